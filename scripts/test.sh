@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what Voxlume needs, builds it and runs every test under a virtual display.
+# Arguments go to ctest (e.g. -L core, -R iso, --output-on-failure is already on).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh"
+"$root/scripts/build.sh"
+build=${VOXLUME_BUILD_DIR:-$root/build}
+export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
+cd "$build"
+exec xvfb-run -a -s "-screen 0 1280x1024x24" \
+  ctest --output-on-failure -j"$(nproc)" "$@"

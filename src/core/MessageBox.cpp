@@ -1,0 +1,72 @@
+#include "core/MessageBox.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+
+#include <wx/defs.h>
+
+#include "core/TextCodec.h"
+#include "core/UserPresenter.h"
+
+namespace {
+
+constexpr long kYesNoStyle = wxYES_NO | wxICON_QUESTION;
+constexpr long kOkStyle = wxOK;
+constexpr long kInfoStyle = wxOK | wxICON_INFORMATION;
+
+wxString FormatBox(const char* format, va_list args)
+{
+    // vsnprintf never writes past the buffer: longer text is cut, not overflowed.
+    char buffer[kMessageBoxFormatBuffer];
+    vsnprintf(buffer, sizeof buffer, format, args);
+    return DecodeLenient(buffer);
+}
+
+} // namespace
+
+bool AskYesNoStd(wxWindow* parent, const char* caption, const char* text)
+{
+    return AskYesNo(parent, DecodeLenient(caption ? caption : ""), DecodeLenient(text ? text : ""));
+}
+
+bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& text)
+{
+    return GetUserPresenter().ShowMessage(parent, caption, text, kYesNoStyle) == wxID_YES;
+}
+
+void ShowMessageBoxStd(wxWindow* parent, const char* caption, const char* text)
+{
+    GetUserPresenter().ShowMessage(parent, DecodeLenient(caption ? caption : ""), DecodeLenient(text ? text : ""),
+                                   kOkStyle);
+}
+
+void ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption)
+{
+    GetUserPresenter().ShowMessage(parent, caption, text, kOkStyle);
+}
+
+void ShowMessageBoxF(wxWindow*, const char* caption, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const wxString text = FormatBox(format, args);
+    va_end(args);
+    GetUserPresenter().ShowMessage(nullptr, DecodeLenient(caption ? caption : ""), text, kInfoStyle);
+}
+
+void ShowMessageBoxFW(wxWindow*, const wxString& caption, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const wxString text = FormatBox(format, args);
+    va_end(args);
+    GetUserPresenter().ShowMessage(nullptr, caption, text, kInfoStyle);
+}
+
+void FatalErrorExit(wxWindow* parent, const char* caption, const char* text)
+{
+    ShowMessageBoxStd(parent, caption, text);
+    // A failure must not look like success to whoever started the program.
+    std::_Exit(EXIT_FAILURE);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// Decoding of the program's 8-bit strings and of text lines from files.
+//
+// Files are written as UTF-8. Lines from older Windows systems may be in the
+// Japanese code page (CP932) or Latin-1; they are decoded leniently so that no
+// name is lost: UTF-8 first, then CP932, then Latin-1, which never fails.
+#include <string>
+#include <string_view>
+
+#include <wx/string.h>
+
+wxString DecodeLenient(std::string_view bytes);
+std::string EncodeUtf8(const wxString& text);
+// Removes one trailing '\r' left by a CR LF line end.
+void StripTrailingCR(std::string& line);
+void StripTrailingCR(std::wstring& line);

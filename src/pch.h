@@ -1,0 +1,16 @@
+#pragma once
+// Precompiled header of the library: the standard library and wxWidgets' base
+// and GUI headers that most translation units pull in anyway.
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/wxprec.h>
+#ifndef WX_PRECOMP
+#include <wx/wx.h>
+#endif

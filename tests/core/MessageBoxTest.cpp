@@ -1,0 +1,83 @@
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/defs.h>
+
+#include "core/CFormat.h"
+#include "core/MessageBox.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+TEST(MessageBox, CaptionAndTextReachTheBoxInTheirOrder)
+{
+    ShowMessageBox(nullptr, wxT("the text"), wxT("the caption"));
+    ShowMessageBoxStd(nullptr, "std caption", "std text");
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, wxT("the caption"));
+    EXPECT_EQ(shown[0].text, wxT("the text"));
+    EXPECT_EQ(shown[0].style, wxOK);
+    EXPECT_EQ(shown[1].caption, wxT("std caption"));
+    EXPECT_EQ(shown[1].text, wxT("std text"));
+}
+
+TEST(MessageBox, QuestionsAnswerTrueOnlyForYes)
+{
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    vxtest::Ui().QueueAnswer(wxID_CANCEL); // closed with the window's close button
+    EXPECT_TRUE(AskYesNo(nullptr, wxT("Quit"), wxT("Really Quit ?")));
+    EXPECT_FALSE(AskYesNoStd(nullptr, "Quit", "Really Quit ?"));
+    EXPECT_FALSE(AskYesNo(nullptr, wxT("Quit"), wxT("no answer left")));
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].style, wxYES_NO | wxICON_QUESTION);
+    EXPECT_EQ(shown[0].style, 1034);
+}
+
+TEST(MessageBox, FormattedBoxesHaveNoParentAndCutLongText)
+{
+    ShowMessageBoxF(nullptr, "Error!", "%s frames of %d", "12", 40);
+    const std::string huge(5000, 'x');
+    ShowMessageBoxFW(nullptr, wxT("Wide"), "%s", huge.c_str());
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].text, wxT("12 frames of 40"));
+    EXPECT_EQ(shown[0].style, wxOK | wxICON_INFORMATION);
+    EXPECT_FALSE(shown[0].hadParent);
+    EXPECT_EQ(shown[1].caption, wxT("Wide"));
+    EXPECT_EQ(shown[1].text.length(), static_cast<size_t>(kMessageBoxFormatBuffer - 1));
+}
+
+TEST(MessageBox, NarrowTextFromAnOlderSystemIsNotLost)
+{
+    ShowMessageBoxStd(nullptr, "caf\xe9", "\xe3\x83\x9c\xe3\x83\xaa"); // Latin-1, then UTF-8
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(shown[0].caption.empty());
+    EXPECT_EQ(shown[0].text, wxString::FromUTF8("\xe3\x83\x9c\xe3\x83\xaa"));
+}
+
+TEST(MessageBoxDeathTest, FatalErrorExitEndsWithAFailureStatus)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(FatalErrorExit(nullptr, "Error!", "Can't create thread"), testing::ExitedWithCode(1), "");
+}
+
+TEST(CFormat, MatchesTheCLibraryUnderAnyLocale)
+{
+    auto check = [] {
+        EXPECT_EQ(FormatC("%f", 0.5), "0.500000");
+        EXPECT_EQ(FormatC("%g", 3.14159265), "3.14159");
+        EXPECT_EQ(FormatC("%.3f|%.9g|%010d|%u", 2.0 / 3.0, static_cast<double>(0.1f), 42, 4294967295u), "0.667|0.100000001|0000000042|4294967295");
+        EXPECT_EQ(FormatC("%s", std::string(600, 'a').c_str()).size(), 600u);
+        EXPECT_DOUBLE_EQ(ParseDoubleC(std::string_view(" -1.5e2xyz")), -150.0);
+        EXPECT_DOUBLE_EQ(ParseDoubleC(std::wstring_view(L"0,5")), 0.0);
+        EXPECT_EQ(ParseInt32C(std::string_view("  -12abc")), -12);
+    };
+    check();
+    vxtest::WithCommaLocale(check);
+}
+
+} // namespace

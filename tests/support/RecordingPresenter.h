@@ -1,0 +1,49 @@
+#pragma once
+// The presenter every test runs with: it records message boxes and commands
+// posted to the main window, answers questions from a script, and runs the
+// work handed to the GUI thread when the test asks for it.
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/UserPresenter.h"
+
+namespace vxtest {
+
+struct ShownMessage {
+    wxString caption;
+    wxString text;
+    long style = 0;
+    bool hadParent = false;
+};
+
+class RecordingPresenter : public UserPresenter {
+public:
+    int ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style) override;
+    void PostCommand(int commandId) override;
+    void CallAfter(std::function<void()> work) override;
+
+    // Answers of the next questions (wxID_YES, wxID_NO, ...); wxID_NO when none is left.
+    void QueueAnswer(int answer);
+    // Runs the work queued by CallAfter, also work queued while running; answers how many ran.
+    int RunPending();
+    void Reset();
+
+    std::vector<ShownMessage> Messages() const;
+    std::vector<int> PostedCommands() const;
+    bool Posted(int commandId) const;
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<ShownMessage> messages_;
+    std::vector<int> commands_;
+    std::deque<int> answers_;
+    std::deque<std::function<void()>> pending_;
+};
+
+// The recorder installed for the whole test binary; reset before every test.
+RecordingPresenter& Ui();
+
+} // namespace vxtest

@@ -1,0 +1,54 @@
+#pragma once
+// What every test binary shares: a wx application (GTK when a display is
+// there), the recording presenter, a fake clock and a comma-decimal locale.
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "platform/Clock.h"
+
+namespace vxtest {
+
+// True when wx runs with a real (virtual) display: GUI and OpenGL tests need it.
+bool HasGui();
+
+// Runs the body with a comma-decimal locale in force (LC_ALL), then restores
+// the previous one. Fails the test when no such locale is installed.
+void WithCommaLocale(const std::function<void()>& body);
+
+// A clock that moves only when told; installed for its lifetime.
+class FakeClock : public platform::Clock {
+public:
+    FakeClock();
+    ~FakeClock() override;
+    platform::SteadyTime Now() const override { return now_; }
+    void AdvanceMs(double milliseconds);
+
+private:
+    platform::SteadyTime now_;
+};
+
+// A fresh, empty folder under /tmp, removed with its contents on destruction.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    const std::filesystem::path& Path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
+
+} // namespace vxtest
+
+// Skips a GUI test when the binary runs without a display (CI always has one).
+#define VX_REQUIRE_GUI()                                                                                         \
+    do {                                                                                                         \
+        if (!::vxtest::HasGui()) GTEST_SKIP() << "needs a display (run under xvfb-run)";                     \
+    } while (0)
