@@ -1,0 +1,127 @@
+#include "support/PovRayCheck.h"
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include <wx/image.h>
+
+#include "support/TestEnv.h"
+
+namespace vxtest {
+
+namespace {
+
+std::filesystem::path MakeRunFolder()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "voxlume-pov-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return {};
+    return pattern;
+}
+
+bool KeepFolders()
+{
+    const char* keep = std::getenv("VOXLUME_KEEP_POV");
+    return keep && *keep && std::string(keep) != "0";
+}
+
+void ReadPng(const std::filesystem::path& file, PovRayRun& run)
+{
+    if (!std::filesystem::exists(file)) return;
+    wxImage image;
+    if (!image.LoadFile(wxString::FromUTF8(file.string()), wxBITMAP_TYPE_PNG) || !image.IsOk()) return;
+    run.width = image.GetWidth();
+    run.height = image.GetHeight();
+    const unsigned char* data = image.GetData();
+    run.rgb.assign(data, data + static_cast<size_t>(run.width) * static_cast<size_t>(run.height) * 3);
+}
+
+} // namespace
+
+Rgb PovRayRun::Pixel(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+    const size_t at = (static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 3;
+    return {rgb[at], rgb[at + 1], rgb[at + 2]};
+}
+
+std::string PovRayRun::Between(const std::string& open, const std::string& close) const
+{
+    const size_t start = messages.find(open);
+    if (start == std::string::npos) return {};
+    const size_t from = start + open.size();
+    const size_t end = messages.find(close, from);
+    if (end == std::string::npos) return {};
+    return messages.substr(from, end - from);
+}
+
+std::string PovRayRun::Describe() const
+{
+    std::string text;
+    if (!process.started) {
+        text = "POV-Ray did not start: " + process.startError + "\n";
+    } else if (timedOut) {
+        text = "POV-Ray ran past its time limit and was ended\n";
+    } else if (process.exited) {
+        text = "POV-Ray exit status " + std::to_string(process.exitCode) + "\n";
+    } else {
+        text = "POV-Ray ended by signal " + std::to_string(process.signal) + "\n";
+    }
+    if (process.started && width == 0) text += "no PNG was written or it could not be read\n";
+    if (!keptFolder.empty()) text += "folder kept: " + keptFolder.string() + "\n";
+    return text + "---- POV-Ray messages ----\n" + messages;
+}
+
+PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& options)
+{
+    PovRayRun run;
+    const std::filesystem::path folder = MakeRunFolder();
+    if (folder.empty()) {
+        run.process.startError = "cannot make a folder under /tmp";
+        return run;
+    }
+    WriteFileBytes(folder / "scene.pov", scene);
+    for (const auto& [name, bytes] : options.files) {
+        const std::filesystem::path file = folder / name;
+        std::filesystem::create_directories(file.parent_path());
+        WriteFileBytes(file, bytes);
+    }
+
+    platform::ProcessSpec spec;
+    spec.program = kPovRayExecutable;
+    spec.arguments = {"+Iscene.pov", "+Oscene.png", "+W" + std::to_string(options.width),
+                      "+H" + std::to_string(options.height), "-D", "+FN", "+Q9", "-A", "+WT2"};
+    if (options.linearOutput) spec.arguments.push_back("File_Gamma=1.0");
+    spec.arguments.insert(spec.arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
+    spec.workingDirectory = folder;
+    spec.output = platform::ProcessOutput::Capture();
+    spec.errors = platform::ProcessOutput::SameAsOutput();
+    spec.environment = {{"HOME", folder.string()}, {"POVINI", std::nullopt}};
+
+    platform::Process process;
+    if (process.Start(spec)) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+        while (!process.Poll()) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                run.timedOut = true;
+                process.Terminate();
+                process.Wait();
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    }
+    run.process = process.Result();
+    run.messages = run.process.output;
+    ReadPng(folder / "scene.png", run);
+
+    std::error_code ignored;
+    if (KeepFolders()) {
+        run.keptFolder = folder;
+    } else {
+        std::filesystem::remove_all(folder, ignored);
+    }
+    return run;
+}
+
+} // namespace vxtest
