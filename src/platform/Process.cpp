@@ -34,11 +34,11 @@ private:
 
 std::string ErrorText(const std::string& what, int error) { return what + ": " + std::strerror(error); }
 
-std::vector<std::string> ChildEnvironment(const ProcessSpec& spec)
+std::vector<std::string> ChildEnvironment(const ProcessCommand& command)
 {
     std::vector<std::string> entries;
     for (char** entry = environ; entry && *entry; ++entry) entries.emplace_back(*entry);
-    for (const auto& [name, value] : spec.environment) {
+    for (const auto& [name, value] : command.environment) {
         const std::string key = name + "=";
         std::erase_if(entries, [&](const std::string& entry) { return entry.compare(0, key.size(), key) == 0; });
         if (value) entries.push_back(key + *value);
@@ -93,14 +93,14 @@ Process& Process::operator=(Process&& other) noexcept
     return *this;
 }
 
-ProcessResult Process::Run(const ProcessSpec& spec)
+ProcessResult Process::Run(const ProcessCommand& command)
 {
     Process process;
-    if (!process.Start(spec)) return process.Result();
+    if (!process.Start(command)) return process.Result();
     return process.Wait();
 }
 
-bool Process::Start(const ProcessSpec& spec)
+bool Process::Start(const ProcessCommand& command)
 {
     if (pid_ > 0) return false;
     CloseCaptures();
@@ -116,7 +116,7 @@ bool Process::Start(const ProcessSpec& spec)
         }
         case ProcessOutput::Kind::File: {
             const std::filesystem::path file =
-                target.path.is_relative() ? spec.workingDirectory / target.path : target.path;
+                target.path.is_relative() ? command.workingDirectory / target.path : target.path;
             const int fd = parentFds.Keep(open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
             if (fd < 0) result_.startError = ErrorText(file.string(), errno);
             return fd;
@@ -131,8 +131,8 @@ bool Process::Start(const ProcessSpec& spec)
     };
 
     const int inputFd = parentFds.Keep(open("/dev/null", O_RDONLY | O_CLOEXEC));
-    const int outFd = openTarget(spec.output, outputFd_, "stdout");
-    const int errFd = openTarget(spec.errors, errorsFd_, "stderr");
+    const int outFd = openTarget(command.output, outputFd_, "stdout");
+    const int errFd = openTarget(command.errors, errorsFd_, "stderr");
     if (!result_.startError.empty()) {
         CloseCaptures();
         return false;
@@ -142,13 +142,13 @@ bool Process::Start(const ProcessSpec& spec)
     posix_spawn_file_actions_init(&actions);
     if (inputFd >= 0) posix_spawn_file_actions_adddup2(&actions, inputFd, 0);
     if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, 1);
-    if (spec.errors.kind == ProcessOutput::Kind::SameAsOutput) {
+    if (command.errors.kind == ProcessOutput::Kind::SameAsOutput) {
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
     } else if (errFd >= 0) {
         posix_spawn_file_actions_adddup2(&actions, errFd, 2);
     }
-    if (!spec.workingDirectory.empty())
-        posix_spawn_file_actions_addchdir_np(&actions, spec.workingDirectory.c_str());
+    if (!command.workingDirectory.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, command.workingDirectory.c_str());
 
     // The child starts with no blocked and no ignored signals, whatever the
     // spawning thread (GTK, a worker) had set up for itself.
@@ -164,23 +164,23 @@ bool Process::Start(const ProcessSpec& spec)
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
 
     std::vector<std::string> arguments;
-    arguments.reserve(spec.arguments.size() + 1);
-    arguments.push_back(spec.program);
-    arguments.insert(arguments.end(), spec.arguments.begin(), spec.arguments.end());
+    arguments.reserve(command.arguments.size() + 1);
+    arguments.push_back(command.program);
+    arguments.insert(arguments.end(), command.arguments.begin(), command.arguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
-    std::vector<std::string> environment = ChildEnvironment(spec);
+    std::vector<std::string> environment = ChildEnvironment(command);
     std::vector<char*> envp;
     for (std::string& entry : environment) envp.push_back(entry.data());
     envp.push_back(nullptr);
 
     pid_t pid = 0;
-    const int error = posix_spawn(&pid, spec.program.c_str(), &actions, &attributes, argv.data(), envp.data());
+    const int error = posix_spawn(&pid, command.program.c_str(), &actions, &attributes, argv.data(), envp.data());
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        result_.startError = ErrorText(spec.program, error);
+        result_.startError = ErrorText(command.program, error);
         CloseCaptures();
         return false;
     }

@@ -45,7 +45,7 @@ struct ProcessOutput {
     static ProcessOutput SameAsOutput() { return {Kind::SameAsOutput, {}}; }
 };
 
-struct ProcessSpec {
+struct ProcessCommand {
     std::string program;                 // path of the executable
     std::vector<std::string> arguments;  // argv[1..]; argv[0] is the program path
     std::filesystem::path workingDirectory; // empty: the parent's
@@ -77,12 +77,12 @@ public:
     Process& operator=(const Process&) = delete;
 
     // Starts the child and waits for its end.
-    static ProcessResult Run(const ProcessSpec& spec);
+    static ProcessResult Run(const ProcessCommand& command);
 
     // Starts the child and returns at once; false (with the reason in
     // Result().startError) when it could not be started. A Process that
     // already runs a child refuses to start another.
-    bool Start(const ProcessSpec& spec);
+    bool Start(const ProcessCommand& command);
 
     // True while a started child has not yet been collected.
     bool Running() const { return pid_ > 0; }

@@ -12,16 +12,16 @@ namespace {
 using platform::Process;
 using platform::ProcessOutput;
 using platform::ProcessResult;
-using platform::ProcessSpec;
+using platform::ProcessCommand;
 
-ProcessSpec Captured(std::string program, std::vector<std::string> arguments)
+ProcessCommand Captured(std::string program, std::vector<std::string> arguments)
 {
-    ProcessSpec spec;
-    spec.program = std::move(program);
-    spec.arguments = std::move(arguments);
-    spec.output = ProcessOutput::Capture();
-    spec.errors = ProcessOutput::Capture();
-    return spec;
+    ProcessCommand command;
+    command.program = std::move(program);
+    command.arguments = std::move(arguments);
+    command.output = ProcessOutput::Capture();
+    command.errors = ProcessOutput::Capture();
+    return command;
 }
 
 TEST(Process, ArgumentsReachTheProgramUntouchedByAnyShell)
@@ -48,7 +48,7 @@ TEST(Process, ExitStatusAndStartFailuresAreReported)
     EXPECT_NE(missing.startError.find("/nonexistent/voxlume-no-such-program"), std::string::npos)
         << missing.startError;
 
-    ProcessSpec noFolder = Captured("/bin/pwd", {});
+    ProcessCommand noFolder = Captured("/bin/pwd", {});
     noFolder.workingDirectory = "/nonexistent/voxlume-no-such-folder";
     const ProcessResult badFolder = Process::Run(noFolder);
     EXPECT_FALSE(badFolder.started);
@@ -58,11 +58,11 @@ TEST(Process, ExitStatusAndStartFailuresAreReported)
 TEST(Process, RunsInTheGivenFolderAndWritesRelativeOutputFilesThere)
 {
     vxtest::TempDir folder;
-    ProcessSpec spec;
-    spec.program = "/bin/pwd";
-    spec.workingDirectory = folder.Path();
-    spec.output = ProcessOutput::ToFile("out.txt");
-    ASSERT_TRUE(Process::Run(spec).Succeeded());
+    ProcessCommand command;
+    command.program = "/bin/pwd";
+    command.workingDirectory = folder.Path();
+    command.output = ProcessOutput::ToFile("out.txt");
+    ASSERT_TRUE(Process::Run(command).Succeeded());
     EXPECT_EQ(vxtest::ReadFileBytes(folder / "out.txt"), folder.Path().string() + "\n");
 }
 
@@ -70,15 +70,15 @@ TEST(Process, ErrorStreamGoesApartOrJoinsTheOutput)
 {
     vxtest::TempDir folder;
     vxtest::WriteFileBytes(folder / "present", "text\n");
-    ProcessSpec spec = Captured("/bin/cat", {"present", "absent"});
-    spec.workingDirectory = folder.Path();
-    const ProcessResult apart = Process::Run(spec);
+    ProcessCommand command = Captured("/bin/cat", {"present", "absent"});
+    command.workingDirectory = folder.Path();
+    const ProcessResult apart = Process::Run(command);
     EXPECT_EQ(apart.exitCode, 1);
     EXPECT_EQ(apart.output, "text\n");
     EXPECT_NE(apart.errors.find("absent"), std::string::npos);
 
-    spec.errors = ProcessOutput::SameAsOutput();
-    const ProcessResult joined = Process::Run(spec);
+    command.errors = ProcessOutput::SameAsOutput();
+    const ProcessResult joined = Process::Run(command);
     EXPECT_EQ(joined.output.rfind("text\n", 0), 0u) << joined.output;
     EXPECT_NE(joined.output.find("absent"), std::string::npos);
     EXPECT_EQ(joined.errors, "");
@@ -87,9 +87,9 @@ TEST(Process, ErrorStreamGoesApartOrJoinsTheOutput)
 TEST(Process, EnvironmentChangesReachOnlyTheChild)
 {
     setenv("VOXLUME_TEST_REMOVED", "gone", 1);
-    ProcessSpec spec = Captured("/usr/bin/env", {});
-    spec.environment = {{"HOME", std::string("/tmp/elsewhere")}, {"VOXLUME_TEST_REMOVED", std::nullopt}};
-    const ProcessResult result = Process::Run(spec);
+    ProcessCommand command = Captured("/usr/bin/env", {});
+    command.environment = {{"HOME", std::string("/tmp/elsewhere")}, {"VOXLUME_TEST_REMOVED", std::nullopt}};
+    const ProcessResult result = Process::Run(command);
     ASSERT_TRUE(result.Succeeded());
     EXPECT_NE(result.output.find("\nHOME=/tmp/elsewhere\n"), std::string::npos);
     EXPECT_EQ(result.output.find("VOXLUME_TEST_REMOVED"), std::string::npos);

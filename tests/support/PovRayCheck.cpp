@@ -87,19 +87,19 @@ PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& opt
         WriteFileBytes(file, bytes);
     }
 
-    platform::ProcessSpec spec;
-    spec.program = kPovRayExecutable;
-    spec.arguments = {"+Iscene.pov", "+Oscene.png", "+W" + std::to_string(options.width),
+    platform::ProcessCommand command;
+    command.program = kPovRayExecutable;
+    command.arguments = {"+Iscene.pov", "+Oscene.png", "+W" + std::to_string(options.width),
                       "+H" + std::to_string(options.height), "-D", "+FN", "+Q9", "-A", "+WT2"};
-    if (options.linearOutput) spec.arguments.push_back("File_Gamma=1.0");
-    spec.arguments.insert(spec.arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
-    spec.workingDirectory = folder;
-    spec.output = platform::ProcessOutput::Capture();
-    spec.errors = platform::ProcessOutput::SameAsOutput();
-    spec.environment = {{"HOME", folder.string()}, {"POVINI", std::nullopt}};
+    if (options.linearOutput) command.arguments.push_back("File_Gamma=1.0");
+    command.arguments.insert(command.arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
+    command.workingDirectory = folder;
+    command.output = platform::ProcessOutput::Capture();
+    command.errors = platform::ProcessOutput::SameAsOutput();
+    command.environment = {{"HOME", folder.string()}, {"POVINI", std::nullopt}};
 
     platform::Process process;
-    if (process.Start(spec)) {
+    if (process.Start(command)) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
         while (!process.Poll()) {
             if (std::chrono::steady_clock::now() > deadline) {
