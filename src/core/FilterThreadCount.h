@@ -1,0 +1,31 @@
+#pragma once
+// How many worker threads a filter job may run at once.
+//
+// The number lives in the preferences ("ThreadNumFilter=" when
+// "MultiThreadFilter=" is on, else 1), which the application shell owns. The
+// core reads it through this small source so that it needs no window code;
+// the preferences install themselves as the source at start-up. Whatever the
+// source says, the answer is kept within 1..16: a settings file may hold any
+// number, and the worker slots are sixteen.
+#include <climits>
+
+constexpr int kMaxWorkerThreads = 16;
+
+constexpr int ClampThreadCount(long long count)
+{
+    return count < 1 ? 1 : count > kMaxWorkerThreads ? kMaxWorkerThreads : static_cast<int>(count);
+}
+
+class FilterThreadCountSource {
+public:
+    virtual ~FilterThreadCountSource() = default;
+    // The raw preference value; it need not be in range.
+    virtual int GetFilterThreadCount() const = 0;
+};
+
+// Installs the source (not owned); nullptr falls back to one thread, the
+// preferences' default.
+void SetFilterThreadCountSource(const FilterThreadCountSource* source);
+
+// The installed source's count, clamped to 1..16.
+int GetFilterThreadCount();
