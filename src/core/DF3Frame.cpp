@@ -12,17 +12,10 @@
 
 namespace {
 
-std::unique_ptr<uint8_t[]> AllocateBlock(uint64_t count)
-{
-    // Left uninitialised: the reader fills every byte, and zeroing gigabytes
-    // would cost as much as reading them.
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[count > 0 ? count : 1]);
-}
-
-std::unique_ptr<uint8_t[]> DuplicateBlock(const std::unique_ptr<uint8_t[]>& block, uint64_t count)
+VoxelBlock DuplicateBlock(const VoxelBlock& block, uint64_t count)
 {
     if (!block) return nullptr;
-    std::unique_ptr<uint8_t[]> copy = AllocateBlock(count);
+    VoxelBlock copy = AllocateVoxelBlock(count);
     if (copy && count) std::memcpy(copy.get(), block.get(), count);
     return copy;
 }
@@ -165,8 +158,8 @@ bool DF3FrameBase_cls::AllocVolume()
         ShowAllocationError(wxGetTranslation(wxT("Too big data size (2GB limit is set)")), dim[0], dim[1], dim[2],
                             count);
     } else {
-        volume = AllocateBlock(count);
-        filtered = AllocateBlock(count);
+        volume = AllocateVoxelBlock(count);
+        filtered = AllocateVoxelBlock(count);
         ok = volume && filtered;
         if (!ok) {
             volume.reset();
@@ -203,8 +196,8 @@ bool DF3FrameBase_cls::ReadBodyStep(bool blocking, wxWindow* parent)
 bool DF3FrameBase_cls::AllocXY()
 {
     const uint64_t count = GetVoxelCount();
-    xOrdered = AllocateBlock(count);
-    yOrdered = AllocateBlock(count);
+    xOrdered = AllocateVoxelBlock(count);
+    yOrdered = AllocateVoxelBlock(count);
     copyJobs[0].Reset();
     copyJobs[1].Reset();
     if (!xOrdered || !yOrdered) {

@@ -40,6 +40,7 @@
 #include "core/ReadBodyDF3.h"
 #include "core/ReadBodyImgSeq.h"
 #include "core/ResumableProgress.h"
+#include "core/VoxelBlock.h"
 
 class wxWindow;
 
@@ -123,10 +124,10 @@ public:
     int32_t frameIndex = -1;
     int32_t sourceKind = 0;
     DF3Frame_cls* nextFrame = nullptr;
-    std::unique_ptr<uint8_t[]> xOrdered;
-    std::unique_ptr<uint8_t[]> yOrdered;
-    std::unique_ptr<uint8_t[]> volume;
-    std::unique_ptr<uint8_t[]> filtered;
+    VoxelBlock xOrdered;
+    VoxelBlock yOrdered;
+    VoxelBlock volume;
+    VoxelBlock filtered;
     wxString fileName;
     wxString sourcePattern;
     wxString loadedName;

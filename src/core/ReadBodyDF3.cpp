@@ -14,6 +14,7 @@
 
 #include "core/DF3Frame.h"
 #include "core/MessageBox.h"
+#include "core/VoxelBlock.h"
 
 namespace {
 
@@ -55,11 +56,6 @@ public:
 
     int fd;
 };
-
-std::unique_ptr<uint8_t[]> AllocateBuffer(uint64_t bytes)
-{
-    return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[bytes > 0 ? bytes : 1]);
-}
 
 void ShowBodyError(wxWindow* parent, const wxString& text)
 {
@@ -175,12 +171,12 @@ bool ReadBodyDF3_cls::ReadSlices8(Source& source, bool blocking, wxWindow* paren
 bool ReadBodyDF3_cls::ReadSlices16(Source& source, bool blocking, wxWindow* parent)
 {
     const uint64_t sliceVoxels = source.sizeX * source.sizeY;
-    std::unique_ptr<uint8_t[]> pairs;
+    VoxelBlock pairs;
     for (uint32_t s = step; s < total;) {
         const uint64_t slices = std::min<uint64_t>(kChunk16, total - s);
         const uint64_t voxels = slices * sliceVoxels;
         // One chunk buffer for the whole step: the first chunk is the largest.
-        if (!pairs) pairs = AllocateBuffer(2 * voxels);
+        if (!pairs) pairs = AllocateVoxelBlock(2 * voxels);
         if (!pairs) {
             ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
             return false;
@@ -211,7 +207,7 @@ bool ReadBodyDF3_cls::ReadSlices16(Source& source, bool blocking, wxWindow* pare
 bool ReadBodyDF3_cls::ReadSlicesReduced8(Source& source, bool blocking, wxWindow* parent)
 {
     const uint64_t sourceSlice = source.srcX * source.srcY;
-    std::unique_ptr<uint8_t[]> slice = AllocateBuffer(sourceSlice);
+    VoxelBlock slice = AllocateVoxelBlock(sourceSlice);
     if (!slice) {
         ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
         return false;
@@ -235,7 +231,7 @@ bool ReadBodyDF3_cls::ReadSlicesReduced8(Source& source, bool blocking, wxWindow
 bool ReadBodyDF3_cls::ReadSlicesReduced16(Source& source, bool blocking, wxWindow* parent)
 {
     const uint64_t sourceSlice = source.srcX * source.srcY;
-    std::unique_ptr<uint8_t[]> slice = AllocateBuffer(2 * sourceSlice);
+    VoxelBlock slice = AllocateVoxelBlock(2 * sourceSlice);
     if (!slice) {
         ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
         return false;
