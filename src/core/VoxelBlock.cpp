@@ -1,5 +1,6 @@
 #include "core/VoxelBlock.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -19,6 +20,17 @@ struct KeptBlock {
 std::mutex cacheMutex;
 std::vector<KeptBlock> keptBlocks; // oldest first
 uint64_t keptBytes = 0;
+// Set once the cache is gone at exit: blocks of frames that outlive it are
+// freed at once.
+std::atomic<bool> cacheClosed{false};
+
+struct CloseCacheAtExit {
+    ~CloseCacheAtExit()
+    {
+        ReleaseVoxelBlockCache();
+        cacheClosed.store(true);
+    }
+} closeCacheAtExit;
 
 uint8_t* TakeKept(uint64_t bytes)
 {
@@ -38,7 +50,7 @@ uint8_t* TakeKept(uint64_t bytes)
 void VoxelBlockDeleter::operator()(uint8_t* block) const
 {
     if (!block) return;
-    if (bytes >= kSmallestKept && bytes <= kMostKept) {
+    if (bytes >= kSmallestKept && bytes <= kMostKept && !cacheClosed.load()) {
         std::vector<uint8_t*> dropped;
         {
             std::lock_guard<std::mutex> lock(cacheMutex);
