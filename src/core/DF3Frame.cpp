@@ -1,0 +1,302 @@
+#include "core/DF3Frame.h"
+
+#include <cstring>
+#include <new>
+
+#include <wx/translation.h>
+
+#include "core/DownSize.h"
+#include "core/MessageBox.h"
+#include "core/ThreadConstructX.h"
+#include "core/WriteDF3File.h"
+
+namespace {
+
+VoxelBlock DuplicateBlock(const VoxelBlock& block, uint64_t count)
+{
+    if (!block) return nullptr;
+    VoxelBlock copy = AllocateVoxelBlock(count);
+    if (copy && count) std::memcpy(copy.get(), block.get(), count);
+    return copy;
+}
+
+void ShowAllocationError(const wxString& reason, uint32_t x, uint32_t y, uint32_t z, uint64_t count)
+{
+    const wxString text = wxString::Format(wxT("%s\n\nsize: %dx%dx%d = %lld byte\n"), reason, static_cast<int>(x),
+                                           static_cast<int>(y), static_cast<int>(z), static_cast<long long>(count));
+    ShowMessageBox(GetTopLevelWindow(), text, wxGetTranslation(wxT("Allocation Error")));
+}
+
+bool HasImageExtension(const wxString& name)
+{
+    static const wchar_t* const kImageExtensions[] = {L".bmp", L".BMP", L".png", L".PNG",
+                                                      L".tif", L".TIF", L".tiff", L".TIFF"};
+    const int dot = name.Find(wxT('.'), true);
+    if (dot == wxNOT_FOUND) return false;
+    const wxString extension = name.Mid(dot);
+    for (const wchar_t* candidate : kImageExtensions)
+        if (extension == candidate) return true;
+    return false;
+}
+
+} // namespace
+
+DF3FrameBase_cls::DF3FrameBase_cls(FrameOwner_cls* owner) : owner(owner) {}
+
+DF3FrameBase_cls::DF3FrameBase_cls(const DF3FrameBase_cls& other)
+    : frameIndex(other.frameIndex), sourceKind(other.sourceKind), nextFrame(other.nextFrame),
+      fileName(other.fileName), sourcePattern(other.sourcePattern), loadedName(other.loadedName),
+      copyJobs{other.copyJobs[0], other.copyJobs[1]}, copyBlocking(other.copyBlocking.load()), df3Job(other.df3Job),
+      imgJob(other.imgJob), owner(other.owner), hasCopies(other.hasCopies), hasVolume(other.hasVolume),
+      filteredAllocated(other.filteredAllocated), allocatedCount(other.allocatedCount),
+      filteredValid(other.filteredValid), dataChanged(other.dataChanged.load()), usable(other.usable),
+      memoryAge(other.memoryAge), histogram(other.histogram)
+{
+    std::memcpy(srcSize, other.srcSize, sizeof srcSize);
+    std::memcpy(dim, other.dim, sizeof dim);
+    std::memcpy(reduction, other.reduction, sizeof reduction);
+    const uint64_t count = other.allocatedCount;
+    xOrdered = DuplicateBlock(other.xOrdered, count);
+    yOrdered = DuplicateBlock(other.yOrdered, count);
+    volume = DuplicateBlock(other.volume, count);
+    filtered = DuplicateBlock(other.filtered, count);
+    if ((other.volume && !volume) || (other.filtered && !filtered)) {
+        volume.reset();
+        filtered.reset();
+        hasVolume = filteredAllocated = 0;
+        usable = 0;
+    }
+    if ((other.xOrdered && !xOrdered) || (other.yOrdered && !yOrdered)) {
+        xOrdered.reset();
+        yOrdered.reset();
+        hasCopies = 0;
+    }
+}
+
+DF3FrameBase_cls::~DF3FrameBase_cls()
+{
+    if (hasVolume) FreeVolume();
+}
+
+void DF3FrameBase_cls::AttachJobs(DF3Frame_cls* self)
+{
+    copyJobs[0].frame = copyJobs[1].frame = self;
+    df3Job.frame = self;
+    imgJob.frame = self;
+    histogram.frame = self;
+}
+
+uint64_t DF3FrameBase_cls::GetSourceVoxelCount() const
+{
+    return static_cast<uint64_t>(static_cast<uint32_t>(srcSize[0])) * static_cast<uint32_t>(srcSize[1]) *
+           static_cast<uint32_t>(srcSize[2]);
+}
+
+uint32_t DF3FrameBase_cls::GetSourceSliceWidth(int axis) const
+{
+    return static_cast<uint32_t>(axis == 0 ? srcSize[1] : srcSize[0]);
+}
+
+uint32_t DF3FrameBase_cls::GetSourceSliceHeight(int axis) const
+{
+    return static_cast<uint32_t>(axis == 2 ? srcSize[1] : srcSize[2]);
+}
+
+const uint8_t* DF3FrameBase_cls::GetSliceBlock(int axis) const
+{
+    return axis == 0 ? xOrdered.get() : axis == 1 ? yOrdered.get() : volume.get();
+}
+
+uint64_t DF3FrameBase_cls::GetMemoryKB() const
+{
+    if (!hasVolume) return 0;
+    const uint64_t count = GetVoxelCount();
+    return count / 1024 + count / 1024 + (hasCopies ? count / 512 : 0);
+}
+
+uint64_t DF3FrameBase_cls::GetXYMemoryKB() const { return hasCopies ? GetVoxelCount() / 512 : 0; }
+
+void DF3FrameBase_cls::SetStale()
+{
+    if (!loadedName.empty()) loadedName = wxT(".");
+}
+
+void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, int32_t channel)
+{
+    sourceKind = HasImageExtension(name) ? 1 : 0;
+    fileName = name;
+    sourcePattern = pattern;
+    imgJob.channel = channel;
+}
+
+bool DF3FrameBase_cls::ReadHeader(wxWindow* parent)
+{
+    usable = 0;
+    const bool ok = sourceKind == 0 ? df3Job.ReadHeader(parent) : imgJob.ReadHeader(parent);
+    usable = ok ? 1 : 0;
+    if (ok) loadedName = fileName;
+    return ok;
+}
+
+bool DF3FrameBase_cls::AllocVolume()
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        reduction[axis] = GetSourceReduction(axis);
+        dim[axis] = static_cast<uint32_t>(srcSize[axis]) / reduction[axis];
+    }
+    const uint64_t count = GetVoxelCount();
+
+    // Copies of an older volume would no longer match it.
+    FreeXY();
+    volume.reset();
+    filtered.reset();
+    hasVolume = filteredAllocated = 0;
+    allocatedCount = 0;
+
+    bool ok = false;
+    if (count > kMaxFrameVoxels) {
+        ShowAllocationError(wxGetTranslation(wxT("Too big data size (2GB limit is set)")), dim[0], dim[1], dim[2],
+                            count);
+    } else {
+        volume = AllocateVoxelBlock(count);
+        filtered = AllocateVoxelBlock(count);
+        ok = volume && filtered;
+        if (!ok) {
+            volume.reset();
+            filtered.reset();
+            ShowAllocationError(wxGetTranslation(wxT("Not enough memory for the volume")), dim[0], dim[1], dim[2],
+                                count);
+        }
+    }
+    if (ok) {
+        filteredAllocated = 1;
+        filteredValid = 0;
+        allocatedCount = count;
+        hasVolume = 1;
+    } else {
+        usable = 0;
+    }
+    df3Job.Reset();
+    imgJob.Reset();
+    return ok;
+}
+
+bool DF3FrameBase_cls::ReadBodyStep(bool blocking, wxWindow* parent)
+{
+    usable = 0;
+    if (IsBodyRead()) {
+        usable = 1;
+        return false;
+    }
+    const bool ok = sourceKind == 0 ? df3Job.ReadBody(blocking, parent) : imgJob.ReadBody(blocking, parent);
+    usable = ok ? 1 : 0;
+    return ok;
+}
+
+bool DF3FrameBase_cls::AllocXY()
+{
+    const uint64_t count = GetVoxelCount();
+    xOrdered = AllocateVoxelBlock(count);
+    yOrdered = AllocateVoxelBlock(count);
+    copyJobs[0].Reset();
+    copyJobs[1].Reset();
+    if (!xOrdered || !yOrdered) {
+        xOrdered.reset();
+        yOrdered.reset();
+        hasCopies = 0;
+        usable = 0;
+        ShowAllocationError(wxGetTranslation(wxT("Not enough memory for the slice copies")), dim[0], dim[1], dim[2],
+                            count);
+        return false;
+    }
+    hasCopies = 1;
+    return true;
+}
+
+bool DF3FrameBase_cls::ConstructXY(bool blocking)
+{
+    memoryAge = 5;
+    copyBlocking.store(blocking ? 1 : 0);
+    // Without both blocks there is nothing to copy from or into.
+    if (!hasVolume || !hasCopies || allocatedCount != GetVoxelCount()) return false;
+
+    {
+        ThreadConstructX_cls byX(this, 0);
+        ThreadConstructX_cls byY(this, 1);
+        byX.Run();
+        byY.Run();
+        byX.Wait();
+        byY.Wait();
+    }
+    if (IsXYDone()) {
+        copyJobs[0].Finish();
+        copyJobs[1].Finish();
+        return true;
+    }
+    return false;
+}
+
+bool DF3FrameBase_cls::ApplyFilters()
+{
+    FrameOwner_cls& slot = Owner();
+    if (filteredValid && !slot.IsFilterChanged()) return false;
+    if (hasVolume && filtered) {
+        filteredValid = 1;
+        // Blending another frame makes sense only voxel for voxel; a next
+        // frame of other sizes would be read out of bounds.
+        const DF3FrameBase_cls* next = nextFrame;
+        const uint8_t* nextVolume = nullptr;
+        if (next && next->hasVolume && next->volume && next->dim[0] == dim[0] && next->dim[1] == dim[1] &&
+            next->dim[2] == dim[2])
+            nextVolume = next->volume.get();
+        slot.ApplyFilters(filtered.get(), volume.get(), dim[0], dim[1], dim[2], slot.IsTimeRemapOn(),
+                          slot.GetFramePhase(), nextVolume);
+    }
+    return true;
+}
+
+void DF3FrameBase_cls::FreeXY()
+{
+    xOrdered.reset();
+    yOrdered.reset();
+    hasCopies = 0;
+    copyJobs[0].Reset();
+    copyJobs[1].Reset();
+}
+
+void DF3FrameBase_cls::FreeVolume()
+{
+    if (hasCopies) FreeXY();
+    volume.reset();
+    filtered.reset();
+    hasVolume = 0;
+    filteredAllocated = 0;
+    filteredValid = 0;
+    allocatedCount = 0;
+    df3Job.Reset();
+    imgJob.Reset();
+    histogram.Free();
+    loadedName.clear();
+}
+
+// ---- DF3Frame_cls: voxel export ------------------------------------------
+
+DF3Frame_cls::DF3Frame_cls(FrameOwner_cls* owner) : DF3FrameBase_cls(owner) { AttachJobs(); }
+
+bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3])
+{
+    const bool wasRead = IsBodyRead();
+    wxWindow* parent = GetTopLevelWindow();
+    if (!hasVolume) {
+        if (!ReadHeader(parent) || !AllocVolume()) return false;
+    }
+    bool ok = true;
+    if (!IsBodyRead()) {
+        ReadBodyStep(true, parent);
+        // A body that could not be read completely must not be written as if it were.
+        ok = IsBodyRead();
+    }
+    if (ok) ok = WriteDF3File(*this, name, mirror);
+    if (!wasRead) FreeVolume();
+    return ok;
+}

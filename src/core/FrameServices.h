@@ -1,0 +1,61 @@
+#pragma once
+// What a volume frame asks of the parts around it.
+//
+// A frame belongs to a data slot; the slot knows its index, its filter list,
+// the scene time (time remap and the fractional frame position) and whether
+// the slot is shown through its filtered block. The slot implements
+// FrameOwner_cls; a frame without an owner uses the defaults below, which show
+// the volume unfiltered, so a frame also works on its own (tests, tools).
+//
+// The texture part of a frame (names, uploads, deletion) belongs to the volume
+// renderer, which installs a FrameTextureBackend_cls. Without one, texture
+// steps complete at once without touching OpenGL.
+//
+// Messages of the data parts have the top-level window as parent; the
+// application shell registers it here.
+#include <cstdint>
+
+class DF3Frame_cls;
+class wxWindow;
+
+class FrameOwner_cls {
+public:
+    virtual ~FrameOwner_cls() = default;
+
+    virtual int GetSlotIndex() const { return 0; }
+    // True when the slot is shown and exported through its filtered block.
+    virtual bool UsesFilteredData() { return false; }
+    // Whether the filter signature of the slot at the current frame changed
+    // since it was last asked (the stored signature is updated).
+    virtual bool IsFilterChanged() { return false; }
+    virtual bool IsTimeRemapOn() { return false; }
+    // Fractional part of the current data frame, the blend weight of the next frame.
+    virtual double GetFramePhase() { return 0.0; }
+    // Runs the slot's filter list: `output` must hold the filtered volume
+    // afterwards. `next` is the next frame's volume of the same sizes, or null.
+    // The default copies the input.
+    virtual void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
+                              bool blend, double blendWeight, const uint8_t* next);
+};
+
+// The frames' default owner.
+FrameOwner_cls& DefaultFrameOwner();
+
+class FrameTextureBackend_cls {
+public:
+    virtual ~FrameTextureBackend_cls() = default;
+    // Each answers true when its work is complete, false when the slice ended first.
+    virtual bool GenTexturesStep(DF3Frame_cls& frame, bool blocking, bool currentFrame) = 0;
+    virtual bool UploadTexturesStep(DF3Frame_cls& frame, bool blocking) = 0;
+    virtual bool DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, bool currentFrame) = 0;
+    // True when volumes are shown as one 3D texture rather than slice stacks.
+    virtual bool Uses3DTexture() const { return false; }
+};
+
+// The installed backend (not owned), or null.
+FrameTextureBackend_cls* GetFrameTextureBackend();
+void SetFrameTextureBackend(FrameTextureBackend_cls* backend);
+
+// The parent of the data parts' messages (the main window), or null.
+wxWindow* GetTopLevelWindow();
+void SetTopLevelWindow(wxWindow* window);

@@ -1,0 +1,282 @@
+#include "core/ReadBodyDF3.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <wx/translation.h>
+
+#include "core/DF3Frame.h"
+#include "core/MessageBox.h"
+#include "core/VoxelBlock.h"
+
+namespace {
+
+constexpr uint64_t kHeaderBytes = 6;
+constexpr uint32_t kChunk8 = 8;
+constexpr uint32_t kChunk16 = 16;
+
+// Closes the descriptor on every way out of a step.
+class FileHandle {
+public:
+    explicit FileHandle(const wxString& name) : fd(::open(name.fn_str().data(), O_RDONLY | O_CLOEXEC)) {}
+    ~FileHandle()
+    {
+        if (fd >= 0) ::close(fd);
+    }
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+
+    bool IsOpen() const { return fd >= 0; }
+    // Reads exactly `bytes` at `offset`; pread may return less than asked
+    // (signals, reads above 2 GB), so it loops.
+    bool ReadAt(uint64_t offset, uint8_t* buffer, uint64_t bytes) const
+    {
+        while (bytes > 0) {
+            const ssize_t got = ::pread(fd, buffer, bytes, static_cast<off_t>(offset));
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) return false;
+            buffer += got;
+            offset += static_cast<uint64_t>(got);
+            bytes -= static_cast<uint64_t>(got);
+        }
+        return true;
+    }
+    int64_t Length() const
+    {
+        struct stat info;
+        return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+    }
+
+    int fd;
+};
+
+void ShowBodyError(wxWindow* parent, const wxString& text)
+{
+    ShowMessageBox(parent, text, wxGetTranslation(wxT("read Error Main")));
+}
+
+} // namespace
+
+struct ReadBodyDF3_cls::Source {
+    const FileHandle& file;
+    const wxString& name;
+    uint64_t srcX, srcY;
+    uint64_t sizeX, sizeY, sizeZ;
+    uint64_t stepX, stepY, stepZ;
+    uint8_t* volume;
+};
+
+bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent)
+{
+    const wxString name = frame->GetFileName();
+    const wxString caption = wxGetTranslation(wxT("read error Header DF3"));
+    FileHandle file(name);
+    if (!file.IsOpen()) {
+        if (parent) ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")), caption);
+        return false;
+    }
+    uint8_t header[kHeaderBytes];
+    if (!file.ReadAt(0, header, kHeaderBytes)) {
+        if (parent) ShowMessageBox(parent, name + wxGetTranslation(wxT(" is too short for a DF3 header")), caption);
+        return false;
+    }
+    for (int axis = 0; axis < 3; ++axis) frame->srcSize[axis] = (header[2 * axis] << 8) | header[2 * axis + 1];
+    return true;
+}
+
+bool ReadBodyDF3_cls::ReadBody(bool blocking, wxWindow* parent)
+{
+    DF3Frame_cls& target = *frame;
+    Start(target.dim[2]);
+    target.memoryAge = 10;
+
+    const wxString name = target.GetFileName();
+    FileHandle file(name);
+    if (!file.IsOpen()) {
+        ShowBodyError(parent, name + wxGetTranslation(wxT("can not open")));
+        return false;
+    }
+
+    const uint64_t srcX = static_cast<uint32_t>(target.srcSize[0]);
+    const uint64_t srcY = static_cast<uint32_t>(target.srcSize[1]);
+    const uint64_t srcZ = static_cast<uint32_t>(target.srcSize[2]);
+    const uint64_t voxelCount = srcX * srcY * srcZ;
+    const int64_t length = file.Length();
+    bool sixteenBit = false;
+    if (length >= 0 && static_cast<uint64_t>(length) == kHeaderBytes + 2 * voxelCount) {
+        sixteenBit = true;
+    } else if (length < 0 || static_cast<uint64_t>(length) != kHeaderBytes + voxelCount) {
+        ShowBodyError(parent, wxString::Format(wxT("%s\n%s\n%s\n%d x %d x %d"),
+                                               wxGetTranslation(wxT("File Size Inconsistency")), name,
+                                               wxString::Format(wxGetTranslation(wxT("Filesize = %ld : Expected size = %ld")),
+                                                                static_cast<long>(length),
+                                                                static_cast<long>(kHeaderBytes + voxelCount)),
+                                               target.srcSize[0], target.srcSize[1], target.srcSize[2]));
+        return false;
+    }
+
+    // Reading into a volume that was never allocated, or allocated for other
+    // sizes, would write outside it.
+    if (!target.volume || target.allocatedCount != target.GetVoxelCount()) return false;
+
+    Source source{file,
+                  name,
+                  srcX,
+                  srcY,
+                  target.dim[0],
+                  target.dim[1],
+                  target.dim[2],
+                  target.reduction[0],
+                  target.reduction[1],
+                  target.reduction[2],
+                  target.volume.get()};
+    const bool reduced = source.stepX > 1 || source.stepY > 1 || source.stepZ > 1;
+    bool ok;
+    if (reduced)
+        ok = sixteenBit ? ReadSlicesReduced16(source, blocking, parent) : ReadSlicesReduced8(source, blocking, parent);
+    else
+        ok = sixteenBit ? ReadSlices16(source, blocking, parent) : ReadSlices8(source, blocking, parent);
+    if (!ok) return false;
+
+    if (IsDone()) {
+        Finish();
+        target.dataChanged.store(1);
+    }
+    return true;
+}
+
+bool ReadBodyDF3_cls::ReadSlices8(Source& source, bool blocking, wxWindow* parent)
+{
+    const uint64_t sliceBytes = source.sizeX * source.sizeY;
+    for (uint32_t s = step; s < total;) {
+        const uint64_t slices = std::min<uint64_t>(kChunk8, total - s);
+        if (!source.file.ReadAt(kHeaderBytes + s * sliceBytes, source.volume + s * sliceBytes, slices * sliceBytes)) {
+            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" read failed")));
+            return false;
+        }
+        s += kChunk8;
+        step = s;
+        if (IsTimeUp(blocking)) break;
+    }
+    return true;
+}
+
+bool ReadBodyDF3_cls::ReadSlices16(Source& source, bool blocking, wxWindow* parent)
+{
+    const uint64_t sliceVoxels = source.sizeX * source.sizeY;
+    VoxelBlock pairs;
+    for (uint32_t s = step; s < total;) {
+        const uint64_t slices = std::min<uint64_t>(kChunk16, total - s);
+        const uint64_t voxels = slices * sliceVoxels;
+        // One chunk buffer for the whole step: the first chunk is the largest.
+        if (!pairs) pairs = AllocateVoxelBlock(2 * voxels);
+        if (!pairs) {
+            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
+            return false;
+        }
+        if (!source.file.ReadAt(kHeaderBytes + 2 * s * sliceVoxels, pairs.get(), 2 * voxels)) {
+            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" read failed")));
+            return false;
+        }
+        uint8_t* destination = source.volume + s * sliceVoxels;
+        const uint64_t firstHalf = voxels / 2;
+        std::atomic<uint8_t> firstDone{0};
+        std::atomic<uint8_t> secondDone{0};
+        {
+            Thread16bitTo8bit first;
+            Thread16bitTo8bit second;
+            first.Init(&firstDone, firstHalf, pairs.get(), destination);
+            second.Init(&secondDone, voxels - firstHalf, pairs.get() + 2 * firstHalf, destination + firstHalf);
+            first.Wait();
+            second.Wait();
+        }
+        s += kChunk16;
+        step = s;
+        if (IsTimeUp(blocking)) break;
+    }
+    return true;
+}
+
+bool ReadBodyDF3_cls::ReadSlicesReduced8(Source& source, bool blocking, wxWindow* parent)
+{
+    const uint64_t sourceSlice = source.srcX * source.srcY;
+    VoxelBlock slice = AllocateVoxelBlock(sourceSlice);
+    if (!slice) {
+        ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
+        return false;
+    }
+    for (uint32_t k = step; k < total;) {
+        if (!source.file.ReadAt(kHeaderBytes + k * source.stepZ * sourceSlice, slice.get(), sourceSlice)) {
+            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" read failed")));
+            return false;
+        }
+        uint8_t* out = source.volume + k * source.sizeX * source.sizeY;
+        for (uint64_t j = 0; j < source.sizeY; ++j) {
+            const uint8_t* row = slice.get() + j * source.stepY * source.srcX;
+            for (uint64_t i = 0; i < source.sizeX; ++i) *out++ = row[i * source.stepX];
+        }
+        step = ++k;
+        if (IsTimeUp(blocking)) break;
+    }
+    return true;
+}
+
+bool ReadBodyDF3_cls::ReadSlicesReduced16(Source& source, bool blocking, wxWindow* parent)
+{
+    const uint64_t sourceSlice = source.srcX * source.srcY;
+    VoxelBlock slice = AllocateVoxelBlock(2 * sourceSlice);
+    if (!slice) {
+        ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
+        return false;
+    }
+    for (uint32_t k = step; k < total;) {
+        if (!source.file.ReadAt(kHeaderBytes + 2 * k * source.stepZ * sourceSlice, slice.get(), 2 * sourceSlice)) {
+            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" read failed")));
+            return false;
+        }
+        uint8_t* out = source.volume + k * source.sizeX * source.sizeY;
+        for (uint64_t j = 0; j < source.sizeY; ++j) {
+            const uint8_t* row = slice.get() + 2 * j * source.stepY * source.srcX;
+            for (uint64_t i = 0; i < source.sizeX; ++i) *out++ = row[2 * i * source.stepX]; // high byte first
+        }
+        step = ++k;
+        if (IsTimeUp(blocking)) break;
+    }
+    return true;
+}
+
+// ---- Thread16bitTo8bit -----------------------------------------------------
+
+Thread16bitTo8bit::~Thread16bitTo8bit() { Wait(); }
+
+void Thread16bitTo8bit::Init(std::atomic<uint8_t>* doneFlag, uint64_t voxelCount, const uint8_t* source,
+                             uint8_t* destination)
+{
+    done = doneFlag;
+    count = voxelCount;
+    pairs = source;
+    target = destination;
+    try {
+        worker = std::thread([this] { Entry(); });
+    } catch (const std::system_error&) {
+        FatalErrorExit(GetTopLevelWindow(), "Error!", "Can't create thread");
+    }
+}
+
+void Thread16bitTo8bit::Entry()
+{
+    for (uint64_t i = 0; i < count; ++i) target[i] = pairs[2 * i];
+    done->store(1);
+}
+
+void Thread16bitTo8bit::Wait()
+{
+    if (worker.joinable()) worker.join();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// Reading DF3 files (POV-Ray density files) into a frame's 8-bit volume.
+//
+// Layout, all numbers big-endian: three unsigned 16-bit sizes x, y, z, then
+// the voxels with x fastest, then y, then z. The voxel width is not stored;
+// it follows from the file length L: 6 + 2n means 16-bit voxels (tested
+// first, so a six-byte file with a zero size is a valid, empty 16-bit file),
+// 6 + n means 8-bit, anything else is refused. A 16-bit voxel keeps its high
+// byte (0x1234 becomes 0x12): no scaling, no windowing.
+//
+// The body is read in resumable steps (see ResumableProgress.h); the step
+// counts effective z slices. Unreduced bodies go in chunks of 8 slices (8-bit,
+// straight into the volume) or 16 slices (16-bit, through a chunk buffer
+// halved between two converter threads). With "DownSizeSRC=" factors above 1
+// one whole source slice is read per effective slice and sampled at
+// (i*fx, j*fy); the source slices in between are skipped. The time slice is
+// tested between chunks only, so a non-blocking step reads at least one chunk.
+//
+// Every header and body step opens the file anew, so nothing stays open
+// between steps. All file offsets and sizes are 64-bit.
+#include <atomic>
+#include <cstdint>
+#include <thread>
+
+#include "core/ResumableProgress.h"
+
+class wxWindow;
+class wxString;
+
+class ReadBodyDF3_cls : public FrameJob_cls {
+public:
+    // Reads the six header bytes into the frame's source sizes. The message
+    // for a file that cannot be opened (or is too short) is shown only with a
+    // parent window: a silent query passes none.
+    bool ReadHeader(wxWindow* parent);
+    // One resumable step into the frame's allocated volume; false after a
+    // message on an error. Whether the body is complete is asked of the job.
+    bool ReadBody(bool blocking, wxWindow* parent);
+
+private:
+    struct Source;
+    bool ReadSlices8(Source& source, bool blocking, wxWindow* parent);
+    bool ReadSlices16(Source& source, bool blocking, wxWindow* parent);
+    bool ReadSlicesReduced8(Source& source, bool blocking, wxWindow* parent);
+    bool ReadSlicesReduced16(Source& source, bool blocking, wxWindow* parent);
+};
+
+// One half of a 16-bit chunk: stores the high byte of each big-endian pair.
+class Thread16bitTo8bit {
+public:
+    Thread16bitTo8bit() = default;
+    Thread16bitTo8bit(const Thread16bitTo8bit&) = delete;
+    Thread16bitTo8bit& operator=(const Thread16bitTo8bit&) = delete;
+    ~Thread16bitTo8bit();
+
+    // Stores the fields and starts the thread; a thread that cannot be
+    // created ends the program.
+    void Init(std::atomic<uint8_t>* doneFlag, uint64_t voxelCount, const uint8_t* source, uint8_t* destination);
+    void Entry();
+    // Waits until the thread has ended.
+    void Wait();
+
+private:
+    std::atomic<uint8_t>* done = nullptr;
+    uint64_t count = 0;
+    const uint8_t* pairs = nullptr;
+    uint8_t* target = nullptr;
+    std::thread worker;
+};

@@ -1,0 +1,224 @@
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+
+#include "core/DF3Frame.h"
+#include "support/Df3Fixture.h"
+#include "support/FrameTestKit.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
+
+// A value that differs in both bytes from voxel to voxel, so a kept low byte
+// or a shifted slice shows.
+uint32_t Pattern16(uint32_t x, uint32_t y, uint32_t z) { return ((x * 7 + y * 13 + z * 29) & 0xFF) << 8 | (x + 3 * z) & 0xFF; }
+
+std::string Expected8(uint32_t sx, uint32_t sy, uint32_t sz, int bits)
+{
+    std::string out;
+    for (uint32_t z = 0; z < sz; ++z)
+        for (uint32_t y = 0; y < sy; ++y)
+            for (uint32_t x = 0; x < sx; ++x) {
+                const uint32_t value = Pattern16(x, y, z);
+                out.push_back(static_cast<char>(bits == 16 ? value >> 8 : value & 0xFF));
+            }
+    return out;
+}
+
+std::string VolumeBytes(const DF3Frame_cls& frame)
+{
+    return std::string(reinterpret_cast<const char*>(frame.volume.get()), frame.GetVoxelCount());
+}
+
+TEST(DF3Reader, WidthFollowsFileLengthAndSixteenBitKeepsHighByte)
+{
+    vxtest::TempDir dir;
+    for (int bits : {8, 16}) {
+        const auto path = dir / ("w" + std::to_string(bits) + ".df3");
+        vxtest::WriteDf3(path, 3, 2, 2, bits, Pattern16);
+        DF3Frame_cls frame;
+        ASSERT_TRUE(vxtest::LoadFrame(frame, path)) << bits;
+        EXPECT_EQ(VolumeBytes(frame), Expected8(3, 2, 2, bits)) << bits;
+        EXPECT_TRUE(frame.IsDataChanged());
+        EXPECT_EQ(frame.memoryAge, 10);
+    }
+    const auto path = dir / "one.df3";
+    vxtest::WriteDf3(path, 1, 1, 1, 16, [](uint32_t, uint32_t, uint32_t) { return 0x1234u; });
+    DF3Frame_cls frame;
+    ASSERT_TRUE(vxtest::LoadFrame(frame, path));
+    EXPECT_EQ(frame.volume[0], 0x12);
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
+TEST(DF3Reader, HeaderSizesAreBigEndianUnsigned)
+{
+    vxtest::TempDir dir;
+    const auto path = dir / "h.df3";
+    vxtest::WriteFileBytes(path, std::string("\xFF\xFF\x00\x02\x00\x01", 6));
+    DF3Frame_cls frame;
+    frame.SetSource(Name(path), Name(path), 0);
+    ASSERT_TRUE(frame.ReadHeader(nullptr));
+    EXPECT_EQ(frame.srcSize[0], 65535);
+    EXPECT_EQ(frame.srcSize[1], 2);
+    EXPECT_EQ(frame.srcSize[2], 1);
+    EXPECT_EQ(frame.GetDim(0), 0u); // effective sizes wait for the allocation
+    EXPECT_EQ(frame.GetLoadedName(), Name(path));
+}
+
+TEST(DF3Reader, SixByteFileWithZeroSizeIsAnEmptyBody)
+{
+    vxtest::TempDir dir;
+    const auto path = dir / "empty.df3";
+    vxtest::WriteFileBytes(path, std::string("\x00\x05\x00\x00\x00\x07", 6));
+    DF3Frame_cls frame;
+    ASSERT_TRUE(vxtest::LoadFrame(frame, path));
+    EXPECT_EQ(frame.GetVoxelCount(), 0u);
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
+// Chunk edges: volumes just below, at and above one or two chunks of 8 and 16
+// slices, read in one blocking call and in non-blocking steps of one chunk.
+TEST(DF3Reader, ChunkEdgesReadEverySliceOnce)
+{
+    vxtest::TempDir dir;
+    for (int bits : {8, 16}) {
+        const uint32_t chunk = bits == 8 ? 8 : 16;
+        for (uint32_t sz : {1u, 7u, 8u, 15u, 16u, 17u, 33u}) {
+            const auto path = dir / ("c" + std::to_string(bits) + "_" + std::to_string(sz) + ".df3");
+            vxtest::WriteDf3(path, 5, 3, sz, bits, Pattern16);
+            const std::string expected = Expected8(5, 3, sz, bits);
+
+            DF3Frame_cls blocking;
+            ASSERT_TRUE(vxtest::LoadFrame(blocking, path));
+            EXPECT_EQ(VolumeBytes(blocking), expected) << bits << "-bit z=" << sz;
+
+            vxtest::SteppingClock clock; // every slice ends after one chunk
+            DF3Frame_cls stepped;
+            stepped.SetSource(Name(path), Name(path), 0);
+            ASSERT_TRUE(stepped.ReadHeader(nullptr));
+            ASSERT_TRUE(stepped.AllocVolume());
+            uint32_t calls = 0;
+            while (stepped.ReadBodyStep(false, nullptr)) {
+                ++calls;
+                if (!stepped.IsBodyRead()) EXPECT_EQ(stepped.df3Job.GetPercent(), int(calls * chunk * 100 / sz));
+            }
+            EXPECT_TRUE(stepped.IsUsable());
+            EXPECT_EQ(calls, (sz + chunk - 1) / chunk) << bits << "-bit z=" << sz;
+            EXPECT_EQ(VolumeBytes(stepped), expected) << bits << "-bit z=" << sz;
+        }
+    }
+}
+
+TEST(DF3Reader, ReductionSamplesEverySecondSourceVoxelFromZero)
+{
+    vxtest::TempDir dir;
+    vxtest::SourceReduction reduction(2, 2, 2);
+    for (int bits : {8, 16}) {
+        const auto path = dir / ("r" + std::to_string(bits) + ".df3");
+        // The coordinates in the (high) byte: 25z + 5y + x.
+        vxtest::WriteDf3(path, 5, 5, 5, bits, [bits](uint32_t x, uint32_t y, uint32_t z) {
+            const uint32_t code = x + 5 * y + 25 * z;
+            return bits == 16 ? (code << 8 | 0xAB) : code;
+        });
+        for (bool stepwise : {false, true}) {
+            std::unique_ptr<vxtest::SteppingClock> clock;
+            if (stepwise) clock = std::make_unique<vxtest::SteppingClock>();
+            DF3Frame_cls frame;
+            frame.SetSource(Name(path), Name(path), 0);
+            ASSERT_TRUE(frame.ReadHeader(nullptr));
+            ASSERT_TRUE(frame.AllocVolume());
+            EXPECT_EQ(frame.GetDim(0), 2u);
+            EXPECT_EQ(frame.GetDim(1), 2u);
+            EXPECT_EQ(frame.GetDim(2), 2u);
+            int calls = 0;
+            while (frame.ReadBodyStep(!stepwise, nullptr)) ++calls;
+            EXPECT_EQ(calls, stepwise ? 2 : 1); // one effective slice per step
+            ASSERT_TRUE(frame.IsBodyRead());
+            for (uint32_t z = 0; z < 2; ++z)
+                for (uint32_t y = 0; y < 2; ++y)
+                    for (uint32_t x = 0; x < 2; ++x)
+                        EXPECT_EQ(frame.volume[frame.GetVoxelIndex(x, y, z)], 2 * x + 10 * y + 50 * z)
+                            << bits << "-bit " << x << y << z;
+        }
+    }
+}
+
+TEST(DF3Reader, ReductionFactorZeroIsReadAsOne)
+{
+    vxtest::TempDir dir;
+    vxtest::SourceReduction reduction(0, 1, 0);
+    const auto path = dir / "z.df3";
+    vxtest::WriteDf3(path, 3, 2, 2, 8, Pattern16);
+    DF3Frame_cls frame;
+    ASSERT_TRUE(vxtest::LoadFrame(frame, path));
+    EXPECT_EQ(VolumeBytes(frame), Expected8(3, 2, 2, 8));
+}
+
+TEST(DF3Reader, LengthOfNeitherWidthIsReported)
+{
+    vxtest::TempDir dir;
+    const auto path = dir / "bad.df3";
+    vxtest::WriteFileBytes(path, vxtest::MakeDf3Bytes(2, 3, 4, 8, Pattern16) + "x");
+    DF3Frame_cls frame;
+    EXPECT_FALSE(vxtest::LoadFrame(frame, path));
+    EXPECT_FALSE(frame.IsUsable());
+    EXPECT_FALSE(frame.IsBodyRead());
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, wxT("read Error Main"));
+    EXPECT_EQ(shown[0].text, wxT("File Size Inconsistency\n") + Name(path) +
+                                 wxT("\nFilesize = 31 : Expected size = 30\n2 x 3 x 4"));
+}
+
+TEST(DF3Reader, VanishedFileFailsTheBodyWithAMessage)
+{
+    vxtest::TempDir dir;
+    const auto path = dir / "gone.df3";
+    vxtest::WriteDf3(path, 2, 2, 2, 8, Pattern16);
+    DF3Frame_cls frame;
+    frame.SetSource(Name(path), Name(path), 0);
+    ASSERT_TRUE(frame.ReadHeader(nullptr));
+    ASSERT_TRUE(frame.AllocVolume());
+    std::filesystem::remove(path);
+    EXPECT_FALSE(frame.ReadBodyStep(true, nullptr));
+    EXPECT_FALSE(frame.IsUsable());
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].caption, wxT("read Error Main"));
+    EXPECT_EQ(shown[0].text, Name(path) + wxT("can not open"));
+}
+
+TEST(DF3Reader, HeaderFailuresSpeakOnlyWithAParent)
+{
+    VX_REQUIRE_GUI();
+    vxtest::TempDir dir;
+    const auto missing = dir / "missing.df3";
+    const auto shortFile = dir / "short.df3";
+    vxtest::WriteFileBytes(shortFile, std::string("\x00\x02\x00", 3));
+    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, wxT("parent"));
+    for (const auto& path : {missing, shortFile}) {
+        DF3Frame_cls frame;
+        frame.SetSource(Name(path), Name(path), 0);
+        const size_t before = vxtest::Ui().Messages().size();
+        EXPECT_FALSE(frame.ReadHeader(nullptr));
+        EXPECT_EQ(vxtest::Ui().Messages().size(), before);
+        EXPECT_FALSE(frame.ReadHeader(parent));
+        EXPECT_FALSE(frame.IsUsable());
+        EXPECT_TRUE(frame.GetLoadedName().empty());
+    }
+    parent->Destroy();
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
+    EXPECT_EQ(shown[0].text, Name(missing) + wxT("can not open"));
+    EXPECT_TRUE(shown[0].hadParent);
+    EXPECT_EQ(shown[1].caption, wxT("read error Header DF3"));
+    EXPECT_TRUE(shown[1].text.StartsWith(Name(shortFile)));
+}
+
+} // namespace
