@@ -9,9 +9,19 @@
 // Writing a key over a key of another dimension throws KeyDimensionError
 // ("dimension discrepancy"); the editing commands check dimensions before
 // they are built, so the error never reaches the user from the history.
+//
+// Text form (settings, projects, clipboard): one line of blank-separated
+// fields, time, dimension, type, then the values, tangent1 and tangent2
+// components, doubles with nine significant digits, ended by CR LF. The
+// selection is not written. Reading never stores more components than the
+// key holds, whatever dimension the line claims.
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
+
+#include <wx/string.h>
+
+class wxDC;
 
 // Stored as a 32-bit integer: values outside the five kinds are kept as they
 // are and interpolate linearly.
@@ -61,6 +71,20 @@ public:
     bool HitTest(double t, double tolerance, bool keepSelection);
     // The sorting order: true when the other key lies earlier.
     bool IsLaterThan(const KeyFrame_cls& other) const { return other.time < time; }
+
+    // The key line, CR LF included.
+    wxString ToText() const;
+    // Reads a key line into this key (allocated by the caller). Reading stops
+    // at the first field that cannot be read; the fields from there on keep
+    // what they held. True when the line fits: every field read and the
+    // line's dimension is this key's.
+    bool FromText(const wxString& line);
+
+    // The key's time-line marker centred at (x, 8) in strip pixels. Mode 0
+    // fills selected keys yellow and others grey with the caller's pen;
+    // mode 1 draws grey in the active row and an outline elsewhere; other
+    // modes keep the caller's pen and brush.
+    void DrawMarker(wxDC& dc, int x, int mode, bool activeRow) const;
 
     uint32_t dimension = 0;
     uint8_t selected = 0;

@@ -31,14 +31,36 @@
 //
 // The undoable edits (key commands through the history) and the text form
 // are built on the direct key operations below, which touch no history.
+// An undoable edit of a parameter with a partner pushes the partner's pairs
+// first; the commands' answers chain both into one undo or redo step.
+//
+// Text form: a block "Parameter_<name>", the five item lines, "itemnum <n>"
+// and one key line per key. A block whose dimension is not the parameter's
+// own is refused with a message and its keys are skipped, so no key is ever
+// read past the parameter's arrays. The clipboard carries selected keys under
+// a shorter header; pasting reads keys of exactly the parameter's dimension
+// and skips every other line.
+//
+// Manipulator edits: a drag (move, per-axis scale, rotation, box handle) is
+// applied to the current value or to every selected key; its effect depends
+// on the parameter's name (boxes move one bound or all, objects scale and
+// turn, the clipping box stays inside the unit box).
 // GUI thread only.
 #include <cstdint>
+#include <istream>
 #include <vector>
 
 #include <wx/string.h>
 
 #include "animation/KeyFrame.h"
 #include "core/ConfItem.h"
+
+class ParameterGizmo;
+
+// Moves one handle of a six-component box (minimum x, y, z, maximum x, y, z)
+// and scales it about its centre. Handle 1 is the whole box, 2 to 7 the
+// bounds minimum x, maximum x, minimum y, maximum y, minimum z, maximum z.
+void MoveBoxByHandle(double* box, const double* move, const double* scale, int32_t handle);
 
 class Parameter_cls {
 public:
@@ -108,6 +130,73 @@ public:
     // Every key time times a/b; nothing when b is 0.
     void ScaleKeyTimes(double a, double b);
 
+    // ---- undoable edits: each is one step of the history (a tolerance s of 0
+    // means the frame step); keys are passed by value
+
+    // Adds the key or overwrites the key at its time. With a partner, an
+    // empty partnerKey (dimension 0) keys the partner's own curve at that time.
+    // A key of another dimension is reported and stored nowhere.
+    void ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double s = 0.0);
+    // A key at t holding the values, or the curve's value when none are given.
+    void SetKeyAt(double t, const double* values = nullptr);
+    // Fills an allocated key for time t from the curve: value, type, chord
+    // tangent. Evaluates, so the current value changes; no history.
+    void MakeKeyAt(KeyFrame_cls& key, double t);
+    // Stores the current value (written by the caller) as a key at t (-1: the
+    // current time; 0 when not time-dependent) when it differs from the curve
+    // or force is set; answers whether it did.
+    bool CommitValue(double t = -1.0, bool force = false);
+    // The last key is never deleted, only moved to time 0 (answer false).
+    bool DeleteKeyAt(double t, double s = 0.0);
+    bool DeleteSelectedKeys();
+    // Moves key i by dt snapped to n frames (0: the frame count). Answers 0
+    // when it stays, 1 when moved, 3 when merged into a key already standing
+    // at the target (bit 1: key i no longer exists).
+    int32_t MoveKey(int32_t i, double dt, int32_t n = 0, bool nested = false);
+    bool MoveSelectedKeys(double dt);
+    void RescaleKeyTimes(double factor);
+    void SetConstant(const double* values);
+    // Replaces the keys by one key at time 0 holding the current value and
+    // switches time dependence.
+    void SetTimeDependent(bool b, bool nested = false);
+    void AssignUndoable(const Parameter_cls& source, bool nested = false);
+    void SetSelectedKeysType(KeyFrameType type);
+
+    // ---- text form and clipboard
+
+    wxString WriteConfig();
+    // Reads the block when the line is this parameter's header; the block's
+    // further lines come from the stream (UTF-8, CR LF or LF).
+    void ReadConfig(std::istream& stream, const wxString& line);
+    // The clipboard text of the selected keys (with each partner key after
+    // its lead); empty when nothing is selected.
+    wxString CopyKeysText();
+    // Stores the keys of a clipboard text, the first one at time `now`, the
+    // others at their distances; one history step. Text of another
+    // parameter, or none, changes nothing.
+    void PasteKeysText(const wxString& text, double now);
+    void CopyKeys();
+    void PasteKeys();
+
+    // ---- drawing and manipulator edits
+
+    // Colour by whether the parameter is the highlighted one and whether the
+    // drawn time lies inside the highlighted window.
+    const float* KeyColour(bool active, bool inside) const;
+    // Points along the curve of components 0-2 at t = k * stride / n below 1,
+    // and a cross at every key when drawKeys is set (OpenGL, current context).
+    void DrawPath3D(int32_t n, double windowStart, double windowEnd, double markerSize, int32_t stride, bool active,
+                    bool drawKeys);
+    void TranslateToValue() const;
+    void ScaleByComponent(int32_t i) const;
+    // The manipulator's arrows at both corners of a box with a line between.
+    void DrawCornerHandles(ParameterGizmo& gizmo, double size, const double* scales) const;
+    // Component i at t; for a box the centre of the two bounds on that axis.
+    double GetCentreComponent(double t, int32_t i);
+    void ApplyGizmo(const double* move, const double* scale, const double* rotation, int32_t handle);
+    bool ApplyGizmoToSelectedKeys(const double* move, const double* scale, int32_t handle);
+    void MoveCurvePoint(double* values, const double* move, int32_t handle) const;
+
     // ---- selection
 
     int32_t SelectKeyAt(double t, double tolerance, bool keepWhenNone, bool exclusive);
@@ -155,6 +244,8 @@ public:
 
 private:
     void ApplyNameDefaults();
+    // False (and a message) for a key that cannot stand in this parameter.
+    bool CheckKeyDimension(const KeyFrame_cls& key) const;
     void CopyItemValues(const Parameter_cls& source);
     void SortAndRecompute();
     size_t ComponentCount() const { return value.size(); }

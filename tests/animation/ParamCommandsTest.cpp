@@ -1,0 +1,384 @@
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AnimationFixture.h"
+#include "animation/ParamCommands.h"
+#include "support/RecordingPresenter.h"
+
+namespace {
+
+using ParamCommands = AnimationTest;
+
+// Three keys at frames 0, 3 and 6 of 10 on a three-component parameter,
+// keys 1 and 2 selected, time-dependent.
+void FillThreeKeys(Parameter_cls& p, double offset)
+{
+    p.SetTimeDependentFlag(true);
+    for (int k = 0; k < 3; ++k) {
+        const double values[3] = {offset + k, offset - 2.0 * k, offset * k};
+        p.InsertKey(0.3 * k, values, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
+    }
+    p.SetKeySelected(1, true);
+    p.SetKeySelected(2, true);
+}
+
+struct Edit {
+    const char* name;
+    std::function<void(Parameter_cls&)> run;
+};
+
+std::vector<Edit> AllEdits()
+{
+    static const double kValues[3] = {7.0, 8.0, 9.0};
+    return {
+        {"SetKeyAt adds", [](Parameter_cls& p) { p.SetKeyAt(0.5, kValues); }},
+        {"SetKeyAt overwrites", [](Parameter_cls& p) { p.SetKeyAt(0.3, kValues); }},
+        {"SetKeyAt from the curve", [](Parameter_cls& p) { p.SetKeyAt(0.8); }},
+        {"CommitValue",
+         [](Parameter_cls& p) {
+             SetCurrentTime(0.9);
+             p.Evaluate(0.9);
+             p.GetValue()[1] += 5.0;
+             ASSERT_TRUE(p.CommitValue());
+         }},
+        {"ReplaceKey with a partner key",
+         [](Parameter_cls& p) {
+             KeyFrame_cls key(3);
+             key.Set(0.4, KeyFrameType::LINEAR, kValues, nullptr, nullptr, false);
+             KeyFrame_cls partnerKey;
+             if (p.GetPartner()) partnerKey = key;
+             p.ReplaceKey(key, partnerKey);
+         }},
+        {"DeleteKeyAt", [](Parameter_cls& p) { ASSERT_TRUE(p.DeleteKeyAt(0.3)); }},
+        {"DeleteSelectedKeys", [](Parameter_cls& p) { ASSERT_TRUE(p.DeleteSelectedKeys()); }},
+        {"MoveKey to a free frame", [](Parameter_cls& p) { ASSERT_EQ(p.MoveKey(1, 0.1), 1); }},
+        {"MoveKey merging", [](Parameter_cls& p) { ASSERT_EQ(p.MoveKey(1, 0.3), 3); }},
+        {"MoveSelectedKeys forward", [](Parameter_cls& p) { ASSERT_TRUE(p.MoveSelectedKeys(0.2)); }},
+        {"MoveSelectedKeys back with a merge", [](Parameter_cls& p) { ASSERT_TRUE(p.MoveSelectedKeys(-0.3)); }},
+        // Each key moves as its own step; the scene time brackets the rows.
+        {"RescaleKeyTimes up in the caller's block",
+         [](Parameter_cls& p) {
+             GetCommandHistory().BeginBlock();
+             p.RescaleKeyTimes(1.5);
+             GetCommandHistory().EndBlock();
+         }},
+        {"RescaleKeyTimes down in the caller's block",
+         [](Parameter_cls& p) {
+             GetCommandHistory().BeginBlock();
+             p.RescaleKeyTimes(0.5);
+             GetCommandHistory().EndBlock();
+         }},
+        {"SetConstant", [](Parameter_cls& p) { p.SetConstant(kValues); }},
+        {"SetTimeDependent off",
+         [](Parameter_cls& p) {
+             p.Evaluate(0.4);
+             p.SetTimeDependent(false);
+         }},
+        {"AssignUndoable",
+         [](Parameter_cls& p) {
+             Parameter_cls source(3, p.GetName());
+             FillThreeKeys(source, 40.0);
+             p.AssignUndoable(source);
+         }},
+        {"SetSelectedKeysType", [](Parameter_cls& p) { p.SetSelectedKeysType(KeyFrameType::STEP); }},
+        {"ApplyGizmoToSelectedKeys",
+         [](Parameter_cls& p) {
+             const double move[3] = {0.5, 0.25, -1.0};
+             const double scale[3] = {1.0, 1.0, 1.0};
+             p.ApplyGizmoToSelectedKeys(move, scale, 1);
+         }},
+        {"PasteKeysText",
+         [](Parameter_cls& p) {
+             p.PasteKeysText(wxT("Parameter_") + p.GetName() + wxT("\ndimension 3\nitemnum 2\n") +
+                                 wxT("0.1 3 0 1 2 3 0 0 0 0 0 0\n0.2 3 4 4 5 6 0 0 0 0 0 0\n"),
+                             0.6);
+         }},
+    };
+}
+
+// Every edit is one step: one undo restores the exact keys it found (of both
+// parameters when there is a partner), one redo brings its result back.
+void CheckOneStepEach(bool withPartner)
+{
+    for (const Edit& edit : AllEdits()) {
+        AnimationContext::Get().Reset();
+        SetFrameCount(10);
+        Parameter_cls lead(3, wxT("CamPos"));
+        Parameter_cls top(3, wxT("CamTop"));
+        FillThreeKeys(lead, 1.0);
+        FillThreeKeys(top, 10.0);
+        if (withPartner) Parameter_cls::LinkPartner(lead, top);
+
+        const KeyState leadBefore = StateOf(lead);
+        const KeyState topBefore = StateOf(top);
+        edit.run(lead);
+        const KeyState leadAfter = StateOf(lead);
+        const KeyState topAfter = StateOf(top);
+        CommandHistory_cls& history = GetCommandHistory();
+        SCOPED_TRACE(std::string(edit.name) + (withPartner ? " with a partner" : " alone"));
+        ASSERT_NE(leadAfter, leadBefore) << "the edit changed nothing";
+        if (!withPartner) EXPECT_EQ(topAfter, topBefore);
+        EXPECT_EQ(history.GetPosition(), history.GetLength());
+        EXPECT_EQ(history.GetBlockDepth(), 0);
+
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(history.GetPosition(), 0) << "one undo takes the whole edit";
+        EXPECT_EQ(StateOf(lead), leadBefore);
+        EXPECT_EQ(StateOf(top), topBefore);
+
+        history.Redo();
+        EXPECT_EQ(history.GetPosition(), history.GetLength()) << "one redo takes the whole edit";
+        EXPECT_EQ(StateOf(lead), leadAfter);
+        EXPECT_EQ(StateOf(top), topAfter);
+        EXPECT_EQ(history.GetBlockDepth(), 0);
+        EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    }
+}
+
+TEST_F(ParamCommands, EveryEditIsOneUndoAndOneRedoStep) { CheckOneStepEach(false); }
+
+TEST_F(ParamCommands, EveryEditOfAPartneredParameterIsOneStepForBoth) { CheckOneStepEach(true); }
+
+TEST_F(ParamCommands, SetKeyAtAddsOrOverwritesWithinHalfAFrame)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.5, 5.0}}, KeyFrameType::LINEAR);
+    p.SetTimeDependentFlag(true);
+
+    const double added = 2.0;
+    p.SetKeyAt(0.2, &added);
+    ASSERT_EQ(p.GetKeyCount(), 3);
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.2);
+    EXPECT_EQ(p.GetKey(1)->type, KeyFrameType::LINEAR) << "the new key takes the type governing its time";
+    GetCommandHistory().Undo();
+    EXPECT_EQ(p.GetKeyCount(), 2);
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.5) << "undo removed exactly the new key";
+    GetCommandHistory().Redo();
+    EXPECT_DOUBLE_EQ(p.GetKeyValues(1)[0], 2.0);
+
+    p.SetKeySelected(2, true);
+    const double replaced = 9.0;
+    p.SetKeyAt(0.54, &replaced);
+    ASSERT_EQ(p.GetKeyCount(), 3) << "a key within half a frame is overwritten";
+    EXPECT_DOUBLE_EQ(p.GetKeyValues(2)[0], 9.0);
+    GetCommandHistory().Undo();
+    EXPECT_DOUBLE_EQ(p.GetKeyValues(2)[0], 5.0);
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(2), 0.5);
+    EXPECT_TRUE(p.GetKey(2)->selected) << "the old key comes back with its selection";
+}
+
+TEST_F(ParamCommands, CommitValueStoresOnlyAChangedValueAndKeepsTheSelection)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {1.0, 10.0}}, KeyFrameType::LINEAR);
+    p.SetTimeDependentFlag(true);
+    p.SetKeySelected(1, true);
+    SetCurrentTime(0.5);
+
+    p.Evaluate(0.5);
+    EXPECT_FALSE(p.CommitValue()) << "an unchanged value stores nothing";
+    EXPECT_EQ(GetCommandHistory().GetLength(), 0);
+    EXPECT_TRUE(p.CommitValue(-1.0, true));
+    EXPECT_EQ(p.GetKeyCount(), 3) << "force stores the curve's value";
+
+    p.GetValue()[0] = 42.0;
+    EXPECT_TRUE(p.CommitValue(1.0));
+    EXPECT_DOUBLE_EQ(p.GetKeyValues(2)[0], 42.0);
+    EXPECT_TRUE(p.GetKey(2)->selected);
+    EXPECT_DOUBLE_EQ(p.GetValue()[0], 42.0) << "the value is evaluated again afterwards";
+
+    Parameter_cls constant(1, wxT("C"));
+    const double one = 1.0;
+    constant.ClearKeys(&one);
+    constant.GetValue()[0] = 3.0;
+    EXPECT_TRUE(constant.CommitValue(0.7)) << "a constant parameter is keyed at time 0";
+    ASSERT_EQ(constant.GetKeyCount(), 1);
+    EXPECT_EQ(constant.GetKeyTime(0), 0.0);
+    EXPECT_DOUBLE_EQ(constant.GetKeyValues(0)[0], 3.0);
+}
+
+TEST_F(ParamCommands, DeletingTheOnlyKeyMovesItToTimeZero)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.4, 1.0}}, KeyFrameType::LINEAR);
+    EXPECT_FALSE(p.DeleteKeyAt(0.4));
+    ASSERT_EQ(p.GetKeyCount(), 1);
+    EXPECT_EQ(p.GetKeyTime(0), 0.0);
+    EXPECT_EQ(GetCommandHistory().GetLength(), 0) << "nothing to undo";
+    EXPECT_FALSE(p.DeleteKeyAt(0.9)) << "no key there";
+}
+
+TEST_F(ParamCommands, DeletedKeyOffTheFrameGridComesBackAtItsOwnTime)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.33, 3.0}}, KeyFrameType::LINEAR);
+    ASSERT_TRUE(p.DeleteKeyAt(0.3));
+    GetCommandHistory().Undo();
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.33);
+}
+
+TEST_F(ParamCommands, MoveKeyOntoAnotherKeyMergesIntoItsExactTime)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.2, 1.0}, {0.502, 2.0}}, KeyFrameType::LINEAR);
+    const KeyState before = StateOf(p);
+
+    EXPECT_EQ(p.MoveKey(1, 0.3), 3);
+    ASSERT_EQ(p.GetKeyCount(), 2);
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.502) << "the merged key takes the other key's exact time";
+    EXPECT_DOUBLE_EQ(p.GetKeyValues(1)[0], 1.0) << "and the moved key's values";
+    EXPECT_TRUE(p.GetKey(1)->selected);
+
+    GetCommandHistory().Undo();
+    EXPECT_EQ(StateOf(p), before);
+}
+
+TEST_F(ParamCommands, MoveKeyThatStaysOnItsFramePushesNothing)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.3, 1.0}, {1.0, 2.0}}, KeyFrameType::LINEAR);
+    EXPECT_EQ(p.MoveKey(1, 0.04), 0) << "less than half a frame";
+    EXPECT_EQ(p.MoveKey(2, 0.5), 0) << "past the end onto its own time";
+    EXPECT_EQ(p.MoveKey(7, 0.5), 0) << "no such key";
+    EXPECT_EQ(GetCommandHistory().GetLength(), 0);
+}
+
+TEST_F(ParamCommands, MovingAKeyOffTheGridOntoItsOwnFrameKeepsIt)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.53, 1.0}}, KeyFrameType::LINEAR);
+    EXPECT_EQ(p.MoveKey(1, -0.03), 1);
+    ASSERT_EQ(p.GetKeyCount(), 2) << "a key never merges with itself";
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.5);
+    GetCommandHistory().Undo();
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.53);
+}
+
+TEST_F(ParamCommands, MoveKeyMovesThePartnersKeyAtTheSameTimeOnly)
+{
+    SetFrameCount(10);
+    Parameter_cls lead(1, wxT("CamPos"));
+    Parameter_cls top(1, wxT("CamTop"));
+    Parameter_cls::LinkPartner(lead, top);
+    AddKeys(lead, {{0.0, 0.0}, {0.2, 1.0}, {0.4, 2.0}}, KeyFrameType::LINEAR);
+    AddKeys(top, {{0.0, 0.0}, {0.4, 5.0}}, KeyFrameType::LINEAR);
+
+    EXPECT_EQ(lead.MoveKey(2, 0.3), 1);
+    EXPECT_DOUBLE_EQ(top.GetKeyTime(1), 0.7) << "the partner's key at 0.4 went along";
+    EXPECT_DOUBLE_EQ(top.GetKeyTime(0), 0.0);
+
+    const KeyState topBefore = StateOf(top);
+    EXPECT_EQ(lead.MoveKey(1, 0.1), 1);
+    EXPECT_EQ(StateOf(top), topBefore) << "the partner has no key at 0.2: nothing of it moves";
+    GetCommandHistory().Undo();
+    EXPECT_DOUBLE_EQ(lead.GetKeyTime(1), 0.2);
+}
+
+TEST_F(ParamCommands, MoveSelectedKeysThatCannotMoveLeaveTheHistoryAlone)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {1.0, 1.0}}, KeyFrameType::LINEAR);
+    const double edited = 5.0;
+    p.SetKeyAt(0.5, &edited);
+    GetCommandHistory().Undo(); // leaves a redo tail that must survive
+
+    EXPECT_FALSE(p.MoveSelectedKeys(0.3)) << "nothing selected";
+    p.SetKeySelected(1, true);
+    EXPECT_FALSE(p.MoveSelectedKeys(0.3)) << "the selected key already stands at 1";
+    EXPECT_FALSE(p.MoveSelectedKeys(0.04)) << "less than half a frame";
+    EXPECT_EQ(GetCommandHistory().GetPosition(), 0);
+    GetCommandHistory().Redo();
+    EXPECT_EQ(p.GetKeyCount(), 3) << "the redo tail is still there";
+}
+
+TEST_F(ParamCommands, RescaleKeyTimesSnapsToFramesAndKeepsTimeZero)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.2, 1.0}, {0.4, 2.0}}, KeyFrameType::LINEAR);
+    p.RescaleKeyTimes(2.0);
+    EXPECT_EQ(StateOf(p).times, (std::vector<double>{0.0, 0.4, 0.8}));
+    p.RescaleKeyTimes(0.25);
+    ASSERT_EQ(p.GetKeyCount(), 3);
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(1), 0.1);
+    EXPECT_DOUBLE_EQ(p.GetKeyTime(2), 0.2);
+}
+
+TEST_F(ParamCommands, SetTimeDependentKeepsTheShownValueAsTheOneKey)
+{
+    SetFrameCount(10);
+    Parameter_cls p(1, wxT("P"));
+    AddKeys(p, {{0.0, 0.0}, {0.2, 2.0}, {0.4, 4.0}, {0.6, 6.0}, {0.8, 8.0}}, KeyFrameType::LINEAR);
+    const KeyState before = StateOf(p);
+    ASSERT_FALSE(p.IsTimeDependent());
+    p.Evaluate(0.5); // with time dependence off the first key shows
+    p.SetTimeDependent(true);
+    ASSERT_EQ(p.GetKeyCount(), 1);
+    EXPECT_EQ(p.GetKeyTime(0), 0.0);
+    EXPECT_DOUBLE_EQ(p.GetKeyValues(0)[0], 0.0);
+    EXPECT_TRUE(p.IsTimeDependent());
+
+    GetCommandHistory().Undo();
+    EXPECT_EQ(StateOf(p), before) << "five keys back, time dependence off";
+    GetCommandHistory().Redo();
+    EXPECT_TRUE(p.IsTimeDependent());
+    EXPECT_EQ(p.GetKeyCount(), 1);
+}
+
+TEST_F(ParamCommands, ColourRefreshBitsOnlyOnColourKeyCommands)
+{
+    Parameter_cls colour(4, wxT("Color"));
+    Parameter_cls light(4, wxT("Light"));
+    const double values[4] = {1, 2, 3, 4};
+    constexpr int32_t kBits = CommandItem_cls::kColourRefresh | CommandItem_cls::kReloadCustomColour;
+    EXPECT_EQ(ComParamSetKey_cls(&colour, 0.5, values, nullptr, nullptr, KeyFrameType::LINEAR).flags, kBits);
+    EXPECT_EQ(ComParamSetKey_cls(&light, 0.5, values, nullptr, nullptr, KeyFrameType::LINEAR).flags, 0);
+    EXPECT_EQ(ComParamClearKey_cls(&colour, values).flags, 0);
+    EXPECT_EQ(ComParamDelKey_cls(&colour, 0).flags, kBits);
+    EXPECT_EQ(ComParamMemento_cls(&colour).flags, kBits);
+    EXPECT_EQ(ComParamSetTimeDependent_cls(&colour, true).flags, 0);
+}
+
+TEST_F(ParamCommands, KeyOfAnotherDimensionIsReportedNeverThrown)
+{
+    SetFrameCount(10);
+    Parameter_cls p(3, wxT("P"));
+    const double values[3] = {1, 2, 3};
+    p.ClearKeys(values);
+    const KeyState before = StateOf(p);
+
+    KeyFrame_cls small(2);
+    small.time = 0.5;
+    EXPECT_NO_THROW(p.ReplaceKey(small, KeyFrame_cls()));
+    EXPECT_EQ(GetCommandHistory().GetLength(), 0) << "refused before any command was built";
+    ASSERT_EQ(vxtest::Ui().Messages().size(), 1u);
+    EXPECT_EQ(vxtest::Ui().Messages()[0].text, wxT("dimension discrepancy"));
+
+    // A command that still meets one reports it and the history goes on.
+    GetCommandHistory().Push(std::make_unique<ComParamOvwtKeyC_cls>(&p, 0, small),
+                             std::make_unique<ComParamOvwtKeyC_cls>(&p, 0, small));
+    EXPECT_NO_THROW(GetCommandHistory().Redo());
+    EXPECT_NO_THROW(GetCommandHistory().Undo());
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 3u);
+    EXPECT_EQ(StateOf(p), before);
+
+    Parameter_cls lead(3, wxT("CamPos"));
+    Parameter_cls top(2, wxT("CamTop"));
+    Parameter_cls::LinkPartner(lead, top);
+    KeyFrame_cls key(3);
+    EXPECT_NO_THROW(lead.ReplaceKey(key, KeyFrame_cls(3)));
+    EXPECT_EQ(lead.GetKeyCount(), 0);
+    EXPECT_EQ(top.GetKeyCount(), 0) << "a partner key of the wrong size stops both";
+}
+
+} // namespace
