@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/ThreadConstructX.h"
 #include "core/WriteDF3File.h"
+#include "core/WriteImageSlices.h"
 
 namespace {
 
@@ -299,4 +300,9 @@ bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3])
     if (ok) ok = WriteDF3File(*this, name, mirror);
     if (!wasRead) FreeVolume();
     return ok;
+}
+
+bool DF3Frame_cls::ExportImageSlices(const FileSequence_cls& names, wxStatusBar* statusBar)
+{
+    return WriteImageSlices(*this, FileSequence_cls(names), statusBar);
 }
