@@ -41,7 +41,10 @@ bool SaveExclusive(const wxImage& image, const wxString& name)
     bool saved;
     {
         wxFileOutputStream stream(fd); // owns the descriptor from here on
-        saved = handler && image.SaveFile(stream, handler->GetType()) && stream.IsOk();
+        // Only a write error counts: the TIFF writer probes the stream in
+        // ways that leave other error states behind on a good file.
+        saved = handler && image.SaveFile(stream, handler->GetType()) &&
+                stream.GetLastError() != wxSTREAM_WRITE_ERROR;
         saved = stream.Close() && saved;
     }
     if (!saved) {
