@@ -28,18 +28,6 @@ void ShowAllocationError(const wxString& reason, uint32_t x, uint32_t y, uint32_
     ShowMessageBox(GetTopLevelWindow(), text, wxGetTranslation(wxT("Allocation Error")));
 }
 
-bool HasImageExtension(const wxString& name)
-{
-    static const wchar_t* const kImageExtensions[] = {L".bmp", L".BMP", L".png", L".PNG",
-                                                      L".tif", L".TIF", L".tiff", L".TIFF"};
-    const int dot = name.Find(wxT('.'), true);
-    if (dot == wxNOT_FOUND) return false;
-    const wxString extension = name.Mid(dot);
-    for (const wchar_t* candidate : kImageExtensions)
-        if (extension == candidate) return true;
-    return false;
-}
-
 } // namespace
 
 DF3FrameBase_cls::DF3FrameBase_cls(FrameOwner_cls* owner) : owner(owner) {}
@@ -124,7 +112,7 @@ void DF3FrameBase_cls::SetStale()
 
 void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, int32_t channel)
 {
-    sourceKind = HasImageExtension(name) ? 1 : 0;
+    sourceKind = ImageTypeOfName(name) != ImageDecoder::None ? 1 : 0;
     fileName = name;
     sourcePattern = pattern;
     imgJob.channel = channel;
