@@ -9,6 +9,7 @@
 #include "core/MessageBox.h"
 #include "core/ThreadConstructX.h"
 #include "core/WriteDF3File.h"
+#include "core/WriteImageSlices.h"
 
 namespace {
 
@@ -25,18 +26,6 @@ void ShowAllocationError(const wxString& reason, uint32_t x, uint32_t y, uint32_
     const wxString text = wxString::Format(wxT("%s\n\nsize: %dx%dx%d = %lld byte\n"), reason, static_cast<int>(x),
                                            static_cast<int>(y), static_cast<int>(z), static_cast<long long>(count));
     ShowMessageBox(GetTopLevelWindow(), text, wxGetTranslation(wxT("Allocation Error")));
-}
-
-bool HasImageExtension(const wxString& name)
-{
-    static const wchar_t* const kImageExtensions[] = {L".bmp", L".BMP", L".png", L".PNG",
-                                                      L".tif", L".TIF", L".tiff", L".TIFF"};
-    const int dot = name.Find(wxT('.'), true);
-    if (dot == wxNOT_FOUND) return false;
-    const wxString extension = name.Mid(dot);
-    for (const wchar_t* candidate : kImageExtensions)
-        if (extension == candidate) return true;
-    return false;
 }
 
 } // namespace
@@ -123,7 +112,7 @@ void DF3FrameBase_cls::SetStale()
 
 void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, int32_t channel)
 {
-    sourceKind = HasImageExtension(name) ? 1 : 0;
+    sourceKind = ImageTypeOfName(name) != ImageDecoder::None ? 1 : 0;
     fileName = name;
     sourcePattern = pattern;
     imgJob.channel = channel;
@@ -299,4 +288,9 @@ bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3])
     if (ok) ok = WriteDF3File(*this, name, mirror);
     if (!wasRead) FreeVolume();
     return ok;
+}
+
+bool DF3Frame_cls::ExportImageSlices(const FileSequence_cls& names, wxStatusBar* statusBar)
+{
+    return WriteImageSlices(*this, FileSequence_cls(names), statusBar);
 }

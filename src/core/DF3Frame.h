@@ -42,6 +42,8 @@
 #include "core/ResumableProgress.h"
 #include "core/VoxelBlock.h"
 
+class FileSequence_cls;
+class wxStatusBar;
 class wxWindow;
 
 // The largest volume a frame accepts, in voxels.
@@ -169,6 +171,8 @@ public:
     // (mirror flags x, y, z: 1 mirrors that axis) and releases the volume
     // again when this call loaded it.
     bool ExportDF3(const wxString& name, const uint8_t mirror[3]);
+    // Writes the z slices as numbered grey images (see WriteImageSlices.h).
+    bool ExportImageSlices(const FileSequence_cls& names, wxStatusBar* statusBar);
 
     // Texture part.
     bool HasTextures() const;

@@ -1,7 +1,267 @@
 #include "core/ReadBodyImgSeq.h"
 
-// Image stacks are not readable yet: the header read fails, which leaves the
-// frame unusable, so the preparation never reaches the body.
-bool ReadBodyImgSeq_cls::ReadHeader(wxWindow*) { return false; }
+#include <climits>
+#include <memory>
+#include <system_error>
+#include <vector>
 
-bool ReadBodyImgSeq_cls::ReadBody(bool, wxWindow*) { return false; }
+#include <wx/image.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "core/DF3Frame.h"
+#include "core/ImageReaderThreadCount.h"
+#include "core/MessageBox.h"
+#include "core/UserPresenter.h"
+#include "platform/Clock.h"
+
+namespace {
+
+constexpr int kThreadPollMs = 3;
+
+enum class SliceResult { Ok, NoDecoder, CannotOpen, WrongSize };
+
+// Where one decoded slice goes: the volume, the source sizes every image must
+// have, the effective sizes and the sampling steps across x and y.
+struct SliceTarget {
+    uint8_t* volume;
+    uint64_t sourceX, sourceY;
+    uint64_t sizeX, sizeY;
+    uint64_t stepX, stepY;
+    int channel;
+};
+
+SliceTarget TargetOf(DF3Frame_cls& frame, int channel)
+{
+    return {frame.volume.get(),
+            static_cast<uint32_t>(frame.srcSize[0]),
+            static_cast<uint32_t>(frame.srcSize[1]),
+            frame.dim[0],
+            frame.dim[1],
+            frame.reduction[0],
+            frame.reduction[1],
+            channel};
+}
+
+wxBitmapType BitmapTypeOf(ImageDecoder decoder)
+{
+    switch (decoder) {
+    case ImageDecoder::Bmp: return wxBITMAP_TYPE_BMP;
+    case ImageDecoder::Png: return wxBITMAP_TYPE_PNG;
+    case ImageDecoder::Tiff: return wxBITMAP_TYPE_TIFF;
+    default: return wxBITMAP_TYPE_INVALID;
+    }
+}
+
+bool LoadImage(wxImage& image, const wxString& name, ImageDecoder decoder)
+{
+    if (decoder == ImageDecoder::None) return false;
+    // The caller reports the failure in its own words; the decoders' log
+    // lines would only duplicate it (or pop up from a worker thread).
+    wxLogNull quiet;
+    return image.LoadFile(name, BitmapTypeOf(decoder)) && image.IsOk();
+}
+
+// Decodes slice image `name` into effective slice z of the target. Called by
+// the GUI thread and by reader threads alike; it touches nothing but its own
+// image and its own slice of the volume.
+SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const SliceTarget& target, uint64_t z)
+{
+    if (decoder == ImageDecoder::None) return SliceResult::NoDecoder;
+    wxImage image;
+    if (!LoadImage(image, name, decoder)) return SliceResult::CannotOpen;
+    if (static_cast<uint64_t>(image.GetWidth()) != target.sourceX ||
+        static_cast<uint64_t>(image.GetHeight()) != target.sourceY)
+        return SliceResult::WrongSize;
+    const uint8_t* rgb = image.GetData();
+    uint8_t* out = target.volume + z * target.sizeX * target.sizeY;
+    for (uint64_t j = 0; j < target.sizeY; ++j) {
+        const uint8_t* row = rgb + 3 * (j * target.stepY * target.sourceX) + target.channel;
+        for (uint64_t i = 0; i < target.sizeX; ++i) *out++ = row[3 * i * target.stepX];
+    }
+    return SliceResult::Ok;
+}
+
+wxString SliceErrorText(const wxString& name, SliceResult result)
+{
+    return result == SliceResult::WrongSize ? name + wxGetTranslation(wxT(" differs in size from the first slice"))
+                                            : name + wxGetTranslation(wxT("can not open"));
+}
+
+// The single-slice path reports without a parent window; a decoder missing
+// for the extension is no reportable failure of its own.
+bool ReportSliceResult(const wxString& name, SliceResult result)
+{
+    if (result == SliceResult::Ok) return true;
+    if (result != SliceResult::NoDecoder)
+        ShowMessageBox(nullptr, SliceErrorText(name, result), wxGetTranslation(wxT("read error thread")));
+    return false;
+}
+
+} // namespace
+
+ImageDecoder ImageTypeOfName(const wxString& fileName)
+{
+    const wxString extension = PathParts_cls(fileName).extension;
+    if (extension == wxT(".bmp") || extension == wxT(".BMP")) return ImageDecoder::Bmp;
+    if (extension == wxT(".png") || extension == wxT(".PNG")) return ImageDecoder::Png;
+    if (extension == wxT(".tif") || extension == wxT(".tiff") || extension == wxT(".TIF") ||
+        extension == wxT(".TIFF"))
+        return ImageDecoder::Tiff;
+    return ImageDecoder::None;
+}
+
+bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent)
+{
+    DF3Frame_cls& target = *frame;
+    const FileSequence_cls slices(target.GetSourcePattern());
+    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber();
+
+    int32_t sliceCount = 0;
+    if (FileSequence_cls::CountNumberFields(slices.GetPattern()) == 0) {
+        // Without a number every slice would have the same name; counting
+        // them would never end. Such a stack is its one image.
+        sliceCount = CanOpenForReading(slices.GetFileName(0)) ? 1 : 0;
+    } else {
+        while (sliceCount < INT32_MAX &&
+               CanOpenForReading(slices.GetFileName(int64_t{firstSlice} + sliceCount, 0, true)))
+            ++sliceCount;
+    }
+    target.srcSize[2] = sliceCount;
+
+    wxImage image;
+    const wxString name = target.GetFileName();
+    if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)))) {
+        ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")),
+                       wxGetTranslation(wxT("read error Header Info Image")));
+        return false;
+    }
+    target.srcSize[0] = image.GetWidth();
+    target.srcSize[1] = image.GetHeight();
+    return true;
+}
+
+bool ReadBodyImgSeq_cls::ReadBody(bool blocking, wxWindow* parent)
+{
+    DF3Frame_cls& target = *frame;
+    const int threadCount = GetImageReaderThreadCount();
+    Start(target.dim[2]);
+    target.memoryAge = 10;
+    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber();
+
+    // Reading into a volume that was never allocated, or allocated for other
+    // sizes, would write outside it.
+    if (!target.volume || target.allocatedCount != target.GetVoxelCount()) return false;
+
+    const bool reduced = target.reduction[0] > 1 || target.reduction[1] > 1 || target.reduction[2] > 1;
+    if (!reduced && threadCount > 1) {
+        if (!IsDone()) {
+            if (!ReadAllThreaded(parent, firstSlice, threadCount)) return false;
+            step = total;
+        }
+    } else {
+        for (uint32_t s = step; s < total;) {
+            if (!(reduced ? ReadSliceReduced(s, firstSlice) : ReadSlice(s, firstSlice))) return false;
+            step = ++s;
+            if (IsTimeUp(blocking)) break;
+        }
+    }
+
+    if (IsDone()) {
+        Finish();
+        target.dataChanged.store(1);
+    }
+    return true;
+}
+
+bool ReadBodyImgSeq_cls::ReadSlice(uint32_t z, uint32_t firstSlice)
+{
+    const FileSequence_cls slices(frame->GetSourcePattern());
+    const wxString name = slices.GetFileName(int64_t{firstSlice} + z, 0, true);
+    return ReportSliceResult(name, ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z));
+}
+
+bool ReadBodyImgSeq_cls::ReadSliceReduced(uint32_t z, uint32_t firstSlice)
+{
+    const FileSequence_cls slices(frame->GetSourcePattern());
+    const wxString name = slices.GetFileName(int64_t{firstSlice} + int64_t{z} * frame->reduction[2], 0, true);
+    return ReportSliceResult(name, ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z));
+}
+
+bool ReadBodyImgSeq_cls::ReadAllThreaded(wxWindow* parent, uint32_t firstSlice, int threadCount)
+{
+    const FileSequence_cls slices(frame->GetSourcePattern());
+    const ImageDecoder decoder = ImageTypeOfName(slices.GetFileName(0, 0, true));
+    if (decoder == ImageDecoder::None || threadCount < 1) return false;
+
+    const uint32_t sliceCount = frame->dim[2];
+    const uint32_t perThread = sliceCount / static_cast<uint32_t>(threadCount);
+    std::unique_ptr<std::atomic<uint8_t>[]> doneFlags(new std::atomic<uint8_t>[threadCount]);
+    std::vector<std::unique_ptr<ThreadReaderOneImage>> readers;
+    for (int t = 0; t < threadCount; ++t) {
+        const uint32_t firstZ = perThread * static_cast<uint32_t>(t);
+        const uint32_t endZ = t == threadCount - 1 ? sliceCount : perThread * static_cast<uint32_t>(t + 1);
+        doneFlags[t].store(0);
+        readers.push_back(std::make_unique<ThreadReaderOneImage>());
+        readers.back()->Init(&doneFlags[t], this, parent, firstZ, endZ, firstSlice, decoder, slices);
+    }
+
+    for (;;) {
+        bool allDone = true;
+        for (int t = 0; t < threadCount; ++t) allDone = allDone && doneFlags[t].load() != 0;
+        if (allDone) break;
+        platform::SleepMs(kThreadPollMs);
+    }
+    bool ok = true;
+    for (auto& reader : readers) {
+        reader->Wait();
+        ok = ok && !reader->Failed();
+    }
+    return ok;
+}
+
+// ---- ThreadReaderOneImage --------------------------------------------------
+
+ThreadReaderOneImage::~ThreadReaderOneImage() { Wait(); }
+
+void ThreadReaderOneImage::Init(std::atomic<uint8_t>* doneFlag, ReadBodyImgSeq_cls* job, wxWindow* parent,
+                                uint32_t firstZ, uint32_t endZ, uint32_t firstSlice, ImageDecoder decoder,
+                                const FileSequence_cls& pattern)
+{
+    done = doneFlag;
+    reader = job;
+    parentWindow = parent;
+    first = firstZ;
+    end = endZ;
+    firstSliceNumber = firstSlice;
+    imageDecoder = decoder;
+    slices = pattern;
+    try {
+        worker = std::thread([this] { Entry(); });
+    } catch (const std::system_error&) {
+        FatalErrorExit(parent, "Error!", "Can't create thread");
+    }
+}
+
+void ThreadReaderOneImage::Entry()
+{
+    const SliceTarget target = TargetOf(*reader->frame, reader->GetChannel());
+    for (uint32_t z = first; z < end; ++z) {
+        const wxString name = slices.GetFileName(int64_t{firstSliceNumber} + z, 0, true);
+        const SliceResult result = ReadSliceInto(name, imageDecoder, target, z);
+        if (result == SliceResult::Ok) continue;
+        failed.store(1);
+        // Message boxes belong to the GUI thread; the text is made there too.
+        wxWindow* parent = parentWindow;
+        CallAfterOnGui([parent, name, result] {
+            ShowMessageBox(parent, SliceErrorText(name, result), wxGetTranslation(wxT("read error thread")));
+        });
+        break;
+    }
+    done->store(1);
+}
+
+void ThreadReaderOneImage::Wait()
+{
+    if (worker.joinable()) worker.join();
+}
