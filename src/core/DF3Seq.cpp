@@ -1,0 +1,431 @@
+#include "core/DF3Seq.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string>
+
+#include <wx/translation.h>
+
+#include "animation/AnimationContext.h"
+#include "animation/SceneTime.h"
+#include "core/CFormat.h"
+#include "core/DownSize.h"
+#include "core/MessageBox.h"
+#include "core/TextCodec.h"
+
+namespace {
+
+// Extensions (exact case) of the numbered images that may form one volume.
+bool IsImageExtension(const wxString& extension)
+{
+    static const wxString kImageExtensions[] = {wxT(".bmp"), wxT(".BMP"), wxT(".png"),  wxT(".PNG"),
+                                                wxT(".tif"), wxT(".TIF"), wxT(".tiff"), wxT(".TIFF")};
+    for (const wxString& known : kImageExtensions)
+        if (extension == known) return true;
+    return false;
+}
+
+bool ReadTextLine(std::istream& stream, wxString& line)
+{
+    std::string bytes;
+    if (!std::getline(stream, bytes)) return false;
+    StripTrailingCR(bytes);
+    line = DecodeLenient(bytes);
+    return true;
+}
+
+// Up to `count` blank-separated unsigned numbers; missing ones are 0.
+void ReadUnsignedFields(const wxString& line, uint32_t* out, int count)
+{
+    const std::string text = NarrowAscii(line.ToStdWstring());
+    size_t pos = 0;
+    for (int k = 0; k < count; ++k) {
+        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+        const size_t start = pos;
+        while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+        out[k] = pos > start ? ParseUInt32C(std::string_view(text).substr(start, pos - start)) : 0;
+    }
+}
+
+// Ends the busy cursor at every answer of a blocking preparation.
+class BusyGuard {
+public:
+    explicit BusyGuard(SlotController_cls& controller) : controller_(controller) { controller_.SetBusy(true); }
+    ~BusyGuard() { controller_.SetBusy(false); }
+    BusyGuard(const BusyGuard&) = delete;
+    BusyGuard& operator=(const BusyGuard&) = delete;
+
+private:
+    SlotController_cls& controller_;
+};
+
+// Drops the frame's voxels but keeps the volume and filtered blocks when they
+// fit the frame, so the current frame's next read needs no new memory.
+void ReleaseVolume(DF3Frame_cls& frame)
+{
+    const uint64_t kept = frame.allocatedCount;
+    const bool keep = kept != 0 && kept == frame.GetVoxelCount() && frame.volume && frame.filtered;
+    VoxelBlock volume = keep ? std::move(frame.volume) : VoxelBlock();
+    VoxelBlock filtered = keep ? std::move(frame.filtered) : VoxelBlock();
+    frame.FreeVolume();
+    if (keep) {
+        frame.volume = std::move(volume);
+        frame.filtered = std::move(filtered);
+        frame.allocatedCount = kept;
+        frame.filteredAllocated = 1;
+    }
+}
+
+} // namespace
+
+DF3Seq_cls::DF3Seq_cls(int32_t index, SlotController_cls* dataController, SceneTime_cls* time)
+    : slotIndex(index), controller(dataController), sceneTime(time)
+{
+    // Copying a prototype also copies its job pointers, which the copy
+    // constructor turns to the new frame; the index and next-frame link follow.
+    const DF3Frame_cls prototype(this);
+    for (int32_t i = 0; i < kMaxFrames; ++i) frames.emplace_back(prototype);
+    for (int32_t i = 0; i < kMaxFrames; ++i) {
+        DF3Frame_cls& frame = frames[static_cast<size_t>(i)];
+        frame.SetFrameIndex(i);
+        frame.AttachJobs();
+        frame.SetNextFrame(&frames[static_cast<size_t>(std::min(i + 1, kMaxFrames - 1))]);
+    }
+    filterList = MakeSlotFilterList(*this);
+    sequenceCount.Init(wxT("DF3SequenceNumber="), wxT("0"));
+}
+
+DF3Seq_cls::~DF3Seq_cls() = default;
+
+SlotController_cls& DF3Seq_cls::Controller()
+{
+    static SlotController_cls defaults;
+    return controller ? *controller : defaults;
+}
+
+// ---- what its frames ask of the slot
+
+bool DF3Seq_cls::UsesFilteredData() { return GetVolumeDrawer().UsesFilteredData(slotIndex); }
+
+bool DF3Seq_cls::IsFilterChanged() { return filterList->IsChanged(GetFrameIndex(-1), GetFramePhase()); }
+
+bool DF3Seq_cls::IsTimeRemapOn() { return sceneTime->IsTimeRemapOn(); }
+
+double DF3Seq_cls::GetFramePhase() { return sceneTime->GetDataFrame(-1) - GetFrameIndex(-1); }
+
+void DF3Seq_cls::ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
+                              bool blend, double blendWeight, const uint8_t* next)
+{
+    filterList->ApplyFilters(output, input, sizeX, sizeY, sizeZ, blend, blendWeight, next);
+}
+
+// ---- frames
+
+int32_t DF3Seq_cls::GetFrameIndex(int32_t sceneFrame)
+{
+    return std::min(sceneTime->GetDataFrameIndex(sceneFrame), lastFrameIndex);
+}
+
+DF3Frame_cls& DF3Seq_cls::GetFrame(int32_t i) { return frames[static_cast<size_t>(std::clamp(i, 0, kMaxFrames - 1))]; }
+
+void DF3Seq_cls::SetLength(int32_t last)
+{
+    lastFrameIndex = std::clamp(last, 0, kMaxFrames - 1);
+    sceneTime->SetSceneLength(lastFrameIndex);
+    BuildPlayList();
+}
+
+// ---- sequences
+
+bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion)
+{
+    FileSequence_cls sequence;
+    sequence.SetFileName(fileName);
+    if (startNumberOverride != 0) sequence.start = static_cast<int32_t>(startNumberOverride);
+    sequence.secondNumber = firstSliceNumber;
+    sequence.count = 0;
+    // Set before the question so that it names the channel that will be read.
+    if (!askChannel) sequence.channel = nextChannel;
+
+    if (IsImageExtension(sequence.GetExtension())) {
+        const wxString first = sequence.GetFileName(0, 0, true);
+        const wxString second = sequence.GetFileName(1, 0, true);
+        if (PathParts_cls(first).GetPart(3) == PathParts_cls(second).GetPart(3)) {
+            wxString text = first + wxT("\n");
+            if (!askChannel)
+                text += wxGetTranslation(wxT("Reading Channnel: ")) + sequence.GetChannelName() + wxT("\n");
+            if (!noQuestion) {
+                text += wxGetTranslation(wxT("Read ImgSequence for 1 data snap."));
+                if (AskYesNo(Controller().GetMainWindow(), wxGetTranslation(wxT("Query")), text)) sequence.count = 1;
+            }
+        }
+        if (askChannel && !GetSlotDialogs().AskChannel(sequence.channel)) return false;
+    }
+
+    if (sequence.count == 0) sequence.CalcMaxOffset();
+    sequence.prefix = EscapeBackslashes(sequence.prefix);
+    if (sequence.count <= 0) return false;
+
+    sequences.push_back(sequence);
+    const int32_t old = lastFrameIndex;
+    int64_t frameCount = 0;
+    for (const FileSequence_cls& each : sequences) frameCount += std::max(each.count, 0);
+    if (frameCount > kMaxFrames) {
+        ShowMessageBox(GetTopLevelWindow(),
+                       wxString::Format(wxGetTranslation(wxT("%lld files: a slot holds %d frames, the files after "
+                                                             "frame %d are not used.")),
+                                        static_cast<long long>(frameCount), kMaxFrames, kMaxFrames - 1),
+                       wxGetTranslation(wxT("Too many files")));
+        frameCount = kMaxFrames;
+    }
+    const int32_t total = static_cast<int32_t>(frameCount) - 1;
+    SetLength(total);
+    if (Controller().GetAppendType() == 1 && old != 0) RescaleAllKeyTimes(old, total);
+    sceneTime->ResetAreas(total);
+    sceneTime->Update(false);
+    return true;
+}
+
+void DF3Seq_cls::AssignFrames()
+{
+    int32_t k = 0;
+    for (const FileSequence_cls& sequence : sequences) {
+        for (int32_t i = 0; i < sequence.count && k < kMaxFrames; ++i, ++k) {
+            DF3Frame_cls& frame = frames[static_cast<size_t>(k)];
+            frame.SetSource(sequence.GetFileName(i, 0, true), sequence.GetFileName(i, 0, false),
+                            static_cast<int32_t>(sequence.channel));
+            frame.usable = 1;
+        }
+    }
+}
+
+void DF3Seq_cls::Clear()
+{
+    for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetSource(wxString(), wxString(), 0);
+    sequences.clear();
+    lastFrameIndex = 0;
+}
+
+// ---- preparation and freeing
+
+int DF3Seq_cls::PrepareFrame(int32_t f, bool blocking, bool withoutTextures)
+{
+    f = std::clamp(f, 0, lastFrameIndex);
+    DF3Frame_cls& frame = frames[static_cast<size_t>(f)];
+    if (frame.GetFileName().empty() || !frame.IsUsable() || Controller().IsQuickShow()) return 2;
+
+    std::unique_ptr<BusyGuard> busy;
+    if (blocking && !frame.HasVolume()) busy = std::make_unique<BusyGuard>(Controller());
+    wxWindow* parent = GetTopLevelWindow();
+
+    if (frame.IsStale()) frame.FreeVolume();
+    if (!frame.HasVolume()) {
+        if (!frame.ReadHeader(parent) || !frame.AllocVolume()) return 1;
+        if (!blocking) return 1;
+    }
+    if (frame.ReadBodyStep(blocking, parent)) {
+        if (!blocking) return 1;
+    } else if (!frame.IsUsable()) {
+        return 1;
+    }
+
+    const FrameTextureBackend_cls* backend = GetFrameTextureBackend();
+    if (!(backend && backend->Uses3DTexture())) {
+        if (!frame.HasXY()) {
+            // Without the copies no slice texture could be made; the frame is failed.
+            if (!frame.AllocXY()) return 1;
+            if (!blocking) return 1;
+        }
+        if (!frame.IsXYFinished()) {
+            frame.ConstructXY(blocking);
+            if (!blocking) return 1;
+        }
+    }
+    if (withoutTextures) return 2;
+
+    const bool current = f == GetFrameIndex(-1);
+    if (frame.IsDataChanged() || frame.IsDeletingTextures()) {
+        frame.DeleteTexturesStep(blocking, current);
+        if (!blocking) return 1;
+    }
+    if (!frame.HasTextures()) {
+        frame.GenTexturesStep(blocking, current);
+        if (!blocking) return 1;
+    }
+    if (!frame.IsUploadDone()) {
+        if (!frame.UploadTexturesStep(blocking)) return 0;
+        if (!blocking) return 3;
+    }
+    return 2;
+}
+
+void DF3Seq_cls::FreeFrame(int32_t f, uint32_t flags, bool keepCurrent)
+{
+    DF3Frame_cls& frame = GetFrame(f);
+    const bool current = frame.frameIndex == GetFrameIndex(-1);
+    if (frame.HasTextureNames() || frame.HasTextures() || frame.IsGeneratingTextures())
+        frame.DeleteTexturesStep(true, current);
+    frame.filteredValid = 0;
+    if (flags & 2) {
+        if (frame.HasXY()) frame.FreeXY();
+        if (frame.HasVolume()) {
+            if (keepCurrent && current)
+                ReleaseVolume(frame);
+            else
+                frame.FreeVolume();
+        }
+        frame.usable = 1;
+    }
+}
+
+void DF3Seq_cls::FreeAllFrames(uint32_t flags, bool keepCurrent)
+{
+    for (int32_t i = 0; i <= lastFrameIndex; ++i) FreeFrame(i, flags, keepCurrent);
+}
+
+void DF3Seq_cls::InvalidateFrames()
+{
+    for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetStale();
+}
+
+// ---- sizes and POV-Ray scale
+
+uint32_t DF3Seq_cls::GetDim(int axis)
+{
+    for (int32_t i = 0; i <= lastFrameIndex; ++i) {
+        const uint32_t size = frames[static_cast<size_t>(i)].GetDim(axis);
+        if (size != 0) return size;
+    }
+    return 0;
+}
+
+float DF3Seq_cls::GetVoxelScale(int axis, bool on)
+{
+    if (!on) return 1.0f;
+    DF3Frame_cls& frame = GetCurrentFrame();
+    uint32_t n = frame.GetDim(axis);
+    if (n == 0 && !frame.GetFileName().empty()) {
+        // A silent header read: no parent, no message.
+        frame.ReadHeader(nullptr);
+        n = static_cast<uint32_t>(std::max(frame.srcSize[axis], 0)) / GetSourceReduction(axis);
+    }
+    // One voxel (or none) spans no voxel distance; the box is not stretched.
+    if (n <= 1) return 1.0f;
+    return static_cast<float>(n) / static_cast<float>(n - 1);
+}
+
+wxString DF3Seq_cls::GetPovStrVoxelScale(bool on)
+{
+    const std::string text = FormatC("<%g,%g,%g>", GetVoxelScale(0, on), GetVoxelScale(1, on), GetVoxelScale(2, on));
+    return wxString::FromAscii(text.c_str());
+}
+
+// ---- showing
+
+int32_t DF3Seq_cls::FindNearestReadyFrame()
+{
+    const int32_t c = sceneTime->GetCurrentFrame();
+    for (int32_t s = c; s >= 0; --s) {
+        const int32_t d = GetFrameIndex(s);
+        if (frames[static_cast<size_t>(d)].IsUploadDone()) return d;
+    }
+    for (int32_t s = c; s <= sceneTime->GetSceneLength(); ++s) {
+        const int32_t d = GetFrameIndex(s);
+        if (frames[static_cast<size_t>(d)].IsUploadDone()) return d;
+    }
+    return GetFrameIndex(-1);
+}
+
+bool DF3Seq_cls::DrawVolume(const VolumeDrawArgs& args)
+{
+    SlotController_cls& dataController = Controller();
+    const int32_t f = dataController.IsQuickShow() ? FindNearestReadyFrame() : GetFrameIndex(-1);
+    std::vector<DF3Frame_cls*> drawFrames;
+    std::vector<double> weights;
+    dataController.CollectDrawFrames(*this, f, drawFrames, weights);
+    const size_t g = std::min(drawFrames.size(), weights.size());
+    if (g == 0) return false;
+
+    layerAlphas.assign(g, 0.0);
+    const double baseAlpha = dataController.GetBaseAlpha(sceneTime->GetTime(-1));
+    for (size_t i = 0; i < g; ++i) {
+        // With one entry it is this slot's; with all four listed, entry i is slot i's.
+        const wxString name = g == 1 ? GetCurrentFileName()
+                                     : dataController.GetSlotCurrentFileName(static_cast<int32_t>(i));
+        layerAlphas[i] = name.empty() ? 0.0 : baseAlpha * layerWeight * weights[i];
+    }
+    GetVolumeDrawer().SetVolumeDrawExtent(args.extent);
+    DF3Frame_cls& frame = frames[static_cast<size_t>(f)];
+    if (!frame.HasVolume()) return false;
+    GetVolumeDrawer().DrawVolumeAxis(frame, args, layerAlphas);
+    return true;
+}
+
+int32_t DF3Seq_cls::GetColorLayerCount()
+{
+    VolumeDrawer_cls& drawer = GetVolumeDrawer();
+    if (drawer.GetTextureType() == 2) return 1;
+    const int32_t mode = filterList->GetVolumeColorMode();
+    if (mode < 0) return 0;
+    if (mode == 0) return 1;
+    return drawer.GetLayerCount(mode);
+}
+
+void DF3Seq_cls::SetColorLayer(int32_t n)
+{
+    VolumeDrawer_cls& drawer = GetVolumeDrawer();
+    const int32_t mode = filterList->GetVolumeColorMode();
+    if (mode < 0) {
+        layerColour[0] = layerColour[1] = layerColour[2] = 1.0f;
+        layerWeight = 1.0f;
+        return;
+    }
+    if (mode == 0) {
+        for (int c = 0; c < 3; ++c) layerColour[c] = filterList->GetVolumeMonoColor(c);
+    } else {
+        drawer.GetLayerColor(layerColour, n, mode);
+    }
+    layerWeight = drawer.GetLayerAlpha(n, mode);
+    if (drawer.GetTextureType() == 2 && mode > 0) layerWeight *= 2.0f;
+}
+
+void DF3Seq_cls::BuildPlayList()
+{
+    playList.assign(static_cast<size_t>(lastFrameIndex) + 1, 0);
+    const int32_t stride = sceneTime->GetStep();
+    const int32_t length = sceneTime->GetSceneLength();
+    for (int64_t t = 0; t <= length; t += stride) playList[static_cast<size_t>(GetFrameIndex(static_cast<int32_t>(t)))] = 1;
+}
+
+// ---- project text
+
+wxString DF3Seq_cls::ToConfigText()
+{
+    sequenceCount.value = static_cast<uint32_t>(sequences.size());
+    wxString text = sequenceCount.ToLine();
+    for (const FileSequence_cls& sequence : sequences) {
+        text += wxString::FromAscii(FormatC("%d %u %u\n", sequence.start, sequence.channel, firstSliceNumber).c_str());
+        text += sequence.GetName() + wxT("\n");
+    }
+    return text;
+}
+
+void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
+{
+    if (!sequenceCount.Parse(line.ToStdWstring())) return;
+    Clear();
+    wxString numbers;
+    wxString name;
+    for (uint32_t i = 0; i < sequenceCount.value; ++i) {
+        // A truncated block ends at end of file.
+        if (!ReadTextLine(stream, numbers) || !ReadTextLine(stream, name)) break;
+        uint32_t fields[3] = {0, 0, 0};
+        ReadUnsignedFields(numbers, fields, 3);
+        startNumberOverride = fields[0];
+        nextChannel = fields[1];
+        firstSliceNumber = fields[2];
+        AddFileSequence(name, false, false);
+    }
+    nextChannel = 0;
+    AssignFrames();
+}

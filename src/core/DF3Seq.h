@@ -1,0 +1,158 @@
+#pragma once
+// One data slot: a volume sequence of up to 2400 frames.
+//
+// Files become frames in two stages. AddFileSequence turns one chosen name
+// into a numbered sequence (FileSequence.h) and counts its members on disk:
+// a numbered DF3 file gives one frame per existing file; numbered images in
+// one directory give one image-stack frame when the user takes them as one
+// volume, else one frame per image; images numbered by directory give one
+// image-stack frame per directory. AssignFrames then hands the names to the
+// frames in sequence order. Names beyond the 2400th frame are dropped with a
+// message, so no frame index above 2399 is ever used.
+//
+// The frame shown at a scene frame is the scene time's data frame (through
+// the time-remap curve when it is on), capped at the slot's last frame.
+//
+// PrepareFrame takes one frame from a file name to uploaded textures. Not
+// blocking, each call makes at most one kind of step, each step bounded by
+// the 25 ms slice of the frame's jobs, and answers by bits: value 2 means the
+// frame is complete after the call, value 1 that a step other than an
+// unfinished upload was made:
+//   0  an upload step ran and the upload is not complete
+//   1  a header, allocation, body, copy, texture-deletion or texture-name
+//      step ran, or a step failed (the frame is then not usable)
+//   2  nothing to do: complete, no file, not usable, or quick show is on
+//   3  an upload step ran and completed the frame
+// Blocking, it does everything that is left in one call and answers 2 (or 0
+// when the upload could not complete). The order is: free a stale volume,
+// header and allocation, body, ordered copies (2D slice textures only), old
+// textures, texture names, upload.
+//
+// FreeFrame with flag 1 deletes textures (the frame goes back to the state
+// without texture names); with flag 2 also the copies and voxels, and the
+// frame becomes usable again.
+//
+// The project block is "DF3SequenceNumber=" and two lines per sequence:
+// "<first number> <channel> <first slice number>" and the chosen name.
+//
+// The slot owns its frames, its filter list and copies of its sequences. It
+// reaches the data controller, the dialogs and the renderer through the links
+// of SlotServices.h. GUI thread only; the worker threads of a step end
+// before the step returns.
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/ConfItem.h"
+#include "core/DF3Frame.h"
+#include "core/FileSequence.h"
+#include "core/FrameServices.h"
+#include "core/SlotServices.h"
+
+class SceneTime_cls;
+
+// The eviction step's search for the oldest frame: the first of equal values
+// wins and a value of 0 is never picked.
+struct MaxPick {
+    void Offer(int32_t candidate, uint32_t candidateValue)
+    {
+        if (candidateValue > value) {
+            value = candidateValue;
+            index = candidate;
+        }
+    }
+    uint32_t value = 0;
+    int32_t index = -1;
+};
+
+class DF3Seq_cls : public FrameOwner_cls {
+public:
+    static constexpr int32_t kMaxFrames = 2400;
+
+    // The controller and scene time are not owned; a null controller uses
+    // the defaults of SlotController_cls. The scene time must outlive the slot.
+    DF3Seq_cls(int32_t slotIndex, SlotController_cls* controller, SceneTime_cls* sceneTime);
+    DF3Seq_cls(const DF3Seq_cls&) = delete;
+    DF3Seq_cls& operator=(const DF3Seq_cls&) = delete;
+    ~DF3Seq_cls() override;
+
+    // ---- what its frames ask of the slot
+    int GetSlotIndex() const override { return slotIndex; }
+    uint32_t GetFirstSliceNumber() const override { return firstSliceNumber; }
+    bool UsesFilteredData() override;
+    bool IsFilterChanged() override;
+    bool IsTimeRemapOn() override;
+    double GetFramePhase() override;
+    void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
+                      bool blend, double blendWeight, const uint8_t* next) override;
+
+    // ---- frames
+    // The data frame at scene frame f (-1: the current one), capped at the last frame.
+    int32_t GetFrameIndex(int32_t sceneFrame = -1);
+    // Frame i, with i held within 0..2399.
+    DF3Frame_cls& GetFrame(int32_t i);
+    DF3Frame_cls& GetCurrentFrame() { return GetFrame(GetFrameIndex(-1)); }
+    wxString GetCurrentFileName() { return GetCurrentFrame().GetFileName(); }
+    int32_t GetLastFrameIndex() const { return lastFrameIndex; }
+    void SetLength(int32_t last);
+
+    // ---- sequences
+    // True when the sequence was added (then call AssignFrames).
+    bool AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion);
+    void AssignFrames();
+    void Clear();
+    const std::vector<FileSequence_cls>& GetSequences() const { return sequences; }
+
+    // ---- preparation and freeing
+    int PrepareFrame(int32_t f, bool blocking, bool withoutTextures);
+    void FreeFrame(int32_t f, uint32_t flags, bool keepCurrent);
+    void FreeAllFrames(uint32_t flags, bool keepCurrent);
+    void InvalidateFrames();
+
+    // ---- sizes and POV-Ray scale
+    uint32_t GetDim(int axis);
+    float GetVoxelScale(int axis, bool on);
+    wxString GetPovStrVoxelScale(bool on);
+
+    // ---- showing
+    int32_t FindNearestReadyFrame();
+    bool DrawVolume(const VolumeDrawArgs& args);
+    int32_t GetColorLayerCount();
+    void SetColorLayer(int32_t n);
+    // One flag per frame: 1 for the frames playback reaches.
+    void BuildPlayList();
+
+    // ---- project text
+    wxString ToConfigText();
+    // Reads the slot's block when the line is its "DF3SequenceNumber=" line;
+    // the further lines come from the stream.
+    void ReadConfig(std::istream& stream, const wxString& line);
+
+    SlotFilterList_cls& GetFilterList() { return *filterList; }
+    SceneTime_cls& GetSceneTime() { return *sceneTime; }
+    SlotController_cls& Controller();
+
+    int32_t slotIndex;
+    int32_t lastEvictedFrame = 0;
+    std::unique_ptr<SlotFilterList_cls> filterList;
+    std::vector<uint8_t> playList;
+    std::vector<double> layerAlphas;
+    int32_t lastFrameIndex = 0;
+    std::deque<DF3Frame_cls> frames;
+    float layerWeight = 1.0f;
+    float layerColour[3] = {1.0f, 1.0f, 1.0f};
+    std::vector<FileSequence_cls> sequences;
+    ConfItemUINT_cls sequenceCount;
+    uint32_t startNumberOverride = 0;
+    uint32_t firstSliceNumber = 0;
+    uint32_t nextChannel = 0;
+    int32_t evictionPicks[4] = {0, 0, 0, 0};
+
+private:
+    SlotController_cls* controller;
+    SceneTime_cls* sceneTime;
+};

@@ -1,0 +1,108 @@
+#pragma once
+// What a data slot asks of the parts around it that own or show it.
+//
+// The slot (DF3Seq.h) is the data side only. Four narrow links reach the rest
+// of the program; each has defaults that let a slot work on its own (tests,
+// tools) and is replaced by the part that owns the answer:
+//  - SlotController_cls: the data controller that owns the four slots. It
+//    holds the switches the slot reads (append type, quick show), the main
+//    window, the "BaseAlpha" parameter and the shared lists of frames drawn
+//    together. Passed to the slot's constructor; null uses the defaults.
+//  - SlotDialogs_cls: the colour-channel question asked when image files are
+//    opened from the user interface. Installed once for the program.
+//  - SlotFilterList_cls: the slot's own filter list, made for each slot by the
+//    installed factory when the slot is built. The default list shows the
+//    volume as it is and has no Volume entry.
+//  - VolumeDrawer_cls: the volume renderer and its preview settings and colour
+//    maps, as far as the slot draws and colours its volume. Installed once.
+// GUI thread only.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+class DF3Frame_cls;
+class DF3Seq_cls;
+class wxWindow;
+
+class SlotController_cls {
+public:
+    virtual ~SlotController_cls() = default;
+
+    // "DF3SequenceAppendType=": 1 rescales the keys when a sequence is appended.
+    virtual uint32_t GetAppendType() { return 0; }
+    // Quick show: the slots draw the nearest complete frame and prepare nothing.
+    virtual bool IsQuickShow() { return false; }
+    // The parent of the slot's questions; the default is the top-level window.
+    virtual wxWindow* GetMainWindow();
+    // Shows or ends the busy cursor while a blocking preparation reads a frame.
+    virtual void SetBusy(bool busy) {}
+    // The "BaseAlpha" parameter's first component at the normalised time.
+    virtual double GetBaseAlpha(double time) { return 1.0; }
+    // Fills the frames drawn together with frame `frame` of the slot, and their
+    // weights. The default draws that frame alone with weight 1.
+    virtual void CollectDrawFrames(DF3Seq_cls& slot, int32_t frame, std::vector<DF3Frame_cls*>& frames,
+                                   std::vector<double>& weights);
+    // The current file name of slot `index` (entries of a four-slot draw list).
+    virtual wxString GetSlotCurrentFileName(int32_t index) { return wxString(); }
+};
+
+class SlotDialogs_cls {
+public:
+    virtual ~SlotDialogs_cls() = default;
+    // "Select Color Channel": false on Cancel. The channel (0 red, 1 green,
+    // 2 blue) comes in preset and goes out chosen. The default keeps it.
+    virtual bool AskChannel(uint32_t& channel) { return true; }
+};
+
+class SlotFilterList_cls {
+public:
+    virtual ~SlotFilterList_cls() = default;
+    // Writes the filtered volume into `output` (see FrameOwner_cls::ApplyFilters).
+    virtual void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
+                              bool blend, double blendWeight, const uint8_t* next);
+    // Whether the filter signature at that data frame and phase changed since
+    // it was last asked for the frame.
+    virtual bool IsChanged(int32_t frameIndex, double phase) { return false; }
+    // -1 no Volume entry, 0 a single colour, 1 and above a colour map.
+    virtual int32_t GetVolumeColorMode() { return -1; }
+    virtual float GetVolumeMonoColor(int component) { return 1.0f; }
+};
+
+// The drawing call's arguments that the slot passes through unchanged.
+struct VolumeDrawArgs {
+    const void* camera = nullptr; // the view's camera record
+    float extent[3] = {1.0f, 1.0f, 1.0f};
+    int32_t axis = 2;
+    uint8_t axisFlags[3] = {1, 1, 1};
+    int32_t further[3] = {0, 0, 0};
+};
+
+class VolumeDrawer_cls {
+public:
+    virtual ~VolumeDrawer_cls() = default;
+    // "PreviewTextureType=": 0 alpha, 1 luminance-alpha, 2 RGBA.
+    virtual int32_t GetTextureType() { return 0; }
+    // True when the slot is shown and exported through its filtered block.
+    virtual bool UsesFilteredData(int32_t slotIndex) { return false; }
+    virtual void SetVolumeDrawExtent(const float extent[3]) {}
+    // Draws the listed frames of one viewing axis with their alphas.
+    virtual void DrawVolumeAxis(DF3Frame_cls& frame, const VolumeDrawArgs& args, const std::vector<double>& alphas) {}
+    // Colour maps: layer count, colour and alpha of a layer of map `map`.
+    virtual int32_t GetLayerCount(int32_t map) { return 1; }
+    virtual void GetLayerColor(float colour[3], int32_t layer, int32_t map);
+    virtual float GetLayerAlpha(int32_t layer, int32_t map) { return 1.0f; }
+};
+
+using SlotFilterListFactory = std::function<std::unique_ptr<SlotFilterList_cls>(DF3Seq_cls& slot)>;
+
+// Installed links (not owned); null restores the defaults.
+SlotDialogs_cls& GetSlotDialogs();
+void SetSlotDialogs(SlotDialogs_cls* dialogs);
+VolumeDrawer_cls& GetVolumeDrawer();
+void SetVolumeDrawer(VolumeDrawer_cls* drawer);
+// An empty factory restores the default filter list.
+void SetSlotFilterListFactory(SlotFilterListFactory factory);
+std::unique_ptr<SlotFilterList_cls> MakeSlotFilterList(DF3Seq_cls& slot);
