@@ -311,6 +311,9 @@ void SceneTime_cls::SetUseTimeRemap(bool b)
         SetFrameCount(length.value);
         CommandHistory_cls& history = GetCommandHistory();
         history.BeginBlock();
+        // A curve that is not time-dependent answers its first key at every
+        // time, so the identity map needs the flag as well as the two keys.
+        if (!timeRemap.IsTimeDependent()) timeRemap.SetTimeDependent(true, true);
         const double zero = 0.0;
         timeRemap.SetConstant(&zero);
         KeyFrame_cls last(1);
