@@ -1,0 +1,519 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DataSlotFixture.h"
+#include "animation/Parameter.h"
+#include "core/TextCodec.h"
+#include "support/FrameTestKit.h"
+#include "support/ImageStackFixture.h"
+#include "support/RecordingPresenter.h"
+
+namespace {
+
+using slottest::DataSlot;
+using slottest::Name;
+
+// Where a frame stands on its way from a file name to uploaded textures.
+int Stage(const DF3Frame_cls& frame)
+{
+    if (!frame.HasVolume()) return 0;
+    if (!frame.IsBodyRead()) return 1;
+    if (!frame.HasXY()) return 2;
+    if (!frame.IsXYFinished()) return 3;
+    if (frame.IsDataChanged()) return 4;
+    if (!frame.HasTextures()) return 5;
+    if (!frame.IsUploadDone()) return 6;
+    return 7;
+}
+
+TEST_F(DataSlot, NumberedFilesFromTheChosenOneBecomeFrames)
+{
+    WriteSequence("vol", 5, 5);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("vol", 5)), false, false));
+    slot.AssignFrames();
+    EXPECT_EQ(slot.GetLastFrameIndex(), 4);
+    EXPECT_EQ(slot.GetFrame(0).GetFileName(), Name(File("vol", 5)));
+    EXPECT_EQ(slot.GetFrame(4).GetFileName(), Name(File("vol", 9)));
+    EXPECT_TRUE(slot.GetFrame(5).GetFileName().empty());
+    EXPECT_EQ(time.GetSceneLength(), 4);
+    EXPECT_EQ(time.workMax.value, 4);
+    EXPECT_EQ(time.activeMax.value, 4);
+    EXPECT_EQ(slot.playList, std::vector<uint8_t>(5, 1));
+    for (int i = 0; i < DF3Seq_cls::kMaxFrames; i += 599) {
+        EXPECT_EQ(slot.GetFrame(i).frameIndex, i);
+        EXPECT_EQ(&slot.GetFrame(i).Owner(), &slot);
+        EXPECT_EQ(slot.GetFrame(i).df3Job.frame, &slot.GetFrame(i));
+        EXPECT_EQ(slot.GetFrame(i).nextFrame, &slot.GetFrame(std::min(i + 1, DF3Seq_cls::kMaxFrames - 1)));
+    }
+
+    // A name whose first file is missing adds nothing.
+    EXPECT_FALSE(slot.AddFileSequence(Name(dir / "none0000.df3"), false, false));
+    EXPECT_EQ(slot.GetSequences().size(), 1u);
+    EXPECT_EQ(slot.GetLastFrameIndex(), 4);
+}
+
+TEST_F(DataSlot, AppendedSequenceRescalesKeysWhenAskedTo)
+{
+    WriteSequence("a", 0, 5);
+    WriteSequence("b", 0, 3);
+    Parameter_cls moved(1, wxT("Moved"));
+    const double zero = 0.0, one = 1.0;
+    moved.ClearKeys(&zero);
+    moved.InsertKey(1.0, &one, KeyFrameType::LINEAR, nullptr, nullptr);
+    AllParameters().push_back(&moved);
+
+    for (uint32_t appendType : {0u, 1u}) {
+        controller.appendType = appendType;
+        DF3Seq_cls slot(0, &controller, &time);
+        ASSERT_TRUE(slot.AddFileSequence(Name(File("a", 0)), false, false));
+        const double before = moved.GetKeyTime(1);
+        ASSERT_TRUE(slot.AddFileSequence(Name(File("b", 0)), false, false));
+        slot.AssignFrames();
+        EXPECT_EQ(slot.GetLastFrameIndex(), 7);
+        EXPECT_EQ(slot.GetFrame(5).GetFileName(), Name(File("b", 0)));
+        ASSERT_EQ(moved.GetKeyCount(), 2);
+        EXPECT_DOUBLE_EQ(moved.GetKeyTime(1), appendType == 1 ? before * 4.0 / 7.0 : before);
+    }
+}
+
+TEST_F(DataSlot, NonBlockingPreparationStepsInOrderToACompleteFrame)
+{
+    // 20 slices read in chunks of 8, copies of 4 and 5 slices, two calls for
+    // the texture names and three for the upload.
+    WriteSequence("v", 0, 2, 4, 5, 20, 40);
+    slottest::SteppedTextures textures;
+    SetFrameTextureBackend(&textures);
+    vxtest::SteppingClock clock;
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+
+    DF3Frame_cls& frame = slot.GetFrame(1);
+    std::vector<int> answers, stages;
+    for (int call = 0; call < 100; ++call) {
+        const int answer = slot.PrepareFrame(1, false, false);
+        answers.push_back(answer);
+        stages.push_back(Stage(frame));
+        if (answer == 2) break;
+    }
+    ASSERT_EQ(answers.back(), 2);
+    // Every call before the upload made one step of one kind, in order.
+    size_t upload = 0;
+    while (upload < answers.size() && answers[upload] == 1) ++upload;
+    EXPECT_EQ(std::vector<int>(answers.begin() + upload, answers.end()), (std::vector<int>{0, 0, 3, 2}));
+    std::vector<int> seen;
+    for (size_t i = 0; i < stages.size(); ++i) {
+        if (i > 0) ASSERT_GE(stages[i], stages[i - 1]) << "call " << i;
+        if (seen.empty() || seen.back() != stages[i]) seen.push_back(stages[i]);
+    }
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(std::count(stages.begin(), stages.end(), 1), 3); // the header call and two of three body steps
+    EXPECT_EQ(frame.volume[4 * 5 * 19], 59);
+    EXPECT_TRUE(controller.busyCalls.empty());
+    EXPECT_EQ(slot.GetFrame(0).HasVolume(), false);
+}
+
+TEST_F(DataSlot, BlockingPreparationFinishesInOneCall)
+{
+    WriteSequence("v", 0, 3, 3, 4, 9, 10);
+    slottest::SteppedTextures textures;
+    SetFrameTextureBackend(&textures);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+
+    // An index above the last one works on the last frame.
+    EXPECT_EQ(slot.PrepareFrame(100, true, false), 2);
+    EXPECT_EQ(Stage(slot.GetFrame(2)), 7);
+    EXPECT_FALSE(slot.GetFrame(100).HasVolume());
+    EXPECT_EQ(controller.busyCalls, (std::vector<bool>{true, false}));
+    EXPECT_EQ(slot.PrepareFrame(2, false, false), 2);
+
+    // Without textures it stops after the copies.
+    EXPECT_EQ(slot.PrepareFrame(1, true, true), 2);
+    EXPECT_EQ(Stage(slot.GetFrame(1)), 4);
+
+    // An upload that runs out of time answers 0.
+    textures.blockingUploadFails = true;
+    EXPECT_EQ(slot.PrepareFrame(0, true, false), 0);
+    EXPECT_EQ(Stage(slot.GetFrame(0)), 6);
+
+    // With 3D textures no ordered copies are made.
+    textures.blockingUploadFails = false;
+    textures.use3D = true;
+    slot.FreeAllFrames(255, false);
+    EXPECT_EQ(slot.PrepareFrame(0, true, false), 2);
+    EXPECT_FALSE(slot.GetFrame(0).HasXY());
+    EXPECT_TRUE(slot.GetFrame(0).IsUploadDone());
+}
+
+TEST_F(DataSlot, PreparationLeavesFramesWithoutWorkAlone)
+{
+    WriteSequence("v", 0, 2);
+    DF3Seq_cls slot(0, &controller, &time);
+    EXPECT_EQ(slot.PrepareFrame(0, false, false), 2); // no file
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+
+    controller.quickShow = true;
+    EXPECT_EQ(slot.PrepareFrame(0, true, false), 2);
+    EXPECT_FALSE(slot.GetFrame(0).HasVolume());
+    controller.quickShow = false;
+
+    // A file that is gone fails once, then the frame is left alone until it is freed.
+    std::filesystem::remove(File("v", 1));
+    EXPECT_EQ(slot.PrepareFrame(1, false, false), 1);
+    EXPECT_FALSE(slot.GetFrame(1).IsUsable());
+    EXPECT_EQ(slot.PrepareFrame(1, true, false), 2);
+    slot.FreeFrame(1, 2, false);
+    EXPECT_TRUE(slot.GetFrame(1).IsUsable());
+    WriteSequence("v", 1, 1, 2, 2, 2, 70);
+    EXPECT_EQ(slot.PrepareFrame(1, true, false), 2);
+    EXPECT_EQ(slot.GetFrame(1).volume[0], 70);
+}
+
+TEST_F(DataSlot, NewNamesAndStaleFramesAreReadAgain)
+{
+    WriteSequence("a", 0, 2, 2, 2, 2, 10);
+    WriteSequence("b", 0, 2, 2, 2, 2, 90);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("a", 0)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
+    EXPECT_EQ(slot.GetFrame(0).volume[0], 10);
+
+    slot.Clear();
+    EXPECT_TRUE(slot.GetFrame(0).GetFileName().empty());
+    EXPECT_TRUE(slot.GetFrame(0).HasVolume()); // kept until prepared again
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("b", 0)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
+    EXPECT_EQ(slot.GetFrame(0).volume[0], 90);
+
+    WriteSequence("b", 0, 1, 2, 2, 2, 33);
+    EXPECT_EQ(slot.PrepareFrame(0, true, false), 2); // nothing changed as far as the slot knows
+    EXPECT_EQ(slot.GetFrame(0).volume[0], 90);
+    slot.InvalidateFrames();
+    ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
+    EXPECT_EQ(slot.GetFrame(0).volume[0], 33);
+}
+
+TEST_F(DataSlot, FreeingReturnsFramesToEarlierStates)
+{
+    WriteSequence("v", 0, 2, 3, 3, 3);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
+    ASSERT_EQ(slot.PrepareFrame(1, true, false), 2);
+
+    slot.FreeFrame(0, 1, false); // textures only
+    EXPECT_EQ(Stage(slot.GetFrame(0)), 5);
+    EXPECT_EQ(slot.PrepareFrame(0, false, false), 1);
+    EXPECT_EQ(slot.PrepareFrame(0, false, false), 3);
+    EXPECT_EQ(slot.PrepareFrame(0, false, false), 2);
+
+    // Frame 0 is current: with keep-current its blocks stay for the next read.
+    slot.FreeAllFrames(255, true);
+    for (int i : {0, 1}) {
+        EXPECT_EQ(Stage(slot.GetFrame(i)), 0);
+        EXPECT_FALSE(slot.GetFrame(i).HasXY());
+        EXPECT_TRUE(slot.GetFrame(i).IsUsable());
+    }
+    EXPECT_TRUE(slot.GetFrame(0).volume);
+    EXPECT_FALSE(slot.GetFrame(1).volume);
+    ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
+    EXPECT_EQ(slot.GetFrame(0).volume[26], 2);
+}
+
+TEST_F(DataSlot, SceneFramesMapToDataFramesThroughTheRemap)
+{
+    WriteSequence("v", 0, 5);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+    time.SetCurrentFrame(3);
+    EXPECT_EQ(slot.GetFrameIndex(), 3);
+    EXPECT_EQ(slot.GetCurrentFileName(), Name(File("v", 3)));
+    EXPECT_DOUBLE_EQ(slot.GetFramePhase(), 0.0);
+    EXPECT_FALSE(slot.IsTimeRemapOn());
+
+    time.useTimeRemap.flag = true;
+    struct Case {
+        double value;
+        int32_t index;
+        double phase;
+    };
+    for (const Case& c : {Case{2.25, 2, 0.25}, Case{9.0, 4, 5.0}, Case{-1.0, 0, 0.0}}) {
+        time.timeRemap.ClearKeys(&c.value);
+        EXPECT_EQ(slot.GetFrameIndex(), c.index) << c.value;
+        EXPECT_DOUBLE_EQ(slot.GetFramePhase(), c.phase) << c.value;
+    }
+    EXPECT_TRUE(slot.IsTimeRemapOn());
+
+    const double one = 1.0;
+    time.timeRemap.ClearKeys(&one);
+    slot.BuildPlayList();
+    EXPECT_EQ(slot.playList, (std::vector<uint8_t>{0, 1, 0, 0, 0}));
+    time.useTimeRemap.flag = false;
+    time.step.value = 2;
+    slot.BuildPlayList();
+    EXPECT_EQ(slot.playList, (std::vector<uint8_t>{1, 0, 1, 0, 1}));
+}
+
+TEST_F(DataSlot, QuickShowFindsTheNearestUploadedFrame)
+{
+    WriteSequence("v", 0, 5);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+    time.SetCurrentFrame(2);
+    EXPECT_EQ(slot.FindNearestReadyFrame(), 2); // nothing ready: the current one
+    ASSERT_EQ(slot.PrepareFrame(3, true, false), 2);
+    EXPECT_EQ(slot.FindNearestReadyFrame(), 3);
+    ASSERT_EQ(slot.PrepareFrame(1, true, false), 2);
+    EXPECT_EQ(slot.FindNearestReadyFrame(), 1); // backwards first
+    time.SetCurrentFrame(0);
+    EXPECT_EQ(slot.FindNearestReadyFrame(), 1);
+}
+
+TEST_F(DataSlot, ImageFilesInOneFolderMayFormOneVolume)
+{
+    for (int i = 0; i < 10; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "img%04d.png", i);
+        vxtest::WriteSliceImage(dir / name, 3, 2, [i](uint32_t, uint32_t, int) { return static_cast<uint8_t>(i); });
+    }
+    const wxString first = Name(dir / "img0000.png");
+    {
+        DF3Seq_cls slot(0, &controller, &time);
+        slot.nextChannel = 2;
+        vxtest::Ui().QueueAnswer(wxID_NO);
+        ASSERT_TRUE(slot.AddFileSequence(first, false, false));
+        slot.AssignFrames();
+        EXPECT_EQ(slot.GetLastFrameIndex(), 9);
+        const auto messages = vxtest::Ui().Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, wxT("Query"));
+        EXPECT_EQ(messages[0].text, first + wxT("\nReading Channnel: Blue\nRead ImgSequence for 1 data snap."));
+        EXPECT_EQ(slot.GetFrame(4).imgJob.channel, 2);
+    }
+    {
+        DF3Seq_cls slot(0, &controller, &time);
+        vxtest::Ui().QueueAnswer(wxID_YES);
+        ASSERT_TRUE(slot.AddFileSequence(first, false, false));
+        slot.AssignFrames();
+        EXPECT_EQ(slot.GetLastFrameIndex(), 0);
+        EXPECT_EQ(slot.GetFrame(0).sourceKind, 1);
+        ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
+        EXPECT_EQ(slot.GetFrame(0).GetDim(2), 10u);
+        EXPECT_EQ(slot.GetFrame(0).volume[6 * 7], 7);
+    }
+    {
+        // Asked for the channel (and not whether the images form one volume).
+        slottest::FakeDialogs dialogs;
+        SetSlotDialogs(&dialogs);
+        DF3Seq_cls slot(0, &controller, &time);
+        vxtest::Ui().Reset();
+        dialogs.accept = false;
+        EXPECT_FALSE(slot.AddFileSequence(first, true, true));
+        EXPECT_TRUE(slot.GetSequences().empty());
+        dialogs.accept = true;
+        dialogs.chosen = 1;
+        ASSERT_TRUE(slot.AddFileSequence(first, true, true));
+        slot.AssignFrames();
+        EXPECT_EQ(dialogs.asked, 2);
+        EXPECT_TRUE(vxtest::Ui().Messages().empty());
+        EXPECT_EQ(slot.GetLastFrameIndex(), 9);
+        EXPECT_EQ(slot.GetSequences()[0].channel, 1u);
+    }
+}
+
+TEST_F(DataSlot, FilesBeyondTheLastFrameAreDroppedWithAMessage)
+{
+    WriteSequence("m", 0, DF3Seq_cls::kMaxFrames + 3, 1, 1, 1);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("m", 0)), false, false));
+    slot.AssignFrames();
+    EXPECT_EQ(slot.GetLastFrameIndex(), DF3Seq_cls::kMaxFrames - 1);
+    EXPECT_EQ(time.GetSceneLength(), DF3Seq_cls::kMaxFrames - 1);
+    EXPECT_EQ(slot.GetFrame(DF3Seq_cls::kMaxFrames - 1).GetFileName(), Name(File("m", DF3Seq_cls::kMaxFrames - 1)));
+    ASSERT_EQ(vxtest::Ui().Messages().size(), 1u);
+    EXPECT_NE(vxtest::Ui().Messages()[0].text.Find(wxT("2403")), wxNOT_FOUND);
+    EXPECT_EQ(slot.PrepareFrame(5000, true, false), 2);
+    EXPECT_TRUE(slot.GetFrame(DF3Seq_cls::kMaxFrames - 1).HasVolume());
+}
+
+TEST_F(DataSlot, VoxelScaleStretchesByVoxelDistances)
+{
+    vxtest::WriteDf3(dir / "s0000.df3", 40, 40, 10, 8, [](uint32_t, uint32_t, uint32_t) { return 0; });
+    vxtest::WriteDf3(dir / "t0000.df3", 40, 1, 10, 8, [](uint32_t, uint32_t, uint32_t) { return 0; });
+    DF3Seq_cls slot(0, &controller, &time);
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1,1,1>")); // no file
+    ASSERT_TRUE(slot.AddFileSequence(Name(dir / "s0000.df3"), false, false));
+    slot.AssignFrames();
+    EXPECT_EQ(slot.GetPovStrVoxelScale(false), wxT("<1,1,1>"));
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1.02564,1.02564,1.11111>")); // from the header alone
+    EXPECT_EQ(slot.GetDim(0), 0u);
+    {
+        vxtest::SourceReduction half(2, 2, 2);
+        EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1.05263,1.05263,1.25>"));
+        ASSERT_EQ(slot.PrepareFrame(0, true, true), 2);
+    }
+    EXPECT_EQ(slot.GetDim(0), 20u); // the read frame keeps its own reduction
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1.05263,1.05263,1.25>"));
+
+    // An axis of one voxel is not stretched, from the header or from the read frame.
+    DF3Seq_cls flat(1, &controller, &time);
+    ASSERT_TRUE(flat.AddFileSequence(Name(dir / "t0000.df3"), false, false));
+    flat.AssignFrames();
+    EXPECT_EQ(flat.GetPovStrVoxelScale(true), wxT("<1.02564,1,1.11111>"));
+    ASSERT_EQ(flat.PrepareFrame(0, true, true), 2);
+    EXPECT_EQ(flat.GetPovStrVoxelScale(true), wxT("<1.02564,1,1.11111>"));
+}
+
+TEST_F(DataSlot, ProjectBlockReadsBackTheSameFrames)
+{
+    WriteSequence("a", 0, 5);
+    WriteSequence("b", 0, 3);
+    DF3Seq_cls slot(0, &controller, &time);
+    slot.startNumberOverride = 2;
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("a", 0)), false, false));
+    slot.startNumberOverride = 0;
+    slot.nextChannel = 2;
+    slot.firstSliceNumber = 4;
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("b", 1)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(slot.GetLastFrameIndex(), 4);
+
+    const std::string text = EncodeUtf8(slot.ToConfigText());
+    EXPECT_EQ(text, "DF3SequenceNumber=2\n2 0 4\n" + File("a", 0).string() + "\n1 2 4\n" + File("b", 1).string() +
+                        "\n");
+
+    DF3Seq_cls read(1, &controller, &time);
+    ASSERT_TRUE(read.AddFileSequence(Name(File("b", 0)), false, false)); // replaced by the block
+    read.AssignFrames();
+    std::istringstream stream(text + "NextSetting=1\n");
+    std::string first;
+    std::getline(stream, first);
+    read.ReadConfig(stream, DecodeLenient(first));
+    ASSERT_EQ(read.GetLastFrameIndex(), 4);
+    for (int i = 0; i <= 6; ++i) {
+        EXPECT_EQ(read.GetFrame(i).GetFileName(), slot.GetFrame(i).GetFileName()) << i;
+        EXPECT_EQ(read.GetFrame(i).imgJob.channel, slot.GetFrame(i).imgJob.channel) << i;
+    }
+    EXPECT_EQ(read.GetFrame(0).GetFileName(), Name(File("a", 2)));
+    EXPECT_EQ(read.nextChannel, 0u);
+    EXPECT_EQ(read.firstSliceNumber, 4u);
+    EXPECT_EQ(EncodeUtf8(read.ToConfigText()), text);
+    std::string rest;
+    std::getline(stream, rest);
+    EXPECT_EQ(rest, "NextSetting=1");
+
+    // Another line, or a truncated block, never reads past the text.
+    read.ReadConfig(stream, wxT("XDF3SequenceNumber=1"));
+    EXPECT_EQ(read.GetLastFrameIndex(), 4);
+    std::istringstream truncated("DF3SequenceNumber=3\n3 0 0\n" + File("a", 0).string() + "\n0 0");
+    std::getline(truncated, first);
+    read.ReadConfig(truncated, DecodeLenient(first));
+    EXPECT_EQ(read.GetLastFrameIndex(), 1);
+    EXPECT_EQ(read.GetSequences().size(), 1u);
+}
+
+class RecordingDrawer : public VolumeDrawer_cls {
+public:
+    int32_t GetTextureType() override { return textureType; }
+    void SetVolumeDrawExtent(const float extent[3]) override { lastExtent = extent[0]; }
+    void DrawVolumeAxis(DF3Frame_cls& frame, const VolumeDrawArgs& args, const std::vector<double>& alphas) override
+    {
+        drawn = &frame;
+        drawnAlphas = alphas;
+        drawnAxis = args.axis;
+    }
+    int32_t GetLayerCount(int32_t map) override { return 5; }
+    void GetLayerColor(float colour[3], int32_t layer, int32_t map) override
+    {
+        colour[0] = static_cast<float>(layer);
+        colour[1] = static_cast<float>(map);
+        colour[2] = 0.5f;
+    }
+    float GetLayerAlpha(int32_t layer, int32_t map) override { return map == 0 ? 1.0f : 0.25f; }
+
+    int32_t textureType = 0;
+    float lastExtent = 0.0f;
+    DF3Frame_cls* drawn = nullptr;
+    std::vector<double> drawnAlphas;
+    int32_t drawnAxis = -1;
+};
+
+class ColourFilters : public SlotFilterList_cls {
+public:
+    explicit ColourFilters(int32_t colourMode) : mode(colourMode) {}
+    int32_t GetVolumeColorMode() override { return mode; }
+    float GetVolumeMonoColor(int c) override { return 0.1f * static_cast<float>(c + 1); }
+    int32_t mode;
+};
+
+TEST_F(DataSlot, DrawingWeighsEachVolumeByAlphaAndLayer)
+{
+    WriteSequence("v", 0, 3);
+    RecordingDrawer drawer;
+    SetVolumeDrawer(&drawer);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+    time.SetCurrentFrame(1);
+    controller.baseAlpha = 0.5;
+    slot.layerWeight = 0.5f;
+    VolumeDrawArgs args;
+    args.extent[0] = 3.0f;
+    args.axis = 1;
+
+    EXPECT_FALSE(slot.DrawVolume(args)); // not read yet
+    EXPECT_EQ(drawer.lastExtent, 3.0f);
+    ASSERT_EQ(slot.PrepareFrame(1, true, false), 2);
+    ASSERT_TRUE(slot.DrawVolume(args));
+    EXPECT_EQ(drawer.drawn, &slot.GetFrame(1));
+    EXPECT_EQ(drawer.drawnAxis, 1);
+    EXPECT_EQ(drawer.drawnAlphas, std::vector<double>{0.25});
+
+    controller.drawWeights = {1.0, 0.5, 0.25, 1.0};
+    controller.slotNames = {wxT("a"), wxT("b"), wxT(""), wxT("d")};
+    ASSERT_TRUE(slot.DrawVolume(args));
+    EXPECT_EQ(drawer.drawnAlphas, (std::vector<double>{0.25, 0.125, 0.0, 0.25}));
+
+    controller.drawWeights.clear();
+    controller.quickShow = true;
+    time.SetCurrentFrame(2);
+    ASSERT_TRUE(slot.DrawVolume(args)); // the nearest uploaded frame
+    EXPECT_EQ(drawer.drawn, &slot.GetFrame(1));
+}
+
+TEST_F(DataSlot, ColourLayersFollowTheVolumeEntry)
+{
+    struct Case {
+        int32_t textureType, mode, count;
+        float colour[3];
+        float weight;
+    };
+    const Case cases[] = {
+        {0, -1, 0, {1.0f, 1.0f, 1.0f}, 1.0f},  {0, 0, 1, {0.1f, 0.2f, 0.3f}, 1.0f},
+        {0, 3, 5, {2.0f, 3.0f, 0.5f}, 0.25f}, {2, 3, 1, {2.0f, 3.0f, 0.5f}, 0.5f},
+        {2, -1, 1, {1.0f, 1.0f, 1.0f}, 1.0f},
+    };
+    RecordingDrawer drawer;
+    SetVolumeDrawer(&drawer);
+    for (const Case& c : cases) {
+        drawer.textureType = c.textureType;
+        SetSlotFilterListFactory([mode = c.mode](DF3Seq_cls&) { return std::make_unique<ColourFilters>(mode); });
+        DF3Seq_cls slot(0, &controller, &time);
+        EXPECT_EQ(slot.GetColorLayerCount(), c.count) << c.textureType << " " << c.mode;
+        slot.SetColorLayer(2);
+        for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(slot.layerColour[k], c.colour[k]) << c.mode;
+        EXPECT_FLOAT_EQ(slot.layerWeight, c.weight) << c.textureType << " " << c.mode;
+    }
+}
+
+} // namespace
