@@ -1,0 +1,86 @@
+#include "widgets/AtoiComboCtrl.h"
+
+AtoiComboCtrl_cls::AtoiComboCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text, int n,
+                                     const wxString choices[], int32_t firstValue, const wxSize& size)
+    : wxComboBox(parent, id, text, wxDefaultPosition, size, n, choices,
+                 wxCB_READONLY | wxCB_DROPDOWN | wxTE_PROCESS_ENTER | wxWANTS_CHARS, wxDefaultValidator,
+                 wxS("comboBox")),
+      firstValue_(firstValue)
+{
+    for (int i = 0; i < n; ++i) choices_.push_back(choices[i]);
+    count_ = static_cast<uint32_t>(choices_.size());
+    Bind(wxEVT_COMBOBOX, &AtoiComboCtrl_cls::OnSelected, this, GetId());
+    Bind(wxEVT_KEY_DOWN, &AtoiComboCtrl_cls::OnKeyDown, this, GetId());
+    Bind(wxEVT_CHAR, &AtoiComboCtrl_cls::OnChar, this, GetId());
+    GetValue();
+}
+
+int32_t AtoiComboCtrl_cls::GetValue()
+{
+    const wxString shown = wxComboBox::GetValue();
+    value_ = firstValue_;
+    for (size_t i = 0; i < choices_.size(); ++i)
+        if (choices_[i] == shown) value_ = firstValue_ + static_cast<int32_t>(i);
+    return value_;
+}
+
+void AtoiComboCtrl_cls::SetValue(int32_t value)
+{
+    value_ = value;
+    RefreshText();
+}
+
+void AtoiComboCtrl_cls::RefreshText()
+{
+    // Unsigned, so a value below the first one is far out of the list too.
+    const uint32_t index = static_cast<uint32_t>(value_) - static_cast<uint32_t>(firstValue_);
+    if (index < count_ && wxComboBox::GetValue() != choices_[index]) wxComboBox::SetValue(choices_[index]);
+}
+
+bool AtoiComboCtrl_cls::ValidateValue()
+{
+    const uint32_t index = static_cast<uint32_t>(value_) - static_cast<uint32_t>(firstValue_);
+    const bool reset = index >= GetCount();
+    if (reset) value_ = firstValue_;
+    RefreshText();
+    return reset;
+}
+
+void AtoiComboCtrl_cls::Append(const wxString& text)
+{
+    choices_.push_back(text);
+    count_ = static_cast<uint32_t>(choices_.size());
+    wxComboBox::Append(text);
+}
+
+void AtoiComboCtrl_cls::Clear()
+{
+    choices_.clear();
+    count_ = 0;
+    wxComboBox::Clear();
+}
+
+void AtoiComboCtrl_cls::OnSelected(wxCommandEvent& event)
+{
+    GetValue();
+    event.Skip();
+}
+
+void AtoiComboCtrl_cls::OnKeyDown(wxKeyEvent& event)
+{
+    const bool isTab = event.GetKeyCode() == WXK_TAB;
+    if (event.GetModifiers() == wxMOD_NONE || isTab) event.Skip();
+    if (!isTab)
+        PostToHandler(GetParent(), event);
+}
+
+void AtoiComboCtrl_cls::OnChar(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() != WXK_TAB) {
+        event.Skip();
+        return;
+    }
+    if (!OnTabKey(event))
+        Navigate(event.ShiftDown() || event.ControlDown() ? wxNavigationKeyEvent::IsBackward
+                                                           : wxNavigationKeyEvent::IsForward);
+}

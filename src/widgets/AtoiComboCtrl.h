@@ -1,0 +1,44 @@
+#pragma once
+// A read-only choice box whose value is an int: choice i stands for the
+// first choice's value plus i. The value is found from the shown text, so
+// when two choices read the same, the later one's value wins; a text that
+// matches no choice gives the first value.
+//
+// Key presses go on to the parent's event handler (a key held with a
+// modifier stops there, so shortcuts do not also move the selection); Tab
+// follows the explicit chain before the toolkit's order.
+#include <cstdint>
+#include <vector>
+
+#include <wx/combobox.h>
+
+#include "widgets/WidgetCommon.h"
+
+class AtoiComboCtrl_cls : public wxComboBox, public TabCtrl_cls {
+public:
+    AtoiComboCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text, int n, const wxString choices[],
+                      int32_t firstValue, const wxSize& size = wxDefaultSize);
+
+    // Takes the value from the shown text (and keeps it as the current value).
+    int32_t GetValue();
+    void SetValue(int32_t value);
+    // Shows the choice of the current value; nothing when it has none.
+    void RefreshText();
+    // A current value outside the choices becomes the first value; answers
+    // whether it was reset.
+    bool ValidateValue();
+    void Append(const wxString& text);
+    void Clear() override;
+
+    int32_t GetCurrentValue() const { return value_; }
+
+private:
+    void OnSelected(wxCommandEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+
+    std::vector<wxString> choices_;
+    int32_t value_ = 0;
+    uint32_t count_ = 0;
+    int32_t firstValue_ = 0;
+};

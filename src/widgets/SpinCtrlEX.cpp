@@ -1,0 +1,101 @@
+#include "widgets/SpinCtrlEX.h"
+
+#include "core/CFormat.h"
+
+SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
+                               const wxSize& size, long style, int minimum, int maximum)
+    : wxSpinCtrl(parent, id, text, position, size, style | wxTE_PROCESS_ENTER | wxWANTS_CHARS, minimum, maximum, 0,
+                 wxS("wxSpinCtrl"))
+{
+    Bind(wxEVT_SET_FOCUS, &SpinCtrlEX_cls::OnSetFocus, this, GetId());
+    Bind(wxEVT_KILL_FOCUS, &SpinCtrlEX_cls::OnKillFocus, this, GetId());
+    Bind(wxEVT_SPINCTRL, &SpinCtrlEX_cls::OnSpin, this, GetId());
+    Bind(wxEVT_KEY_DOWN, &SpinCtrlEX_cls::OnKeyDown, this, GetId());
+    Bind(wxEVT_CHAR, &SpinCtrlEX_cls::OnChar, this, GetId());
+    Bind(wxEVT_TEXT_ENTER, &SpinCtrlEX_cls::OnTextEnter, this, GetId());
+}
+
+void SpinCtrlEX_cls::OnSetFocus(wxFocusEvent& event)
+{
+    SetSelection(-1, -1);
+    event.Skip();
+}
+
+void SpinCtrlEX_cls::OnKillFocus(wxFocusEvent& event)
+{
+    CommitValue(true);
+    event.Skip();
+}
+
+void SpinCtrlEX_cls::OnSpin(wxSpinEvent& event)
+{
+    event.Skip();
+    CommitValue(false);
+}
+
+void SpinCtrlEX_cls::OnKeyDown(wxKeyEvent& event)
+{
+    event.Skip();
+}
+
+void SpinCtrlEX_cls::HandleEnter()
+{
+    wxKeyEvent enter(wxEVT_CHAR);
+    enter.m_keyCode = WXK_RETURN;
+    enter.m_uniChar = WXK_RETURN;
+    enter.SetId(GetId());
+    enter.SetEventObject(this);
+    PostToWindow(GetParent(), enter);
+    Navigate(wxNavigationKeyEvent::IsForward);
+}
+
+void SpinCtrlEX_cls::OnChar(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_TAB:
+        CommitValue(true);
+        if (!OnTabKey(event))
+            Navigate(event.ShiftDown() || event.ControlDown() ? wxNavigationKeyEvent::IsBackward
+                                                               : wxNavigationKeyEvent::IsForward);
+        return;
+    case WXK_SPACE:
+        CommitValue(true);
+        SetSelection(-1, -1);
+        PostToWindow(GetParent(), event);
+        return;
+    case WXK_RETURN:
+        HandleEnter();
+        return;
+    default:
+        event.Skip();
+    }
+}
+
+void SpinCtrlEX_cls::OnTextEnter(wxCommandEvent&)
+{
+    HandleEnter();
+}
+
+AtoiSpinCtrl_cls::AtoiSpinCtrl_cls(wxWindow* parent, wxWindowID id, int32_t value, const wxPoint& position,
+                                   const wxSize& size)
+    : SpinCtrlEX_cls(parent, id, wxString(FormatC("%d", value)), position, size, wxSP_ARROW_KEYS, -99999, 99999)
+{
+}
+
+void AtoiSpinCtrl_cls::SetValue(int32_t value)
+{
+    wxSpinCtrl::SetValue(wxString(FormatC("%d", value)));
+}
+
+void AtoiSpinCtrl_cls::SetRange(int32_t minimum, int32_t maximum)
+{
+    lower_ = minimum;
+    upper_ = maximum;
+    wxSpinCtrl::SetRange(minimum, maximum);
+}
+
+void AtoiSpinCtrl_cls::CommitValue(bool notify)
+{
+    (void)wxSpinCtrl::GetValue();
+    if (notify) PostEnterChar(GetParent(), GetId());
+}

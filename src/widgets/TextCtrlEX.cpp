@@ -1,0 +1,173 @@
+#include "widgets/TextCtrlEX.h"
+
+#include "core/CFormat.h"
+
+TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
+                               const wxSize& size, long style, const wxValidator& validator)
+    : wxTextCtrl(parent, id, text, position, size, style | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS,
+                 validator, wxS("text"))
+{
+    Bind(wxEVT_SET_FOCUS, &TextCtrlEX_cls::OnSetFocus, this, GetId());
+    Bind(wxEVT_KILL_FOCUS, &TextCtrlEX_cls::OnKillFocus, this, GetId());
+    Bind(wxEVT_KEY_DOWN, &TextCtrlEX_cls::OnKeyDown, this, GetId());
+    Bind(wxEVT_CHAR, &TextCtrlEX_cls::OnChar, this, GetId());
+}
+
+void TextCtrlEX_cls::BindEnterCommand(wxWindow* target, wxEventType type, int id)
+{
+    enterTarget_ = target;
+    enterType_ = type;
+    enterId_ = id;
+    hasEnterCommand = true;
+}
+
+wxString TextCtrlEX_cls::FirstLine() const
+{
+    return wxTextCtrl::GetValue().BeforeFirst(wxS('\n'));
+}
+
+void TextCtrlEX_cls::NotifyParent()
+{
+    PostEnterChar(GetParent(), GetId());
+}
+
+void TextCtrlEX_cls::PostEnterCommand()
+{
+    if (!enterTarget_) return;
+    wxCommandEvent command(enterType_, enterId_);
+    command.SetEventObject(this);
+    PostToWindow(enterTarget_, command);
+}
+
+void TextCtrlEX_cls::OnSetFocus(wxFocusEvent& event)
+{
+    SetSelection(-1, -1);
+    event.Skip();
+}
+
+void TextCtrlEX_cls::OnKillFocus(wxFocusEvent& event)
+{
+    CommitValue();
+    event.Skip();
+}
+
+void TextCtrlEX_cls::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_TAB && hasEnterCommand) PostEnterCommand();
+    event.Skip();
+}
+
+void TextCtrlEX_cls::OnChar(wxKeyEvent& event)
+{
+    switch (event.GetKeyCode()) {
+    case WXK_TAB:
+        if (commitOnTab) CommitValue();
+        if (!OnTabKey(event))
+            Navigate(event.ShiftDown() || event.ControlDown() ? wxNavigationKeyEvent::IsBackward
+                                                               : wxNavigationKeyEvent::IsForward);
+        return;
+    case WXK_SPACE:
+        if (!spaceSelectsAll) break;
+        CommitValue();
+        SetSelection(-1, -1);
+        PostToWindow(GetParent(), event);
+        return;
+    case WXK_RETURN:
+        PostToWindow(GetParent(), event);
+        if (!enterMovesOn) break;
+        Navigate(wxNavigationKeyEvent::IsForward);
+        if (hasEnterCommand) PostEnterCommand();
+        return;
+    default:
+        break;
+    }
+    event.Skip();
+}
+
+AtofTextCtrl_cls::AtofTextCtrl_cls(wxWindow* parent, wxWindowID id, float value, const wxPoint& position,
+                                   const wxSize& size)
+    : TextCtrlEX_cls(parent, id, wxString(FormatC("%g", static_cast<double>(value))), position, size, 0),
+      lastValue_(value)
+{
+}
+
+void AtofTextCtrl_cls::SetRange(double lower, double upper)
+{
+    lower_ = lower;
+    upper_ = upper;
+}
+
+void AtofTextCtrl_cls::SetValue(double value)
+{
+    wxTextCtrl::SetValue(wxString(FormatC("%g", value)));
+}
+
+float AtofTextCtrl_cls::GetValue()
+{
+    return static_cast<float>(ParseDoubleC(FirstLine().ToStdWstring()));
+}
+
+void AtofTextCtrl_cls::CommitValue()
+{
+    float value = GetValue();
+    if (lower_ != 0.0 || upper_ != 0.0) {
+        const float lower = static_cast<float>(lower_);
+        const float upper = static_cast<float>(upper_);
+        if (value < lower) value = lower;
+        if (value > upper) value = upper;
+        SetValue(value);
+    }
+    const bool changed = static_cast<double>(value) != lastValue_;
+    lastValue_ = value;
+    if (changed) NotifyParent();
+}
+
+AtoiTextCtrl_cls::AtoiTextCtrl_cls(wxWindow* parent, wxWindowID id, int32_t value, const wxPoint& position,
+                                   const wxSize& size)
+    : TextCtrlEX_cls(parent, id, wxString(FormatC("%d", value)), position, size, 0), lastValue_(value)
+{
+}
+
+void AtoiTextCtrl_cls::SetRange(int32_t lower, int32_t upper)
+{
+    lower_ = lower;
+    upper_ = upper;
+}
+
+void AtoiTextCtrl_cls::SetValue(int32_t value)
+{
+    wxTextCtrl::SetValue(wxString(FormatC("%d", value)));
+}
+
+int32_t AtoiTextCtrl_cls::GetValue()
+{
+    return ParseInt32C(FirstLine().ToStdWstring());
+}
+
+void AtoiTextCtrl_cls::CommitValue()
+{
+    int32_t value = GetValue();
+    if (lower_ != 0 || upper_ != 0) {
+        if (value < lower_) value = lower_;
+        if (value > upper_) value = upper_;
+        SetValue(value);
+    }
+    const bool changed = value != lastValue_;
+    lastValue_ = value;
+    if (changed) NotifyParent();
+}
+
+AtoWXSTextCtrl_cls::AtoWXSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text,
+                                       const wxPoint& position, const wxSize& size, long style,
+                                       const wxValidator& validator)
+    : TextCtrlEX_cls(parent, id, text, position, size, style, validator)
+{
+}
+
+void AtoWXSTextCtrl_cls::CommitValue()
+{
+    const wxString text = wxTextCtrl::GetValue();
+    const bool changed = text != lastText_;
+    lastText_ = text;
+    if (changed) NotifyParent();
+}

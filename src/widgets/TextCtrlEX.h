@@ -1,0 +1,113 @@
+#pragma once
+// Typed text fields: float, int and string.
+//
+// The protocol every owner relies on: the user edits freely; the field
+// commits when it loses the focus, on Tab and on space (Enter passes the key
+// to the parent and moves the focus on, so the focus loss commits). A commit
+// parses the text, clamps it into the optional range, writes the clamped
+// value back and, when the value differs from the last commit, posts a char
+// event with key code 13 and the field's id to the parent window itself. That
+// Enter char is the parent's only news of a new value; the Enter key itself
+// also reaches the parent in this form, changed value or not.
+//
+// Numbers are read like the C library's atof/strtol (leading number of the
+// first line, 0 when there is none, "12abc" gives 12) but always with a point
+// as decimal separator; the float field holds a 32-bit float, so a commit of
+// 0.1 stores 0.1f.
+//
+// A range with both bounds 0 means none: such a field never clamps and never
+// rewrites its text.
+#include <cstdint>
+
+#include <wx/textctrl.h>
+
+#include "widgets/WidgetCommon.h"
+
+class TextCtrlEX_cls : public wxTextCtrl, public TabCtrl_cls {
+public:
+    // Adds the styles that make Tab and Enter reach the field's handlers.
+    TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
+                   const wxSize& size, long style, const wxValidator& validator = wxDefaultValidator);
+
+    virtual void CommitValue() = 0;
+
+    // Enter and Tab also post a command event of this type and id to the
+    // target window itself.
+    void BindEnterCommand(wxWindow* target, wxEventType type, int id);
+    void SetSpaceSelectsAll(bool flag) { spaceSelectsAll = flag; }
+
+    bool commitOnTab = true;
+    // False: Enter goes on to the text control (a multi-line field breaks the line).
+    bool enterMovesOn = true;
+    // Space commits, selects the text and goes to the parent instead of being typed.
+    bool spaceSelectsAll = true;
+    bool hasEnterCommand = false;
+
+protected:
+    // The text before the first line break.
+    wxString FirstLine() const;
+    void NotifyParent();
+
+private:
+    void OnSetFocus(wxFocusEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnChar(wxKeyEvent& event);
+    void PostEnterCommand();
+
+    wxWindow* enterTarget_ = nullptr;
+    wxEventType enterType_ = wxEVT_NULL;
+    int enterId_ = 0;
+};
+
+class AtofTextCtrl_cls : public TextCtrlEX_cls {
+public:
+    AtofTextCtrl_cls(wxWindow* parent, wxWindowID id, float value, const wxPoint& position = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize);
+
+    void SetRange(double lower, double upper);
+    // Writes "%g" of the value (emits the text-updated event).
+    void SetValue(double value);
+    float GetValue();
+    void CommitValue() override;
+
+    double GetLastCommitted() const { return lastValue_; }
+
+private:
+    double lower_ = 0.0;
+    double upper_ = 0.0;
+    // Starts at the start value, so an unedited first commit stays silent.
+    double lastValue_;
+};
+
+class AtoiTextCtrl_cls : public TextCtrlEX_cls {
+public:
+    AtoiTextCtrl_cls(wxWindow* parent, wxWindowID id, int32_t value, const wxPoint& position = wxDefaultPosition,
+                     const wxSize& size = wxDefaultSize);
+
+    void SetRange(int32_t lower, int32_t upper);
+    void SetValue(int32_t value);
+    int32_t GetValue();
+    void CommitValue() override;
+
+    int32_t GetLastCommitted() const { return lastValue_; }
+
+private:
+    int32_t lower_ = 0;
+    int32_t upper_ = 0;
+    int32_t lastValue_;
+};
+
+class AtoWXSTextCtrl_cls : public TextCtrlEX_cls {
+public:
+    AtoWXSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text,
+                       const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
+                       long style = 0, const wxValidator& validator = wxDefaultValidator);
+
+    // Commits the whole text, every line; never rewrites it.
+    void CommitValue() override;
+
+private:
+    // Empty at first: a field created with a text notifies on its first commit.
+    wxString lastText_;
+};

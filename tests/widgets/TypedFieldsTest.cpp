@@ -1,0 +1,375 @@
+#include <cmath>
+
+#include <wx/uiaction.h>
+
+#include "WidgetFixture.h"
+#include "widgets/AtoWXSTextPathCtrl.h"
+#include "widgets/AtoiComboCtrl.h"
+#include "widgets/SpinCtrlEX.h"
+#include "widgets/TextCtrlEX.h"
+
+namespace {
+
+using vxtest::Flush;
+using vxtest::MakeFocus;
+using vxtest::MakeKey;
+using TypedFields = vxtest::WidgetTest;
+
+// Types the text (no events) and takes the focus away, as the user would.
+void TypeAndLeave(wxTextCtrl* field, const wxString& text)
+{
+    field->ChangeValue(text);
+    wxFocusEvent leave = MakeFocus(wxEVT_KILL_FOCUS, field);
+    field->HandleWindowEvent(leave);
+}
+
+TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
+{
+    struct Case {
+        double lower, upper;
+        const char* typed;
+        const char* textAfter;
+        float value;
+        // The rewritten text reads back as the same value, so committing it
+        // again is silent ("1.23457e+06" is 1234570, no longer 1234567).
+        bool stable = true;
+    };
+    const Case cases[] = {
+        {0, 0, "1234567", "1234567", 1234567.f}, // no range: the text stays as typed
+        {0, 0, "12abc", "12abc", 12.f},
+        {0, 0, "abc", "abc", 0.f},
+        {-1, 0, "5", "0", 0.f},                   // -1..0 is a range
+        {-1e9, 1e9, "1234567", "1.23457e+06", 1234567.f, false},
+        {-1e9, 1e9, "0.10", "0.1", 0.1f},
+        {2.5, 7, "-3", "2.5", 2.5f},
+        {2.5, 7, "9", "7", 7.f},
+    };
+    WatchPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* field = new AtofTextCtrl_cls(panel, 40, 99.0f);
+        field->SetRange(c.lower, c.upper);
+        log.Clear();
+        TypeAndLeave(field, c.typed);
+        EXPECT_EQ(field->wxTextCtrl::GetValue(), c.textAfter);
+        EXPECT_EQ(field->GetLastCommitted(), static_cast<double>(c.value));
+        Flush();
+        ASSERT_EQ(log.Of(wxEVT_CHAR).size(), 1u) << "a changed value notifies once";
+        EXPECT_EQ(log.Of(wxEVT_CHAR)[0].keyCode, WXK_RETURN);
+        EXPECT_EQ(log.Of(wxEVT_CHAR)[0].id, 40) << "the notice carries the field's id";
+
+        log.Clear();
+        TypeAndLeave(field, field->wxTextCtrl::GetValue());
+        Flush();
+        EXPECT_EQ(CharsAtPanel().empty(), c.stable) << "the same value again is silent";
+        delete field;
+    }
+}
+
+TEST_F(TypedFields, FloatFieldHoldsA32BitValueAndStartsFromItsStartValue)
+{
+    auto* field = new AtofTextCtrl_cls(panel, 41, 0.5f);
+    EXPECT_EQ(field->wxTextCtrl::GetValue(), "0.5");
+    WatchPanel();
+    TypeAndLeave(field, "0.5");
+    Flush();
+    EXPECT_TRUE(CharsAtPanel().empty()) << "an unedited first commit is silent";
+
+    TypeAndLeave(field, "0.1");
+    EXPECT_EQ(field->GetLastCommitted(), static_cast<double>(0.1f));
+    EXPECT_NE(field->GetLastCommitted(), 0.1);
+
+    field->SetValue(2.25);
+    EXPECT_EQ(field->GetValue(), 2.25f);
+    field->ChangeValue("3.5\n7");
+    EXPECT_EQ(field->GetValue(), 3.5f) << "only the first line counts";
+}
+
+TEST_F(TypedFields, FloatFieldReadsPointDecimalsUnderACommaLocale)
+{
+    auto* field = new AtofTextCtrl_cls(panel, 42, 0.f);
+    field->SetRange(-10, 10);
+    vxtest::WithCommaLocale([&] {
+        TypeAndLeave(field, "1.5");
+        EXPECT_EQ(field->GetLastCommitted(), 1.5);
+        EXPECT_EQ(field->wxTextCtrl::GetValue(), "1.5");
+    });
+}
+
+TEST_F(TypedFields, IntFieldTakesTheLeadingInteger)
+{
+    struct Case {
+        int lower, upper;
+        const char* typed;
+        const char* textAfter;
+        int value;
+    };
+    const Case cases[] = {
+        {0, 0, "3.9", "3.9", 3},   {0, 0, "-", "-", 0},     {0, 0, "-17x", "-17x", -17},
+        {1, 10, "3.9", "3", 3},    {1, 10, "0", "1", 1},    {1, 10, "11", "10", 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* field = new AtoiTextCtrl_cls(panel, 43, 1000);
+        field->SetRange(c.lower, c.upper);
+        TypeAndLeave(field, c.typed);
+        EXPECT_EQ(field->wxTextCtrl::GetValue(), c.textAfter);
+        EXPECT_EQ(field->GetLastCommitted(), c.value);
+        delete field;
+    }
+}
+
+TEST_F(TypedFields, StringFieldNotifiesWhenTheWholeTextChanged)
+{
+    auto* field = new AtoWXSTextCtrl_cls(panel, 44, "", wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE);
+    WatchPanel();
+    TypeAndLeave(field, "line one\nline two");
+    TypeAndLeave(field, "line one\nline two");
+    TypeAndLeave(field, "line one\nline 2");
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_RETURN}));
+}
+
+TEST_F(TypedFields, SpaceCommitsSelectsAllAndGoesToTheParent)
+{
+    auto* field = new AtoiTextCtrl_cls(panel, 45, 0);
+    WatchPanel();
+    field->ChangeValue("42");
+    wxKeyEvent space = MakeKey(wxEVT_CHAR, WXK_SPACE, field);
+    EXPECT_TRUE(field->HandleWindowEvent(space)) << "the blank is not typed";
+    EXPECT_EQ(field->wxTextCtrl::GetValue(), "42");
+    EXPECT_EQ(field->GetLastCommitted(), 42);
+    long from = 0, to = 0;
+    field->GetSelection(&from, &to);
+    EXPECT_EQ(from, 0);
+    EXPECT_EQ(to, 2);
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_SPACE}));
+
+    field->SetSpaceSelectsAll(false);
+    log.Clear();
+    space = MakeKey(wxEVT_CHAR, WXK_SPACE, field);
+    field->HandleWindowEvent(space);
+    Flush();
+    EXPECT_TRUE(CharsAtPanel().empty());
+}
+
+TEST_F(TypedFields, EnterReachesTheParentAndFiresTheBoundCommand)
+{
+    auto* field = new AtofTextCtrl_cls(panel, 46, 0.f);
+    auto* target = new wxPanel(panel, 47);
+    field->BindEnterCommand(target, wxEVT_BUTTON, 6527);
+    WatchPanel();
+    log.Watch(target, {wxEVT_BUTTON});
+
+    wxKeyEvent enter = MakeKey(wxEVT_CHAR, WXK_RETURN, field);
+    EXPECT_TRUE(field->HandleWindowEvent(enter));
+    wxKeyEvent tabDown = MakeKey(wxEVT_KEY_DOWN, WXK_TAB, field);
+    EXPECT_FALSE(field->HandleWindowEvent(tabDown)) << "key-downs go on to the toolkit";
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN})) << "the Enter key, unchanged value or not";
+    int commands = 0;
+    for (const auto& e : log.Of(wxEVT_BUTTON))
+        if (e.receiver == target && e.id == 6527) ++commands;
+    EXPECT_EQ(commands, 2) << "one from Enter, one from the Tab key-down";
+}
+
+TEST_F(TypedFields, EnterInAFieldThatKeepsItBreaksTheLine)
+{
+    auto* field = new AtoWXSTextCtrl_cls(panel, 48, "", wxPoint(0, 0), wxSize(200, 80), wxTE_MULTILINE);
+    field->enterMovesOn = false;
+    WatchPanel();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->IsShownOnScreen(); }));
+    field->SetFocus();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
+    field->ChangeValue("ab");
+    field->SetInsertionPointEnd();
+    wxUIActionSimulator keys;
+    keys.Char(WXK_RETURN);
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return field->wxTextCtrl::GetValue().Contains("\n"); }));
+    Flush();
+    // A focus loss of the field may follow and commit the new text, too.
+    ASSERT_FALSE(CharsAtPanel().empty());
+    EXPECT_EQ(CharsAtPanel().front(), WXK_RETURN);
+}
+
+TEST_F(TypedFields, TabCommitsThenFollowsTheChainOrTheToolkitOrder)
+{
+    auto* field = new AtoiTextCtrl_cls(panel, 49, 0, wxPoint(0, 0));
+    auto* next = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 40));
+    auto* hidden = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 80));
+    auto* far = new wxTextCtrl(panel, wxID_ANY, "", wxPoint(0, 120));
+    hidden->Hide();
+    field->AddForward(hidden);
+    WatchPanel();
+
+    // GTK moves the focus along its own chain only in an active window.
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->IsShownOnScreen(); }));
+    field->SetFocus();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
+    field->ChangeValue("5");
+    wxKeyEvent tab = MakeKey(wxEVT_CHAR, WXK_TAB, field);
+    EXPECT_TRUE(field->HandleWindowEvent(tab));
+    EXPECT_EQ(field->GetLastCommitted(), 5);
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == next; }))
+        << "a chain of hidden windows falls back to the toolkit's order";
+
+    field->AddForward(far);
+    field->SetFocus();
+    tab = MakeKey(wxEVT_CHAR, WXK_TAB, field);
+    field->HandleWindowEvent(tab);
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == far; }));
+
+    field->commitOnTab = false;
+    field->ChangeValue("6");
+    tab = MakeKey(wxEVT_CHAR, WXK_TAB, field);
+    field->HandleWindowEvent(tab);
+    EXPECT_EQ(field->GetLastCommitted(), 5);
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN})) << "Tab itself is not passed on";
+}
+
+TEST_F(TypedFields, SpinFieldNotifiesOnEveryFocusLossButNotOnArrows)
+{
+    auto* spin = new AtoiSpinCtrl_cls(panel, 50, 12);
+    EXPECT_EQ(spin->GetValue(), 12);
+    spin->SetRange(0, 20);
+    EXPECT_EQ(spin->GetLower(), 0);
+    EXPECT_EQ(spin->GetUpper(), 20);
+    spin->SetValue(25);
+    EXPECT_EQ(spin->GetValue(), 20) << "the spin control keeps its own range";
+    WatchPanel();
+
+    for (int i = 0; i < 2; ++i) {
+        wxFocusEvent leave = MakeFocus(wxEVT_KILL_FOCUS, spin);
+        spin->HandleWindowEvent(leave);
+    }
+    wxSpinEvent arrow(wxEVT_SPINCTRL, spin->GetId());
+    arrow.SetEventObject(spin);
+    spin->HandleWindowEvent(arrow);
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_RETURN}));
+
+    log.Clear();
+    wxKeyEvent space = MakeKey(wxEVT_CHAR, WXK_SPACE, spin);
+    EXPECT_TRUE(spin->HandleWindowEvent(space));
+    wxCommandEvent activate(wxEVT_TEXT_ENTER, spin->GetId());
+    activate.SetEventObject(spin);
+    spin->HandleWindowEvent(activate);
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_SPACE, WXK_RETURN}));
+    for (const auto& e : log.Of(wxEVT_CHAR)) EXPECT_EQ(e.id, 50);
+}
+
+TEST_F(TypedFields, ComboMapsTextsToValuesWithTheLaterDuplicateWinning)
+{
+    const wxString choices[] = {"low", "mid", "low", "high"};
+    auto* combo = new AtoiComboCtrl_cls(panel, 51, "mid", 4, choices, 10);
+    EXPECT_EQ(combo->GetCurrentValue(), 11) << "taken from the start text";
+
+    combo->SetSelection(0);
+    EXPECT_EQ(combo->GetValue(), 12) << "two equal texts: the later one's value";
+    combo->SetValue(13);
+    EXPECT_EQ(combo->wxComboBox::GetValue(), "high");
+
+    combo->SetSelection(1);
+    WatchPanel();
+    wxCommandEvent selected(wxEVT_COMBOBOX, combo->GetId());
+    selected.SetEventObject(combo);
+    combo->HandleWindowEvent(selected);
+    EXPECT_EQ(combo->GetCurrentValue(), 11);
+    EXPECT_EQ(log.Of(wxEVT_COMBOBOX).size(), 1u) << "the selection travels on to the parent";
+
+    struct Case {
+        int32_t value;
+        bool reset;
+        int32_t after;
+    };
+    const Case cases[] = {{9, true, 10}, {14, true, 10}, {13, false, 13}, {10, false, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        combo->SetValue(c.value);
+        EXPECT_EQ(combo->ValidateValue(), c.reset);
+        EXPECT_EQ(combo->GetCurrentValue(), c.after);
+        EXPECT_EQ(combo->wxComboBox::GetValue(), choices[c.after - 10]) << "the shown text follows the value";
+    }
+
+    combo->Clear();
+    EXPECT_EQ(combo->GetValue(), 10) << "no choice matches: the first value";
+    combo->Append("only");
+    combo->SetValue(10);
+    EXPECT_EQ(combo->wxComboBox::GetValue(), "only");
+    EXPECT_EQ(combo->GetCount(), 1u);
+}
+
+TEST_F(TypedFields, ComboPassesKeysToTheParentAndKeepsModifiedOnes)
+{
+    const wxString choices[] = {"a", "b"};
+    auto* combo = new AtoiComboCtrl_cls(panel, 52, "a", 2, choices, 0);
+    WatchPanel();
+    wxKeyEvent plain = MakeKey(wxEVT_KEY_DOWN, WXK_DOWN, combo);
+    EXPECT_FALSE(combo->HandleWindowEvent(plain)) << "a plain key also reaches the combo";
+    wxKeyEvent ctrlZ = MakeKey(wxEVT_KEY_DOWN, 'Z', combo, false, true);
+    EXPECT_TRUE(combo->HandleWindowEvent(ctrlZ)) << "a shortcut ends with the parent";
+    wxKeyEvent tab = MakeKey(wxEVT_KEY_DOWN, WXK_TAB, combo, true);
+    EXPECT_FALSE(combo->HandleWindowEvent(tab));
+    Flush();
+    const auto keys = log.Of(wxEVT_KEY_DOWN);
+    ASSERT_EQ(keys.size(), 2u) << "Tab is not posted";
+    EXPECT_EQ(keys[0].keyCode, WXK_DOWN);
+    EXPECT_EQ(keys[1].keyCode, 'Z');
+    EXPECT_EQ(keys[1].id, 52);
+}
+
+TEST_F(TypedFields, PathBrowserStartsAtTheFieldsFileOrTheDefaults)
+{
+    vxtest::TempDir dir;
+    const wxString existing = wxString((dir / "scene.df3").string());
+    vxtest::WriteFileBytes(dir / "scene.df3", "x");
+    const wxString defaultDir = "/defaults";
+
+    auto* path = new AtoWXSTextPathCtrl_cls(panel, 53, existing + ".missing");
+    path->defaultDirectory = &defaultDir;
+    path->defaultFileName = "start.df3";
+    wxString seenDir, seenName, answer;
+    bool accept = false;
+    path->SetFileChooser([&](AtoWXSTextPathCtrl_cls& owner, const wxString& directory, const wxString& name,
+                             wxString& chosen) {
+        EXPECT_EQ(&owner, path);
+        seenDir = directory;
+        seenName = name;
+        chosen = answer;
+        return accept;
+    });
+    WatchPanel();
+    auto browse = [&] {
+        wxCommandEvent click(wxEVT_BUTTON, path->GetBrowseButton()->GetId());
+        click.SetEventObject(path->GetBrowseButton());
+        path->GetBrowseButton()->HandleWindowEvent(click);
+        Flush();
+    };
+
+    browse();
+    EXPECT_EQ(seenDir, "/defaults");
+    EXPECT_EQ(seenName, "start.df3");
+    EXPECT_EQ(path->GetValue(), existing + ".missing") << "cancelling leaves the field";
+    EXPECT_TRUE(log.Of(wxEVT_BUTTON).empty()) << "and posts nothing";
+
+    path->SetValue(existing);
+    accept = true;
+    answer = "/chosen/file.df3";
+    browse();
+    EXPECT_EQ(seenDir, wxString(dir.Path().string()));
+    EXPECT_EQ(seenName, "scene.df3");
+    EXPECT_EQ(path->GetValue(), answer);
+    const auto clicks = log.Of(wxEVT_BUTTON);
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].id, 53) << "the owner hears the panel's id";
+
+    log.Clear();
+    path->CommitValue();
+    Flush();
+    EXPECT_TRUE(CharsAtPanel().empty()) << "the field's notice goes to the path panel, not past it";
+}
+
+} // namespace
