@@ -13,7 +13,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   locales
-  fonts-dejavu-core fonts-liberation
+  fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 if [[ "${1:-}" == "--bench" ]]; then
   packages+=(python3-vtk9 python3-scipy python3-skimage python3-numpy)

@@ -62,6 +62,12 @@ void WidgetEX_cls::ForwardEvent(wxEvent& event)
     PostToWindow(target, event);
 }
 
+void WidgetEX_cls::ForwardKey(wxKeyEvent& event)
+{
+    ForwardEvent(event);
+    if (event.GetKeyCode() == WXK_TAB) event.Skip();
+}
+
 bool IsShownUpToTop(const wxWindow* window)
 {
     for (const wxWindow* w = window; w; w = w->GetParent()) {

@@ -67,6 +67,10 @@ public:
     // and posts a copy to the target window itself. Does not skip the event:
     // a handler that only forwards consumes it.
     void ForwardEvent(wxEvent& event);
+    // A key press forwarded as above. Tab is also skipped on: GTK moves the
+    // focus only for a Tab that the focused window left unhandled, so a
+    // consumed Tab would trap the focus in the control.
+    void ForwardKey(wxKeyEvent& event);
 
 private:
     int32_t forwardMode_ = kForwardToParent;

@@ -15,7 +15,7 @@ wxButtonEX::wxButtonEX(wxWindow* parent, wxWindowID id, const wxString& label, c
 
 void wxButtonEX::OnKeyDown(wxKeyEvent& event)
 {
-    ForwardEvent(event);
+    ForwardKey(event);
 }
 
 void wxButtonEX::OnRightDown(wxMouseEvent& event)
@@ -35,7 +35,7 @@ wxBitmapButtonEX::wxBitmapButtonEX(wxWindow* parent, wxWindowID id, const wxBitm
 
 void wxBitmapButtonEX::OnKeyDown(wxKeyEvent& event)
 {
-    ForwardEvent(event);
+    ForwardKey(event);
 }
 
 void wxBitmapButtonEX::OnRightDown(wxMouseEvent& event)

@@ -3,7 +3,8 @@
 //
 // A key pressed while a button has the focus is forwarded (WidgetEX_cls) to
 // the parent with the parent's id and consumed, so the button never acts on
-// it and the parent's shortcuts do. A right press is posted to the parent
+// it and the parent's shortcuts do (Tab is passed on and also left to the
+// toolkit, which moves the focus). A right press is posted to the parent
 // window itself, keeping the button's id, for context menus; the button still
 // sees it.
 #include <wx/bmpbuttn.h>

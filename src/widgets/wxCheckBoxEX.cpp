@@ -12,7 +12,7 @@ wxCheckBoxEX::wxCheckBoxEX(wxWindow* parent, wxWindowID id, const wxString& labe
 
 void wxCheckBoxEX::OnKeyDown(wxKeyEvent& event)
 {
-    ForwardEvent(event);
+    ForwardKey(event);
 }
 
 void wxCheckBoxEX::OnClick(wxCommandEvent& event)

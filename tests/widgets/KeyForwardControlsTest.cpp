@@ -46,6 +46,24 @@ TEST_F(KeyForwardControls, ButtonsPassKeysOnAsTheParentAndKeepThem)
     }
 }
 
+TEST_F(KeyForwardControls, TabIsPassedOnAndStillMovesTheFocus)
+{
+    auto* button = new wxButtonEX(panel, 37, "first", wxPoint(0, 0));
+    auto* next = new wxButton(panel, 38, "next", wxPoint(0, 50));
+    WatchPanel();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return button->IsShownOnScreen(); }));
+    button->SetFocus();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return button->HasFocus(); })) << "no keyboard focus under this display";
+    wxUIActionSimulator keys;
+    keys.Char(WXK_TAB);
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return next->HasFocus(); })) << "a consumed Tab would trap the focus";
+    Flush();
+    const auto seen = log.Of(wxEVT_KEY_DOWN);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].keyCode, WXK_TAB);
+    EXPECT_EQ(seen[0].id, kPanelId);
+}
+
 TEST_F(KeyForwardControls, CheckBoxWritesItsFlagBeforeTheParentSeesTheClick)
 {
     bool flag = false;
