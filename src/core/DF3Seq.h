@@ -126,6 +126,21 @@ public:
     // One flag per frame: 1 for the frames playback reaches.
     void BuildPlayList();
 
+    // ---- memory policy (DF3SeqMemory.cpp)
+    // Whether the slot can show the scene frame in the scene's play mode.
+    bool IsFrameReady(int32_t sceneFrame);
+    // Ages every frame after the current frame changed: frames playback does
+    // not reach age six times faster, frames it has passed three times faster;
+    // play-list frames strictly inside the prefetch window stay at 0.
+    void UpdateAges();
+    // Frees, for each memory kind over its limit (plus 8, 16, 24 MB with
+    // margins), that kind of the oldest frame other than the current one.
+    // True when anything was freed.
+    bool EvictStep(bool margins);
+    // One preparation step on the nearest play-list frame of the work area
+    // inside the prefetch window: the current frame, then ahead, then behind.
+    bool PrefetchStep();
+
     // ---- project text
     wxString ToConfigText();
     // Reads the slot's block when the line is its "DF3SequenceNumber=" line;
@@ -150,6 +165,8 @@ public:
     uint32_t startNumberOverride = 0;
     uint32_t firstSliceNumber = 0;
     uint32_t nextChannel = 0;
+    // The last eviction step's picks: texture, copy and block frame (-1 none)
+    // and how many of them were freed.
     int32_t evictionPicks[4] = {0, 0, 0, 0};
 
 private:

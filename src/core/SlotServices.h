@@ -5,9 +5,10 @@
 // of the program; each has defaults that let a slot work on its own (tests,
 // tools) and is replaced by the part that owns the answer:
 //  - SlotController_cls: the data controller that owns the four slots. It
-//    holds the switches the slot reads (append type, quick show), the main
-//    window, the "BaseAlpha" parameter and the shared lists of frames drawn
-//    together. Passed to the slot's constructor; null uses the defaults.
+//    holds the switches the slot reads (append type, quick show, prefetch),
+//    the memory totals, limits and prefetch window of the memory policy, the
+//    main window, the "BaseAlpha" parameter and the shared lists of frames
+//    drawn together. Passed to the slot's constructor; null uses the defaults.
 //  - SlotDialogs_cls: the colour-channel question asked when image files are
 //    opened from the user interface. Installed once for the program.
 //  - SlotFilterList_cls: the slot's own filter list, made for each slot by the
@@ -18,6 +19,7 @@
 // GUI thread only.
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 #include <vector>
 
@@ -25,7 +27,18 @@
 
 class DF3Frame_cls;
 class DF3Seq_cls;
+class FilterBase_cls;
+class FilterData_cls;
+class FilterGUI_cls;
 class wxWindow;
+struct VolumeDrawArgs;
+
+// Memory in whole MB of the three kinds the policy limits, in the order
+// textures, x/y copies, voxel blocks with their copies (XY+Z).
+struct SlotMemoryFigures {
+    uint64_t total[3] = {0, 0, 0};
+    uint64_t limit[3] = {100, 200, 400};
+};
 
 class SlotController_cls {
 public:
@@ -47,6 +60,14 @@ public:
                                    std::vector<double>& weights);
     // The current file name of slot `index` (entries of a four-slot draw list).
     virtual wxString GetSlotCurrentFileName(int32_t index) { return wxString(); }
+
+    // Prefetch: frames around the current one are prepared in idle time.
+    virtual bool IsPrefetchOn() { return false; }
+    // The prefetch window in data-frame indices; play-list frames strictly
+    // inside it are kept young.
+    virtual void GetPrefetchWindow(int32_t& start, int32_t& end) { start = end = 0; }
+    // The totals as last computed and the limits.
+    virtual SlotMemoryFigures GetMemoryFigures() { return {}; }
 };
 
 class SlotDialogs_cls {
@@ -66,9 +87,48 @@ public:
     // Whether the filter signature at that data frame and phase changed since
     // it was last asked for the frame.
     virtual bool IsChanged(int32_t frameIndex, double phase) { return false; }
+    // The same, with the signature taken only up to the list's first Volume entry.
+    virtual bool IsChangedUpToVolume(int32_t frameIndex, double phase) { return IsChanged(frameIndex, phase); }
     // -1 no Volume entry, 0 a single colour, 1 and above a colour map.
     virtual int32_t GetVolumeColorMode() { return -1; }
     virtual float GetVolumeMonoColor(int component) { return 1.0f; }
+
+    // What the data controller asks of every slot's list (the default list
+    // is empty: no entries, nothing found, nothing drawn).
+    // True when the list holds a Volume entry that is switched on.
+    virtual bool IsVolumeValid() { return false; }
+    // 0 emission, 1 absorption, 2 scattering of the valid Volume entry; 0 without one.
+    virtual double GetVolumeCoefficient(int which) { return 0.0; }
+    // The valid Volume entry, or a Fog entry on the target "Volume".
+    virtual bool UsesVolumeMedia() { return false; }
+    virtual FilterGUI_cls* FindGUIByPanel(wxWindow* panel) { return nullptr; }
+    // "all" deselects every entry.
+    virtual void DeselectByName(const wxString& name) {}
+    virtual FilterBase_cls* FindByName(const wxString& fullName) { return nullptr; }
+    virtual bool IsNameTaken(const wxString& name, const FilterBase_cls* ignore) { return false; }
+    // Distance of the first valid Fog entry on the target, its colour written; -1 when none.
+    virtual double GetFogForTarget(float colour[3], const wxString& target) { return -1.0; }
+    // Narrows min and max by the clipping entries on the target; `askingName`
+    // ends the walk at that entry and sets *stop when stop is given.
+    virtual bool GetClipRange(const wxString& target, double min[3], double max[3], bool first,
+                              const wxString& askingName, bool* stop) { return false; }
+    virtual bool HasValidOfType(int32_t kind) { return false; }
+    virtual FilterData_cls* GetDataOfType(int32_t kind) { return nullptr; }
+    // Empties the lists that collect text while a POV-Ray scene is written.
+    virtual void ClearTextCaches() {}
+    virtual void RefillTargetChoices() {}
+    virtual void RestoreTargetChoices() {}
+    virtual void RemoveAll() {}
+    virtual void RefreshObjectGUIs() {}
+    virtual void RefreshColorBars() {}
+    virtual void EvaluateParameters(double time) {}
+    // Previews of the object entries (time given) and of the isosurface,
+    // cross-section, marker, three-view, stream-line and velocity entries.
+    virtual void DrawPovObjectsGL(double time, const VolumeDrawArgs& args) {}
+    virtual void DrawObjectsGL(const VolumeDrawArgs& args) {}
+    // The list's block of the project text, and the reader of its lines.
+    virtual wxString GetSettingsText() { return wxString(); }
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
 };
 
 // The drawing call's arguments that the slot passes through unchanged.
@@ -85,6 +145,13 @@ public:
     virtual ~VolumeDrawer_cls() = default;
     // "PreviewTextureType=": 0 alpha, 1 luminance-alpha, 2 RGBA.
     virtual int32_t GetTextureType() { return 0; }
+    // The preferences' "Compress Texture" choice: 1 shrinks RGBA textures to a quarter.
+    virtual bool CompressesTextures() { return false; }
+    // "PreviewHiding=": 0 mutual hide, 1 no hide, 2 inverse hide.
+    virtual int32_t GetHidingMode() { return 0; }
+    // Push and pop the OpenGL state of volume drawing.
+    virtual void BeginVolumeDraw() {}
+    virtual void EndVolumeDraw() {}
     // True when the slot is shown and exported through its filtered block.
     virtual bool UsesFilteredData(int32_t slotIndex) { return false; }
     virtual void SetVolumeDrawExtent(const float extent[3]) {}

@@ -1,0 +1,118 @@
+// Memory held while 400 frames of 128^3 play through the data controller
+// under the default limits (textures 100 MB, copies 200 MB, XY+Z 400 MB).
+//
+// The loop stands in for the main window's idle handler: each step completes
+// the current frame of every slot by non-blocking preparation steps, runs
+// housekeeping for a slot (no margins) whenever its step answers that the
+// frame is not complete yet, then plays one step. The texture part reports
+// its memory but finishes at once (no OpenGL). The case reports the largest
+// XY+Z total seen against the limit; the goal is a ratio of at most 1.1 with
+// every frame shown.
+//
+// The 400 numbered names are links to one file, so the disk holds 2 MB while
+// every frame is read on its own.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <wx/init.h>
+
+#include "animation/AnimationContext.h"
+#include "animation/SceneTime.h"
+#include "core/DF3SeqCtrl.h"
+
+namespace {
+
+constexpr uint32_t kSize = 128;
+constexpr int kFrames = 400;
+
+// A Volume entry is shown, so preparation answers tell whether the frame is complete.
+class VolumeShown : public SlotFilterList_cls {
+public:
+    bool IsVolumeValid() override { return true; }
+    double GetVolumeCoefficient(int which) override { return which == 0 ? 1.0 : 0.0; }
+};
+
+std::filesystem::path WriteFrames(const std::filesystem::path& dir)
+{
+    std::filesystem::create_directories(dir);
+    const auto real = dir / "volume.raw";
+    std::FILE* file = std::fopen(real.c_str(), "wb");
+    if (!file) {
+        std::perror("bench_playback_memory");
+        std::exit(1);
+    }
+    const unsigned char header[6] = {kSize >> 8, kSize & 0xFF, kSize >> 8, kSize & 0xFF, kSize >> 8, kSize & 0xFF};
+    std::fwrite(header, 1, sizeof header, file);
+    std::string slice(size_t{kSize} * kSize, '\0');
+    for (uint32_t z = 0; z < kSize; ++z) {
+        for (size_t i = 0; i < slice.size(); ++i) slice[i] = static_cast<char>((i * 13 + z * 5) & 0xFF);
+        std::fwrite(slice.data(), 1, slice.size(), file);
+    }
+    std::fclose(file);
+    for (int i = 0; i < kFrames; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "play%04d.df3", i);
+        std::filesystem::create_symlink(real, dir / name);
+    }
+    return dir / "play0000.df3";
+}
+
+} // namespace
+
+int main()
+{
+    wxInitializer initializer;
+    const auto dir = std::filesystem::temp_directory_path() / ("voxlume-bench-play-" + std::to_string(::getpid()));
+    const auto first = WriteFrames(dir);
+
+    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<VolumeShown>(); });
+    uint64_t peakMB = 0;
+    int shown = 0;
+    int steps = 0;
+    {
+        SceneTime_cls time;
+        DF3SeqCtrl_cls ctrl(nullptr, nullptr, &time);
+        DF3Seq_cls& slot = ctrl.GetSlot(0);
+        if (!slot.AddFileSequence(wxString::FromUTF8(first.string()), false, true)) std::abort();
+        slot.AssignFrames();
+        time.playing = 1;
+        time.playDirection = 1;
+        time.playMode = 3;
+
+        auto observe = [&] {
+            ctrl.UpdateMemoryUsage();
+            peakMB = std::max(peakMB, ctrl.xyzTotalMB);
+        };
+        for (;;) {
+            for (int32_t s = 0; s < DF3SeqCtrl_cls::kSlotCount; ++s) {
+                while (!ctrl.PrepareFrame(s, ctrl.GetFrameIndex(s, -1), false, false)) {
+                    observe();
+                    ctrl.Housekeep(s, false);
+                    ++steps;
+                }
+            }
+            observe();
+            if (slot.GetCurrentFrame().IsUploadDone()) ++shown;
+            if (!ctrl.PlayStep()) break;
+        }
+    }
+    SetSlotFilterListFactory({});
+    std::filesystem::remove_all(dir);
+
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    const uint64_t limitMB = 400;
+    std::printf("BENCH playback_memory peak_mb=%llu limit_mb=%llu ratio=%.3f\n", static_cast<unsigned long long>(peakMB),
+                static_cast<unsigned long long>(limitMB), static_cast<double>(peakMB) / static_cast<double>(limitMB));
+    std::fflush(stdout);
+    std::fprintf(stderr, "playback_memory frames_shown=%d/%d preparation_steps=%d max_rss_mb=%ld\n", shown, kFrames,
+                 steps, usage.ru_maxrss / 1024);
+    return shown == kFrames ? 0 : 1;
+}

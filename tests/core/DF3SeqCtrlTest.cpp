@@ -1,0 +1,253 @@
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "DataControllerFixture.h"
+#include "support/RecordingPresenter.h"
+
+namespace {
+
+using ctrltest::DataController;
+using ctrltest::Name;
+
+constexpr int kStopPlayback = 6022;
+
+std::vector<wxString> Lines(const wxString& text)
+{
+    std::vector<wxString> lines;
+    wxString rest = text;
+    while (!rest.empty()) {
+        lines.push_back(rest.BeforeFirst('\n'));
+        rest = rest.AfterFirst('\n');
+    }
+    return lines;
+}
+
+void ReadProject(DF3SeqCtrl_cls& ctrl, const wxString& text)
+{
+    std::istringstream stream(std::string(text.ToUTF8()));
+    std::string line;
+    while (std::getline(stream, line)) ctrl.ParseConfigLine(stream, wxString::FromUTF8(line));
+}
+
+TEST_F(DataController, ProjectTextWalksTheSlotsAndReadsBackWithTheSameActiveSlot)
+{
+    UseFakeFilterLists();
+    Load(0, "a", 3);
+    Load(2, "c", 2);
+    ASSERT_TRUE(ctrl->SetActiveSlotIndex(2));
+    const wxString text = ctrl->ToConfigText();
+    EXPECT_EQ(ctrl->GetActiveSlotIndex(), 2);
+
+    const std::vector<wxString> lines = Lines(text);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], wxT("DownSizeLayer=1 1 1"));
+    EXPECT_EQ(lines[1], wxT("DownSizeSRC=1 1 1"));
+    std::vector<wxString> activeLines;
+    for (const wxString& line : lines)
+        if (line.StartsWith(wxT("ActiveDataSlot="))) activeLines.push_back(line.AfterFirst('='));
+    EXPECT_EQ(activeLines, (std::vector<wxString>{wxT("0"), wxT("1"), wxT("2"), wxT("3"), wxT("2")}));
+    // Each slot's sequences and filter block stand after its own slot line.
+    EXPECT_LT(text.Find(wxT("ActiveDataSlot=0")), text.Find(Name(File("a", 0))));
+    EXPECT_LT(text.Find(Name(File("a", 0))), text.Find(wxT("--Filters of slot 0")));
+    EXPECT_LT(text.Find(wxT("ActiveDataSlot=2")), text.Find(Name(File("c", 0))));
+
+    Remake();
+    ReadProject(*ctrl, text);
+    EXPECT_EQ(ctrl->GetActiveSlotIndex(), 2);
+    EXPECT_EQ(ctrl->GetSlot(0).GetLastFrameIndex(), 2);
+    EXPECT_EQ(ctrl->GetSlot(0).GetFrame(0).GetFileName(), Name(File("a", 0)));
+    EXPECT_EQ(ctrl->GetSlot(2).GetLastFrameIndex(), 1);
+    EXPECT_EQ(ctrl->GetSlot(2).GetFrame(1).GetFileName(), Name(File("c", 1)));
+    EXPECT_TRUE(ctrl->GetSlot(1).GetSequences().empty());
+    EXPECT_TRUE(ctrl->GetSlot(3).GetSequences().empty());
+    for (int32_t slot = 0; slot < 4; ++slot)
+        EXPECT_EQ(Filters(slot).readBlocks, std::vector<wxString>{wxString::Format(wxT("--Filters of slot %d"), slot)});
+}
+
+TEST_F(DataController, ActiveSlotOutsideTheFourIsIgnored)
+{
+    UseFakeFilterLists();
+    ASSERT_TRUE(ctrl->SetActiveSlotIndex(1));
+    std::istringstream none;
+    for (const wchar_t* line : {L"ActiveDataSlot=4", L"ActiveDataSlot=-1", L"ActiveDataSlot=2147483647",
+                                L"ActiveDataSlot=99999999999", L"--Filters of slot 9"})
+        ctrl->ParseConfigLine(none, line);
+    EXPECT_EQ(ctrl->GetActiveSlotIndex(), 1);
+    EXPECT_EQ(Filters(1).readBlocks.size(), 1u);
+    EXPECT_FALSE(ctrl->SetActiveSlotIndex(4));
+    EXPECT_EQ(&ctrl->GetSlot(9), &ctrl->GetSlot(3));
+    EXPECT_EQ(&ctrl->GetSlot(-5), &ctrl->GetSlot(0));
+    EXPECT_EQ(ctrl->GetActiveSlotIndex(), 1);
+}
+
+TEST_F(DataController, FramesAreCappedAtEachSlotsLastFrame)
+{
+    EXPECT_EQ(ctrl->GetLastUsedSlot(), 0);
+    Load(0, "a", 3);
+    EXPECT_EQ(ctrl->GetLastUsedSlot(), 0);
+    Load(1, "b", 6);
+    EXPECT_EQ(ctrl->GetLastUsedSlot(), 1);
+    time.SetCurrentFrame(5);
+    ASSERT_EQ(time.GetCurrentFrame(), 5);
+    EXPECT_EQ(ctrl->GetFrameIndex(0, -1), 2);
+    EXPECT_EQ(ctrl->GetFrameIndex(1, -1), 5);
+    EXPECT_EQ(ctrl->GetFrameIndex(-1, -1), 5);
+    EXPECT_DOUBLE_EQ(ctrl->GetFramePosition(0, -1), 2.0);
+    EXPECT_EQ(ctrl->GetCurrentFileNames()[0], Name(File("a", 2)));
+    EXPECT_EQ(ctrl->GetCurrentFileNames()[1], Name(File("b", 5)));
+    EXPECT_TRUE(ctrl->GetCurrentFileNames()[2].empty());
+
+    time.useTimeRemap.flag = true;
+    const double remapped = 4.5;
+    time.timeRemap.ClearKeys(&remapped);
+    EXPECT_DOUBLE_EQ(ctrl->GetFramePosition(0, -1), 2.0);
+    EXPECT_DOUBLE_EQ(ctrl->GetFramePosition(1, -1), 4.5);
+    EXPECT_EQ(ctrl->GetFrameIndex(-1, -1), 4);
+    EXPECT_EQ(ctrl->GetFrameIndex(1, 0), 4);
+}
+
+TEST_F(DataController, FileChecksAreForgottenPerFrameAndAllAtOnce)
+{
+    Load(0, "a", 5);
+    const FileExistCache_cls::Names names;
+    for (int32_t i : {1, 3, 10, 2399}) FilesExistCached(ctrl->GetFileCheck(i), names, wxT("0"), wxT("0123"));
+    time.SetCurrentFrame(3);
+    EXPECT_EQ(&ctrl->GetCurrentFileCheck(), &ctrl->GetFileCheck(3));
+    ctrl->ForgetFileCheck(-1);
+    EXPECT_FALSE(ctrl->GetFileCheck(3));
+    EXPECT_TRUE(ctrl->GetFileCheck(1));
+    ctrl->ForgetFileCheck(1);
+    EXPECT_FALSE(ctrl->GetFileCheck(1));
+    EXPECT_TRUE(ctrl->GetFileCheck(10));
+
+    // A remapped data frame beyond the table still finds an entry.
+    time.useTimeRemap.flag = true;
+    const double far = 5000.0;
+    time.timeRemap.ClearKeys(&far);
+    EXPECT_EQ(&ctrl->GetCurrentFileCheck(), &ctrl->GetFileCheck(2399));
+
+    ctrl->FreeAllFrames(255, false);
+    EXPECT_FALSE(ctrl->GetFileCheck(10));
+    EXPECT_FALSE(ctrl->GetFileCheck(2399));
+}
+
+TEST_F(DataController, ReadinessFollowsThePlayMode)
+{
+    Load(0, "a", 5);
+    // Frame 1: volume allocated; 2: copies, no textures; 3: complete.
+    ASSERT_EQ(ctrl->GetSlot(0).PrepareFrame(1, false, false), 1);
+    ASSERT_EQ(ctrl->GetSlot(0).PrepareFrame(2, true, true), 2);
+    ASSERT_EQ(ctrl->GetSlot(0).PrepareFrame(3, true, false), 2);
+    struct Case {
+        int32_t mode;
+        bool ready[4];
+    };
+    for (const Case& c : {Case{0, {false, false, false, true}}, Case{1, {false, false, true, true}},
+                          Case{2, {false, true, true, true}}, Case{3, {true, true, true, true}},
+                          Case{7, {true, true, true, true}}}) {
+        time.playMode = c.mode;
+        for (int32_t f = 0; f < 4; ++f) EXPECT_EQ(ctrl->IsFrameReady(f), c.ready[f]) << c.mode << " " << f;
+        // Outside the work area no frame is ready, whatever the mode.
+        time.workMax.value = 2;
+        EXPECT_FALSE(ctrl->IsFrameReady(3)) << c.mode;
+        time.workMax.value = 4;
+    }
+
+    time.playMode = 0;
+    ctrl->quickShow = 1;
+    EXPECT_TRUE(ctrl->IsFrameReady(0));
+    EXPECT_FALSE(ctrl->IsFrameReady(5));
+    ctrl->quickShow = 0;
+
+    // Slots without a sequence never hold playback up.
+    EXPECT_TRUE(ctrl->GetSlot(1).IsFrameReady(0));
+}
+
+TEST_F(DataController, PlayStepStopsAtTheEndAndAtFramesThatAreNotReady)
+{
+    Load(0, "a", 5);
+    time.playing = 1;
+    time.playDirection = 1;
+    time.playMode = 3;
+    time.SetCurrentFrame(3);
+    EXPECT_TRUE(ctrl->PlayStep());
+    EXPECT_EQ(time.GetCurrentFrame(), 4);
+    EXPECT_FALSE(vxtest::Ui().Posted(kStopPlayback));
+
+    EXPECT_FALSE(ctrl->PlayStep());
+    EXPECT_EQ(time.GetCurrentFrame(), 4);
+    EXPECT_TRUE(vxtest::Ui().Posted(kStopPlayback));
+    EXPECT_EQ(time.playing, 0);
+
+    time.repeat.flag = true;
+    time.playing = 1;
+    EXPECT_TRUE(ctrl->PlayStep());
+    EXPECT_EQ(time.GetCurrentFrame(), 0);
+
+    // On Texture: frame 1 is not uploaded, so playback stops on frame 0.
+    vxtest::Ui().Reset();
+    time.playMode = 0;
+    EXPECT_FALSE(ctrl->PlayStep());
+    EXPECT_EQ(time.GetCurrentFrame(), 0);
+    EXPECT_TRUE(vxtest::Ui().Posted(kStopPlayback));
+
+    // Frame 1 ready, frame 2 not: one step, then the answer that the next one is not.
+    vxtest::Ui().Reset();
+    ASSERT_TRUE(ctrl->PrepareFrame(0, 1, true, false));
+    EXPECT_FALSE(ctrl->PlayStep());
+    EXPECT_EQ(time.GetCurrentFrame(), 1);
+    EXPECT_FALSE(vxtest::Ui().Posted(kStopPlayback));
+
+    time.playDirection = -1;
+    ctrl->quickShow = 1;
+    EXPECT_TRUE(ctrl->PlayStep());
+    EXPECT_EQ(time.GetCurrentFrame(), 0);
+}
+
+TEST_F(DataController, PreparationCountsASlotWithoutVolumeAsDone)
+{
+    UseFakeFilterLists();
+    Load(0, "a", 3);
+    EXPECT_FALSE(ctrl->PrepareFrame(0, 1, false, false)); // header and allocation only
+    Filters(0).volumeValid = false;
+    EXPECT_TRUE(ctrl->PrepareFrame(0, 1, false, false));
+    Filters(0).volumeValid = true;
+    EXPECT_TRUE(ctrl->PrepareCurrentFrames());
+    EXPECT_TRUE(ctrl->GetSlot(0).GetCurrentFrame().IsUploadDone());
+}
+
+TEST_F(DataController, VolumesAreDrawnInTheOrderOfTheHidingMode)
+{
+    UseFakeFilterLists();
+    ctrltest::RecordingDrawer drawer;
+    SetVolumeDrawer(&drawer);
+    for (int32_t slot = 0; slot < 4; ++slot) Load(slot, std::string(1, static_cast<char>('a' + slot)), 2);
+    ASSERT_TRUE(ctrl->PrepareCurrentFrames());
+    Filters(1).volumeValid = false;
+    Filters(2).scattering = 1.0;
+
+    struct Case {
+        int32_t hiding;
+        std::vector<int32_t> drawn;
+    };
+    for (const Case& c : {Case{1, {0, 2, 3}}, Case{2, {3, 2, 0}}}) {
+        drawer.hiding = c.hiding;
+        drawer.drawnSlots.clear();
+        ctrl->DrawVolumes(VolumeDrawArgs{});
+        EXPECT_EQ(drawer.drawnSlots, c.drawn) << c.hiding;
+    }
+
+    // Mutual hide: slot 0 draws the four current frames together, each
+    // weighed by its emission and half its scattering under "BaseAlpha" 32.
+    drawer.hiding = 0;
+    drawer.drawnSlots.clear();
+    drawer.drawnAlphas.clear();
+    ctrl->DrawVolumes(VolumeDrawArgs{});
+    EXPECT_EQ(drawer.drawnSlots, std::vector<int32_t>{0});
+    ASSERT_EQ(drawer.drawnAlphas.size(), 1u);
+    EXPECT_EQ(drawer.drawnAlphas[0], (std::vector<double>{32.0, 32.0, 48.0, 32.0}));
+    EXPECT_EQ(ctrl->GetMaxColorLayers(), 1);
+}
+
+} // namespace
