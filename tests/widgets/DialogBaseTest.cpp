@@ -167,6 +167,22 @@ TEST_F(DialogBase, EscapeInAModelessDialogCancelsHidesAndPassesTheKeyOn)
     Flush();
     EXPECT_EQ(ClicksAtDialog(wxID_CANCEL), 1);
     EXPECT_FALSE(dialog->IsShown());
+
+    // Escape pressed while a field inside has the focus arrives as the
+    // dialog's key hook: the same Cancel, and the parent hears a key-down.
+    // Other keys are left to the focused control.
+    control.ShowGUI(frame);
+    log.Clear();
+    wxKeyEvent other = MakeKey(wxEVT_CHAR_HOOK, 'A', dialog);
+    dialog->HandleWindowEvent(other);
+    EXPECT_TRUE(other.GetSkipped());
+    wxKeyEvent hook = MakeKey(wxEVT_CHAR_HOOK, WXK_ESCAPE, dialog);
+    dialog->HandleWindowEvent(hook);
+    EXPECT_FALSE(hook.GetSkipped());
+    Flush();
+    EXPECT_EQ(ClicksAtDialog(wxID_CANCEL), 1);
+    EXPECT_EQ(KeysAtFrame(), std::vector<int>{WXK_ESCAPE});
+    EXPECT_FALSE(dialog->IsShown());
 }
 
 TEST_F(DialogBase, CtrlWClosesOnlyWithExactlyCtrlAndNotInCloseModeMinus3)
