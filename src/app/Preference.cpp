@@ -196,7 +196,7 @@ void Preference_cls::KeepValuesInRange()
 void Preference_cls::CreateGUI(wxWindow* parent)
 {
     if (dialog || !DialogFactory()) return;
-    dialog = DialogFactory()(*this, parent, savedRect);
+    dialog = DialogFactory()(*this, parent, GetSavedRect());
     if (!dialog) return;
     // The toolkit destroys the dialog with its parent; the pointer must not
     // outlive it, or deleting the preferences afterwards would free it twice.
@@ -204,19 +204,20 @@ void Preference_cls::CreateGUI(wxWindow* parent)
         if (event.GetEventObject() == dialog) ForgetDialog();
         event.Skip();
     });
+    dialog->SetRectStore(GetRectStore());
     SetGUI(dialog);
 }
 
-void Preference_cls::UpdateGUI(int32_t force)
+void Preference_cls::UpdateGUI(bool force)
 {
-    if (dialog) dialog->UpdateInputs(force);
+    if (dialog) dialog->UpdateInputs(force ? 1 : 0);
 }
 
 void Preference_cls::ShowGUI(wxWindow* parent)
 {
     DialogControl_cls::ShowGUI(parent);
     if (!dialog) return;
-    UpdateGUI(1);
+    UpdateGUI(true);
     dialog->HighlightEmulationModifier();
 }
 

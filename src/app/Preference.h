@@ -73,7 +73,7 @@ public:
     Preference_cls& operator=(const Preference_cls&) = delete;
 
     void CreateGUI(wxWindow* parent) override;
-    void UpdateGUI(int32_t force) override;
+    void UpdateGUI(bool force) override;
     void ShowGUI(wxWindow* parent) override;
 
     // Sets every mouse item to preset 0 or 1; any other number changes

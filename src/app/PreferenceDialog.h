@@ -10,13 +10,13 @@
 #include <cstdint>
 #include <functional>
 
-#include <wx/dialog.h>
+#include "widgets/wxDialogEXKey.h"
 
 class Preference_cls;
 
-class PreferenceDialog_cls : public wxDialog {
+class PreferenceDialog_cls : public wxDialogEXKey {
 public:
-    using wxDialog::wxDialog;
+    using wxDialogEXKey::wxDialogEXKey;
 
     // Refreshes the mouse, performance, time-line and memory panels, in this
     // order, from their variables (the shortcut page keeps its own state).

@@ -1,0 +1,48 @@
+#include "widgets/ButtonColour.h"
+
+#include <algorithm>
+
+#include <wx/button.h>
+#include <wx/image.h>
+#include <wx/dcmemory.h>
+
+wxBitmap MakeColourSwatch(const wxColour& background, const wxColour& text, int size)
+{
+    wxBitmap swatch(size, size, 24);
+    wxMemoryDC dc(swatch);
+    dc.SetPen(wxPen(wxColour(64, 64, 64)));
+    dc.SetBrush(wxBrush(background));
+    dc.DrawRectangle(0, 0, size, size);
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(wxBrush(text));
+    dc.DrawRectangle(size / 2 - 2, size / 2 - 2, 4, 4);
+    dc.SelectObject(wxNullBitmap);
+    return swatch;
+}
+
+void PaintButtonColours(wxButton* button, const wxColour& background, const wxColour& text)
+{
+    if (!button) return;
+    const bool hasSwatch = button->GetBitmap().IsOk();
+    if (hasSwatch && button->GetBackgroundColour() == background && button->GetForegroundColour() == text) return;
+    button->SetBackgroundColour(background);
+    button->SetForegroundColour(text);
+    button->SetBitmap(MakeColourSwatch(background, text), wxLEFT);
+    button->Refresh();
+}
+
+void ClearButtonColours(wxButton* button)
+{
+    if (!button) return;
+    button->SetBackgroundColour(wxNullColour);
+    button->SetForegroundColour(wxNullColour);
+    // A blank picture rather than none: GTK cannot take the image out of a
+    // button that also shows a label, and the label keeps its place this way.
+    if (button->GetBitmap().IsOk()) {
+        wxImage blank(kButtonSwatchSize, kButtonSwatchSize);
+        blank.SetAlpha();
+        std::fill_n(blank.GetAlpha(), kButtonSwatchSize * kButtonSwatchSize, 0);
+        button->SetBitmap(wxBitmap(blank), wxLEFT);
+    }
+    button->Refresh();
+}

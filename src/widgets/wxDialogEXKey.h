@@ -1,0 +1,70 @@
+#pragma once
+// The base of every dialog of the program.
+//
+// Looks: a "WHEAT" background and, as window icon, the ".ico" file beside
+// the image of the dialog's art name (MyArtProvider); an unknown name or a
+// missing file leaves the default icon, silently.
+//
+// Keys: Escape, and Ctrl+W (exactly Ctrl) unless the close mode is -3, post
+// a Cancel click (5101) to the dialog itself, whatever the close mode holds;
+// the dialog's 5101 handler (a derived one, or this base's, which closes
+// with 5101) decides what closing means. In a modeless dialog every key is
+// then also posted to the parent, so the main window's shortcuts work while
+// a tool window has the focus; a modal dialog keeps its keys. The key is
+// never skipped. The handler is bound for the dialog's own id: it sees keys
+// pressed on the dialog itself and keys that child controls forward with
+// the dialog's id (WidgetEX_cls). Escape is also taken wherever the focus is
+// inside the dialog (before the toolkit's own Escape handling, which would
+// end the dialog past CloseDialog), and the window's close box presses
+// Cancel the same way, so every way out goes through CloseDialog.
+//
+// Closing (CloseDialog): the rectangle goes back into the controller's
+// store; a modal dialog ends its loop with the code and then posts command
+// 6113 to its parent window itself (the main window takes the focus back);
+// a modeless one is only hidden, to be shown again by its controller.
+//
+// Modality comes from ShowModal alone.
+//
+// GUI thread only.
+#include <cstdint>
+
+#include <wx/dialog.h>
+
+class wxDialogEXKey : public wxDialog {
+public:
+    static constexpr int32_t kCloseModeNoCtrlW = -3;
+    static constexpr int kModalClosedCommand = 6113;
+
+    wxDialogEXKey(wxWindow* parent, wxWindowID id, const wxString& title, const wxPoint& position = wxDefaultPosition,
+                  const wxSize& size = wxDefaultSize, const wxString& artName = wxEmptyString,
+                  long style = wxDEFAULT_DIALOG_STYLE, const wxString& name = wxDialogNameStr);
+
+    void SetCloseId(int32_t mode) { closeMode_ = mode; }
+    int32_t GetCloseId() const { return closeMode_; }
+    // Four ints (x, y, width, height) owned by the controller.
+    void SetRectStore(int32_t* store) { rectStore_ = store; }
+    int32_t* GetRectStore() const { return rectStore_; }
+
+    void CloseDialog(int code);
+
+    // For event tables of derived dialogs: refits the dialog to its sizer.
+    void OnSizeFit(wxSizeEvent& event);
+
+    void OnKeyDown(wxKeyEvent& event);
+
+private:
+    void OnCharHook(wxKeyEvent& event);
+    void OnCancelButton(wxCommandEvent& event);
+    void OnCloseWindow(wxCloseEvent& event);
+    void PostCancel();
+    void LoadIcon(const wxString& artName);
+
+    int32_t closeMode_ = wxID_CANCEL;
+    int32_t* rectStore_ = nullptr;
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// Lays the window's sizer out, then fits the window to it (minimum size and
+// size hints). Nothing without a sizer.
+void FitWindowToSizer(wxWindow* window);
