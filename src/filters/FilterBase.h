@@ -1,0 +1,140 @@
+#pragma once
+// One entry of a data slot's filter list.
+//
+// An entry is one of nineteen kinds (FilterKinds.h): a voxel filter that
+// rewrites the frame's 8-bit voxels, a tracking or analysis filter that reads
+// them, or a display or export object that sits on the list to see the
+// voxels at its place in the chain. Each kind is a behaviour derived from
+// this class, a settings record derived from FilterData_cls (which is also
+// the behaviour's factory) and a row of controls derived from FilterGUI_cls.
+//
+// Names. The full name (display name, then the id suffix: slot index and a
+// number unique per kind in the list) is the entry's internal key for undo
+// commands and time-line rows and never changes; "FilterName=" is what the
+// user sees and renames. InitName gives a fresh record (FilterName "NONE")
+// the full name; a record read from a file keeps its own.
+//
+// What the list asks of particular kinds while it applies, detects changes,
+// broadcasts and draws is a set of virtual hooks with neutral defaults; the
+// list calls each only on the kinds that answer it, so a kind overrides just
+// the hooks that its own behaviour defines.
+// GUI thread only.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "filters/FilterData.h"
+#include "filters/FilterGUI.h"
+#include "filters/FilterKinds.h"
+
+class FilterPanels_cls;
+class FilterParamList_cls;
+class wxDialog;
+class wxSizer;
+class wxWindow;
+struct FilterCameraRecord;
+struct VolumeDrawArgs;
+
+class FilterBase_cls {
+public:
+    explicit FilterBase_cls(FilterParamList_cls* owner);
+    virtual ~FilterBase_cls();
+    FilterBase_cls(const FilterBase_cls&) = delete;
+    FilterBase_cls& operator=(const FilterBase_cls&) = delete;
+
+    // ---- the virtual slots of every kind
+    virtual FilterData_cls* GetData() = 0;
+    // Builds the kind's advanced-settings dialog; most kinds have none.
+    virtual void ShowAdvancedSetting(wxWindow* parent) {}
+    // Builds the kind's row of controls into the filter panel at the index.
+    virtual void CreateGUI(wxSizer* sizer, FilterPanels_cls* panels, int32_t index) {}
+    // Changes whenever anything that affects the entry's effect on the data,
+    // or what it derives from the data, changes: a word of the kind, "::",
+    // the validity and the settings that matter.
+    virtual wxString GetSignature() = 0;
+    virtual wxString ToText() { return GetData()->ToText(kind); }
+
+    // ---- hooks the list calls on particular kinds
+    // Voxel filters (kinds 5, 6, 7, 9, 10, 15): writes every destination
+    // voxel from the input; the two blocks are always distinct.
+    virtual void ApplyToVoxels(uint8_t* destination, const uint8_t* input, const uint32_t dims[3]) {}
+    // Readers (kinds 0, 8, 11, 12, 13, 16): the voxels as they stand at the
+    // entry's place, whatever its validity.
+    virtual void ReadVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame) {}
+    // Display objects (kinds 0, 11, 12, 16): whether their own state changed
+    // since they last rebuilt.
+    virtual bool IsDirty() { return false; }
+    // Level and gamma (kind 6): a density in the units of its output.
+    virtual double MapValue(double value) { return value; }
+    // Parameter-bound kinds: evaluates the parameter at the normalised time.
+    virtual void EvaluateParameter(double time) {}
+    virtual void ResetMesh() {}
+    virtual void RefreshGUI() {}
+    // Selects the stored target in the row's target choice.
+    virtual void RestoreTargetName() {}
+    // The stored target, for entries whose row has no choice open.
+    virtual wxString GetStoredTarget() { return wxString(); }
+    virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
+    virtual void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) {}
+
+    // ---- names
+    // Stores the kind, takes a new id suffix from the list and sets the full
+    // name; a fresh record's FilterName becomes the full name.
+    void InitName(FilterParamList_cls* owner, const wxString& displayName, int32_t kindId);
+    const wxString& GetFullName() const { return fullName; }
+    const wxString& GetIdSuffix() const { return idSuffix; }
+    wxString GetFilterName() { return GetData()->GetName(); }
+
+    // ---- where the entry stands
+    FilterParamList_cls* GetList() const { return list; }
+    int32_t GetKind() const { return kind; }
+    bool ModifiesVoxels() const { return modifiesVoxels; }
+    bool HasParameter() const { return hasParameter; }
+    bool IsValid() { return GetData()->IsValid(); }
+    int32_t GetSlotIndex() const;
+    // The slot's fractional data position and integer data frame at the
+    // current scene frame, both capped at the slot's last frame.
+    double GetFramePosition() const;
+    int32_t GetFrameIndex() const;
+
+    // ---- row and target
+    FilterGUI_cls* GetRow() const { return row.get(); }
+    void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }
+    bool IsSelected() const { return row && row->IsSelected(); }
+    // The text the row's target choice shows; without a row open, the label
+    // of the stored target; "" for kinds without a target.
+    wxString GetTargetName();
+    // Between the stored form of a target and the form shown in choices: the
+    // words "Solid", "Empty", "Volume", "Isosurface", "FixPosition",
+    // "Global", "Object", "Streamline" and "VelocityField" and their
+    // translations, in this order, every occurrence.
+    static wxString TargetNameToLabel(const wxString& text);
+    static wxString TargetLabelToName(const wxString& text);
+
+    const wxString& GetLastSignature() const { return lastSignature; }
+    void SetLastSignature(const wxString& text) { lastSignature = text; }
+    void ClearCaches();
+
+    // Fields, in the order of the entry record.
+    bool hasParameter = false;
+    bool hasTargetChoice = false;
+    bool hasTexture = false;
+    bool refreshAfterOpen = false;
+
+protected:
+    FilterParamList_cls* list;
+    wxString fullName;
+    wxString idSuffix;
+    int32_t kind = kNoKind;
+    bool modifiesVoxels = false;
+    wxSizer* rowSizer = nullptr;
+    std::unique_ptr<FilterGUI_cls> row;
+    wxString lastSignature;
+    wxDialog* advancedDialog = nullptr;
+
+public:
+    // Per-kind caches (names written once per scene and the like).
+    std::vector<wxString> caches[3];
+};

@@ -1,0 +1,145 @@
+#pragma once
+// The filter list of one data slot: its entries in processing order.
+//
+// Applying. When a frame is prepared, ApplyFilters runs the entries over the
+// frame's 8-bit voxels from first to last: each voxel filter reads what the
+// entries before it produced, readers (isosurface, object, cross section,
+// fix position, centre of mass, three-view) see the voxels as they stand at
+// their place, and a Volume entry marks the point whose voxels become the
+// frame's filtered block. The list keeps two scratch blocks of the frame's
+// size and alternates between them, so no filter allocates its destination;
+// a filter whose result goes straight to a Volume entry writes into the
+// output block and saves the copy there. With blending on, the input is
+// first mixed with the next frame (single precision, truncated).
+//
+// No filter ever runs with its input as its destination: when a voxel
+// filter would write the output block that it is reading (two Volume entries
+// with filters between them), its result goes to the next scratch block and
+// the following Volume entry copies it, so the result equals applying the
+// filters one after another out of place.
+//
+// The output holds the voxels as they stand at the last Volume entry; without
+// any Volume entry it is not written.
+//
+// Change signatures. IsChanged builds the data position ("%g"), "::" and the
+// signature of every entry in order (up to the asking entry when one is
+// given), compares it with the signature stored for that frame or entry and
+// stores it; dirty display objects before the asking entry also count. The
+// first question for a frame answers true.
+//
+// Queries answer neutral values (none, 0, -1, false) when no entry fits;
+// broadcasts visit the entries in order and call the named kinds' hooks.
+// GUI thread only; voxel filters may run workers inside ApplyFilters.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/SlotServices.h"
+#include "filters/FilterBase.h"
+
+class DF3Seq_cls;
+class FilterPanels_cls;
+class Parameter_cls;
+class PovVolumeData_cls;
+
+class FilterParamList_cls : public SlotFilterList_cls {
+public:
+    static constexpr int32_t kFrameSignatureCount = 2400;
+
+    // The slot index comes from the sequence; without one (tools, tests) it
+    // is the given index, held within 0..3.
+    explicit FilterParamList_cls(DF3Seq_cls* sequence, int32_t slotIndex = 0);
+    ~FilterParamList_cls() override;
+    FilterParamList_cls(const FilterParamList_cls&) = delete;
+    FilterParamList_cls& operator=(const FilterParamList_cls&) = delete;
+
+    void SetOwner(FilterPanels_cls* panel) { ownerPanel = panel; }
+    FilterPanels_cls* GetOwner() const { return ownerPanel; }
+    // A Volume entry from the settings (none: defaults) at the index, -1 appending.
+    FilterBase_cls* AddVolume(int32_t index, const PovVolumeData_cls* settings);
+
+    int32_t GetSlotIndex() const { return slotIndex; }
+    DF3Seq_cls* GetSequence() const { return sequence; }
+
+    // ---- processing
+    void ApplyFilters(uint8_t* output, const uint8_t* input, const uint32_t dims[3], bool blend, double alpha,
+                      const uint8_t* next);
+    void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
+                      bool blend, double blendWeight, const uint8_t* next) override;
+    // Whether a Volume entry follows the entry before any voxel filter does.
+    bool OutputGoesToVolume(int32_t position);
+    // Valid voxel filters, plus one when frames are blended.
+    int32_t CountDataPasses();
+    // The value through every Level and Gamma entry before the stop entry.
+    double ApplyLevelsToValue(double value, const FilterBase_cls* stop);
+    bool IsChanged(int32_t frameIndex, double position, FilterBase_cls* entry);
+    bool IsChanged(int32_t frameIndex, double position) override { return IsChanged(frameIndex, position, nullptr); }
+    bool IsChangedUpToVolume(int32_t frameIndex, double position) override;
+
+    // ---- queries
+    FilterBase_cls* FindFirstOfType(int32_t kind);
+    FilterData_cls* GetDataOfType(int32_t kind) override;
+    bool GetNthOfType(int32_t kind, bool includeInvalid, FilterBase_cls** found, int32_t n);
+    bool HasValidOfType(int32_t kind) override;
+    bool IsVolumeValid() override;
+    int32_t GetVolumeColorMode() override;
+    float GetVolumeMonoColor(int component) override;
+    int32_t GetVolumeDataForColoring();
+    double GetVolumeCoefficient(int which) override;
+    double GetVolumeFogAbsorption();
+    double GetVolumeFogEmission();
+    bool UsesVolumeMedia() override;
+    double GetFogForTarget(float colour[3], const wxString& target) override;
+    bool HasValidIsosurfaceOn(const wxString& target);
+    // The scene's fractional data position, capped at the slot's last frame.
+    double GetDataPosition();
+    std::vector<Parameter_cls*> CollectParameters();
+
+    // ---- broadcasts
+    void EvaluateParameters(double time) override;
+    void ResetIsosurfaces();
+    void RefillTargetChoices() override;
+    void RestoreTargetChoices() override;
+    void RefreshObjectGUIs() override;
+    void RefreshColorBars() override;
+    void DrawObjectsGL(const VolumeDrawArgs& args) override;
+    void DrawPovObjectsGL(double time, const VolumeDrawArgs& args) override;
+    void ClearTextCaches() override;
+
+    // ---- elementary editing and names (FilterParamListEdit.cpp)
+    // Takes the entry into the list before the entry at the index (-1 or
+    // past the end: appended) and answers it.
+    FilterBase_cls* Insert(int32_t index, std::unique_ptr<FilterBase_cls> entry);
+    void RemoveAt(int32_t index);
+    void RemoveAll() override;
+    // The smallest "<slot><n>" that no entry of the kind bears.
+    wxString MakeUniqueId(int32_t kind);
+    bool IsNameTaken(const wxString& name, const FilterBase_cls* ignore) override;
+    FilterBase_cls* FindByName(const wxString& fullName) override;
+    int32_t IndexOfName(const wxString& fullName);
+    int32_t IndexOf(const FilterBase_cls* entry);
+    wxString GetIdOfName(const wxString& fullName);
+    int32_t GetCount() const { return static_cast<int32_t>(entries.size()); }
+    FilterBase_cls* GetAt(int32_t index);
+    // The entries' blocks in list order.
+    wxString ToText();
+    wxString GetSettingsText() override { return ToText(); }
+
+private:
+    int32_t CurrentSceneFrame();
+    bool IsBlendOn();
+    // Makes both scratch blocks hold n voxels.
+    void PrepareScratch(size_t count);
+
+    int32_t slotIndex;
+    DF3Seq_cls* sequence;
+    FilterPanels_cls* ownerPanel = nullptr;
+    std::vector<uint8_t> scratch[2];
+    size_t scratchCount = 0;
+    int32_t nextBuffer = 0;
+    std::vector<wxString> frameSignatures;
+    std::vector<std::unique_ptr<FilterBase_cls>> entries;
+};

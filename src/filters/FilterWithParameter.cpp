@@ -1,0 +1,131 @@
+#include "filters/FilterWithParameter.h"
+
+#include <vector>
+
+#include "animation/AnimationContext.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+
+// ---- settings
+
+FilterWithParameterData_cls::FilterWithParameterData_cls(FilterParamList_cls* owner, int32_t kindId)
+    : list(owner), kind(kindId)
+{
+}
+
+int32_t FilterWithParameterData_cls::GetSlotIndex() const { return list ? list->GetSlotIndex() : 0; }
+
+void FilterWithParameterData_cls::ReserveParameter(const double* defaults)
+{
+    const int32_t table = ParameterTableIndex(kind);
+    if (table < 0) return;
+    const ParameterKindInfo& info = GetParameterKindInfo(table);
+    std::vector<double> values(static_cast<size_t>(info.dimension), 0.0);
+    if (defaults) {
+        values.assign(defaults, defaults + info.dimension);
+    } else if (kind == kKindClipping) {
+        values = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+    }
+    Parameter_cls temporary(info.dimension, wxString::FromUTF8(info.parameterName));
+    temporary.ClearKeys(values.data());
+    parameterIndex = SlotParameterTable::Append(kind, GetSlotIndex(), temporary);
+}
+
+Parameter_cls* FilterWithParameterData_cls::GetParameter()
+{
+    return SlotParameterTable::At(kind, GetSlotIndex(), parameterIndex);
+}
+
+wxString FilterWithParameterData_cls::WriteParameter()
+{
+    Parameter_cls* parameter = GetParameter();
+    return parameter ? parameter->WriteConfig() : wxString();
+}
+
+void FilterWithParameterData_cls::ReadParameter(std::istream& stream, const wxString& line)
+{
+    if (Parameter_cls* parameter = GetParameter()) parameter->ReadConfig(stream, line);
+}
+
+void FilterWithParameterData_cls::ReserveStatic(int32_t kindId, int32_t slot)
+{
+    SlotParameterTable::ReserveStatic(kindId, slot);
+}
+
+const double* GetFilterParameterValues(FilterWithParameterData_cls& settings)
+{
+    Parameter_cls* parameter = settings.GetParameter();
+    return parameter ? parameter->GetValue() : nullptr;
+}
+
+// ---- entries
+
+FilterWithParameter_cls::FilterWithParameter_cls(FilterParamList_cls* owner) : FilterBase_cls(owner)
+{
+    hasParameter = true;
+}
+
+FilterWithParameter_cls::~FilterWithParameter_cls()
+{
+    RemoveFromTimeLine();
+    Parameter_cls* parameter = GetParameter();
+    if (parameter && GetActiveParameter() == parameter) SetActiveParameter(nullptr);
+}
+
+void FilterWithParameter_cls::AddToTimeLine()
+{
+    FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine;
+    Parameter_cls* parameter = GetParameter();
+    if (!timeLine || !parameter) return;
+    timeLineLabel = GetFilterName();
+    timeLineRow = timeLine->AddPanel(*parameter, timeLineLabel);
+    timeLine->ConnectRowEvents();
+}
+
+void FilterWithParameter_cls::RemoveFromTimeLine()
+{
+    // The row is found by the label it bears, which is the FilterName it was
+    // given (or renamed to), not the full name; an entry that never had a row
+    // must not take away another entry's row of the same name.
+    FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine;
+    if (timeLine && !timeLineLabel.empty()) timeLine->RemovePanel(timeLineLabel);
+    timeLineRow = nullptr;
+    timeLineLabel.clear();
+}
+
+void FilterWithParameter_cls::EvaluateParameter(double time)
+{
+    if (Parameter_cls* parameter = GetParameter()) parameter->Evaluate(time);
+    if (row) row->UpdateAllControls(true);
+}
+
+void FilterWithParameter_cls::CommitParameter(double time)
+{
+    if (Parameter_cls* parameter = GetParameter()) parameter->CommitValue(time, false);
+}
+
+void FilterWithParameter_cls::SetParameterComponent(int32_t n, double value)
+{
+    Parameter_cls* parameter = GetParameter();
+    if (!parameter || n < 0 || n >= parameter->GetDimension()) return;
+    parameter->GetValue()[n] = value;
+    parameter->CommitValue(-1.0, false);
+}
+
+bool FilterWithParameter_cls::GetClipRange(double min[3], double max[3], const wxString& target)
+{
+    if (!list) return false;
+    const wxString asked = target.empty() ? GetFilterName() : target;
+    return list->GetClipRange(asked, min, max, true, wxString(), nullptr);
+}
+
+bool FilterWithParameter_cls::IsClippedAway()
+{
+    double min[3] = {0.0, 0.0, 0.0};
+    double max[3] = {1.0, 1.0, 1.0};
+    GetClipRange(min, max, GetFilterName());
+    for (int axis = 0; axis < 3; ++axis)
+        if (max[axis] <= min[axis]) return true;
+    return false;
+}

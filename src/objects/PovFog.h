@@ -1,0 +1,56 @@
+#pragma once
+// The Fog entry (kind 1) of a filter list: a participating medium for
+// POV-Ray, and for the OpenGL views a colour and distance of the standard
+// fog when it is constant.
+//
+// This holds the entry's settings, its place in the list and the preview
+// colour and distance; the row with its target choice, the advanced dialog
+// and the scene text join it with the scene objects. Until its row is open
+// the target is the stored "FogTargetStr=" shown as a label.
+#include <cstdint>
+
+#include "core/ConfItem.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterData.h"
+
+class PovFogData_cls : public FilterData_cls {
+public:
+    PovFogData_cls();
+    PovFogData_cls& operator=(const PovFogData_cls& source) = default;
+
+    void RegisterItems() override;
+    FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
+
+    ConfItemFLOAT_cls emission;
+    ConfItemFLOAT_cls absorption;
+    ConfItemFLOAT_cls scattering;
+    ConfItemFLOAT_cls distance;
+    ConfItemUINT_cls globalType; // 0 constant, 1 layered
+    ConfItemFLOAT_cls layerOffset;
+    ConfItemFLOAT_cls layerScaleHeight;
+    ConfItemFLOATARRAY_cls color;
+    ConfItemSTR_cls target; // "Global", "Volume" or an entry's FilterName
+    ConfItemUINT_cls globalContainer;
+    ConfItemFLOATARRAY_cls containerSize;
+    ConfItemFLOATARRAY_cls scatterColor;
+    ConfItemUINT_cls scatterType;
+};
+
+class PovFog_cls : public FilterBase_cls {
+public:
+    PovFog_cls(FilterParamList_cls* list, const PovFogData_cls* settings);
+
+    FilterData_cls* GetData() override { return &data; }
+    wxString GetSignature() override { return wxT("PovFog::"); }
+    wxString GetStoredTarget() override { return data.target.GetValue(); }
+
+    // The preview colour of a global fog from emission, absorption and colour.
+    void GetGLFogColor(float colour[3]);
+    // 2 / max(emission, absorption), or 9999 when both are 0.
+    double GetGLFogDistance();
+
+    PovFogData_cls& GetFogData() { return data; }
+
+private:
+    PovFogData_cls data;
+};
