@@ -11,6 +11,10 @@
 
 #include "core/MessageBox.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 // Runs body(worker, task) for every task on up to `threadCount` workers, the
@@ -76,27 +80,53 @@ void MarchingCube_cls::Reset()
 void MarchingCube_cls::BlockMinMax(const unsigned char* voxels, int zFirst, int zEnd, int yFirst, int yEnd,
                                    int xFirst, int xEnd, unsigned char& minimum, unsigned char& maximum) const
 {
-    unsigned char low = 255;
-    unsigned char high = 0;
     const std::size_t rowStride = static_cast<std::size_t>(nx);
     const std::size_t sliceStride = rowStride * static_cast<std::size_t>(ny);
     // Only the end may reach past the axis, by the one wrapped layer.
-    const int xRun = std::min(xEnd, nx) - xFirst;
+    const int xRun = std::max(0, std::min(xEnd, nx) - xFirst);
     const bool xWraps = xEnd > nx;
+    unsigned char low = 255;
+    unsigned char high = 0;
+#if defined(__SSE2__)
+    // Sixteen lanes at a time, reduced across lanes once at the end: the rows
+    // of a block are short, and reducing every row would cost more than
+    // reading it.
+    __m128i lows = _mm_set1_epi8(static_cast<char>(0xFF));
+    __m128i highs = _mm_setzero_si128();
+    const int vectorRun = xRun & ~15;
+#else
+    const int vectorRun = 0;
+#endif
     for (int z = zFirst; z < zEnd; ++z) {
         const unsigned char* slice = voxels + static_cast<std::size_t>(z % nz) * sliceStride;
         for (int y = yFirst; y < yEnd; ++y) {
-            const unsigned char* row = slice + static_cast<std::size_t>(y % ny) * rowStride;
-            for (int x = 0; x < xRun; ++x) {
-                low = std::min(low, row[xFirst + x]);
-                high = std::max(high, row[xFirst + x]);
+            const unsigned char* run = slice + static_cast<std::size_t>(y % ny) * rowStride + xFirst;
+#if defined(__SSE2__)
+            for (int x = 0; x < vectorRun; x += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + x));
+                lows = _mm_min_epu8(lows, v);
+                highs = _mm_max_epu8(highs, v);
+            }
+#endif
+            for (int x = vectorRun; x < xRun; ++x) {
+                low = std::min(low, run[x]);
+                high = std::max(high, run[x]);
             }
             if (xWraps) {
-                low = std::min(low, row[0]);
-                high = std::max(high, row[0]);
+                low = std::min(low, run[-xFirst]);
+                high = std::max(high, run[-xFirst]);
             }
         }
     }
+#if defined(__SSE2__)
+    alignas(16) unsigned char lanes[2][16];
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[0]), lows);
+    _mm_store_si128(reinterpret_cast<__m128i*>(lanes[1]), highs);
+    for (int k = 0; k < 16; ++k) {
+        low = std::min(low, lanes[0][k]);
+        high = std::max(high, lanes[1][k]);
+    }
+#endif
     minimum = low;
     maximum = high;
 }
@@ -131,16 +161,33 @@ void MarchingCube_cls::ComputeBlockRanges(const unsigned char* voxels)
 bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz, bool sseVariant,
                              bool recomputeRanges, bool lightWeld, bool closeSurface, bool highQualityNormals)
 {
+    // The last build's soups are written over where blocks are marched again
+    // (see ThreadMarching::March); the rest are released at the end.
+    std::vector<RawFloatBuffer> previousVertices = std::move(rawVertices);
+    std::vector<RawFloatBuffer> previousNormals = std::move(rawNormals);
+    std::vector<std::int64_t> previousCounts = std::move(rawCounts);
     Reset();
+    for (int b = 0; b < kBlockEntries && b < static_cast<int>(previousCounts.size()); ++b) {
+        if (previousCounts[b] > 0 && previousVertices[b] && previousNormals[b]) {
+            rawVertices[b] = std::move(previousVertices[b]);
+            rawNormals[b] = std::move(previousNormals[b]);
+            rawCounts[b] = previousCounts[b];
+        }
+    }
+    previousVertices.clear();
+    previousNormals.clear();
     this->nx = nx;
     this->ny = ny;
     this->nz = nz;
     threshold = level * 255.0f;
     InitThreads();
 
-    if (!voxels || nx <= 0 || ny <= 0 || nz <= 0) return true;
-    // Clearing the faces of an axis below two voxels would clear everything.
-    if (closeSurface && (nx < 2 || ny < 2 || nz < 2)) return true;
+    if (!voxels || nx <= 0 || ny <= 0 || nz <= 0 ||
+        // Clearing the faces of an axis below two voxels would clear everything.
+        (closeSurface && (nx < 2 || ny < 2 || nz < 2))) {
+        ReleaseUnmarched();
+        return true;
+    }
 
     std::unique_ptr<unsigned char[]> closedCopy;
     const unsigned char* marched = voxels;
@@ -149,7 +196,10 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
         const std::size_t sliceBytes = rowBytes * static_cast<std::size_t>(ny);
         const std::size_t volumeBytes = sliceBytes * static_cast<std::size_t>(nz);
         closedCopy.reset(new (std::nothrow) unsigned char[volumeBytes]);
-        if (!closedCopy) return false;
+        if (!closedCopy) {
+            ReleaseUnmarched();
+            return false;
+        }
         unsigned char* copy = closedCopy.get();
         std::memcpy(copy, voxels, volumeBytes);
         std::memset(copy, 0, sliceBytes);
@@ -178,6 +228,7 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     }
 
     const bool complete = StartMarching(marched, sseVariant, lightWeld, highQualityNormals);
+    ReleaseUnmarched();
     if (lightWeld) RunLightOptimize();
     return complete;
 }
@@ -218,13 +269,28 @@ bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVarian
     RunTasks(workerCount, static_cast<int>(selected.size()), [&](int worker, int task) {
         const int block = selected[task];
         MarchingBlockSoup soup;
+        soup.vertices = std::move(rawVertices[block]);
+        soup.normals = std::move(rawNormals[block]);
+        soup.floatCount = rawCounts[block];
         if (!workers[worker]->March(ranges[task], soup)) complete.store(false, std::memory_order_relaxed);
         rawVertices[block] = std::move(soup.vertices);
         rawNormals[block] = std::move(soup.normals);
         rawCounts[block] = soup.floatCount;
+        marched_[block] = 1;
     });
-    keptRawCounts = rawCounts;
     return complete.load();
+}
+
+void MarchingCube_cls::ReleaseUnmarched()
+{
+    for (int b = 0; b < kBlockEntries; ++b) {
+        if (marched_[b]) continue;
+        rawVertices[b].reset();
+        rawNormals[b].reset();
+        rawCounts[b] = 0;
+    }
+    marched_.assign(kBlockEntries, 0);
+    keptRawCounts = rawCounts;
 }
 
 void MarchingCube_cls::RunLightOptimize()

@@ -46,9 +46,11 @@
 // soups are the same bits for every thread count. Build returns when all
 // are done. Workers read the voxels and write only their own block entries.
 //
-// Memory. A block's soup grows with what it produces; when memory runs out
-// the block is left without soup and Build answers false so that the owner
-// can tell the user. Nothing else is reported.
+// Memory. A block's soup grows with what it produces and ends at its exact
+// size; a rebuild writes over the block's previous soup rather than fresh
+// memory. When memory runs out the block is left without soup and Build
+// answers false so that the owner can tell the user. Nothing else is
+// reported.
 #include <cstdint>
 #include <vector>
 
@@ -116,6 +118,11 @@ private:
     bool rangesClosed_ = false;
     int rangeDims_[3] = {0, 0, 0};
 
+    // Blocks marched by the running build; the others drop the soup they
+    // kept from the last build.
+    std::vector<unsigned char> marched_ = std::vector<unsigned char>(kBlockEntries, 0);
+
+    void ReleaseUnmarched();
     void ComputeBlockRanges(const unsigned char* voxels);
     bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals);
     void RunLightOptimize();

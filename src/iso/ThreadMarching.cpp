@@ -14,14 +14,31 @@ constexpr unsigned char kMixed = 0;
 constexpr unsigned char kAllAbove = 1;
 constexpr unsigned char kAllBelow = 2;
 
-// Five triangles of three vertices of three floats.
-constexpr std::int64_t kMaxCellFloats = 45;
 constexpr std::int64_t kFirstCapacity = 4096;
 
 // The interpolation step of the trilinear sampler. With a fraction of 0 or 1
 // it returns one of its ends exactly, so a point sampled from the cell on
 // either side of a face gives the same bits.
 inline double Lerp(double a, double b, double f) { return (1.0 - f) * a + f * b; }
+
+// Cube index from two corner columns (bits: lower layer row j, lower layer
+// row j+1, upper layer row j, upper layer row j+1), the left one in the low
+// nibble.
+struct ColumnPairTable {
+    unsigned char index[256];
+    constexpr ColumnPairTable() : index()
+    {
+        for (int pair = 0; pair < 256; ++pair) {
+            const int left = pair & 15;
+            const int right = pair >> 4;
+            index[pair] = static_cast<unsigned char>(
+                (left & 1) | (right & 1) << 1 | ((right >> 1) & 1) << 2 | ((left >> 1) & 1) << 3 |
+                ((left >> 2) & 1) << 4 | ((right >> 2) & 1) << 5 | ((right >> 3) & 1) << 6 | ((left >> 3) & 1) << 7);
+        }
+    }
+};
+constexpr ColumnPairTable kColumnPairs;
+constexpr const unsigned char (&kCubeIndexOfColumns)[256] = kColumnPairs.index;
 
 int PositiveModulo(long long value, int n)
 {
@@ -71,6 +88,7 @@ void ThreadMarching::PrepareBlock(const MarchingBlockRange& range)
         yEdges_[slot].resize(static_cast<std::size_t>(width_) * (height_ - 1));
     }
     zEdges_.resize(corners);
+    columns_.resize(width_);
 }
 
 void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
@@ -78,12 +96,20 @@ void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
     const std::size_t zOffset = axisOffset_[2][z - axisBase_[2]];
     const std::size_t* xOffset = &axisOffset_[0][range.xFirst - axisBase_[0]];
     unsigned char* below = below_[slot].data();
+    // Corners before the wrapped one are consecutive in memory.
+    const int direct = std::min(width_, dims_[0] - range.xFirst);
     int layerBelow = 0;
     for (int j = 0; j < height_; ++j) {
         const unsigned char* row = voxels_ + zOffset + axisOffset_[1][range.yFirst + j - axisBase_[1]];
         unsigned char* rowBelow = below + static_cast<std::size_t>(j) * width_;
         int rowCount = 0;
-        for (int i = 0; i < width_; ++i) {
+        const unsigned char* run = row + range.xFirst;
+        for (int i = 0; i < direct; ++i) {
+            const unsigned char bit = run[i] <= belowLimit_ ? 1 : 0;
+            rowBelow[i] = bit;
+            rowCount += bit;
+        }
+        for (int i = direct; i < width_; ++i) {
             const unsigned char bit = row[xOffset[i]] <= belowLimit_ ? 1 : 0;
             rowBelow[i] = bit;
             rowCount += bit;
@@ -229,16 +255,6 @@ bool ThreadMarching::Reserve(std::int64_t floats)
     return true;
 }
 
-void ThreadMarching::ReleaseOutput()
-{
-    std::free(outVertices_);
-    std::free(outNormals_);
-    outVertices_ = nullptr;
-    outNormals_ = nullptr;
-    outCount_ = 0;
-    outCapacity_ = 0;
-}
-
 bool ThreadMarching::EmitSlice(int lower, int upper)
 {
     const int cellsPerRow = width_ - 1;
@@ -253,10 +269,14 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
         const unsigned char* b1 = b0 + w;
         const unsigned char* t0 = below_[upper].data() + j * w;
         const unsigned char* t1 = t0 + w;
+        // The four corners of each corner column of the row's cells; a cell
+        // is its left and right columns.
+        unsigned char* column = columns_.data();
+        for (std::size_t i = 0; i < w; ++i) column[i] = b0[i] | b1[i] << 1 | t0[i] << 2 | t1[i] << 3;
         for (int i = 0; i < cellsPerRow; ++i) {
-            const int index = b0[i] | b0[i + 1] << 1 | b1[i + 1] << 2 | b1[i] << 3 | t0[i] << 4 |
-                              t0[i + 1] << 5 | t1[i + 1] << 6 | t1[i] << 7;
-            if (index == 0 || index == 255) continue;
+            const int pair = column[i] | column[i + 1] << 4;
+            if (pair == 0 || pair == 255) continue;
+            const int index = kCubeIndexOfColumns[pair];
             const EdgeVertex* xLow = xEdges_[lower].data() + j * (w - 1) + i;
             const EdgeVertex* xHigh = xEdges_[upper].data() + j * (w - 1) + i;
             const EdgeVertex* yLow = yEdges_[lower].data() + j * w + i;
@@ -265,17 +285,20 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
             const EdgeVertex* edge[12] = {xLow,         yLow + 1, xLow + (w - 1), yLow,
                                           xHigh,        yHigh + 1, xHigh + (w - 1), yHigh,
                                           zRow,         zRow + 1, zRow + w + 1,   zRow + w};
-            if (!Reserve(kMaxCellFloats)) return false;
+            const int* triangles = mc::kTriTable[index];
+            int points = 0;
+            while (points < 15 && triangles[points] >= 0) ++points;
+            // Exactly what the cell adds: a block rebuilt with the same
+            // triangles then fits its previous buffers without growing.
+            if (!Reserve(3 * points)) return false;
             float* vertexOut = outVertices_ + outCount_;
             float* normalOut = outNormals_ + outCount_;
-            const int* triangles = mc::kTriTable[index];
-            int k = 0;
-            for (; k < 15 && triangles[k] >= 0; ++k) {
+            for (int k = 0; k < points; ++k) {
                 const EdgeVertex* point = edge[triangles[k]];
                 std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
                 std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
             }
-            outCount_ += 3 * k;
+            outCount_ += 3 * points;
         }
     }
     return true;
@@ -283,13 +306,27 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
 
 bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup)
 {
-    soup = MarchingBlockSoup();
-    if (range.xEnd <= range.xFirst || range.yEnd <= range.yFirst || range.zEnd <= range.zFirst) return true;
+    // Write over the buffers the block had, whose size is their float count.
+    outVertices_ = soup.vertices.release();
+    outNormals_ = soup.normals.release();
+    outCapacity_ = outVertices_ && outNormals_ ? soup.floatCount : 0;
+    outCount_ = 0;
+    soup.floatCount = 0;
+    const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
     bool ok = true;
-    try {
-        PrepareBlock(range);
-    } catch (const std::bad_alloc&) {
-        return false;
+    if (hasCells) {
+        try {
+            PrepareBlock(range);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!hasCells || !ok) {
+        std::free(outVertices_);
+        std::free(outNormals_);
+        outVertices_ = outNormals_ = nullptr;
+        outCapacity_ = 0;
+        return ok;
     }
     int lower = 0;
     LoadLayer(range.zFirst, lower, range);
@@ -306,24 +343,28 @@ bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& s
         // its uniform top layer no edges for the next slice either.
         lower = upper;
     }
-    if (!ok) {
-        ReleaseOutput();
-        return false;
-    }
-    if (outCount_ == 0) {
-        ReleaseOutput();
-        return true;
-    }
-    // Trim to the exact size; a refused shrink keeps the larger buffer.
-    const std::size_t bytes = static_cast<std::size_t>(outCount_) * sizeof(float);
-    if (float* trimmed = static_cast<float*>(std::realloc(outVertices_, bytes))) outVertices_ = trimmed;
-    if (float* trimmed = static_cast<float*>(std::realloc(outNormals_, bytes))) outNormals_ = trimmed;
-    soup.vertices.reset(outVertices_);
-    soup.normals.reset(outNormals_);
-    soup.floatCount = outCount_;
+    const std::int64_t written = outCount_;
+    const std::int64_t capacity = outCapacity_;
+    float* vertices = outVertices_;
+    float* normals = outNormals_;
     outVertices_ = nullptr;
     outNormals_ = nullptr;
     outCount_ = 0;
     outCapacity_ = 0;
+    if (!ok || written == 0) {
+        std::free(vertices);
+        std::free(normals);
+        return ok;
+    }
+    // Trim to the exact size: in place, and a refused shrink keeps the
+    // larger buffer.
+    const std::size_t bytes = static_cast<std::size_t>(written) * sizeof(float);
+    if (written < capacity) {
+        if (float* trimmed = static_cast<float*>(std::realloc(vertices, bytes))) vertices = trimmed;
+        if (float* trimmed = static_cast<float*>(std::realloc(normals, bytes))) normals = trimmed;
+    }
+    soup.vertices.reset(vertices);
+    soup.normals.reset(normals);
+    soup.floatCount = written;
     return true;
 }

@@ -22,16 +22,16 @@
 // gradient gives (0, 0, 1).
 //
 // A worker is reused for many blocks by one thread; its edge caches grow to
-// the largest block it meets. It reads the voxels and the constant tables
-// only and writes only its own caches and the block buffers it is given.
+// the largest block it meets. A block's soup grows geometrically while it is
+// written and is trimmed to its exact size at the end. A worker reads the
+// voxels and the constant tables only, and writes only its own caches and
+// the block buffers it is given.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-// Soup buffers live on the C heap: they grow by realloc, which for large
-// blocks moves pages instead of copying them, and are trimmed to their exact
-// size at the end.
+// Soup buffers live on the C heap and have exactly the block's size.
 struct RawFloatFree {
     void operator()(float* buffer) const { std::free(buffer); }
 };
@@ -57,8 +57,12 @@ public:
     ThreadMarching(const ThreadMarching&) = delete;
     ThreadMarching& operator=(const ThreadMarching&) = delete;
 
-    // Marches the block into `soup` (replacing it; no triangles leave it
-    // empty). Answers false when memory ran out; the block then has no soup.
+    // Marches the block into `soup`. Buffers that `soup` holds on entry (of
+    // floatCount floats each, the block's soup of the last build) are written
+    // over and resized rather than allocated anew, which spares fresh pages
+    // when a frame is rebuilt at another level. On return `soup` holds the
+    // block's triangles in buffers of exactly their size, or nothing. Answers
+    // false when memory ran out; the block then has no soup.
     bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup);
 
     struct EdgeVertex {
@@ -88,8 +92,9 @@ private:
     std::vector<EdgeVertex> xEdges_[2];
     std::vector<EdgeVertex> yEdges_[2];
     std::vector<EdgeVertex> zEdges_;
+    std::vector<unsigned char> columns_;
 
-    // The soup being written.
+    // The soup of the block being marched.
     float* outVertices_ = nullptr;
     float* outNormals_ = nullptr;
     std::int64_t outCount_ = 0;
@@ -101,7 +106,6 @@ private:
     void ComputeVerticalEdges(int z, int lower, int upper, const MarchingBlockRange& range);
     bool EmitSlice(int lower, int upper);
     bool Reserve(std::int64_t floats);
-    void ReleaseOutput();
 
     double Voxel(int x, int y, int z) const
     {

@@ -397,6 +397,28 @@ TEST(MarchingCube, SphereIsClosedOrientedAndTrue)
     }
 }
 
+TEST(MarchingCube, RebuildGivesTheSoupOfAFreshBuild)
+{
+    ScopedThreadCount threads(3);
+    Volume waves = Waves(33, 30, 27);
+    Volume ball = Ball(33, 16, 15, 14, 9);
+    MarchingCube_cls reused;
+    // Growing, shrinking and vanishing block soups written over the last ones.
+    const std::pair<Volume*, float> steps[] = {{&waves, 0.5f}, {&waves, 0.3f}, {&waves, 0.7f},
+                                               {&ball, 0.5f},  {&waves, 0.5f}, {&waves, 1.0f}, {&ball, 0.4f}};
+    for (const auto& [volume, level] : steps) {
+        SCOPED_TRACE(testing::Message() << "level " << level);
+        BuildOn(reused, *volume, level);
+        MarchingCube_cls fresh;
+        BuildOn(fresh, *volume, level);
+        EXPECT_TRUE(SameBits(SoupOf(reused), SoupOf(fresh)));
+        EXPECT_EQ(reused.keptRawCounts, fresh.rawCounts);
+        for (int b = 0; b < MarchingCube_cls::kBlockEntries; ++b) {
+            EXPECT_EQ(reused.rawCounts[b] == 0, reused.rawVertices[b] == nullptr) << "block " << b;
+        }
+    }
+}
+
 TEST(MarchingCube, SseVariantUsesHighQualityNormals)
 {
     Volume volume = Waves(19, 14, 12);
