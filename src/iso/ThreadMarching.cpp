@@ -304,14 +304,31 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
     return true;
 }
 
+ThreadMarching::~ThreadMarching()
+{
+    std::free(scratchVertices_);
+    std::free(scratchNormals_);
+}
+
 bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup)
 {
-    // Write over the buffers the block had, whose size is their float count.
-    outVertices_ = soup.vertices.release();
-    outNormals_ = soup.normals.release();
-    outCapacity_ = outVertices_ && outNormals_ ? soup.floatCount : 0;
+    // A block with a soup from the last build is written over it, which
+    // spares fresh pages when a frame is rebuilt at another level; a block
+    // without one is written to the worker's scratch and copied out once.
+    const bool intoScratch = !soup.vertices || !soup.normals;
+    if (intoScratch) {
+        soup = MarchingBlockSoup();
+        outVertices_ = scratchVertices_;
+        outNormals_ = scratchNormals_;
+        outCapacity_ = scratchCapacity_;
+    } else {
+        outVertices_ = soup.vertices.release();
+        outNormals_ = soup.normals.release();
+        outCapacity_ = soup.floatCount;
+    }
     outCount_ = 0;
     soup.floatCount = 0;
+
     const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
     bool ok = true;
     if (hasCells) {
@@ -321,44 +338,54 @@ bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& s
             ok = false;
         }
     }
-    if (!hasCells || !ok) {
-        std::free(outVertices_);
-        std::free(outNormals_);
-        outVertices_ = outNormals_ = nullptr;
-        outCapacity_ = 0;
-        return ok;
-    }
-    int lower = 0;
-    LoadLayer(range.zFirst, lower, range);
-    ComputeLayerEdges(range.zFirst, lower, range);
-    for (int z = range.zFirst; z < range.zEnd && ok; ++z) {
-        const int upper = lower ^ 1;
-        LoadLayer(z + 1, upper, range);
-        if (layerState_[lower] == kMixed || layerState_[upper] == kMixed || layerState_[lower] != layerState_[upper]) {
-            ComputeLayerEdges(z + 1, upper, range);
-            ComputeVerticalEdges(z, lower, upper, range);
-            ok = EmitSlice(lower, upper);
+    if (hasCells && ok) {
+        int lower = 0;
+        LoadLayer(range.zFirst, lower, range);
+        ComputeLayerEdges(range.zFirst, lower, range);
+        for (int z = range.zFirst; z < range.zEnd && ok; ++z) {
+            const int upper = lower ^ 1;
+            LoadLayer(z + 1, upper, range);
+            if (layerState_[lower] == kMixed || layerState_[upper] == kMixed ||
+                layerState_[lower] != layerState_[upper]) {
+                ComputeLayerEdges(z + 1, upper, range);
+                ComputeVerticalEdges(z, lower, upper, range);
+                ok = EmitSlice(lower, upper);
+            }
+            // A slice between two layers on the same side has no cut edge,
+            // and its uniform top layer no edges for the next slice either.
+            lower = upper;
         }
-        // A slice between two layers on the same side has no cut edge, and
-        // its uniform top layer no edges for the next slice either.
-        lower = upper;
     }
-    const std::int64_t written = outCount_;
+
+    const std::int64_t written = ok ? outCount_ : 0;
     const std::int64_t capacity = outCapacity_;
     float* vertices = outVertices_;
     float* normals = outNormals_;
-    outVertices_ = nullptr;
-    outNormals_ = nullptr;
-    outCount_ = 0;
-    outCapacity_ = 0;
-    if (!ok || written == 0) {
+    outVertices_ = outNormals_ = nullptr;
+    outCount_ = outCapacity_ = 0;
+    const std::size_t bytes = static_cast<std::size_t>(written) * sizeof(float);
+    if (intoScratch) {
+        scratchVertices_ = vertices;
+        scratchNormals_ = normals;
+        scratchCapacity_ = capacity;
+        if (written == 0) return ok;
+        RawFloatBuffer exactVertices(static_cast<float*>(std::malloc(bytes)));
+        RawFloatBuffer exactNormals(static_cast<float*>(std::malloc(bytes)));
+        if (!exactVertices || !exactNormals) return false;
+        std::memcpy(exactVertices.get(), vertices, bytes);
+        std::memcpy(exactNormals.get(), normals, bytes);
+        soup.vertices = std::move(exactVertices);
+        soup.normals = std::move(exactNormals);
+        soup.floatCount = written;
+        return true;
+    }
+    if (written == 0) {
         std::free(vertices);
         std::free(normals);
         return ok;
     }
     // Trim to the exact size: in place, and a refused shrink keeps the
     // larger buffer.
-    const std::size_t bytes = static_cast<std::size_t>(written) * sizeof(float);
     if (written < capacity) {
         if (float* trimmed = static_cast<float*>(std::realloc(vertices, bytes))) vertices = trimmed;
         if (float* trimmed = static_cast<float*>(std::realloc(normals, bytes))) normals = trimmed;

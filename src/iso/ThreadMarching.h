@@ -22,8 +22,9 @@
 // gradient gives (0, 0, 1).
 //
 // A worker is reused for many blocks by one thread; its edge caches grow to
-// the largest block it meets. A block's soup grows geometrically while it is
-// written and is trimmed to its exact size at the end. A worker reads the
+// the largest block it meets. A soup grows geometrically while it is written
+// (in a scratch kept from block to block, or over the block's previous soup)
+// and ends in buffers of its exact size. A worker reads the
 // voxels and the constant tables only, and writes only its own caches and
 // the block buffers it is given.
 #include <cstdint>
@@ -54,15 +55,16 @@ class ThreadMarching {
 public:
     // threshold: level x 255; a voxel at or below it lies on the lower side.
     ThreadMarching(const unsigned char* voxels, int nx, int ny, int nz, float threshold, bool highQualityNormals);
+    ~ThreadMarching();
     ThreadMarching(const ThreadMarching&) = delete;
     ThreadMarching& operator=(const ThreadMarching&) = delete;
 
     // Marches the block into `soup`. Buffers that `soup` holds on entry (of
     // floatCount floats each, the block's soup of the last build) are written
-    // over and resized rather than allocated anew, which spares fresh pages
-    // when a frame is rebuilt at another level. On return `soup` holds the
-    // block's triangles in buffers of exactly their size, or nothing. Answers
-    // false when memory ran out; the block then has no soup.
+    // over and resized rather than allocated anew; without them the soup is
+    // written to the worker's scratch and copied out once. On return `soup`
+    // holds the block's triangles in buffers of exactly their size, or
+    // nothing. Answers false when memory ran out; the block then has no soup.
     bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup);
 
     struct EdgeVertex {
@@ -94,7 +96,12 @@ private:
     std::vector<EdgeVertex> zEdges_;
     std::vector<unsigned char> columns_;
 
-    // The soup of the block being marched.
+    // Kept from block to block, so only the first blocks of a build grow it.
+    float* scratchVertices_ = nullptr;
+    float* scratchNormals_ = nullptr;
+    std::int64_t scratchCapacity_ = 0;
+
+    // The soup of the block being marched (the scratch or the block's own).
     float* outVertices_ = nullptr;
     float* outNormals_ = nullptr;
     std::int64_t outCount_ = 0;
