@@ -1,0 +1,129 @@
+#pragma once
+// The isosurface of one 8-bit volume frame at a level between 0 and 1, and
+// the store of its triangles, block by block.
+//
+// Threshold and sides. T = level x 255 (a float product: level 0.5 gives
+// 127.5). A voxel at or below T lies on the lower side, so level 0 wraps the
+// non-zero voxels and level 1 gives nothing.
+//
+// Blocks. The volume is cut into 8 x 8 x 8 = 512 blocks; along an axis of
+// size n block i holds the cells whose lower corner lies in [i*n/8, (i+1)*n/8)
+// (truncating; with n below 8 some blocks are empty). Block number
+// b = 64*iz + 8*iy + ix. The volume is periodic: the cells with lower corner
+// n-1 belong to the last block and take their upper corners from layer 0, so
+// a surface leaving one face comes back on the other. With the close option
+// a copy with its six outer faces cleared to 0 is marched instead, and the
+// surface closes inside the volume.
+//
+// Culling. Each block keeps the smallest and largest voxel over its corners
+// (its cells' range plus one layer above; for the last block that layer is
+// the wrapped layer 0). Only blocks with minimum <= int(T) <= maximum are
+// marched. The ranges are recomputed when the caller asks, on the first
+// build, and whenever the close option or the dimensions differ from the
+// build that computed them; otherwise a level change reuses them.
+//
+// Output layout (what welding, drawing and mesh files read). For each block
+// b in 0..511 (the arrays have kBlockEntries = 1024 entries, the rest stay
+// empty):
+//   rawVertices[b]  floats x, y, z per vertex, three vertices per triangle
+//   rawNormals[b]   the unit normal of each of those vertices, same order
+//   rawCounts[b]    the number of floats in each of the two (a multiple of
+//                   9; 0 and no buffers when the block has no triangles)
+// Positions are in unit coordinates: voxel i of an axis of size n lies at
+// i/n, and the wrap cells reach 1.0. Triangles come slice by slice with
+// rising z, then rows with rising y, then cells with rising x, and within a
+// cell in the order of the triangle table, with its vertex order (which
+// winds them consistently over the surface). Nothing is shared: a vertex
+// appears once per triangle. Every edge point is computed from the edge's
+// lower corner in double and rounded to float once, so the copies of one
+// edge point are bit-identical within a block and across neighbouring
+// blocks; exact float equality welds them. Normals point from higher
+// towards lower voxel values (out of a bright blob).
+//
+// Threads. Build marches the selected blocks on up to the filter thread
+// count of workers (one of them the calling thread), each taking the next
+// block in turn; every block is marched from its own range alone, so the
+// soups are the same bits for every thread count. Build returns when all
+// are done. Workers read the voxels and write only their own block entries.
+//
+// Memory. A block's soup grows with what it produces and ends at its exact
+// size; a rebuild writes over the block's previous soup rather than fresh
+// memory. When memory runs out the block is left without soup and Build
+// answers false so that the owner can tell the user. Nothing else is
+// reported.
+#include <cstdint>
+#include <vector>
+
+#include "core/MultiThreadCtrl.h"
+#include "iso/ThreadMarching.h"
+
+class MarchingCube_cls : public MultiThreadCtrl_cls {
+public:
+    static constexpr int kBlocksPerAxis = 8;
+    static constexpr int kBlockCount = kBlocksPerAxis * kBlocksPerAxis * kBlocksPerAxis;
+    static constexpr int kBlockEntries = 1024;
+
+    MarchingCube_cls();
+    ~MarchingCube_cls();
+    MarchingCube_cls(const MarchingCube_cls&) = delete;
+    MarchingCube_cls& operator=(const MarchingCube_cls&) = delete;
+
+    // Rebuilds the whole surface of one frame at the current level. The
+    // voxels (nx*ny*nz, x fastest, then y, then z) are only read, and only
+    // during the call. sseVariant forces high-quality normals. An empty axis
+    // gives no surface, and so does the close option with an axis below two
+    // voxels. Answers false when a block's soup (or the closed copy) could
+    // not be allocated; the surface then lacks those blocks.
+    bool Build(const unsigned char* voxels, int nx, int ny, int nz, bool sseVariant, bool recomputeRanges,
+               bool lightWeld, bool closeSurface, bool highQualityNormals);
+
+    // Drops every soup, counts and done flags; the block ranges stay.
+    void Reset();
+
+    // Smallest and largest voxel over the corner range [first, end) of each
+    // axis of the volume of the current dimensions; an end of n+1 takes in
+    // the wrapped layer 0. An empty range answers 255 and 0.
+    void BlockMinMax(const unsigned char* voxels, int zFirst, int zEnd, int yFirst, int yEnd, int xFirst, int xEnd,
+                     unsigned char& minimum, unsigned char& maximum) const;
+
+    // The cells of block i along an axis of size n: [i*n/8, (i+1)*n/8).
+    static int BlockStart(int n, int blockIndex);
+
+    // Level 0..1, set by the owner before each build.
+    float level = 0.5f;
+
+    unsigned char blockMinimum[kBlocksPerAxis][kBlocksPerAxis][kBlocksPerAxis] = {};
+    unsigned char blockMaximum[kBlocksPerAxis][kBlocksPerAxis][kBlocksPerAxis] = {};
+
+    std::vector<RawFloatBuffer> rawVertices;
+    std::vector<RawFloatBuffer> rawNormals;
+    std::vector<std::int64_t> rawCounts;
+    // rawCounts as marched; welding does not clear these.
+    std::vector<std::int64_t> keptRawCounts;
+    std::vector<unsigned char> lightDone;
+    std::vector<unsigned char> middleDone;
+    std::vector<std::int64_t> lightFloatCounts;
+    bool lightLevelPrepared = false;
+    bool middleLevelPrepared = false;
+
+    // Of the last build.
+    int nx = 0;
+    int ny = 0;
+    int nz = 0;
+    float threshold = 0.0f;
+
+private:
+    // What the block ranges were computed from.
+    bool rangesValid_ = false;
+    bool rangesClosed_ = false;
+    int rangeDims_[3] = {0, 0, 0};
+
+    // Blocks marched by the running build; the others drop the soup they
+    // kept from the last build.
+    std::vector<unsigned char> marched_ = std::vector<unsigned char>(kBlockEntries, 0);
+
+    void ReleaseUnmarched();
+    void ComputeBlockRanges(const unsigned char* voxels);
+    bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals);
+    void RunLightOptimize();
+};

@@ -1,0 +1,397 @@
+#include "iso/ThreadMarching.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <type_traits>
+
+#include "iso/MarchingCubeTables.h"
+
+namespace {
+
+constexpr unsigned char kMixed = 0;
+constexpr unsigned char kAllAbove = 1;
+constexpr unsigned char kAllBelow = 2;
+
+constexpr std::int64_t kFirstCapacity = 4096;
+
+// The interpolation step of the trilinear sampler. With a fraction of 0 or 1
+// it returns one of its ends exactly, so a point sampled from the cell on
+// either side of a face gives the same bits.
+inline double Lerp(double a, double b, double f) { return (1.0 - f) * a + f * b; }
+
+// Cube index from two corner columns (bits: lower layer row j, lower layer
+// row j+1, upper layer row j, upper layer row j+1), the left one in the low
+// nibble.
+struct ColumnPairTable {
+    unsigned char index[256];
+    constexpr ColumnPairTable() : index()
+    {
+        for (int pair = 0; pair < 256; ++pair) {
+            const int left = pair & 15;
+            const int right = pair >> 4;
+            index[pair] = static_cast<unsigned char>(
+                (left & 1) | (right & 1) << 1 | ((right >> 1) & 1) << 2 | ((left >> 1) & 1) << 3 |
+                ((left >> 2) & 1) << 4 | ((right >> 2) & 1) << 5 | ((right >> 3) & 1) << 6 | ((left >> 3) & 1) << 7);
+        }
+    }
+};
+constexpr ColumnPairTable kColumnPairs;
+constexpr const unsigned char (&kCubeIndexOfColumns)[256] = kColumnPairs.index;
+
+int PositiveModulo(long long value, int n)
+{
+    const long long r = value % n;
+    return static_cast<int>(r < 0 ? r + n : r);
+}
+
+unsigned char StateOf(int belowCount, int total)
+{
+    return belowCount == 0 ? kAllAbove : belowCount == total ? kAllBelow : kMixed;
+}
+
+} // namespace
+
+ThreadMarching::ThreadMarching(const unsigned char* voxels, int nx, int ny, int nz, float threshold,
+                               bool highQualityNormals)
+    : voxels_(voxels), dims_{nx, ny, nz}, threshold_(threshold), highQuality_(highQualityNormals)
+{
+    // Voxels are integers, so "v <= T" is "v <= floor(T)"; a NaN or negative
+    // threshold puts nothing below.
+    if (!(threshold >= 0.0f)) belowLimit_ = -1;
+    else if (threshold >= 255.0f) belowLimit_ = 255;
+    else belowLimit_ = static_cast<int>(std::floor(threshold));
+}
+
+void ThreadMarching::PrepareBlock(const MarchingBlockRange& range)
+{
+    const int first[3] = {range.xFirst, range.yFirst, range.zFirst};
+    const int end[3] = {range.xEnd, range.yEnd, range.zEnd};
+    const std::size_t stride[3] = {1, static_cast<std::size_t>(dims_[0]),
+                                   static_cast<std::size_t>(dims_[0]) * static_cast<std::size_t>(dims_[1])};
+    for (int axis = 0; axis < 3; ++axis) {
+        axisBase_[axis] = first[axis] - 1;
+        const int count = end[axis] - first[axis] + 4;
+        axisOffset_[axis].resize(count);
+        for (int i = 0; i < count; ++i) {
+            axisOffset_[axis][i] = static_cast<std::size_t>(PositiveModulo(axisBase_[axis] + i, dims_[axis])) * stride[axis];
+        }
+    }
+    width_ = range.xEnd - range.xFirst + 1;
+    height_ = range.yEnd - range.yFirst + 1;
+    const std::size_t corners = static_cast<std::size_t>(width_) * height_;
+    for (int slot = 0; slot < 2; ++slot) {
+        below_[slot].resize(corners);
+        rowState_[slot].resize(height_);
+        xEdges_[slot].resize(static_cast<std::size_t>(width_ - 1) * height_);
+        yEdges_[slot].resize(static_cast<std::size_t>(width_) * (height_ - 1));
+    }
+    zEdges_.resize(corners);
+    columns_.resize(width_);
+}
+
+void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
+{
+    const std::size_t zOffset = axisOffset_[2][z - axisBase_[2]];
+    const std::size_t* xOffset = &axisOffset_[0][range.xFirst - axisBase_[0]];
+    unsigned char* below = below_[slot].data();
+    // Corners before the wrapped one are consecutive in memory.
+    const int direct = std::min(width_, dims_[0] - range.xFirst);
+    int layerBelow = 0;
+    for (int j = 0; j < height_; ++j) {
+        const unsigned char* row = voxels_ + zOffset + axisOffset_[1][range.yFirst + j - axisBase_[1]];
+        unsigned char* rowBelow = below + static_cast<std::size_t>(j) * width_;
+        int rowCount = 0;
+        const unsigned char* run = row + range.xFirst;
+        for (int i = 0; i < direct; ++i) {
+            const unsigned char bit = run[i] <= belowLimit_ ? 1 : 0;
+            rowBelow[i] = bit;
+            rowCount += bit;
+        }
+        for (int i = direct; i < width_; ++i) {
+            const unsigned char bit = row[xOffset[i]] <= belowLimit_ ? 1 : 0;
+            rowBelow[i] = bit;
+            rowCount += bit;
+        }
+        rowState_[slot][j] = StateOf(rowCount, width_);
+        layerBelow += rowCount;
+    }
+    layerState_[slot] = StateOf(layerBelow, width_ * height_);
+}
+
+template <int Axis>
+void ThreadMarching::EdgePoint(int x, int y, int z, EdgeVertex& out) const
+{
+    // The voxel at the edge's lower corner + da along Axis + db along Other.
+    auto at = [&](int da, auto otherAxis, int db) {
+        constexpr int kOther = decltype(otherAxis)::value;
+        int p[3] = {x, y, z};
+        p[Axis] += da;
+        p[kOther] += db;
+        return Voxel(p[0], p[1], p[2]);
+    };
+    // Runs body for the two other axes, each as a compile-time constant.
+    auto forOtherAxes = [](auto body) {
+        body(std::integral_constant<int, Axis == 0 ? 1 : 0>());
+        body(std::integral_constant<int, Axis == 2 ? 1 : 2>());
+    };
+    constexpr std::integral_constant<int, Axis> kAlong;
+    const double low = at(0, kAlong, 0);
+    const double high = at(1, kAlong, 0);
+    const double mu = high == low ? 0.5 : (threshold_ - low) / (high - low);
+
+    double point[3] = {static_cast<double>(x), static_cast<double>(y), static_cast<double>(z)};
+    point[Axis] += mu;
+    for (int a = 0; a < 3; ++a) out.position[a] = static_cast<float>(point[a] / dims_[a]);
+
+    // The samples below are the trilinear sampler at points whose fraction is
+    // mu on the edge's axis and 0 or 0.5 on the others, written out with the
+    // sampler's own nesting (x innermost, then y, then z) so the values are
+    // those of the full formula.
+    double gradient[3];
+    if (highQuality_) {
+        double lowerFraction = mu - 0.5;
+        int lowerShift = 0;
+        if (lowerFraction < 0.0) {
+            lowerFraction += 1.0;
+            lowerShift = -1;
+        }
+        double upperFraction = mu + 0.5;
+        int upperShift = 0;
+        if (upperFraction > 1.0) {
+            upperFraction -= 1.0;
+            upperShift = 1;
+        }
+        gradient[Axis] = Lerp(at(lowerShift, kAlong, 0), at(lowerShift + 1, kAlong, 0), lowerFraction) -
+                         Lerp(at(upperShift, kAlong, 0), at(upperShift + 1, kAlong, 0), upperFraction);
+        forOtherAxes([&](auto otherAxis) {
+            constexpr int kOther = decltype(otherAxis)::value;
+            // Fractions mu on Axis and 0.5 on the other axis, from the cell `shift` along it.
+            auto sample = [&](int shift) {
+                if constexpr (Axis < kOther) {
+                    return Lerp(Lerp(at(0, otherAxis, shift), at(1, otherAxis, shift), mu),
+                                Lerp(at(0, otherAxis, shift + 1), at(1, otherAxis, shift + 1), mu), 0.5);
+                } else {
+                    return Lerp(Lerp(at(0, otherAxis, shift), at(0, otherAxis, shift + 1), 0.5),
+                                Lerp(at(1, otherAxis, shift), at(1, otherAxis, shift + 1), 0.5), mu);
+                }
+            };
+            gradient[kOther] = sample(-1) - sample(0);
+        });
+    } else {
+        const double here = Lerp(low, high, mu);
+        gradient[Axis] = here - Lerp(high, at(2, kAlong, 0), mu);
+        forOtherAxes([&](auto otherAxis) {
+            gradient[decltype(otherAxis)::value] = here - Lerp(at(0, otherAxis, 1), at(1, otherAxis, 1), mu);
+        });
+    }
+    const double gx = gradient[0] * dims_[0];
+    const double gy = gradient[1] * dims_[1];
+    const double gz = gradient[2] * dims_[2];
+    const double length = std::sqrt(gx * gx + gy * gy + gz * gz);
+    if (length == 0.0) {
+        out.normal[0] = 0.0f;
+        out.normal[1] = 0.0f;
+        out.normal[2] = 1.0f;
+    } else {
+        out.normal[0] = static_cast<float>(gx / length);
+        out.normal[1] = static_cast<float>(gy / length);
+        out.normal[2] = static_cast<float>(gz / length);
+    }
+}
+
+void ThreadMarching::ComputeLayerEdges(int z, int slot, const MarchingBlockRange& range)
+{
+    if (layerState_[slot] != kMixed) return;
+    const unsigned char* below = below_[slot].data();
+    const unsigned char* rowState = rowState_[slot].data();
+    EdgeVertex* xEdges = xEdges_[slot].data();
+    EdgeVertex* yEdges = yEdges_[slot].data();
+    for (int j = 0; j < height_; ++j) {
+        const unsigned char* row = below + static_cast<std::size_t>(j) * width_;
+        if (rowState[j] == kMixed) {
+            EdgeVertex* rowEdges = xEdges + static_cast<std::size_t>(j) * (width_ - 1);
+            for (int i = 0; i + 1 < width_; ++i) {
+                if (row[i] != row[i + 1]) EdgePoint<0>(range.xFirst + i, range.yFirst + j, z, rowEdges[i]);
+            }
+        }
+        if (j + 1 < height_ && !(rowState[j] != kMixed && rowState[j] == rowState[j + 1])) {
+            const unsigned char* next = row + width_;
+            EdgeVertex* rowEdges = yEdges + static_cast<std::size_t>(j) * width_;
+            for (int i = 0; i < width_; ++i) {
+                if (row[i] != next[i]) EdgePoint<1>(range.xFirst + i, range.yFirst + j, z, rowEdges[i]);
+            }
+        }
+    }
+}
+
+void ThreadMarching::ComputeVerticalEdges(int z, int lower, int upper, const MarchingBlockRange& range)
+{
+    for (int j = 0; j < height_; ++j) {
+        const unsigned char state = rowState_[lower][j];
+        if (state != kMixed && state == rowState_[upper][j]) continue;
+        const unsigned char* rowLow = below_[lower].data() + static_cast<std::size_t>(j) * width_;
+        const unsigned char* rowHigh = below_[upper].data() + static_cast<std::size_t>(j) * width_;
+        EdgeVertex* rowEdges = zEdges_.data() + static_cast<std::size_t>(j) * width_;
+        for (int i = 0; i < width_; ++i) {
+            if (rowLow[i] != rowHigh[i]) EdgePoint<2>(range.xFirst + i, range.yFirst + j, z, rowEdges[i]);
+        }
+    }
+}
+
+bool ThreadMarching::Reserve(std::int64_t floats)
+{
+    if (outCount_ + floats <= outCapacity_) return true;
+    const std::int64_t capacity = std::max({outCapacity_ * 2, outCount_ + floats, kFirstCapacity});
+    const std::size_t bytes = static_cast<std::size_t>(capacity) * sizeof(float);
+    float* vertices = static_cast<float*>(std::realloc(outVertices_, bytes));
+    if (!vertices) return false;
+    outVertices_ = vertices;
+    float* normals = static_cast<float*>(std::realloc(outNormals_, bytes));
+    if (!normals) return false;
+    outNormals_ = normals;
+    outCapacity_ = capacity;
+    return true;
+}
+
+bool ThreadMarching::EmitSlice(int lower, int upper)
+{
+    const int cellsPerRow = width_ - 1;
+    const std::size_t w = static_cast<std::size_t>(width_);
+    for (int j = 0; j + 1 < height_; ++j) {
+        const unsigned char state = rowState_[lower][j];
+        if (state != kMixed && state == rowState_[lower][j + 1] && state == rowState_[upper][j] &&
+            state == rowState_[upper][j + 1]) {
+            continue;
+        }
+        const unsigned char* b0 = below_[lower].data() + j * w;
+        const unsigned char* b1 = b0 + w;
+        const unsigned char* t0 = below_[upper].data() + j * w;
+        const unsigned char* t1 = t0 + w;
+        // The four corners of each corner column of the row's cells; a cell
+        // is its left and right columns.
+        unsigned char* column = columns_.data();
+        for (std::size_t i = 0; i < w; ++i) column[i] = b0[i] | b1[i] << 1 | t0[i] << 2 | t1[i] << 3;
+        for (int i = 0; i < cellsPerRow; ++i) {
+            const int pair = column[i] | column[i + 1] << 4;
+            if (pair == 0 || pair == 255) continue;
+            const int index = kCubeIndexOfColumns[pair];
+            const EdgeVertex* xLow = xEdges_[lower].data() + j * (w - 1) + i;
+            const EdgeVertex* xHigh = xEdges_[upper].data() + j * (w - 1) + i;
+            const EdgeVertex* yLow = yEdges_[lower].data() + j * w + i;
+            const EdgeVertex* yHigh = yEdges_[upper].data() + j * w + i;
+            const EdgeVertex* zRow = zEdges_.data() + j * w + i;
+            const EdgeVertex* edge[12] = {xLow,         yLow + 1, xLow + (w - 1), yLow,
+                                          xHigh,        yHigh + 1, xHigh + (w - 1), yHigh,
+                                          zRow,         zRow + 1, zRow + w + 1,   zRow + w};
+            const int* triangles = mc::kTriTable[index];
+            int points = 0;
+            while (points < 15 && triangles[points] >= 0) ++points;
+            // Exactly what the cell adds: a block rebuilt with the same
+            // triangles then fits its previous buffers without growing.
+            if (!Reserve(3 * points)) return false;
+            float* vertexOut = outVertices_ + outCount_;
+            float* normalOut = outNormals_ + outCount_;
+            for (int k = 0; k < points; ++k) {
+                const EdgeVertex* point = edge[triangles[k]];
+                std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
+                std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
+            }
+            outCount_ += 3 * points;
+        }
+    }
+    return true;
+}
+
+ThreadMarching::~ThreadMarching()
+{
+    std::free(scratchVertices_);
+    std::free(scratchNormals_);
+}
+
+bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup)
+{
+    // A block with a soup from the last build is written over it, which
+    // spares fresh pages when a frame is rebuilt at another level; a block
+    // without one is written to the worker's scratch and copied out once.
+    const bool intoScratch = !soup.vertices || !soup.normals;
+    if (intoScratch) {
+        soup = MarchingBlockSoup();
+        outVertices_ = scratchVertices_;
+        outNormals_ = scratchNormals_;
+        outCapacity_ = scratchCapacity_;
+    } else {
+        outVertices_ = soup.vertices.release();
+        outNormals_ = soup.normals.release();
+        outCapacity_ = soup.floatCount;
+    }
+    outCount_ = 0;
+    soup.floatCount = 0;
+
+    const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
+    bool ok = true;
+    if (hasCells) {
+        try {
+            PrepareBlock(range);
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (hasCells && ok) {
+        int lower = 0;
+        LoadLayer(range.zFirst, lower, range);
+        ComputeLayerEdges(range.zFirst, lower, range);
+        for (int z = range.zFirst; z < range.zEnd && ok; ++z) {
+            const int upper = lower ^ 1;
+            LoadLayer(z + 1, upper, range);
+            if (layerState_[lower] == kMixed || layerState_[upper] == kMixed ||
+                layerState_[lower] != layerState_[upper]) {
+                ComputeLayerEdges(z + 1, upper, range);
+                ComputeVerticalEdges(z, lower, upper, range);
+                ok = EmitSlice(lower, upper);
+            }
+            // A slice between two layers on the same side has no cut edge,
+            // and its uniform top layer no edges for the next slice either.
+            lower = upper;
+        }
+    }
+
+    const std::int64_t written = ok ? outCount_ : 0;
+    const std::int64_t capacity = outCapacity_;
+    float* vertices = outVertices_;
+    float* normals = outNormals_;
+    outVertices_ = outNormals_ = nullptr;
+    outCount_ = outCapacity_ = 0;
+    const std::size_t bytes = static_cast<std::size_t>(written) * sizeof(float);
+    if (intoScratch) {
+        scratchVertices_ = vertices;
+        scratchNormals_ = normals;
+        scratchCapacity_ = capacity;
+        if (written == 0) return ok;
+        RawFloatBuffer exactVertices(static_cast<float*>(std::malloc(bytes)));
+        RawFloatBuffer exactNormals(static_cast<float*>(std::malloc(bytes)));
+        if (!exactVertices || !exactNormals) return false;
+        std::memcpy(exactVertices.get(), vertices, bytes);
+        std::memcpy(exactNormals.get(), normals, bytes);
+        soup.vertices = std::move(exactVertices);
+        soup.normals = std::move(exactNormals);
+        soup.floatCount = written;
+        return true;
+    }
+    if (written == 0) {
+        std::free(vertices);
+        std::free(normals);
+        return ok;
+    }
+    // Trim to the exact size: in place, and a refused shrink keeps the
+    // larger buffer.
+    if (written < capacity) {
+        if (float* trimmed = static_cast<float*>(std::realloc(vertices, bytes))) vertices = trimmed;
+        if (float* trimmed = static_cast<float*>(std::realloc(normals, bytes))) normals = trimmed;
+    }
+    soup.vertices.reset(vertices);
+    soup.normals.reset(normals);
+    soup.floatCount = written;
+    return true;
+}

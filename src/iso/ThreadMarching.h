@@ -1,0 +1,125 @@
+#pragma once
+// The block worker of the marching cubes: turns the cells of one block of an
+// 8-bit volume into a raw triangle soup (see MarchingCube.h for the layout).
+//
+// The block is walked slice by slice with rising z, row by row with rising y,
+// cell by cell with rising x, and each cell appends its triangles in the
+// order of the triangle table, so the soup does not depend on how blocks are
+// spread over threads. Cells whose lower corner is the last layer of an axis
+// take their upper corners from layer 0 (the volume is periodic).
+//
+// Every cut edge is evaluated once, from its lower corner: the factor
+// mu = (T - v_low) / (v_high - v_low) in double, the point lower + mu along
+// the edge's axis divided by the axis sizes and rounded to float once, and
+// the normal sampled at that point. The up to four cells around the edge then
+// copy the same bits, which the exact-match welding relies on.
+//
+// Normals are gradients of the trilinear interpolation of the (periodic)
+// volume, scaled by the axis sizes to the unit coordinates of the positions
+// and normalised; they point from higher towards lower voxel values. Plain
+// normals difference the point with the point one voxel up each axis; high
+// quality ones difference the points half a voxel below and above. A zero
+// gradient gives (0, 0, 1).
+//
+// A worker is reused for many blocks by one thread; its edge caches grow to
+// the largest block it meets. A soup grows geometrically while it is written
+// (in a scratch kept from block to block, or over the block's previous soup)
+// and ends in buffers of its exact size. A worker reads the
+// voxels and the constant tables only, and writes only its own caches and
+// the block buffers it is given.
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// Soup buffers live on the C heap and have exactly the block's size.
+struct RawFloatFree {
+    void operator()(float* buffer) const { std::free(buffer); }
+};
+using RawFloatBuffer = std::unique_ptr<float[], RawFloatFree>;
+
+// The cells of one block: lower corners from first up to, not including, end.
+struct MarchingBlockRange {
+    int xFirst = 0, xEnd = 0;
+    int yFirst = 0, yEnd = 0;
+    int zFirst = 0, zEnd = 0;
+};
+
+struct MarchingBlockSoup {
+    RawFloatBuffer vertices; // 9 floats per triangle: three positions
+    RawFloatBuffer normals;  // 9 floats per triangle, vertex for vertex
+    std::int64_t floatCount = 0;
+};
+
+class ThreadMarching {
+public:
+    // threshold: level x 255; a voxel at or below it lies on the lower side.
+    ThreadMarching(const unsigned char* voxels, int nx, int ny, int nz, float threshold, bool highQualityNormals);
+    ~ThreadMarching();
+    ThreadMarching(const ThreadMarching&) = delete;
+    ThreadMarching& operator=(const ThreadMarching&) = delete;
+
+    // Marches the block into `soup`. Buffers that `soup` holds on entry (of
+    // floatCount floats each, the block's soup of the last build) are written
+    // over and resized rather than allocated anew; without them the soup is
+    // written to the worker's scratch and copied out once. On return `soup`
+    // holds the block's triangles in buffers of exactly their size, or
+    // nothing. Answers false when memory ran out; the block then has no soup.
+    bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup);
+
+    struct EdgeVertex {
+        float position[3];
+        float normal[3];
+    };
+
+private:
+    const unsigned char* voxels_;
+    int dims_[3];
+    double threshold_;
+    int belowLimit_; // largest integer voxel value at or below the threshold (-1: none)
+    bool highQuality_;
+
+    // Wrapped voxel offsets of the block's neighbourhood per axis, from one
+    // layer below the block to two above its last corner (the normals reach
+    // that far), so every periodic index is reduced once here.
+    std::vector<std::size_t> axisOffset_[3];
+    int axisBase_[3] = {0, 0, 0};
+
+    // Corner layers (two, alternating) and the edge points on them.
+    int width_ = 0;  // corners per row
+    int height_ = 0; // rows per layer
+    std::vector<unsigned char> below_[2];
+    std::vector<unsigned char> rowState_[2]; // 0 mixed, 1 all above, 2 all at or below
+    unsigned char layerState_[2] = {0, 0};
+    std::vector<EdgeVertex> xEdges_[2];
+    std::vector<EdgeVertex> yEdges_[2];
+    std::vector<EdgeVertex> zEdges_;
+    std::vector<unsigned char> columns_;
+
+    // Kept from block to block, so only the first blocks of a build grow it.
+    float* scratchVertices_ = nullptr;
+    float* scratchNormals_ = nullptr;
+    std::int64_t scratchCapacity_ = 0;
+
+    // The soup of the block being marched (the scratch or the block's own).
+    float* outVertices_ = nullptr;
+    float* outNormals_ = nullptr;
+    std::int64_t outCount_ = 0;
+    std::int64_t outCapacity_ = 0;
+
+    void PrepareBlock(const MarchingBlockRange& range);
+    void LoadLayer(int z, int slot, const MarchingBlockRange& range);
+    void ComputeLayerEdges(int z, int slot, const MarchingBlockRange& range);
+    void ComputeVerticalEdges(int z, int lower, int upper, const MarchingBlockRange& range);
+    bool EmitSlice(int lower, int upper);
+    bool Reserve(std::int64_t floats);
+
+    double Voxel(int x, int y, int z) const
+    {
+        return voxels_[axisOffset_[0][x - axisBase_[0]] + axisOffset_[1][y - axisBase_[1]] +
+                       axisOffset_[2][z - axisBase_[2]]];
+    }
+
+    template <int Axis>
+    void EdgePoint(int x, int y, int z, EdgeVertex& out) const;
+};
