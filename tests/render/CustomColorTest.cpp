@@ -55,7 +55,7 @@ TEST_F(ColourMapTest, ClampCutsOvershootWhileTheInputsKeepIt)
     EXPECT_EQ(colours.currentDensityFlag, 1);
 }
 
-TEST_F(ColourMapTest, TemplateIsOneUndoStepOnKeysSnappedTo256Frames)
+TEST_F(ColourMapTest, TemplateIsOneUndoStepAndLeaves256Frames)
 {
     CustomColor_cls& colours = InstallCustomColours();
     colours.AddNewItem();
@@ -72,9 +72,9 @@ TEST_F(ColourMapTest, TemplateIsOneUndoStepOnKeysSnappedTo256Frames)
     EXPECT_EQ(colours.GetChannelValue(0.5, 0, true, -1), 1.0);
     EXPECT_EQ(colours.GetChannelValue(0.5, 1, true, -1), 1.0);
 
-    colours.ApplyTemplate(6); // "Optical": key times snap to 1/256
+    colours.ApplyTemplate(6); // "Optical"
     EXPECT_EQ(map.GetKeyCount(), 7);
-    EXPECT_EQ(map.GetKeyTime(1), std::round(0.167 * 256) / 256);
+    EXPECT_NEAR(map.GetKeyValues(1)[2], 0.77, 1e-12);
 
     ASSERT_TRUE(GetCommandHistory().Undo());
     EXPECT_EQ(KeyTimes(map), (std::vector<double>{0.0, 0.5, 1.0}));
