@@ -1,0 +1,141 @@
+#pragma once
+// An ordered, undoable list of key-framed parameters of one dimension and one
+// name: the hot spots ("HSpot"), the light positions ("Light") and the custom
+// colour maps ("Color").
+//
+// Items are added and removed through do/undo command pairs on the history;
+// InsertItem and RemoveItem are the plain operations those commands (and the
+// text reader) run. Rows, the 3D manipulator and key commands hold item
+// addresses, so the items live in a deque and never move when the list grows
+// or shrinks at its end; inserting in the middle shifts the contents (by
+// Assign) instead of the objects, and the rows are rebound accordingly.
+//
+// Lists with the rows flag give every item a row on the time line, labelled
+// "[<name>]<index>". The list reaches the time-line window only through
+// MultiParameterRows_cls, registered once with SetTimeLineGUI; without one
+// the rows are skipped.
+//
+// Text form: "--MultiParameter:<name>", the count line, then exactly count
+// parameter blocks; there is no closing line. Reading is not undoable.
+// GUI thread only.
+#include <cstdint>
+#include <deque>
+#include <istream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "animation/Parameter.h"
+#include "core/CommandHistory.h"
+#include "core/ConfItem.h"
+
+// What a list asks of the time-line window's row list.
+class MultiParameterRows_cls {
+public:
+    virtual ~MultiParameterRows_cls() = default;
+    virtual void ClearSelection(bool exclusive) = 0;
+    // The row is shown or hidden by the parameter's "show" setting.
+    virtual void AddPanel(Parameter_cls& parameter, const wxString& label) = 0;
+    virtual void RemovePanel(const wxString& label) = 0;
+    virtual void SetPanelParameter(const wxString& label, Parameter_cls& parameter) = 0;
+    virtual void RenamePanel(const wxString& oldLabel, const wxString& newLabel) = 0;
+    virtual void SelectPanel(const wxString& label) = 0;
+    virtual void HideSelectedPanels() = 0;
+    virtual void ConnectRowEvents() = 0;
+    virtual void RelayoutRows() = 0;
+};
+
+// Registers the time-line window's rows (not owned); null removes them.
+void SetTimeLineGUI(MultiParameterRows_cls* rows);
+MultiParameterRows_cls* GetTimeLineRows();
+
+// The empty base of drawable things.
+class DrawItem_cls {};
+
+class MultiParameters_cls : public DrawItem_cls {
+public:
+    static constexpr size_t kReservedItems = 64;
+
+    MultiParameters_cls(const wxString& countKey, const wxString& itemName, uint32_t dimension, bool rows);
+    MultiParameters_cls(const MultiParameters_cls&) = delete;
+    MultiParameters_cls& operator=(const MultiParameters_cls&) = delete;
+    virtual ~MultiParameters_cls();
+
+    // Runs after every ReadConfig call, whether or not the line opened a
+    // list; every list read from a file overrides it.
+    virtual void OnRead();
+    virtual void OnItemInserted() = 0;
+    virtual void OnItemRemoved() = 0;
+
+    void SetDefaultValues(const double* values);
+    // Not undoable. index 0..count; a source is copied in with Assign.
+    void InsertItem(const Parameter_cls* source, int32_t index);
+    // Not undoable. index 0..count-1.
+    void RemoveItem(int32_t index);
+    void HideItemRow(int32_t index);
+    // Undoable append of an item holding the default values; the current
+    // index becomes the new count, which ClampCurrent turns into the new item.
+    void AddNewItem();
+    // Undoable; its undo puts back a full copy at the same index.
+    void RemoveCurrentItem();
+    void ClampCurrent();
+    Parameter_cls* GetCurrent();
+    int32_t GetCurrentKeyCount() const;
+    void RecomputeAllTangents();
+
+    // Offers one line of a settings or project file; the section's further
+    // lines come from the stream.
+    void ReadConfig(std::istream& stream, const wxString& line);
+    wxString WriteConfig();
+
+    // "[<name>]<index>".
+    wxString RowLabel(int32_t index) const;
+
+    int32_t GetCount() const { return count.value; }
+    Parameter_cls& GetItem(int32_t index) { return items[static_cast<size_t>(index)]; }
+    int32_t GetCurrentIndex() const { return currentIndex; }
+    void SetCurrentIndex(int32_t index) { currentIndex = index; }
+    int32_t* GetCurrentIndexVariable() { return &currentIndex; }
+    uint32_t GetDimension() const { return dimension; }
+    const wxString& GetItemName() const { return itemNameWx; }
+    bool HasRows() const { return rowsFlag != 0; }
+
+protected:
+    uint8_t rowsFlag;
+    std::wstring itemName;
+    wxString itemNameWx;
+    uint32_t dimension;
+    std::vector<double> defaultValues;
+    ConfItemINT_cls count;
+    int32_t currentIndex = 0;
+    std::deque<Parameter_cls> items;
+};
+
+class ComMultiParamBase_cls {
+public:
+    explicit ComMultiParamBase_cls(MultiParameters_cls* list) : target(list) {}
+
+protected:
+    MultiParameters_cls* target;
+};
+
+class ComMultiParamAdd_cls : public CommandItem_cls, public ComMultiParamBase_cls {
+public:
+    ComMultiParamAdd_cls(MultiParameters_cls* list, const Parameter_cls& source, int32_t index);
+    bool Execute(bool undo) override;
+
+private:
+    int32_t index;
+    std::unique_ptr<Parameter_cls> copy;
+};
+
+class ComMultiParamRemove_cls : public CommandItem_cls, public ComMultiParamBase_cls {
+public:
+    ComMultiParamRemove_cls(MultiParameters_cls* list, int32_t index);
+    bool Execute(bool undo) override;
+
+private:
+    int32_t index;
+};

@@ -1,0 +1,99 @@
+#pragma once
+// How volumes become OpenGL textures and are drawn: 2D slice textures or one
+// 3D texture per frame, the texture format, the layer geometry and count of
+// the 3D renderers, blending, the mutual hiding of the four slots, and the
+// emboss shading that reaches the POV-Ray text too.
+//
+// Thirteen settings, written into projects in registration order (never into
+// the settings file). Choices read from a file are kept within their lists,
+// so a damaged project can never index past the layer-count table or pick a
+// mode no renderer knows; values the program writes read back unchanged.
+//
+// use3DTexture is a run-time fact, not a setting: it turns on once an OpenGL
+// context of version 1.2 or later was seen and is never cleared.
+//
+// There is one object, reached through GetPreviewProperty(). Its dialog is
+// made by a factory the dialog's own code installs; without one the settings
+// work headless. GUI thread only.
+#include <cstdint>
+#include <functional>
+
+#include <wx/string.h>
+
+#include "core/ConfItem.h"
+#include "widgets/DialogControl.h"
+
+class DF3SeqCtrl_cls;
+class PreviewProperty_cls;
+class wxDialogEXKey;
+class wxWindow;
+
+// What the settings ask of their dialog.
+class PreviewPropertyView_cls {
+public:
+    virtual ~PreviewPropertyView_cls() = default;
+    virtual wxDialogEXKey* GetDialog() = 0;
+    // Both input panels from their variables.
+    virtual void UpdateAllControls(bool force) = 0;
+    // Destroys the dialog window (the settings object is going away).
+    virtual void DestroyDialog() = 0;
+};
+
+using PreviewPropertyViewFactory =
+    std::function<PreviewPropertyView_cls*(PreviewProperty_cls& owner, wxWindow* parent)>;
+void SetPreviewPropertyViewFactory(PreviewPropertyViewFactory factory);
+
+class PreviewProperty_cls : public DialogControl_cls {
+public:
+    static constexpr int kNormalLayerCounts[13] = {32, 48, 64, 96, 128, 192, 256, 384, 512, 768, 1024, 1536, 2048};
+    static constexpr uint32_t kTextureRGBA = 2;
+
+    PreviewProperty_cls(wxWindow* parent, DF3SeqCtrl_cls* dataControl);
+    ~PreviewProperty_cls() override;
+
+    void CreateGUI(wxWindow* parent) override;
+    void UpdateGUI(bool force) override;
+
+    void RegisterItems();
+    void ReadConfig(const wxString& line);
+    wxString WriteConfig();
+
+    void SetGLVersion(int major, int minor);
+    // GL_LINEAR or GL_NEAREST.
+    uint32_t GetTexFilter() const;
+    int GetNormalLayerCount() const;
+    bool UsesFilteredData(int slot) const;
+    // x through every level-and-gamma entry of the slot's filter list; x
+    // itself without settings object or data controller.
+    static double ApplySlotLevels(double x, int slot);
+
+    bool IsRGBATexture() const { return textureType.value == kTextureRGBA; }
+
+    uint8_t blendEquationAvailable = 0;
+    uint8_t use3DTexture = 0;
+
+    ConfItemUINT_cls previewType3D;
+    ConfItemUINT_cls normalQuality;
+    ConfItemUINT_cls textureType;
+    ConfItemUINT_cls previewType;
+    ConfItemUINT_cls hiding;
+    ConfItemFLOAT_cls absorption;
+    ConfItemFLOAT_cls absorptionComplement;
+    ConfItemFLOAT_cls luminanceFactor;
+    ConfItemUINT_cls shading;
+    ConfItemUINT_cls shadingCoord;
+    ConfItemUINT_cls shadingPattern;
+    ConfItemFLOAT_cls shadeOffset;
+    ConfItemUINT_cls texFilter;
+
+private:
+    void ClampChoices();
+
+    PreviewPropertyView_cls* view = nullptr;
+    wxWindow* parentWindow;
+    DF3SeqCtrl_cls* dataControl;
+    ConfItemList_cls itemList;
+};
+
+// The program's settings object; null before it is made and after it is gone.
+PreviewProperty_cls* GetPreviewProperty();
