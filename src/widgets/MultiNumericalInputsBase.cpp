@@ -489,6 +489,10 @@ void LinkInputsTabChains(const std::vector<MultiNumericalInputsBase_cls*>& lists
         MultiNumericalInputsBase_cls* list = lists[k];
         firstIndex[k] = list->GetNextFocusable(-1, 1);
         lastIndex[k] = list->GetNextFocusable(static_cast<int32_t>(list->items.size()), -1);
+        // A list of one item answers it even when it cannot take the focus;
+        // such a list takes no part in the ring.
+        if (firstIndex[k] >= 0 && !list->items[firstIndex[k]].IsFocusable()) firstIndex[k] = -1;
+        if (lastIndex[k] >= 0 && !list->items[lastIndex[k]].IsFocusable()) lastIndex[k] = -1;
         if (firstIndex[k] >= 0) firsts[k] = list->items[firstIndex[k]].GetWindow();
         if (lastIndex[k] >= 0) lasts[k] = list->items[lastIndex[k]].GetWindow();
     }

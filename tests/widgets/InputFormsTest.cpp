@@ -297,3 +297,35 @@ TEST_F(InputForms, ChannelQuestionAnswersTheChosenChannelOrKeepsItOnCancel)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(InputForms, TabChainsOfSeveralFormsMakeOneRing)
+{
+    MultiNumericalInputsPanel_cls* a = nullptr;
+    MultiNumericalInputsPanel_cls* b = nullptr;
+    MultiNumericalInputsPanel_cls* c = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool flag = false;
+    CreateInputsPanel(&a, panel, 0);
+    a->AddItem(NumericalInputItem_cls::kInt, &x, "x");
+    a->AddItem(NumericalInputItem_cls::kInt, &y, "y");
+    CreateInputsPanel(&b, panel, 0);
+    b->AddItem(NumericalInputItem_cls::kBool, &flag, "none focusable");
+    CreateInputsPanel(&c, panel, 0);
+    c->AddItem(NumericalInputItem_cls::kInt, &x, "x");
+    for (auto* form : {a, b, c}) form->Realize();
+    LinkInputsTabChains({a, b, c});
+    auto* aLast = dynamic_cast<TabCtrl_cls*>(a->GetItemWindow(1));
+    auto* aFirst = dynamic_cast<TabCtrl_cls*>(a->GetItemWindow(0));
+    ASSERT_NE(aLast, nullptr);
+    ASSERT_NE(aFirst, nullptr);
+    EXPECT_EQ(aLast->ForwardList(), (std::vector<wxWindow*>{c->GetItemWindow(0), a->GetItemWindow(0)}));
+    EXPECT_EQ(aFirst->BackwardList(), (std::vector<wxWindow*>{c->GetItemWindow(0), a->GetItemWindow(1)}));
+    delete a;
+    delete b;
+    delete c;
+}
+
+} // namespace
