@@ -1,0 +1,331 @@
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/sizer.h>
+#include <wx/timer.h>
+
+#include "widgets/AtoiComboCtrl.h"
+#include "widgets/ChannelDialog.h"
+#include "widgets/InputForms.h"
+#include "widgets/MultiNumericalInputs.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/SliderInt.h"
+#include "widgets/TextCtrlEX.h"
+#include "widgets/WidgetFixture.h"
+
+namespace {
+
+using vxtest::Flush;
+
+const wxString kColours[] = {"Red", "Green", "Blue"};
+
+std::vector<wxString> BarLabels(MultiNumericalInputsBase_cls& list)
+{
+    std::vector<wxString> labels;
+    wxSizerItemList& rows = list.sizer->GetChildren();
+    if (rows.size() < 2) return labels;
+    // The bar sits just above the width spacer.
+    wxSizer* bar = rows[rows.size() - 2]->GetSizer();
+    if (!bar) return labels;
+    for (wxSizerItem* entry : bar->GetChildren())
+        if (entry->GetWindow()) labels.push_back(entry->GetWindow()->GetLabel());
+    return labels;
+}
+
+void Click(wxWindow* button)
+{
+    wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+    click.SetEventObject(button);
+    button->HandleWindowEvent(click);
+}
+
+void Select(wxWindow* window, int selection)
+{
+    auto* combo = static_cast<AtoiComboCtrl_cls*>(window);
+    combo->SetSelection(selection);
+    wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(selection);
+    combo->HandleWindowEvent(event);
+}
+
+class InputForms : public vxtest::WidgetTest {
+protected:
+    void TearDown() override
+    {
+        delete dialog;
+        vxtest::WidgetTest::TearDown();
+    }
+    // Runs the dialog modally, with `during` called inside the loop.
+    int RunModal(std::function<void()> during)
+    {
+        wxTheApp->CallAfter(during);
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            ADD_FAILURE() << "the modal loop was not ended";
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* d = dynamic_cast<wxDialog*>(top); d && d->IsModal()) d->EndModal(wxID_ABORT);
+        });
+        guard.StartOnce(10000);
+        const int result = dialog->ShowInputs(true, true, true);
+        guard.Stop();
+        return result;
+    }
+    MultiNumericalInputs_cls* dialog = nullptr;
+};
+
+TEST_F(InputForms, ButtonBarOrderFollowsTheFlags)
+{
+    struct Case {
+        int flags;
+        std::vector<wxString> labels;
+    };
+    const Case cases[] = {{2, {"Cancel", "OK"}}, {3, {"OK", "Cancel"}}, {7, {"Help", "OK", "Cancel"}}};
+    for (const Case& c : cases) {
+        CreateInputsDialog(&dialog, frame, "form", c.flags);
+        int32_t value = 1;
+        dialog->AddItem(NumericalInputItem_cls::kInt, &value, "v");
+        dialog->Realize();
+        EXPECT_EQ(BarLabels(*dialog), c.labels) << "flags " << c.flags;
+        EXPECT_EQ(dialog->okButton->GetId(), wxID_OK);
+        EXPECT_EQ(dialog->cancelButton->GetId(), wxID_CANCEL);
+        delete dialog;
+        EXPECT_EQ(dialog, nullptr) << "the owner's slot is cleared";
+    }
+}
+
+TEST_F(InputForms, HelpAloneMakesNoBarInAPanel)
+{
+    MultiNumericalInputsPanel_cls* form = nullptr;
+    CreateInputsPanel(&form, panel, 4);
+    int32_t value = 1;
+    form->AddItem(NumericalInputItem_cls::kInt, &value, "v");
+    form->Realize();
+    for (wxWindow* child : form->GetChildren()) EXPECT_EQ(dynamic_cast<wxButton*>(child), nullptr);
+    EXPECT_EQ(form->helpButton, nullptr);
+    delete form;
+    EXPECT_EQ(form, nullptr);
+}
+
+TEST_F(InputForms, CancelKeepsAChoiceButDropsUncommittedText)
+{
+    CreateInputsDialog(&dialog, frame, "form", 2);
+    int32_t colour = 0;
+    float size = 1.0f;
+    dialog->AddChoiceItem(&colour, 3, kColours, "colour");
+    dialog->AddItem(NumericalInputItem_cls::kFloat, &size, "size");
+    const int result = RunModal([this] {
+        Select(dialog->GetItemWindow(0), 2);
+        static_cast<wxTextCtrl*>(dialog->GetItemWindow(1))->ChangeValue("5");
+        Click(dialog->cancelButton);
+    });
+    EXPECT_EQ(result, wxID_CANCEL);
+    EXPECT_EQ(colour, 2);
+    EXPECT_EQ(size, 1.0f);
+    EXPECT_EQ(static_cast<AtofTextCtrl_cls*>(dialog->GetItemWindow(1))->GetValue(), 1.0f);
+}
+
+TEST_F(InputForms, ChoiceCallbacksTellSelectionFromChange)
+{
+    CreateInputsDialog(&dialog, frame, "form", 0);
+    int32_t colour = 1;
+    dialog->AddChoiceItem(&colour, 3, kColours, "colour");
+    dialog->Realize();
+    dialog->UpdateAllControls(true);
+    std::vector<int> kinds;
+    dialog->AddCallback([&](void*, void*) { kinds.push_back(0); }, 0);
+    dialog->AddCallback([&](void*, void*) { kinds.push_back(5); }, 5);
+    Select(dialog->GetItemWindow(0), 1);
+    EXPECT_EQ(kinds, (std::vector<int>{0}));
+    Select(dialog->GetItemWindow(0), 2);
+    EXPECT_EQ(kinds, (std::vector<int>{0, 0, 5}));
+    EXPECT_EQ(colour, 2);
+}
+
+TEST_F(InputForms, EnterInASliderPairFieldMovesTheSlider)
+{
+    CreateInputsDialog(&dialog, frame, "form", 0);
+    float level = 0.25f;
+    dialog->AddSliderItem(2, &level, "level", 150, 50);
+    dialog->SetRange(0.0, 1.0, MultiNumericalInputsBase_cls::kLastTwo, 100);
+    dialog->Realize();
+    dialog->UpdateAllControls(true);
+    auto* slider = static_cast<SliderFloat_cls*>(dialog->GetItemWindow(1));
+    auto* field = static_cast<AtofTextCtrl_cls*>(dialog->GetItemWindow(2));
+    EXPECT_EQ(dialog->items[1].width, 150);
+    EXPECT_EQ(dialog->items[2].width, 50);
+    EXPECT_EQ(slider->GetValue(), 0.25f);
+    field->ChangeValue("0.5");
+    PostEnterChar(dialog, field->GetId());
+    Flush();
+    EXPECT_EQ(level, 0.5f);
+    EXPECT_EQ(slider->GetValue(), 0.5f);
+}
+
+TEST_F(InputForms, FullTransferCallsChangeCallbacksPerChangedItemThenOneTransferCallback)
+{
+    CreateInputsDialog(&dialog, frame, "form", 0);
+    int32_t count = 3;
+    float scale = 1.0f;
+    double depth = 2.0;
+    dialog->AddItem(NumericalInputItem_cls::kInt, &count, "count");
+    dialog->AddItem(NumericalInputItem_cls::kFloat, &scale, "scale");
+    dialog->AddItem(NumericalInputItem_cls::kDouble, &depth, "depth");
+    dialog->Realize();
+    dialog->UpdateAllControls(true);
+    struct Call {
+        int kind;
+        void* first;
+        int32_t index;
+        void* item;
+        int32_t previousInt;
+    };
+    std::vector<Call> calls;
+    dialog->AddCallback(
+        [&](void* first, void* second) {
+            calls.push_back({8, first, *static_cast<int32_t*>(second), nullptr, dialog->previousInt});
+        },
+        8);
+    dialog->AddCallback([&](void* first, void* second) { calls.push_back({2, first, 0, second, 0}); }, 2);
+    static_cast<wxTextCtrl*>(dialog->GetItemWindow(0))->ChangeValue("7");
+    static_cast<wxTextCtrl*>(dialog->GetItemWindow(1))->ChangeValue("4");
+    dialog->modified = true;
+    dialog->TransferFromControls(MultiNumericalInputsBase_cls::kAll);
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].kind, 8);
+    EXPECT_EQ(calls[0].index, -3);
+    EXPECT_EQ(calls[0].previousInt, 3);
+    EXPECT_EQ(calls[1].kind, 8);
+    EXPECT_EQ(calls[1].index, -3);
+    EXPECT_EQ(calls[2].kind, 2);
+    EXPECT_EQ(calls[2].item, nullptr);
+    for (const Call& call : calls) EXPECT_EQ(call.first, dialog);
+    EXPECT_EQ(count, 7);
+    EXPECT_EQ(scale, 4.0f);
+    EXPECT_FALSE(dialog->modified);
+
+    calls.clear();
+    static_cast<wxTextCtrl*>(dialog->GetItemWindow(2))->ChangeValue("9");
+    dialog->TransferFromControls(2);
+    ASSERT_EQ(calls.size(), 2u);
+    EXPECT_EQ(calls[0].index, 2);
+    EXPECT_EQ(calls[1].item, &dialog->items[2]);
+    EXPECT_EQ(depth, 9.0);
+}
+
+TEST_F(InputForms, FocusSearchSkipsDisabledAndUnfocusableItems)
+{
+    MultiNumericalInputsPanel_cls* form = nullptr;
+    CreateInputsPanel(&form, panel, 0);
+    int32_t count = 0;
+    bool flag = false;
+    float scale = 0.0f;
+    form->AddItem(NumericalInputItem_cls::kInt, &count, "count", false);
+    form->AddItem(NumericalInputItem_cls::kBool, &flag, "flag");
+    form->AddItem(NumericalInputItem_cls::kFloat, &scale, "scale");
+    EXPECT_EQ(form->GetNextFocusable(-1, 1), 2);
+    EXPECT_EQ(form->GetNextFocusable(3, -1), 2);
+    MultiNumericalInputsPanel_cls* none = nullptr;
+    CreateInputsPanel(&none, panel, 0);
+    none->AddItem(NumericalInputItem_cls::kBool, &flag, "a");
+    none->AddItem(NumericalInputItem_cls::kBool, &flag, "b");
+    EXPECT_EQ(none->GetNextFocusable(-1, 1), -1);
+    EXPECT_EQ(none->GetNextFocusable(2, -1), -1);
+    EXPECT_EQ(none->GetNextFocusable(-1, -1), -1);
+    delete none;
+    delete form;
+}
+
+TEST_F(InputForms, PanelHideReportsTheShownStateOnlyOnChange)
+{
+    MultiNumericalInputsPanel_cls* form = nullptr;
+    CreateInputsPanel(&form, panel, 1);
+    int32_t value = 1;
+    form->AddItem(NumericalInputItem_cls::kInt, &value, "v");
+    form->Realize();
+    std::vector<bool> shown;
+    form->AddCallback([&](void* first, void* second) {
+        EXPECT_EQ(first, form);
+        shown.push_back(*static_cast<bool*>(second));
+    }, 3);
+    ASSERT_NE(form->cancelButton, nullptr);
+    EXPECT_EQ(form->cancelButton->GetLabel(), "Hide");
+    Click(form->cancelButton);
+    Flush();
+    EXPECT_EQ(shown, (std::vector<bool>{false}));
+    form->ShowPanel(true);
+    form->ShowPanel(true);
+    EXPECT_EQ(shown, (std::vector<bool>{false, true}));
+    delete form;
+}
+
+TEST_F(InputForms, ChannelQuestionAnswersTheChosenChannelOrKeepsItOnCancel)
+{
+    InstallChannelDialog();
+    EXPECT_NE(dynamic_cast<ChannelDialog_cls*>(&GetSlotDialogs()), nullptr);
+    SetSlotDialogs(nullptr);
+
+    ChannelDialog_cls ask(frame);
+    auto answer = [](bool ok, int selection) {
+        wxTheApp->CallAfter([ok, selection] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* form = dynamic_cast<MultiNumericalInputs_cls*>(top);
+                if (!form || !form->IsModal()) continue;
+                EXPECT_EQ(form->GetTitle(), "Select Color Channel");
+                EXPECT_EQ(form->items[0].label, "channel");
+                Select(form->GetItemWindow(0), selection);
+                Click(ok ? form->okButton : form->cancelButton);
+            }
+        });
+    };
+    uint32_t channel = 0;
+    answer(true, 2);
+    EXPECT_TRUE(ask.AskChannel(channel));
+    EXPECT_EQ(channel, 2u);
+
+    channel = 1;
+    wxTheApp->CallAfter([] {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* form = dynamic_cast<MultiNumericalInputs_cls*>(top); form && form->IsModal())
+                Click(form->cancelButton);
+    });
+    EXPECT_FALSE(ask.AskChannel(channel));
+    EXPECT_EQ(channel, 1u);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(InputForms, TabChainsOfSeveralFormsMakeOneRing)
+{
+    MultiNumericalInputsPanel_cls* a = nullptr;
+    MultiNumericalInputsPanel_cls* b = nullptr;
+    MultiNumericalInputsPanel_cls* c = nullptr;
+    int32_t x = 0;
+    int32_t y = 0;
+    bool flag = false;
+    CreateInputsPanel(&a, panel, 0);
+    a->AddItem(NumericalInputItem_cls::kInt, &x, "x");
+    a->AddItem(NumericalInputItem_cls::kInt, &y, "y");
+    CreateInputsPanel(&b, panel, 0);
+    b->AddItem(NumericalInputItem_cls::kBool, &flag, "none focusable");
+    CreateInputsPanel(&c, panel, 0);
+    c->AddItem(NumericalInputItem_cls::kInt, &x, "x");
+    for (auto* form : {a, b, c}) form->Realize();
+    LinkInputsTabChains({a, b, c});
+    auto* aLast = dynamic_cast<TabCtrl_cls*>(a->GetItemWindow(1));
+    auto* aFirst = dynamic_cast<TabCtrl_cls*>(a->GetItemWindow(0));
+    ASSERT_NE(aLast, nullptr);
+    ASSERT_NE(aFirst, nullptr);
+    EXPECT_EQ(aLast->ForwardList(), (std::vector<wxWindow*>{c->GetItemWindow(0), a->GetItemWindow(0)}));
+    EXPECT_EQ(aFirst->BackwardList(), (std::vector<wxWindow*>{c->GetItemWindow(0), a->GetItemWindow(1)}));
+    delete a;
+    delete b;
+    delete c;
+}
+
+} // namespace
