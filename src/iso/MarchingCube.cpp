@@ -9,7 +9,10 @@
 #include <system_error>
 #include <thread>
 
+#include "core/FilterThreadCount.h"
 #include "core/MessageBox.h"
+#include "filters/FilterGlobals.h"
+#include "iso/VertexWeld.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -73,6 +76,8 @@ void MarchingCube_cls::Reset()
     lightDone.assign(kBlockEntries, 0);
     middleDone.assign(kBlockEntries, 0);
     lightFloatCounts.assign(kBlockEntries, 0);
+    ResetLightLevel();
+    ResetMiddleLevel();
     lightLevelPrepared = false;
     middleLevelPrepared = false;
 }
@@ -293,7 +298,95 @@ void MarchingCube_cls::ReleaseUnmarched()
     keptRawCounts = rawCounts;
 }
 
+template <class Work> void MarchingCube_cls::ForBlocks(const std::vector<int>& blocks, Work work)
+{
+    // Each worker takes the next block in turn and touches only its entries.
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i = next++; i < blocks.size(); i = next++) work(blocks[i]);
+    };
+    const int threads = std::max(1, std::min<int>(GetFilterThreadCount(), static_cast<int>(blocks.size())));
+    std::vector<std::thread> pool;
+    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
+    worker();
+    for (std::thread& thread : pool) thread.join();
+}
+
+void MarchingCube_cls::ResetLightLevel()
+{
+    lightVertices.assign(rawVertices.size(), {});
+    lightNormals.assign(rawVertices.size(), {});
+    lightIndices.assign(rawVertices.size(), {});
+    lightLevelPrepared = true;
+}
+
+void MarchingCube_cls::ResetMiddleLevel()
+{
+    middleVertices.assign(rawVertices.size(), {});
+    middleNormals.assign(rawVertices.size(), {});
+    middleIndices.assign(rawVertices.size(), {});
+    middleLevelPrepared = true;
+}
+
+void MarchingCube_cls::LightOptimize()
+{
+    if (FilterBusyFlag.load()) return;
+    FilterBusyFlag = 1;
+    RunLightOptimize();
+    FilterBusyFlag = 0;
+}
+
+void MarchingCube_cls::MiddleOptimize()
+{
+    if (FilterBusyFlag.load()) return;
+    FilterBusyFlag = 1;
+    RunMiddleOptimize();
+    FilterBusyFlag = 0;
+}
+
 void MarchingCube_cls::RunLightOptimize()
 {
-    // The soup stays raw until vertex welding is in place.
+    if (!lightLevelPrepared) ResetLightLevel();
+    std::vector<int> blocks;
+    for (int b = 0; b < kBlockEntries; ++b)
+        if (lightDone[b] != 1 && rawCounts[b] != 0) blocks.push_back(b);
+    ForBlocks(blocks, [this](int b) {
+        ThreadOptimizeA::Run(rawVertices[b].get(), rawNormals[b].get(), rawCounts[b], lightVertices[b],
+                             lightNormals[b], lightIndices[b]);
+        rawVertices[b].reset();
+        rawNormals[b].reset();
+        rawCounts[b] = 0;
+        lightDone[b] = 1;
+    });
+    for (int b = 0; b < kBlockEntries; ++b) lightFloatCounts[b] = static_cast<std::int64_t>(lightVertices[b].size());
+}
+
+void MarchingCube_cls::RunMiddleOptimize()
+{
+    if (!middleLevelPrepared) ResetMiddleLevel();
+    if (!lightLevelPrepared) ResetLightLevel();
+    std::vector<int> blocks;
+    for (int b = 0; b < kBlockEntries; ++b)
+        if (middleDone[b] != 1 && !lightVertices[b].empty()) blocks.push_back(b);
+    const double depth = static_cast<double>(nz);
+    ForBlocks(blocks, [this, depth](int b) {
+        ThreadOptimizeFull::Run(lightVertices[b], lightNormals[b], lightIndices[b], depth, middleVertices[b],
+                                middleNormals[b], middleIndices[b]);
+        if (!lightIndices[b].empty()) middleDone[b] = 1;
+    });
+    ResetLightLevel();
+}
+
+std::int64_t MarchingCube_cls::CountVertices() const
+{
+    std::int64_t total = 0;
+    for (const auto& list : middleVertices) total += static_cast<std::int64_t>(list.size() / 3);
+    return total;
+}
+
+std::int64_t MarchingCube_cls::CountFaces() const
+{
+    std::int64_t total = 0;
+    for (const auto& list : middleIndices) total += static_cast<std::int64_t>(list.size() / 3);
+    return total;
 }

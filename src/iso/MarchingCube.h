@@ -80,6 +80,19 @@ public:
     // Drops every soup, counts and done flags; the block ranges stay.
     void Reset();
 
+    // Welding (see iso/VertexWeld.h). The guarded forms do nothing while a
+    // filter or another isosurface computation runs.
+    void LightOptimize();
+    void MiddleOptimize();
+    void RunLightOptimize();
+    void RunMiddleOptimize();
+    void ResetLightLevel();
+    void ResetMiddleLevel();
+
+    // Middle-level totals.
+    std::int64_t CountVertices() const;
+    std::int64_t CountFaces() const;
+
     // Smallest and largest voxel over the corner range [first, end) of each
     // axis of the volume of the current dimensions; an end of n+1 takes in
     // the wrapped layer 0. An empty range answers 255 and 0.
@@ -103,6 +116,12 @@ public:
     std::vector<unsigned char> lightDone;
     std::vector<unsigned char> middleDone;
     std::vector<std::int64_t> lightFloatCounts;
+    std::vector<std::vector<float>> lightVertices;
+    std::vector<std::vector<float>> lightNormals;
+    std::vector<std::vector<std::int32_t>> lightIndices;
+    std::vector<std::vector<float>> middleVertices;
+    std::vector<std::vector<float>> middleNormals;
+    std::vector<std::vector<std::int32_t>> middleIndices;
     bool lightLevelPrepared = false;
     bool middleLevelPrepared = false;
 
@@ -125,5 +144,5 @@ private:
     void ReleaseUnmarched();
     void ComputeBlockRanges(const unsigned char* voxels);
     bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals);
-    void RunLightOptimize();
+    template <class Work> void ForBlocks(const std::vector<int>& blocks, Work work);
 };

@@ -1,0 +1,90 @@
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "iso/VertexWeld.h"
+
+namespace {
+
+// The backward search as first written: the oracle for the hashed weld.
+void LiteralMiddleWeld(const std::vector<float>& v, const std::vector<float>& n, const std::vector<std::int32_t>& idx,
+                       double nz, std::vector<float>& mv, std::vector<float>& mn, std::vector<std::int32_t>& mi)
+{
+    const std::size_t count = v.size() / 3;
+    std::vector<std::int32_t> remap(count);
+    std::int32_t d = 0;
+    for (std::size_t k = 0; k < count; ++k) {
+        std::int64_t match = -1;
+        for (std::int64_t c = static_cast<std::int64_t>(mv.size() / 3) - 1; c >= 0; --c) {
+            if (mv[3 * c] == v[3 * k] && mv[3 * c + 1] == v[3 * k + 1] && mv[3 * c + 2] == v[3 * k + 2]) {
+                match = c;
+                break;
+            }
+            if (static_cast<double>(v[3 * k + 2]) > static_cast<double>(mv[3 * c + 2]) + (1 / nz) * 3) break;
+        }
+        if (match >= 0) {
+            remap[k] = static_cast<std::int32_t>(match);
+            ++d;
+        } else {
+            remap[k] = static_cast<std::int32_t>(k) - d;
+            mv.insert(mv.end(), &v[3 * k], &v[3 * k] + 3);
+            mn.insert(mn.end(), &n[3 * k], &n[3 * k] + 3);
+        }
+    }
+    for (std::int32_t i : idx) mi.push_back(remap[i]);
+}
+
+void ExpectSameAsOracle(const std::vector<float>& soup, double nz)
+{
+    std::vector<float> lv, ln;
+    std::vector<std::int32_t> li;
+    ThreadOptimizeA::Run(soup.data(), soup.data(), static_cast<std::int64_t>(soup.size()), lv, ln, li);
+    std::vector<float> mv, mn, ov, on;
+    std::vector<std::int32_t> mi, oi;
+    ThreadOptimizeFull::Run(lv, ln, li, nz, mv, mn, mi);
+    LiteralMiddleWeld(lv, ln, li, nz, ov, on, oi);
+    EXPECT_EQ(mv, ov);
+    EXPECT_EQ(mi, oi);
+}
+
+} // namespace
+
+TEST(VertexWeld, HashedMiddleWeldMatchesBackwardSearchOnRandomAndFlatSoups)
+{
+    std::mt19937 random(7);
+    const double nz = 16;
+    for (int run = 0; run < 20; ++run) {
+        std::vector<float> soup;
+        float z = 0;
+        for (int t = 0; t < 300 * 3; ++t) {
+            if (random() % 10 == 0) z += 1.0f / 16;
+            soup.push_back(static_cast<float>(random() % 4) / 16);
+            soup.push_back(static_cast<float>(random() % 4) / 16);
+            soup.push_back(z - static_cast<float>(random() % 5) / 16);
+        }
+        ExpectSameAsOracle(soup, nz);
+    }
+    std::vector<float> slab; // one flat layer: every vertex at one z
+    for (int t = 0; t < 3000; ++t) {
+        slab.push_back(static_cast<float>(random() % 30) / 16);
+        slab.push_back(static_cast<float>(random() % 30) / 16);
+        slab.push_back(0.5f);
+    }
+    ExpectSameAsOracle(slab, nz);
+}
+
+TEST(VertexWeld, LightWeldSharesOnlyAmongTheLastNineVertices)
+{
+    std::vector<float> soup;
+    for (int i = 0; i < 12; ++i) soup.insert(soup.end(), {static_cast<float>(i), 0, 0});
+    soup.insert(soup.end(), {11, 0, 0, 3, 0, 0, 2, 0, 0}); // 11 and 3 are recent, 2 is not
+    std::vector<float> lv, ln;
+    std::vector<std::int32_t> li;
+    ThreadOptimizeA::Run(soup.data(), soup.data(), static_cast<std::int64_t>(soup.size()), lv, ln, li);
+    EXPECT_EQ(lv.size(), 13u * 3);
+    EXPECT_EQ(li[12], 11);
+    EXPECT_EQ(li[13], 3);
+    EXPECT_EQ(li[14], 12);
+}
