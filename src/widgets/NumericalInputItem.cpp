@@ -20,6 +20,16 @@
 
 namespace {
 
+// Writes the variable into the control only when forced or when they differ,
+// so an unchanged control posts no change events.
+template <typename Control, typename Value>
+void PutIfDiffers(wxWindow* control, void* var, bool force)
+{
+    auto* typed = static_cast<Control*>(control);
+    const Value value = *static_cast<Value*>(var);
+    if (force || typed->GetValue() != value) typed->SetValue(value);
+}
+
 using Item = NumericalInputItem_cls;
 
 bool OneOf(int32_t type, std::initializer_list<int32_t> types)
@@ -343,27 +353,19 @@ void NumericalInputItem_cls::UpdateControl(bool force)
         break;
     }
     case kChoice: {
-        auto* box = static_cast<AtoiComboCtrl_cls*>(control);
-        const int32_t value = *static_cast<int32_t*>(var);
-        if (force || box->GetValue() != value) box->SetValue(value);
+        PutIfDiffers<AtoiComboCtrl_cls, int32_t>(control, var, force);
         break;
     }
     case kSliderInt: {
-        auto* slider = static_cast<SliderInt_cls*>(control);
-        const int32_t value = *static_cast<int32_t*>(var);
-        if (force || slider->GetValue() != value) slider->SetValue(value);
+        PutIfDiffers<SliderInt_cls, int32_t>(control, var, force);
         break;
     }
     case kSliderFloat: {
-        auto* slider = static_cast<SliderFloat_cls*>(control);
-        const float value = *static_cast<float*>(var);
-        if (force || slider->GetValue() != value) slider->SetValue(value);
+        PutIfDiffers<SliderFloat_cls, float>(control, var, force);
         break;
     }
     case kSliderDouble: {
-        auto* slider = static_cast<SliderDouble_cls*>(control);
-        const double value = *static_cast<double*>(var);
-        if (force || slider->GetValue() != value) slider->SetValue(value);
+        PutIfDiffers<SliderDouble_cls, double>(control, var, force);
         break;
     }
     case kLabel: {
