@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <unordered_set>
 
 #include "animation/AnimationContext.h"
 
@@ -74,6 +75,17 @@ const NameDefaults* FindNameDefaults(const wxString& name)
 
 bool IsIndex(int32_t i, size_t count) { return i >= 0 && static_cast<size_t>(i) < count; }
 
+// Every parameter that exists. A snapshot held by an undo command can outlive
+// the partner its links name, so a link is followed only into a parameter
+// that is still here. Parameters are made and destroyed on the GUI thread.
+std::unordered_set<const Parameter_cls*>& LiveParameters()
+{
+    static std::unordered_set<const Parameter_cls*> live;
+    return live;
+}
+
+bool IsLive(const Parameter_cls* parameter) { return parameter && LiveParameters().count(parameter) != 0; }
+
 } // namespace
 
 // ---- construction and lifetime
@@ -94,6 +106,7 @@ Parameter_cls::Parameter_cls(int32_t dim, const wxString& newName) : name(newNam
     tangentLabels.assign(static_cast<size_t>(dim), wxString());
     value.assign(static_cast<size_t>(dim), 0.0);
     ApplyNameDefaults();
+    LiveParameters().insert(this);
 }
 
 Parameter_cls::Parameter_cls(const Parameter_cls& source)
@@ -109,10 +122,11 @@ Parameter_cls::Parameter_cls(const Parameter_cls& source)
     std::copy(&source.colours[0][0], &source.colours[0][0] + 16, &colours[0][0]);
     CopyItemValues(source);
     RegisterItems();
+    LiveParameters().insert(this);
     // Containers that copy their elements on growth rely on the copy taking
     // the source's place in every relation.
-    if (partner) partner->partnerOf = this;
-    if (partnerOf) partnerOf->partner = this;
+    if (IsLive(partner)) partner->partnerOf = this;
+    if (IsLive(partnerOf)) partnerOf->partner = this;
     for (Parameter_cls*& entry : AllParameters()) {
         if (entry == &source) entry = this;
     }
@@ -123,8 +137,9 @@ Parameter_cls::~Parameter_cls()
     if (GetActiveParameter() == this) SetActiveParameter(nullptr);
     // Only links that still point here are cleared: a snapshot shares its
     // source's links while the partners do not point back at it.
-    if (partner && partner->partnerOf == this) partner->partnerOf = nullptr;
-    if (partnerOf && partnerOf->partner == this) partnerOf->partner = nullptr;
+    LiveParameters().erase(this);
+    if (IsLive(partner) && partner->partnerOf == this) partner->partnerOf = nullptr;
+    if (IsLive(partnerOf) && partnerOf->partner == this) partnerOf->partner = nullptr;
     auto& all = AllParameters();
     all.erase(std::remove(all.begin(), all.end(), this), all.end());
 }

@@ -111,6 +111,24 @@ TEST_F(ParameterLifetime, DestroyedParameterLeavesNoDanglingLinks)
     EXPECT_DOUBLE_EQ(lead.GetKeyTime(0), 0.25);
 }
 
+// An undo command keeps a snapshot of a parameter; the history can outlive
+// the parameter and its partner (a closed scene). Destroying or copying the
+// snapshot must not follow its links into the partners that are gone.
+TEST_F(ParameterLifetime, SnapshotOutlivingItsPartnersTouchesNoFreedParameter)
+{
+    auto snapshot = std::make_unique<Parameter_cls>(3, wxT("Untitled"));
+    {
+        auto lead = std::make_unique<Parameter_cls>(3, wxT("CamPos"));
+        auto partner = std::make_unique<Parameter_cls>(3, wxT("CamTop"));
+        Parameter_cls::LinkPartner(*lead, *partner);
+        snapshot->Assign(*lead);
+        ASSERT_EQ(snapshot->GetPartner(), partner.get());
+    }
+    Parameter_cls copy(*snapshot); // would write into the freed partner
+    snapshot.reset();              // would read the freed partner
+    SUCCEED();
+}
+
 TEST_F(ParameterLifetime, AssignCopiesStateAndLinksButNotLabelsOrBackLinks)
 {
     Parameter_cls lead(3, wxT("CamPos"));
