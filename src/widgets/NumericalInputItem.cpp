@@ -328,24 +328,15 @@ void NumericalInputItem_cls::UpdateControl(bool force)
     if (!var) return;
     switch (type) {
     case kInt:
-    case kInt2: {
-        auto* field = static_cast<AtoiTextCtrl_cls*>(control);
-        const int32_t value = *static_cast<int32_t*>(var);
-        if (force || field->GetValue() != value) field->SetValue(value);
+    case kInt2:
+        PutIfDiffers<AtoiTextCtrl_cls, int32_t>(control, var, force);
         break;
-    }
-    case kFloat: {
-        auto* field = static_cast<AtofTextCtrl_cls*>(control);
-        const float value = *static_cast<float*>(var);
-        if (force || field->GetValue() != value) field->SetValue(value);
+    case kFloat:
+        PutIfDiffers<AtofTextCtrl_cls, float>(control, var, force);
         break;
-    }
-    case kDouble: {
-        auto* field = static_cast<AtofTextCtrl_cls*>(control);
-        const double value = *static_cast<double*>(var);
-        if (force || static_cast<double>(field->GetValue()) != value) field->SetValue(value);
+    case kDouble:
+        PutIfDiffers<AtofTextCtrl_cls, double>(control, var, force);
         break;
-    }
     case kBool: {
         auto* box = static_cast<wxCheckBoxEX*>(control);
         const bool value = *static_cast<bool*>(var);
@@ -375,12 +366,9 @@ void NumericalInputItem_cls::UpdateControl(bool force)
         break;
     }
     case kSpin:
-    case kSpinNoTab: {
-        auto* spin = static_cast<AtoiSpinCtrl_cls*>(control);
-        const int32_t value = *static_cast<int32_t*>(var);
-        if (force || spin->GetValue() != value) spin->SetValue(value);
+    case kSpinNoTab:
+        PutIfDiffers<AtoiSpinCtrl_cls, int32_t>(control, var, force);
         break;
-    }
     case kString:
         static_cast<AtoWXSTextCtrl_cls*>(control)->SetValue(*static_cast<wxString*>(var));
         break;
