@@ -27,58 +27,14 @@
 #include "core/FilterThreadCount.h"
 #include "iso/MarchingCube.h"
 #include "platform/Process.h"
+#include "support/BenchThreadCount.h"
+#include "support/BlobVolume.h"
 
 namespace {
 
 constexpr int kSize = 256;
 constexpr float kLevel = 0.5f;
 constexpr int kRuns = 9;
-
-class BenchThreadCount : public FilterThreadCountSource {
-public:
-    int count = 1;
-    int GetFilterThreadCount() const override { return count; }
-};
-
-// Metaballs: each blob adds (1 - d^2/R^2)^2 inside its radius R; the sum,
-// clamped to 1, scaled to 0..255.
-std::vector<unsigned char> BlobVolume()
-{
-    struct Blob {
-        double x, y, z, radius;
-    };
-    std::vector<Blob> blobs;
-    unsigned state = 12345;
-    auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return ((state >> 8) & 0xFFFF) / 65535.0;
-    };
-    for (int i = 0; i < 14; ++i) {
-        blobs.push_back({24 + next() * 208, 24 + next() * 208, 24 + next() * 208, 28 + next() * 30});
-    }
-    std::vector<unsigned char> volume(static_cast<size_t>(kSize) * kSize * kSize);
-    std::vector<double> sum(kSize);
-    for (int z = 0; z < kSize; ++z) {
-        for (int y = 0; y < kSize; ++y) {
-            std::fill(sum.begin(), sum.end(), 0.0);
-            for (const Blob& b : blobs) {
-                const double dyz = (y - b.y) * (y - b.y) + (z - b.z) * (z - b.z);
-                const double r2 = b.radius * b.radius;
-                if (dyz >= r2) continue;
-                const double half = std::sqrt(r2 - dyz);
-                const int x0 = std::max(0, static_cast<int>(std::ceil(b.x - half)));
-                const int x1 = std::min(kSize - 1, static_cast<int>(std::floor(b.x + half)));
-                for (int x = x0; x <= x1; ++x) {
-                    const double t = 1.0 - (dyz + (x - b.x) * (x - b.x)) / r2;
-                    if (t > 0) sum[x] += t * t;
-                }
-            }
-            unsigned char* row = volume.data() + (static_cast<size_t>(z) * kSize + y) * kSize;
-            for (int x = 0; x < kSize; ++x) row[x] = static_cast<unsigned char>(std::lround(255.0 * std::min(1.0, sum[x])));
-        }
-    }
-    return volume;
-}
 
 struct Reference {
     int threads = 0;
@@ -117,7 +73,7 @@ std::map<std::string, Reference> RunReferences(const std::filesystem::path& raw,
 
 int main()
 {
-    const std::vector<unsigned char> volume = BlobVolume();
+    const std::vector<unsigned char> volume = vxbench::BlobVolume(kSize);
     const auto raw = std::filesystem::temp_directory_path() / ("voxlume-bench-mc-" + std::to_string(::getpid()) + ".raw");
     {
         std::ofstream file(raw, std::ios::binary);
@@ -128,7 +84,7 @@ int main()
         }
     }
 
-    BenchThreadCount threadCount;
+    vxbench::BenchThreadCount threadCount;
     SetFilterThreadCountSource(&threadCount);
     const int allThreads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMaxWorkerThreads);
     std::map<std::string, Reference> singleThreadRefs;

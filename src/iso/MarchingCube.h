@@ -51,7 +51,22 @@
 // memory. When memory runs out the block is left without soup and Build
 // answers false so that the owner can tell the user. Nothing else is
 // reported.
+//
+// Mesh files. WriteMesh2 and WriteObj append the middle-level mesh (weld
+// first) to a text: a POV-Ray mesh2 declaration or a Wavefront OBJ text.
+// Their three sections (vertices, normals, faces) are formatted at once on
+// three threads (iso/MeshWriters.h) and joined into the text in one go. The
+// mesh2 head carries two seek hints, "//normal_start_at=" and
+// "//index_start_at=", each ten decimal digits: the byte offsets, counted
+// from the start of the text (the start of the file), of the lines
+// "\tnormal_vectors{" and "\tface_indices{" (both the latter without
+// normals). A mesh whose offsets need more digits is refused with a
+// message. Face indices are global: each block's are shifted by the middle
+// vertices of all earlier blocks (plus one in OBJ). SaveMesh2File and
+// SaveObjFile weld, format and save a file of its own; a file that cannot be
+// written completely is reported and leaves no trace.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/MultiThreadCtrl.h"
@@ -92,6 +107,17 @@ public:
     // Middle-level totals.
     std::int64_t CountVertices() const;
     std::int64_t CountFaces() const;
+
+    // Append to the text, or answer false (after a message) and leave it as
+    // it was. The mesh2 object is "ISOSURF_" namePart1 namePart2; offset
+    // shifts the OBJ vertices by -0.5 to centre the unit box on the origin.
+    bool WriteMesh2(std::string& text, const std::string& namePart1, const std::string& namePart2,
+                    bool normals) const;
+    bool WriteObj(std::string& text, bool offset, bool normals) const;
+    // Weld, then write the file at the path (UTF-8).
+    bool SaveMesh2File(const std::string& path, const std::string& namePart1, const std::string& namePart2,
+                       bool normals);
+    bool SaveObjFile(const std::string& path, bool offset, bool normals);
 
     // Smallest and largest voxel over the corner range [first, end) of each
     // axis of the volume of the current dimensions; an end of n+1 takes in

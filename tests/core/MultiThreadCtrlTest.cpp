@@ -9,19 +9,11 @@
 #include "core/FilterThreadCount.h"
 #include "core/MultiThreadCtrl.h"
 #include "platform/Clock.h"
+#include "support/ScopedThreadCount.h"
 
 namespace {
 
-// Stands in for the preferences for the length of a test.
-class ScopedThreadCount : public FilterThreadCountSource {
-public:
-    explicit ScopedThreadCount(int count) : count_(count) { SetFilterThreadCountSource(this); }
-    ~ScopedThreadCount() override { SetFilterThreadCountSource(nullptr); }
-    int GetFilterThreadCount() const override { return count_; }
-
-private:
-    int count_;
-};
+using vxtest::ScopedThreadCount;
 
 struct JobStats {
     std::atomic<int> running{0};

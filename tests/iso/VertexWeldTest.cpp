@@ -1,10 +1,15 @@
+#include <array>
 #include <cstdint>
 #include <random>
+#include <set>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "IsoTestVolumes.h"
+#include "iso/MarchingCube.h"
 #include "iso/VertexWeld.h"
+#include "support/ScopedThreadCount.h"
 
 namespace {
 
@@ -87,4 +92,47 @@ TEST(VertexWeld, LightWeldSharesOnlyAmongTheLastNineVertices)
     EXPECT_EQ(li[12], 11);
     EXPECT_EQ(li[13], 3);
     EXPECT_EQ(li[14], 12);
+}
+
+namespace {
+
+using Position = std::array<float, 3>;
+
+} // namespace
+
+TEST(VertexWeld, ClosedSphereWeldsToGenusZeroCounts)
+{
+    vxtest::ScopedThreadCount threads(4);
+    isotest::Volume ball = isotest::Ball(40, 19.6, 20.3, 19.8, 15.0);
+    MarchingCube_cls cubes;
+    cubes.level = 0.5f;
+    ASSERT_TRUE(cubes.Build(ball.voxels.data(), ball.nx, ball.ny, ball.nz, false, true, false, true, true));
+    std::int64_t soupVertices = 0;
+    for (std::int64_t count : cubes.rawCounts) soupVertices += count / 3;
+    cubes.RunLightOptimize();
+    std::int64_t lightVertices = 0;
+    for (const auto& list : cubes.lightVertices) lightVertices += static_cast<std::int64_t>(list.size() / 3);
+    cubes.RunMiddleOptimize();
+    const std::int64_t faces = cubes.CountFaces();
+    ASSERT_GT(faces, 2000);
+    EXPECT_EQ(soupVertices, 3 * faces);
+    EXPECT_LT(lightVertices, soupVertices);
+    EXPECT_LT(cubes.CountVertices(), lightVertices);
+
+    // The middle weld leaves no two vertices of one block at one place; only
+    // the copies on the borders of blocks remain, and a global weld of
+    // those gives the counts of a closed surface of genus 0 (V = F/2 + 2).
+    std::set<Position> global;
+    std::int64_t repeatedInBlock = 0;
+    for (const auto& list : cubes.middleVertices) {
+        std::set<Position> block;
+        for (std::size_t i = 0; i < list.size(); i += 3) {
+            const Position p{list[i], list[i + 1], list[i + 2]};
+            if (!block.insert(p).second) ++repeatedInBlock;
+            global.insert(p);
+        }
+    }
+    EXPECT_EQ(repeatedInBlock, 0);
+    EXPECT_LT(static_cast<std::int64_t>(global.size()), cubes.CountVertices());
+    EXPECT_EQ(static_cast<std::int64_t>(global.size()), faces / 2 + 2);
 }

@@ -1,0 +1,47 @@
+#include "support/BlobVolume.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace vxbench {
+
+std::vector<unsigned char> BlobVolume(int size)
+{
+    struct Blob {
+        double x, y, z, radius;
+    };
+    std::vector<Blob> blobs;
+    unsigned state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return ((state >> 8) & 0xFFFF) / 65535.0;
+    };
+    for (int i = 0; i < 14; ++i) {
+        blobs.push_back({24 + next() * 208, 24 + next() * 208, 24 + next() * 208, 28 + next() * 30});
+    }
+    std::vector<unsigned char> volume(static_cast<std::size_t>(size) * size * size);
+    std::vector<double> sum(size);
+    for (int z = 0; z < size; ++z) {
+        for (int y = 0; y < size; ++y) {
+            std::fill(sum.begin(), sum.end(), 0.0);
+            for (const Blob& b : blobs) {
+                const double dyz = (y - b.y) * (y - b.y) + (z - b.z) * (z - b.z);
+                const double r2 = b.radius * b.radius;
+                if (dyz >= r2) continue;
+                const double half = std::sqrt(r2 - dyz);
+                const int x0 = std::max(0, static_cast<int>(std::ceil(b.x - half)));
+                const int x1 = std::min(size - 1, static_cast<int>(std::floor(b.x + half)));
+                for (int x = x0; x <= x1; ++x) {
+                    const double t = 1.0 - (dyz + (x - b.x) * (x - b.x)) / r2;
+                    if (t > 0) sum[x] += t * t;
+                }
+            }
+            unsigned char* row = volume.data() + (static_cast<std::size_t>(z) * size + y) * size;
+            for (int x = 0; x < size; ++x) row[x] = static_cast<unsigned char>(std::lround(255.0 * std::min(1.0, sum[x])));
+        }
+    }
+    return volume;
+}
+
+} // namespace vxbench

@@ -1,0 +1,12 @@
+#pragma once
+// The test volume of the isosurface benchmarks: smooth metaballs in a cube.
+#include <vector>
+
+namespace vxbench {
+
+// size^3 voxels, x fastest. Fourteen blobs at fixed pseudo-random places;
+// each adds (1 - d^2/R^2)^2 inside its radius R; the sum, clamped to 1, is
+// scaled to 0..255. Made for size 256 (the places and radii are in voxels).
+std::vector<unsigned char> BlobVolume(int size);
+
+} // namespace vxbench
