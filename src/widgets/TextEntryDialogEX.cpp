@@ -1,7 +1,9 @@
 #include "widgets/TextEntryDialogEX.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <iterator>
 
 #include <wx/artprov.h>
