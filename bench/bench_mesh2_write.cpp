@@ -21,7 +21,7 @@
 #include "core/CFormat.h"
 #include "core/FilterThreadCount.h"
 #include "core/ProgramTitle.h"
-#include "core/SaveFileReplacing.h"
+#include "core/ReplaceFile.h"
 #include "iso/MarchingCube.h"
 #include "support/BenchThreadCount.h"
 #include "support/BlobVolume.h"
@@ -110,7 +110,7 @@ int main()
     const double ours = vxbench::MedianSeconds(kRuns, [&] {
         std::string text;
         if (!cubes.WriteMesh2(text, "0", "0", true)) std::abort();
-        if (WriteFileReplacing(oursPath, text) != SaveFileResult::Saved) std::abort();
+        if (WriteFileReplacing(oursPath, text, nullptr, false) != SaveFileResult::Saved) std::abort();
         textBytes = text.size();
     });
     const double ref = vxbench::MedianSeconds(kRuns, [&] {

@@ -1,14 +1,26 @@
 #pragma once
 // Writing a file so that a failure never leaves half of it behind.
 //
-// The bytes go into a fresh temporary file in the target's folder (same file
-// system, so the final rename is atomic), are flushed, and only then is the
-// temporary renamed over the target. On any failure the temporary is removed
-// and the old target, if any, stays as it was.
+// The bytes go into a new temporary file beside the target (same folder, so
+// the final rename stays on one file system and is atomic); only when every
+// write, the flush to disk and the close succeeded is it renamed over the
+// target. On any failure the temporary is removed and the target is left as
+// it was: the old file stays, or no file appears. A new file gets the
+// permissions 0666 less the umask, as any file the program creates.
 #include <filesystem>
 #include <string>
 #include <string_view>
 
-// True when the target now holds exactly the bytes. On failure `error`
-// (when given) receives a short reason in English.
-bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::string* error = nullptr);
+enum class SaveFileResult { Saved, CannotCreate, WriteFailed };
+
+// `reason` (when given) receives a short English reason on failure.
+// `syncToDisk` false skips the fsync, for callers that time the write alone.
+SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes,
+                                  std::string* reason = nullptr, bool syncToDisk = true);
+
+// True when the target now holds exactly the bytes.
+bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::string* reason = nullptr);
+
+// The same, reporting a failure in a box with the caption "Write Error"
+// ("<path> can not open", "<path> write failed"), as the volume exports do.
+bool SaveFileReplacing(const std::string& path, std::string_view bytes);

@@ -11,7 +11,7 @@
 #include "core/FrameServices.h"
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
-#include "core/SaveFileReplacing.h"
+#include "core/ReplaceFile.h"
 #include "iso/MarchingCube.h"
 #include "iso/MeshWriters.h"
 
