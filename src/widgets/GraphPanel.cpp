@@ -89,6 +89,17 @@ void GraphPanel_cls::MapRect(double dataX0, double dataY0, double dataX1, double
     y1 = MapAxis(dataY1, height, marginY, lowerY, upperY);
 }
 
+// Every paint starts from the device's size and the unit square's pixels.
+void GraphPanel_cls::BeginDraw(wxDC& dc)
+{
+    const wxSize size = dc.GetSize();
+    width = size.x;
+    height = size.y;
+    DrawAliased(dc);
+    dc.SetBrush(*wxTRANSPARENT_BRUSH);
+    MapRect(0.0, 0.0, 1.0, 1.0);
+}
+
 void GraphPanel_cls::DrawFrame(wxDC& dc)
 {
     dc.SetPen(*wxBLACK_PEN);
@@ -104,12 +115,7 @@ void GraphPanel_cls::DrawCursor(wxDC& dc)
 
 void GraphPanel_cls::DrawGraph(wxDC& dc)
 {
-    const wxSize size = dc.GetSize();
-    width = size.x;
-    height = size.y;
-    DrawAliased(dc);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    MapRect(0.0, 0.0, 1.0, 1.0);
+    BeginDraw(dc);
     DrawFrame(dc);
 
     std::vector<wxPoint> points;
@@ -169,12 +175,7 @@ PanelColorBar_cls::PanelColorBar_cls(wxWindow* parent, wxWindowID id, const wxPo
 
 void PanelColorBar_cls::DrawGraph(wxDC& dc)
 {
-    const wxSize size = dc.GetSize();
-    width = size.x;
-    height = size.y;
-    DrawAliased(dc);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
-    MapRect(0.0, 0.0, 1.0, 1.0);
+    BeginDraw(dc);
     if (frameOn) DrawFrame(dc);
     const int32_t left = x0;
     if (GetCurveCount() < 3) return;

@@ -92,6 +92,7 @@ protected:
     double Evaluate(size_t curve, double t) const { return functions_[curve](t, userData); }
     uint32_t SampleCount(size_t curve) const { return sampleCounts_[curve]; }
     // Frame around the mapped unit square, with the device's current pen.
+    void BeginDraw(wxDC& dc);
     void DrawFrame(wxDC& dc);
     void DrawCursor(wxDC& dc);
 
