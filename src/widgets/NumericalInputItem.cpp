@@ -343,22 +343,18 @@ void NumericalInputItem_cls::UpdateControl(bool force)
         if (box->GetValue() != value) box->SetValue(value);
         break;
     }
-    case kChoice: {
+    case kChoice:
         PutIfDiffers<AtoiComboCtrl_cls, int32_t>(control, var, force);
         break;
-    }
-    case kSliderInt: {
+    case kSliderInt:
         PutIfDiffers<SliderInt_cls, int32_t>(control, var, force);
         break;
-    }
-    case kSliderFloat: {
+    case kSliderFloat:
         PutIfDiffers<SliderFloat_cls, float>(control, var, force);
         break;
-    }
-    case kSliderDouble: {
+    case kSliderDouble:
         PutIfDiffers<SliderDouble_cls, double>(control, var, force);
         break;
-    }
     case kLabel: {
         auto* text = static_cast<wxStaticTextEX*>(control);
         const wxString& value = *static_cast<wxString*>(var);
