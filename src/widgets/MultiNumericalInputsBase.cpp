@@ -480,6 +480,10 @@ void MultiNumericalInputsBase_cls::RunButtonItems(wxCommandEvent& event, wxWindo
 
 void LinkInputsTabChains(const std::vector<MultiNumericalInputsBase_cls*>& lists)
 {
+    // Only the ring fills the chains of generated forms: what an earlier link
+    // set (to ends that may have moved, or to forms since left out) goes.
+    for (MultiNumericalInputsBase_cls* list : lists)
+        for (NumericalInputItem_cls& item : list->items) item.ClearTabTargets();
     const size_t n = lists.size();
     std::vector<wxWindow*> firsts(n, nullptr);
     std::vector<wxWindow*> lasts(n, nullptr);

@@ -190,5 +190,6 @@ private:
     int32_t ResolveIndex(int32_t index) const;
 };
 
-// Joins the Tab chains of several lists into one ring, in the order given.
+// Joins the Tab chains of several lists into one ring, in the order given;
+// linking again replaces the ring. A form destroyed later drops out of it.
 void LinkInputsTabChains(const std::vector<MultiNumericalInputsBase_cls*>& lists);

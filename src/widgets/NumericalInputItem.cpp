@@ -651,6 +651,11 @@ void NumericalInputItem_cls::AddTabBackward(wxWindow* window)
     if (TabCtrl_cls* chain = TabChain()) chain->AddBackward(window);
 }
 
+void NumericalInputItem_cls::ClearTabTargets()
+{
+    if (TabCtrl_cls* chain = TabChain()) chain->ClearTabTargets();
+}
+
 void NumericalInputItem_cls::ButtonColoursOf(const float rgb[3], bool isEnabled, wxColour& background,
                                              wxColour& text)
 {

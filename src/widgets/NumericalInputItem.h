@@ -157,6 +157,8 @@ public:
     bool IsFocusable() const;
     void AddTabForward(wxWindow* window);
     void AddTabBackward(wxWindow* window);
+    // Empties both lists of the control's Tab chain.
+    void ClearTabTargets();
 
     bool HasButtonFunction() const { return buttonFunction != nullptr; }
     void CallButtonFunction(NumericalInputItemArray& items, int32_t index) const

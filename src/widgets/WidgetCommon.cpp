@@ -80,13 +80,22 @@ bool IsShownUpToTop(const wxWindow* window)
 bool TabCtrl_cls::OnTabKey(const wxKeyEvent& event)
 {
     const bool backward = event.ShiftDown() || event.ControlDown();
-    for (wxWindow* window : backward ? backward_ : forward_) {
-        if (window && IsShownUpToTop(window)) {
+    for (const wxWeakRef<wxWindow>& target : backward ? backward_ : forward_) {
+        wxWindow* window = target.get();
+        if (window && !window->IsBeingDeleted() && IsShownUpToTop(window)) {
             window->SetFocus();
             return true;
         }
     }
     return false;
+}
+
+std::vector<wxWindow*> TabCtrl_cls::LiveWindows(const Targets& targets)
+{
+    std::vector<wxWindow*> windows;
+    for (const wxWeakRef<wxWindow>& target : targets)
+        if (wxWindow* window = target.get()) windows.push_back(window);
+    return windows;
 }
 
 bool PopLineCRLF(wxString& text, wxString& line)

@@ -16,7 +16,8 @@
 //   with the receiver's id, so that the receiver's handlers for its own id and
 //   the main window's shortcuts see keys pressed while a control had focus.
 // TabCtrl_cls: an explicit Tab chain, forward and backward, which the value
-//   controls consult before the toolkit's own order.
+//   controls consult before the toolkit's own order. It holds its windows
+//   weakly: a destroyed window is skipped, never touched.
 //
 // GUI thread only.
 #include <cstdint>
@@ -24,8 +25,8 @@
 
 #include <wx/event.h>
 #include <wx/string.h>
-
-class wxWindow;
+#include <wx/weakref.h>
+#include <wx/window.h>
 class wxKeyEvent;
 
 class WidgetCommon_cls {
@@ -78,9 +79,18 @@ private:
 
 class TabCtrl_cls {
 public:
-    // The lists do not own the windows; a window may stand in them twice.
-    void AddForward(wxWindow* window) { forward_.push_back(window); }
-    void AddBackward(wxWindow* window) { backward_.push_back(window); }
+    // The lists do not own the windows; a window may stand in them twice. A
+    // window destroyed while listed drops out of the lists by itself: the
+    // chains of one form point into other forms, which may go first.
+    void AddForward(wxWindow* window) { forward_.emplace_back(window); }
+    void AddBackward(wxWindow* window) { backward_.emplace_back(window); }
+    // Empties both lists, so that linking the chains again replaces the old
+    // targets instead of adding to them.
+    void ClearTabTargets()
+    {
+        forward_.clear();
+        backward_.clear();
+    }
 
     // Shift or Ctrl picks the backward list. Focuses the first window of the
     // list that is shown on screen (it and every ancestor up to its top-level
@@ -88,12 +98,16 @@ public:
     // list is empty or nothing in it is shown.
     bool OnTabKey(const wxKeyEvent& event);
 
-    const std::vector<wxWindow*>& ForwardList() const { return forward_; }
-    const std::vector<wxWindow*>& BackwardList() const { return backward_; }
+    // The windows of each list that still exist, in order.
+    std::vector<wxWindow*> ForwardList() const { return LiveWindows(forward_); }
+    std::vector<wxWindow*> BackwardList() const { return LiveWindows(backward_); }
 
 private:
-    std::vector<wxWindow*> forward_;
-    std::vector<wxWindow*> backward_;
+    using Targets = std::vector<wxWeakRef<wxWindow>>;
+    static std::vector<wxWindow*> LiveWindows(const Targets& targets);
+
+    Targets forward_;
+    Targets backward_;
 };
 
 // Shown on screen in the sense of TabCtrl_cls: the window and its ancestors up

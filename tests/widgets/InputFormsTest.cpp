@@ -328,4 +328,40 @@ TEST_F(InputForms, TabChainsOfSeveralFormsMakeOneRing)
     delete c;
 }
 
+TEST_F(InputForms, TabRingSkipsADestroyedFormAndRelinkingReplacesTargets)
+{
+    MultiNumericalInputsPanel_cls* a = nullptr;
+    MultiNumericalInputsPanel_cls* b = nullptr;
+    MultiNumericalInputsPanel_cls* c = nullptr;
+    int32_t x = 0;
+    for (auto** slot : {&a, &b, &c}) {
+        CreateInputsPanel(slot, panel, 0);
+        (*slot)->AddItem(NumericalInputItem_cls::kInt, &x, "x");
+        (*slot)->Realize();
+    }
+    auto* aField = static_cast<AtoiTextCtrl_cls*>(a->GetItemWindow(0));
+    auto* cField = c->GetItemWindow(0);
+    LinkInputsTabChains({a, b, c});
+    LinkInputsTabChains({a, b, c});
+    EXPECT_EQ(aField->ForwardList(), (std::vector<wxWindow*>{b->GetItemWindow(0), cField, aField}))
+        << "linking again replaces the targets";
+
+    delete b;
+    EXPECT_EQ(aField->ForwardList(), (std::vector<wxWindow*>{cField, aField})) << "a destroyed target drops out";
+    EXPECT_EQ(aField->BackwardList(), (std::vector<wxWindow*>{cField, aField}));
+    aField->SetFocus();
+    wxKeyEvent tab = vxtest::MakeKey(wxEVT_CHAR, WXK_TAB, aField);
+    aField->HandleWindowEvent(tab);
+    EXPECT_EQ(wxWindow::FindFocus(), cField) << "Tab goes on past the destroyed form";
+    wxKeyEvent backTab = vxtest::MakeKey(wxEVT_CHAR, WXK_TAB, aField, true);
+    aField->SetFocus();
+    aField->HandleWindowEvent(backTab);
+    EXPECT_EQ(wxWindow::FindFocus(), cField);
+
+    LinkInputsTabChains({a, c});
+    EXPECT_EQ(aField->ForwardList(), (std::vector<wxWindow*>{cField, aField}));
+    delete a;
+    delete c;
+}
+
 } // namespace
