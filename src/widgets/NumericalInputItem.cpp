@@ -334,9 +334,12 @@ void NumericalInputItem_cls::UpdateControl(bool force)
     case kFloat:
         PutIfDiffers<AtofTextCtrl_cls, float>(control, var, force);
         break;
-    case kDouble:
-        PutIfDiffers<AtofTextCtrl_cls, double>(control, var, force);
+    case kDouble: {
+        auto* field = static_cast<AtofTextCtrl_cls*>(control);
+        const double value = *static_cast<double*>(var);
+        if (force || field->GetDoubleValue() != value) field->SetValue(value);
         break;
+    }
     case kBool: {
         auto* box = static_cast<wxCheckBoxEX*>(control);
         const bool value = *static_cast<bool*>(var);
@@ -412,7 +415,7 @@ bool NumericalInputItem_cls::TransferFromControl()
     case kFloat:
         return StoreIfDifferent<float>(var, static_cast<AtofTextCtrl_cls*>(control)->GetValue());
     case kDouble:
-        return StoreIfDifferent<double>(var, static_cast<AtofTextCtrl_cls*>(control)->GetValue());
+        return StoreIfDifferent<double>(var, static_cast<AtofTextCtrl_cls*>(control)->GetDoubleValue());
     case kBool:
         return StoreIfDifferent<bool>(var, static_cast<wxCheckBoxEX*>(control)->GetValue());
     case kChoice:
@@ -459,8 +462,7 @@ bool NumericalInputItem_cls::IsModified() const
     case kFloat:
         return static_cast<AtofTextCtrl_cls*>(control)->GetValue() != *static_cast<float*>(var);
     case kDouble:
-        return static_cast<double>(static_cast<AtofTextCtrl_cls*>(control)->GetValue()) !=
-               *static_cast<double*>(var);
+        return static_cast<AtofTextCtrl_cls*>(control)->GetDoubleValue() != *static_cast<double*>(var);
     case kBool:
         return static_cast<wxCheckBoxEX*>(control)->GetValue() != *static_cast<bool*>(var);
     case kChoice:

@@ -9,14 +9,15 @@
 // (TransferFromControl, which answers whether the variable changed), tells
 // whether the two differ (IsModified), lets a typed control commit what
 // the user typed (CommitControl) and pushes `min`, `max`, `ticks` and the
-// space flag into the control (ApplyRange). Comparisons are exact: a
-// double shown in a float field differs from its variable until the first
-// transfer has stored the float's value.
+// space flag into the control (ApplyRange). Comparisons are exact. A
+// number field keeps the exact value it was updated with until someone types
+// into it, so an untouched field equals its variable and writes nothing back,
+// although it shows only six digits; typed text passes through a 32-bit float.
 //
 //   type  variable            control
 //   1, 5  int32_t             AtoiTextCtrl_cls, 40 wide
 //   2     float               AtofTextCtrl_cls, `width` or 40
-//   3     double              AtofTextCtrl_cls (passes through a float), 40 wide
+//   3     double              AtofTextCtrl_cls (typed text passes through a float), 40 wide
 //   4     bool                wxCheckBoxEX bound by a validator; its own text is the
 //                             label when the item sits in a group row
 //   6     int32_t             AtoiComboCtrl_cls, value `first` + index of `choices`

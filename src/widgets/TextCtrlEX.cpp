@@ -1,5 +1,7 @@
 #include "widgets/TextCtrlEX.h"
 
+#include <cmath>
+
 #include "core/CFormat.h"
 
 TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
@@ -87,7 +89,8 @@ void TextCtrlEX_cls::OnChar(wxKeyEvent& event)
 AtofTextCtrl_cls::AtofTextCtrl_cls(wxWindow* parent, wxWindowID id, float value, const wxPoint& position,
                                    const wxSize& size)
     : TextCtrlEX_cls(parent, id, wxString(FormatC("%g", static_cast<double>(value))), position, size, 0),
-      lastValue_(value)
+      lastValue_(value), writtenValue_(value), writtenText_(wxTextCtrl::GetValue()),
+      goodValue_(std::isfinite(value) ? value : 0.0)
 {
 }
 
@@ -99,25 +102,49 @@ void AtofTextCtrl_cls::SetRange(double lower, double upper)
 
 void AtofTextCtrl_cls::SetValue(double value)
 {
-    wxTextCtrl::SetValue(wxString(FormatC("%g", value)));
+    // Recorded before the text changes: the text-updated event may read us.
+    writtenValue_ = value;
+    writtenText_ = wxString(FormatC("%g", value));
+    if (std::isfinite(value)) goodValue_ = value;
+    wxTextCtrl::SetValue(writtenText_);
 }
 
-float AtofTextCtrl_cls::GetValue()
+bool AtofTextCtrl_cls::ReadText(double& value)
 {
-    return static_cast<float>(ParseDoubleC(FirstLine().ToStdWstring()));
+    if (std::isfinite(writtenValue_) && wxTextCtrl::GetValue() == writtenText_) {
+        value = writtenValue_;
+    } else {
+        // Narrowed first: 1e39 is finite as a double but not as a float.
+        value = static_cast<float>(ParseDoubleC(FirstLine().ToStdWstring()));
+        if (!std::isfinite(value)) return false;
+    }
+    goodValue_ = value;
+    return true;
 }
+
+double AtofTextCtrl_cls::GetDoubleValue()
+{
+    double value;
+    return ReadText(value) ? value : goodValue_;
+}
+
+float AtofTextCtrl_cls::GetValue() { return static_cast<float>(GetDoubleValue()); }
 
 void AtofTextCtrl_cls::CommitValue()
 {
-    float value = GetValue();
+    double value;
+    const bool readable = ReadText(value);
+    if (!readable) value = goodValue_;
     if (lower_ != 0.0 || upper_ != 0.0) {
-        const float lower = static_cast<float>(lower_);
-        const float upper = static_cast<float>(upper_);
+        const double lower = static_cast<float>(lower_);
+        const double upper = static_cast<float>(upper_);
         if (value < lower) value = lower;
         if (value > upper) value = upper;
         SetValue(value);
+    } else if (!readable) {
+        SetValue(value);
     }
-    const bool changed = static_cast<double>(value) != lastValue_;
+    const bool changed = value != lastValue_;
     lastValue_ = value;
     if (changed) NotifyParent();
 }

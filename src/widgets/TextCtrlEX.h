@@ -17,6 +17,12 @@
 //
 // A range with both bounds 0 means none: such a field never clamps and never
 // rewrites its text.
+//
+// The float field shows "%g", six significant digits. A value written into it
+// stays exact as long as nobody types: committing or reading the untouched
+// field gives the value back, not its rounded text. Text that reads as no
+// finite number ("nan", "inf", "1e999") is never taken: the field falls back
+// to its last good value and shows it.
 #include <cstdint>
 
 #include <wx/textctrl.h>
@@ -66,18 +72,34 @@ public:
                      const wxSize& size = wxDefaultSize);
 
     void SetRange(double lower, double upper);
-    // Writes "%g" of the value (emits the text-updated event).
+    // Writes "%g" of the value (emits the text-updated event). While the text
+    // stays what this wrote, the field holds the value itself, not what the
+    // six digits of "%g" read back as.
     void SetValue(double value);
     float GetValue();
+    // The value the field holds: the one last written while its text is still
+    // there, else the typed first line read as a 32-bit float; a text that is
+    // no finite number gives the last good value instead.
+    double GetDoubleValue();
     void CommitValue() override;
 
     double GetLastCommitted() const { return lastValue_; }
 
 private:
+    // False when the text reads as no finite number; a finite one becomes
+    // the last good value.
+    bool ReadText(double& value);
+
     double lower_ = 0.0;
     double upper_ = 0.0;
     // Starts at the start value, so an unedited first commit stays silent.
     double lastValue_;
+    // The last value written and its text.
+    double writtenValue_;
+    wxString writtenText_;
+    // The last finite value the field was given or read: NaN passes every
+    // range test and infinity passes none, so neither may reach a variable.
+    double goodValue_;
 };
 
 class AtoiTextCtrl_cls : public TextCtrlEX_cls {

@@ -364,4 +364,77 @@ TEST_F(InputForms, TabRingSkipsADestroyedFormAndRelinkingReplacesTargets)
     delete c;
 }
 
+// Runs the dialog modally: types into the fields inside the loop, presses OK.
+int TypeAndPressOK(MultiNumericalInputs_cls* dialog, std::vector<std::pair<int32_t, wxString>> typed)
+{
+    wxTheApp->CallAfter([dialog, typed] {
+        for (const auto& [index, text] : typed) static_cast<wxTextCtrl*>(dialog->GetItemWindow(index))->ChangeValue(text);
+        Click(dialog->okButton);
+    });
+    return dialog->ShowInputs(true, true, true);
+}
+
+TEST_F(InputForms, NonFiniteTextNeverReachesAVariable)
+{
+    CreateInputsDialog(&dialog, frame, "form", 2);
+    float clamped = 0.5f;
+    float open = 2.0f;
+    double wide = 3.0;
+    dialog->AddItem(NumericalInputItem_cls::kFloat, &clamped, "clamped");
+    dialog->SetRange(0.0, 1.0);
+    dialog->AddItem(NumericalInputItem_cls::kFloat, &open, "open");
+    dialog->AddItem(NumericalInputItem_cls::kDouble, &wide, "wide");
+    wxTheApp->CallAfter([this] { dialog->UpdateAllControls(true); });
+    EXPECT_EQ(TypeAndPressOK(dialog, {{0, "nan"}, {1, "inf"}, {2, "1e999"}}), wxID_OK);
+    EXPECT_EQ(clamped, 0.5f);
+    EXPECT_EQ(open, 2.0f);
+    EXPECT_EQ(wide, 3.0);
+    EXPECT_EQ(static_cast<wxTextCtrl*>(dialog->GetItemWindow(0))->GetValue(), "0.5");
+
+    // Enter in a field reads it at once, before any focus change.
+    static_cast<wxTextCtrl*>(dialog->GetItemWindow(1))->ChangeValue("-inf");
+    PostEnterChar(dialog, dialog->GetItemId(1));
+    Flush();
+    EXPECT_EQ(open, 2.0f);
+}
+
+TEST_F(InputForms, UntouchedFieldsLeaveExactValuesAndNoStar)
+{
+    double large = 1234567.891;
+    double small = 0.123456789;
+    float single = 1234567.891f;
+    auto fill = [&](int flags) {
+        CreateInputsDialog(&dialog, frame, "form", flags);
+        dialog->AddItem(NumericalInputItem_cls::kDouble, &large, "large");
+        dialog->AddItem(NumericalInputItem_cls::kDouble, &small, "small");
+        dialog->AddItem(NumericalInputItem_cls::kFloat, &single, "single");
+        dialog->SetRange(0.0, 2e6);
+    };
+
+    // With an Assign button: focusing each field marks nothing.
+    fill(1);
+    dialog->ShowInputs(true, false, true);
+    for (int32_t index : {0, 1, 2}) {
+        wxChildFocusEvent focus(dialog->GetItemWindow(index));
+        dialog->HandleWindowEvent(focus);
+    }
+    EXPECT_FALSE(dialog->modified);
+    EXPECT_EQ(dialog->GetTitle(), "form");
+    EXPECT_EQ(dialog->assignButton->GetLabel(), " Assign");
+    Click(dialog->assignButton);
+    EXPECT_EQ(large, 1234567.891);
+    EXPECT_EQ(small, 0.123456789);
+    EXPECT_EQ(single, 1234567.891f);
+    delete dialog;
+
+    // OK with nothing typed.
+    fill(2);
+    wxTheApp->CallAfter([this] { dialog->UpdateAllControls(true); });
+    EXPECT_EQ(TypeAndPressOK(dialog, {}), wxID_OK);
+    EXPECT_EQ(large, 1234567.891);
+    EXPECT_EQ(small, 0.123456789);
+    EXPECT_EQ(single, 1234567.891f);
+    EXPECT_EQ(static_cast<wxTextCtrl*>(dialog->GetItemWindow(0))->GetValue(), "1.23457e+06") << "still shown as %g";
+}
+
 } // namespace

@@ -153,18 +153,50 @@ TEST_F(InputItem, FloatItemsMatchTheirVariableExactly)
     EXPECT_EQ(floatSlider->GetValue(), 0.5f);
 }
 
-TEST_F(InputItem, DoubleInAFloatFieldDiffersUntilTheFirstTransfer)
+TEST_F(InputItem, UntouchedNumberFieldsKeepTheirVariablesExactly)
 {
-    double value = 0.1;
-    Item item;
-    item.SetBinding(Item::kDouble, &value, "Double", true, 0, nullptr, 0, 0);
-    Build(item);
-    EXPECT_TRUE(item.IsModified());
-    EXPECT_TRUE(item.TransferFromControl());
-    EXPECT_EQ(value, static_cast<double>(0.1f));
-    EXPECT_FALSE(item.IsModified());
-    EXPECT_FALSE(item.TransferFromControl());
-    EXPECT_EQ(item.GetValueDouble(), static_cast<double>(0.1f));
+    // The fields show "%g" (six digits), which reads back as another number;
+    // a field nobody typed into must not write that number back.
+    struct Case {
+        int32_t type;
+        double value;
+        double lower, upper; // a range makes every commit rewrite the text
+        const char* shown;
+    };
+    const Case cases[] = {
+        {Item::kDouble, 1234567.891, 0, 0, "1.23457e+06"}, {Item::kDouble, 0.123456789, 0, 0, "0.123457"},
+        {Item::kDouble, 0.1, 0, 0, "0.1"},                 {Item::kDouble, 1234567.891, -1e9, 1e9, "1.23457e+06"},
+        {Item::kFloat, 1234567.891, 0, 0, "1.23457e+06"},  {Item::kFloat, 0.123456789, -1, 1, "0.123457"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.value << " range " << c.lower << ".." << c.upper);
+        double asDouble = c.value;
+        float asFloat = static_cast<float>(c.value);
+        void* var = c.type == Item::kDouble ? static_cast<void*>(&asDouble) : static_cast<void*>(&asFloat);
+        Item item;
+        item.SetBinding(c.type, var, "N", true, 0, nullptr, 0, 0);
+        item.SetRange(c.lower, c.upper, 1);
+        Build(item);
+        auto* field = static_cast<AtofTextCtrl_cls*>(item.control);
+        EXPECT_EQ(field->wxTextCtrl::GetValue(), c.shown);
+        EXPECT_FALSE(item.IsModified());
+        item.CommitControl();
+        EXPECT_EQ(field->wxTextCtrl::GetValue(), c.shown);
+        EXPECT_FALSE(item.IsModified());
+        EXPECT_FALSE(item.TransferFromControl());
+        item.UpdateControl(false);
+        EXPECT_FALSE(item.TransferFromControl());
+        EXPECT_EQ(asDouble, c.value);
+        EXPECT_EQ(asFloat, static_cast<float>(c.value));
+
+        // Typed text still passes through a 32-bit float.
+        field->ChangeValue("0.2");
+        EXPECT_TRUE(item.IsModified());
+        EXPECT_TRUE(item.TransferFromControl());
+        if (c.type == Item::kDouble) EXPECT_EQ(asDouble, static_cast<double>(0.2f));
+        else EXPECT_EQ(asFloat, 0.2f);
+        EXPECT_FALSE(item.IsModified());
+    }
 }
 
 TEST_F(InputItem, DoubleSliderAndStringsStoreButNeverReportAChange)

@@ -30,16 +30,13 @@ TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
         const char* typed;
         const char* textAfter;
         float value;
-        // The rewritten text reads back as the same value, so committing it
-        // again is silent ("1.23457e+06" is 1234570, no longer 1234567).
-        bool stable = true;
     };
     const Case cases[] = {
         {0, 0, "1234567", "1234567", 1234567.f}, // no range: the text stays as typed
         {0, 0, "12abc", "12abc", 12.f},
         {0, 0, "abc", "abc", 0.f},
         {-1, 0, "5", "0", 0.f},                   // -1..0 is a range
-        {-1e9, 1e9, "1234567", "1.23457e+06", 1234567.f, false},
+        {-1e9, 1e9, "1234567", "1.23457e+06", 1234567.f},
         {-1e9, 1e9, "0.10", "0.1", 0.1f},
         {2.5, 7, "-3", "2.5", 2.5f},
         {2.5, 7, "9", "7", 7.f},
@@ -61,7 +58,9 @@ TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
         log.Clear();
         TypeAndLeave(field, field->wxTextCtrl::GetValue());
         Flush();
-        EXPECT_EQ(CharsAtPanel().empty(), c.stable) << "the same value again is silent";
+        // Also after a rewrite: the field keeps the value it wrote, although
+        // "1.23457e+06" alone would read as 1234570.
+        EXPECT_TRUE(CharsAtPanel().empty()) << "the same value again is silent";
         delete field;
     }
 }
@@ -83,6 +82,33 @@ TEST_F(TypedFields, FloatFieldHoldsA32BitValueAndStartsFromItsStartValue)
     EXPECT_EQ(field->GetValue(), 2.25f);
     field->ChangeValue("3.5\n7");
     EXPECT_EQ(field->GetValue(), 3.5f) << "only the first line counts";
+}
+
+TEST_F(TypedFields, FloatFieldFallsBackToItsLastGoodValueOnNonFiniteText)
+{
+    struct Case {
+        double lower, upper;
+        const char* typed;
+    };
+    // NaN passes every range test; infinity passes no range at all, and
+    // 1e39 becomes infinite as a 32-bit float.
+    const Case cases[] = {{0, 1, "nan"}, {0, 1, "-nan"}, {0, 0, "nan"},     {0, 0, "inf"},
+                          {0, 0, "-inf"}, {0, 0, "1e999"}, {0, 0, "1e39"}, {0, 1, "infinity"}};
+    WatchPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        auto* field = new AtofTextCtrl_cls(panel, 44, 0.25f);
+        field->SetRange(c.lower, c.upper);
+        field->SetValue(0.75);
+        field->ChangeValue(c.typed);
+        EXPECT_EQ(field->GetValue(), 0.75f) << "read before any commit";
+        log.Clear();
+        TypeAndLeave(field, c.typed);
+        EXPECT_EQ(field->GetValue(), 0.75f);
+        EXPECT_EQ(field->wxTextCtrl::GetValue(), "0.75") << "the text shows the value kept";
+        EXPECT_TRUE(std::isfinite(field->GetLastCommitted()));
+        delete field;
+    }
 }
 
 TEST_F(TypedFields, FloatFieldReadsPointDecimalsUnderACommaLocale)
