@@ -12,8 +12,11 @@ AtoWXSTextPathCtrl_cls::AtoWXSTextPathCtrl_cls(wxWindow* parent, wxWindowID id, 
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     field_ = new AtoWXSTextCtrl_cls(this, wxID_ANY, text, wxDefaultPosition, wxSize(40, -1), 0);
-    button_ = new wxButtonEX(this, wxID_ANY, wxS(".."), wxDefaultPosition, wxSize(30, -1), 0, wxDefaultValidator,
-                             wxS("button"));
+    // At its best size: GTK 3 pads buttons so much that a narrower one shows
+    // no text at all. Fitted to its two dots, not to the width of a dialog's
+    // OK button.
+    button_ = new wxButtonEX(this, wxID_ANY, wxS(".."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
+                             wxDefaultValidator, wxS("button"));
     sizer->Add(field_, 1, wxEXPAND);
     sizer->Add(button_, 0, wxEXPAND);
     SetSizerAndFit(sizer);

@@ -121,9 +121,18 @@ wxBoxSizer* NumericalInputItem_cls::CreateRow(wxWindow* parent)
 {
     auto* row = new wxBoxSizer(wxHORIZONTAL);
     if (IsButton() || label.empty()) return row;
-    labelWindow = new wxStaticTextEX(parent, wxID_ANY, label, wxDefaultPosition, GetLabelSize(), 0, "staticText");
-    row->Add(labelWindow, GetLabelFlags());
+    row->Add(CreateLabelWindow(parent), GetLabelFlags());
     return row;
+}
+
+wxStaticTextEX* NumericalInputItem_cls::CreateLabelWindow(wxWindow* parent)
+{
+    labelWindow = new wxStaticTextEX(parent, wxID_ANY, label, wxDefaultPosition, wxDefaultSize, 0, "staticText");
+    // The label column's width lines rows up, but a label cut short says
+    // nothing ("chann"): it widens a column too narrow for its text.
+    const wxSize size = GetLabelSize();
+    labelWindow->SetInitialSize(wxSize(std::max(size.x, labelWindow->GetBestSize().x), size.y));
+    return labelWindow;
 }
 
 int NumericalInputItem_cls::CreateGroupRow(wxSizer* mainSizer, wxWindow* parent)
@@ -133,8 +142,7 @@ int NumericalInputItem_cls::CreateGroupRow(wxSizer* mainSizer, wxWindow* parent)
     // toolkit rejects the combination), so the row is only expanded.
     mainSizer->Add(groupRow, wxSizerFlags(0).Border(wxLEFT, kBorder).FixedMinSize().Expand());
     if (label.empty()) return -1;
-    labelWindow = new wxStaticTextEX(parent, wxID_ANY, label, wxDefaultPosition, GetLabelSize(), 0, "staticText");
-    groupRow->Add(labelWindow, GetLabelFlags());
+    groupRow->Add(CreateLabelWindow(parent), GetLabelFlags());
     return labelWindow->GetId();
 }
 

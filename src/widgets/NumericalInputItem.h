@@ -204,6 +204,8 @@ public:
     InputButtonFunction buttonFunction = nullptr;
 
 private:
+    // The row's label, `labelWidth` wide but never narrower than its text.
+    wxStaticTextEX* CreateLabelWindow(wxWindow* parent);
     TabCtrl_cls* TabChain() const;
     wxSize WidthOr40() const;
 };

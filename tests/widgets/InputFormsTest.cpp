@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 #include <wx/timer.h>
 
+#include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/ChannelDialog.h"
 #include "widgets/InputForms.h"
@@ -15,6 +16,7 @@
 #include "widgets/SliderInt.h"
 #include "widgets/TextCtrlEX.h"
 #include "widgets/WidgetFixture.h"
+#include "widgets/wxStaticTextEX.h"
 
 namespace {
 
@@ -435,6 +437,48 @@ TEST_F(InputForms, UntouchedFieldsLeaveExactValuesAndNoStar)
     EXPECT_EQ(small, 0.123456789);
     EXPECT_EQ(single, 1234567.891f);
     EXPECT_EQ(static_cast<wxTextCtrl*>(dialog->GetItemWindow(0))->GetValue(), "1.23457e+06") << "still shown as %g";
+}
+
+TEST_F(InputForms, LabelsFitTheirTextAndTheBrowseButtonItsBestSize)
+{
+    CreateInputsDialog(&dialog, frame, "form", 2);
+    int32_t number = 0;
+    int32_t pairSize = 2;
+    bool flag = false;
+    float level = 0.0f;
+    wxString path;
+    dialog->AddItem(NumericalInputItem_cls::kInt, &number, "a rather long label");
+    dialog->AddItem(NumericalInputItem_cls::kPath, &path, "file");
+    dialog->AddGroup(&pairSize, "grouped settings");
+    dialog->AddItem(NumericalInputItem_cls::kBool, &flag, "flag");
+    dialog->AddItem(NumericalInputItem_cls::kFloat, &level, "");
+    dialog->labelWidth = 200;
+    dialog->AddItem(NumericalInputItem_cls::kInt, &number, "wide");
+    dialog->ShowInputs(true, false, true);
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return dialog->IsShownOnScreen(); }));
+    for (const NumericalInputItem_cls& item : dialog->items) {
+        if (!item.labelWindow) continue;
+        SCOPED_TRACE(item.label);
+        EXPECT_GE(item.labelWindow->GetSize().x, item.labelWindow->GetTextExtent(item.label).x);
+    }
+    EXPECT_EQ(dialog->items[5].labelWindow->GetSize().x, 200) << "a wider width set by the caller stays";
+    wxWindow* browse = static_cast<AtoWXSTextPathCtrl_cls*>(dialog->GetItemWindow(1))->GetBrowseButton();
+    EXPECT_GE(browse->GetSize().x, browse->GetBestSize().x);
+    EXPECT_GE(browse->GetSize().y, browse->GetBestSize().y);
+
+    // The channel question's one label.
+    ChannelDialog_cls ask(frame);
+    wxTheApp->CallAfter([] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* form = dynamic_cast<MultiNumericalInputs_cls*>(top);
+            if (!form || !form->IsModal()) continue;
+            wxWindow* label = form->items[0].labelWindow;
+            EXPECT_GE(label->GetSize().x, label->GetTextExtent("channel").x);
+            Click(form->cancelButton);
+        }
+    });
+    uint32_t channel = 0;
+    EXPECT_FALSE(ask.AskChannel(channel));
 }
 
 } // namespace
