@@ -1,5 +1,7 @@
 #include "widgets/ImgSizeTemplate.h"
 
+#include <algorithm>
+
 #include <wx/translation.h>
 
 namespace {
@@ -32,8 +34,11 @@ void ImgSizeTemplate_cls::SelectBySize(int32_t width, int32_t height)
         if (widths[i] == width && heights[i] == height) current = i;
 }
 
+int32_t ImgSizeTemplate_cls::ClampIndex(int32_t index) { return std::clamp(index, 0, kCount - 1); }
+
 bool ImgSizeTemplate_cls::GetSize(int32_t index, int32_t& width, int32_t& height) const
 {
+    index = ClampIndex(index);
     if (index == 0) return true;
     width = widths[index];
     height = heights[index];
@@ -42,6 +47,7 @@ bool ImgSizeTemplate_cls::GetSize(int32_t index, int32_t& width, int32_t& height
 
 wxString ImgSizeTemplate_cls::GetLabel(int32_t index) const
 {
+    index = ClampIndex(index);
     if (index == 0) return wxGetTranslation(wxS("Custom"));
     return wxString::Format(wxS("%dx%d"), widths[index], heights[index]);
 }

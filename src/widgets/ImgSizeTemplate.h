@@ -5,7 +5,8 @@
 // with the labels, takes a preset's size when one is picked, and selects the
 // matching preset (or Custom) when a width and height are typed.
 //
-// Indexes must lie in 0..13; they are not checked.
+// An index outside 0..13 (as a settings file may hold) counts as the nearest
+// end of the table: below 0 Custom, above 13 the last preset.
 #include <cstdint>
 
 #include <wx/string.h>
@@ -24,6 +25,8 @@ public:
     bool GetSize(int32_t index, int32_t& width, int32_t& height) const;
     // "Custom" in the user's language, else e.g. "1920x1080".
     wxString GetLabel(int32_t index) const;
+    // The index within 0..13.
+    static int32_t ClampIndex(int32_t index);
 
     int32_t current = 0;
     int32_t widths[kCount];

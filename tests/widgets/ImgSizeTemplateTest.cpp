@@ -52,4 +52,31 @@ TEST(ImgSizeTemplate, PresetsGiveTheirSizeAndLabelCustomGivesNothing)
     EXPECT_EQ(height, 4096);
 }
 
+TEST(ImgSizeTemplate, AnIndexOutsideTheTableIsClamped)
+{
+    // An index read from a settings file may lie anywhere.
+    struct Case {
+        int32_t index;
+        bool custom;
+        const char* label;
+    };
+    const Case cases[] = {{-1, true, nullptr},          {-2147483647 - 1, true, nullptr}, {14, false, "512x512"},
+                          {1000, false, "512x512"},     {2147483647, false, "512x512"}};
+    ImgSizeTemplate_cls presets;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.index);
+        int32_t width = 123;
+        int32_t height = 456;
+        EXPECT_EQ(presets.GetSize(c.index, width, height), c.custom);
+        if (c.custom) {
+            EXPECT_EQ(width, 123);
+            EXPECT_EQ(height, 456);
+            EXPECT_EQ(presets.GetLabel(c.index), wxGetTranslation("Custom"));
+        } else {
+            EXPECT_EQ(wxString::Format("%dx%d", width, height), c.label);
+            EXPECT_EQ(presets.GetLabel(c.index), c.label);
+        }
+    }
+}
+
 } // namespace
