@@ -48,6 +48,8 @@ public:
     void SetMessage(const wxString& message) { message_ = message; }
     // The file name only changes when one is given.
     void SetPath(const wxString& directory, const wxString& fileName);
+    // Offers no file name at the next showing.
+    void ClearFileName() { fileName_.clear(); }
     // Pairs of description and pattern separated by vertical bars.
     void SetWildcard(const wxString& wildcard) { wildcard_ = wildcard; }
     // 1 open a file, 6 save a file with an overwrite question.

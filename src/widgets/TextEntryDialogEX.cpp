@@ -1,10 +1,10 @@
 #include "widgets/TextEntryDialogEX.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
+#include <memory>
 
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
@@ -48,11 +48,20 @@ wxString Convert(const std::string& bytes, size_t skip, const wxMBConv& conv)
 
 bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
-    std::ifstream file(std::filesystem::path(path.ToStdString(wxConvFile)), std::ios::binary);
+    // stdio, not a stream buffer: a stream buffer takes a read error for the
+    // end of the file, and a failed read would pass for an empty file.
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.ToStdString(wxConvFile).c_str(), "rb"),
+                                                        &std::fclose);
     if (!file) return false;
-    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    return !file.bad();
+    bytes.clear();
+    char buffer[65536];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+    return std::ferror(file.get()) == 0;
 }
+
+// "NONE" is the setting's value while no text file was used.
+bool NamesAFile(const wxString& setting) { return !setting.empty() && setting != wxT("NONE"); }
 
 } // namespace
 
@@ -102,6 +111,7 @@ wxString EditorTextFromFile(const wxString& fileText)
 wxBEGIN_EVENT_TABLE(TextEntryDialogEX_cls, wxDialog)
     EVT_CLOSE(TextEntryDialogEX_cls::OnClose)
     EVT_IDLE(TextEntryDialogEX_cls::OnIdle)
+    EVT_BUTTON(TextEntryDialogEX_cls::kSearchButtonId, TextEntryDialogEX_cls::OnSearchButton)
     EVT_BUTTON(TextEntryDialogEX_cls::kOpenId, TextEntryDialogEX_cls::OnOpen)
     EVT_BUTTON(TextEntryDialogEX_cls::kSaveId, TextEntryDialogEX_cls::OnSave)
 wxEND_EVENT_TABLE()
@@ -176,6 +186,7 @@ TextEntryDialogEX_cls::TextEntryDialogEX_cls(wxWindow* parent, const wxString& m
 
     ApplyEditorStyle();
     editor_->SetValue(initialText);
+    MarkTextKept();
     SetSizer(outer);
     Layout();
     KeepWindowOnScreen(this);
@@ -241,6 +252,15 @@ bool TextEntryDialogEX_cls::FindNext(bool wrapped)
     return false;
 }
 
+bool TextEntryDialogEX_cls::HasUnsavedEdits() const { return editor_ && editor_->GetValue() != keptText_; }
+
+void TextEntryDialogEX_cls::MarkTextKept()
+{
+    if (editor_) keptText_ = editor_->GetValue();
+}
+
+void TextEntryDialogEX_cls::OnSearchButton(wxCommandEvent&) { FindNext(false); }
+
 void TextEntryDialogEX_cls::OnSearchFieldKey(wxKeyEvent& event)
 {
     if (event.GetKeyCode() == WXK_RETURN) {
@@ -283,10 +303,17 @@ FileDialogEX& TextEntryDialogEX_cls::PrepareFileDialog(FileDialogEX& fallback)
         fallback.Create(this);
         files = &fallback;
     }
-    const wxFileName last(LastTextFileItem().GetValue());
     files->SetMessage(wxT("Select Text Script"));
     files->SetWildcard(wildcard_);
-    files->SetPath(last.GetPath(wxPATH_GET_VOLUME), last.GetFullName());
+    const wxString lastFile = LastTextFileItem().GetValue();
+    if (NamesAFile(lastFile)) {
+        const wxFileName last(lastFile);
+        files->SetPath(last.GetPath(wxPATH_GET_VOLUME), last.GetFullName());
+    } else {
+        // Where the last file dialog was, with no name: neither "NONE" nor a
+        // file of another kind is a text file to offer.
+        files->ClearFileName();
+    }
     return *files;
 }
 
@@ -298,8 +325,14 @@ void TextEntryDialogEX_cls::OnOpen(wxCommandEvent&)
     const wxString path = files.GetPath();
     if (path.empty() || !wxFileName::FileExists(path)) return;
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return;
-    if (editor_) editor_->SetValue(EditorTextFromFile(DecodeTextFile(bytes)));
+    if (!ReadWholeFile(path, bytes)) {
+        ShowMessageBox(this, _("The file could not be read:") + wxT("\n") + path, _("Open"));
+        return;
+    }
+    if (!editor_) return;
+    if (HasUnsavedEdits() && !AskYesNo(this, _("Open"), _("The text was edited. Replace it with the file?"))) return;
+    editor_->SetValue(EditorTextFromFile(DecodeTextFile(bytes)));
+    MarkTextKept();
     LastTextFileItem().SetValue(path);
 }
 
@@ -314,7 +347,9 @@ void TextEntryDialogEX_cls::OnSave(wxCommandEvent&)
     wxString text = GetValue();
     text.Trim(true);
     std::string reason;
-    if (!ReplaceFileContents(std::filesystem::path(path.ToStdString(wxConvFile)), EncodeUtf8(text), &reason)) {
+    if (ReplaceFileContents(std::filesystem::path(path.ToStdString(wxConvFile)), EncodeUtf8(text), &reason)) {
+        MarkTextKept();
+    } else {
         ShowMessageBox(this, _("The file could not be written:") + wxT("\n") + path + wxT("\n") + wxString(reason),
                        _("Save"));
     }

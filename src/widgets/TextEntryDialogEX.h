@@ -14,15 +14,18 @@
 // point, so repeated searches step from one occurrence to the next; past
 // the last one it wraps to the first, which may start at the text's first
 // character. The occurrence is not selected; the insertion point moves to
-// it. Return in the search field and Ctrl+F in the editor search.
+// it. The search button, Return in the search field and Ctrl+F in the editor
+// search.
 //
 // Files: the folder and name of the last text file opened or saved are kept
 // in the main window's setting "MainLastOpenedFileTXT=" (LastTextFileItem),
-// and the shared file dialog (FileDialogEX) is used. Opening detects the
-// encoding (a Unicode signature, else UTF-8, else the older code pages the
-// program reads leniently) and puts each line followed by a line break, plus
-// one more line break, into the editor; a missing or unreadable file leaves
-// the editor as it was. Saving writes the text without trailing white space
+// and the shared file dialog (FileDialogEX) is used; before any text file
+// was used it offers no file name. Opening detects the encoding (a Unicode
+// signature, else UTF-8, else the older code pages the program reads
+// leniently) and puts each line followed by a line break, plus one more line
+// break, into the editor. Text edited since the dialog began (or since the
+// last open or save) is replaced only when the user agrees. A missing file
+// leaves the editor as it was; one that cannot be read also, and is reported. Saving writes the text without trailing white space
 // as UTF-8 without a signature, through a temporary file renamed over the
 // target, so a failed save leaves the old file whole; the failure is
 // reported in a message box. Either way the chosen path is remembered.
@@ -71,17 +74,24 @@ public:
     void OnSave(wxCommandEvent& event);
 
 private:
+    void OnSearchButton(wxCommandEvent& event);
     void OnSearchFieldKey(wxKeyEvent& event);
     void OnEditorKey(wxKeyEvent& event);
     void ApplyEditorStyle();
     // Points the shared file dialog at the last text file.
     FileDialogEX& PrepareFileDialog(FileDialogEX& fallback);
     bool FindFrom(const wxString& text, const wxString& needle, size_t from);
+    // Whether the editor holds text that no open or save has put there or
+    // written out, and which replacing it would lose.
+    bool HasUnsavedEdits() const;
+    void MarkTextKept();
 
     wxRichTextCtrl* editor_ = nullptr;
     wxTextCtrl* searchField_ = nullptr;
     wxStaticText* lineIndicator_ = nullptr;
     wxString savedText_;
+    // The editor's text as it began, or as last opened or saved.
+    wxString keptText_;
     wxString wildcard_ = wxT("Script (*.txt)|*.txt;*.TXT");
     int32_t lastLineShown_ = 1;
 

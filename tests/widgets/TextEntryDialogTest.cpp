@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -334,6 +335,83 @@ TEST_F(TextEntryDialog, CancelledMissingOrUnwritableFilesLeaveTheEditor)
     EXPECT_TRUE(shown[0].text.Contains(wxString(unwritable.string())));
     EXPECT_EQ(LastTextFileItem().GetValue(), wxString(unwritable.string())) << "remembered all the same";
     EXPECT_EQ(made.GetValue(), wxT("kept"));
+}
+
+TEST_F(TextEntryDialog, FileDialogsOfferNoFileNameBeforeATextFileWasUsed)
+{
+    vxtest::TempDir dir;
+    // Another use of the shared dialog left its folder and a file of another kind.
+    files.SetPath(wxString(dir.Path().string()), wxT("volume.df3"));
+    Make(wxT("text"), 1);
+    AnswerFileDialog(wxEmptyString);
+    Click(TextEntryDialogEX_cls::kOpenId);
+    Click(TextEntryDialogEX_cls::kSaveId);
+    ASSERT_EQ(asked.size(), 2u);
+    for (const Asked& a : asked) {
+        EXPECT_EQ(a.fileName, wxEmptyString);
+        EXPECT_EQ(a.directory, wxString(dir.Path().string())) << "the folder of the last use stays";
+    }
+    EXPECT_EQ(LastTextFileItem().GetValue(), wxT("NONE"));
+}
+
+TEST_F(TextEntryDialog, SearchButtonFindsTheNextMatch)
+{
+    TextEntryDialogEX_cls& made = Make(wxT("ab ab ab"));
+    made.GetSearchField()->ChangeValue(wxT("ab"));
+    made.GetEditor()->SetInsertionPoint(0);
+    Click(TextEntryDialogEX_cls::kSearchButtonId);
+    EXPECT_EQ(made.GetEditor()->GetInsertionPoint(), 3);
+    Click(TextEntryDialogEX_cls::kSearchButtonId);
+    EXPECT_EQ(made.GetEditor()->GetInsertionPoint(), 6);
+    Click(TextEntryDialogEX_cls::kSearchButtonId);
+    EXPECT_EQ(made.GetEditor()->GetInsertionPoint(), 0) << "and wraps";
+}
+
+TEST_F(TextEntryDialog, OpenOverEditedTextAsksFirst)
+{
+    vxtest::TempDir dir;
+    const auto source = dir / "script.txt";
+    vxtest::WriteFileBytes(source, "from file");
+    const wxString path(source.string());
+    TextEntryDialogEX_cls& made = Make(wxT("start"), 1);
+    AnswerFileDialog(path);
+
+    made.GetEditor()->SetValue(wxT("edited"));
+    vxtest::Ui().QueueAnswer(wxID_NO);
+    Click(TextEntryDialogEX_cls::kOpenId);
+    auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 1u) << "edited text is not dropped without a question";
+    EXPECT_EQ(shown[0].style & wxYES_NO, wxYES_NO);
+    EXPECT_EQ(made.GetValue(), wxT("edited"));
+    EXPECT_EQ(LastTextFileItem().GetValue(), wxT("NONE")) << "nothing was opened";
+
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Click(TextEntryDialogEX_cls::kOpenId);
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 2u);
+    EXPECT_EQ(made.GetValue(), wxT("from file\n"));
+    EXPECT_EQ(LastTextFileItem().GetValue(), path);
+
+    // Text just opened, or as the dialog began, is replaced without a question.
+    Click(TextEntryDialogEX_cls::kOpenId);
+    TextEntryDialogEX_cls& fresh = Make(wxT("start"), 1);
+    Click(TextEntryDialogEX_cls::kOpenId);
+    EXPECT_EQ(fresh.GetValue(), wxT("from file\n"));
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 2u);
+}
+
+TEST_F(TextEntryDialog, AnUnreadableFileIsReportedAndLeavesTheEditor)
+{
+    // A file that exists and opens, but whose reading fails (even for root).
+    const wxString unreadable = wxT("/proc/self/mem");
+    ASSERT_TRUE(wxFileName::FileExists(unreadable));
+    TextEntryDialogEX_cls& made = Make(wxT("kept"), 1);
+    AnswerFileDialog(unreadable);
+    Click(TextEntryDialogEX_cls::kOpenId);
+    EXPECT_EQ(made.GetValue(), wxT("kept"));
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_TRUE(shown[0].text.Contains(unreadable)) << shown[0].text;
+    EXPECT_EQ(LastTextFileItem().GetValue(), wxT("NONE"));
 }
 
 TEST(TextEntryFiles, EncodingIsDetectedAndEveryLineEndsWithOneBreakPlusOne)
