@@ -1,10 +1,18 @@
 #include "widgets/AtoWXSTextPathCtrl.h"
 
+#include <algorithm>
+
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/sizer.h>
 
 #include "core/FileSequence.h"
+
+namespace {
+
+constexpr int kBrowseButtonWidth = 30;
+
+} // namespace
 
 AtoWXSTextPathCtrl_cls::AtoWXSTextPathCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text,
                                                const wxPoint& position, const wxSize& size, long style)
@@ -12,11 +20,12 @@ AtoWXSTextPathCtrl_cls::AtoWXSTextPathCtrl_cls(wxWindow* parent, wxWindowID id, 
 {
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
     field_ = new AtoWXSTextCtrl_cls(this, wxID_ANY, text, wxDefaultPosition, wxSize(40, -1), 0);
-    // At its best size: GTK 3 pads buttons so much that a narrower one shows
-    // no text at all. Fitted to its two dots, not to the width of a dialog's
-    // OK button.
+    // At least its best size: GTK 3 pads buttons so much that a narrower one
+    // shows no text at all. Fitted to its two dots rather than to the width
+    // of a dialog's OK button, but kept an easy target.
     button_ = new wxButtonEX(this, wxID_ANY, wxS(".."), wxDefaultPosition, wxDefaultSize, wxBU_EXACTFIT,
                              wxDefaultValidator, wxS("button"));
+    button_->SetMinSize(wxSize(std::max(kBrowseButtonWidth, button_->GetBestSize().x), -1));
     sizer->Add(field_, 1, wxEXPAND);
     sizer->Add(button_, 0, wxEXPAND);
     SetSizerAndFit(sizer);
