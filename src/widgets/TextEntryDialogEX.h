@@ -25,10 +25,11 @@
 // leniently) and puts each line followed by a line break, plus one more line
 // break, into the editor. Text edited since the dialog began (or since the
 // last open or save) is replaced only when the user agrees. A missing file
-// leaves the editor as it was; one that cannot be read also, and is reported. Saving writes the text without trailing white space
-// as UTF-8 without a signature, through a temporary file renamed over the
-// target, so a failed save leaves the old file whole; the failure is
-// reported in a message box. Either way the chosen path is remembered.
+// leaves the editor as it was; one that cannot be read also, and is reported.
+// Saving writes the text without trailing white space as UTF-8 without a
+// signature, through a temporary file renamed over the target, so a failed
+// save leaves the old file whole; the failure is reported in a message box.
+// Either way the chosen path is remembered.
 //
 // Closing through the close box keeps the editor's text: GetValue answers
 // it after the editor is gone.

@@ -370,7 +370,8 @@ TEST_F(InputForms, TabRingSkipsADestroyedFormAndRelinkingReplacesTargets)
 int TypeAndPressOK(MultiNumericalInputs_cls* dialog, std::vector<std::pair<int32_t, wxString>> typed)
 {
     wxTheApp->CallAfter([dialog, typed] {
-        for (const auto& [index, text] : typed) static_cast<wxTextCtrl*>(dialog->GetItemWindow(index))->ChangeValue(text);
+        for (const auto& [index, text] : typed)
+            static_cast<wxTextCtrl*>(dialog->GetItemWindow(index))->ChangeValue(text);
         Click(dialog->okButton);
     });
     return dialog->ShowInputs(true, true, true);
