@@ -104,7 +104,10 @@ public:
     FrameOwner_cls& Owner() const { return owner ? *owner : DefaultFrameOwner(); }
 
     // Steps, each driven by the slot's preparation or by an export.
-    bool ReadHeader(wxWindow* parent);
+    // A header that cannot be read is reported (with or without a parent
+    // window) and makes the frame not usable, unless asked quietly, as the
+    // voxel-scale query does: a quiet failure changes nothing.
+    bool ReadHeader(wxWindow* parent, bool quiet = false);
     // False (after a message) when the volume is too big or memory is short.
     bool AllocVolume();
     // True when a step was made; false when the body was already complete or

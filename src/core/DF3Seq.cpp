@@ -305,8 +305,8 @@ float DF3Seq_cls::GetVoxelScale(int axis, bool on)
     DF3Frame_cls& frame = GetCurrentFrame();
     uint32_t n = frame.GetDim(axis);
     if (n == 0 && !frame.GetFileName().empty()) {
-        // A silent header read: no parent, no message.
-        frame.ReadHeader(nullptr);
+        // A query, not a read the user asked for: no message.
+        frame.ReadHeader(nullptr, true);
         n = static_cast<uint32_t>(std::max(frame.srcSize[axis], 0)) / GetSourceReduction(axis);
     }
     // One voxel (or none) spans no voxel distance; the box is not stretched.

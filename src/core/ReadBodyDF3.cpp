@@ -73,18 +73,18 @@ struct ReadBodyDF3_cls::Source {
     uint8_t* volume;
 };
 
-bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent)
+bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     const wxString name = frame->GetFileName();
     const wxString caption = wxGetTranslation(wxT("read error Header DF3"));
     FileHandle file(name);
     if (!file.IsOpen()) {
-        if (parent) ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")), caption);
+        if (!quiet) ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")), caption);
         return false;
     }
     uint8_t header[kHeaderBytes];
     if (!file.ReadAt(0, header, kHeaderBytes)) {
-        if (parent) ShowMessageBox(parent, name + wxGetTranslation(wxT(" is too short for a DF3 header")), caption);
+        if (!quiet) ShowMessageBox(parent, name + wxGetTranslation(wxT(" is too short for a DF3 header")), caption);
         return false;
     }
     for (int axis = 0; axis < 3; ++axis) frame->srcSize[axis] = (header[2 * axis] << 8) | header[2 * axis + 1];

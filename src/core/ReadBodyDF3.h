@@ -29,10 +29,10 @@ class wxString;
 
 class ReadBodyDF3_cls : public FrameJob_cls {
 public:
-    // Reads the six header bytes into the frame's source sizes. The message
-    // for a file that cannot be opened (or is too short) is shown only with a
-    // parent window: a silent query passes none.
-    bool ReadHeader(wxWindow* parent);
+    // Reads the six header bytes into the frame's source sizes. A file that
+    // cannot be opened (or is too short) is reported, with or without a
+    // parent window, unless the caller asks quietly.
+    bool ReadHeader(wxWindow* parent, bool quiet);
     // One resumable step into the frame's allocated volume; false after a
     // message on an error. Whether the body is complete is asked of the job.
     bool ReadBody(bool blocking, wxWindow* parent);

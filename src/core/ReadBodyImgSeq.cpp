@@ -111,7 +111,7 @@ ImageDecoder ImageTypeOfName(const wxString& fileName)
     return ImageDecoder::None;
 }
 
-bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent)
+bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     DF3Frame_cls& target = *frame;
     const FileSequence_cls slices(target.GetSourcePattern());
@@ -132,8 +132,9 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent)
     wxImage image;
     const wxString name = target.GetFileName();
     if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)))) {
-        ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")),
-                       wxGetTranslation(wxT("read error Header Info Image")));
+        if (!quiet)
+            ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")),
+                           wxGetTranslation(wxT("read error Header Info Image")));
         return false;
     }
     target.srcSize[0] = image.GetWidth();

@@ -40,9 +40,10 @@ ImageDecoder ImageTypeOfName(const wxString& fileName);
 
 class ReadBodyImgSeq_cls : public FrameJob_cls {
 public:
-    // Counts the slices and takes the sizes from the frame's file; the
-    // message for an unreadable file is shown also without a parent window.
-    bool ReadHeader(wxWindow* parent);
+    // Counts the slices and takes the sizes from the frame's file; an
+    // unreadable file is reported, also without a parent window, unless the
+    // caller asks quietly.
+    bool ReadHeader(wxWindow* parent, bool quiet);
     // One resumable step of reading slices into the frame's allocated volume
     // (the threaded path reads everything at once); false on an error.
     bool ReadBody(bool blocking, wxWindow* parent);

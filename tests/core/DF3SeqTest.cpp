@@ -331,6 +331,36 @@ TEST_F(DataSlot, ImageFilesInOneFolderMayFormOneVolume)
     }
 }
 
+TEST_F(DataSlot, MissingFileIsReportedWithoutAWindow)
+{
+    WriteSequence("gone", 0, 2);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("gone", 0)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(GetTopLevelWindow(), nullptr);
+    std::filesystem::remove(File("gone", 1));
+    vxtest::WriteFileBytes(File("gone", 0), std::string("\x00\x02", 2)); // too short for a header
+
+    // The voxel-scale query asks quietly.
+    time.SetCurrentFrame(1);
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1,1,1>"));
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+
+    for (int f : {0, 1}) {
+        vxtest::Ui().Reset();
+        EXPECT_EQ(slot.PrepareFrame(f, false, false), 1);
+        EXPECT_FALSE(slot.GetFrame(f).IsUsable());
+        const auto shown = vxtest::Ui().Messages();
+        ASSERT_EQ(shown.size(), 1u) << f;
+        EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
+        EXPECT_TRUE(shown[0].text.StartsWith(Name(File("gone", f)))) << shown[0].text;
+        // Not usable: the frame is left alone, and not reported again.
+        EXPECT_EQ(slot.PrepareFrame(f, true, false), 2);
+        EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
+    }
+    EXPECT_EQ(vxtest::Ui().Messages()[0].text, Name(File("gone", 1)) + wxT("can not open"));
+}
+
 TEST_F(DataSlot, FilesBeyondTheLastFrameAreDroppedWithAMessage)
 {
     WriteSequence("m", 0, DF3Seq_cls::kMaxFrames + 3, 1, 1, 1);
