@@ -95,7 +95,8 @@ public:
     void SetStale();
     void SetFrameIndex(int32_t index) { frameIndex = index; }
     // Source kind 1 (image stack) for the image extensions, matched with their
-    // exact case; every other name, ".jpg" included, is read as DF3.
+    // exact case; every other name, ".jpg" included, is read as DF3. An image
+    // frame with an empty pattern is its one image, not a stack.
     void SetSource(const wxString& name, const wxString& pattern, int32_t channel);
 
     // Links the slot sets after building its frames.

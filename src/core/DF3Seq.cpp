@@ -147,6 +147,7 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
     // Set before the question so that it names the channel that will be read.
     if (!askChannel) sequence.channel = nextChannel;
 
+    bool oneImageEach = false;
     if (IsImageExtension(sequence.GetExtension())) {
         const wxString first = sequence.GetFileName(0, 0, true);
         const wxString second = sequence.GetFileName(1, 0, true);
@@ -158,6 +159,7 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
                 text += wxGetTranslation(wxT("Read ImgSequence for 1 data snap."));
                 if (AskYesNo(Controller().GetMainWindow(), wxGetTranslation(wxT("Query")), text)) sequence.count = 1;
             }
+            oneImageEach = sequence.count == 0;
         }
         if (askChannel && !GetSlotDialogs().AskChannel(sequence.channel)) return false;
     }
@@ -167,6 +169,7 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
     if (sequence.count <= 0) return false;
 
     sequences.push_back(sequence);
+    imagePerFrame.push_back(oneImageEach ? 1 : 0);
     const int32_t old = lastFrameIndex;
     int64_t frameCount = 0;
     for (const FileSequence_cls& each : sequences) frameCount += std::max(each.count, 0);
@@ -189,10 +192,14 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
 void DF3Seq_cls::AssignFrames()
 {
     int32_t k = 0;
-    for (const FileSequence_cls& sequence : sequences) {
+    for (size_t n = 0; n < sequences.size(); ++n) {
+        const FileSequence_cls& sequence = sequences[n];
+        // A frame of one image has no slice pattern: it is not the first
+        // slice of a stack of the images after it.
+        const bool single = n < imagePerFrame.size() && imagePerFrame[n] != 0;
         for (int32_t i = 0; i < sequence.count && k < kMaxFrames; ++i, ++k) {
             DF3Frame_cls& frame = frames[static_cast<size_t>(k)];
-            frame.SetSource(sequence.GetFileName(i, 0, true), sequence.GetFileName(i, 0, false),
+            frame.SetSource(sequence.GetFileName(i, 0, true), single ? wxString() : sequence.GetFileName(i, 0, false),
                             static_cast<int32_t>(sequence.channel));
             frame.usable = 1;
         }
@@ -203,6 +210,7 @@ void DF3Seq_cls::Clear()
 {
     for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetSource(wxString(), wxString(), 0);
     sequences.clear();
+    imagePerFrame.clear();
     lastFrameIndex = 0;
 }
 

@@ -161,6 +161,9 @@ public:
     float layerWeight = 1.0f;
     float layerColour[3] = {1.0f, 1.0f, 1.0f};
     std::vector<FileSequence_cls> sequences;
+    // One flag per sequence: 1 when each of its numbered images is a frame of
+    // its own (the user did not take them as one volume).
+    std::vector<uint8_t> imagePerFrame;
     ConfItemUINT_cls sequenceCount;
     uint32_t startNumberOverride = 0;
     uint32_t firstSliceNumber = 0;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -329,6 +330,41 @@ TEST_F(DataSlot, ImageFilesInOneFolderMayFormOneVolume)
         EXPECT_EQ(slot.GetLastFrameIndex(), 9);
         EXPECT_EQ(slot.GetSequences()[0].channel, 1u);
     }
+}
+
+TEST_F(DataSlot, ImagesNotTakenAsOneVolumeAreOneFrameEach)
+{
+    constexpr int kImages = 6;
+    for (int i = 0; i < kImages; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "img%04d.png", i);
+        vxtest::WriteSliceImage(dir / name, 3, 2, [i](uint32_t x, uint32_t y, int) {
+            return static_cast<uint8_t>(10 * i + x + 3 * y);
+        });
+    }
+    // Answered No, and added without the question: the same frames, whatever
+    // the reader thread count and the slot's first slice number.
+    for (bool asked : {true, false}) {
+        for (long long threads : {1LL, 3LL}) {
+            vxtest::ReaderThreadPreferences readers(true, threads);
+            DF3Seq_cls slot(0, &controller, &time);
+            slot.firstSliceNumber = 2;
+            if (asked) vxtest::Ui().QueueAnswer(wxID_NO);
+            ASSERT_TRUE(slot.AddFileSequence(Name(dir / "img0000.png"), false, !asked));
+            slot.AssignFrames();
+            ASSERT_EQ(slot.GetLastFrameIndex(), kImages - 1);
+            for (int i = 0; i < kImages; ++i) {
+                ASSERT_EQ(slot.PrepareFrame(i, true, true), 2) << i;
+                const DF3Frame_cls& frame = slot.GetFrame(i);
+                ASSERT_EQ(frame.GetDim(2), 1u) << "frame " << i << ", " << threads << " readers";
+                EXPECT_EQ(frame.volume[0], 10 * i) << "frame " << i;
+                EXPECT_EQ(frame.volume[5], 10 * i + 2 + 3) << "frame " << i;
+            }
+        }
+    }
+    const auto shown = vxtest::Ui().Messages();
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(),
+                            [](const vxtest::ShownMessage& message) { return message.caption == wxT("Query"); }));
 }
 
 TEST_F(DataSlot, MissingFileIsReportedWithoutAWindow)
