@@ -440,6 +440,36 @@ TEST_F(DataSlot, VoxelScaleStretchesByVoxelDistances)
     EXPECT_EQ(flat.GetPovStrVoxelScale(true), wxT("<1.02564,1,1.11111>"));
 }
 
+TEST_F(DataSlot, ReadingAProjectBlockNeverMovesKeys)
+{
+    WriteSequence("a", 0, 5);
+    WriteSequence("b", 0, 3);
+    WriteSequence("c", 0, 2);
+    Parameter_cls camera(1, wxT("CameraKeys"));
+    const double zero = 0.0, one = 1.0;
+    camera.ClearKeys(&zero);
+    camera.InsertKey(0.5, &one, KeyFrameType::LINEAR, nullptr, nullptr);
+    AllParameters().push_back(&camera);
+    controller.appendType = 1;
+
+    const std::string block = "DF3SequenceNumber=3\n0 0 0\n" + File("a", 0).string() + "\n0 0 0\n" +
+                              File("b", 0).string() + "\n0 0 0\n" + File("c", 0).string() + "\n";
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false)); // a slot that held data before
+    for (int read = 0; read < 3; ++read) {
+        std::istringstream stream(block);
+        std::string first;
+        std::getline(stream, first);
+        slot.ReadConfig(stream, DecodeLenient(first));
+        ASSERT_EQ(slot.GetLastFrameIndex(), 9);
+        ASSERT_EQ(camera.GetKeyCount(), 2);
+        EXPECT_DOUBLE_EQ(camera.GetKeyTime(1), 0.5) << "read " << read;
+    }
+    // Adding data by hand still keeps the keys on their frames.
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false));
+    EXPECT_DOUBLE_EQ(camera.GetKeyTime(1), 0.5 * 9.0 / 11.0);
+}
+
 TEST_F(DataSlot, ProjectBlockReadsBackTheSameFrames)
 {
     WriteSequence("a", 0, 5);
