@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "DataControllerFixture.h"
+#include "core/DownSize.h"
+#include "support/FrameTestKit.h"
 #include "support/RecordingPresenter.h"
 
 namespace {
@@ -143,6 +145,52 @@ TEST_F(DataController, DamagedSlotBlocksLeaveTheSettingsAfterThem)
         ASSERT_EQ(vxtest::Ui().Messages().size(), 1u) << name;
         EXPECT_EQ(ctrl->ToConfigText().Find(wxT("DF3CritTexMemoryMB")), wxNOT_FOUND);
     }
+}
+
+TEST_F(DataController, NumbersThatDivideOrLoopAreKeptUsableOnRead)
+{
+    struct Case {
+        const char* line;
+        uint32_t layer[3];
+        uint32_t source[3];
+    };
+    const Case cases[] = {
+        {"DownSizeLayer=0 0 0", {1, 1, 1}, {1, 1, 1}},
+        {"DownSizeLayer=4294967295 2 70000", {65535, 2, 65535}, {1, 1, 1}},
+        {"DownSizeLayer=-1 3 1", {65535, 3, 1}, {1, 1, 1}},
+        {"DownSizeSRC=0 3 4294967295", {1, 1, 1}, {1, 3, 65535}},
+        {"DownSizeSRC=2 2 2", {1, 1, 1}, {2, 2, 2}}, // values the program writes stay
+    };
+    vxtest::SourceReduction restoreSource(1, 1, 1);
+    for (const Case& c : cases) {
+        ReadAsProject(*ctrl, time, "DownSizeLayer=1 1 1\nDownSizeSRC=1 1 1\n" + std::string(c.line) + "\n");
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(DownSizeLayer().values[axis], c.layer[axis]) << c.line << " axis " << axis;
+            EXPECT_EQ(DownSizeSRC().values[axis], c.source[axis]) << c.line << " axis " << axis;
+        }
+    }
+    ReadAsProject(*ctrl, time, "DownSizeLayer=1 1 1\n");
+
+    // Areas far outside any scene: the zoom and the clamping must still work
+    // on them without overflowing.
+    ReadAsProject(*ctrl, time,
+                  "DF3MaxFrame=50\nDF3WorkAreaMin=-5\nDF3WorkAreaMax=2147483647\nDF3ActiveAreaMin=-2147483648\n"
+                  "DF3ActiveAreaMax=99999999999\n");
+    for (const ConfItemINT_cls* area : {&time.workMin, &time.workMax, &time.activeMin, &time.activeMax}) {
+        EXPECT_GE(area->value, 0) << area->GetKey();
+        EXPECT_LE(area->value, kMaxSceneLength) << area->GetKey();
+    }
+    time.ZoomOut();
+    EXPECT_EQ(time.activeMin.value, 0);
+    EXPECT_EQ(time.activeMax.value, 50);
+    EXPECT_EQ(time.workMax.value, 50);
+
+    // What the program writes reads back unchanged.
+    ReadAsProject(*ctrl, time, "DF3WorkAreaMin=10\nDF3WorkAreaMax=20\nDF3ActiveAreaMin=5\nDF3ActiveAreaMax=40\n");
+    EXPECT_EQ(time.workMin.value, 10);
+    EXPECT_EQ(time.workMax.value, 20);
+    EXPECT_EQ(time.activeMin.value, 5);
+    EXPECT_EQ(time.activeMax.value, 40);
 }
 
 TEST_F(DataController, FramesAreCappedAtEachSlotsLastFrame)
