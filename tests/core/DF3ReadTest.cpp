@@ -114,6 +114,30 @@ TEST(DF3Reader, ChunkEdgesReadEverySliceOnce)
     }
 }
 
+TEST(DF3Reader, SixteenBitSlicesLargerThanAnyBufferKeepEveryHighByte)
+{
+    // Slices of odd sizes, a chunk of several hundred kilobytes and a last
+    // chunk of three slices: every voxel lands in its place however the reader
+    // cuts its reads.
+    vxtest::TempDir dir;
+    const auto path = dir / "large.df3";
+    vxtest::WriteDf3(path, 257, 263, 19, 16, Pattern16);
+    const std::string expected = Expected8(257, 263, 19, 16);
+    DF3Frame_cls blocking;
+    ASSERT_TRUE(vxtest::LoadFrame(blocking, path));
+    EXPECT_TRUE(VolumeBytes(blocking) == expected);
+
+    vxtest::SteppingClock clock;
+    DF3Frame_cls stepped;
+    stepped.SetSource(Name(path), Name(path), 0);
+    ASSERT_TRUE(stepped.ReadHeader(nullptr));
+    ASSERT_TRUE(stepped.AllocVolume());
+    int calls = 0;
+    while (stepped.ReadBodyStep(false, nullptr)) ++calls;
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(VolumeBytes(stepped) == expected);
+}
+
 TEST(DF3Reader, ReductionSamplesEverySecondSourceVoxelFromZero)
 {
     vxtest::TempDir dir;
