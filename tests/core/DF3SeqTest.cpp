@@ -59,11 +59,7 @@ TEST_F(DataSlot, AppendedSequenceRescalesKeysWhenAskedTo)
 {
     WriteSequence("a", 0, 5);
     WriteSequence("b", 0, 3);
-    Parameter_cls moved(1, wxT("Moved"));
-    const double zero = 0.0, one = 1.0;
-    moved.ClearKeys(&zero);
-    moved.InsertKey(1.0, &one, KeyFrameType::LINEAR, nullptr, nullptr);
-    AllParameters().push_back(&moved);
+    Parameter_cls& moved = KeyedParameter(wxT("Moved"), 1.0);
 
     for (uint32_t appendType : {0u, 1u}) {
         controller.appendType = appendType;
@@ -445,11 +441,7 @@ TEST_F(DataSlot, ReadingAProjectBlockNeverMovesKeys)
     WriteSequence("a", 0, 5);
     WriteSequence("b", 0, 3);
     WriteSequence("c", 0, 2);
-    Parameter_cls camera(1, wxT("CameraKeys"));
-    const double zero = 0.0, one = 1.0;
-    camera.ClearKeys(&zero);
-    camera.InsertKey(0.5, &one, KeyFrameType::LINEAR, nullptr, nullptr);
-    AllParameters().push_back(&camera);
+    Parameter_cls& camera = KeyedParameter(wxT("CameraKeys"), 0.5);
     controller.appendType = 1;
 
     const std::string block = "DF3SequenceNumber=3\n0 0 0\n" + File("a", 0).string() + "\n0 0 0\n" +
