@@ -25,8 +25,8 @@
 // DF3FrameBase_cls is the voxel part; DF3Frame_cls adds the texture part
 // whose work the volume renderer does through FrameTextureBackend_cls.
 //
-// The frame lives on the GUI thread. Its worker threads (copy builders,
-// 16-bit converters) each write only their own part and are waited for
+// The frame lives on the GUI thread. Its worker threads (the copy builders,
+// the image readers) each write only their own part and are waited for
 // before a step returns, so no other code sees a block while it is written.
 #include <atomic>
 #include <cstdint>
