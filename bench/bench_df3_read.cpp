@@ -1,11 +1,14 @@
 // Reading a 256^3 DF3 file into a frame (header, volume allocation, blocking
 // body read; no copies, textures or histogram) against one fread of the same
-// file into a freshly allocated buffer. Both run on a warm page cache.
+// file into a buffer that is reused from run to run, as the frame's volume is
+// (freed blocks are kept and handed out again). Both run on a warm page cache
+// and alternate, so a shared machine's load weighs on both alike.
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -38,27 +41,24 @@ std::filesystem::path WriteVolume(int bits)
     return path;
 }
 
-double ReadOurs(const std::filesystem::path& path)
+constexpr int kRuns = 41;
+
+void ReadOurs(const wxString& name)
 {
-    const wxString name = wxString::FromUTF8(path.string());
-    return vxbench::MedianSeconds(9, [&] {
-        DF3Frame_cls frame;
-        frame.SetSource(name, name, 0);
-        if (!frame.ReadHeader(nullptr) || !frame.AllocVolume() || !frame.ReadBodyStep(true, nullptr)) std::abort();
-        benchmark::DoNotOptimize(frame.volume.get());
-    });
+    DF3Frame_cls frame;
+    frame.SetSource(name, name, 0);
+    if (!frame.ReadHeader(nullptr) || !frame.AllocVolume() || !frame.ReadBodyStep(true, nullptr)) std::abort();
+    benchmark::DoNotOptimize(frame.volume.get());
 }
 
-double ReadReference(const std::filesystem::path& path)
+void ReadReference(const std::filesystem::path& path, std::vector<char>& buffer)
 {
-    return vxbench::MedianSeconds(9, [&] {
-        std::FILE* file = std::fopen(path.c_str(), "rb");
-        const auto bytes = static_cast<size_t>(std::filesystem::file_size(path));
-        std::unique_ptr<char[]> buffer(new char[bytes]);
-        if (std::fread(buffer.get(), 1, bytes, file) != bytes) std::abort();
-        std::fclose(file);
-        benchmark::DoNotOptimize(buffer.get());
-    });
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file) std::abort();
+    buffer.resize(static_cast<size_t>(std::filesystem::file_size(path)));
+    if (std::fread(buffer.data(), 1, buffer.size(), file) != buffer.size()) std::abort();
+    std::fclose(file);
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 } // namespace
@@ -67,10 +67,15 @@ int main()
 {
     for (int bits : {8, 16}) {
         const auto path = WriteVolume(bits);
-        const double ours = ReadOurs(path);
-        const double ref = ReadReference(path);
+        const wxString name = wxString::FromUTF8(path.string());
+        std::vector<char> buffer;
+        const auto [ours, ref] =
+            vxbench::PairedMedianSeconds(kRuns, [&] { ReadOurs(name); }, [&] { ReadReference(path, buffer); });
         vxbench::Report(bits == 8 ? "df3_read_8bit" : "df3_read_16bit", ours, ref,
-                        {{"size", std::to_string(kSize) + "^3"}, {"ref", "fread"}});
+                        {{"size", std::to_string(kSize) + "^3"},
+                         {"ref", "fread-reused-buffer"},
+                         {"goal", bits == 8 ? "1.25" : "2.0"},
+                         {"runs", std::to_string(kRuns)}});
         std::filesystem::remove(path);
     }
     return 0;

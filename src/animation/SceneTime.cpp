@@ -381,4 +381,6 @@ void SceneTime_cls::SanitizeItems()
 {
     if (step.value < 1) step.value = 1;
     length.value = std::clamp(length.value, 0, kMaxSceneLength);
+    for (ConfItemINT_cls* bound : {&workMin, &workMax, &activeMin, &activeMax})
+        bound->value = std::clamp(bound->value, 0, kMaxSceneLength);
 }

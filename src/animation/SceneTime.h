@@ -19,7 +19,9 @@
 // the "--TimeRemap" block after them while remap is on. Values read from a
 // file are kept usable: a step below 1 reads as 1, a negative length as 0 and
 // a length above kMaxSceneLength as that limit (the key marks hold one flag
-// per frame).
+// per frame), and the area bounds are held within 0..kMaxSceneLength, so
+// loops over an area stay finite and the zoom's arithmetic cannot overflow;
+// ClampAreas then fits them to the scene.
 //
 // Changes are told to the time-line window through TimeLineLink_cls and the
 // drawing values are published with PublishTimeLineGlobals. GUI thread only.

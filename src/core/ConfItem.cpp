@@ -13,21 +13,38 @@ const wxString kSkip = wxT("!!SKIP!!");
 
 wxString FromAscii(const std::string& text) { return wxString::FromAscii(text.c_str()); }
 
-wxString EscapeLineBreaks(const wxString& text)
+// A backslash is written doubled and a line break as a backslash and "n", so
+// no value becomes another line and every value reads back as written.
+wxString EscapeValue(const wxString& text)
 {
-    wxString escaped = text;
-    escaped.Replace(wxT("\n"), wxT("\\n"));
+    wxString escaped;
+    escaped.reserve(text.length());
+    for (const wxUniChar c : text) {
+        if (c == wxT('\\'))
+            escaped += wxT("\\\\");
+        else if (c == wxT('\n'))
+            escaped += wxT("\\n");
+        else
+            escaped += c;
+    }
     return escaped;
 }
 
-std::wstring UnescapeLineBreaks(std::wstring text)
+// The reverse of EscapeValue. Older files wrote backslashes single, so a
+// backslash before any other character (as in "C:\data") stays as it is.
+std::wstring UnescapeValue(const std::wstring& text)
 {
-    size_t pos = 0;
-    while ((pos = text.find(L"\\n", pos)) != std::wstring::npos) {
-        text.replace(pos, 2, L"\n");
-        ++pos;
+    std::wstring plain;
+    plain.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'\\' || text[i + 1] == L'n')) {
+            plain += text[i + 1] == L'n' ? L'\n' : L'\\';
+            ++i;
+        } else {
+            plain += text[i];
+        }
     }
-    return text;
+    return plain;
 }
 
 std::wstring ToWide(const wxString& text) { return text.ToStdWstring(); }
@@ -76,7 +93,7 @@ bool ConfItem_cls::MatchLine(const std::wstring& line)
     if (line.compare(start, wideKey.size(), wideKey) != 0) return false;
     std::wstring value = line.substr(start + wideKey.size());
     if (!value.empty() && value.back() == L'\r') value.pop_back();
-    valueText = wxString(UnescapeLineBreaks(std::move(value)));
+    valueText = wxString(UnescapeValue(value));
     return true;
 }
 
@@ -194,7 +211,7 @@ bool ConfItemSTR_cls::Parse(std::wstring line) { return MatchLine(line); }
 wxString ConfItemSTR_cls::ToLine()
 {
     if (valueText == kSkip) return wxString();
-    return key + EscapeLineBreaks(valueText) + wxT("\n");
+    return key + EscapeValue(valueText) + wxT("\n");
 }
 
 wxString ConfItemSTR_cls::GetValueStr() { return valueText; }

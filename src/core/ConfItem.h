@@ -8,8 +8,11 @@
 //  - a key matches only at the start of its line (leading blanks allowed), so
 //    "Jitter=" never takes a "PovJitter=" line and no name, path or memo
 //    stored in a value can steal another setting;
-//  - a line break inside a string value is stored as a backslash and "n", so
-//    no value becomes another line; "!!SKIP!!" as a string value prints nothing;
+//  - a string value is written with its backslashes doubled and its line
+//    breaks as a backslash and "n", so no value becomes another line and every
+//    value reads back as written; a single backslash before any other letter
+//    (older files did not double them) reads as itself; "!!SKIP!!" as a string
+//    value prints nothing;
 //  - numbers are printed and read with a point whatever the user's locale
 //    ("%d", "%u", "%f", "%g"); an unsigned value reads back as itself;
 //  - an array has at most four elements, their count fixed by the default text.
@@ -37,7 +40,8 @@ public:
     virtual wxString GetValueStr() = 0;
 
     // Finds the key at the start of the line; on a match the value text
-    // becomes the rest of the line with "\\n" turned into line breaks.
+    // becomes the rest of the line, each backslash-n turned into a line break
+    // and each doubled backslash into one.
     bool MatchLine(const std::wstring& line);
 
     const wxString& GetKey() const { return key; }

@@ -118,11 +118,12 @@ void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, 
     imgJob.channel = channel;
 }
 
-bool DF3FrameBase_cls::ReadHeader(wxWindow* parent)
+bool DF3FrameBase_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
-    usable = 0;
-    const bool ok = sourceKind == 0 ? df3Job.ReadHeader(parent) : imgJob.ReadHeader(parent);
-    usable = ok ? 1 : 0;
+    const bool ok = sourceKind == 0 ? df3Job.ReadHeader(parent, quiet) : imgJob.ReadHeader(parent, quiet);
+    // A quiet query that fails leaves the frame usable, so that the read that
+    // prepares it meets the failure again and reports it.
+    if (ok || !quiet) usable = ok ? 1 : 0;
     if (ok) loadedName = fileName;
     return ok;
 }

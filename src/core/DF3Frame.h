@@ -25,8 +25,8 @@
 // DF3FrameBase_cls is the voxel part; DF3Frame_cls adds the texture part
 // whose work the volume renderer does through FrameTextureBackend_cls.
 //
-// The frame lives on the GUI thread. Its worker threads (copy builders,
-// 16-bit converters) each write only their own part and are waited for
+// The frame lives on the GUI thread. Its worker threads (the copy builders,
+// the image readers) each write only their own part and are waited for
 // before a step returns, so no other code sees a block while it is written.
 #include <atomic>
 #include <cstdint>
@@ -95,7 +95,8 @@ public:
     void SetStale();
     void SetFrameIndex(int32_t index) { frameIndex = index; }
     // Source kind 1 (image stack) for the image extensions, matched with their
-    // exact case; every other name, ".jpg" included, is read as DF3.
+    // exact case; every other name, ".jpg" included, is read as DF3. An image
+    // frame with an empty pattern is its one image, not a stack.
     void SetSource(const wxString& name, const wxString& pattern, int32_t channel);
 
     // Links the slot sets after building its frames.
@@ -104,7 +105,10 @@ public:
     FrameOwner_cls& Owner() const { return owner ? *owner : DefaultFrameOwner(); }
 
     // Steps, each driven by the slot's preparation or by an export.
-    bool ReadHeader(wxWindow* parent);
+    // A header that cannot be read is reported (with or without a parent
+    // window) and makes the frame not usable, unless asked quietly, as the
+    // voxel-scale query does: a quiet failure changes nothing.
+    bool ReadHeader(wxWindow* parent, bool quiet = false);
     // False (after a message) when the volume is too big or memory is short.
     bool AllocVolume();
     // True when a step was made; false when the body was already complete or

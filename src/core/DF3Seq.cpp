@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <string>
+#include <string_view>
 
 #include <wx/translation.h>
 
@@ -34,17 +36,37 @@ bool ReadTextLine(std::istream& stream, wxString& line)
     return true;
 }
 
-// Up to `count` blank-separated unsigned numbers; missing ones are 0.
-void ReadUnsignedFields(const wxString& line, uint32_t* out, int count)
+// The numbers line of a sequence: exactly three blank-separated unsigned
+// decimal numbers, each within 32 bits. Anything else is not the block's.
+bool ParseNumbersLine(const wxString& line, uint32_t out[3])
 {
     const std::string text = NarrowAscii(line.ToStdWstring());
     size_t pos = 0;
-    for (int k = 0; k < count; ++k) {
-        while (pos < text.size() && std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
+    auto skipBlanks = [&] {
+        while (pos < text.size() && (text[pos] == ' ' || text[pos] == '\t')) ++pos;
+    };
+    for (int k = 0; k < 3; ++k) {
+        skipBlanks();
         const size_t start = pos;
-        while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos]))) ++pos;
-        out[k] = pos > start ? ParseUInt32C(std::string_view(text).substr(start, pos - start)) : 0;
+        while (pos < text.size() && std::isdigit(static_cast<unsigned char>(text[pos]))) ++pos;
+        if (pos == start || (pos < text.size() && text[pos] != ' ' && text[pos] != '\t')) return false;
+        const std::string_view digits = std::string_view(text).substr(start, pos - start);
+        if (digits.size() > 10 || (digits.size() == 10 && digits > "4294967295")) return false;
+        out[k] = ParseUInt32C(digits);
     }
+    skipBlanks();
+    return pos == text.size();
+}
+
+// Line breaks and other control characters in a name would split the
+// project block that stores it, or hide what the name is.
+bool HasControlCharacter(const wxString& name)
+{
+    for (const wxUniChar c : name) {
+        const auto code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+    }
+    return false;
 }
 
 // Ends the busy cursor at every answer of a blocking preparation.
@@ -139,14 +161,31 @@ void DF3Seq_cls::SetLength(int32_t last)
 
 bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion)
 {
+    return AddSequence(fileName, askChannel, noQuestion, true);
+}
+
+bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQuestion, bool rescaleKeys)
+{
+    if (HasControlCharacter(fileName)) {
+        ShowMessageBox(GetTopLevelWindow(),
+                       fileName + wxT("\n") +
+                           wxGetTranslation(wxT("A file name with a line break or another control character can "
+                                                "not be used.")),
+                       wxGetTranslation(wxT("Open Error")));
+        return false;
+    }
     FileSequence_cls sequence;
     sequence.SetFileName(fileName);
-    if (startNumberOverride != 0) sequence.start = static_cast<int32_t>(startNumberOverride);
+    // The first number is written with "%d" and read back as unsigned: it
+    // stays within both.
+    if (startNumberOverride != 0)
+        sequence.start = static_cast<int32_t>(std::min<uint32_t>(startNumberOverride, INT32_MAX));
     sequence.secondNumber = firstSliceNumber;
     sequence.count = 0;
     // Set before the question so that it names the channel that will be read.
     if (!askChannel) sequence.channel = nextChannel;
 
+    bool oneImageEach = false;
     if (IsImageExtension(sequence.GetExtension())) {
         const wxString first = sequence.GetFileName(0, 0, true);
         const wxString second = sequence.GetFileName(1, 0, true);
@@ -158,6 +197,7 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
                 text += wxGetTranslation(wxT("Read ImgSequence for 1 data snap."));
                 if (AskYesNo(Controller().GetMainWindow(), wxGetTranslation(wxT("Query")), text)) sequence.count = 1;
             }
+            oneImageEach = sequence.count == 0;
         }
         if (askChannel && !GetSlotDialogs().AskChannel(sequence.channel)) return false;
     }
@@ -167,6 +207,7 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
     if (sequence.count <= 0) return false;
 
     sequences.push_back(sequence);
+    imagePerFrame.push_back(oneImageEach ? 1 : 0);
     const int32_t old = lastFrameIndex;
     int64_t frameCount = 0;
     for (const FileSequence_cls& each : sequences) frameCount += std::max(each.count, 0);
@@ -180,7 +221,7 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
     }
     const int32_t total = static_cast<int32_t>(frameCount) - 1;
     SetLength(total);
-    if (Controller().GetAppendType() == 1 && old != 0) RescaleAllKeyTimes(old, total);
+    if (rescaleKeys && Controller().GetAppendType() == 1 && old != 0) RescaleAllKeyTimes(old, total);
     sceneTime->ResetAreas(total);
     sceneTime->Update(false);
     return true;
@@ -189,10 +230,14 @@ bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool
 void DF3Seq_cls::AssignFrames()
 {
     int32_t k = 0;
-    for (const FileSequence_cls& sequence : sequences) {
+    for (size_t n = 0; n < sequences.size(); ++n) {
+        const FileSequence_cls& sequence = sequences[n];
+        // A frame of one image has no slice pattern: it is not the first
+        // slice of a stack of the images after it.
+        const bool single = n < imagePerFrame.size() && imagePerFrame[n] != 0;
         for (int32_t i = 0; i < sequence.count && k < kMaxFrames; ++i, ++k) {
             DF3Frame_cls& frame = frames[static_cast<size_t>(k)];
-            frame.SetSource(sequence.GetFileName(i, 0, true), sequence.GetFileName(i, 0, false),
+            frame.SetSource(sequence.GetFileName(i, 0, true), single ? wxString() : sequence.GetFileName(i, 0, false),
                             static_cast<int32_t>(sequence.channel));
             frame.usable = 1;
         }
@@ -203,6 +248,7 @@ void DF3Seq_cls::Clear()
 {
     for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetSource(wxString(), wxString(), 0);
     sequences.clear();
+    imagePerFrame.clear();
     lastFrameIndex = 0;
 }
 
@@ -305,8 +351,8 @@ float DF3Seq_cls::GetVoxelScale(int axis, bool on)
     DF3Frame_cls& frame = GetCurrentFrame();
     uint32_t n = frame.GetDim(axis);
     if (n == 0 && !frame.GetFileName().empty()) {
-        // A silent header read: no parent, no message.
-        frame.ReadHeader(nullptr);
+        // A query, not a read the user asked for: no message.
+        frame.ReadHeader(nullptr, true);
         n = static_cast<uint32_t>(std::max(frame.srcSize[axis], 0)) / GetSourceReduction(axis);
     }
     // One voxel (or none) spans no voxel distance; the box is not stretched.
@@ -417,14 +463,22 @@ void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
     wxString numbers;
     wxString name;
     for (uint32_t i = 0; i < sequenceCount.value; ++i) {
+        const std::streampos start = stream.tellg();
         // A truncated block ends at end of file.
-        if (!ReadTextLine(stream, numbers) || !ReadTextLine(stream, name)) break;
+        if (!ReadTextLine(stream, numbers)) break;
         uint32_t fields[3] = {0, 0, 0};
-        ReadUnsignedFields(numbers, fields, 3);
+        if (!ParseNumbersLine(numbers, fields)) {
+            // A damaged count: the line belongs to the other readers.
+            stream.clear();
+            if (start != std::streampos(-1)) stream.seekg(start);
+            break;
+        }
+        if (!ReadTextLine(stream, name)) break;
         startNumberOverride = fields[0];
         nextChannel = fields[1];
         firstSliceNumber = fields[2];
-        AddFileSequence(name, false, false);
+        // The stored key times already refer to the stored length.
+        AddSequence(name, false, false, false);
     }
     nextChannel = 0;
     AssignFrames();

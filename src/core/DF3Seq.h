@@ -33,7 +33,13 @@
 // frame becomes usable again.
 //
 // The project block is "DF3SequenceNumber=" and two lines per sequence:
-// "<first number> <channel> <first slice number>" and the chosen name.
+// "<first number> <channel> <first slice number>" and the chosen name. The
+// reader trusts neither the count nor the names: the block ends at the first
+// line that is not three unsigned numbers, and that line is left to the other
+// readers. A name with a line break or another control character is refused
+// with a message whenever a sequence is added, so it never splits a block.
+// Reading a block never moves key frames: the keys of a project already
+// refer to the length it stored.
 //
 // The slot owns its frames, its filter list and copies of its sequences. It
 // reaches the data controller, the dialogs and the renderer through the links
@@ -101,7 +107,8 @@ public:
     void SetLength(int32_t last);
 
     // ---- sequences
-    // True when the sequence was added (then call AssignFrames).
+    // True when the sequence was added (then call AssignFrames). With the
+    // append type 1 the key times are rescaled to the longer sequence.
     bool AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion);
     void AssignFrames();
     void Clear();
@@ -161,6 +168,9 @@ public:
     float layerWeight = 1.0f;
     float layerColour[3] = {1.0f, 1.0f, 1.0f};
     std::vector<FileSequence_cls> sequences;
+    // One flag per sequence: 1 when each of its numbered images is a frame of
+    // its own (the user did not take them as one volume).
+    std::vector<uint8_t> imagePerFrame;
     ConfItemUINT_cls sequenceCount;
     uint32_t startNumberOverride = 0;
     uint32_t firstSliceNumber = 0;
@@ -170,6 +180,8 @@ public:
     int32_t evictionPicks[4] = {0, 0, 0, 0};
 
 private:
+    bool AddSequence(const wxString& fileName, bool askChannel, bool noQuestion, bool rescaleKeys);
+
     SlotController_cls* controller;
     SceneTime_cls* sceneTime;
 };

@@ -367,8 +367,7 @@ wxString DF3SeqCtrl_cls::ToConfigText()
 void DF3SeqCtrl_cls::ParseConfigLine(std::istream& stream, const wxString& line)
 {
     const std::wstring wide = line.ToStdWstring();
-    DownSizeLayer().Parse(wide);
-    DownSizeSRC().Parse(wide);
+    ParseDownSizeLine(wide);
     const int32_t previous = activeSlot.value;
     if (activeSlot.Parse(wide) && !SetActiveSlotIndex(activeSlot.value)) activeSlot.value = previous;
     DF3Seq_cls& slot = GetActiveSlot();

@@ -14,6 +14,26 @@ ConfItemUINTARRAY_cls& DownSizeLayer()
     return item;
 }
 
+namespace {
+
+constexpr uint32_t kLargestStep = 65535;
+
+bool ParseWithinSteps(ConfItemUINTARRAY_cls& item, const std::wstring& line)
+{
+    if (!item.Parse(line)) return false;
+    for (uint32_t i = 0; i < item.count; ++i) item.values[i] = std::clamp(item.values[i], 1u, kLargestStep);
+    return true;
+}
+
+} // namespace
+
+bool ParseDownSizeLine(const std::wstring& line)
+{
+    const bool layer = ParseWithinSteps(DownSizeLayer(), line);
+    const bool source = ParseWithinSteps(DownSizeSRC(), line);
+    return layer || source;
+}
+
 uint32_t GetSourceReduction(int axis)
 {
     if (axis < 0 || axis > 2) return 1;

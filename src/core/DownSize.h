@@ -5,14 +5,21 @@
 // read: effective voxel (i, j, k) is source voxel (i*fx, j*fy, k*fz).
 // "DownSizeLayer=" holds the steps with which the slice renderer draws every
 // n-th slice across each axis. Both are written and read with the data
-// controller's text; a factor below 1 (from a hand-edited or damaged file)
-// is read as 1, so nothing divides by zero.
+// controller's text. Each value divides sizes or steps a loop over slices, so
+// a value read from a file is kept within 1..65535 (a DF3 axis has at most
+// 65535 voxels, so a larger step would not change what is drawn or read):
+// nothing divides by zero and no slice counter can wrap.
 #include <cstdint>
+#include <string>
 
 #include "core/ConfItem.h"
 
 ConfItemUINTARRAY_cls& DownSizeSRC();
 ConfItemUINTARRAY_cls& DownSizeLayer();
+
+// Offers one line of a settings or project text to both items; true when
+// one of them took it.
+bool ParseDownSizeLine(const std::wstring& line);
 
 // The source reduction factor of an axis (0 x, 1 y, 2 z), at least 1.
 uint32_t GetSourceReduction(int axis);

@@ -30,7 +30,7 @@ void FileExistCache_cls::CreateChildren()
     for (FileExistCache_cls& child : *children) child.level = level + 1;
 }
 
-bool FileExistCache_cls::Lookup(const Names& askedNames, const wxString& key, const wxString& selection)
+bool FileExistCache_cls::Lookup(const Names& askedNames, const wxString& key, const wxString& askedSelection)
 {
     if (!IsBoxKey(key)) return false;
     FileExistCache_cls* node = this;
@@ -39,20 +39,20 @@ bool FileExistCache_cls::Lookup(const Names& askedNames, const wxString& key, co
         node = &(*node->children)[static_cast<size_t>(key[i].GetValue() - '0')];
     }
 
-    for (int j = 0; j < kNames; ++j)
-        if (askedNames[static_cast<size_t>(j)] != node->names[static_cast<size_t>(j)]) node->state = Unknown;
+    if (askedNames != node->names || askedSelection != node->selection) node->state = Unknown;
     if (node->state == AllExist) return true;
     if (node->state == SomeMissing) return false;
 
     bool ok = true;
     for (int j = 0; j < kNames; ++j) {
         const wxString& name = askedNames[static_cast<size_t>(j)];
-        if (name.empty() || selection.Find(wxUniChar('0' + j)) == wxNOT_FOUND) continue;
+        if (name.empty() || askedSelection.Find(wxUniChar('0' + j)) == wxNOT_FOUND) continue;
         if (!CanOpenForReading(name)) ok = false;
     }
     // All four are kept, tested or not: a name left out would differ at the
     // next question and the node would open its files every time.
     node->names = askedNames;
+    node->selection = askedSelection;
     node->state = ok ? AllExist : SomeMissing;
     return ok;
 }

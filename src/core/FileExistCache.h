@@ -15,7 +15,9 @@
 //
 // The selection names the slots whose files are tested, as a set of slot
 // digits: "0123" tests all four, "2" only slot 2's file, "" none. An empty
-// name is never tested. With nothing tested the answer is true.
+// name is never tested. With nothing tested the answer is true. A node keeps
+// the selection it answered for with the names: an answer for fewer slots
+// says nothing about more, so another selection tests again.
 //
 // A file that cannot be opened is the answer false, not an error. GUI thread
 // only; no locking.
@@ -46,6 +48,7 @@ public:
 
     int32_t level = 0;
     Names names;
+    wxString selection;
     uint32_t state = Unknown;
     std::unique_ptr<std::array<FileExistCache_cls, 8>> children;
 };

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <wx/defs.h>
 
@@ -19,8 +20,16 @@ wxString FormatBox(const char* format, va_list args)
 {
     // vsnprintf never writes past the buffer: longer text is cut, not overflowed.
     char buffer[kMessageBoxFormatBuffer];
-    vsnprintf(buffer, sizeof buffer, format, args);
-    return DecodeLenient(buffer);
+    const int length = vsnprintf(buffer, sizeof buffer, format, args);
+    const std::string_view text(buffer);
+    if (length >= static_cast<int>(sizeof buffer)) {
+        // The cut may have split a character; without its last bytes the text
+        // would no longer be UTF-8 and would be decoded as an older code page.
+        const std::string_view whole = WholeUtf8Prefix(text);
+        const wxString decoded = wxString::FromUTF8(whole.data(), whole.size());
+        if (!decoded.empty() || whole.empty()) return decoded;
+    }
+    return DecodeLenient(text);
 }
 
 } // namespace

@@ -4,11 +4,14 @@
 #include <cerrno>
 #include <memory>
 #include <new>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include <wx/translation.h>
 
@@ -21,6 +24,9 @@ namespace {
 constexpr uint64_t kHeaderBytes = 6;
 constexpr uint32_t kChunk8 = 8;
 constexpr uint32_t kChunk16 = 16;
+// The buffer a 16-bit chunk is read through, piece by piece: small enough to
+// stay in the cache between the read and the conversion.
+constexpr uint64_t kPieceBytes16 = uint64_t{1} << 20;
 
 // Closes the descriptor on every way out of a step.
 class FileHandle {
@@ -73,18 +79,18 @@ struct ReadBodyDF3_cls::Source {
     uint8_t* volume;
 };
 
-bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent)
+bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     const wxString name = frame->GetFileName();
     const wxString caption = wxGetTranslation(wxT("read error Header DF3"));
     FileHandle file(name);
     if (!file.IsOpen()) {
-        if (parent) ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")), caption);
+        if (!quiet) ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")), caption);
         return false;
     }
     uint8_t header[kHeaderBytes];
     if (!file.ReadAt(0, header, kHeaderBytes)) {
-        if (parent) ShowMessageBox(parent, name + wxGetTranslation(wxT(" is too short for a DF3 header")), caption);
+        if (!quiet) ShowMessageBox(parent, name + wxGetTranslation(wxT(" is too short for a DF3 header")), caption);
         return false;
     }
     for (int axis = 0; axis < 3; ++axis) frame->srcSize[axis] = (header[2 * axis] << 8) | header[2 * axis + 1];
@@ -171,31 +177,22 @@ bool ReadBodyDF3_cls::ReadSlices8(Source& source, bool blocking, wxWindow* paren
 bool ReadBodyDF3_cls::ReadSlices16(Source& source, bool blocking, wxWindow* parent)
 {
     const uint64_t sliceVoxels = source.sizeX * source.sizeY;
-    VoxelBlock pairs;
+    const uint64_t pieceVoxels = std::max<uint64_t>(std::min(kPieceBytes16 / 2, kChunk16 * sliceVoxels), 1);
+    VoxelBlock pairs = AllocateVoxelBlock(2 * pieceVoxels);
+    if (!pairs) {
+        ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
+        return false;
+    }
     for (uint32_t s = step; s < total;) {
-        const uint64_t slices = std::min<uint64_t>(kChunk16, total - s);
-        const uint64_t voxels = slices * sliceVoxels;
-        // One chunk buffer for the whole step: the first chunk is the largest.
-        if (!pairs) pairs = AllocateVoxelBlock(2 * voxels);
-        if (!pairs) {
-            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" not enough memory to read")));
-            return false;
-        }
-        if (!source.file.ReadAt(kHeaderBytes + 2 * s * sliceVoxels, pairs.get(), 2 * voxels)) {
-            ShowBodyError(parent, source.name + wxGetTranslation(wxT(" read failed")));
-            return false;
-        }
-        uint8_t* destination = source.volume + s * sliceVoxels;
-        const uint64_t firstHalf = voxels / 2;
-        std::atomic<uint8_t> firstDone{0};
-        std::atomic<uint8_t> secondDone{0};
-        {
-            Thread16bitTo8bit first;
-            Thread16bitTo8bit second;
-            first.Init(&firstDone, firstHalf, pairs.get(), destination);
-            second.Init(&secondDone, voxels - firstHalf, pairs.get() + 2 * firstHalf, destination + firstHalf);
-            first.Wait();
-            second.Wait();
+        const uint64_t first = s * sliceVoxels;
+        const uint64_t end = first + std::min<uint64_t>(kChunk16, total - s) * sliceVoxels;
+        for (uint64_t voxel = first; voxel < end; voxel += pieceVoxels) {
+            const uint64_t count = std::min(pieceVoxels, end - voxel);
+            if (!source.file.ReadAt(kHeaderBytes + 2 * voxel, pairs.get(), 2 * count)) {
+                ShowBodyError(parent, source.name + wxGetTranslation(wxT(" read failed")));
+                return false;
+            }
+            KeepHighBytes(pairs.get(), source.volume + voxel, count);
         }
         s += kChunk16;
         step = s;
@@ -252,31 +249,22 @@ bool ReadBodyDF3_cls::ReadSlicesReduced16(Source& source, bool blocking, wxWindo
     return true;
 }
 
-// ---- Thread16bitTo8bit -----------------------------------------------------
+// ---- conversion -------------------------------------------------------------
 
-Thread16bitTo8bit::~Thread16bitTo8bit() { Wait(); }
-
-void Thread16bitTo8bit::Init(std::atomic<uint8_t>* doneFlag, uint64_t voxelCount, const uint8_t* source,
-                             uint8_t* destination)
+void KeepHighBytes(const uint8_t* pairs, uint8_t* target, uint64_t count)
 {
-    done = doneFlag;
-    count = voxelCount;
-    pairs = source;
-    target = destination;
-    try {
-        worker = std::thread([this] { Entry(); });
-    } catch (const std::system_error&) {
-        FatalErrorExit(GetTopLevelWindow(), "Error!", "Can't create thread");
+    uint64_t i = 0;
+#if defined(__SSE2__)
+    // Sixteen voxels at a time: read as little-endian 16-bit lanes, the high
+    // byte of a big-endian pair is the lane's low byte; masking and packing
+    // gathers them in order.
+    const __m128i lowByte = _mm_set1_epi16(0x00FF);
+    for (; i + 16 <= count; i += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pairs + 2 * i + 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(target + i),
+                         _mm_packus_epi16(_mm_and_si128(a, lowByte), _mm_and_si128(b, lowByte)));
     }
-}
-
-void Thread16bitTo8bit::Entry()
-{
-    for (uint64_t i = 0; i < count; ++i) target[i] = pairs[2 * i];
-    done->store(1);
-}
-
-void Thread16bitTo8bit::Wait()
-{
-    if (worker.joinable()) worker.join();
+#endif
+    for (; i < count; ++i) target[i] = pairs[2 * i];
 }

@@ -10,17 +10,18 @@
 //
 // The body is read in resumable steps (see ResumableProgress.h); the step
 // counts effective z slices. Unreduced bodies go in chunks of 8 slices (8-bit,
-// straight into the volume) or 16 slices (16-bit, through a chunk buffer
-// halved between two converter threads). With "DownSizeSRC=" factors above 1
+// straight into the volume) or 16 slices (16-bit). A 16-bit chunk passes
+// through a small buffer that is read and converted piece by piece on the
+// reading thread: the piece is still in the cache when it is converted, the
+// conversion keeps up with the file read, and threads started per chunk would
+// cost more than they save. With "DownSizeSRC=" factors above 1
 // one whole source slice is read per effective slice and sampled at
 // (i*fx, j*fy); the source slices in between are skipped. The time slice is
 // tested between chunks only, so a non-blocking step reads at least one chunk.
 //
 // Every header and body step opens the file anew, so nothing stays open
 // between steps. All file offsets and sizes are 64-bit.
-#include <atomic>
 #include <cstdint>
-#include <thread>
 
 #include "core/ResumableProgress.h"
 
@@ -29,10 +30,10 @@ class wxString;
 
 class ReadBodyDF3_cls : public FrameJob_cls {
 public:
-    // Reads the six header bytes into the frame's source sizes. The message
-    // for a file that cannot be opened (or is too short) is shown only with a
-    // parent window: a silent query passes none.
-    bool ReadHeader(wxWindow* parent);
+    // Reads the six header bytes into the frame's source sizes. A file that
+    // cannot be opened (or is too short) is reported, with or without a
+    // parent window, unless the caller asks quietly.
+    bool ReadHeader(wxWindow* parent, bool quiet);
     // One resumable step into the frame's allocated volume; false after a
     // message on an error. Whether the body is complete is asked of the job.
     bool ReadBody(bool blocking, wxWindow* parent);
@@ -45,25 +46,5 @@ private:
     bool ReadSlicesReduced16(Source& source, bool blocking, wxWindow* parent);
 };
 
-// One half of a 16-bit chunk: stores the high byte of each big-endian pair.
-class Thread16bitTo8bit {
-public:
-    Thread16bitTo8bit() = default;
-    Thread16bitTo8bit(const Thread16bitTo8bit&) = delete;
-    Thread16bitTo8bit& operator=(const Thread16bitTo8bit&) = delete;
-    ~Thread16bitTo8bit();
-
-    // Stores the fields and starts the thread; a thread that cannot be
-    // created ends the program.
-    void Init(std::atomic<uint8_t>* doneFlag, uint64_t voxelCount, const uint8_t* source, uint8_t* destination);
-    void Entry();
-    // Waits until the thread has ended.
-    void Wait();
-
-private:
-    std::atomic<uint8_t>* done = nullptr;
-    uint64_t count = 0;
-    const uint8_t* pairs = nullptr;
-    uint8_t* target = nullptr;
-    std::thread worker;
-};
+// Stores the high byte of each of `count` big-endian 16-bit voxels.
+void KeepHighBytes(const uint8_t* pairs, uint8_t* target, uint64_t count);

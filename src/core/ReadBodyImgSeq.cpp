@@ -98,6 +98,17 @@ bool ReportSliceResult(const wxString& name, SliceResult result)
     return false;
 }
 
+// The names of a frame's slices. A frame without a source pattern is its one
+// image: a sequence without a number field names that file for every index.
+FileSequence_cls SlicesOf(const DF3FrameBase_cls& frame)
+{
+    if (!frame.GetSourcePattern().empty()) return FileSequence_cls(frame.GetSourcePattern());
+    FileSequence_cls single;
+    single.name = single.pattern = frame.GetFileName();
+    single.extension = PathParts_cls(single.name).extension;
+    return single;
+}
+
 } // namespace
 
 ImageDecoder ImageTypeOfName(const wxString& fileName)
@@ -111,10 +122,10 @@ ImageDecoder ImageTypeOfName(const wxString& fileName)
     return ImageDecoder::None;
 }
 
-bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent)
+bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     DF3Frame_cls& target = *frame;
-    const FileSequence_cls slices(target.GetSourcePattern());
+    const FileSequence_cls slices = SlicesOf(target);
     const uint32_t firstSlice = target.Owner().GetFirstSliceNumber();
 
     int32_t sliceCount = 0;
@@ -132,8 +143,9 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent)
     wxImage image;
     const wxString name = target.GetFileName();
     if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)))) {
-        ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")),
-                       wxGetTranslation(wxT("read error Header Info Image")));
+        if (!quiet)
+            ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")),
+                           wxGetTranslation(wxT("read error Header Info Image")));
         return false;
     }
     target.srcSize[0] = image.GetWidth();
@@ -176,21 +188,21 @@ bool ReadBodyImgSeq_cls::ReadBody(bool blocking, wxWindow* parent)
 
 bool ReadBodyImgSeq_cls::ReadSlice(uint32_t z, uint32_t firstSlice)
 {
-    const FileSequence_cls slices(frame->GetSourcePattern());
+    const FileSequence_cls slices = SlicesOf(*frame);
     const wxString name = slices.GetFileName(int64_t{firstSlice} + z, 0, true);
     return ReportSliceResult(name, ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z));
 }
 
 bool ReadBodyImgSeq_cls::ReadSliceReduced(uint32_t z, uint32_t firstSlice)
 {
-    const FileSequence_cls slices(frame->GetSourcePattern());
+    const FileSequence_cls slices = SlicesOf(*frame);
     const wxString name = slices.GetFileName(int64_t{firstSlice} + int64_t{z} * frame->reduction[2], 0, true);
     return ReportSliceResult(name, ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z));
 }
 
 bool ReadBodyImgSeq_cls::ReadAllThreaded(wxWindow* parent, uint32_t firstSlice, int threadCount)
 {
-    const FileSequence_cls slices(frame->GetSourcePattern());
+    const FileSequence_cls slices = SlicesOf(*frame);
     const ImageDecoder decoder = ImageTypeOfName(slices.GetFileName(0, 0, true));
     if (decoder == ImageDecoder::None || threadCount < 1) return false;
 

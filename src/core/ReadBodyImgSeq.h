@@ -6,9 +6,11 @@
 // which gives the x and y sizes) and its source pattern, a member name of the
 // slices' numbered sequence. Slice k is the sequence's member f + k, f being
 // the slot's first slice number; z is the number of consecutive slices found
-// on disk from there on. Voxel (x, y, z) is channel c (0 red, 1 green, 2 blue;
-// anything else read from a file counts as the nearest of them) of pixel
-// (x, y) of slice z, the top image row being y = 0. Alpha is not read.
+// on disk from there on. A frame without a source pattern (one of a set of
+// numbered images that are frames of their own) is its one image: z is 1.
+// Voxel (x, y, z) is channel c (0 red, 1 green, 2 blue; anything else read
+// from a file counts as the nearest of them) of pixel (x, y) of slice z, the
+// top image row being y = 0. Alpha is not read.
 //
 // The body is read one slice per unit in 25 ms steps (sampled at (i*fx, j*fy)
 // of every fz-th slice with "DownSizeSRC=" factors above 1), or, without
@@ -40,9 +42,10 @@ ImageDecoder ImageTypeOfName(const wxString& fileName);
 
 class ReadBodyImgSeq_cls : public FrameJob_cls {
 public:
-    // Counts the slices and takes the sizes from the frame's file; the
-    // message for an unreadable file is shown also without a parent window.
-    bool ReadHeader(wxWindow* parent);
+    // Counts the slices and takes the sizes from the frame's file; an
+    // unreadable file is reported, also without a parent window, unless the
+    // caller asks quietly.
+    bool ReadHeader(wxWindow* parent, bool quiet);
     // One resumable step of reading slices into the frame's allocated volume
     // (the threaded path reads everything at once); false on an error.
     bool ReadBody(bool blocking, wxWindow* parent);

@@ -21,6 +21,18 @@ std::string EncodeUtf8(const wxString& text)
     return std::string(utf8.data(), utf8.length());
 }
 
+std::string_view WholeUtf8Prefix(std::string_view bytes)
+{
+    // Walk back over continuation bytes (10xxxxxx) to the lead byte of the
+    // last sequence; a sequence is at most four bytes long.
+    size_t lead = bytes.size();
+    while (lead > 0 && bytes.size() - lead < 3 && (static_cast<unsigned char>(bytes[lead - 1]) & 0xC0) == 0x80) --lead;
+    if (lead == 0) return bytes;
+    const unsigned char first = static_cast<unsigned char>(bytes[lead - 1]);
+    const size_t length = first >= 0xF0 ? 4 : first >= 0xE0 ? 3 : first >= 0xC0 ? 2 : 1;
+    return bytes.size() - (lead - 1) < length ? bytes.substr(0, lead - 1) : bytes;
+}
+
 void StripTrailingCR(std::string& line)
 {
     if (!line.empty() && line.back() == '\r') line.pop_back();

@@ -11,6 +11,10 @@
 
 wxString DecodeLenient(std::string_view bytes);
 std::string EncodeUtf8(const wxString& text);
+// The bytes up to the end of their last whole UTF-8 sequence: a sequence that
+// a cut at a byte count left incomplete at the end is dropped. Only the last
+// four bytes are looked at.
+std::string_view WholeUtf8Prefix(std::string_view bytes);
 // Removes one trailing '\r' left by a CR LF line end.
 void StripTrailingCR(std::string& line);
 void StripTrailingCR(std::wstring& line);

@@ -198,6 +198,37 @@ TEST(ConfItem, StringEscapesLineBreaksAndSkips)
     EXPECT_EQ(list.ToText(), wxT("After=2\n"));
 }
 
+TEST(ConfItem, StringValuesReadBackAsWritten)
+{
+    // Backslashes next to the letter n, in paths and in text, must not turn
+    // into line breaks on the way through a file.
+    for (const wxString value : {wxString(wxT("C:\\new\\data")), wxString(wxT("#debug \"\\n\"")),
+                                 wxString(wxT("/home/u/a\\nb.df3")), wxString(wxT("two\nlines\\\n")),
+                                 wxString(wxT("\\\\server\\share\\")), wxString(wxT("\\"))}) {
+        ConfItemSTR_cls written(wxT("Path="), wxT("x"));
+        written.SetValue(value);
+        const wxString line = written.ToLine();
+        EXPECT_EQ(line.Freq(wxT('\n')), 1) << line << " is one line";
+        ConfItemSTR_cls read(wxT("Path="), wxT("y"));
+        ASSERT_TRUE(read.Parse(line.BeforeLast(wxT('\n')).ToStdWstring()));
+        EXPECT_EQ(read.GetValue(), value) << line;
+        EXPECT_EQ(read.ToLine(), line);
+    }
+
+    // Lines of older files read as before, except that a doubled backslash is one.
+    struct Case {
+        const wchar_t* line;
+        const wchar_t* value;
+    };
+    for (const Case& c : {Case{L"Path=a\\nb", L"a\nb"}, Case{L"Path=C:\\data\\x", L"C:\\data\\x"},
+                          Case{L"Path=C:\\\\data", L"C:\\data"}, Case{L"Path=end\\", L"end\\"},
+                          Case{L"Path=\\\\n", L"\\n"}, Case{L"Path=\\\\\\n", L"\\\n"}}) {
+        ConfItemSTR_cls item(wxT("Path="), wxT("x"));
+        ASSERT_TRUE(item.Parse(c.line));
+        EXPECT_EQ(item.GetValue(), wxString(c.value)) << wxString(c.line);
+    }
+}
+
 TEST(ConfItem, ArraysReadTheirCountAndStopAtTheFirstBadElement)
 {
     ConfItemFLOATARRAY_cls floats(wxT("F="), wxT("9 9 9"));

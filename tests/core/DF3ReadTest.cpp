@@ -114,6 +114,30 @@ TEST(DF3Reader, ChunkEdgesReadEverySliceOnce)
     }
 }
 
+TEST(DF3Reader, SixteenBitSlicesLargerThanAnyBufferKeepEveryHighByte)
+{
+    // Slices of odd sizes, a chunk of several hundred kilobytes and a last
+    // chunk of three slices: every voxel lands in its place however the reader
+    // cuts its reads.
+    vxtest::TempDir dir;
+    const auto path = dir / "large.df3";
+    vxtest::WriteDf3(path, 257, 263, 19, 16, Pattern16);
+    const std::string expected = Expected8(257, 263, 19, 16);
+    DF3Frame_cls blocking;
+    ASSERT_TRUE(vxtest::LoadFrame(blocking, path));
+    EXPECT_TRUE(VolumeBytes(blocking) == expected);
+
+    vxtest::SteppingClock clock;
+    DF3Frame_cls stepped;
+    stepped.SetSource(Name(path), Name(path), 0);
+    ASSERT_TRUE(stepped.ReadHeader(nullptr));
+    ASSERT_TRUE(stepped.AllocVolume());
+    int calls = 0;
+    while (stepped.ReadBodyStep(false, nullptr)) ++calls;
+    EXPECT_EQ(calls, 2);
+    EXPECT_TRUE(VolumeBytes(stepped) == expected);
+}
+
 TEST(DF3Reader, ReductionSamplesEverySecondSourceVoxelFromZero)
 {
     vxtest::TempDir dir;
@@ -193,32 +217,40 @@ TEST(DF3Reader, VanishedFileFailsTheBodyWithAMessage)
     EXPECT_EQ(shown[0].text, Name(path) + wxT("can not open"));
 }
 
-TEST(DF3Reader, HeaderFailuresSpeakOnlyWithAParent)
+TEST(DF3Reader, HeaderFailuresAreReportedUnlessAskedQuietly)
 {
-    VX_REQUIRE_GUI();
     vxtest::TempDir dir;
     const auto missing = dir / "missing.df3";
     const auto shortFile = dir / "short.df3";
     vxtest::WriteFileBytes(shortFile, std::string("\x00\x02\x00", 3));
-    wxFrame* parent = new wxFrame(nullptr, wxID_ANY, wxT("parent"));
     for (const auto& path : {missing, shortFile}) {
         DF3Frame_cls frame;
         frame.SetSource(Name(path), Name(path), 0);
         const size_t before = vxtest::Ui().Messages().size();
-        EXPECT_FALSE(frame.ReadHeader(nullptr));
+        EXPECT_FALSE(frame.ReadHeader(nullptr, true));
         EXPECT_EQ(vxtest::Ui().Messages().size(), before);
-        EXPECT_FALSE(frame.ReadHeader(parent));
+        EXPECT_FALSE(frame.ReadHeader(nullptr)); // no window registered: still reported
         EXPECT_FALSE(frame.IsUsable());
         EXPECT_TRUE(frame.GetLoadedName().empty());
     }
-    parent->Destroy();
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
     EXPECT_EQ(shown[0].text, Name(missing) + wxT("can not open"));
-    EXPECT_TRUE(shown[0].hadParent);
+    EXPECT_FALSE(shown[0].hadParent);
     EXPECT_EQ(shown[1].caption, wxT("read error Header DF3"));
     EXPECT_TRUE(shown[1].text.StartsWith(Name(shortFile)));
+
+    // A parent window, when there is one, is handed on.
+    if (vxtest::HasGui()) {
+        wxFrame* parent = new wxFrame(nullptr, wxID_ANY, wxT("parent"));
+        DF3Frame_cls frame;
+        frame.SetSource(Name(missing), Name(missing), 0);
+        EXPECT_FALSE(frame.ReadHeader(parent));
+        parent->Destroy();
+        ASSERT_EQ(vxtest::Ui().Messages().size(), 3u);
+        EXPECT_TRUE(vxtest::Ui().Messages()[2].hadParent);
+    }
 }
 
 } // namespace

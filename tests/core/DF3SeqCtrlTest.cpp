@@ -3,6 +3,8 @@
 #include <vector>
 
 #include "DataControllerFixture.h"
+#include "core/DownSize.h"
+#include "support/FrameTestKit.h"
 #include "support/RecordingPresenter.h"
 
 namespace {
@@ -79,6 +81,116 @@ TEST_F(DataController, ActiveSlotOutsideTheFourIsIgnored)
     EXPECT_EQ(&ctrl->GetSlot(9), &ctrl->GetSlot(3));
     EXPECT_EQ(&ctrl->GetSlot(-5), &ctrl->GetSlot(0));
     EXPECT_EQ(ctrl->GetActiveSlotIndex(), 1);
+}
+
+// Offers every line to the readers of the data and the scene time, as the
+// project reader does.
+void ReadAsProject(DF3SeqCtrl_cls& ctrl, SceneTime_cls& time, const std::string& text)
+{
+    std::istringstream stream(text);
+    std::string bytes;
+    while (std::getline(stream, bytes)) {
+        const wxString line = wxString::FromUTF8(bytes);
+        ctrl.ParseConfigLine(stream, line);
+        ctrl.ParseMemoryLimitLine(line);
+        ctrl.ParseAppendTypeLine(line);
+        time.ParseConfig(stream, line);
+    }
+}
+
+TEST_F(DataController, DamagedSlotBlocksLeaveTheSettingsAfterThem)
+{
+    Load(1, "a", 3);
+    const std::string a = File("a", 0).string();
+    const auto tab = dir / "tab\there0000.df3";
+    vxtest::WriteDf3(tab, 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 1; });
+    const std::string tail = "DF3CritTexMemoryMB=50\nDF3SequenceStep=3\n";
+    struct Case {
+        std::string block;
+        size_t sequences;
+        size_t messages;
+    };
+    const Case cases[] = {
+        {"DF3SequenceNumber=7\n0 0 0\n" + a + "\n", 1, 0},                  // count too large
+        {"DF3SequenceNumber=4294967295\n0 0 0\n" + a + "\n0 0 0\n" + a + "\n", 2, 0},
+        {"DF3SequenceNumber=2\n0 0 0\n" + a + "\n0 0\n", 1, 0},             // two numbers
+        {"DF3SequenceNumber=2\n0 0 0\n" + a + "\n1 2 x\n", 1, 0},           // not a number
+        {"DF3SequenceNumber=2\n0 0 0\n" + a + "\n1 -2 3\n", 1, 0},          // signed
+        {"DF3SequenceNumber=2\n0 0 0\n" + a + "\n1 2 3 4\n", 1, 0},         // four numbers
+        {"DF3SequenceNumber=1\n", 0, 0},                                    // no numbers at all
+        {"DF3SequenceNumber=2\n0 0 0\n" + tab.string() + "\n0 0 0\n" + a + "\n", 1, 1}, // control character
+    };
+    for (const Case& c : cases) {
+        Remake();
+        time.step.value = 1;
+        vxtest::Ui().Reset();
+        ReadAsProject(*ctrl, time, c.block + tail);
+        EXPECT_EQ(ctrl->GetSlot(0).GetSequences().size(), c.sequences) << c.block;
+        EXPECT_EQ(ctrl->textureLimit.value, 50u) << c.block;
+        EXPECT_EQ(time.GetStep(), 3) << c.block;
+        const auto shown = vxtest::Ui().Messages();
+        ASSERT_EQ(shown.size(), c.messages) << c.block;
+        if (c.messages) EXPECT_NE(shown[0].text.Find(Name(tab)), wxNOT_FOUND) << shown[0].text;
+    }
+
+    // A name that would split the block is refused when it is added, so no
+    // project ever holds it.
+    for (const std::string name : {"x\nDF3CritTexMemoryMB=1\nv0000.df3", "bell\a0000.df3", "del\x7f" "0000.df3"}) {
+        const auto path = dir / name;
+        vxtest::WriteDf3(path, 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 1; });
+        vxtest::Ui().Reset();
+        DF3Seq_cls& slot = ctrl->GetSlot(2);
+        EXPECT_FALSE(slot.AddFileSequence(Name(path), false, true));
+        EXPECT_TRUE(slot.GetSequences().empty());
+        ASSERT_EQ(vxtest::Ui().Messages().size(), 1u) << name;
+        EXPECT_EQ(ctrl->ToConfigText().Find(wxT("DF3CritTexMemoryMB")), wxNOT_FOUND);
+    }
+}
+
+TEST_F(DataController, NumbersThatDivideOrLoopAreKeptUsableOnRead)
+{
+    struct Case {
+        const char* line;
+        uint32_t layer[3];
+        uint32_t source[3];
+    };
+    const Case cases[] = {
+        {"DownSizeLayer=0 0 0", {1, 1, 1}, {1, 1, 1}},
+        {"DownSizeLayer=4294967295 2 70000", {65535, 2, 65535}, {1, 1, 1}},
+        {"DownSizeLayer=-1 3 1", {65535, 3, 1}, {1, 1, 1}},
+        {"DownSizeSRC=0 3 4294967295", {1, 1, 1}, {1, 3, 65535}},
+        {"DownSizeSRC=2 2 2", {1, 1, 1}, {2, 2, 2}}, // values the program writes stay
+    };
+    vxtest::SourceReduction restoreSource(1, 1, 1);
+    for (const Case& c : cases) {
+        ReadAsProject(*ctrl, time, "DownSizeLayer=1 1 1\nDownSizeSRC=1 1 1\n" + std::string(c.line) + "\n");
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(DownSizeLayer().values[axis], c.layer[axis]) << c.line << " axis " << axis;
+            EXPECT_EQ(DownSizeSRC().values[axis], c.source[axis]) << c.line << " axis " << axis;
+        }
+    }
+    ReadAsProject(*ctrl, time, "DownSizeLayer=1 1 1\n");
+
+    // Areas far outside any scene: the zoom and the clamping must still work
+    // on them without overflowing.
+    ReadAsProject(*ctrl, time,
+                  "DF3MaxFrame=50\nDF3WorkAreaMin=-5\nDF3WorkAreaMax=2147483647\nDF3ActiveAreaMin=-2147483648\n"
+                  "DF3ActiveAreaMax=99999999999\n");
+    for (const ConfItemINT_cls* area : {&time.workMin, &time.workMax, &time.activeMin, &time.activeMax}) {
+        EXPECT_GE(area->value, 0) << area->GetKey();
+        EXPECT_LE(area->value, kMaxSceneLength) << area->GetKey();
+    }
+    time.ZoomOut();
+    EXPECT_EQ(time.activeMin.value, 0);
+    EXPECT_EQ(time.activeMax.value, 50);
+    EXPECT_EQ(time.workMax.value, 50);
+
+    // What the program writes reads back unchanged.
+    ReadAsProject(*ctrl, time, "DF3WorkAreaMin=10\nDF3WorkAreaMax=20\nDF3ActiveAreaMin=5\nDF3ActiveAreaMax=40\n");
+    EXPECT_EQ(time.workMin.value, 10);
+    EXPECT_EQ(time.workMax.value, 20);
+    EXPECT_EQ(time.activeMin.value, 5);
+    EXPECT_EQ(time.activeMax.value, 40);
 }
 
 TEST_F(DataController, FramesAreCappedAtEachSlotsLastFrame)

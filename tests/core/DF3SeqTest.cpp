@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -58,11 +59,7 @@ TEST_F(DataSlot, AppendedSequenceRescalesKeysWhenAskedTo)
 {
     WriteSequence("a", 0, 5);
     WriteSequence("b", 0, 3);
-    Parameter_cls moved(1, wxT("Moved"));
-    const double zero = 0.0, one = 1.0;
-    moved.ClearKeys(&zero);
-    moved.InsertKey(1.0, &one, KeyFrameType::LINEAR, nullptr, nullptr);
-    AllParameters().push_back(&moved);
+    Parameter_cls& moved = KeyedParameter(wxT("Moved"), 1.0);
 
     for (uint32_t appendType : {0u, 1u}) {
         controller.appendType = appendType;
@@ -331,6 +328,71 @@ TEST_F(DataSlot, ImageFilesInOneFolderMayFormOneVolume)
     }
 }
 
+TEST_F(DataSlot, ImagesNotTakenAsOneVolumeAreOneFrameEach)
+{
+    constexpr int kImages = 6;
+    for (int i = 0; i < kImages; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "img%04d.png", i);
+        vxtest::WriteSliceImage(dir / name, 3, 2, [i](uint32_t x, uint32_t y, int) {
+            return static_cast<uint8_t>(10 * i + x + 3 * y);
+        });
+    }
+    // Answered No, and added without the question: the same frames, whatever
+    // the reader thread count and the slot's first slice number.
+    for (bool asked : {true, false}) {
+        for (long long threads : {1LL, 3LL}) {
+            vxtest::ReaderThreadPreferences readers(true, threads);
+            DF3Seq_cls slot(0, &controller, &time);
+            slot.firstSliceNumber = 2;
+            if (asked) vxtest::Ui().QueueAnswer(wxID_NO);
+            ASSERT_TRUE(slot.AddFileSequence(Name(dir / "img0000.png"), false, !asked));
+            slot.AssignFrames();
+            ASSERT_EQ(slot.GetLastFrameIndex(), kImages - 1);
+            for (int i = 0; i < kImages; ++i) {
+                ASSERT_EQ(slot.PrepareFrame(i, true, true), 2) << i;
+                const DF3Frame_cls& frame = slot.GetFrame(i);
+                ASSERT_EQ(frame.GetDim(2), 1u) << "frame " << i << ", " << threads << " readers";
+                EXPECT_EQ(frame.volume[0], 10 * i) << "frame " << i;
+                EXPECT_EQ(frame.volume[5], 10 * i + 2 + 3) << "frame " << i;
+            }
+        }
+    }
+    const auto shown = vxtest::Ui().Messages();
+    EXPECT_TRUE(std::all_of(shown.begin(), shown.end(),
+                            [](const vxtest::ShownMessage& message) { return message.caption == wxT("Query"); }));
+}
+
+TEST_F(DataSlot, MissingFileIsReportedWithoutAWindow)
+{
+    WriteSequence("gone", 0, 2);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("gone", 0)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(GetTopLevelWindow(), nullptr);
+    std::filesystem::remove(File("gone", 1));
+    vxtest::WriteFileBytes(File("gone", 0), std::string("\x00\x02", 2)); // too short for a header
+
+    // The voxel-scale query asks quietly.
+    time.SetCurrentFrame(1);
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1,1,1>"));
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+
+    for (int f : {0, 1}) {
+        vxtest::Ui().Reset();
+        EXPECT_EQ(slot.PrepareFrame(f, false, false), 1);
+        EXPECT_FALSE(slot.GetFrame(f).IsUsable());
+        const auto shown = vxtest::Ui().Messages();
+        ASSERT_EQ(shown.size(), 1u) << f;
+        EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
+        EXPECT_TRUE(shown[0].text.StartsWith(Name(File("gone", f)))) << shown[0].text;
+        // Not usable: the frame is left alone, and not reported again.
+        EXPECT_EQ(slot.PrepareFrame(f, true, false), 2);
+        EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
+    }
+    EXPECT_EQ(vxtest::Ui().Messages()[0].text, Name(File("gone", 1)) + wxT("can not open"));
+}
+
 TEST_F(DataSlot, FilesBeyondTheLastFrameAreDroppedWithAMessage)
 {
     WriteSequence("m", 0, DF3Seq_cls::kMaxFrames + 3, 1, 1, 1);
@@ -372,6 +434,32 @@ TEST_F(DataSlot, VoxelScaleStretchesByVoxelDistances)
     EXPECT_EQ(flat.GetPovStrVoxelScale(true), wxT("<1.02564,1,1.11111>"));
     ASSERT_EQ(flat.PrepareFrame(0, true, true), 2);
     EXPECT_EQ(flat.GetPovStrVoxelScale(true), wxT("<1.02564,1,1.11111>"));
+}
+
+TEST_F(DataSlot, ReadingAProjectBlockNeverMovesKeys)
+{
+    WriteSequence("a", 0, 5);
+    WriteSequence("b", 0, 3);
+    WriteSequence("c", 0, 2);
+    Parameter_cls& camera = KeyedParameter(wxT("CameraKeys"), 0.5);
+    controller.appendType = 1;
+
+    const std::string block = "DF3SequenceNumber=3\n0 0 0\n" + File("a", 0).string() + "\n0 0 0\n" +
+                              File("b", 0).string() + "\n0 0 0\n" + File("c", 0).string() + "\n";
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false)); // a slot that held data before
+    for (int read = 0; read < 3; ++read) {
+        std::istringstream stream(block);
+        std::string first;
+        std::getline(stream, first);
+        slot.ReadConfig(stream, DecodeLenient(first));
+        ASSERT_EQ(slot.GetLastFrameIndex(), 9);
+        ASSERT_EQ(camera.GetKeyCount(), 2);
+        EXPECT_DOUBLE_EQ(camera.GetKeyTime(1), 0.5) << "read " << read;
+    }
+    // Adding data by hand still keeps the keys on their frames.
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false));
+    EXPECT_DOUBLE_EQ(camera.GetKeyTime(1), 0.5 * 9.0 / 11.0);
 }
 
 TEST_F(DataSlot, ProjectBlockReadsBackTheSameFrames)

@@ -5,12 +5,14 @@
 // several calls.
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "animation/AnimationContext.h"
+#include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "core/DF3Seq.h"
 #include "core/FrameServices.h"
@@ -134,6 +136,18 @@ protected:
     {
         for (int i = first; i < first + count; ++i) vxtest::WriteDf3(File(prefix, i), sx, sy, sz, 8, [tag](uint32_t, uint32_t, uint32_t z) { return tag + z; });
     }
+    // A one-component parameter with linear keys at time 0 and at `keyTime`,
+    // known to every operation on all parameters until the test ends.
+    Parameter_cls& KeyedParameter(const wxString& name, double keyTime)
+    {
+        auto parameter = std::make_unique<Parameter_cls>(1, name);
+        const double zero = 0.0, one = 1.0;
+        parameter->ClearKeys(&zero);
+        parameter->InsertKey(keyTime, &one, KeyFrameType::LINEAR, nullptr, nullptr);
+        AllParameters().push_back(parameter.get());
+        parameters.push_back(std::move(parameter));
+        return *parameters.back();
+    }
     std::filesystem::path File(const std::string& prefix, int number) const
     {
         char digits[16];
@@ -144,6 +158,7 @@ protected:
     vxtest::TempDir dir;
     SceneTime_cls time;
     FakeController controller;
+    std::vector<std::unique_ptr<Parameter_cls>> parameters;
 };
 
 } // namespace slottest

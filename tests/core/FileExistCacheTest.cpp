@@ -71,6 +71,25 @@ TEST_F(FileExistCache, SelectionIsASetOfSlotDigits)
     EXPECT_TRUE(FilesExistCached(root, Names{}, wxT("0"), wxT("0123")));
 }
 
+TEST_F(FileExistCache, WiderSelectionTestsTheNodeAgain)
+{
+    const wxString present = Name(Touch("p.df3"));
+    const wxString missing = Name(dir / "missing.df3");
+    const Names names = {present, missing, wxString(), present};
+    // One tree asked with the selection the user widens and narrows: every
+    // answer is the one a fresh tree gives for that selection.
+    FileCheckEntry root;
+    struct Case {
+        const wchar_t* selection;
+        bool exists;
+    };
+    for (const Case& c : {Case{L"", true}, Case{L"0123", false}, Case{L"03", true}, Case{L"013", false},
+                          Case{L"3", true}, Case{L"", true}, Case{L"1", false}}) {
+        EXPECT_EQ(FilesExistCached(root, names, wxT("0"), c.selection), c.exists) << wxString(c.selection);
+        EXPECT_EQ(FilesExistCached(root, names, wxT("05"), c.selection), c.exists) << wxString(c.selection);
+    }
+}
+
 TEST_F(FileExistCache, KeysLeadToTheirOwnBoxes)
 {
     const wxString present = Name(Touch("p.df3"));

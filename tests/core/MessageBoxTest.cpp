@@ -50,6 +50,40 @@ TEST(MessageBox, FormattedBoxesHaveNoParentAndCutLongText)
     EXPECT_EQ(shown[1].text.length(), static_cast<size_t>(kMessageBoxFormatBuffer - 1));
 }
 
+TEST(MessageBox, CutTextEndsAtTheLastWholeCharacter)
+{
+    // A character of 2, 3 or 4 bytes that the cut at 1023 bytes splits is
+    // left out; the text before it stays UTF-8 and is not decoded as a legacy
+    // code page.
+    const int kept = kMessageBoxFormatBuffer - 1;
+    for (const std::string character : {std::string("\xc3\xa9"), std::string("\xe3\x83\x9c"),
+                                        std::string("\xf0\x9f\x98\x80")}) {
+        for (int split = 1; split < static_cast<int>(character.size()); ++split) {
+            const std::string head(static_cast<size_t>(kept - split), 'a');
+            const std::string text = head + character + "tail";
+            vxtest::Ui().Reset();
+            ShowMessageBoxF(nullptr, "Cut", "%s", text.c_str());
+            const auto shown = vxtest::Ui().Messages();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].text, wxString::FromUTF8(head)) << character.size() << "-byte character, " << split;
+        }
+        // A character that ends exactly at the cut stays.
+        const std::string whole(static_cast<size_t>(kept) - character.size(), 'b');
+        vxtest::Ui().Reset();
+        ShowMessageBoxFW(nullptr, wxT("Cut"), "%s%s%s", whole.c_str(), character.c_str(), "tail");
+        EXPECT_EQ(vxtest::Ui().Messages().at(0).text, wxString::FromUTF8(whole + character));
+    }
+
+    // Text of an older code page is cut where the buffer ends and still shown whole.
+    std::string latin;
+    while (latin.size() < 2000) latin += "ab\xe9 "; // Latin-1; byte 1023 is an \xe9
+    vxtest::Ui().Reset();
+    ShowMessageBoxF(nullptr, "Cut", "%s", latin.c_str());
+    const wxString shown = vxtest::Ui().Messages().at(0).text;
+    EXPECT_EQ(shown.length(), static_cast<size_t>(kept));
+    EXPECT_EQ(shown.Last(), wxUniChar(0xe9));
+}
+
 TEST(MessageBox, NarrowTextFromAnOlderSystemIsNotLost)
 {
     ShowMessageBoxStd(nullptr, "caf\xe9", "\xe3\x83\x9c\xe3\x83\xaa"); // Latin-1, then UTF-8
