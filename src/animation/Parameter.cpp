@@ -239,16 +239,21 @@ void Parameter_cls::SetTangentLabel(int32_t i, const wxString& label)
 
 const double* Parameter_cls::Evaluate(double t, double s)
 {
+    EvaluateInto(t, value.data(), s);
+    return value.data();
+}
+
+void Parameter_cls::EvaluateInto(double t, double* out, double s) const
+{
     if (s == 0.0) s = GetFrameStep();
     const size_t n = ComponentCount();
     if (keys.empty()) {
-        std::fill(value.begin(), value.end(), 0.0);
-        return value.data();
+        std::fill(out, out + n, 0.0);
+        return;
     }
-    if (n == 0) return value.data();
-    auto takeKey = [this, n](const KeyFrame_cls& key) {
-        std::copy(key.values.begin(), key.values.begin() + static_cast<std::ptrdiff_t>(n), value.begin());
-        return value.data();
+    if (n == 0) return;
+    auto takeKey = [out, n](const KeyFrame_cls& key) {
+        std::copy(key.values.begin(), key.values.begin() + static_cast<std::ptrdiff_t>(n), out);
     };
     const size_t count = keys.size();
     if (!timeDepend.flag || t <= keys.front().time) return takeKey(keys.front());
@@ -276,17 +281,16 @@ const double* Parameter_cls::Evaluate(double t, double s)
             const double p1 = k1.values[c];
             const double m0d = k0.tangent1[c] * scale0 * d;
             const double m1d = k1.tangent1[c] * scale1 * d;
-            value[c] = p0 + m0d * x + (-3 * p0 - 2 * m0d + 3 * p1 - m1d) * x2 + (2 * p0 + m0d - 2 * p1 + m1d) * x3;
+            out[c] = p0 + m0d * x + (-3 * p0 - 2 * m0d + 3 * p1 - m1d) * x2 + (2 * p0 + m0d - 2 * p1 + m1d) * x3;
         }
         break;
     }
     case KeyFrameType::STEP:
         return takeKey(k0);
     default:
-        for (size_t c = 0; c < n; ++c) value[c] = k0.values[c] + x * (k1.values[c] - k0.values[c]);
+        for (size_t c = 0; c < n; ++c) out[c] = k0.values[c] + x * (k1.values[c] - k0.values[c]);
         break;
     }
-    return value.data();
 }
 
 KeyFrameType Parameter_cls::KeyTypeAt(double t)

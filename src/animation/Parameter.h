@@ -27,7 +27,10 @@
 //
 // Evaluation allocates nothing and writes into the parameter's own value
 // array; the answer stays valid until the next evaluation of the same
-// parameter. Keys are few (tens): lookups are linear.
+// parameter. That array is the value at the current time, which dialogs show
+// and commits store as keys, so drawing a path and looking up other times
+// evaluate into the caller's storage (EvaluateInto) and leave it alone.
+// Keys are few (tens): lookups are linear.
 //
 // The undoable edits (key commands through the history) and the text form
 // are built on the direct key operations below, which touch no history.
@@ -84,6 +87,9 @@ public:
 
     // Writes and answers the value at t.
     const double* Evaluate(double t, double s = 0.0);
+    // The value at t into out (room for the dimension's components); the
+    // current value stays as it is.
+    void EvaluateInto(double t, double* out, double s = 0.0) const;
     KeyFrameType KeyTypeAt(double t);
     // The first key at t; when none and governing is set, the key whose
     // segment holds t; otherwise -1.
@@ -185,8 +191,9 @@ public:
     const float* KeyColour(bool active, bool inside) const;
     // Points along the curve of components 0-2 at t = k * stride / n below 1,
     // and a cross at every key when drawKeys is set (OpenGL, current context).
+    // The current value stays as it is.
     void DrawPath3D(int32_t n, double windowStart, double windowEnd, double markerSize, int32_t stride, bool active,
-                    bool drawKeys);
+                    bool drawKeys) const;
     void TranslateToValue() const;
     void ScaleByComponent(int32_t i) const;
     // The manipulator's arrows at both corners of a box with a line between.
@@ -234,7 +241,7 @@ public:
     void SetComponentLabel(int32_t i, const wxString& label);
     void SetTangentLabel(int32_t i, const wxString& label);
 
-    // The current value: written by every evaluation; owners write an edited
+    // The current value: written by every Evaluate; owners write an edited
     // value here before committing it.
     double* GetValue() { return value.data(); }
     const double* GetValue() const { return value.data(); }

@@ -3,6 +3,7 @@
 // (OpenGL, with the view's context current).
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include <GL/gl.h>
 #include <wx/brush.h>
@@ -84,11 +85,15 @@ void KeyFrame_cls::DrawMarker(wxDC& dc, int x, int mode, bool activeRow) const
 // ---- 3D drawing
 
 void Parameter_cls::DrawPath3D(int32_t n, double windowStart, double windowEnd, double markerSize, int32_t stride,
-                               bool active, bool drawKeys)
+                               bool active, bool drawKeys) const
 {
     if (ComponentCount() < 3) return;
     auto inside = [windowStart, windowEnd](double t) { return windowStart <= t && t <= windowEnd + 0.00001; };
     if (n > 0 && stride > 0) {
+        // Samples go to storage of their own: the current value is the one
+        // at the scene's time, and a repaint must leave it for whatever reads
+        // or commits it next.
+        std::vector<double> sample(ComponentCount());
         glBegin(GL_POINTS);
         // Times from the sample index, not summed steps, so that no rounding
         // drift adds or drops the last point below 1.
@@ -96,7 +101,8 @@ void Parameter_cls::DrawPath3D(int32_t n, double windowStart, double windowEnd, 
             const double t = static_cast<double>(k * stride) / n;
             if (!(t < 1.0)) break;
             glColor4fv(KeyColour(active, inside(t)));
-            glVertex3dv(Evaluate(t));
+            EvaluateInto(t, sample.data());
+            glVertex3dv(sample.data());
         }
         glEnd();
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "animation/AnimationContext.h"
 #include "animation/KeyFrame.h"
@@ -40,6 +41,16 @@ int32_t WholeFrames(double v)
     if (!(v > 0.0)) return 0;
     if (v >= 2147483647.0) return 2147483647;
     return static_cast<int32_t>(v);
+}
+
+// The remap curve at time t. Frames other than the current one are looked up
+// while the views draw and frames are prepared; the curve's current value is
+// the current frame's, which its time-line row shows and commits.
+double RemapValueAt(const Parameter_cls& timeRemap, double t)
+{
+    std::vector<double> values(static_cast<size_t>(std::max(timeRemap.GetDimension(), 1)), 0.0);
+    timeRemap.EvaluateInto(t, values.data());
+    return values[0];
 }
 
 } // namespace
@@ -110,7 +121,7 @@ double SceneTime_cls::GetDataFrame(int32_t f)
 {
     if (f == -1) f = currentFrame;
     double data = f;
-    if (useTimeRemap.flag) data = timeRemap.Evaluate(GetTime(f))[0];
+    if (useTimeRemap.flag) data = RemapValueAt(timeRemap, GetTime(f));
     return data > 0.0 ? data : 0.0;
 }
 
@@ -118,7 +129,7 @@ int32_t SceneTime_cls::GetDataFrameIndex(int32_t f)
 {
     if (f == -1) f = currentFrame;
     if (!useTimeRemap.flag) return f > 0 ? f : 0;
-    return WholeFrames(timeRemap.Evaluate(GetTime(f))[0] + 0.00001);
+    return WholeFrames(RemapValueAt(timeRemap, GetTime(f)) + 0.00001);
 }
 
 // ---- moving the current frame

@@ -118,10 +118,12 @@ TEST_F(ParameterDraw, MarkerColoursFollowTheModeAndSelection)
 struct FeedbackItem {
     GLenum kind; // GL_POINT_TOKEN or GL_LINE_TOKEN
     std::array<float, 4> colour;
+    std::array<float, 3> window; // window x, y and depth
 };
 
 // Runs the drawing in feedback mode with identity matrices and answers the
-// points and lines it produced, with their (first vertex) colours.
+// points and lines it produced, with their (first vertex) colours and
+// window coordinates.
 template <typename Draw>
 std::vector<FeedbackItem> Feedback(Draw draw)
 {
@@ -142,11 +144,15 @@ std::vector<FeedbackItem> Feedback(Draw draw)
             const size_t at = static_cast<size_t>(vertex) + 3;
             return std::array<float, 4>{buffer[at], buffer[at + 1], buffer[at + 2], buffer[at + 3]};
         };
+        auto windowAt = [&buffer](GLint vertex) {
+            const auto at = static_cast<size_t>(vertex);
+            return std::array<float, 3>{buffer[at], buffer[at + 1], buffer[at + 2]};
+        };
         if (token == GL_POINT_TOKEN) {
-            items.push_back({GL_POINT_TOKEN, colourAt(i + 1)});
+            items.push_back({GL_POINT_TOKEN, colourAt(i + 1), windowAt(i + 1)});
             i += 1 + kVertex;
         } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
-            items.push_back({GL_LINE_TOKEN, colourAt(i + 1)});
+            items.push_back({GL_LINE_TOKEN, colourAt(i + 1), windowAt(i + 1)});
             i += 1 + 2 * kVertex;
         } else {
             ADD_FAILURE() << "unexpected feedback token " << token;
@@ -197,6 +203,64 @@ TEST_F(ParameterDraw, PathHasOnePointPerStrideBelowOneColouredByTheWindow)
     flat.ClearKeys(two);
     EXPECT_TRUE(Feedback([&] { flat.DrawPath3D(100, 0, 1, 0.1, 1, true, true); }).empty())
         << "a two-component parameter draws nothing";
+}
+
+// A repaint draws every path between the evaluation at the current time and
+// whatever reads or commits the current value next (dialog fields, weights,
+// the time line's numbers, a manipulator drag).
+TEST_F(ParameterDraw, DrawingAPathLeavesTheCurrentValueForTheNextCommit)
+{
+    VX_REQUIRE_GUI();
+    vxtest::GLTestWindow window;
+    ASSERT_TRUE(window.IsReady());
+    ASSERT_EQ(window.Width(), 64);
+    ASSERT_EQ(window.Height(), 64);
+    SetFrameCount(100);
+    SetCurrentTime(0.25);
+    Parameter_cls path(3, wxT("P"));
+    path.SetTimeDependentFlag(true);
+    const double start[3] = {0, 20, -0.5};
+    const double end[3] = {10, 40, 0.5};
+    path.InsertKey(0.0, start, KeyFrameType::LINEAR, nullptr, nullptr);
+    path.InsertKey(1.0, end, KeyFrameType::LINEAR, nullptr, nullptr);
+    path.Evaluate(0.25);
+    const std::vector<double> now = {2.5, 25, -0.25};
+    auto current = [&path] { return std::vector<double>(path.GetValue(), path.GetValue() + 3); };
+    ASSERT_EQ(current(), now);
+
+    // One pixel per unit on the 64 x 64 viewport: window x and y are the
+    // path's own components, the depth (1 - z) / 2.
+    auto draw = [&path] {
+        return Feedback([&path] {
+            glMatrixMode(GL_PROJECTION);
+            glOrtho(0, 64, 0, 64, -1, 1);
+            glMatrixMode(GL_MODELVIEW);
+            path.DrawPath3D(8, 0, 1, 0.1, 1, false, true);
+        });
+    };
+    // The line (10 t, 20 + 20 t, -0.5 + t) at t = k / 8, in window coordinates.
+    const std::array<float, 3> expected[8] = {
+        {0, 20, 0.75},    {1.25f, 22.5f, 0.6875f}, {2.5f, 25, 0.625f}, {3.75f, 27.5f, 0.5625f},
+        {5, 30, 0.5},     {6.25f, 32.5f, 0.4375f}, {7.5f, 35, 0.375f}, {8.75f, 37.5f, 0.3125f},
+    };
+    std::vector<std::array<float, 3>> points;
+    for (const FeedbackItem& item : draw())
+        if (item.kind == GL_POINT_TOKEN) points.push_back(item.window);
+    ASSERT_EQ(points.size(), 8u) << "t = 0, 1/8 ... 7/8";
+    for (size_t k = 0; k < points.size(); ++k)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(points[k][c], expected[k][c], 1e-4) << "point " << k << " component " << c;
+
+    EXPECT_EQ(current(), now) << "drawing leaves the value at the current time";
+    EXPECT_FALSE(path.CommitValue()) << "an untouched value stores nothing";
+    EXPECT_EQ(path.GetKeyCount(), 2);
+
+    draw();
+    ASSERT_TRUE(path.CommitValue(-1.0, true));
+    const int32_t stored = path.FindKeyAt(0.25);
+    ASSERT_GE(stored, 0);
+    EXPECT_EQ(std::vector<double>(path.GetKeyValues(stored), path.GetKeyValues(stored) + 3), now)
+        << "a forced commit after a repaint keys the value at the current time";
 }
 
 class RecordingGizmo : public ParameterGizmo {

@@ -133,6 +133,24 @@ TEST_F(SceneTime, RemappedDataFramesRoundOnlyAHairBelowWholeFrames)
     EXPECT_EQ(plain.GetDataFrame(-1), 0.0);
 }
 
+// Frame preparation and the quick-show search look up other frames while the
+// views draw; the remap row shows, and commits, the current frame's value.
+TEST_F(SceneTime, LookingUpOtherFramesLeavesTheRemapValueOfTheCurrentFrame)
+{
+    SceneTime_cls time;
+    time.SetSceneLength(50);
+    time.SetUseTimeRemap(true);
+    time.SetCurrentFrame(10);
+    SetCurrentTime(time.GetTime(-1));
+    time.Update(false);
+    ASSERT_NEAR(time.timeRemap.GetValue()[0], 10.0, 1e-9);
+
+    EXPECT_EQ(time.GetDataFrameIndex(40), 40);
+    EXPECT_NEAR(time.GetDataFrame(30), 30.0, 1e-9);
+    EXPECT_NEAR(time.timeRemap.GetValue()[0], 10.0, 1e-9);
+    EXPECT_FALSE(time.timeRemap.CommitValue()) << "an untouched remap value stores no key";
+}
+
 TEST_F(SceneTime, SwitchingTimeRemapOnMakesTheIdentityMapAsOneUndoStep)
 {
     SceneTime_cls time;
