@@ -84,10 +84,12 @@ void PixelBuffer_cls::LineMask(int width, int height, int firstRow)
     glClear(GL_STENCIL_BUFFER_BIT);
     BeginStencilWrite();
     glLineWidth(1);
+    // Through the pixel centres: a line on the boundary between two rows
+    // lights whichever row the rasteriser prefers (Mesa the lower one).
     glBegin(GL_LINES);
     for (int row = firstRow; row < height; row += 2) {
-        glVertex2i(0, row);
-        glVertex2i(width, row);
+        glVertex2f(0.0f, row + 0.5f);
+        glVertex2f(static_cast<float>(width), row + 0.5f);
     }
     glEnd();
     EndStencilWrite();
