@@ -13,7 +13,7 @@ namespace vxtest {
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
 {
     frame_ = new wxFrame(nullptr, wxID_ANY, "GL test");
-    const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
+    const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_STENCIL_SIZE, 8, 0};
     canvas_ = new wxGLCanvas(frame_, wxID_ANY, attributes, wxDefaultPosition, wxSize(width, height));
     frame_->SetClientSize(width, height);
     frame_->Show();
@@ -52,6 +52,22 @@ Rgb GLTestWindow::Pixel(int x, int y) const
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     return {rgba[0], rgba[1], rgba[2]};
+}
+
+std::vector<unsigned char> GLTestWindow::ReadRgba(int x, int y, int width, int height) const
+{
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+int GLTestWindow::StencilBits() const
+{
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits;
 }
 
 Rgb GLTestWindow::BrightestNear(int x, int y) const

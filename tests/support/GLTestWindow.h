@@ -4,6 +4,7 @@
 // Needs a display: use VX_REQUIRE_GUI() first.
 #include <array>
 #include <memory>
+#include <vector>
 
 class wxFrame;
 class wxGLCanvas;
@@ -16,7 +17,8 @@ using Rgb = std::array<int, 3>;
 class GLTestWindow {
 public:
     // A double-buffered RGBA canvas of at least width x height pixels; the
-    // viewport covers exactly width x height from the lower left.
+    // viewport covers exactly width x height from the lower left. Every
+    // window has an 8-bit stencil buffer, so all share one pixel format.
     GLTestWindow(int width = 64, int height = 64);
     ~GLTestWindow();
     GLTestWindow(const GLTestWindow&) = delete;
@@ -32,6 +34,11 @@ public:
     // The brightest pixel of the 3 x 3 block around (x, y): lines land on a
     // pixel or its neighbour depending on rasterisation rules.
     Rgb BrightestNear(int x, int y) const;
+    // The RGBA bytes of a rectangle of the back buffer, rows from the bottom,
+    // packed.
+    std::vector<unsigned char> ReadRgba(int x, int y, int width, int height) const;
+    // The bits the window's stencil buffer has.
+    int StencilBits() const;
 
 private:
     int width_;
