@@ -21,6 +21,7 @@ void EndStencilWrite()
 
 void DiscMask()
 {
+    BeginStencilWrite();
     glBegin(GL_TRIANGLE_FAN);
     glVertex3d(0, 0, 0);
     for (int i = 0; i <= 72; ++i) {
@@ -28,15 +29,18 @@ void DiscMask()
         glVertex3d(0.5 * std::cos(t), 0.5 * std::sin(t), 0);
     }
     glEnd();
+    EndStencilWrite();
 }
 
 void BandMask(double angle)
 {
     const double k = 180 / angle;
+    BeginStencilWrite();
     glBegin(GL_QUADS);
     glVertex3d(k, -0.196 * k, 0);
     glVertex3d(k, 0.196 * k, 0);
     glVertex3d(-k, 0.196 * k, 0);
     glVertex3d(-k, -0.196 * k, 0);
     glEnd();
+    EndStencilWrite();
 }

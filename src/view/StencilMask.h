@@ -3,7 +3,8 @@
 // composition and the stereo output draw: the disc that a fish-eye image
 // fills, the band that the four faces of a panorama cover at every azimuth,
 // and every second pixel row for interlaced stereo (PixelBuffer_cls).
-// Used with the stencil function "equal to 1".
+// Used with the stencil function "equal to 1". DiscMask and BandMask write
+// the stencil alone (BeginStencilWrite ... EndStencilWrite).
 
 // Stencil always passes and replaces with 1; colour and depth writes off.
 void BeginStencilWrite();
