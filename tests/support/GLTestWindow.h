@@ -2,13 +2,19 @@
 // A small shown frame holding an OpenGL canvas whose context is current, for
 // tests that draw with the program's GL code and read the pixels back.
 // Needs a display: use VX_REQUIRE_GUI() first.
+//
+// All windows share one context, as the program's views do, so what the code
+// builds once (display lists, programs) stays valid across tests. Each window
+// starts from OpenGL's initial state (attributes, identity matrices) and gives
+// it back when it goes.
 #include <array>
-#include <memory>
+#include <functional>
 #include <vector>
+
+#include <GL/gl.h>
 
 class wxFrame;
 class wxGLCanvas;
-class wxGLContext;
 
 namespace vxtest {
 
@@ -46,7 +52,26 @@ private:
     bool ready_ = false;
     wxFrame* frame_ = nullptr;
     wxGLCanvas* canvas_ = nullptr;
-    std::unique_ptr<wxGLContext> context_;
 };
+
+struct FeedbackVertex {
+    float x, y, z; // window coordinates
+    std::array<float, 4> colour;
+    std::array<float, 4> texture; // zeros unless asked for
+};
+
+// One primitive of a feedback pass: GL_POINT_TOKEN, GL_LINE_TOKEN (a line
+// reset counts as a line), GL_POLYGON_TOKEN, GL_BITMAP_TOKEN (the raster
+// position of a glBitmap), GL_DRAW_PIXEL_TOKEN or GL_COPY_PIXEL_TOKEN.
+struct FeedbackPrimitive {
+    GLenum kind;
+    std::vector<FeedbackVertex> vertices;
+};
+
+// Runs the drawing in feedback mode with the current matrices and answers
+// what it would have rasterised (clipped primitives are dropped), with the
+// texture coordinates of every vertex when asked.
+std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw, bool withTexture = false);
+size_t CountFeedback(const std::vector<FeedbackPrimitive>& primitives, GLenum kind);
 
 } // namespace vxtest
