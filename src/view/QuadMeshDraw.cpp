@@ -1,21 +1,18 @@
 #include <GL/gl.h>
 
+#include "view/CameraRecord.h"
 #include "view/QuadMesh.h"
 
 void QuadMesh_cls::SetupCamera(int viewWidth, int viewHeight) const
 {
-    glViewport(0, 0, viewWidth, viewHeight);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    const double aspect = static_cast<double>(viewWidth) / viewHeight;
-    glOrtho(-5 * aspect, 5 * aspect, -5, 5, -100, 100);
-    // Eye at (0, -10, 0) looking along +y with z up: screen x is world x,
-    // screen y world z.
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    const GLdouble view[16] = {1, 0, 0, 0, 0, 0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
-    glMultMatrixd(view);
-    glTranslated(0, 10, 0);
+    // Ten units from the origin, so the orthographic view is 10 high; looking
+    // along +y with z up, screen x is world x and screen y world z.
+    const CameraRecord_cls camera(0, -10, 0, 0, 1, 0, 0, 0, 1, 1, 0, 0);
+    ViewProjection_cls projection(viewWidth, viewHeight);
+    projection.perspective = false;
+    projection.BeginProjection();
+    projection.ApplyProjection(camera);
+    camera.LoadViewMatrix(GL_MODELVIEW);
 }
 
 void QuadMesh_cls::Draw(double aspect, double uScale, int flipMode) const
