@@ -146,31 +146,27 @@ void EnsureGLEntryPoints()
     if (!facts.loaded) LoadGLEntryPoints();
 }
 
-bool HasGL20EntryPoints()
+// The group is promised by the strings and not one of its entries is null.
+template <typename... Pointers>
+bool AllPresent(bool promised, Pointers... entries)
 {
-    bool all = facts.gl20;
-#define VX_PRESENT(type, name) all = all && table.name != nullptr;
-    VX_GL20_ENTRY_POINTS(VX_PRESENT)
-#undef VX_PRESENT
-    return all;
+    return promised && ((entries != nullptr) && ...);
 }
+
+#define VX_ENTRY_ARGUMENT(type, name) , table.name
+
+bool HasGL20EntryPoints() { return AllPresent(facts.gl20 VX_GL20_ENTRY_POINTS(VX_ENTRY_ARGUMENT)); }
 
 bool HasFramebufferEntryPoints()
 {
-    bool all = facts.framebufferObjects;
-#define VX_PRESENT(type, name) all = all && table.name != nullptr;
-    VX_FRAMEBUFFER_ENTRY_POINTS(VX_PRESENT)
-#undef VX_PRESENT
-    return all;
+    return AllPresent(facts.framebufferObjects VX_FRAMEBUFFER_ENTRY_POINTS(VX_ENTRY_ARGUMENT));
 }
 
 bool HasBufferObjectEntryPoints()
 {
-    bool all = facts.bufferObjects;
-#define VX_PRESENT(type, name) all = all && table.name != nullptr;
-    VX_BUFFER_OBJECT_ENTRY_POINTS(VX_PRESENT)
-#undef VX_PRESENT
-    return all;
+    return AllPresent(facts.bufferObjects VX_BUFFER_OBJECT_ENTRY_POINTS(VX_ENTRY_ARGUMENT));
 }
+
+#undef VX_ENTRY_ARGUMENT
 
 } // namespace platform

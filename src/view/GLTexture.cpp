@@ -2,10 +2,27 @@
 
 #include <vector>
 
-#include <GL/glu.h>
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+
+#include "view/GLText.h"
+
+std::vector<unsigned char> ImageToRgba(const wxImage& image)
+{
+    const unsigned char* rgb = image.GetData();
+    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
+    const std::size_t texels =
+        static_cast<std::size_t>(image.GetWidth()) * static_cast<std::size_t>(image.GetHeight());
+    std::vector<unsigned char> rgba(texels * 4);
+    for (std::size_t i = 0; i < texels; ++i) {
+        rgba[4 * i + 0] = rgb[3 * i + 0];
+        rgba[4 * i + 1] = rgb[3 * i + 1];
+        rgba[4 * i + 2] = rgb[3 * i + 2];
+        rgba[4 * i + 3] = alpha ? alpha[i] : 255;
+    }
+    return rgba;
+}
 
 void GLTextureHead::Bind() const
 {
@@ -45,15 +62,7 @@ void GLTexture_cls::UploadImage(const wxImage& image)
     // The alignment is set on every path: a pixel buffer drawn before may
     // have left it at 8, which would read rows past the end of the image.
     if (image.HasAlpha()) {
-        const unsigned char* alpha = image.GetAlpha();
-        const std::size_t texels = static_cast<std::size_t>(imageWidth) * static_cast<std::size_t>(imageHeight);
-        std::vector<unsigned char> rgba(texels * 4);
-        for (std::size_t i = 0; i < texels; ++i) {
-            rgba[4 * i + 0] = rgb[3 * i + 0];
-            rgba[4 * i + 1] = rgb[3 * i + 1];
-            rgba[4 * i + 2] = rgb[3 * i + 2];
-            rgba[4 * i + 3] = alpha[i];
-        }
+        const std::vector<unsigned char> rgba = ImageToRgba(image);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, imageWidth, imageHeight, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     } else {
@@ -122,27 +131,6 @@ void GLTexture_cls::UploadFromDC(bool alphaFromRed)
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, imageWidth, imageHeight, 0, GL_LUMINANCE_ALPHA,
                  GL_UNSIGNED_BYTE, luminanceAlpha.data());
-}
-
-void BeginOverlay2D(int width, int height)
-{
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glViewport(0, 0, width, height);
-    glLoadIdentity();
-    gluOrtho2D(0, width, 0, height);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-}
-
-void EndOverlay2D()
-{
-    glMatrixMode(GL_MODELVIEW);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
 }
 
 void GLTexture_cls::DrawOverlay(int viewWidth, int viewHeight, int quadWidth, int quadHeight, int x, int y,

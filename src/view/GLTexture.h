@@ -14,12 +14,19 @@
 // a view's context current.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <GL/gl.h>
+
+#include "view/GLText.h"
 
 class wxBitmap;
 class wxImage;
 class wxMemoryDC;
+
+// The image's texels as RGBA bytes, rows in the image's order; an image
+// without alpha is opaque.
+std::vector<unsigned char> ImageToRgba(const wxImage& image);
 
 // kind 1 binds a 1D texture, 2 a 2D texture, anything else nothing.
 struct GLTextureHead {
@@ -78,6 +85,7 @@ private:
 
 // The window-coordinate projection of the overlays: projection and modelview
 // pushed, viewport and gluOrtho2D over width x height; EndOverlay2D pops both
-// and leaves the modelview mode current.
-void BeginOverlay2D(int width, int height);
-void EndOverlay2D();
+// and leaves the modelview mode current. The views' 2D overlay, by the
+// texture's names.
+inline void BeginOverlay2D(int width, int height) { Begin2DOverlay(width, height); }
+inline void EndOverlay2D() { End2DOverlay(); }

@@ -4,6 +4,8 @@
 
 #include <wx/image.h>
 
+#include "view/GLTexture.h"
+
 OverlayIcon_cls::OverlayIcon_cls(int anchorKind, int fromRight, int fromBottom)
     : anchor(anchorKind), xFromRight(fromRight), y(fromBottom)
 {
@@ -17,16 +19,7 @@ void OverlayIcon_cls::Load(const std::string& file)
     image = image.Mirror(false);
     width = image.GetWidth();
     height = image.GetHeight();
-    const unsigned char* rgb = image.GetData();
-    const unsigned char* alpha = image.HasAlpha() ? image.GetAlpha() : nullptr;
-    const std::size_t texels = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    std::vector<unsigned char> rgba(texels * 4);
-    for (std::size_t i = 0; i < texels; ++i) {
-        rgba[4 * i + 0] = rgb[3 * i + 0];
-        rgba[4 * i + 1] = rgb[3 * i + 1];
-        rgba[4 * i + 2] = rgb[3 * i + 2];
-        rgba[4 * i + 3] = alpha ? alpha[i] : 255;
-    }
+    const std::vector<unsigned char> rgba = ImageToRgba(image);
     glBindTexture(GL_TEXTURE_2D, name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());

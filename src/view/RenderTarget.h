@@ -35,7 +35,8 @@ public:
     // unavailable or the target already has that size.
     void Create(bool alpha);
     // Clear mode 1 clears everything; any other mode keeps colour and depth
-    // (the ensemble passes add their samples this way).
+    // (the ensemble passes add their samples this way). A target without
+    // objects (targets unavailable) leaves the drawing in the window.
     void Begin(int clearMode);
     void Destroy();
     // Line-width and point-size factor for drawing into a target of this
