@@ -162,15 +162,11 @@ TEST_F(PixelBufferTest, InterlacedAndAdditiveDrawing)
 TEST_F(PixelBufferTest, WithoutBufferObjectsNothingIsCapturedOrDrawn)
 {
     VX_OPEN_GL();
-    struct Driver {
-        const char* what;
-        std::function<void()> play;
-    };
-    const Driver drivers[] = {
+    const PlayedDriver drivers[] = {
         {"version 1.4", [] { platform::LoadGLEntryPoints("1.4", platform::GLFacts().extensions); }},
         {"entry cleared", [] { GLEntries().glMapBuffer = nullptr; }},
     };
-    for (const Driver& driver : drivers) {
+    for (const PlayedDriver& driver : drivers) {
         SCOPED_TRACE(driver.what);
         PixelBuffer_cls captured;
         Clear(0, 1, 0);

@@ -223,16 +223,12 @@ TEST_F(RenderTargetTest, TargetsThatStayIncompleteTurnTargetsOff)
 TEST_F(RenderTargetTest, DriversWithoutFramebufferObjectsHaveNoTargets)
 {
     VX_OPEN_GL();
-    struct Driver {
-        const char* what;
-        std::function<void()> play;
-    };
-    const Driver drivers[] = {
+    const PlayedDriver drivers[] = {
         {"no extension", [] { platform::LoadGLEntryPoints(platform::GLFacts().version, "GL_ARB_multitexture"); }},
         {"ARB only", [] { platform::LoadGLEntryPoints(platform::GLFacts().version, "GL_ARB_framebuffer_object"); }},
         {"status entry cleared", [] { GLEntries().glCheckFramebufferStatusEXT = nullptr; }},
     };
-    for (const Driver& driver : drivers) {
+    for (const PlayedDriver& driver : drivers) {
         SCOPED_TRACE(driver.what);
         Reload();
         driver.play();

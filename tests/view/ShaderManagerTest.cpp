@@ -301,15 +301,11 @@ TEST_F(ShaderManagerTest, ProgramSwitchesOnlyOnChange)
 TEST_F(ShaderManagerTest, WithoutOpenGL20NothingCallsAShaderFunction)
 {
     VX_OPEN_GL();
-    struct Driver {
-        const char* what;
-        std::function<void()> play;
-    };
-    const Driver drivers[] = {
+    const PlayedDriver drivers[] = {
         {"version 1.4", [] { platform::LoadGLEntryPoints("1.4 Mesa", platform::GLFacts().extensions); }},
         {"one entry cleared", [] { GLEntries().glCreateShader = nullptr; }},
     };
-    for (const Driver& driver : drivers) {
+    for (const PlayedDriver& driver : drivers) {
         SCOPED_TRACE(driver.what);
         Reload();
         driver.play();

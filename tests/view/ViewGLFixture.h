@@ -3,6 +3,7 @@
 // Tests may clear or wrap table entries and play drivers without targets;
 // the table and the target availability are reloaded after every test, so
 // no test sees another's changes.
+#include <functional>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -11,6 +12,12 @@
 #include "support/GLTestWindow.h"
 #include "support/TestEnv.h"
 #include "view/RenderTarget.h"
+
+// A driver a test plays by clearing table entries or loading other strings.
+struct PlayedDriver {
+    const char* what;
+    std::function<void()> play;
+};
 
 class ViewGLTest : public testing::Test {
 protected:
