@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 
 #include "animation/ParameterGizmo.h"
-#include "core/GLBox.h"
 #include "core/GLCompileList.h"
 #include "core/VecMath.h"
 
@@ -37,11 +36,23 @@ PrimitiveLists& Primitives()
     return lists;
 }
 
-void DrawWireCube(double halfSide)
+// The twelve edges of the cube about the origin as separate lines: Mesa's
+// display lists lose or crash on line loops in selection mode, and these
+// lists are drawn when cameras and lights are picked.
+void DrawWireCube(double h)
 {
-    const double lo[3] = {-halfSide, -halfSide, -halfSide};
-    const double hi[3] = {halfSide, halfSide, halfSide};
-    GLWireBox(lo, hi);
+    glBegin(GL_LINES);
+    for (const double a : {-h, h}) {
+        for (const double b : {-h, h}) {
+            glVertex3d(-h, a, b);
+            glVertex3d(h, a, b);
+            glVertex3d(a, -h, b);
+            glVertex3d(a, h, b);
+            glVertex3d(a, b, -h);
+            glVertex3d(a, b, h);
+        }
+    }
+    glEnd();
 }
 
 void DrawAxisCross()
@@ -74,13 +85,16 @@ void DrawRing()
     glEnd();
 }
 
+// Closed outlines are strips back to their start, never line loops, so that
+// the glyphs may also be recorded in display lists (see DrawWireCube).
 void PerspectiveCamera(double c, double s)
 {
-    glBegin(GL_LINE_LOOP);
+    glBegin(GL_LINE_STRIP);
     glVertex3d(c, -s, -s);
     glVertex3d(c, s, -s);
     glVertex3d(c, s, s);
     glVertex3d(c, -s, s);
+    glVertex3d(c, -s, -s);
     glEnd();
     glBegin(GL_LINES);
     for (const double y : {-s, s}) {
@@ -100,9 +114,9 @@ void PerspectiveCamera(double c, double s)
 
 void FisheyeCamera(double c, double s, double angle)
 {
-    glBegin(GL_LINE_LOOP);
-    for (int degrees = 0; degrees < 360; degrees += 10) {
-        const double phi = degrees * kDegreesToRadians;
+    glBegin(GL_LINE_STRIP);
+    for (int degrees = 0; degrees <= 360; degrees += 10) {
+        const double phi = (degrees % 360) * kDegreesToRadians;
         glVertex3d(c, s * std::cos(phi), s * std::sin(phi));
     }
     glEnd();

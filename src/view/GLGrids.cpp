@@ -70,9 +70,14 @@ void DrawPolarGridLines()
         directions[k][0] = std::cos(angle);
         directions[k][1] = std::sin(angle);
     }
+    // Closed as a strip back to the first point: Mesa's display lists lose
+    // line loops that follow other primitives in selection and feedback mode.
     auto circle = [&directions](double radius) {
-        glBegin(GL_LINE_LOOP);
-        for (const auto& d : directions) glVertex3d(radius * d[0], radius * d[1], 0.0);
+        glBegin(GL_LINE_STRIP);
+        for (int k = 0; k <= kPolarDirections; ++k) {
+            const double* d = directions[k % kPolarDirections];
+            glVertex3d(radius * d[0], radius * d[1], 0.0);
+        }
         glEnd();
     };
     // The small margins keep the last radius despite rounding in the sums.
