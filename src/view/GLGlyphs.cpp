@@ -55,17 +55,7 @@ void DrawWireCube(double h)
     glEnd();
 }
 
-void DrawAxisCross()
-{
-    glBegin(GL_LINES);
-    glVertex3d(-0.5, 0.0, 0.0);
-    glVertex3d(0.5, 0.0, 0.0);
-    glVertex3d(0.0, -0.5, 0.0);
-    glVertex3d(0.0, 0.5, 0.0);
-    glVertex3d(0.0, 0.0, -0.5);
-    glVertex3d(0.0, 0.0, 0.5);
-    glEnd();
-}
+void DrawAxisCross() { DrawAxisLines(0.5); }
 
 void CirclePoint(double radius, int degrees)
 {
@@ -147,6 +137,18 @@ void FisheyeCamera(double c, double s, double angle)
 }
 
 } // namespace
+
+void DrawAxisLines(double half)
+{
+    glBegin(GL_LINES);
+    glVertex3d(-half, 0.0, 0.0);
+    glVertex3d(half, 0.0, 0.0);
+    glVertex3d(0.0, -half, 0.0);
+    glVertex3d(0.0, half, 0.0);
+    glVertex3d(0.0, 0.0, -half);
+    glVertex3d(0.0, 0.0, half);
+    glEnd();
+}
 
 void EnsureGlyphLists()
 {

@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "core/GLCompileList.h"
+#include "view/GLGlyphs.h"
 
 namespace {
 
@@ -47,18 +48,6 @@ void DrawSquareGridLines(int last)
     glVertex3d(0.0, 1.1, 0.0);
     glVertex3d(-0.05, 1.05, 0.0);
     glVertex3d(0.0, 1.1, 0.0);
-    glEnd();
-}
-
-void DrawAxes()
-{
-    glBegin(GL_LINES);
-    glVertex3d(-1.0, 0.0, 0.0);
-    glVertex3d(1.0, 0.0, 0.0);
-    glVertex3d(0.0, -1.0, 0.0);
-    glVertex3d(0.0, 1.0, 0.0);
-    glVertex3d(0.0, 0.0, -1.0);
-    glVertex3d(0.0, 0.0, 1.0);
     glEnd();
 }
 
@@ -136,7 +125,7 @@ void EnsureSquareGridLists()
     grid.inner = CompileDisplayList([] { DrawSquareGridLines(kSquareGridDivisions - 1); });
     grid.outer = CompileDisplayList([] {
         DrawSquareGridLines(kSquareGridDivisions);
-        DrawAxes();
+        DrawAxisLines(1.0);
     });
 }
 
