@@ -5,7 +5,6 @@
 #include <GL/gl.h>
 
 #include "animation/ParameterGizmo.h"
-#include "core/GLBox.h"
 #include "core/GLCompileList.h"
 #include "core/VecMath.h"
 
@@ -37,24 +36,26 @@ PrimitiveLists& Primitives()
     return lists;
 }
 
-void DrawWireCube(double halfSide)
-{
-    const double lo[3] = {-halfSide, -halfSide, -halfSide};
-    const double hi[3] = {halfSide, halfSide, halfSide};
-    GLWireBox(lo, hi);
-}
-
-void DrawAxisCross()
+// The twelve edges of the cube about the origin as separate lines: Mesa's
+// display lists lose or crash on line loops in selection mode, and these
+// lists are drawn when cameras and lights are picked.
+void DrawWireCube(double h)
 {
     glBegin(GL_LINES);
-    glVertex3d(-0.5, 0.0, 0.0);
-    glVertex3d(0.5, 0.0, 0.0);
-    glVertex3d(0.0, -0.5, 0.0);
-    glVertex3d(0.0, 0.5, 0.0);
-    glVertex3d(0.0, 0.0, -0.5);
-    glVertex3d(0.0, 0.0, 0.5);
+    for (const double a : {-h, h}) {
+        for (const double b : {-h, h}) {
+            glVertex3d(-h, a, b);
+            glVertex3d(h, a, b);
+            glVertex3d(a, -h, b);
+            glVertex3d(a, h, b);
+            glVertex3d(a, b, -h);
+            glVertex3d(a, b, h);
+        }
+    }
     glEnd();
 }
+
+void DrawAxisCross() { DrawAxisLines(0.5); }
 
 void CirclePoint(double radius, int degrees)
 {
@@ -74,13 +75,16 @@ void DrawRing()
     glEnd();
 }
 
+// Closed outlines are strips back to their start, never line loops, so that
+// the glyphs may also be recorded in display lists (see DrawWireCube).
 void PerspectiveCamera(double c, double s)
 {
-    glBegin(GL_LINE_LOOP);
+    glBegin(GL_LINE_STRIP);
     glVertex3d(c, -s, -s);
     glVertex3d(c, s, -s);
     glVertex3d(c, s, s);
     glVertex3d(c, -s, s);
+    glVertex3d(c, -s, -s);
     glEnd();
     glBegin(GL_LINES);
     for (const double y : {-s, s}) {
@@ -100,9 +104,9 @@ void PerspectiveCamera(double c, double s)
 
 void FisheyeCamera(double c, double s, double angle)
 {
-    glBegin(GL_LINE_LOOP);
-    for (int degrees = 0; degrees < 360; degrees += 10) {
-        const double phi = degrees * kDegreesToRadians;
+    glBegin(GL_LINE_STRIP);
+    for (int degrees = 0; degrees <= 360; degrees += 10) {
+        const double phi = (degrees % 360) * kDegreesToRadians;
         glVertex3d(c, s * std::cos(phi), s * std::sin(phi));
     }
     glEnd();
@@ -133,6 +137,18 @@ void FisheyeCamera(double c, double s, double angle)
 }
 
 } // namespace
+
+void DrawAxisLines(double half)
+{
+    glBegin(GL_LINES);
+    glVertex3d(-half, 0.0, 0.0);
+    glVertex3d(half, 0.0, 0.0);
+    glVertex3d(0.0, -half, 0.0);
+    glVertex3d(0.0, half, 0.0);
+    glVertex3d(0.0, 0.0, -half);
+    glVertex3d(0.0, 0.0, half);
+    glEnd();
+}
 
 void EnsureGlyphLists()
 {

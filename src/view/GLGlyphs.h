@@ -28,6 +28,9 @@ void DrawCameraGlyph(int type, double size, double openingAngle);
 // Builds the lists when needed and calls list `index`; other indexes draw nothing.
 void CallPrimitiveList(int index);
 
+// Three lines through the origin along x, y and z, from -half to half.
+void DrawAxisLines(double half);
+
 // Makes parameters draw their key markers through the primitive lists
 // (DrawViewPrimitive); the view's GL set-up calls it.
 void InstallPrimitiveListCaller();

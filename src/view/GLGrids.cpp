@@ -5,6 +5,7 @@
 #include <GL/gl.h>
 
 #include "core/GLCompileList.h"
+#include "view/GLGlyphs.h"
 
 namespace {
 
@@ -50,18 +51,6 @@ void DrawSquareGridLines(int last)
     glEnd();
 }
 
-void DrawAxes()
-{
-    glBegin(GL_LINES);
-    glVertex3d(-1.0, 0.0, 0.0);
-    glVertex3d(1.0, 0.0, 0.0);
-    glVertex3d(0.0, -1.0, 0.0);
-    glVertex3d(0.0, 1.0, 0.0);
-    glVertex3d(0.0, 0.0, -1.0);
-    glVertex3d(0.0, 0.0, 1.0);
-    glEnd();
-}
-
 void DrawPolarGridLines()
 {
     double directions[kPolarDirections][2];
@@ -70,9 +59,14 @@ void DrawPolarGridLines()
         directions[k][0] = std::cos(angle);
         directions[k][1] = std::sin(angle);
     }
+    // Closed as a strip back to the first point: Mesa's display lists lose
+    // line loops that follow other primitives in selection and feedback mode.
     auto circle = [&directions](double radius) {
-        glBegin(GL_LINE_LOOP);
-        for (const auto& d : directions) glVertex3d(radius * d[0], radius * d[1], 0.0);
+        glBegin(GL_LINE_STRIP);
+        for (int k = 0; k <= kPolarDirections; ++k) {
+            const double* d = directions[k % kPolarDirections];
+            glVertex3d(radius * d[0], radius * d[1], 0.0);
+        }
         glEnd();
     };
     // The small margins keep the last radius despite rounding in the sums.
@@ -131,7 +125,7 @@ void EnsureSquareGridLists()
     grid.inner = CompileDisplayList([] { DrawSquareGridLines(kSquareGridDivisions - 1); });
     grid.outer = CompileDisplayList([] {
         DrawSquareGridLines(kSquareGridDivisions);
-        DrawAxes();
+        DrawAxisLines(1.0);
     });
 }
 

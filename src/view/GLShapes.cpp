@@ -1,7 +1,9 @@
 #include "view/GLShapes.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "core/GLCompileList.h"
 #include "core/VecMath.h"
@@ -12,10 +14,37 @@ namespace {
 // The texture coordinates of the sphere use the exact value of pi.
 constexpr double kPi = 3.141592653589793;
 
-void RingVertex(double radius, int degrees, double z)
+struct ShapePoint {
+    std::array<double, 3> position;
+    std::array<double, 3> normal;
+};
+
+void Emit(const ShapePoint& p)
 {
-    const double theta = degrees * kShapeDegreesToRadians;
-    glVertex3d(radius * std::cos(theta), radius * std::sin(theta), z);
+    glNormal3dv(p.normal.data());
+    glVertex3dv(p.position.data());
+}
+
+// The quads a quad strip through (first[0], second[0], first[1], second[1],
+// ...) would draw, as two triangles each with the quad's winding. A display
+// list that mixes strips and fans loses or crashes on them in Mesa's
+// selection and feedback modes; one list of triangles does not.
+void StripTriangles(const std::vector<ShapePoint>& first, const std::vector<ShapePoint>& second)
+{
+    for (size_t i = 0; i + 1 < first.size() && i + 1 < second.size(); ++i) {
+        for (const ShapePoint* p : {&first[i], &second[i], &second[i + 1], &first[i], &second[i + 1], &first[i + 1]})
+            Emit(*p);
+    }
+}
+
+// The triangles of a fan from the centre over the points.
+void FanTriangles(const ShapePoint& centre, const std::vector<ShapePoint>& points)
+{
+    for (size_t j = 0; j + 1 < points.size(); ++j) {
+        Emit(centre);
+        Emit(points[j]);
+        Emit(points[j + 1]);
+    }
 }
 
 struct TexCoord {
@@ -92,51 +121,38 @@ GLuint MakeConeList(int segments, int stacks, double topRadius, bool noCaps, GLe
     const int step = std::max(360 / n, 1);
     const double t = topRadius;
     const double slope = ConeSlopeAngle(t);
-
-    const GLuint list = BeginListIfCompiling(listMode);
-    for (int i = 0; i < k; ++i) {
-        const double upperRadius = 1.0 - (1.0 - t) * (i + 1) / k;
-        const double lowerRadius = 1.0 - (1.0 - t) * i / k;
-        glBegin(GL_QUAD_STRIP);
+    auto ring = [step](double radius, double z, auto normalAt) {
+        std::vector<ShapePoint> points;
         for (int degrees = 0; degrees <= 360; degrees += step) {
             const double theta = degrees * kShapeDegreesToRadians;
-            glNormal3d(std::cos(slope) * std::cos(theta), std::cos(slope) * std::sin(theta), std::sin(slope));
-            RingVertex(upperRadius, degrees, 2.0 * (i + 1) / k - 1.0);
-            RingVertex(lowerRadius, degrees, 2.0 * i / k - 1.0);
+            points.push_back({{radius * std::cos(theta), radius * std::sin(theta), z}, normalAt(theta)});
         }
-        glEnd();
+        return points;
+    };
+    auto sideNormal = [slope](double theta) {
+        return std::array<double, 3>{std::cos(slope) * std::cos(theta), std::cos(slope) * std::sin(theta),
+                                     std::sin(slope)};
+    };
+    auto up = [](double) { return std::array<double, 3>{0.0, 0.0, 1.0}; };
+    auto down = [](double) { return std::array<double, 3>{0.0, 0.0, -1.0}; };
+
+    const GLuint list = BeginListIfCompiling(listMode);
+    glBegin(GL_TRIANGLES);
+    for (int i = 0; i < k; ++i) {
+        StripTriangles(ring(1.0 - (1.0 - t) * (i + 1) / k, 2.0 * (i + 1) / k - 1.0, sideNormal),
+                       ring(1.0 - (1.0 - t) * i / k, 2.0 * i / k - 1.0, sideNormal));
     }
     if (!noCaps) {
-        if (t != 0.0) {
-            glBegin(GL_TRIANGLE_FAN);
-            glNormal3d(0.0, 0.0, 1.0);
-            glVertex3d(0.0, 0.0, 1.0);
-            for (int degrees = 0; degrees <= 360; degrees += step) RingVertex(t / k, degrees, 1.0);
-            glEnd();
-        }
-        glBegin(GL_TRIANGLE_FAN);
-        glNormal3d(0.0, 0.0, -1.0);
-        glVertex3d(0.0, 0.0, -1.0);
-        for (int degrees = 360; degrees >= 0; degrees -= step) RingVertex(1.0 / k, degrees, -1.0);
-        glEnd();
+        if (t != 0.0) FanTriangles({{0.0, 0.0, 1.0}, {0.0, 0.0, 1.0}}, ring(t / k, 1.0, up));
+        std::vector<ShapePoint> bottom = ring(1.0 / k, -1.0, down);
+        std::reverse(bottom.begin(), bottom.end()); // from 360 down to 0: facing down
+        FanTriangles({{0.0, 0.0, -1.0}, {0.0, 0.0, -1.0}}, bottom);
         for (int i = 1; i < k; ++i) {
-            glBegin(GL_QUAD_STRIP);
-            glNormal3d(0.0, 0.0, -1.0);
-            for (int degrees = 0; degrees <= 360; degrees += step) {
-                RingVertex(static_cast<double>(i + 1) / k, degrees, -1.0);
-                RingVertex(static_cast<double>(i) / k, degrees, -1.0);
-            }
-            glEnd();
-            if (t == 0.0) continue;
-            glBegin(GL_QUAD_STRIP);
-            glNormal3d(0.0, 0.0, 1.0);
-            for (int degrees = 0; degrees <= 360; degrees += step) {
-                RingVertex(t * i / k, degrees, 1.0);
-                RingVertex(t * (i + 1) / k, degrees, 1.0);
-            }
-            glEnd();
+            StripTriangles(ring(static_cast<double>(i + 1) / k, -1.0, down), ring(static_cast<double>(i) / k, -1.0, down));
+            if (t != 0.0) StripTriangles(ring(t * i / k, 1.0, up), ring(t * (i + 1) / k, 1.0, up));
         }
     }
+    glEnd();
     EndListIfCompiling(list);
     return list;
 }

@@ -5,10 +5,12 @@
 // any other mode draws at once and answers 0. The shapes are those of
 // ShapeMeshes.h.
 //
-// The frustum is drawn as one quad strip per stack round the side, whole
+// The frustum is drawn as one strip of quads per stack round the side, whole
 // degrees apart (360 / segments, so 12 segments give 13 points per strip,
-// 0 and 360 degrees both), and as fans and ring strips on the caps; the top
-// cap only when the top radius is not 0. The view's set-up keeps a closed
+// 0 and 360 degrees both, and 12 quads), and as fans and rings of quads on
+// the caps; the top cap only when the top radius is not 0. Quads and fans are
+// sent as triangles: Mesa's display lists lose or crash on a list that mixes
+// strips and fans when it is drawn in selection or feedback mode. The view's set-up keeps a closed
 // cylinder (90, 4, 1), an open tube (90, 4, 1, no caps), a cone with base
 // (90, 4, 0) and a coarse cone (12, 1, 0).
 //
