@@ -12,6 +12,7 @@
 // their cell.
 //
 // The output is committed; run this again only to change a drawing.
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -510,6 +511,71 @@ void ZoomGlyph(wxGraphicsContext& gc, double width, bool zoomIn)
     if (zoomIn) gc.DrawRectangle(middle - 1, 2.5, 2, 5);
 }
 
+// ---- manipulator icons of the views (24 x 24, drawn in a 16-unit square)
+// The view tints them (bright or dimmed) and lays them over the scene, so
+// they are light strokes with a dark rim that reads on any background.
+
+void RimmedStroke(wxGraphicsContext& gc, const std::function<void()>& path)
+{
+    Stroke(gc, wxColour(20, 20, 30, 200), 3.2);
+    path();
+    Stroke(gc, wxColour(245, 245, 250), 1.6);
+    path();
+}
+
+void ArrowHead(wxGraphicsContext& gc, double tipX, double tipY, double dx, double dy)
+{
+    // dx, dy: unit direction of the arrow.
+    const double back = 3.6;
+    const double half = 2.7;
+    Polygon(gc, {{tipX, tipY},
+                 {tipX - back * dx - half * dy, tipY - back * dy + half * dx},
+                 {tipX - back * dx + half * dy, tipY - back * dy - half * dx}});
+}
+
+void RimmedArrowHeads(wxGraphicsContext& gc, std::initializer_list<std::array<double, 4>> heads)
+{
+    Stroke(gc, wxColour(20, 20, 30, 200), 0.9);
+    Fill(gc, wxColour(245, 245, 250));
+    for (const auto& h : heads) ArrowHead(gc, h[0], h[1], h[2], h[3]);
+}
+
+void TranslationGlyph(wxGraphicsContext& gc)
+{
+    NoFill(gc);
+    RimmedStroke(gc, [&] {
+        Line(gc, 8, 4, 8, 12);
+        Line(gc, 4, 8, 12, 8);
+    });
+    RimmedArrowHeads(gc, {{8, 1, 0, -1}, {8, 15, 0, 1}, {1, 8, -1, 0}, {15, 8, 1, 0}});
+}
+
+void RotationGlyph(wxGraphicsContext& gc)
+{
+    NoFill(gc);
+    RimmedStroke(gc, [&] {
+        wxGraphicsPath arc = gc.CreatePath();
+        arc.AddArc(8, 8, 5.5, -M_PI / 3, 1.45 * M_PI, true);
+        gc.StrokePath(arc);
+    });
+    // The head continues the arc clockwise from its end near the top.
+    const double end = 1.45 * M_PI;
+    const double dx = -std::sin(end);
+    const double dy = std::cos(end);
+    RimmedArrowHeads(gc, {{8 + 5.5 * std::cos(end) + 2.6 * dx, 8 + 5.5 * std::sin(end) + 2.6 * dy, dx, dy}});
+}
+
+void ScaleGlyph(wxGraphicsContext& gc)
+{
+    NoFill(gc);
+    RimmedStroke(gc, [&] {
+        gc.DrawRectangle(1.5, 8.5, 6, 6);
+        gc.DrawRectangle(1.5, 1.5, 13, 13);
+        Line(gc, 4.5, 11.5, 10.5, 5.5);
+    });
+    RimmedArrowHeads(gc, {{12.6, 3.4, 0.707, -0.707}});
+}
+
 // ---- time-slider thumbs (their own pixel sizes)
 
 void Thumb(wxGraphicsContext& gc, double width, double height)
@@ -612,5 +678,10 @@ int main(int argc, char** argv)
     png("ZoomOut.png", DrawOne(32, 10, [](wxGraphicsContext& gc) { ZoomGlyph(gc, 32, false); }, 32, 10));
     png("TimeSliderSmall.png", DrawOne(7, 9, [](wxGraphicsContext& gc) { Thumb(gc, 7, 9); }, 7, 9));
     png("TimeSlider.png", DrawOne(13, 18, [](wxGraphicsContext& gc) { Thumb(gc, 13, 18); }, 13, 18));
+
+    // The views' manipulator icons (their hit box is 24 x 24).
+    png("Translation.png", DrawOne(24, 24, TranslationGlyph));
+    png("Rotation.png", DrawOne(24, 24, RotationGlyph));
+    png("Scale.png", DrawOne(24, 24, ScaleGlyph));
     return ok ? 0 : 1;
 }

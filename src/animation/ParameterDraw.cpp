@@ -23,27 +23,11 @@ std::function<void(int)>& ViewPrimitiveCaller()
     return caller;
 }
 
-void DrawCross()
-{
-    glBegin(GL_LINES);
-    glVertex3d(-0.5, 0.0, 0.0);
-    glVertex3d(0.5, 0.0, 0.0);
-    glVertex3d(0.0, -0.5, 0.0);
-    glVertex3d(0.0, 0.5, 0.0);
-    glVertex3d(0.0, 0.0, -0.5);
-    glVertex3d(0.0, 0.0, 0.5);
-    glEnd();
-}
-
 } // namespace
 
 void DrawViewPrimitive(int index)
 {
-    if (ViewPrimitiveCaller()) {
-        ViewPrimitiveCaller()(index);
-        return;
-    }
-    if (index == kViewPrimitiveCross) DrawCross();
+    if (ViewPrimitiveCaller()) ViewPrimitiveCaller()(index);
 }
 
 void SetViewPrimitiveCaller(std::function<void(int index)> caller) { ViewPrimitiveCaller() = std::move(caller); }

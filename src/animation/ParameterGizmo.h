@@ -22,8 +22,8 @@ public:
 // through the origin (the key marker of a 3D path).
 constexpr int kViewPrimitiveCross = 3;
 
-// Draws one of the view's primitives. Until a view installs its display
-// lists, the cross is drawn directly and the other primitives not at all.
+// Draws one of the view's primitive display lists; nothing until a view has
+// installed its caller.
 void DrawViewPrimitive(int index);
-// Null restores the direct drawing.
+// Null removes the caller.
 void SetViewPrimitiveCaller(std::function<void(int index)> caller);

@@ -1,22 +1,8 @@
 #include "core/GLBox.h"
 
+#include "core/GLCompileList.h"
+
 namespace {
-
-bool Compiles(GLenum mode) { return mode == GL_COMPILE || mode == GL_COMPILE_AND_EXECUTE; }
-
-// Starts a new display list when the mode records one; answers its name or 0.
-GLuint BeginListIfCompiling(GLenum mode)
-{
-    if (!Compiles(mode)) return 0;
-    const GLuint list = glGenLists(1);
-    glNewList(list, mode);
-    return list;
-}
-
-void EndListIfCompiling(GLuint list)
-{
-    if (list != 0) glEndList();
-}
 
 // The edges of the box between lo and hi: both z faces as loops, then the
 // four edges that join them.

@@ -4,9 +4,6 @@
 
 namespace {
 
-// The program's own value of pi for degree conversions; see the header.
-constexpr double kDegreesToRadians = 3.14159 / 180.0;
-
 constexpr double kParallelTolerance = 1e-12;
 
 } // namespace

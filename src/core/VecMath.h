@@ -7,6 +7,9 @@
 // scenes written from them match those the program has always produced.
 // Nothing here keeps state: every function may run on any thread.
 
+// Degrees to radians with the program's own pi (see above).
+inline constexpr double kDegreesToRadians = 3.14159 / 180.0;
+
 // Axis names by axis 0..2, for labels and for POV-Ray names.
 inline constexpr const char* kAxisNameLower[3] = {"x", "y", "z"};
 inline constexpr const char* kAxisNameUpper[3] = {"X", "Y", "Z"};

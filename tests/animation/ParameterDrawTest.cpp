@@ -12,6 +12,7 @@
 #include "animation/ParameterGizmo.h"
 #include "support/GLTestWindow.h"
 #include "support/TestEnv.h"
+#include "view/GLGlyphs.h"
 
 namespace {
 
@@ -193,7 +194,9 @@ TEST_F(ParameterDraw, PathHasOnePointPerStrideBelowOneColouredByTheWindow)
     EXPECT_EQ(Feedback([&] { path.DrawPath3D(10, 0, 1, 0.1, 3, false, false); }).size(), 4u) << "t = 0, .3, .6, .9";
 
     path.SetKeySelected(1, true);
+    InstallPrimitiveListCaller(); // key crosses are the view's primitive list 3
     const auto withKeys = Feedback([&] { path.DrawPath3D(10, 0.0, 0.5, 0.1, 100, true, true); });
+    SetViewPrimitiveCaller(nullptr);
     EXPECT_EQ(Count(withKeys, GL_POINT_TOKEN, {1, 1, 1, 1}), 1u);
     EXPECT_EQ(Count(withKeys, GL_LINE_TOKEN, {1, 1, 1, 1}), 3u) << "the key at 0: a cross of three lines";
     EXPECT_EQ(Count(withKeys, GL_LINE_TOKEN, {1, 1, 0.2f, 1}), 3u) << "the selected key of the active path";

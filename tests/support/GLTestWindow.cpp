@@ -1,6 +1,7 @@
 #include "support/GLTestWindow.h"
 
 #include <GL/gl.h>
+#include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/glcanvas.h>
@@ -8,12 +9,53 @@
 
 #include "platform/Clock.h"
 
+// After the wx headers: X11's macros (None, Bool...) would clash with them.
+#include <GL/glx.h>
+
 namespace vxtest {
+
+namespace {
+
+// All windows share one context, as the program's views share view 0's, so
+// display lists and programs built once on first use stay valid from test to
+// test. It lives until the process ends.
+wxGLContext* sharedContext = nullptr;
+
+// Every window starts from OpenGL's initial state whatever earlier tests
+// left: the attributes are pushed here and popped when the window goes, and
+// the matrix stacks are emptied to one identity each.
+void EnterFreshState()
+{
+    glRenderMode(GL_RENDER);
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
+    const GLenum stacks[][2] = {{GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH},
+                                {GL_PROJECTION, GL_PROJECTION_STACK_DEPTH},
+                                {GL_TEXTURE, GL_TEXTURE_STACK_DEPTH}};
+    for (const auto& [mode, depthQuery] : stacks) {
+        glMatrixMode(mode);
+        GLint depth = 1;
+        glGetIntegerv(depthQuery, &depth);
+        for (; depth > 1; --depth) glPopMatrix();
+        glLoadIdentity();
+    }
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void LeaveFreshState()
+{
+    glRenderMode(GL_RENDER);
+    glPopClientAttrib();
+    glPopAttrib();
+    glFinish();
+}
+
+} // namespace
 
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
 {
     frame_ = new wxFrame(nullptr, wxID_ANY, "GL test");
-    const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, 0};
+    const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_STENCIL_SIZE, 8, 0};
     canvas_ = new wxGLCanvas(frame_, wxID_ANY, attributes, wxDefaultPosition, wxSize(width, height));
     frame_->SetClientSize(width, height);
     frame_->Show();
@@ -25,12 +67,13 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
     }
     for (int i = 0; i < 10; ++i) wxYield();
 
-    context_ = std::make_unique<wxGLContext>(canvas_);
+    if (!sharedContext && canvas_->IsShownOnScreen()) sharedContext = new wxGLContext(canvas_);
     const wxSize size = canvas_->GetClientSize();
-    ready_ = context_->IsOK() && canvas_->IsShownOnScreen() && size.x >= width && size.y >= height &&
-             context_->SetCurrent(*canvas_);
+    ready_ = sharedContext && sharedContext->IsOK() && canvas_->IsShownOnScreen() && size.x >= width &&
+             size.y >= height && sharedContext->SetCurrent(*canvas_);
     if (!ready_) return;
 
+    EnterFreshState();
     glViewport(0, 0, width, height);
     glDrawBuffer(GL_BACK);
     glReadBuffer(GL_BACK);
@@ -40,7 +83,12 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
 
 GLTestWindow::~GLTestWindow()
 {
-    context_.reset();
+    if (ready_) {
+        sharedContext->SetCurrent(*canvas_);
+        LeaveFreshState();
+        // The context outlives the window: it must not stay bound to it.
+        glXMakeCurrent(glXGetCurrentDisplay(), 0, nullptr);
+    }
     frame_->Destroy();
     wxTheApp->ProcessIdle();
 }
@@ -54,6 +102,22 @@ Rgb GLTestWindow::Pixel(int x, int y) const
     return {rgba[0], rgba[1], rgba[2]};
 }
 
+std::vector<unsigned char> GLTestWindow::ReadRgba(int x, int y, int width, int height) const
+{
+    std::vector<unsigned char> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glFinish();
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return rgba;
+}
+
+int GLTestWindow::StencilBits() const
+{
+    GLint bits = 0;
+    glGetIntegerv(GL_STENCIL_BITS, &bits);
+    return bits;
+}
+
 Rgb GLTestWindow::BrightestNear(int x, int y) const
 {
     Rgb best{0, 0, 0};
@@ -64,6 +128,69 @@ Rgb GLTestWindow::BrightestNear(int x, int y) const
         }
     }
     return best;
+}
+
+std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw, bool withTexture)
+{
+    std::vector<GLfloat> buffer(1 << 21);
+    glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), withTexture ? GL_3D_COLOR_TEXTURE : GL_3D_COLOR,
+                     buffer.data());
+    glRenderMode(GL_FEEDBACK);
+    draw();
+    const GLint used = glRenderMode(GL_RENDER);
+    std::vector<FeedbackPrimitive> primitives;
+    if (used < 0) {
+        ADD_FAILURE() << "the feedback buffer overflowed";
+        return primitives;
+    }
+    // x, y, z, RGBA and, when asked, the four texture coordinates.
+    const GLint vertexFloats = withTexture ? 11 : 7;
+    GLint i = 0;
+    auto readVertices = [&](FeedbackPrimitive& primitive, GLint count) {
+        for (GLint v = 0; v < count && i + vertexFloats <= used; ++v, i += vertexFloats) {
+            const GLfloat* at = &buffer[static_cast<size_t>(i)];
+            FeedbackVertex vertex{at[0], at[1], at[2], {at[3], at[4], at[5], at[6]}, {}};
+            if (withTexture) vertex.texture = {at[7], at[8], at[9], at[10]};
+            primitive.vertices.push_back(vertex);
+        }
+    };
+    while (i < used) {
+        FeedbackPrimitive primitive{static_cast<GLenum>(buffer[static_cast<size_t>(i++)]), {}};
+        switch (primitive.kind) {
+        case GL_LINE_RESET_TOKEN:
+            primitive.kind = GL_LINE_TOKEN;
+            [[fallthrough]];
+        case GL_LINE_TOKEN:
+            readVertices(primitive, 2);
+            break;
+        case GL_POLYGON_TOKEN: {
+            const auto count = static_cast<GLint>(buffer[static_cast<size_t>(i++)]);
+            readVertices(primitive, count);
+            break;
+        }
+        case GL_POINT_TOKEN:
+        case GL_BITMAP_TOKEN:
+        case GL_DRAW_PIXEL_TOKEN:
+        case GL_COPY_PIXEL_TOKEN:
+            readVertices(primitive, 1);
+            break;
+        case GL_PASS_THROUGH_TOKEN:
+            ++i;
+            break;
+        default:
+            ADD_FAILURE() << "unexpected feedback token " << primitive.kind;
+            return primitives;
+        }
+        primitives.push_back(std::move(primitive));
+    }
+    return primitives;
+}
+
+size_t CountFeedback(const std::vector<FeedbackPrimitive>& primitives, GLenum kind)
+{
+    size_t count = 0;
+    for (const FeedbackPrimitive& primitive : primitives) count += primitive.kind == kind ? 1 : 0;
+    return count;
 }
 
 } // namespace vxtest

@@ -2,12 +2,19 @@
 // A small shown frame holding an OpenGL canvas whose context is current, for
 // tests that draw with the program's GL code and read the pixels back.
 // Needs a display: use VX_REQUIRE_GUI() first.
+//
+// All windows share one context, as the program's views do, so what the code
+// builds once (display lists, programs) stays valid across tests. Each window
+// starts from OpenGL's initial state (attributes, identity matrices) and gives
+// it back when it goes.
 #include <array>
-#include <memory>
+#include <functional>
+#include <vector>
+
+#include <GL/gl.h>
 
 class wxFrame;
 class wxGLCanvas;
-class wxGLContext;
 
 namespace vxtest {
 
@@ -16,7 +23,8 @@ using Rgb = std::array<int, 3>;
 class GLTestWindow {
 public:
     // A double-buffered RGBA canvas of at least width x height pixels; the
-    // viewport covers exactly width x height from the lower left.
+    // viewport covers exactly width x height from the lower left. Every
+    // window has an 8-bit stencil buffer, so all share one pixel format.
     GLTestWindow(int width = 64, int height = 64);
     ~GLTestWindow();
     GLTestWindow(const GLTestWindow&) = delete;
@@ -32,6 +40,11 @@ public:
     // The brightest pixel of the 3 x 3 block around (x, y): lines land on a
     // pixel or its neighbour depending on rasterisation rules.
     Rgb BrightestNear(int x, int y) const;
+    // The RGBA bytes of a rectangle of the back buffer, rows from the bottom,
+    // packed.
+    std::vector<unsigned char> ReadRgba(int x, int y, int width, int height) const;
+    // The bits the window's stencil buffer has.
+    int StencilBits() const;
 
 private:
     int width_;
@@ -39,7 +52,26 @@ private:
     bool ready_ = false;
     wxFrame* frame_ = nullptr;
     wxGLCanvas* canvas_ = nullptr;
-    std::unique_ptr<wxGLContext> context_;
 };
+
+struct FeedbackVertex {
+    float x, y, z; // window coordinates
+    std::array<float, 4> colour;
+    std::array<float, 4> texture; // zeros unless asked for
+};
+
+// One primitive of a feedback pass: GL_POINT_TOKEN, GL_LINE_TOKEN (a line
+// reset counts as a line), GL_POLYGON_TOKEN, GL_BITMAP_TOKEN (the raster
+// position of a glBitmap), GL_DRAW_PIXEL_TOKEN or GL_COPY_PIXEL_TOKEN.
+struct FeedbackPrimitive {
+    GLenum kind;
+    std::vector<FeedbackVertex> vertices;
+};
+
+// Runs the drawing in feedback mode with the current matrices and answers
+// what it would have rasterised (clipped primitives are dropped), with the
+// texture coordinates of every vertex when asked.
+std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw, bool withTexture = false);
+size_t CountFeedback(const std::vector<FeedbackPrimitive>& primitives, GLenum kind);
 
 } // namespace vxtest

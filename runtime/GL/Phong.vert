@@ -1,0 +1,20 @@
+// Phong: per-fragment lighting of isosurfaces and user objects.
+// Hands the eye-space position and normal to the fragment stage, together
+// with the colour, the first texture coordinate and the fog distance.
+#version 120
+
+varying vec3 eyePosition;
+varying vec3 eyeNormal;
+
+void main()
+{
+    vec4 eye = gl_ModelViewMatrix * gl_Vertex;
+    eyePosition = eye.xyz / eye.w;
+    eyeNormal = gl_NormalMatrix * gl_Normal;
+    gl_FrontColor = gl_Color;
+    gl_BackColor = gl_Color;
+    gl_TexCoord[0] = gl_TextureMatrix[0] * gl_MultiTexCoord0;
+    gl_FogFragCoord = abs(eyePosition.z);
+    gl_ClipVertex = eye;
+    gl_Position = ftransform();
+}
