@@ -88,7 +88,12 @@ Main_cls::Main_cls()
     InitBoxParameters(*boxSize, *boxRotate);
 
     if (!GetInstalledArtProvider()) InstallArtProvider();
-    LoadGlobalFonts();
+    {
+        // Without "Resource/FontList.txt" (a start from another folder) the
+        // fonts are built all the same, and no error box opens.
+        wxLogNull quiet;
+        LoadGlobalFonts();
+    }
     InstallChannelDialog();
 
     colourIcon = LoadPicture(wxT("ICONS/Color.png"));
