@@ -351,40 +351,30 @@ void Main_cls::WriteToolTipLine(wxString& out) { out += toolTip.ToLine(); }
 
 // ---- export
 
-bool Main_cls::AskExportPath(const wxString& lastPath, const wxString& helpText, const wxString& caption)
+bool Main_cls::AskExportNames(ConfItemSTR_cls& lastPath, const wxString& helpText, const wxString& caption,
+                              FileSequence_cls& names)
 {
-    sequenceDialog.path = lastPath;
+    sequenceDialog.path = lastPath.GetValue();
     sequenceDialog.firstNumber = 0;
     sequenceDialog.lastNumber = 0;
     sequenceDialog.editFirst = true;
     sequenceDialog.editLast = false;
     sequenceDialog.saveStyle = true;
     sequenceDialog.helpText = helpText;
-    return sequenceDialog.ShowModal(caption);
-}
-
-namespace {
-
-// The numbered names of an export: the dialog's path, its start number
-// replaced by the dialog's first number when that is not 0.
-FileSequence_cls ExportNames(const SequenceOpener_cls& dialog)
-{
-    FileSequence_cls names;
-    names.SetFileName(dialog.path);
-    const int32_t first = ClampSequenceNumber(dialog.firstNumber);
+    if (!sequenceDialog.ShowModal(caption)) return false;
+    lastPath.SetValue(sequenceDialog.path);
+    names.SetFileName(sequenceDialog.path);
+    const int32_t first = ClampSequenceNumber(sequenceDialog.firstNumber);
     if (first != 0) names.start = first;
-    return names;
+    return true;
 }
-
-} // namespace
 
 void Main_cls::ExportDF3Sequence()
 {
-    if (!AskExportPath(frame->lastExportDF3.GetValue(), wxGetTranslation(wxT("Tooltip for Export DF3 Sequence")),
-                       wxT("Exoprt DF3")))
+    FileSequence_cls names;
+    if (!AskExportNames(frame->lastExportDF3, wxGetTranslation(wxT("Tooltip for Export DF3 Sequence")),
+                        wxT("Exoprt DF3"), names))
         return;
-    frame->lastExportDF3.SetValue(sequenceDialog.path);
-    const FileSequence_cls names = ExportNames(sequenceDialog);
     uint8_t mirror[3];
     GetBoxCopyMirrorFlags(*dataController, mirror);
 
@@ -426,11 +416,10 @@ void Main_cls::ExportDF3Sequence()
 
 void Main_cls::ExportImageSequence()
 {
-    if (!AskExportPath(frame->lastExportIMG.GetValue(), wxGetTranslation(wxT("Tooltip for Export IMG Sequence")),
-                       wxT("Exoprt IMG")))
+    FileSequence_cls names;
+    if (!AskExportNames(frame->lastExportIMG, wxGetTranslation(wxT("Tooltip for Export IMG Sequence")),
+                        wxT("Exoprt IMG"), names))
         return;
-    frame->lastExportIMG.SetValue(sequenceDialog.path);
-    const FileSequence_cls names = ExportNames(sequenceDialog);
 
     wxBusyCursor busy;
     frame->Disable();

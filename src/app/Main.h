@@ -54,6 +54,7 @@
 
 class CustomColor_cls;
 class DF3Seq_cls;
+class FileSequence_cls;
 class FrameMain_cls;
 
 class Main_cls : public DataCtrlLinks_cls {
@@ -118,8 +119,12 @@ public:
 private:
     // Reads every line of the opened file through ReadSelectedParts.
     void ReadProjectStream(std::istream& stream);
-    // The "Edit path" fields for the two exports; false when not confirmed.
-    bool AskExportPath(const wxString& lastPath, const wxString& helpText, const wxString& caption);
+    // The "Edit path" question of the two exports, starting from the path
+    // used last. When confirmed, the path becomes the last one and the names
+    // are the numbered names it stands for, starting at the dialog's first
+    // number when that is not 0; false when not confirmed.
+    bool AskExportNames(ConfItemSTR_cls& lastPath, const wxString& helpText, const wxString& caption,
+                        FileSequence_cls& names);
 
     std::vector<Parameter_cls*>* parameterList;
     std::unique_ptr<Parameter_cls> boxSize;

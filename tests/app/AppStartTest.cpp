@@ -74,21 +74,28 @@ private:
     wxLog* old_;
 };
 
-void WriteCatalog(const fs::path& folder, const std::string& language)
-{
-    const fs::path messages = folder / "locale" / language / "LC_MESSAGES";
-    fs::create_directories(messages);
-    vxtest::WriteFileBytes(messages / "Nimbra.mo", vxtest::BuildMoCatalog({{"Query", "Frage"}}));
-}
+// A user whose language is set by the locale name, with a catalogue
+// translating "Query" in "./locale/<language>" of the working directory.
+class UserLanguage {
+public:
+    UserLanguage(const char* localeName, const char* language) : inside_(dir_.Path())
+    {
+        const fs::path messages = dir_.Path() / "locale" / language / "LC_MESSAGES";
+        fs::create_directories(messages);
+        vxtest::WriteFileBytes(messages / "Nimbra.mo", vxtest::BuildMoCatalog({{"Query", "Frage"}}));
+        environment_.Set("LC_ALL", localeName);
+        environment_.Set("LANGUAGE", language);
+    }
+
+private:
+    vxtest::TempDir dir_;
+    ScopedEnvironment environment_;
+    ScopedWorkingDirectory inside_;
+};
 
 TEST(ProgramLocale, GermanTranslatesFromLocaleFolderAndKeepsThePointInNumbers)
 {
-    vxtest::TempDir dir;
-    WriteCatalog(dir.Path(), "de");
-    ScopedEnvironment environment;
-    environment.Set("LC_ALL", "de_DE.UTF-8");
-    environment.Set("LANGUAGE", "de");
-    ScopedWorkingDirectory inside(dir.Path());
+    UserLanguage german("de_DE.UTF-8", "de");
     {
         wxLocale locale;
         ASSERT_TRUE(MyApp::SetUpLocale(locale)) << "the German locale is installed by the project's setup";
@@ -112,12 +119,7 @@ TEST(ProgramLocale, GermanTranslatesFromLocaleFolderAndKeepsThePointInNumbers)
 
 TEST(ProgramLocale, ALanguageWithoutInstalledLocaleStartsUntranslatedAndSilently)
 {
-    vxtest::TempDir dir;
-    WriteCatalog(dir.Path(), "fr");
-    ScopedEnvironment environment;
-    environment.Set("LC_ALL", "fr_FR.UTF-8");
-    environment.Set("LANGUAGE", "fr");
-    ScopedWorkingDirectory inside(dir.Path());
+    UserLanguage french("fr_FR.UTF-8", "fr");
     CountingLog log;
     {
         wxLocale locale;

@@ -45,6 +45,17 @@ fs::path WriteSequence(const vxtest::TempDir& dir, const std::string& stem, int 
     return dir / (stem + "000.df3");
 }
 
+// A numbered sequence and a single snapshot (a name without a number) in the folder.
+struct SequenceAndSnapshot {
+    wxString sequence;
+    wxString snapshot;
+};
+SequenceAndSnapshot WriteSequenceAndSnapshot(const vxtest::TempDir& dir, int frames)
+{
+    vxtest::WriteDf3(dir / "snap.df3", 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 7; });
+    return {Name(WriteSequence(dir, "seq", frames)), Name(dir / "snap.df3")};
+}
+
 std::vector<std::string> FilesIn(const fs::path& folder)
 {
     std::vector<std::string> names;
@@ -181,9 +192,7 @@ TEST_F(CoreTest, LoadingDataNamesTheWindowAfterTheFirstSequence)
 TEST_F(CoreTest, SnapshotAfterASequenceAsksOnceAndNoKeepsTheLength)
 {
     vxtest::TempDir dir;
-    const wxString sequence = Name(WriteSequence(dir, "seq", 10));
-    vxtest::WriteDf3(dir / "snap.df3", 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 7; });
-    const wxString snapshot = Name(dir / "snap.df3");
+    const auto [sequence, snapshot] = WriteSequenceAndSnapshot(dir, 10);
     SceneTime_cls& scene = core->GetSceneTime();
 
     core->OpenData(sequence);
@@ -217,9 +226,7 @@ TEST_F(CoreTest, SnapshotAfterASequenceAsksOnceAndNoKeepsTheLength)
 TEST_F(CoreTest, SnapshotAnsweredYesGetsLengthZeroAndTheQuestionComesAgain)
 {
     vxtest::TempDir dir;
-    const wxString sequence = Name(WriteSequence(dir, "seq", 4));
-    vxtest::WriteDf3(dir / "snap.df3", 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 7; });
-    const wxString snapshot = Name(dir / "snap.df3");
+    const auto [sequence, snapshot] = WriteSequenceAndSnapshot(dir, 4);
     SceneTime_cls& scene = core->GetSceneTime();
 
     core->OpenData(sequence);
