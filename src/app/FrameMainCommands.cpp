@@ -1,0 +1,285 @@
+// The main window's event table and the handlers of its commands.
+//
+// Every command id of the program is bound here, each to one handler. A
+// handler whose work belongs to a part of the program that has not joined
+// the window yet (menus, views, dialogs, POV-Ray, the project file) does
+// nothing; the binding stays as it is when that part fills it in.
+#include <wx/dcclient.h>
+#include <wx/intl.h>
+
+#include "animation/SceneTime.h"
+#include "app/CommandIds.h"
+#include "app/FrameMain.h"
+#include "app/Main.h"
+#include "core/DF3SeqCtrl.h"
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
+    EVT_CLOSE(FrameMain_cls::OnCloseWindow)
+    EVT_PAINT(FrameMain_cls::OnPaint)
+    EVT_KEY_DOWN(FrameMain_cls::OnKeyDown)
+    EVT_IDLE(FrameMain_cls::OnIdle)
+    EVT_BUTTON(cmd::ReferenceButton, FrameMain_cls::OnReferenceButton)
+
+    EVT_MENU(cmd::Quit, FrameMain_cls::OnQuit)
+    EVT_MENU(cmd::About, FrameMain_cls::OnAbout)
+    EVT_MENU(cmd::OpenProject, FrameMain_cls::OnOpenProject)
+    EVT_MENU(cmd::OpenDataFile, FrameMain_cls::OnOpenDataFile)
+    EVT_MENU(cmd::SaveProject, FrameMain_cls::OnSaveProject)
+    EVT_MENU(cmd::SaveProjectAs, FrameMain_cls::OnSaveProjectAs)
+    EVT_MENU(cmd::AppendDataFile, FrameMain_cls::OnAppendDataFile)
+    EVT_MENU(cmd::OpenDataFileByName, FrameMain_cls::OnOpenDataFileByName)
+    EVT_MENU(cmd::AppendDataFileByName, FrameMain_cls::OnAppendDataFileByName)
+    EVT_MENU(cmd::ImportCameraPath, FrameMain_cls::OnImportCameraPath)
+    EVT_MENU(cmd::ImportRenderParameter, FrameMain_cls::OnImportRenderParameter)
+    EVT_MENU(cmd::ExportDF3Snap, FrameMain_cls::OnExportDF3Snap)
+    EVT_MENU(cmd::ExportDF3Sequence, FrameMain_cls::OnExportDF3Sequence)
+    EVT_MENU(cmd::ExportImageSequence, FrameMain_cls::OnExportImageSequence)
+    EVT_MENU(cmd::ExportIsosurface, FrameMain_cls::OnExportIsosurface)
+    EVT_MENU(cmd::ExportIsosurfaceSequence, FrameMain_cls::OnExportIsosurfaceSequence)
+    EVT_MENU(cmd::RunIsosurfaceSequence, FrameMain_cls::OnRunIsosurfaceSequence)
+    EVT_MENU(cmd::SaveSnapshot, FrameMain_cls::OnSaveSnapshot)
+    EVT_MENU(cmd::CopySnapshot, FrameMain_cls::OnCopySnapshot)
+    EVT_MENU(cmd::SaveImageSequence, FrameMain_cls::OnSaveImageSequence)
+    EVT_MENU(cmd::RunImageSequence, FrameMain_cls::OnRunImageSequence)
+    EVT_MENU(cmd::CloseActiveData, FrameMain_cls::OnCloseActiveData)
+    EVT_MENU(cmd::SequenceOutputEnded, FrameMain_cls::OnSequenceOutputEnded)
+    EVT_MENU(cmd::Play, FrameMain_cls::OnPlay)
+    EVT_MENU(cmd::PlayBackward, FrameMain_cls::OnPlayBackward)
+    EVT_MENU(cmd::FitTimeLine, FrameMain_cls::OnFitTimeLine)
+    EVT_MENU(cmd::Undo, FrameMain_cls::OnUndo)
+    EVT_MENU(cmd::Redo, FrameMain_cls::OnRedo)
+    EVT_MENU(cmd::MoveFrame, FrameMain_cls::OnMoveFrame)
+    EVT_MENU(cmd::AutoRescale, FrameMain_cls::OnAutoRescale)
+    EVT_MENU(cmd::ReloadData, FrameMain_cls::OnReloadData)
+    EVT_MENU(cmd::SceneConfig, FrameMain_cls::OnSceneConfig)
+    EVT_MENU(cmd::Preference, FrameMain_cls::OnPreference)
+    EVT_MENU(cmd::UseTimeRemap, FrameMain_cls::OnUseTimeRemap)
+    EVT_MENU(cmd::AddIsosurface, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddFog, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddBoxCopy, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddClipping, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddVolume, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddGaussBlur, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddLevelAndGamma, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddInverseDiffuse, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddFixPosition, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddDataRotate, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddDensityCurve, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddCrossSection, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddCenterOfMass, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddMorphologicalFilter, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddDiffObject, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU_RANGE(cmd::AddPrimitiveFirst, cmd::AddPrimitiveLast, FrameMain_cls::OnAddPrimitive)
+    EVT_MENU(cmd::AddThreeView, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddStreamLine, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AddVelocityField, FrameMain_cls::OnAddFilterEntry)
+    EVT_MENU(cmd::AdvancedFilterSetting, FrameMain_cls::OnAdvancedFilterSetting)
+    EVT_MENU(cmd::RenderingPreference, FrameMain_cls::OnRenderingPreference)
+    EVT_MENU(cmd::AdvancedPovRaySetting, FrameMain_cls::OnAdvancedPovRaySetting)
+    EVT_MENU(cmd::PovExportSnap, FrameMain_cls::OnPovExportSnap)
+    EVT_MENU(cmd::PovExportAnimation, FrameMain_cls::OnPovExportAnimation)
+    EVT_MENU(cmd::PovRenderSnap, FrameMain_cls::OnPovRenderSnap)
+    EVT_MENU(cmd::PovRenderAnimation, FrameMain_cls::OnPovRenderAnimation)
+    EVT_MENU(cmd::PovRenderFailed, FrameMain_cls::OnPovRenderFailed)
+    EVT_MENU(cmd::AddHotSpot, FrameMain_cls::OnAddHotSpot)
+    EVT_MENU(cmd::AddLight, FrameMain_cls::OnAddLight)
+    EVT_MENU_RANGE(cmd::PanelLayoutFirst, cmd::PanelLayoutLast, FrameMain_cls::OnPanelLayout)
+    EVT_MENU(cmd::ExtraPanel, FrameMain_cls::OnExtraPanel)
+    EVT_MENU(cmd::ToolTip, FrameMain_cls::OnToolTip)
+    EVT_MENU(cmd::PreviewProperty, FrameMain_cls::OnPreviewProperty)
+    EVT_MENU(cmd::ViewCameraConfig, FrameMain_cls::OnViewCameraConfig)
+    EVT_MENU(cmd::StereogramPreference, FrameMain_cls::OnStereogramPreference)
+    EVT_MENU(cmd::Texture, FrameMain_cls::OnTexture)
+    EVT_MENU(cmd::CustomColor, FrameMain_cls::OnCustomColor)
+    EVT_MENU(cmd::LightPreference, FrameMain_cls::OnLightPreference)
+    EVT_MENU(cmd::TreePreference, FrameMain_cls::OnTreePreference)
+    EVT_MENU(cmd::HotspotPreference, FrameMain_cls::OnHotspotPreference)
+    EVT_MENU(cmd::Help, FrameMain_cls::OnHelp)
+    EVT_MENU(cmd::FullScreen, FrameMain_cls::OnFullScreen)
+    EVT_MENU(cmd::FullScreenOff, FrameMain_cls::OnFullScreenOff)
+    EVT_MENU(cmd::SetCameraKeyPosition, FrameMain_cls::OnSetCameraKey)
+    EVT_MENU(cmd::SetCameraKeyAnchor, FrameMain_cls::OnSetCameraKey)
+    EVT_MENU(cmd::FullRefresh, FrameMain_cls::OnFullRefresh)
+    EVT_MENU(cmd::RedrawViews, FrameMain_cls::OnRedrawViews)
+    EVT_MENU(cmd::BindCameraRows, FrameMain_cls::OnBindCameraRows)
+    EVT_MENU(cmd::RefillViewChoices, FrameMain_cls::OnRefillViewChoices)
+    EVT_MENU(cmd::ReloadTextures, FrameMain_cls::OnReloadTextures)
+    EVT_MENU(cmd::RefreshSettingsDialogs, FrameMain_cls::OnRefreshSettingsDialogs)
+    EVT_MENU(cmd::ApplySettings, FrameMain_cls::OnApplySettings)
+    EVT_MENU(cmd::RefreshRenderDialogs, FrameMain_cls::OnRefreshRenderDialogs)
+    EVT_MENU(cmd::RefreshObjectPanels, FrameMain_cls::OnRefreshObjectPanels)
+    EVT_MENU(cmd::RefreshColourDialogs, FrameMain_cls::OnRefreshColourDialogs)
+    EVT_MENU(cmd::FocusRequest, FrameMain_cls::OnFocusRequest)
+    EVT_MENU(cmd::FilterPanelRemoved, FrameMain_cls::OnFitTimeLine)
+    EVT_MENU_RANGE(cmd::ViewCommandFirst, cmd::ViewCommandLast, FrameMain_cls::OnViewCommand)
+    EVT_MENU(cmd::MoveFilterUp, FrameMain_cls::OnMoveFilter)
+    EVT_MENU(cmd::MoveFilterDown, FrameMain_cls::OnMoveFilter)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+// ---- the frame's own events
+
+void FrameMain_cls::OnCloseWindow(wxCloseEvent& event) { event.Skip(); }
+
+void FrameMain_cls::OnPaint(wxPaintEvent& event)
+{
+    // A paint handler must validate the damaged region.
+    wxPaintDC dc(this);
+    event.Skip();
+}
+
+void FrameMain_cls::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
+
+void FrameMain_cls::OnIdle(wxIdleEvent& event) { event.Skip(); }
+
+void FrameMain_cls::OnReferenceButton(wxCommandEvent&)
+{
+    core->GetSequenceDialog().ChooseFirstFile(lastOpenedDF3.GetValue());
+}
+
+// ---- file and data commands
+
+void FrameMain_cls::OnQuit(wxCommandEvent&) {}
+void FrameMain_cls::OnAbout(wxCommandEvent&) {}
+void FrameMain_cls::OnOpenProject(wxCommandEvent&) {}
+void FrameMain_cls::OnOpenDataFile(wxCommandEvent&) {}
+void FrameMain_cls::OnSaveProject(wxCommandEvent&) {}
+void FrameMain_cls::OnSaveProjectAs(wxCommandEvent&) {}
+void FrameMain_cls::OnAppendDataFile(wxCommandEvent&) {}
+
+void FrameMain_cls::OnOpenDataFileByName(wxCommandEvent&)
+{
+    core->OpenDataByName(wxGetTranslation(wxT("Open Data file")), true);
+}
+
+void FrameMain_cls::OnAppendDataFileByName(wxCommandEvent&)
+{
+    core->OpenDataByName(wxGetTranslation(wxT("Append Data file")), false);
+}
+
+namespace {
+
+// What both imports do after reading: the filter entries find their targets
+// again among the entries read, and the scene shows the imported state.
+void AfterImport(FrameMain_cls& frame)
+{
+    frame.GetDataController()->RestoreTargetNames();
+    frame.RefreshPlayInputs();
+    frame.RefreshSettingsDialogs();
+    frame.GetSceneTime().Update(true);
+}
+
+} // namespace
+
+void FrameMain_cls::OnImportCameraPath(wxCommandEvent&)
+{
+    core->ImportFromProject(ImportList_cls::kPresetCameraPath);
+    AfterImport(*this);
+}
+
+void FrameMain_cls::OnImportRenderParameter(wxCommandEvent&)
+{
+    core->ImportFromProject(ImportList_cls::kPresetRenderParameters);
+    AfterImport(*this);
+}
+
+void FrameMain_cls::OnExportDF3Snap(wxCommandEvent&) {}
+void FrameMain_cls::OnExportDF3Sequence(wxCommandEvent&) { core->ExportDF3Sequence(); }
+void FrameMain_cls::OnExportImageSequence(wxCommandEvent&) { core->ExportImageSequence(); }
+void FrameMain_cls::OnExportIsosurface(wxCommandEvent&) {}
+void FrameMain_cls::OnExportIsosurfaceSequence(wxCommandEvent&) {}
+void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&) {}
+void FrameMain_cls::OnSaveSnapshot(wxCommandEvent&) {}
+void FrameMain_cls::OnCopySnapshot(wxCommandEvent&) {}
+void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&) {}
+void FrameMain_cls::OnRunImageSequence(wxCommandEvent&) {}
+void FrameMain_cls::OnCloseActiveData(wxCommandEvent&) {}
+
+// ---- playback
+
+// Posted when playing stops. The isosurface and image-sequence outputs,
+// which end with playback, report their end here once they exist; the play
+// buttons always show the new state.
+void FrameMain_cls::OnSequenceOutputEnded(wxCommandEvent&) { GetControlPanel().UpdateButtonColours(); }
+
+// The keyboard's play commands act as clicks on the control panel's buttons.
+void FrameMain_cls::OnPlay(wxCommandEvent&) { PostButtonEvent(GetControlPanel().GetWindow(), cmd::PlayButton); }
+
+void FrameMain_cls::OnPlayBackward(wxCommandEvent&)
+{
+    PostButtonEvent(GetControlPanel().GetWindow(), cmd::PlayBackwardButton);
+}
+
+// ---- edit, scene and filter commands
+
+void FrameMain_cls::OnFitTimeLine(wxCommandEvent&) {}
+void FrameMain_cls::OnUndo(wxCommandEvent&) {}
+void FrameMain_cls::OnRedo(wxCommandEvent&) {}
+void FrameMain_cls::OnMoveFrame(wxCommandEvent&) {}
+void FrameMain_cls::OnAutoRescale(wxCommandEvent&) {}
+void FrameMain_cls::OnReloadData(wxCommandEvent&) {}
+void FrameMain_cls::OnSceneConfig(wxCommandEvent&) {}
+void FrameMain_cls::OnPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnUseTimeRemap(wxCommandEvent&) {}
+void FrameMain_cls::OnAddFilterEntry(wxCommandEvent&) {}
+void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
+void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&) {}
+void FrameMain_cls::OnMoveFilter(wxCommandEvent&) {}
+
+// ---- POV-Ray commands
+
+void FrameMain_cls::OnRenderingPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnAdvancedPovRaySetting(wxCommandEvent&) {}
+void FrameMain_cls::OnPovExportSnap(wxCommandEvent&) {}
+void FrameMain_cls::OnPovExportAnimation(wxCommandEvent&) {}
+void FrameMain_cls::OnPovRenderSnap(wxCommandEvent&) {}
+void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&) {}
+void FrameMain_cls::OnPovRenderFailed(wxCommandEvent&) {}
+
+// ---- dialogs, panels and views
+
+void FrameMain_cls::OnAddHotSpot(wxCommandEvent&) {}
+void FrameMain_cls::OnAddLight(wxCommandEvent&) {}
+void FrameMain_cls::OnPanelLayout(wxCommandEvent&) {}
+void FrameMain_cls::OnExtraPanel(wxCommandEvent&) {}
+void FrameMain_cls::OnToolTip(wxCommandEvent&) {}
+void FrameMain_cls::OnPreviewProperty(wxCommandEvent&) {}
+void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
+void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnTexture(wxCommandEvent&) {}
+void FrameMain_cls::OnCustomColor(wxCommandEvent&) {}
+void FrameMain_cls::OnLightPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnTreePreference(wxCommandEvent&) {}
+void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnHelp(wxCommandEvent&) {}
+void FrameMain_cls::OnFullScreen(wxCommandEvent&) {}
+void FrameMain_cls::OnFullScreenOff(wxCommandEvent&) {}
+void FrameMain_cls::OnSetCameraKey(wxCommandEvent&) {}
+
+// The view commands belong to the view that was activated last, the extra
+// window's view included; the event goes on as it came. A command the view
+// leaves unhandled travels back up to this window and ends here instead of
+// going round again.
+void FrameMain_cls::OnViewCommand(wxCommandEvent& event)
+{
+    wxWindow* view = GetViews().GetActiveView();
+    if (!view || event.GetEventObject() == view) return;
+    wxCommandEvent forwarded(event);
+    forwarded.SetEventObject(view);
+    wxPostEvent(view->GetEventHandler(), forwarded);
+}
+
+// ---- refresh requests
+
+void FrameMain_cls::OnFullRefresh(wxCommandEvent&) {}
+void FrameMain_cls::OnRedrawViews(wxCommandEvent&) {}
+void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) {}
+void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&) {}
+void FrameMain_cls::OnReloadTextures(wxCommandEvent&) {}
+void FrameMain_cls::OnRefreshSettingsDialogs(wxCommandEvent&) { RefreshSettingsDialogs(); }
+void FrameMain_cls::OnApplySettings(wxCommandEvent&) {}
+void FrameMain_cls::OnRefreshRenderDialogs(wxCommandEvent&) { RefreshRenderDialogs(); }
+void FrameMain_cls::OnRefreshObjectPanels(wxCommandEvent&) {}
+void FrameMain_cls::OnRefreshColourDialogs(wxCommandEvent&) {}
+void FrameMain_cls::OnFocusRequest(wxCommandEvent&) {}

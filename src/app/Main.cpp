@@ -1,0 +1,429 @@
+#include "app/Main.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <wx/filefn.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/progdlg.h>
+#include <wx/statusbr.h>
+#include <wx/tooltip.h>
+#include <wx/utils.h>
+
+#include "animation/AnimationContext.h"
+#include "app/FrameMain.h"
+#include "core/DF3Seq.h"
+#include "core/FileSequence.h"
+#include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
+#include "core/TextCodec.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "render/ColorMapTable.h"
+#include "render/CustomColor.h"
+#include "widgets/ChannelDialog.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/GlobalFonts.h"
+#include "widgets/MyArtProvider.h"
+
+namespace {
+
+Parameter_cls* publishedBoxSize = nullptr;
+Parameter_cls* publishedBoxRotate = nullptr;
+
+// Started from a folder without the run-time files, the program shows no
+// error for a missing picture: the picture stays empty.
+wxBitmap LoadPicture(const wxString& path)
+{
+    if (!wxFileExists(path)) return wxBitmap();
+    wxLogNull quiet;
+    return wxBitmap(path, wxBITMAP_TYPE_PNG);
+}
+
+// The "Edit path" numbers are file numbers of 0..65535.
+int32_t ClampSequenceNumber(int32_t value) { return std::clamp(value, 0, 65535); }
+
+} // namespace
+
+Parameter_cls* GetBoxSizeParameter() { return publishedBoxSize; }
+Parameter_cls* GetBoxRotateParameter() { return publishedBoxRotate; }
+
+void InitBoxParameters(Parameter_cls& boxSize, Parameter_cls& boxRotate)
+{
+    const double corners[6] = {-1.0, -1.0, -1.0, 1.0, 1.0, 1.0};
+    const double noRotation[4] = {0.0, 0.0, 0.0, 0.0};
+    boxSize.ClearKeys(corners);
+    boxRotate.ClearKeys(noRotation);
+}
+
+void GetBoxCopyMirrorFlags(DF3SeqCtrl_cls& dataController, uint8_t mirror[3])
+{
+    mirror[0] = mirror[1] = mirror[2] = 0;
+    FilterData_cls* boxCopy = dataController.FindFilterDataOfType(kKindBoxCopy);
+    if (!boxCopy || !boxCopy->IsValid()) return;
+    for (ConfItem_cls* item : boxCopy->items.items) {
+        auto* flags = dynamic_cast<ConfItemBOOLARRAY_cls*>(item);
+        if (!flags || flags->GetKey() != wxT("CopyMirriring=")) continue;
+        for (int axis = 0; axis < 3; ++axis) mirror[axis] = flags->flags[axis] ? 1 : 0;
+        return;
+    }
+}
+
+Main_cls::Main_cls()
+    : parameterList(&AllParameters()),
+      sceneDialog(std::make_unique<SceneDialogLink_cls>()),
+      drawingBox(std::make_unique<DrawingBoxLink_cls>()),
+      lights(std::make_unique<LightsLink_cls>()),
+      hotSpots(std::make_unique<HotSpotsLink_cls>()),
+      textureSettings(std::make_unique<TextureSettingsLink_cls>())
+{
+    boxSize = std::make_unique<Parameter_cls>(6, wxT("BoxSize"));
+    boxRotate = std::make_unique<Parameter_cls>(4, wxT("BoxRotate"));
+    publishedBoxSize = boxSize.get();
+    publishedBoxRotate = boxRotate.get();
+    InitBoxParameters(*boxSize, *boxRotate);
+
+    if (!GetInstalledArtProvider()) InstallArtProvider();
+    {
+        // Without "Resource/FontList.txt" (a start from another folder) the
+        // fonts are built all the same, and no error box opens.
+        wxLogNull quiet;
+        LoadGlobalFonts();
+    }
+    InstallChannelDialog();
+
+    colourIcon = LoadPicture(wxT("ICONS/Color.png"));
+    lightIcon = LoadPicture(wxT("ICONS/LightSource.png"));
+
+    sceneTime = std::make_unique<SceneTime_cls>();
+
+    const wxRect rect = ClampRectToDisplay(wxRect(10, 10, 1280, 960));
+    frame = new FrameMain_cls(wxString::FromUTF8(kProgramTitle), this, rect.GetPosition(), rect.GetSize());
+
+    dataController = frame->GetDataController();
+    dataController->SetLinks(this);
+
+    toolTip.Init(wxT("ToolTip="), wxT("1"));
+
+    auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());
+    customColours = colours.get();
+    GetColorMapTable().SetCustomColours(std::move(colours));
+
+    InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, nullptr, frame->GetPreviewSettings());
+
+    wxToolTip::SetDelay(400);
+
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) {
+        timeLine->ShowRow(wxT("[Cam XYZ]"), true);
+        timeLine->ShowRow(wxT("[Anc XYZ]"), true);
+    }
+
+    // The program starts with one white light and one custom colour map,
+    // each an undoable step like the dialogs' own add buttons.
+    lights->AddDefaultLight();
+    customColours->AddNewItem();
+
+    frame->GetViews().LinkViews();
+
+    frame->RefreshSimBoxInputs(1);
+    sceneLengthAnswered = false;
+}
+
+Main_cls::~Main_cls()
+{
+    drawingBox.reset();
+    lights.reset();
+    textureSettings.reset();
+    if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
+    if (publishedBoxRotate == boxRotate.get()) publishedBoxRotate = nullptr;
+    boxSize.reset();
+    boxRotate.reset();
+    sceneDialog.reset();
+    sceneTime.reset();
+    parameterList->clear();
+}
+
+void Main_cls::SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link) { ReplaceLink(drawingBox, std::move(link)); }
+void Main_cls::SetLights(std::unique_ptr<LightsLink_cls> link) { ReplaceLink(lights, std::move(link)); }
+void Main_cls::SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link) { ReplaceLink(hotSpots, std::move(link)); }
+void Main_cls::SetSceneDialog(std::unique_ptr<SceneDialogLink_cls> link) { ReplaceLink(sceneDialog, std::move(link)); }
+
+void Main_cls::SetTextureSettings(std::unique_ptr<TextureSettingsLink_cls> link)
+{
+    ReplaceLink(textureSettings, std::move(link));
+}
+
+// ---- what the data controller asks
+
+bool Main_cls::GetBoxSize(double min[3], double max[3])
+{
+    const double* corners = boxSize->GetValue();
+    for (int axis = 0; axis < 3; ++axis) {
+        min[axis] = corners[axis];
+        max[axis] = corners[axis + 3];
+    }
+    return true;
+}
+
+void Main_cls::SetFilterHalfExtents(const double half[3])
+{
+    for (int axis = 0; axis < 3; ++axis) BoxHalfExtents[axis] = half[axis];
+}
+
+// ---- parameters and slots
+
+void Main_cls::RebuildParameterList()
+{
+    std::vector<Parameter_cls*>& list = *parameterList;
+    list.clear();
+    list.push_back(&sceneTime->GetTimeRemap());
+    frame->GetCameraPaths().CollectFirstPathParameters(list);
+    if (Parameter_cls* eyeDistance = frame->GetStereo().GetEyeDistance()) list.push_back(eyeDistance);
+    lights->CollectParameters(list);
+    hotSpots->CollectParameters(list);
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        if (auto* filters = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(slot))) {
+            const std::vector<Parameter_cls*> collected = filters->CollectParameters();
+            list.insert(list.end(), collected.begin(), collected.end());
+        }
+    }
+    list.push_back(boxSize.get());
+    list.push_back(&dataController->GetBaseAlphaParameter());
+}
+
+DF3Seq_cls& Main_cls::GetActiveSlot() { return dataController->GetActiveSlot(); }
+
+void Main_cls::RefreshTreeRuleAliasPreview() { drawingBox->RefreshAliasPreview(); }
+
+// ---- opening data
+
+void Main_cls::LoadData(const wxString& path, bool noSnapQuestion)
+{
+    RebuildParameterList();
+    DF3Seq_cls& slot = GetActiveSlot();
+    slot.AddFileSequence(path, true, noSnapQuestion);
+    slot.AssignFrames();
+    frame->lastOpenedDF3.SetValue(path);
+    if (!slot.GetSequences().empty())
+        frame->SetTitle(slot.GetSequences().front().GetDisplayName() + wxT(" - ") + wxT("Nimbra"));
+    frame->RefreshPlayInputs();
+    frame->Refresh(false);
+}
+
+void Main_cls::OpenData(const wxString& path)
+{
+    const int32_t length = sceneTime->GetSceneLength();
+    const int32_t workMin = sceneTime->workMin.value;
+    const int32_t workMax = sceneTime->workMax.value;
+
+    GetActiveSlot().Clear();
+    LoadData(path, false);
+    GetCommandHistory().Clear();
+
+    // A single snapshot after a sequence drops the scene length to 0, which
+    // would take the keys' frames with it.
+    if (length != 0 && sceneTime->GetSceneLength() == 0) {
+        const bool keepZero =
+            !sceneLengthAnswered && AskYesNo(frame, wxGetTranslation(wxT("Query")),
+                                             wxGetTranslation(wxT("Snap Shot is loaded. Set Scene Length to 0?")));
+        if (!keepZero) {
+            sceneTime->SetSceneLength(length);
+            sceneTime->workMin.value = workMin;
+            sceneTime->workMax.value = workMax;
+            sceneTime->activeMin.value = workMin;
+            sceneTime->activeMax.value = workMax;
+            sceneTime->Update(false);
+            sceneLengthAnswered = true;
+        }
+    }
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->RefreshParameterPanels();
+}
+
+void Main_cls::OpenDataByName(const wxString& caption, bool replace)
+{
+    DF3Seq_cls& slot = GetActiveSlot();
+    if (!slot.GetSequences().empty()) sequenceDialog.path = slot.GetSequences().front().GetPattern();
+    sequenceDialog.firstNumber = static_cast<int32_t>(slot.startNumberOverride);
+    sequenceDialog.lastNumber = static_cast<int32_t>(slot.firstSliceNumber);
+    sequenceDialog.editFirst = true;
+    sequenceDialog.editLast = true;
+    sequenceDialog.saveStyle = false;
+    sequenceDialog.helpText = wxGetTranslation(wxT("Tooltip for Open Data"));
+    if (!sequenceDialog.ShowModal(caption)) return;
+
+    if (replace) slot.Clear();
+    slot.startNumberOverride = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.firstNumber));
+    slot.firstSliceNumber = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.lastNumber));
+    LoadData(sequenceDialog.path, true);
+    GetCommandHistory().Clear();
+}
+
+// ---- import
+
+bool Main_cls::ImportFromProject(int32_t kind)
+{
+    importList.RegisterItems(kind);
+    if (!importList.Confirm(frame)) return false;
+
+    if (FileDialogEX* dialog = GetFileDialogEX()) {
+        dialog->SetMessage(wxGetTranslation(wxT("Select a file")));
+        dialog->SetWildcard(wxT("Project file (*.nbp)|*.nbp"));
+        if (dialog->ShowModal() == wxID_OK) {
+            const wxString path = dialog->GetPath();
+            const std::filesystem::path file(path.utf8_string());
+            std::error_code error;
+            std::ifstream stream;
+            if (!std::filesystem::is_directory(file, error)) stream.open(file, std::ios::binary);
+            if (!stream.is_open()) {
+                ShowMessageBox(frame, path + wxT(" ") + wxGetTranslation(wxT("can not open")),
+                               wxGetTranslation(wxT("Import")));
+            } else {
+                ClearCameraPathsForImport();
+                BeginFilterLoad();
+                ReadProjectStream(stream);
+                EndFilterLoad();
+            }
+        }
+    }
+
+    frame->UpdateTimeRemapCheck();
+    frame->RefreshRenderDialogs();
+    dataController->UpdateOpenFilterPanels();
+    return false;
+}
+
+void Main_cls::ReadProjectStream(std::istream& stream)
+{
+    std::string bytes;
+    while (std::getline(stream, bytes)) {
+        StripTrailingCR(bytes);
+        ReadSelectedParts(stream, DecodeLenient(bytes), ConfigSource::Project);
+    }
+}
+
+void Main_cls::ReadSelectedParts(std::istream& stream, const wxString& line, ConfigSource source)
+{
+    if (importList.pathLine.flag) frame->GetCameraPaths().ReadConfig(stream, line);
+    if (importList.stereo.flag) frame->GetStereo().ReadConfig(stream, line);
+    if (importList.hotSpot.flag) hotSpots->ReadConfig(stream, line);
+    if (importList.light.flag) lights->ReadConfig(stream, line);
+    if (importList.boxSize.flag) {
+        boxSize->ReadConfig(stream, line);
+        boxRotate->ReadConfig(stream, line);
+    }
+    if (importList.alpha.flag) dataController->GetBaseAlphaParameter().ReadConfig(stream, line);
+    if (importList.sceneInfo.flag) {
+        dataController->ParseAppendTypeLine(line);
+        sceneTime->ParseConfig(stream, line);
+    }
+    if (importList.df3Seq.flag) {
+        dataController->ParseMemoryLimitLine(line);
+        drawingBox->ReadTreeRule(stream, line);
+        drawingBox->ReadItems(line);
+    }
+    if (importList.filters.flag) {
+        dataController->GetActiveSlotParams().ReadConfig(stream, line);
+        drawingBox->ReadTextureSection(stream, line);
+    }
+    if (importList.povray.flag) frame->GetPovRay().ReadConfig(stream, line, source);
+    if (importList.customColor.flag && customColours) customColours->ReadConfig(stream, line);
+}
+
+void Main_cls::ClearCameraPathsForImport()
+{
+    if (importList.pathLine.flag) frame->GetCameraPaths().Clear();
+}
+
+// ---- tool tips
+
+bool Main_cls::ReadToolTipLine(const wxString& line)
+{
+    if (!toolTip.Parse(line.ToStdWstring())) return false;
+    wxToolTip::Enable(toolTip.flag);
+    return true;
+}
+
+void Main_cls::WriteToolTipLine(wxString& out) { out += toolTip.ToLine(); }
+
+// ---- export
+
+bool Main_cls::AskExportNames(ConfItemSTR_cls& lastPath, const wxString& helpText, const wxString& caption,
+                              FileSequence_cls& names)
+{
+    sequenceDialog.path = lastPath.GetValue();
+    sequenceDialog.firstNumber = 0;
+    sequenceDialog.lastNumber = 0;
+    sequenceDialog.editFirst = true;
+    sequenceDialog.editLast = false;
+    sequenceDialog.saveStyle = true;
+    sequenceDialog.helpText = helpText;
+    if (!sequenceDialog.ShowModal(caption)) return false;
+    lastPath.SetValue(sequenceDialog.path);
+    names.SetFileName(sequenceDialog.path);
+    const int32_t first = ClampSequenceNumber(sequenceDialog.firstNumber);
+    if (first != 0) names.start = first;
+    return true;
+}
+
+void Main_cls::ExportDF3Sequence()
+{
+    FileSequence_cls names;
+    if (!AskExportNames(frame->lastExportDF3, wxGetTranslation(wxT("Tooltip for Export DF3 Sequence")),
+                        wxT("Exoprt DF3"), names))
+        return;
+    uint8_t mirror[3];
+    GetBoxCopyMirrorFlags(*dataController, mirror);
+
+    wxString failure;
+    {
+        wxBusyCursor busy;
+        wxProgressDialog progress(wxT("Exporting DF3"), wxT("Exporting..."), 100, frame,
+                                  wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        DF3Seq_cls& slot = GetActiveSlot();
+        const int32_t start = sceneTime->workMin.value;
+        const int32_t end = sceneTime->workMax.value;
+        const int32_t count = std::max(end - start + 1, 1);
+        for (int32_t j = start; j <= end; ++j) {
+            slot.GetFilterList().EvaluateParameters(sceneTime->GetTime(j));
+            const int percent = static_cast<int>(int64_t{j - start} * 100 / count);
+            const wxString text = wxString::Format(wxT("frame %d (%d%%)"), j, percent);
+            frame->SetStatus(text, 2);
+            const wxString name = names.GetFileName(j);
+            // The writer refuses an existing file too; asked first, the user
+            // learns in one message which frame stopped the export.
+            if (wxFileExists(name)) {
+                failure = wxString::Format(wxGetTranslation(wxT("Frame %d: %s already exists; the export stopped.")),
+                                           j, name);
+                break;
+            }
+            // A scene frame past the slot's data has no frame of its own.
+            if (j > slot.GetLastFrameIndex() || !slot.GetFrame(j).ExportDF3(name, mirror)) {
+                failure = wxString::Format(
+                    wxGetTranslation(wxT("Frame %d could not be loaded or written to %s; the export stopped.")), j,
+                    name);
+                break;
+            }
+            if (!progress.Update(percent, text)) break;
+        }
+    }
+    frame->PopStatus(2);
+    if (!failure.empty()) ShowMessageBox(frame, failure, wxT("Exporting DF3"));
+}
+
+void Main_cls::ExportImageSequence()
+{
+    FileSequence_cls names;
+    if (!AskExportNames(frame->lastExportIMG, wxGetTranslation(wxT("Tooltip for Export IMG Sequence")),
+                        wxT("Exoprt IMG"), names))
+        return;
+
+    wxBusyCursor busy;
+    frame->Disable();
+    GetActiveSlot().GetCurrentFrame().ExportImageSlices(names, frame->GetStatusBar());
+    frame->PopStatus(2);
+    frame->Enable();
+}

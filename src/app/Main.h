@@ -1,0 +1,160 @@
+#pragma once
+// The core object: the one owner of the program's shared models.
+//
+// The application object creates it after setting up translation and image
+// codecs; its constructor builds, in a fixed order, the scene's box
+// parameters, the art and fonts, the scene clock, the main window (which
+// builds the data controller, the preferences and the preview settings),
+// and the models the window's commands act on, then wires them to each other
+// and to the program-wide pointers through which the rest of the program
+// reaches them. It owns what it creates except the main window, which the
+// toolkit destroys before the core, and the custom colour maps, which the
+// colour-map table owns; its destructor therefore touches nothing of the
+// window.
+//
+// Its operations are the glue behind the window's data commands:
+//  - OpenData replaces the active slot's data by the file sequence a path
+//    belongs to and empties the undo history. Loading a single snapshot
+//    after a sequence (the scene length drops to 0) asks once whether the
+//    length should become 0; "No" keeps the old length and work area, and
+//    from then on later snapshots keep them without asking. "Yes" keeps 0
+//    and the question comes again next time.
+//  - LoadData appends a sequence to the active slot; OpenDataByName lets
+//    the user edit path and numbers first ("Edit path").
+//  - ImportFromProject reads chosen parts of another project: the user
+//    confirms the parts, picks the file, and every line is offered to the
+//    readers of the chosen parts. The file is opened before anything is
+//    emptied, so a file that cannot be read is reported and changes
+//    nothing. Lines reach the readers marked as project lines, so an import
+//    never decides which programs run.
+//  - ExportDF3Sequence writes one DF3 file per frame of the work area into a
+//    numbered sequence, never over an existing file; a frame that cannot be
+//    loaded or written ends it with a message naming the frame and the file
+//    (the files written so far stay). ExportImageSequence writes the z
+//    slices of the current frame as numbered grey images.
+//
+// The parts that come with other folders of the program (views, cameras,
+// lights, drawing box, POV-Ray, dialogs) are reached through ShellLinks.h.
+// GUI thread only.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <vector>
+
+#include <wx/bitmap.h>
+#include <wx/string.h>
+
+#include "animation/Parameter.h"
+#include "animation/SceneTime.h"
+#include "app/ImportList.h"
+#include "app/SequenceOpener.h"
+#include "app/ShellLinks.h"
+#include "core/ConfItem.h"
+#include "core/DF3SeqCtrl.h"
+
+class CustomColor_cls;
+class DF3Seq_cls;
+class FileSequence_cls;
+class FrameMain_cls;
+
+class Main_cls : public DataCtrlLinks_cls {
+public:
+    Main_cls();
+    ~Main_cls() override;
+    Main_cls(const Main_cls&) = delete;
+    Main_cls& operator=(const Main_cls&) = delete;
+
+    // ---- data commands
+    void OpenData(const wxString& path);
+    void LoadData(const wxString& path, bool noSnapQuestion);
+    void OpenDataByName(const wxString& caption, bool replace);
+    // kind 1 render parameters, 2 camera path; always false.
+    bool ImportFromProject(int32_t kind);
+    // Offers one line of a project or settings text to the readers of every
+    // part whose import switch is on.
+    void ReadSelectedParts(std::istream& stream, const wxString& line, ConfigSource source);
+    void ClearCameraPathsForImport();
+    // True when the line was the "ToolTip=" line; the toolkit's tool tips
+    // then follow it.
+    bool ReadToolTipLine(const wxString& line);
+    void WriteToolTipLine(wxString& out);
+    void ExportDF3Sequence();
+    void ExportImageSequence();
+
+    // Fills the program's list of key-framed parameters whose key times are
+    // rescaled together when data is appended.
+    void RebuildParameterList();
+    DF3Seq_cls& GetActiveSlot();
+    void RefreshTreeRuleAliasPreview();
+
+    // ---- what the data controller asks of the core
+    bool GetBoxSize(double min[3], double max[3]) override;
+    void SetFilterHalfExtents(const double half[3]) override;
+
+    // ---- access
+    FrameMain_cls* GetFrame() const { return frame; }
+    DF3SeqCtrl_cls* GetDataController() const { return dataController; }
+    SceneTime_cls& GetSceneTime() { return *sceneTime; }
+    Parameter_cls& GetBoxSizeParam() { return *boxSize; }
+    Parameter_cls& GetBoxRotateParam() { return *boxRotate; }
+    SequenceOpener_cls& GetSequenceDialog() { return sequenceDialog; }
+    ImportList_cls& GetImportList() { return importList; }
+    ConfItemBOOL_cls& GetToolTipItem() { return toolTip; }
+    CustomColor_cls* GetCustomColours() const { return customColours; }
+    bool IsSceneLengthAnswered() const { return sceneLengthAnswered; }
+
+    // ---- the parts of other folders (never null; the defaults do nothing)
+    DrawingBoxLink_cls& GetDrawingBox() { return *drawingBox; }
+    LightsLink_cls& GetLights() { return *lights; }
+    HotSpotsLink_cls& GetHotSpots() { return *hotSpots; }
+    SceneDialogLink_cls& GetSceneDialog() { return *sceneDialog; }
+    TextureSettingsLink_cls& GetTextureSettings() { return *textureSettings; }
+    // Null restores the default.
+    void SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link);
+    void SetLights(std::unique_ptr<LightsLink_cls> link);
+    void SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link);
+    void SetSceneDialog(std::unique_ptr<SceneDialogLink_cls> link);
+    void SetTextureSettings(std::unique_ptr<TextureSettingsLink_cls> link);
+
+private:
+    // Reads every line of the opened file through ReadSelectedParts.
+    void ReadProjectStream(std::istream& stream);
+    // The "Edit path" question of the two exports, starting from the path
+    // used last. When confirmed, the path becomes the last one and the names
+    // are the numbered names it stands for, starting at the dialog's first
+    // number when that is not 0; false when not confirmed.
+    bool AskExportNames(ConfItemSTR_cls& lastPath, const wxString& helpText, const wxString& caption,
+                        FileSequence_cls& names);
+
+    std::vector<Parameter_cls*>* parameterList;
+    std::unique_ptr<Parameter_cls> boxSize;
+    std::unique_ptr<Parameter_cls> boxRotate;
+    std::unique_ptr<SceneTime_cls> sceneTime;
+    std::unique_ptr<SceneDialogLink_cls> sceneDialog;
+    FrameMain_cls* frame = nullptr;
+    DF3SeqCtrl_cls* dataController = nullptr;
+    ConfItemBOOL_cls toolTip;
+    SequenceOpener_cls sequenceDialog;
+    wxBitmap colourIcon;
+    wxBitmap lightIcon;
+    std::unique_ptr<DrawingBoxLink_cls> drawingBox;
+    std::unique_ptr<LightsLink_cls> lights;
+    std::unique_ptr<HotSpotsLink_cls> hotSpots;
+    ImportList_cls importList;
+    CustomColor_cls* customColours = nullptr;
+    std::unique_ptr<TextureSettingsLink_cls> textureSettings;
+    bool sceneLengthAnswered = false;
+};
+
+// The scene's data box and its rotation, published by the core; null before
+// it is built and after it is gone.
+Parameter_cls* GetBoxSizeParameter();
+Parameter_cls* GetBoxRotateParameter();
+
+// The start values of the box: "BoxSize" from (-1, -1, -1) to (1, 1, 1)
+// (minimum x, y, z, then maximum x, y, z), "BoxRotate" no rotation.
+void InitBoxParameters(Parameter_cls& boxSize, Parameter_cls& boxRotate);
+
+// The three per-axis mirror flags of the first Box Copy entry over the four
+// slots: set when the entry is valid and mirrors that axis; all off without one.
+void GetBoxCopyMirrorFlags(DF3SeqCtrl_cls& dataController, uint8_t mirror[3]);

@@ -1,0 +1,86 @@
+#include "app/MyApp.h"
+
+#include <clocale>
+#include <cstdio>
+
+#include <wx/event.h>
+#include <wx/image.h>
+#include <wx/imagjpeg.h>
+#include <wx/imagpng.h>
+#include <wx/imagtiff.h>
+#include <wx/imagbmp.h>
+#include <wx/log.h>
+#include <wx/translation.h>
+
+#include "app/FrameMain.h"
+#include "app/Main.h"
+
+namespace {
+
+template <typename Handler>
+void AddImageHandler()
+{
+    Handler handler;
+    if (!wxImage::FindHandler(handler.GetName())) wxImage::AddHandler(new Handler);
+}
+
+} // namespace
+
+MyApp::~MyApp()
+{
+    std::fputs("delete Main\n", stdout);
+    std::fflush(stdout);
+}
+
+bool MyApp::SetUpLocale(wxLocale& locale)
+{
+    bool translated = false;
+    {
+        // A language whose locale is not installed must not open an error box
+        // before the program has a window: it simply starts untranslated.
+        wxLogNull quiet;
+        translated = locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+        if (translated) {
+            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxT("."));
+            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxT("./locale"));
+            locale.AddCatalog(wxT("Nimbra"));
+        } else {
+            wxTranslations::Set(nullptr);
+        }
+    }
+    std::setlocale(LC_ALL, "");
+    // Settings, projects and scene text are written and read with a point as
+    // decimal separator, whatever the user's language.
+    std::setlocale(LC_NUMERIC, "C");
+    return translated;
+}
+
+void MyApp::RegisterImageHandlers()
+{
+    AddImageHandler<wxBMPHandler>();
+    AddImageHandler<wxPNGHandler>();
+    AddImageHandler<wxJPEGHandler>();
+    AddImageHandler<wxTIFFHandler>();
+    AddImageHandler<wxICOHandler>();
+}
+
+void MyApp::DeliverIdleOnlyOnRequest() { wxIdleEvent::SetMode(wxIDLE_PROCESS_SPECIFIED); }
+
+bool MyApp::OnInit()
+{
+    SetUpLocale(locale);
+    RegisterImageHandlers();
+    DeliverIdleOnlyOnRequest();
+    core = new Main_cls;
+    FrameMain_cls* frame = core->GetFrame();
+    frame->Show();
+    SetTopWindow(frame);
+    return true;
+}
+
+int MyApp::OnExit()
+{
+    delete core;
+    core = nullptr;
+    return 0;
+}

@@ -1,0 +1,39 @@
+#include "app/SequenceOpener.h"
+
+#include <utility>
+
+#include <wx/filedlg.h>
+#include <wx/intl.h>
+
+#include "core/FileSequence.h"
+#include "widgets/FileDialogEX.h"
+
+namespace {
+
+SequenceOpener_cls::ShowFunction& ShowOverride()
+{
+    static SequenceOpener_cls::ShowFunction show;
+    return show;
+}
+
+} // namespace
+
+bool SequenceOpener_cls::ShowModal(const wxString& caption)
+{
+    if (!ShowOverride()) return false;
+    return ShowOverride()(*this, caption);
+}
+
+void SequenceOpener_cls::ChooseFirstFile(const wxString& startPath)
+{
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (!dialog) return;
+    dialog->SetMessage(wxGetTranslation(wxT("Choose first file")));
+    // A sequence to be written gets new names: no overwrite question here,
+    // the writers refuse to replace a file themselves.
+    if (saveStyle) dialog->SetStyle(wxFD_SAVE);
+    if (!startPath.empty()) dialog->SetPath(GetPathPart(startPath, 3), wxString());
+    if (dialog->ShowModal() == wxID_OK) SetPath(dialog->GetPath());
+}
+
+void SequenceOpener_cls::SetShowFunction(ShowFunction show) { ShowOverride() = std::move(show); }

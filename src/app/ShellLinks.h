@@ -1,0 +1,153 @@
+#pragma once
+// What the core object and the main window ask of the parts they hold but
+// that live in other folders of the program: the views, the stereo settings,
+// the camera paths, the lights and hot spots, the drawing box with its tree
+// rule, the POV-Ray controller, the scene-length dialog, the texture
+// controller and the control panel.
+//
+// Each link is a narrow class whose defaults do nothing and know nothing
+// (no parameters, no active view, every line left to the other readers), so
+// the shell runs, and is tested, before those parts exist. A part joins the
+// shell by a class of its own that derives from its link and is handed to
+// the core or the frame; the shell never includes the part's headers, and
+// the part never includes the shell's.
+//
+// Readers are offered one line of a settings or project file at a time; a
+// reader that owns a block reads the block's further lines from the stream
+// and leaves the first line that is not its own to the others.
+//
+// GUI thread only.
+#include <istream>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+class Parameter_cls;
+class wxWindow;
+
+// Puts the link in the slot; null puts the doing-nothing default there.
+template <typename Link>
+void ReplaceLink(std::unique_ptr<Link>& slot, std::unique_ptr<Link> link)
+{
+    slot = link ? std::move(link) : std::make_unique<Link>();
+}
+
+// Where a line a reader is offered comes from. A project (opened or
+// imported) never decides which programs run: settings such as the POV-Ray
+// executable are taken from the user's own settings file only.
+enum class ConfigSource { SettingsFile, Project };
+
+// The five views (four in the main window, one in the extra window).
+class ViewsLink_cls {
+public:
+    virtual ~ViewsLink_cls() = default;
+    // Makes every view know the other four, in increasing order, and clears
+    // each view panel's memo-edit guard.
+    virtual void LinkViews() {}
+    // The view that was activated last: it receives the view commands.
+    virtual wxWindow* GetActiveView() { return nullptr; }
+};
+
+// The one stereo settings object.
+class StereoLink_cls {
+public:
+    virtual ~StereoLink_cls() = default;
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+    // The key-framed "DistanceOfEyes"; null without one.
+    virtual Parameter_cls* GetEyeDistance() { return nullptr; }
+};
+
+// The camera paths.
+class CameraPathsLink_cls {
+public:
+    virtual ~CameraPathsLink_cls() = default;
+    // Removes every camera path.
+    virtual void Clear() {}
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+    // "CamPos", "CamTop", "CamRotYPR" and "AncPos" of the first camera path,
+    // in this order, appended to the list.
+    virtual void CollectFirstPathParameters(std::vector<Parameter_cls*>& list) {}
+    // Refreshes the camera dialog's camera choices when the dialog exists.
+    virtual void RefreshCameraChoices() {}
+};
+
+// The light sources.
+class LightsLink_cls {
+public:
+    virtual ~LightsLink_cls() = default;
+    // Adds one light of colour 255, 255, 255 as one undoable step.
+    virtual void AddDefaultLight() {}
+    // Replaces the light list when the line opens the lights' block.
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+    // The parameter of each light, in list order, appended to the list.
+    virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
+};
+
+// The hot spots.
+class HotSpotsLink_cls {
+public:
+    virtual ~HotSpotsLink_cls() = default;
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+    virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
+};
+
+// The settings node of the drawing-box tree and the rule that cuts it.
+class DrawingBoxLink_cls {
+public:
+    virtual ~DrawingBoxLink_cls() = default;
+    // The tree rule's settings lines.
+    virtual void ReadTreeRule(std::istream& stream, const wxString& line) {}
+    // The drawing box's own items.
+    virtual void ReadItems(const wxString& line) {}
+    // The volume-box texture section.
+    virtual void ReadTextureSection(std::istream& stream, const wxString& line) {}
+    // Refreshes the tree-rule dialog's alias preview when the dialog is shown.
+    virtual void RefreshAliasPreview() {}
+};
+
+// The POV-Ray controller.
+class PovRayLink_cls {
+public:
+    virtual ~PovRayLink_cls() = default;
+    // A line from a project never sets the POV-Ray executable.
+    virtual void ReadConfig(std::istream& stream, const wxString& line, ConfigSource source) {}
+    // Refills the render dialog's camera-view choice and refreshes the
+    // dialog, when it exists.
+    virtual void RefreshDialog() {}
+};
+
+// The scene-length dialog.
+class SceneDialogLink_cls {
+public:
+    virtual ~SceneDialogLink_cls() = default;
+    // Copies the scene time into the dialog's inputs.
+    virtual void ReadSceneTime() {}
+    // Shows the dialog modally; true when it ended with OK.
+    virtual bool ShowModal(wxWindow* parent) { return false; }
+    // Writes the dialog's inputs into the scene time.
+    virtual void ApplyToSceneTime() {}
+};
+
+// The texture-property controller of the textured entries.
+class TextureSettingsLink_cls {
+public:
+    virtual ~TextureSettingsLink_cls() = default;
+    // Refreshes the dialog's inputs from the current target.
+    virtual void UpdateGUI() {}
+    // Rebuilds the dialog's colour views.
+    virtual void RefreshGUI() {}
+};
+
+// The play controls under the time line.
+class ControlPanelLink_cls {
+public:
+    virtual ~ControlPanelLink_cls() = default;
+    // The window whose play buttons (ids 6504 forward, 6501 backward)
+    // receive the clicks the keyboard shortcuts forward; null when none.
+    virtual wxWindow* GetWindow() { return nullptr; }
+    // Play buttons highlighted while playing in their direction, the repeat
+    // button while repeat is on.
+    virtual void UpdateButtonColours() {}
+};

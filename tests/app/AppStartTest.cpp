@@ -1,0 +1,196 @@
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/frame.h>
+#include <wx/image.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/stattext.h>
+#include <wx/translation.h>
+
+#include "CoreFixture.h"
+#include "app/MyApp.h"
+#include "core/ConfItem.h"
+#include "support/MoCatalog.h"
+#include "widgets/GlobalFonts.h"
+#include "widgets/TextEntryDialogEX.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets environment variables for its lifetime and puts the test binary's
+// own locale back afterwards.
+class ScopedEnvironment {
+public:
+    void Set(const char* name, const char* value)
+    {
+        const char* old = std::getenv(name);
+        saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+        setenv(name, value, 1);
+    }
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second) setenv(it->first.c_str(), it->second->c_str(), 1);
+            else unsetenv(it->first.c_str());
+        }
+        std::setlocale(LC_ALL, "");
+        std::setlocale(LC_NUMERIC, "C");
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
+// Runs the body in the folder, then returns to the folder of before.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+    ~ScopedWorkingDirectory() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
+
+// Counts what reaches the log while it is installed.
+class CountingLog : public wxLog {
+public:
+    CountingLog() : old_(wxLog::SetActiveTarget(this)) {}
+    ~CountingLog() override { wxLog::SetActiveTarget(old_); }
+    int count = 0;
+
+protected:
+    void DoLogRecord(wxLogLevel, const wxString&, const wxLogRecordInfo&) override { ++count; }
+
+private:
+    wxLog* old_;
+};
+
+// A user whose language is set by the locale name, with a catalogue
+// translating "Query" in "./locale/<language>" of the working directory.
+class UserLanguage {
+public:
+    UserLanguage(const char* localeName, const char* language) : inside_(dir_.Path())
+    {
+        const fs::path messages = dir_.Path() / "locale" / language / "LC_MESSAGES";
+        fs::create_directories(messages);
+        vxtest::WriteFileBytes(messages / "Nimbra.mo", vxtest::BuildMoCatalog({{"Query", "Frage"}}));
+        environment_.Set("LC_ALL", localeName);
+        environment_.Set("LANGUAGE", language);
+    }
+
+private:
+    vxtest::TempDir dir_;
+    ScopedEnvironment environment_;
+    ScopedWorkingDirectory inside_;
+};
+
+TEST(ProgramLocale, GermanTranslatesFromLocaleFolderAndKeepsThePointInNumbers)
+{
+    UserLanguage german("de_DE.UTF-8", "de");
+    {
+        wxLocale locale;
+        ASSERT_TRUE(MyApp::SetUpLocale(locale)) << "the German locale is installed by the project's setup";
+        EXPECT_EQ(wxGetTranslation(wxT("Query")), wxT("Frage"));
+        EXPECT_EQ(wxGetTranslation(wxT("Snap Shot is loaded. Set Scene Length to 0?")),
+                  wxT("Snap Shot is loaded. Set Scene Length to 0?"));
+
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        EXPECT_TRUE(std::string(std::setlocale(LC_MESSAGES, nullptr)).rfind("de_DE", 0) == 0)
+            << std::setlocale(LC_MESSAGES, nullptr);
+        char printed[32];
+        std::snprintf(printed, sizeof printed, "%.2f", 1.5);
+        EXPECT_STREQ(printed, "1.50");
+        EXPECT_EQ(wxString::Format(wxT("%g"), 0.25), wxT("0.25"));
+        ConfItemFLOAT_cls item(wxT("PovCameraHeight="), wxT("0.5"));
+        item.value = 2.75f;
+        EXPECT_TRUE(item.ToLine().StartsWith(wxT("PovCameraHeight=2.75"))) << item.ToLine();
+        EXPECT_DOUBLE_EQ(std::strtod("2.5", nullptr), 2.5);
+    }
+}
+
+TEST(ProgramLocale, ALanguageWithoutInstalledLocaleStartsUntranslatedAndSilently)
+{
+    UserLanguage french("fr_FR.UTF-8", "fr");
+    CountingLog log;
+    {
+        wxLocale locale;
+        EXPECT_FALSE(MyApp::SetUpLocale(locale));
+        EXPECT_EQ(wxGetTranslation(wxT("Query")), wxT("Query"));
+        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+    }
+    wxLog::FlushActive();
+    EXPECT_EQ(log.count, 0) << "nothing is logged, so no error box opens";
+}
+
+TEST(ProgramImages, ReadsTheFourFormatsAndWindowIcons)
+{
+    MyApp::RegisterImageHandlers();
+    MyApp::RegisterImageHandlers();
+    for (wxBitmapType type : {wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_JPEG, wxBITMAP_TYPE_TIF,
+                              wxBITMAP_TYPE_ICO})
+        EXPECT_NE(wxImage::FindHandler(type), nullptr) << type;
+    wxImage icon;
+    EXPECT_TRUE(icon.LoadFile(wxT("ICONS/GL.ico"), wxBITMAP_TYPE_ICO));
+    EXPECT_GT(icon.GetWidth(), 0);
+}
+
+// Puts the toolkit back into delivering idle events to every window.
+class ProgramIdleMode : public apptest::CoreTest {
+protected:
+    void SetUp() override
+    {
+        apptest::CoreTest::SetUp();
+        MyApp::DeliverIdleOnlyOnRequest();
+    }
+    void TearDown() override
+    {
+        wxIdleEvent::SetMode(wxIDLE_PROCESS_ALL);
+        apptest::CoreTest::TearDown();
+    }
+};
+
+TEST_F(ProgramIdleMode, OnlyWindowsThatAskGetIdleEvents)
+{
+    int atMainWindow = 0;
+    int atOtherWindow = 0;
+    frame->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+        ++atMainWindow;
+        event.Skip();
+    });
+    frame->Show();
+    auto* other = new wxFrame(nullptr, wxID_ANY, wxT("other"), wxPoint(700, 500), wxSize(200, 100));
+    other->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
+        ++atOtherWindow;
+        event.Skip();
+    });
+    other->Show();
+
+    // The text-entry dialog asks for idle events itself: its line indicator
+    // follows the insertion point in the program's idle mode too.
+    LoadGlobalFonts(96, wxT("Resource/FontList.txt"));
+    auto* dialog = new TextEntryDialogEX_cls(frame, wxT("msg"), wxT("Text Editor"), wxT("one\ntwo\nthree"), 0);
+    dialog->Show();
+    dialog->GetEditor()->SetInsertionPoint(dialog->GetEditor()->GetLastPosition());
+
+    for (int i = 0; i < 5; ++i) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->ProcessIdle();
+    }
+    EXPECT_GT(atMainWindow, 0);
+    EXPECT_EQ(atOtherWindow, 0);
+    EXPECT_EQ(dialog->GetLineIndicator()->GetLabel(), wxT("line: 3"));
+
+    delete dialog;
+    delete other;
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#pragma once
+// The program's core object built for a test, with its main window (not
+// shown), and recording stand-ins for the parts of other folders that the
+// core and the window reach through their links.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/filedlg.h>
+#include <wx/panel.h>
+
+#include "animation/Parameter.h"
+#include "app/FrameMain.h"
+#include "app/ImportList.h"
+#include "app/Main.h"
+#include "app/SequenceOpener.h"
+#include "app/ShellLinks.h"
+#include "support/TestEnv.h"
+#include "widgets/FileDialogEX.h"
+
+namespace apptest {
+
+inline wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
+
+// Runs everything posted so far (and what that posts in turn).
+inline void Flush()
+{
+    for (int i = 0; i < 4; ++i) wxTheApp->ProcessPendingEvents();
+}
+
+// Records what the import and the parameter list ask of the camera paths.
+class RecordingCameraPaths : public CameraPathsLink_cls {
+public:
+    RecordingCameraPaths()
+    {
+        for (const char* name : {"CamPos", "CamTop", "CamRotYPR", "AncPos"})
+            parameters.push_back(std::make_unique<Parameter_cls>(3, wxString(name)));
+    }
+    void Clear() override { ++clears; }
+    void ReadConfig(std::istream&, const wxString& line) override { lines.push_back(line); }
+    void CollectFirstPathParameters(std::vector<Parameter_cls*>& list) override
+    {
+        for (auto& parameter : parameters) list.push_back(parameter.get());
+    }
+    int clears = 0;
+    std::vector<wxString> lines;
+    std::vector<std::unique_ptr<Parameter_cls>> parameters;
+};
+
+// Records the lines the POV-Ray controller is offered and where they came from.
+class RecordingPovRay : public PovRayLink_cls {
+public:
+    void ReadConfig(std::istream&, const wxString& line, ConfigSource source) override
+    {
+        lines.push_back(line);
+        sources.push_back(source);
+    }
+    std::vector<wxString> lines;
+    std::vector<ConfigSource> sources;
+};
+
+// Answers the "Edit path" question with a path and numbers, or declines it,
+// and records what it was asked with.
+struct SequenceAnswer {
+    bool confirm = true;
+    wxString path;
+    int32_t firstNumber = 0;
+    int32_t lastNumber = 0;
+};
+struct SequenceQuestion {
+    wxString caption, path, helpText;
+    int32_t firstNumber = 0, lastNumber = 0;
+    bool editFirst = false, editLast = false, saveStyle = false;
+};
+
+class CoreTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        VX_REQUIRE_GUI();
+        FileDialogEX::SetShowFunction([this](wxFileDialog& dialog) {
+            fileQuestions.push_back(dialog.GetMessage());
+            return FileDialogAnswer{fileAnswer.empty() ? wxID_CANCEL : wxID_OK, fileAnswer};
+        });
+        core = std::make_unique<Main_cls>();
+        frame = core->GetFrame();
+    }
+
+    void TearDown() override
+    {
+        SequenceOpener_cls::SetShowFunction({});
+        ImportList_cls::SetConfirmFunction({});
+        FileDialogEX::SetShowFunction({});
+        if (!core) return;
+        Flush();
+        DestroyCore();
+    }
+
+    // The window goes first, as the toolkit destroys it before the core.
+    void DestroyCore()
+    {
+        delete frame;
+        frame = nullptr;
+        core.reset();
+        wxTheApp->ProcessPendingEvents();
+    }
+
+    void AnswerSequenceDialog(const SequenceAnswer& answer)
+    {
+        SequenceOpener_cls::SetShowFunction([this, answer](SequenceOpener_cls& opener, const wxString& caption) {
+            sequenceQuestions.push_back({caption, opener.path, opener.helpText, opener.firstNumber,
+                                         opener.lastNumber, opener.editFirst, opener.editLast, opener.saveStyle});
+            if (!answer.confirm) return false;
+            opener.path = answer.path;
+            opener.firstNumber = answer.firstNumber;
+            opener.lastNumber = answer.lastNumber;
+            return true;
+        });
+    }
+
+    std::unique_ptr<Main_cls> core;
+    FrameMain_cls* frame = nullptr;
+    // The shared file dialog answers OK with this path, Cancel when empty.
+    wxString fileAnswer;
+    std::vector<wxString> fileQuestions;
+    std::vector<SequenceQuestion> sequenceQuestions;
+};
+
+} // namespace apptest

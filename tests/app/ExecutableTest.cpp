@@ -1,0 +1,86 @@
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "core/ProgramTitle.h"
+#include "platform/Process.h"
+#include "support/TestEnv.h"
+#include "support/X11Windows.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Polls until the condition holds or the time is up (start-up under the
+// sanitizers and a loaded machine takes seconds).
+template <typename Condition>
+bool WaitFor(Condition condition, std::chrono::seconds limit)
+{
+    const auto end = Clock::now() + limit;
+    while (Clock::now() < end) {
+        if (condition()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return condition();
+}
+
+struct StartCase {
+    const char* name;
+    bool fromBuildFolder;
+};
+
+class Executable : public testing::TestWithParam<StartCase> {};
+
+TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
+{
+    VX_REQUIRE_GUI();
+    vxtest::TempDir empty;
+    platform::ProcessCommand command;
+    command.program = (fs::path(VOXLUME_BIN_DIR) / "voxlume").string();
+    command.workingDirectory = GetParam().fromBuildFolder ? fs::path(VOXLUME_BIN_DIR) : empty.Path();
+    command.output = platform::ProcessOutput::Capture();
+    command.errors = platform::ProcessOutput::Capture();
+    // Arguments are not read: an unknown option must not stop the program.
+    command.arguments.push_back(std::string("--no-such-option"));
+    command.arguments.push_back(std::string("file-that-is-not-there.df3"));
+    platform::Process program;
+    ASSERT_TRUE(program.Start(command)) << program.Result().startError;
+    const pid_t pid = program.Pid();
+
+    std::vector<vxtest::TopLevelWindow> shown;
+    const bool appeared = WaitFor(
+        [&] {
+            shown = vxtest::MappedWindowsOf(pid);
+            return !shown.empty() || !program.Running();
+        },
+        std::chrono::seconds(120));
+    ASSERT_TRUE(appeared && program.Running()) << "no window; output: " << program.Result().errors;
+    // Whatever the program would show at its start (an error box) has had
+    // time to come up.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    shown = vxtest::MappedWindowsOf(pid);
+    std::string titles;
+    for (const vxtest::TopLevelWindow& window : shown) titles += "\"" + window.title + "\" ";
+    ASSERT_EQ(shown.size(), 1u) << "exactly one window, no error box: " << titles;
+    EXPECT_EQ(shown[0].title, kProgramTitle);
+
+    ASSERT_TRUE(vxtest::RequestClose(shown[0].id));
+    const bool ended = WaitFor([&] { return program.Poll(); }, std::chrono::seconds(60));
+    if (!ended) program.Terminate(9);
+    const platform::ProcessResult& result = program.Wait();
+    ASSERT_TRUE(ended) << "still running after its window was closed";
+    EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.errors;
+    EXPECT_EQ(result.exitCode, 0) << result.errors;
+    EXPECT_NE(result.output.find("delete Main\n"), std::string::npos) << result.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(StartedFrom, Executable,
+                         testing::Values(StartCase{"BuildFolder", true}, StartCase{"EmptyFolder", false}),
+                         [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
+
+} // namespace

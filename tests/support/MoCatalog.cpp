@@ -1,0 +1,32 @@
+#include "support/MoCatalog.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace vxtest {
+
+std::string BuildMoCatalog(std::vector<std::pair<std::string, std::string>> entries)
+{
+    entries.emplace_back("", "Content-Type: text/plain; charset=UTF-8\n");
+    std::sort(entries.begin(), entries.end());
+    const uint32_t count = static_cast<uint32_t>(entries.size());
+    std::string strings;
+    auto put = [](std::string& out, uint32_t value) { out.append(reinterpret_cast<const char*>(&value), 4); };
+    const uint32_t stringsStart = 28 + 16 * count;
+    std::string originals, translations;
+    for (int side = 0; side < 2; ++side) {
+        std::string& out = side == 0 ? originals : translations;
+        for (const auto& [original, translated] : entries) {
+            const std::string& text = side == 0 ? original : translated;
+            put(out, static_cast<uint32_t>(text.size()));
+            put(out, stringsStart + static_cast<uint32_t>(strings.size()));
+            strings += text;
+            strings += '\0';
+        }
+    }
+    std::string mo;
+    for (const uint32_t word : {0x950412deu, 0u, count, 28u, 28u + 8 * count, 0u, stringsStart}) put(mo, word);
+    return mo + originals + translations + strings;
+}
+
+} // namespace vxtest

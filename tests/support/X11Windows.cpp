@@ -1,0 +1,124 @@
+#include "support/X11Windows.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace vxtest {
+
+namespace {
+
+// A connection of its own, so nothing here disturbs the toolkit's.
+class Connection {
+public:
+    Connection() : display_(XOpenDisplay(nullptr)) {}
+    ~Connection()
+    {
+        if (display_) XCloseDisplay(display_);
+    }
+    Display* get() const { return display_; }
+
+private:
+    Display* display_;
+};
+
+bool WindowPid(Display* display, Window window, pid_t& pid)
+{
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", True);
+    if (pidAtom == None) return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    const int status = XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count,
+                                          &after, &data);
+    bool found = false;
+    if (status == Success && data && count == 1 && format == 32) {
+        pid = static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data));
+        found = true;
+    }
+    if (data) XFree(data);
+    return found;
+}
+
+std::string WindowTitle(Display* display, Window window)
+{
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    const Atom netName = XInternAtom(display, "_NET_WM_NAME", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    std::string title;
+    if (XGetWindowProperty(display, window, netName, 0, 1024, False, utf8, &type, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 8) {
+        title.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data) XFree(data);
+    if (!title.empty()) return title;
+    char* name = nullptr;
+    if (XFetchName(display, window, &name) && name) {
+        title = name;
+        XFree(name);
+    }
+    return title;
+}
+
+} // namespace
+
+std::vector<TopLevelWindow> TopLevelWindowsOf(pid_t pid)
+{
+    std::vector<TopLevelWindow> found;
+    Connection connection;
+    Display* display = connection.get();
+    if (!display) return found;
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        pid_t owner = 0;
+        if (!WindowPid(display, children[i], owner) || owner != pid) continue;
+        XWindowAttributes attributes;
+        std::memset(&attributes, 0, sizeof attributes);
+        XGetWindowAttributes(display, children[i], &attributes);
+        found.push_back({children[i], WindowTitle(display, children[i]), attributes.map_state == IsViewable});
+    }
+    if (children) XFree(children);
+    return found;
+}
+
+std::vector<TopLevelWindow> MappedWindowsOf(pid_t pid)
+{
+    std::vector<TopLevelWindow> mapped;
+    for (const TopLevelWindow& window : TopLevelWindowsOf(pid))
+        if (window.mapped) mapped.push_back(window);
+    return mapped;
+}
+
+bool RequestClose(unsigned long window)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display) return false;
+    XEvent event;
+    std::memset(&event, 0, sizeof event);
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
+    return true;
+}
+
+} // namespace vxtest

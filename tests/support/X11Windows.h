@@ -1,0 +1,25 @@
+#pragma once
+// Looking at a program's windows the way a window manager does: through the
+// X server, by the process id and title that GTK puts on every top-level
+// window, and closing one as the close box would.
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace vxtest {
+
+struct TopLevelWindow {
+    unsigned long id = 0;
+    std::string title;
+    bool mapped = false;
+};
+
+// The top-level windows of the display (children of the root window) that
+// carry the process id, with their titles. Empty without a display.
+std::vector<TopLevelWindow> TopLevelWindowsOf(pid_t pid);
+// The same, only those shown on screen.
+std::vector<TopLevelWindow> MappedWindowsOf(pid_t pid);
+// Asks the window to close (WM_DELETE_WINDOW); false when there is no display.
+bool RequestClose(unsigned long window);
+
+} // namespace vxtest
