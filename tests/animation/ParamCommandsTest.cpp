@@ -245,17 +245,8 @@ TEST_F(ParamCommands, DeletingEveryKeyIsUndoneAndRedoneWhole)
         ASSERT_EQ(p.GetKeyCount(), 1);
         EXPECT_EQ(p.GetKeyTime(0), 0.0);
         EXPECT_EQ(p.GetKeyValues(0)[0], c.remainingValue);
-        const KeyState after = StateOf(p);
-
-        CommandHistory_cls& history = GetCommandHistory();
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(StateOf(p), before);
-        EXPECT_EQ(history.GetPosition(), 0) << "one step";
-        history.Redo();
-        EXPECT_EQ(StateOf(p), after);
-        EXPECT_EQ(history.GetPosition(), history.GetLength());
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(StateOf(p), before);
+        ExpectOneStepBothWays(p, before, StateOf(p));
+        EXPECT_EQ(GetCommandHistory().GetPosition(), 0) << "one step";
     }
 }
 
@@ -360,15 +351,7 @@ TEST_F(ParamCommands, UndoOfANewKeyRemovesTheKeyWhereItLanded)
         const double added = 3.0;
         p.SetKeyAt(0.5, &added);
         ASSERT_EQ(p.GetKeyCount(), 4) << "half a frame away is no longer the same frame";
-        const KeyState after = StateOf(p);
-
-        CommandHistory_cls& history = GetCommandHistory();
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(StateOf(p), before);
-        history.Redo();
-        EXPECT_EQ(StateOf(p), after);
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(StateOf(p), before);
+        ExpectOneStepBothWays(p, before, StateOf(p));
     }
 }
 

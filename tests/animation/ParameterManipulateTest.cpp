@@ -146,14 +146,7 @@ TEST_F(ParameterManipulate, DragOnSelectedKeysMovesEachSelectedKeyOnce)
             EXPECT_EQ(p.GetKeys()[k].values, (std::vector<double>{starts[k] + (moved ? 1 : 0), starts[k], starts[k]}))
                 << "key " << k;
         }
-        const KeyState after = StateOf(p);
-        CommandHistory_cls& history = GetCommandHistory();
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(StateOf(p), before);
-        history.Redo();
-        EXPECT_EQ(StateOf(p), after);
-        ASSERT_TRUE(history.Undo());
-        EXPECT_EQ(StateOf(p), before);
+        ExpectOneStepBothWays(p, before, StateOf(p));
     }
 }
 
