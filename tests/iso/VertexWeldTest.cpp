@@ -149,9 +149,6 @@ TEST(VertexWeld, ClosedSphereWeldsToGenusZeroCounts)
 // cut to just above what the process uses, so a thread stack cannot be mapped.
 TEST(VertexWeldDeathTest, WorkerThatCannotStartEndsWithTheMessage)
 {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "AddressSanitizer maps memory of its own for every thread";
-#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
         // The message reaches the parent through stderr.
