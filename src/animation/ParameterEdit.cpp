@@ -12,7 +12,6 @@
 #include "animation/ParamCommands.h"
 #include "animation/Parameter.h"
 
-
 bool Parameter_cls::CheckKeyDimension(const KeyFrame_cls& key) const
 {
     const size_t n = ComponentCount();
