@@ -111,6 +111,13 @@ void MultiParameters_cls::RemoveItem(int32_t index)
     OnItemRemoved();
 }
 
+void MultiParameters_cls::StartNewReading()
+{
+    // New items from here on: no command made before applies to them.
+    ++reading;
+    vacatedIdentities.clear();
+}
+
 void MultiParameters_cls::HideItemRow(int32_t index)
 {
     MultiParameterRows_cls* rows = rowsFlag ? timeLineRows : nullptr;
@@ -184,9 +191,7 @@ void MultiParameters_cls::ReadConfig(std::istream& stream, const wxString& line)
             const int32_t wanted = std::max(count.value, 0);
             count.value = oldCount;
             for (int32_t i = count.value - 1; i >= 0; --i) RemoveItem(i);
-            // New items from here on: no command made before applies to them.
-            ++reading;
-            vacatedIdentities.clear();
+            StartNewReading();
             for (int32_t i = 0; i < wanted; ++i) {
                 wxString header;
                 // A truncated section ends at end of file: the items read so far stay.

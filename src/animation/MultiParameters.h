@@ -113,6 +113,9 @@ public:
     // Moves on whenever the list is re-read; a command made for an older
     // reading does nothing.
     uint64_t GetReading() const { return reading; }
+    // Starts a new reading once the old items are removed: ReadConfig does,
+    // and so must a section reader that refills the list itself.
+    void StartNewReading();
 
 protected:
     uint8_t rowsFlag;
