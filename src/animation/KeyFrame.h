@@ -75,9 +75,10 @@ public:
     // The key line, CR LF included.
     wxString ToText() const;
     // Reads a key line into this key (allocated by the caller). Reading stops
-    // at the first field that cannot be read; the fields from there on keep
-    // what they held. True when the line fits: every field read and the
-    // line's dimension is this key's.
+    // at the first field that cannot be read (a number that is not finite
+    // counts as unreadable); the fields from there on keep what they held.
+    // True when the line fits: every field read and the line's dimension is
+    // this key's.
     bool FromText(const wxString& line);
 
     // The key's time-line marker centred at (x, 8) in strip pixels. Mode 0

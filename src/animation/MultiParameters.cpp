@@ -12,13 +12,25 @@ MultiParameterRows_cls* timeLineRows = nullptr;
 
 const wxString kSectionPrefix = wxT("--MultiParameter:");
 
-bool ReadSectionLine(std::istream& stream, wxString& line)
+bool ReadSectionLine(std::istream& stream, wxString& line, std::streampos& start)
 {
     std::string bytes;
-    if (!std::getline(stream, bytes)) return false;
-    StripTrailingCR(bytes);
+    if (!ReadLineMarked(stream, bytes, start)) return false;
     line = DecodeLenient(bytes);
     return true;
+}
+
+bool ReadSectionLine(std::istream& stream, wxString& line)
+{
+    std::streampos start;
+    return ReadSectionLine(stream, line, start);
+}
+
+bool IsSectionHeader(const wxString& line, const wxString& itemName)
+{
+    wxString trimmed = line;
+    trimmed.Trim(true).Trim(false);
+    return trimmed == kSectionPrefix + itemName;
 }
 
 } // namespace
@@ -51,7 +63,12 @@ void MultiParameters_cls::InsertItem(const Parameter_cls* source, int32_t index)
 {
     MultiParameterRows_cls* rows = rowsFlag ? timeLineRows : nullptr;
     const int32_t n = count.value;
+    if (index < 0 || index > n) return;
     items.emplace_back(static_cast<int32_t>(dimension), itemNameWx);
+    if (!vacatedIdentities.empty()) {
+        items.back().SetIdentity(vacatedIdentities.back());
+        vacatedIdentities.pop_back();
+    }
     count.value = n + 1;
     for (int32_t i = n; i > index; --i) {
         items[i].Assign(items[i - 1]);
@@ -67,6 +84,7 @@ void MultiParameters_cls::InsertItem(const Parameter_cls* source, int32_t index)
         rows->ConnectRowEvents();
         rows->RelayoutRows();
     }
+    ItemInsertedAt(index);
     OnItemInserted();
 }
 
@@ -74,6 +92,7 @@ void MultiParameters_cls::RemoveItem(int32_t index)
 {
     MultiParameterRows_cls* rows = rowsFlag ? timeLineRows : nullptr;
     const int32_t n = count.value;
+    if (index < 0 || index >= n) return;
     if (rows) {
         rows->RemovePanel(RowLabel(index));
         // Bound to the addresses where the shifted items will stand.
@@ -84,10 +103,19 @@ void MultiParameters_cls::RemoveItem(int32_t index)
         rows->RelayoutRows();
     }
     for (int32_t j = index + 1; j < n; ++j) items[j - 1].Assign(items[j]);
+    vacatedIdentities.push_back(items.back().GetIdentity());
     items.pop_back();
     count.value = n - 1;
     ClampCurrent();
+    ItemRemovedAt(index);
     OnItemRemoved();
+}
+
+void MultiParameters_cls::StartNewReading()
+{
+    // New items from here on: no command made before applies to them.
+    ++reading;
+    vacatedIdentities.clear();
 }
 
 void MultiParameters_cls::HideItemRow(int32_t index)
@@ -153,14 +181,17 @@ void MultiParameters_cls::RecomputeAllTangents()
 
 void MultiParameters_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
-    if (line.Contains(kSectionPrefix + itemNameWx)) {
+    if (IsSectionHeader(line, itemNameWx)) {
         wxString countLine;
+        std::streampos countStart;
         const int32_t oldCount = count.value;
-        if (ReadSectionLine(stream, countLine) && count.Parse(countLine.ToStdWstring())) {
+        const bool haveLine = ReadSectionLine(stream, countLine, countStart);
+        if (haveLine && count.Parse(countLine.ToStdWstring())) {
             // A negative count reads as an empty list.
             const int32_t wanted = std::max(count.value, 0);
             count.value = oldCount;
             for (int32_t i = count.value - 1; i >= 0; --i) RemoveItem(i);
+            StartNewReading();
             for (int32_t i = 0; i < wanted; ++i) {
                 wxString header;
                 // A truncated section ends at end of file: the items read so far stay.
@@ -172,6 +203,7 @@ void MultiParameters_cls::ReadConfig(std::istream& stream, const wxString& line)
             ClampCurrent();
         } else {
             count.value = oldCount;
+            if (haveLine) HandBackLine(stream, countStart);
         }
         if (timeLineRows) timeLineRows->ClearSelection(true);
     }
@@ -195,7 +227,7 @@ ComMultiParamAdd_cls::ComMultiParamAdd_cls(MultiParameters_cls* list, const Para
 
 bool ComMultiParamAdd_cls::Execute(bool)
 {
-    target->InsertItem(copy.get(), index);
+    if (SameReading()) target->InsertItem(copy.get(), index);
     return false;
 }
 
@@ -206,6 +238,6 @@ ComMultiParamRemove_cls::ComMultiParamRemove_cls(MultiParameters_cls* list, int3
 
 bool ComMultiParamRemove_cls::Execute(bool)
 {
-    target->RemoveItem(index);
+    if (SameReading()) target->RemoveItem(index);
     return false;
 }

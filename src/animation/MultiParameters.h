@@ -15,8 +15,12 @@
 // MultiParameterRows_cls, registered once with SetTimeLineGUI; without one
 // the rows are skipped.
 //
-// Text form: "--MultiParameter:<name>", the count line, then exactly count
-// parameter blocks; there is no closing line. Reading is not undoable.
+// Text form: "--MultiParameter:<name>" (the whole trimmed line), the count
+// line, then count parameter blocks; there is no closing line. A header not
+// followed by its count line leaves that line to the other readers. Reading
+// is not undoable: it replaces every item, so the commands made before it (of
+// the list and of its old items) do nothing afterwards. The list's commands
+// also check their index when they run.
 // GUI thread only.
 #include <cstdint>
 #include <deque>
@@ -68,11 +72,16 @@ public:
     virtual void OnRead();
     virtual void OnItemInserted() = 0;
     virtual void OnItemRemoved() = 0;
+    // Lists that keep state of their own beside each item move it here, before
+    // OnItemInserted / OnItemRemoved run.
+    virtual void ItemInsertedAt(int32_t /*index*/) {}
+    virtual void ItemRemovedAt(int32_t /*index*/) {}
 
     void SetDefaultValues(const double* values);
-    // Not undoable. index 0..count; a source is copied in with Assign.
+    // Not undoable. index 0..count (nothing otherwise); a source is copied
+    // in with Assign.
     void InsertItem(const Parameter_cls* source, int32_t index);
-    // Not undoable. index 0..count-1.
+    // Not undoable. index 0..count-1 (nothing otherwise).
     void RemoveItem(int32_t index);
     void HideItemRow(int32_t index);
     // Undoable append of an item holding the default values; the current
@@ -101,6 +110,12 @@ public:
     uint32_t GetDimension() const { return dimension; }
     const wxString& GetItemName() const { return itemNameWx; }
     bool HasRows() const { return rowsFlag != 0; }
+    // Moves on whenever the list is re-read; a command made for an older
+    // reading does nothing.
+    uint64_t GetReading() const { return reading; }
+    // Starts a new reading once the old items are removed: ReadConfig does,
+    // and so must a section reader that refills the list itself.
+    void StartNewReading();
 
 protected:
     uint8_t rowsFlag;
@@ -111,14 +126,23 @@ protected:
     ConfItemINT_cls count;
     int32_t currentIndex = 0;
     std::deque<Parameter_cls> items;
+    uint64_t reading = 0;
+    // Identities of the objects of the places past the end, last removed
+    // last: a place that is filled again is the same place to the key
+    // commands made for it (see Parameter_cls's identity).
+    std::vector<uint64_t> vacatedIdentities;
 };
 
 class ComMultiParamBase_cls {
 public:
-    explicit ComMultiParamBase_cls(MultiParameters_cls* list) : target(list) {}
+    explicit ComMultiParamBase_cls(MultiParameters_cls* list) : target(list), reading(list->GetReading()) {}
 
 protected:
+    // Whether the list is still the reading the command was made for.
+    bool SameReading() const { return target->GetReading() == reading; }
+
     MultiParameters_cls* target;
+    uint64_t reading;
 };
 
 class ComMultiParamAdd_cls : public CommandItem_cls, public ComMultiParamBase_cls {

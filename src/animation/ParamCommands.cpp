@@ -5,6 +5,7 @@
 
 #include <wx/translation.h>
 
+#include "animation/AnimationContext.h"
 #include "core/MessageBox.h"
 
 namespace {
@@ -22,11 +23,12 @@ std::vector<double> CopyComponents(const Parameter_cls* target, const double* so
     return copy;
 }
 
-// Runs a key operation that may meet a key of another size; the step goes on
-// chaining as usual, so one bad command never splits an undo step.
+// Runs a key operation on a target that is still there; a key of another
+// size is reported and the step goes on, so one bad command never splits it.
 template <typename Operation>
 bool RunGuarded(const ComParamBase_cls& command, bool undo, Operation operation)
 {
+    if (!command.TargetIsHere()) return command.ContinueWithPartner(undo);
     try {
         operation();
     } catch (const KeyDimensionError&) {
@@ -35,30 +37,79 @@ bool RunGuarded(const ComParamBase_cls& command, bool undo, Operation operation)
     return command.ContinueWithPartner(undo);
 }
 
+ParamEditBlock* innermostBlock = nullptr;
+
 } // namespace
+
+ParamEditBlock::ParamEditBlock(bool wanted) : wanted_(wanted)
+{
+    if (!wanted_) return;
+    outer_ = innermostBlock;
+    innermostBlock = this;
+}
+
+ParamEditBlock::~ParamEditBlock()
+{
+    if (!wanted_) return;
+    if (opened_) GetCommandHistory().EndBlock();
+    innermostBlock = outer_;
+}
+
+void ParamEditBlock::OpenPending()
+{
+    std::vector<ParamEditBlock*> pending;
+    for (ParamEditBlock* block = innermostBlock; block && !block->opened_; block = block->outer_)
+        pending.push_back(block);
+    for (auto it = pending.rbegin(); it != pending.rend(); ++it) {
+        GetCommandHistory().BeginBlock();
+        (*it)->opened_ = true;
+    }
+}
+
+void PushParamEdit(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
+{
+    ParamEditBlock::OpenPending();
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Push(std::move(doCommand), std::move(undoCommand));
+    history.Redo();
+}
+
+void AppendParamEdit(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
+{
+    ParamEditBlock::OpenPending();
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Append(std::move(doCommand), std::move(undoCommand));
+    history.Redo();
+}
 
 void ReportDimensionDiscrepancy(const Parameter_cls& parameter)
 {
     ShowMessageBox(nullptr, _("dimension discrepancy"), parameter.GetName());
 }
 
-bool ComParamBase_cls::ContinueWithPartner(bool undo) const
+ComParamBase_cls::ComParamBase_cls(Parameter_cls* paramTarget)
+    : target(paramTarget), targetIdentity(paramTarget ? paramTarget->GetIdentity() : 0)
 {
-    if (!target) return false;
-    return undo ? target->GetPartner() != nullptr : target->GetPartnerOf() != nullptr;
+}
+
+bool ComParamBase_cls::ContinueWithPartner(bool) const { return false; }
+
+bool ComParamBase_cls::TargetIsHere() const
+{
+    return Parameter_cls::IsAlive(target) && target->GetIdentity() == targetIdentity;
 }
 
 ComParamMemento_cls::ComParamMemento_cls(Parameter_cls* paramTarget, const Parameter_cls* source)
     : ComParamBase_cls(paramTarget),
       snapshot((source ? source : paramTarget)->GetDimension(), wxT("Untitled"))
 {
-    snapshot.Assign(source ? *source : *paramTarget);
+    snapshot.AssignState(source ? *source : *paramTarget);
     MarkColourCommand(*this, paramTarget);
 }
 
 bool ComParamMemento_cls::Execute(bool undo)
 {
-    return RunGuarded(*this, undo, [this] { target->Assign(snapshot); });
+    return RunGuarded(*this, undo, [this] { target->AssignState(snapshot); });
 }
 
 ComParamSetTimeDependent_cls::ComParamSetTimeDependent_cls(Parameter_cls* paramTarget, bool b)
@@ -68,8 +119,7 @@ ComParamSetTimeDependent_cls::ComParamSetTimeDependent_cls(Parameter_cls* paramT
 
 bool ComParamSetTimeDependent_cls::Execute(bool undo)
 {
-    target->SetTimeDependentFlag(flag != 0);
-    return ContinueWithPartner(undo);
+    return RunGuarded(*this, undo, [this] { target->SetTimeDependentFlag(flag != 0); });
 }
 
 ComParamClearKey_cls::ComParamClearKey_cls(Parameter_cls* paramTarget, const double* newValues)
@@ -97,8 +147,7 @@ ComParamSetKeyTypeMulti_cls::ComParamSetKeyTypeMulti_cls(Parameter_cls* paramTar
 
 bool ComParamSetKeyTypeMulti_cls::Execute(bool undo)
 {
-    target->SetKeyTypes(count, indices.data(), types.data());
-    return ContinueWithPartner(undo);
+    return RunGuarded(*this, undo, [this] { target->SetKeyTypes(count, indices.data(), types.data()); });
 }
 
 ComParamMoveKey_cls::ComParamMoveKey_cls(Parameter_cls* paramTarget, double fromTime, double toTime, double tol)
@@ -109,8 +158,7 @@ ComParamMoveKey_cls::ComParamMoveKey_cls(Parameter_cls* paramTarget, double from
 
 bool ComParamMoveKey_cls::Execute(bool undo)
 {
-    target->MoveKeyTime(from, to, tolerance);
-    return ContinueWithPartner(undo);
+    return RunGuarded(*this, undo, [this] { target->MoveKeyTime(from, to, tolerance); });
 }
 
 ComParamOvwtKeyC_cls::ComParamOvwtKeyC_cls(Parameter_cls* paramTarget, int32_t keyIndex, KeyFrame_cls newKey)
@@ -132,8 +180,7 @@ ComParamDelKey_cls::ComParamDelKey_cls(Parameter_cls* paramTarget, int32_t keyIn
 
 bool ComParamDelKey_cls::Execute(bool undo)
 {
-    target->DeleteKeyIndex(index);
-    return ContinueWithPartner(undo);
+    return RunGuarded(*this, undo, [this] { target->DeleteKeyIndex(index); });
 }
 
 ComParamSetKeyC_cls::ComParamSetKeyC_cls(Parameter_cls* paramTarget, KeyFrame_cls newKey)

@@ -5,10 +5,15 @@
 // the editing operations of Parameter_cls decide what to do, build a do and
 // an undo command that restore the exact previous keys, and push the pair.
 //
-// Partner chaining: every command answers ContinueWithPartner. A partner's
-// pair is always pushed just before its lead's pair, so an undo that starts
-// at the lead's command goes on to the partner's and stops there, and a redo
-// that starts at the partner's goes on to the lead's and stops there.
+// One edit, one step: an edit of a parameter and its partner, or of several
+// keys, pushes its pairs inside a ParamEditBlock, which the history moves as
+// one step. No command chains on by itself: a partner may have nothing to
+// change where its lead has (and the top vector is edited on its own row
+// too), so a chain would run into the user's neighbouring step.
+//
+// A command names its target by address and by identity: it does nothing
+// when the parameter it was made for is gone, even if another now stands at
+// the same address (the items of a re-read list).
 //
 // Commands on a parameter named "Color" carry the flag bits that make the
 // main window refresh the colour tables after the step (not the clearing and
@@ -18,6 +23,7 @@
 // still meet a command (a parameter reshaped under it), the command reports
 // it and changes nothing instead of ending the program.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "animation/KeyFrame.h"
@@ -26,16 +32,46 @@
 
 class ComParamBase_cls {
 public:
-    explicit ComParamBase_cls(Parameter_cls* paramTarget) : target(paramTarget) {}
+    explicit ComParamBase_cls(Parameter_cls* paramTarget);
 
-    // Undoing: whether the target has a partner; redoing: whether it is one.
+    // The answer of every parameter command: never go on, see above.
     bool ContinueWithPartner(bool undo) const;
+    // Whether the parameter the command was made for still exists.
+    bool TargetIsHere() const;
 
     Parameter_cls* target;
+    uint64_t targetIdentity;
 };
 
+// Opens a block of the history for one edit, but only once the edit pushes
+// its first pair (through PushParamEdit or AppendParamEdit): an edit that
+// finds nothing to change pushes nothing, so the redo tail survives. Blocks
+// nest; one made with wanted false is no block at all (an edit nested in its
+// caller's block).
+class ParamEditBlock {
+public:
+    explicit ParamEditBlock(bool wanted = true);
+    ~ParamEditBlock();
+    ParamEditBlock(const ParamEditBlock&) = delete;
+    ParamEditBlock& operator=(const ParamEditBlock&) = delete;
+
+    // Opens every pending block from the outermost in.
+    static void OpenPending();
+
+private:
+    bool wanted_;
+    bool opened_ = false;
+    ParamEditBlock* outer_ = nullptr;
+};
+
+// Push and then Redo; Append and then Redo. Both open the pending blocks first.
+void PushParamEdit(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand);
+void AppendParamEdit(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand);
+
 // The whole state of a parameter: the source's, or the target's own when no
-// source is given.
+// source is given. The partner links are not part of it: the target keeps
+// the links it has, so both ends of a pairing agree and no link ever leads to
+// a parameter that is gone.
 class ComParamMemento_cls : public CommandItem_cls, public ComParamBase_cls {
 public:
     ComParamMemento_cls(Parameter_cls* paramTarget, const Parameter_cls* source = nullptr);

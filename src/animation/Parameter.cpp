@@ -86,13 +86,19 @@ std::unordered_set<const Parameter_cls*>& LiveParameters()
 
 bool IsLive(const Parameter_cls* parameter) { return parameter && LiveParameters().count(parameter) != 0; }
 
+uint64_t NewIdentity()
+{
+    static uint64_t last = 0;
+    return ++last;
+}
+
 } // namespace
 
 // ---- construction and lifetime
 
 Parameter_cls::Parameter_cls() : Parameter_cls(0, wxT("Untitled")) {}
 
-Parameter_cls::Parameter_cls(int32_t dim, const wxString& newName) : name(newName)
+Parameter_cls::Parameter_cls(int32_t dim, const wxString& newName) : name(newName), identity(NewIdentity())
 {
     dim = std::max(dim, 0);
     InitColours();
@@ -117,7 +123,8 @@ Parameter_cls::Parameter_cls(const Parameter_cls& source)
       partnerOf(source.partnerOf),
       partner(source.partner),
       value(source.value),
-      keys(source.keys)
+      keys(source.keys),
+      identity(NewIdentity())
 {
     std::copy(&source.colours[0][0], &source.colours[0][0] + 16, &colours[0][0]);
     CopyItemValues(source);
@@ -153,15 +160,23 @@ void Parameter_cls::CopyItemValues(const Parameter_cls& source)
     selectable.flag = source.selectable.flag;
 }
 
+bool Parameter_cls::IsAlive(const Parameter_cls* parameter) { return IsLive(parameter); }
+
 void Parameter_cls::Assign(const Parameter_cls& source)
+{
+    if (&source == this) return;
+    AssignState(source);
+    partner = source.partner;
+    partnerOf = source.partnerOf;
+}
+
+void Parameter_cls::AssignState(const Parameter_cls& source)
 {
     if (&source == this) return;
     name = source.name;
     CopyItemValues(source);
     cameraFlag = source.cameraFlag;
     std::copy(&source.colours[0][0], &source.colours[0][0] + 16, &colours[0][0]);
-    partner = source.partner;
-    partnerOf = source.partnerOf;
     value = source.value;
     keys = source.keys;
     RegisterItems();

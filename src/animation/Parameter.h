@@ -22,8 +22,14 @@
 // constructor behaves like a move within a container: the copy takes over the
 // partner links and the source's entry in the all-parameters list. Assign
 // copies the links without touching the partners (a snapshot points at them,
-// they do not point back). A destroyed parameter unlinks whatever still
-// points at it (partner links, the all-parameters list, the manipulator).
+// they do not point back); AssignState copies everything but the links. A
+// destroyed parameter unlinks whatever still points at it (partner links, the
+// all-parameters list, the manipulator).
+//
+// Identity: every parameter made gets a number of its own, never given to
+// another, so an undo command can tell the parameter it was made for from a
+// newer one standing at the same address. A list that destroys and remakes
+// the object of one of its places hands the number on (SetIdentity).
 //
 // Evaluation allocates nothing and writes into the parameter's own value
 // array; the answer stays valid until the next evaluation of the same
@@ -74,6 +80,8 @@ public:
     ~Parameter_cls();
 
     void Assign(const Parameter_cls& source);
+    // Assign without the partner links: this parameter keeps its own.
+    void AssignState(const Parameter_cls& source);
     // Empties the item list and registers the five items again, each with its
     // current value as the default.
     void RegisterItems();
@@ -82,6 +90,11 @@ public:
     void SetNextPartner(Parameter_cls* lead) { partnerOf = lead; }
     Parameter_cls* GetPartner() const { return partner; }
     Parameter_cls* GetPartnerOf() const { return partnerOf; }
+
+    uint64_t GetIdentity() const { return identity; }
+    void SetIdentity(uint64_t newIdentity) { identity = newIdentity; }
+    // Whether the pointer names a parameter that exists now.
+    static bool IsAlive(const Parameter_cls* parameter);
 
     // ---- evaluation and lookups (a tolerance s of 0 means the frame step)
 
@@ -143,6 +156,8 @@ public:
     // empty partnerKey (dimension 0) keys the partner's own curve at that time.
     // A key of another dimension is reported and stored nowhere.
     void ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double s = 0.0);
+    // Key i := key, as one pair of the history; the key keeps its place.
+    void OverwriteKeyUndoable(int32_t i, KeyFrame_cls key);
     // A key at t holding the values, or the curve's value when none are given.
     void SetKeyAt(double t, const double* values = nullptr);
     // Fills an allocated key for time t from the curve: value, type, chord
@@ -152,7 +167,8 @@ public:
     // current time; 0 when not time-dependent) when it differs from the curve
     // or force is set; answers whether it did.
     bool CommitValue(double t = -1.0, bool force = false);
-    // The last key is never deleted, only moved to time 0 (answer false).
+    // The last key is never deleted: the key at t, when it is the only one,
+    // moves to time 0 (answer false).
     bool DeleteKeyAt(double t, double s = 0.0);
     bool DeleteSelectedKeys();
     // Moves key i by dt snapped to n frames (0: the frame count). Answers 0
@@ -272,4 +288,5 @@ private:
     Parameter_cls* partner = nullptr;
     std::vector<double> value;
     std::vector<KeyFrame_cls> keys;
+    uint64_t identity;
 };

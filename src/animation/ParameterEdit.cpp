@@ -1,49 +1,16 @@
 // The undoable key edits of Parameter_cls: each works out what to do on the
 // current keys, builds a do and an undo command that restore the exact
-// previous keys, pushes the pair and lets the history carry it out.
+// previous keys, pushes the pair and lets the history carry it out. An edit
+// that involves the partner, or several keys, is one block of the history,
+// opened only when something is pushed.
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "animation/AnimationContext.h"
 #include "animation/ParamCommands.h"
 #include "animation/Parameter.h"
-
-namespace {
-
-void PushAndRedo(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
-{
-    CommandHistory_cls& history = GetCommandHistory();
-    history.Push(std::move(doCommand), std::move(undoCommand));
-    history.Redo();
-}
-
-void AppendAndRedo(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
-{
-    CommandHistory_cls& history = GetCommandHistory();
-    history.Append(std::move(doCommand), std::move(undoCommand));
-    history.Redo();
-}
-
-// A block of its own unless the caller already holds one open.
-class OptionalBlock {
-public:
-    explicit OptionalBlock(bool nested) : open_(!nested)
-    {
-        if (open_) GetCommandHistory().BeginBlock();
-    }
-    ~OptionalBlock()
-    {
-        if (open_) GetCommandHistory().EndBlock();
-    }
-    OptionalBlock(const OptionalBlock&) = delete;
-    OptionalBlock& operator=(const OptionalBlock&) = delete;
-
-private:
-    bool open_;
-};
-
-} // namespace
 
 bool Parameter_cls::CheckKeyDimension(const KeyFrame_cls& key) const
 {
@@ -60,6 +27,7 @@ void Parameter_cls::ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double
     // Checked before anything is pushed, so a refused key leaves no half edit.
     if (!CheckKeyDimension(key)) return;
     if (partner && partnerKey.GetDimension() > 0 && !partner->CheckKeyDimension(partnerKey)) return;
+    ParamEditBlock block(partner != nullptr);
     if (partner) {
         if (partnerKey.GetDimension() > 0)
             partner->ReplaceKey(partnerKey, partnerKey, s);
@@ -68,14 +36,22 @@ void Parameter_cls::ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double
     }
     const int32_t i = NearestKeyIndex(key.time, s);
     if (i < 0) {
-        const int32_t landing = InsertionIndex(key.time, GetFrameStep());
-        PushAndRedo(std::make_unique<ComParamSetKeyC_cls>(this, std::move(key)),
-                    std::make_unique<ComParamDelKey_cls>(this, landing));
+        // The stable sort puts the new key behind every key at or before its
+        // time; the undo deletes it there, whatever the half-frame lookups say.
+        const auto landing = static_cast<int32_t>(std::count_if(
+            keys.begin(), keys.end(), [&key](const KeyFrame_cls& other) { return !other.IsLaterThan(key); }));
+        PushParamEdit(std::make_unique<ComParamSetKeyC_cls>(this, std::move(key)),
+                      std::make_unique<ComParamDelKey_cls>(this, landing));
     } else {
-        KeyFrame_cls previous = keys[static_cast<size_t>(i)];
-        PushAndRedo(std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(key)),
-                    std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(previous)));
+        OverwriteKeyUndoable(i, std::move(key));
     }
+}
+
+void Parameter_cls::OverwriteKeyUndoable(int32_t i, KeyFrame_cls key)
+{
+    KeyFrame_cls previous = keys[static_cast<size_t>(i)];
+    PushParamEdit(std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(key)),
+                  std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(previous)));
 }
 
 void Parameter_cls::MakeKeyAt(KeyFrame_cls& key, double t)
@@ -117,26 +93,32 @@ bool Parameter_cls::CommitValue(double t, bool force)
 
 bool Parameter_cls::DeleteKeyAt(double t, double s)
 {
+    ParamEditBlock block(partner != nullptr);
     if (partner) partner->DeleteKeyAt(t, 0.0);
-    if (keys.size() == 1) {
-        keys.front().time = 0.0;
-        return false;
-    }
     const int32_t i = FindKeyAt(t, s);
     if (i < 0) return false;
     const KeyFrame_cls& key = keys[static_cast<size_t>(i)];
+    if (keys.size() == 1) {
+        // The last key is never deleted; it moves to time 0, undoably like
+        // every other key change.
+        if (key.time != 0.0) {
+            const double step = GetFrameStep();
+            PushParamEdit(std::make_unique<ComParamMoveKey_cls>(this, key.time, 0.0, step),
+                          std::make_unique<ComParamMoveKey_cls>(this, 0.0, key.time, step));
+        }
+        return false;
+    }
     // The undo brings the key back at its own time, not at the time asked
     // for, so a key lying off the frame grid comes back exactly.
     auto undo = std::make_unique<ComParamSetKey_cls>(this, key.time, key.values.data(), key.tangent1.data(),
                                                      key.tangent2.data(), key.type);
-    PushAndRedo(std::make_unique<ComParamDelKey_cls>(this, i), std::move(undo));
+    PushParamEdit(std::make_unique<ComParamDelKey_cls>(this, i), std::move(undo));
     return true;
 }
 
 bool Parameter_cls::DeleteSelectedKeys()
 {
-    CommandHistory_cls& history = GetCommandHistory();
-    history.BeginBlock();
+    ParamEditBlock block;
     bool any = false;
     for (int32_t i = 0; i < GetKeyCount();) {
         if (keys[static_cast<size_t>(i)].selected && DeleteKeyAt(keys[static_cast<size_t>(i)].time, 0.0)) {
@@ -145,7 +127,6 @@ bool Parameter_cls::DeleteSelectedKeys()
         }
         ++i;
     }
-    history.EndBlock();
     return any;
 }
 
@@ -165,7 +146,7 @@ int32_t Parameter_cls::MoveKey(int32_t i, double dt, int32_t n, bool nested)
     if (t1 == t0) return 0;
     const int32_t j = NearestKeyIndex(t1, step);
 
-    OptionalBlock block(nested);
+    ParamEditBlock block(!nested);
     if (partner) {
         const int32_t partnerIndex = partner->FindKeyAt(t0, step);
         if (partnerIndex >= 0) partner->MoveKey(partnerIndex, dt, n, true);
@@ -173,18 +154,18 @@ int32_t Parameter_cls::MoveKey(int32_t i, double dt, int32_t n, bool nested)
     // A key lying off the grid within half a frame of its snapped time finds
     // itself at the target: that is a plain move, never a merge with itself.
     if (j < 0 || j == i) {
-        PushAndRedo(std::make_unique<ComParamMoveKey_cls>(this, t0, t1, step),
-                    std::make_unique<ComParamMoveKey_cls>(this, t1, t0, step));
+        PushParamEdit(std::make_unique<ComParamMoveKey_cls>(this, t0, t1, step),
+                      std::make_unique<ComParamMoveKey_cls>(this, t1, t0, step));
         return 1;
     }
     KeyFrame_cls merged = original;
     merged.time = keys[static_cast<size_t>(j)].time;
     KeyFrame_cls replaced = keys[static_cast<size_t>(j)];
-    PushAndRedo(std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(merged)),
-                std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(replaced)));
-    AppendAndRedo(std::make_unique<ComParamDelKey_cls>(this, i),
-                  std::make_unique<ComParamSetKey_cls>(this, t0, original.values.data(), original.tangent1.data(),
-                                                       original.tangent2.data(), original.type));
+    PushParamEdit(std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(merged)),
+                  std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(replaced)));
+    AppendParamEdit(std::make_unique<ComParamDelKey_cls>(this, i),
+                    std::make_unique<ComParamSetKey_cls>(this, t0, original.values.data(), original.tangent1.data(),
+                                                         original.tangent2.data(), original.type));
     if (!nested) SetKeySelected(i < j ? j - 1 : j, true);
     return 3;
 }
@@ -193,14 +174,7 @@ bool Parameter_cls::MoveSelectedKeys(double dt)
 {
     const double s = GetFrameStep();
     if ((-s / 2 < dt && dt < s / 2) || keys.empty()) return false;
-    // When no selected key would leave its frame, not even an empty block is
-    // pushed: it would drop the redo tail.
-    const bool anyWouldMove = std::any_of(keys.begin(), keys.end(), [dt](const KeyFrame_cls& key) {
-        return key.selected && std::clamp(SnapTime(key.time + dt), 0.0, 1.0) != key.time;
-    });
-    if (!anyWouldMove) return false;
-    CommandHistory_cls& history = GetCommandHistory();
-    history.BeginBlock();
+    ParamEditBlock block;
     bool moved = false;
     if (dt >= 0) {
         // Later keys first, so a key never lands on a selected key that has yet to move.
@@ -217,7 +191,6 @@ bool Parameter_cls::MoveSelectedKeys(double dt)
             ++i;
         }
     }
-    history.EndBlock();
     return moved;
 }
 
@@ -241,30 +214,31 @@ void Parameter_cls::RescaleKeyTimes(double factor)
 void Parameter_cls::SetConstant(const double* values)
 {
     auto undo = std::make_unique<ComParamMemento_cls>(this);
-    PushAndRedo(std::make_unique<ComParamClearKey_cls>(this, values), std::move(undo));
+    PushParamEdit(std::make_unique<ComParamClearKey_cls>(this, values), std::move(undo));
 }
 
 void Parameter_cls::SetTimeDependent(bool b, bool nested)
 {
-    OptionalBlock block(nested);
+    ParamEditBlock block(!nested);
     if (partner) partner->SetTimeDependent(b, true);
     const std::vector<double> current = value;
     auto undo = std::make_unique<ComParamMemento_cls>(this);
-    PushAndRedo(std::make_unique<ComParamClearKey_cls>(this, current.data()), std::move(undo));
-    AppendAndRedo(std::make_unique<ComParamSetTimeDependent_cls>(this, b),
-                  std::make_unique<ComParamSetTimeDependent_cls>(this, !b));
+    PushParamEdit(std::make_unique<ComParamClearKey_cls>(this, current.data()), std::move(undo));
+    AppendParamEdit(std::make_unique<ComParamSetTimeDependent_cls>(this, b),
+                    std::make_unique<ComParamSetTimeDependent_cls>(this, !b));
 }
 
 void Parameter_cls::AssignUndoable(const Parameter_cls& source, bool nested)
 {
-    OptionalBlock block(nested);
+    ParamEditBlock block(!nested);
     if (partner) partner->SetTimeDependent(true, false);
     auto undo = std::make_unique<ComParamMemento_cls>(this);
-    PushAndRedo(std::make_unique<ComParamMemento_cls>(this, &source), std::move(undo));
+    PushParamEdit(std::make_unique<ComParamMemento_cls>(this, &source), std::move(undo));
 }
 
 void Parameter_cls::SetSelectedKeysType(KeyFrameType type)
 {
+    ParamEditBlock block(partner != nullptr);
     if (partner) {
         const int32_t shared = std::min(GetKeyCount(), partner->GetKeyCount());
         for (int32_t i = 0; i < shared; ++i) partner->SetKeySelected(i, keys[static_cast<size_t>(i)].selected != 0);
@@ -279,6 +253,6 @@ void Parameter_cls::SetSelectedKeysType(KeyFrameType type)
     }
     if (indices.empty()) return;
     std::vector<KeyFrameType> newTypes(indices.size(), type);
-    PushAndRedo(std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(newTypes)),
-                std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(oldTypes)));
+    PushParamEdit(std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(newTypes)),
+                  std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(oldTypes)));
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "animation/AnimationContext.h"
+#include "animation/ParamCommands.h"
 #include "animation/Parameter.h"
 
 namespace {
@@ -102,8 +103,7 @@ bool Parameter_cls::ApplyGizmoToSelectedKeys(const double* move, const double* s
     // Box-size keys are moved, never scaled; a drag's rotation never reaches keys.
     static const double kNoScale[3] = {1.0, 1.0, 1.0};
     const size_t n = ComponentCount();
-    CommandHistory_cls& history = GetCommandHistory();
-    history.BeginBlock();
+    ParamEditBlock block;
     for (int32_t i = 0; i < GetKeyCount(); ++i) {
         if (!keys[static_cast<size_t>(i)].selected) continue;
         KeyFrame_cls copy = keys[static_cast<size_t>(i)];
@@ -117,9 +117,12 @@ bool Parameter_cls::ApplyGizmoToSelectedKeys(const double* move, const double* s
         }
         if (IsPovObject(name)) ScaleObject(v, n, scale);
         if (name == wxT("ClippingBox")) ClampToUnit(v, n);
-        ReplaceKey(std::move(copy), KeyFrame_cls(), 0.0);
+        if (copy.values == keys[static_cast<size_t>(i)].values) continue;
+        // The key is edited by its index: a lookup by time could find
+        // another key within half a frame of it.
+        if (partner) partner->SetKeyAt(copy.time, nullptr);
+        OverwriteKeyUndoable(i, std::move(copy));
         SetKeySelected(i, true);
     }
-    history.EndBlock();
     return false;
 }

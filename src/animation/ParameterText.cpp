@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <wx/translation.h>
 
 #include "animation/AnimationContext.h"
+#include "animation/ParamCommands.h"
 #include "animation/Parameter.h"
 #include "core/CFormat.h"
 #include "core/MessageBox.h"
@@ -34,18 +37,50 @@ std::vector<std::string> SplitFields(const wxString& line)
     return fields;
 }
 
-// A field counts as read only when it is a number as a whole.
+// A field is a number when it reads as one as a whole.
 template <typename T>
-bool ReadField(const std::string& field, T& out)
+bool ParseNumber(const std::string& field, T& out)
 {
     const char* first = field.data();
     const char* last = first + field.size();
     if (first != last && *first == '+') ++first;
+    const auto [end, error] = std::from_chars(first, last, out);
+    return error == std::errc() && end == last;
+}
+
+// A field counts as read only when it is a number as a whole, and a finite
+// one: an infinite time or value would poison every evaluation.
+template <typename T>
+bool ReadField(const std::string& field, T& out)
+{
     T parsed{};
-    const auto [end, error] = std::from_chars(first, last, parsed);
-    if (error != std::errc() || end != last) return false;
+    if (!ParseNumber(field, parsed)) return false;
+    if constexpr (std::is_floating_point_v<T>) {
+        if (!std::isfinite(parsed)) return false;
+    }
     out = parsed;
     return true;
+}
+
+bool IsNonFiniteNumber(const std::string& field)
+{
+    double parsed = 0.0;
+    return ParseNumber(field, parsed) && !std::isfinite(parsed);
+}
+
+// A key line starts with its time, dimension and type and holds no number
+// that is not finite; other fields that cannot be read leave the key's as
+// allocated.
+bool LeadsAsKeyLine(const std::wstring& line)
+{
+    const std::vector<std::string> fields = SplitFields(line);
+    double time = 0.0;
+    uint32_t lineDimension = 0;
+    int32_t type = 0;
+    if (fields.size() < 3 || !ReadField(fields[0], time) || !ReadField(fields[1], lineDimension) ||
+        !ReadField(fields[2], type))
+        return false;
+    return std::none_of(fields.begin(), fields.end(), IsNonFiniteNumber);
 }
 
 bool IsHeader(const wxString& line, const wxString& name)
@@ -55,14 +90,20 @@ bool IsHeader(const wxString& line, const wxString& name)
     return trimmed == kHeaderPrefix + name;
 }
 
-// The next line of a settings stream, decoded, without its line end; false at end of file.
-bool ReadLine(std::istream& stream, std::wstring& line)
+// The next line of a settings stream, decoded, without its line end, and
+// where it started; false at end of file.
+bool ReadLine(std::istream& stream, std::wstring& line, std::streampos& start)
 {
     std::string bytes;
-    if (!std::getline(stream, bytes)) return false;
-    StripTrailingCR(bytes);
+    if (!ReadLineMarked(stream, bytes, start)) return false;
     line = DecodeLenient(bytes).ToStdWstring();
     return true;
+}
+
+bool ReadLine(std::istream& stream, std::wstring& line)
+{
+    std::streampos start;
+    return ReadLine(stream, line, start);
 }
 
 int32_t CountAfterPrefix(const std::wstring& line, size_t prefixLength)
@@ -135,6 +176,7 @@ void Parameter_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
     if (!IsHeader(line, name)) return;
     const int32_t ownDimension = static_cast<int32_t>(ComponentCount());
+    const bool settings[4] = {timeDepend.flag, visible.flag, show.flag, selectable.flag};
     std::wstring next;
     std::wstring countLine;
     while (ReadLine(stream, next)) {
@@ -146,22 +188,36 @@ void Parameter_cls::ReadConfig(std::istream& stream, const wxString& line)
     // A truncated block (no count line) ends at end of file with no keys.
     const int32_t count = CountAfterPrefix(countLine, kCountPrefixLength);
 
-    if (dimension.value != ownDimension) {
-        // The arrays are sized by construction: keys of another size are
-        // refused as a whole, and the parameter keeps the keys it had.
+    // The arrays are sized by construction: a block of another size is
+    // refused as a whole, settings and keys, and the parameter stays as it was.
+    const bool refused = dimension.value != ownDimension;
+    if (refused) {
         ShowMessageBox(nullptr, kHeaderPrefix + name + wxT(": ") + _("dimension discrepancy"), _("read error"));
         dimension.value = ownDimension;
-        for (int32_t k = 0; k < count && ReadLine(stream, next); ++k) {
-        }
-        return;
+        timeDepend.flag = settings[0];
+        visible.flag = settings[1];
+        show.flag = settings[2];
+        selectable.flag = settings[3];
+    } else {
+        keys.clear();
     }
-
-    keys.clear();
-    for (int32_t k = 0; k < count && ReadLine(stream, next); ++k) {
+    // The count is not trusted: the keys end at the first line that is not
+    // one, which is left to the readers after this block.
+    for (int32_t k = 0; k < count; ++k) {
+        std::streampos start;
+        if (!ReadLine(stream, next, start)) break;
+        if (!LeadsAsKeyLine(next)) {
+            HandBackLine(stream, start);
+            if (!refused)
+                ShowMessageBox(nullptr, kHeaderPrefix + name + wxT(": ") + _("unreadable key line"), _("read error"));
+            break;
+        }
+        if (refused) continue;
         KeyFrame_cls key(static_cast<uint32_t>(ownDimension));
         key.FromText(next);
         keys.push_back(std::move(key));
     }
+    if (refused) return;
     std::stable_sort(keys.begin(), keys.end(),
                      [](const KeyFrame_cls& a, const KeyFrame_cls& b) { return b.IsLaterThan(a); });
     RecomputeAutoTangents();
@@ -210,8 +266,7 @@ void Parameter_cls::PasteKeysText(const wxString& text, double now)
     // with this parameter's own dimension and lines of another are skipped.
     const int32_t count = CountAfterPrefix(lines[2].ToStdWstring(), kCountPrefixLength);
 
-    CommandHistory_cls& history = GetCommandHistory();
-    history.BeginBlock();
+    ParamEditBlock block;
     size_t next = 3;
     bool haveBase = false;
     double shift = 0.0;
@@ -237,6 +292,5 @@ void Parameter_cls::PasteKeysText(const wxString& text, double now)
         else
             ReplaceKey(key, key, 0.0);
     }
-    history.EndBlock();
     RecomputeAutoTangents();
 }

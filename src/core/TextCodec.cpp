@@ -42,3 +42,19 @@ void StripTrailingCR(std::wstring& line)
 {
     if (!line.empty() && line.back() == L'\r') line.pop_back();
 }
+
+bool ReadLineMarked(std::istream& stream, std::string& line, std::streampos& start)
+{
+    start = stream.tellg();
+    if (!std::getline(stream, line)) return false;
+    StripTrailingCR(line);
+    return true;
+}
+
+void HandBackLine(std::istream& stream, std::streampos start)
+{
+    stream.clear();
+    // A stream that cannot tell its place keeps going: the line is lost to
+    // the other readers, never read twice.
+    if (start != std::streampos(-1)) stream.seekg(start);
+}

@@ -4,6 +4,7 @@
 // Files are written as UTF-8. Lines from older Windows systems may be in the
 // Japanese code page (CP932) or Latin-1; they are decoded leniently so that no
 // name is lost: UTF-8 first, then CP932, then Latin-1, which never fails.
+#include <istream>
 #include <string>
 #include <string_view>
 
@@ -18,3 +19,10 @@ std::string_view WholeUtf8Prefix(std::string_view bytes);
 // Removes one trailing '\r' left by a CR LF line end.
 void StripTrailingCR(std::string& line);
 void StripTrailingCR(std::wstring& line);
+
+// The next line of a stream without its line end (LF or CR LF), and where it
+// started; false at end of file. A block reader that meets a line not of its
+// block hands it back, so the readers after it see it.
+bool ReadLineMarked(std::istream& stream, std::string& line, std::streampos& start);
+// Moves the stream back to where a line started: the next read gets it again.
+void HandBackLine(std::istream& stream, std::streampos start);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -184,7 +185,10 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     this->nx = nx;
     this->ny = ny;
     this->nz = nz;
-    threshold = level * 255.0f;
+    // The threshold is cast to an integer for the block culling: a level
+    // outside 0..1, or not a number, would make that cast undefined.
+    const float usedLevel = std::isnan(level) ? 0.0f : std::clamp(level, 0.0f, 1.0f);
+    threshold = usedLevel * 255.0f;
     InitThreads();
 
     if (!voxels || nx <= 0 || ny <= 0 || nz <= 0 ||
@@ -301,15 +305,7 @@ void MarchingCube_cls::ReleaseUnmarched()
 template <class Work> void MarchingCube_cls::ForBlocks(const std::vector<int>& blocks, Work work)
 {
     // Each worker takes the next block in turn and touches only its entries.
-    std::atomic<std::size_t> next{0};
-    auto worker = [&] {
-        for (std::size_t i = next++; i < blocks.size(); i = next++) work(blocks[i]);
-    };
-    const int threads = std::max(1, std::min<int>(GetFilterThreadCount(), static_cast<int>(blocks.size())));
-    std::vector<std::thread> pool;
-    for (int t = 1; t < threads; ++t) pool.emplace_back(worker);
-    worker();
-    for (std::thread& thread : pool) thread.join();
+    RunTasks(GetFilterThreadCount(), static_cast<int>(blocks.size()), [&](int, int task) { work(blocks[task]); });
 }
 
 void MarchingCube_cls::ResetLightLevel()

@@ -97,6 +97,19 @@ void CustomColor_cls::AfterItemRemoved()
     if (view) view->UpdateFromData(false);
 }
 
+void CustomColor_cls::ItemInsertedAt(int32_t index)
+{
+    // Flags past the end of the vector read as on.
+    if (index >= 0 && static_cast<size_t>(index) < densityFlags.size())
+        densityFlags.insert(densityFlags.begin() + index, 1);
+}
+
+void CustomColor_cls::ItemRemovedAt(int32_t index)
+{
+    if (index >= 0 && static_cast<size_t>(index) < densityFlags.size())
+        densityFlags.erase(densityFlags.begin() + index);
+}
+
 Parameter_cls* CustomColor_cls::MapAt(int map)
 {
     if (GetCount() <= 0) return nullptr;

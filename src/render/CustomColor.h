@@ -16,7 +16,8 @@
 //
 // Density flags: one per map, however many maps there are (all on until
 // set); a flag decides whether the map's sampled POV-Ray colour map is
-// weighted by the value.
+// weighted by the value. Flags move with their maps when a map is removed or
+// put back before others; a map put back by undo has its flag on.
 //
 // The dialog is reached through CustomColorView_cls, made by a factory the
 // dialog's own code installs; without one the object works headless.
@@ -69,6 +70,8 @@ public:
     void OnRead() override { AfterListRead(); }
     void OnItemInserted() override { AfterItemInserted(); }
     void OnItemRemoved() override { AfterItemRemoved(); }
+    void ItemInsertedAt(int32_t index) override;
+    void ItemRemovedAt(int32_t index) override;
     void AfterListRead() {}
     void AfterItemInserted();
     void AfterItemRemoved();

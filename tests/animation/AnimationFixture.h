@@ -45,6 +45,21 @@ inline std::ostream& operator<<(std::ostream& out, const KeyState& state)
     return out;
 }
 
+// The edit just made is one step both ways: one undo gives `before`, one redo
+// `after` (back at the end of the history), a second undo `before` again.
+inline void ExpectOneStepBothWays(const Parameter_cls& parameter, const KeyState& before, const KeyState& after)
+{
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t end = history.GetPosition();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(StateOf(parameter), before);
+    history.Redo();
+    EXPECT_EQ(StateOf(parameter), after);
+    EXPECT_EQ(history.GetPosition(), end);
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(StateOf(parameter), before);
+}
+
 class AnimationTest : public testing::Test {
 protected:
     void SetUp() override { AnimationContext::Get().Reset(); }

@@ -228,6 +228,104 @@ TEST_F(MultiParametersTest, ReadingSectionsOfOtherListsOrBadCountsChangesNothing
     }
 }
 
+// A re-read list replaces every item the history's commands were made for:
+// those commands (list commands and key commands of the old items) do
+// nothing afterwards, neither undone nor redone.
+TEST_F(MultiParametersTest, CommandsOfAReReadListDoNothing)
+{
+    struct Case {
+        const char* name;
+        int keyedItem; // -1: no key edit
+    };
+    const Case cases[] = {
+        {"three adds", -1},
+        {"three adds and a key on the first item", 0},
+        {"three adds and a key on the last item", 2},
+    };
+    PointList source(wxT("HOTSPOT_NUM="), wxT("HSpot"), false);
+    source.AddNewItem();
+    const double values[5] = {9, 8, 7, 6, 5};
+    source.GetItem(0).ClearKeys(values);
+    const std::string text = EncodeUtf8(source.WriteConfig());
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        rows.rows.clear();
+        PointList list(wxT("HOTSPOT_NUM="), wxT("HSpot"), true);
+        for (int i = 0; i < 3; ++i) list.AddNewItem();
+        if (c.keyedItem >= 0) {
+            const double keyed[5] = {1, 1, 1, 1, 1};
+            list.GetItem(c.keyedItem).SetKeyAt(0.5, keyed);
+        }
+        std::istringstream stream(text);
+        std::string first;
+        std::getline(stream, first);
+        list.ReadConfig(stream, DecodeLenient(first));
+        ASSERT_EQ(list.GetCount(), 1);
+        const KeyState read = StateOf(list.GetItem(0));
+        auto checkUnchanged = [&](const char* when) {
+            SCOPED_TRACE(when);
+            ASSERT_EQ(list.GetCount(), 1);
+            EXPECT_EQ(StateOf(list.GetItem(0)), read);
+            ASSERT_EQ(rows.rows.size(), 1u);
+            EXPECT_EQ(rows.rows[0].parameter, &list.GetItem(0));
+        };
+
+        CommandHistory_cls& history = GetCommandHistory();
+        ASSERT_TRUE(history.Undo());
+        checkUnchanged("after one undo");
+        while (history.Undo()) {
+        }
+        checkUnchanged("after every undo");
+        history.Redo();
+        checkUnchanged("after one redo");
+        while (history.GetPosition() < history.GetLength()) history.Redo();
+        checkUnchanged("after every redo");
+
+        // The list's own commands made after the reading work as ever.
+        list.AddNewItem();
+        EXPECT_EQ(list.GetCount(), 2);
+        ASSERT_TRUE(history.Undo());
+        checkUnchanged("after undoing a new add");
+    }
+}
+
+// A section header is the whole trimmed line, and the line after it is taken
+// only when it is the count line; anything else stays for the other readers.
+TEST_F(MultiParametersTest, SectionHeaderIsTheWholeLineAndTheCountLineIsTakenOnlyWhenItCounts)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        int count;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"a filter name holding the header", "FilterName=scan--MultiParameter:Color\nCUSTOMCOLOR_NUM=0\n", 2,
+         "CUSTOMCOLOR_NUM=0\n"},
+        {"a longer item name", "--MultiParameter:Colors\nCUSTOMCOLOR_NUM=0\n", 2, "CUSTOMCOLOR_NUM=0\n"},
+        {"a header without its count line", "--MultiParameter:Color\nFilterName=scan\n", 2, "FilterName=scan\n"},
+        {"blanks around the header", "  --MultiParameter:Color \r\nCUSTOMCOLOR_NUM=0\r\nAfter=1\n", 0, "After=1\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        PointList list(wxT("CUSTOMCOLOR_NUM="), wxT("Color"), false);
+        FillDistinct(list, 2);
+        std::istringstream stream(c.text);
+        std::string first;
+        std::getline(stream, first);
+        StripTrailingCR(first);
+        list.ReadConfig(stream, DecodeLenient(first));
+        EXPECT_EQ(list.GetCount(), c.count);
+        std::string rest, line;
+        while (std::getline(stream, line)) rest += line + "\n";
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(list.reads, 1);
+    }
+}
+
 TEST_F(MultiParametersTest, BaseOnReadComplains)
 {
     class Plain : public MultiParameters_cls {

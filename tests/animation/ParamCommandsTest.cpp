@@ -1,6 +1,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "AnimationFixture.h"
@@ -209,8 +210,207 @@ TEST_F(ParamCommands, DeletingTheOnlyKeyMovesItToTimeZero)
     EXPECT_FALSE(p.DeleteKeyAt(0.4));
     ASSERT_EQ(p.GetKeyCount(), 1);
     EXPECT_EQ(p.GetKeyTime(0), 0.0);
-    EXPECT_EQ(GetCommandHistory().GetLength(), 0) << "nothing to undo";
+    EXPECT_EQ(GetCommandHistory().GetLength(), 1) << "the move is an undo step of its own";
     EXPECT_FALSE(p.DeleteKeyAt(0.9)) << "no key there";
+    EXPECT_FALSE(p.DeleteKeyAt(0.0));
+    EXPECT_EQ(GetCommandHistory().GetLength(), 1) << "a key already at 0 changes nothing";
+}
+
+// Every key change is a command: when the last key is left it moves to time 0
+// within the same step, so one undo brings back every key where it stood.
+TEST_F(ParamCommands, DeletingEveryKeyIsUndoneAndRedoneWhole)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<double, double>> keys; // time, value; all selected
+        std::function<bool(Parameter_cls&)> erase;
+        double remainingValue;
+    };
+    const Case cases[] = {
+        {"delete selected keys, every key selected", {{0.2, 2.0}, {0.6, 6.0}},
+         [](Parameter_cls& p) { return p.DeleteSelectedKeys(); }, 6.0},
+        {"delete the only key", {{0.4, 4.0}}, [](Parameter_cls& p) { return p.DeleteKeyAt(0.4); }, 4.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        SetFrameCount(10);
+        Parameter_cls p(1, wxT("P"));
+        p.SetTimeDependentFlag(true);
+        for (const auto& [time, value] : c.keys) p.InsertKey(time, &value, KeyFrameType::LINEAR, nullptr, nullptr);
+        for (int32_t i = 0; i < p.GetKeyCount(); ++i) p.SetKeySelected(i, true);
+        const KeyState before = StateOf(p);
+
+        c.erase(p);
+        ASSERT_EQ(p.GetKeyCount(), 1);
+        EXPECT_EQ(p.GetKeyTime(0), 0.0);
+        EXPECT_EQ(p.GetKeyValues(0)[0], c.remainingValue);
+        ExpectOneStepBothWays(p, before, StateOf(p));
+        EXPECT_EQ(GetCommandHistory().GetPosition(), 0) << "one step";
+    }
+}
+
+// A partnered edit is one step even when only one of the two parameters has
+// something to change: undo and redo stop at the user's steps on either side.
+TEST_F(ParamCommands, PartneredEditNeverRunsIntoTheNeighbouringSteps)
+{
+    struct Case {
+        const char* name;
+        std::vector<double> leadKeys, topKeys; // times, each key's value ten times its time
+        int leadSelected, topSelected;         // -1: none
+        std::function<void(Parameter_cls& lead, Parameter_cls& top)> edit;
+    };
+    const Case cases[] = {
+        {"DeleteKeyAt where only the lead has the key", {0.0, 0.5}, {0.0}, -1, -1,
+         [](Parameter_cls& lead, Parameter_cls&) { EXPECT_TRUE(lead.DeleteKeyAt(0.5)); }},
+        {"DeleteKeyAt where only the partner has the key", {0.0, 0.8}, {0.0, 0.3}, -1, -1,
+         [](Parameter_cls& lead, Parameter_cls&) { lead.DeleteKeyAt(0.3); }},
+        {"SetSelectedKeysType where the partner lacks the selected key", {0.0, 0.5, 0.8}, {0.0, 0.5}, 2, -1,
+         [](Parameter_cls& lead, Parameter_cls&) { lead.SetSelectedKeysType(KeyFrameType::STEP); }},
+        {"SetSelectedKeysType where only the partner has a selected key", {0.0, 0.5}, {0.0, 0.5, 0.9}, -1, 2,
+         [](Parameter_cls& lead, Parameter_cls&) { lead.SetSelectedKeysType(KeyFrameType::STEP); }},
+        {"the top vector keyed on its own", {0.0, 0.5}, {0.0, 0.5}, -1, -1,
+         [](Parameter_cls&, Parameter_cls& top) {
+             const double value = 3.0;
+             top.SetKeyAt(0.7, &value);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        SetFrameCount(10);
+        Parameter_cls lead(1, wxT("CamPos"));
+        Parameter_cls top(1, wxT("CamTop"));
+        Parameter_cls other(1, wxT("Other"));
+        Parameter_cls::LinkPartner(lead, top);
+        for (auto [parameter, times] : {std::pair{&lead, &c.leadKeys}, std::pair{&top, &c.topKeys}}) {
+            for (double time : *times) {
+                const double value = time * 10;
+                parameter->InsertKey(time, &value, KeyFrameType::LINEAR, nullptr, nullptr);
+            }
+        }
+        lead.SetKeySelected(c.leadSelected, true);
+        top.SetKeySelected(c.topSelected, true);
+        const double zero = 0.0;
+        other.ClearKeys(&zero);
+        CommandHistory_cls& history = GetCommandHistory();
+
+        const double one = 1.0;
+        other.SetKeyAt(0.1, &one);
+        const KeyState otherBefore = StateOf(other);
+        const KeyState leadBefore = StateOf(lead);
+        const KeyState topBefore = StateOf(top);
+        c.edit(lead, top);
+        const KeyState leadAfter = StateOf(lead);
+        const KeyState topAfter = StateOf(top);
+        ASSERT_TRUE(leadAfter != leadBefore || topAfter != topBefore) << "the edit changed nothing";
+        other.SetKeyAt(0.9, &one);
+        const KeyState otherAfter = StateOf(other);
+
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(StateOf(other), otherBefore);
+        EXPECT_EQ(StateOf(lead), leadAfter) << "the later step alone";
+        EXPECT_EQ(StateOf(top), topAfter);
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(StateOf(lead), leadBefore);
+        EXPECT_EQ(StateOf(top), topBefore);
+        EXPECT_EQ(StateOf(other), otherBefore) << "the step before stays";
+        history.Redo();
+        EXPECT_EQ(StateOf(lead), leadAfter);
+        EXPECT_EQ(StateOf(top), topAfter);
+        EXPECT_EQ(StateOf(other), otherBefore) << "the step after stays undone";
+        history.Redo();
+        EXPECT_EQ(StateOf(other), otherAfter);
+        EXPECT_EQ(history.GetPosition(), history.GetLength());
+    }
+}
+
+// The undo of an added key deletes the key that was added, also when another
+// key stands exactly half a frame from it (where the half-open lookups meet).
+TEST_F(ParamCommands, UndoOfANewKeyRemovesTheKeyWhereItLanded)
+{
+    struct Case {
+        const char* name;
+        double neighbour;
+    };
+    // Four frames: 0.5 +- 0.125 are exact in binary, so the neighbour lies
+    // exactly half a frame away.
+    const Case cases[] = {
+        {"a key half a frame later", 0.625},
+        {"a key half a frame earlier", 0.375},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        SetFrameCount(4);
+        Parameter_cls p(1, wxT("P"));
+        AddKeys(p, {{0.0, 0.0}, {c.neighbour, 5.0}, {1.0, 10.0}}, KeyFrameType::LINEAR);
+        p.SetTimeDependentFlag(true);
+        const KeyState before = StateOf(p);
+
+        const double added = 3.0;
+        p.SetKeyAt(0.5, &added);
+        ASSERT_EQ(p.GetKeyCount(), 4) << "half a frame away is no longer the same frame";
+        ExpectOneStepBothWays(p, before, StateOf(p));
+    }
+}
+
+// An edit that finds nothing to change pushes nothing, so the step the user
+// undid before can still be redone.
+TEST_F(ParamCommands, EditsThatChangeNothingKeepTheRedoHistory)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Parameter_cls& lead)> edit;
+    };
+    const double still[3] = {0.0, 0.0, 0.0};
+    const Case cases[] = {
+        {"DeleteSelectedKeys with nothing selected", [](Parameter_cls& lead) { EXPECT_FALSE(lead.DeleteSelectedKeys()); }},
+        {"PasteKeysText whose keys are all skipped",
+         [](Parameter_cls& lead) {
+             lead.PasteKeysText(wxT("Parameter_CamPos\ndimension 2\nitemnum 2\n0.2 2 0 1 2 0 0 0 0\n"
+                                    "0.2 2 0 1 2 0 0 0 0\nnonsense\nnonsense\n"),
+                                0.5);
+         }},
+        {"ApplyGizmoToSelectedKeys with nothing selected",
+         [&still](Parameter_cls& lead) { lead.ApplyGizmoToSelectedKeys(still, still, 1); }},
+        {"DeleteKeyAt where neither has a key", [](Parameter_cls& lead) { EXPECT_FALSE(lead.DeleteKeyAt(0.45)); }},
+        {"SetSelectedKeysType with nothing selected",
+         [](Parameter_cls& lead) { lead.SetSelectedKeysType(KeyFrameType::STEP); }},
+        {"MoveKey within its frame", [](Parameter_cls& lead) { EXPECT_EQ(lead.MoveKey(1, 0.01), 0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        SetFrameCount(10);
+        Parameter_cls lead(3, wxT("CamPos"));
+        Parameter_cls top(3, wxT("CamTop"));
+        Parameter_cls::LinkPartner(lead, top);
+        FillThreeKeys(lead, 1.0);
+        FillThreeKeys(top, 10.0);
+        for (int32_t i = 0; i < 3; ++i) {
+            lead.SetKeySelected(i, false);
+            top.SetKeySelected(i, false);
+        }
+        Parameter_cls other(1, wxT("Other"));
+        const double zero = 0.0;
+        other.ClearKeys(&zero);
+        other.SetKeyAt(0.5);
+        const KeyState otherEdited = StateOf(other);
+        CommandHistory_cls& history = GetCommandHistory();
+        ASSERT_TRUE(history.Undo());
+        const int32_t length = history.GetLength();
+        const KeyState leadBefore = StateOf(lead);
+        const KeyState topBefore = StateOf(top);
+
+        c.edit(lead);
+        EXPECT_EQ(StateOf(lead), leadBefore);
+        EXPECT_EQ(StateOf(top), topBefore);
+        EXPECT_EQ(history.GetPosition(), 0);
+        EXPECT_EQ(history.GetLength(), length) << "the redo tail is untouched";
+        history.Redo();
+        EXPECT_EQ(StateOf(other), otherEdited);
+    }
 }
 
 TEST_F(ParamCommands, DeletedKeyOffTheFrameGridComesBackAtItsOwnTime)
@@ -333,6 +533,86 @@ TEST_F(ParamCommands, SetTimeDependentKeepsTheShownValueAsTheOneKey)
     GetCommandHistory().Redo();
     EXPECT_TRUE(p.IsTimeDependent());
     EXPECT_EQ(p.GetKeyCount(), 1);
+}
+
+// A state restored by undo or redo never brings back a link to a parameter
+// that is gone: the camera's top vector of a closed scene is freed while the
+// history still holds the snapshot taken with it.
+TEST_F(ParamCommands, StateRestoredAfterThePartnerDiedLinksToNothing)
+{
+    SetFrameCount(10);
+    Parameter_cls lead(3, wxT("CamPos"));
+    const double values[3] = {1, 2, 3};
+    lead.ClearKeys(values);
+    lead.SetTimeDependentFlag(true);
+    {
+        Parameter_cls top(3, wxT("CamTop"));
+        top.ClearKeys(values);
+        Parameter_cls::LinkPartner(lead, top);
+        const double moved[3] = {4, 5, 6};
+        lead.SetConstant(moved);
+    }
+    ASSERT_EQ(lead.GetPartner(), nullptr);
+    CommandHistory_cls& history = GetCommandHistory();
+
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(lead.GetKeyValues(0)[0], 1.0);
+    EXPECT_EQ(lead.GetPartner(), nullptr) << "undo restored a link to a freed parameter";
+    history.Redo();
+    EXPECT_EQ(lead.GetKeyValues(0)[0], 4.0);
+    EXPECT_EQ(lead.GetPartner(), nullptr);
+    lead.SetKeyAt(0.5); // would key the freed partner's curve
+    EXPECT_EQ(lead.GetKeyCount(), 2);
+}
+
+// Replacing a parameter's whole state by another's keeps each end of every
+// pairing pointing at the other, whichever of the two has a partner.
+TEST_F(ParamCommands, AssignUndoableKeepsBothEndsOfEveryPairing)
+{
+    struct Case {
+        const char* name;
+        bool targetPaired, sourcePaired;
+    };
+    const Case cases[] = {
+        {"both paired", true, true},
+        {"only the source paired", false, true},
+        {"only the target paired", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        SetFrameCount(10);
+        Parameter_cls target(3, wxT("CamPos")), targetTop(3, wxT("CamTop"));
+        Parameter_cls source(3, wxT("CamPos")), sourceTop(3, wxT("CamTop"));
+        FillThreeKeys(target, 1.0);
+        FillThreeKeys(targetTop, 10.0);
+        FillThreeKeys(source, 40.0);
+        FillThreeKeys(sourceTop, 50.0);
+        if (c.targetPaired) Parameter_cls::LinkPartner(target, targetTop);
+        if (c.sourcePaired) Parameter_cls::LinkPartner(source, sourceTop);
+        auto checkLinks = [&](const char* when) {
+            SCOPED_TRACE(when);
+            EXPECT_EQ(target.GetPartner(), c.targetPaired ? &targetTop : nullptr);
+            EXPECT_EQ(targetTop.GetPartnerOf(), c.targetPaired ? &target : nullptr);
+            EXPECT_EQ(source.GetPartner(), c.sourcePaired ? &sourceTop : nullptr);
+            EXPECT_EQ(sourceTop.GetPartnerOf(), c.sourcePaired ? &source : nullptr);
+        };
+        const KeyState before = StateOf(target);
+
+        target.AssignUndoable(source);
+        EXPECT_EQ(StateOf(target).values, StateOf(source).values);
+        checkLinks("after the edit");
+        const KeyState after = StateOf(target);
+        CommandHistory_cls& history = GetCommandHistory();
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(StateOf(target), before);
+        checkLinks("after undo");
+        history.Redo();
+        EXPECT_EQ(StateOf(target), after);
+        checkLinks("after redo");
+        ASSERT_TRUE(history.Undo());
+        checkLinks("after a second undo");
+    }
 }
 
 TEST_F(ParamCommands, ColourRefreshBitsOnlyOnColourKeyCommands)

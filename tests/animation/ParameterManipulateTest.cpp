@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -105,6 +106,48 @@ TEST_F(ParameterManipulate, DragOnCurrentValueLeavesKeysAndDragOnSelectedKeysLea
     EXPECT_EQ(p.CountSelectedKeys(), 2) << "the moved keys stay selected";
     GetCommandHistory().Undo();
     EXPECT_EQ(StateOf(p), before);
+}
+
+// Each selected key is edited where it stands, also when another key lies
+// within half a frame of it.
+TEST_F(ParameterManipulate, DragOnSelectedKeysMovesEachSelectedKeyOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> selected;
+    };
+    const Case cases[] = {
+        {"the earlier of two keys within half a frame", {1}},
+        {"the later of the two", {2}},
+        {"both of them", {1, 2}},
+    };
+    const double starts[3] = {0.0, 1.0, 7.0};
+    const double times[3] = {0.0, 0.5, 0.54};
+    const Vec move{1, 0, 0};
+    const Vec unit{1, 1, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        SetFrameCount(10);
+        Parameter_cls p(3, wxT("HSpot"));
+        p.SetTimeDependentFlag(true);
+        for (int k = 0; k < 3; ++k) {
+            const double values[3] = {starts[k], starts[k], starts[k]};
+            p.InsertKey(times[k], values, KeyFrameType::LINEAR, nullptr, nullptr);
+        }
+        for (int k : c.selected) p.SetKeySelected(k, true);
+        const KeyState before = StateOf(p);
+
+        p.ApplyGizmoToSelectedKeys(move.data(), unit.data(), 1);
+        ASSERT_EQ(p.GetKeyCount(), 3);
+        for (int k = 0; k < 3; ++k) {
+            const bool moved = std::find(c.selected.begin(), c.selected.end(), k) != c.selected.end();
+            EXPECT_EQ(p.GetKeyTime(k), times[k]) << "key " << k;
+            EXPECT_EQ(p.GetKeys()[k].values, (std::vector<double>{starts[k] + (moved ? 1 : 0), starts[k], starts[k]}))
+                << "key " << k;
+        }
+        ExpectOneStepBothWays(p, before, StateOf(p));
+    }
 }
 
 TEST_F(ParameterManipulate, SelectedBoxSizeKeysAreMovedNeverScaled)

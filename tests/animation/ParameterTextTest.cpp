@@ -157,6 +157,57 @@ TEST_F(ParameterText, BlockOfAnotherDimensionIsRefusedWithAMessage)
     EXPECT_EQ(Utf8(p.WriteConfig()).substr(0, 29), "Parameter_CamPos\ndimension 3\n");
 }
 
+// A block never trusts its count: reading ends at the first line that is not
+// a key (or holds a number that is not finite), says so naming the parameter,
+// and leaves that line to the readers after it. A block refused for its
+// dimension takes none of its settings either.
+TEST_F(ParameterText, KeyLinesEndAtTheFirstLineThatIsNotAKey)
+{
+    struct Case {
+        const char* name;
+        std::string block;
+        std::vector<double> times;
+        bool timeDependent;
+        std::string rest;
+        bool reported;
+    };
+    const std::string head = "Parameter_Iso\ndimension 1\ntimeDepend 1\n";
+    const Case cases[] = {
+        {"count beyond the key lines", head + "itemnum 3\n0.2 1 0 2 0 0\nIsoColor=1\n--Volume\n", {0.2}, true,
+         "IsoColor=1\n--Volume\n", true},
+        {"a value that is not a number", head + "itemnum 2\n0.2 1 0 2 0 0\n0.5 1 0 nan 0 0\nAfter=1\n", {0.2}, true,
+         "0.5 1 0 nan 0 0\nAfter=1\n", true},
+        {"an infinite time", head + "itemnum 1\ninf 1 0 2 0 0\nAfter=1\n", {}, true, "inf 1 0 2 0 0\nAfter=1\n", true},
+        {"an infinite tangent", head + "itemnum 1\n0.3 1 0 2 -inf 0\n", {}, true, "0.3 1 0 2 -inf 0\n", true},
+        {"the exact count", head + "itemnum 1\n0.2 1 0 2 0 0\nAfter=1\n", {0.2}, true, "After=1\n", false},
+        {"refused for its dimension",
+         "Parameter_Iso\ndimension 2\ntimeDepend 1\nvisible 0\nshow 0\nselectable 0\nitemnum 2\n"
+         "0 2 1 1 2 0 0 0 0\n--Volume\n",
+         {0.7}, false, "--Volume\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        Parameter_cls p(1, wxT("Iso"));
+        const double v = 7.0;
+        p.InsertKey(0.7, &v, KeyFrameType::LINEAR, nullptr, nullptr);
+        std::string rest;
+        ReadBlock(p, c.block, &rest);
+        EXPECT_EQ(StateOf(p).times, c.times);
+        EXPECT_EQ(rest, c.rest);
+        EXPECT_EQ(p.IsTimeDependent(), c.timeDependent);
+        if (!c.timeDependent) {
+            EXPECT_TRUE(p.IsVisible());
+            EXPECT_TRUE(p.IsShown());
+            EXPECT_TRUE(p.IsSelectable());
+        }
+        const auto messages = vxtest::Ui().Messages();
+        EXPECT_EQ(messages.size(), c.reported ? 1u : 0u);
+        if (c.reported && !messages.empty())
+            EXPECT_NE(messages[0].text.Find(wxT("Parameter_Iso")), wxNOT_FOUND) << messages[0].text;
+    }
+}
+
 TEST_F(ParameterText, KeyLineNeverFillsMoreThanTheKeyHolds)
 {
     KeyFrame_cls key(2);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <string>
 #include <tuple>
@@ -528,6 +529,38 @@ TEST(MarchingCube, LevelsAndSizesWithoutSurface)
     MarchingCube_cls cubes;
     EXPECT_TRUE(cubes.Build(nullptr, 0, 0, 0, false, true, false, false, true));
     EXPECT_EQ(TriangleCount(cubes), 0);
+}
+
+// The threshold is level x 255 cast to an integer for the block culling; a
+// level outside 0..1, or not a number, is taken as the nearest end instead.
+TEST(MarchingCube, LevelOutsideZeroToOneIsTakenAsTheNearestEnd)
+{
+    struct Case {
+        const char* name;
+        float level;
+        float sameAs;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {"below 0", -0.5f, 0.0f},
+        {"minus infinity", -inf, 0.0f},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        {"above 1", 1.5f, 1.0f},
+        {"infinity", inf, 1.0f},
+        {"far above 1", 1e10f, 1.0f},
+    };
+    Volume volume(6, 6, 6);
+    volume.At(3, 3, 3) = 200;
+    volume.At(0, 1, 2) = 255;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MarchingCube_cls reference;
+        BuildOn(reference, volume, c.sameAs);
+        MarchingCube_cls cubes;
+        BuildOn(cubes, volume, c.level);
+        EXPECT_TRUE(SameBits(SoupOf(cubes), SoupOf(reference)));
+        EXPECT_EQ(TriangleCount(cubes), TriangleCount(reference));
+    }
 }
 
 TEST(MarchingCube, BlockRangesKeptUntilAskedOrTheSourceChanges)

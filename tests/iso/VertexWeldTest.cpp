@@ -1,14 +1,21 @@
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <random>
 #include <set>
 #include <vector>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "IsoTestVolumes.h"
 #include "iso/MarchingCube.h"
 #include "iso/VertexWeld.h"
+#include "support/RecordingPresenter.h"
 #include "support/ScopedThreadCount.h"
 
 namespace {
@@ -135,4 +142,45 @@ TEST(VertexWeld, ClosedSphereWeldsToGenusZeroCounts)
     EXPECT_EQ(repeatedInBlock, 0);
     EXPECT_LT(static_cast<std::int64_t>(global.size()), cubes.CountVertices());
     EXPECT_EQ(static_cast<std::int64_t>(global.size()), faces / 2 + 2);
+}
+
+// A weld worker that cannot start ends the program with the message every
+// other thread start shows, never with std::terminate. The address space is
+// cut to just above what the process uses, so a thread stack cannot be mapped.
+TEST(VertexWeldDeathTest, WorkerThatCannotStartEndsWithTheMessage)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    auto run = [] {
+        // The message reaches the parent through stderr.
+        class Echo : public vxtest::RecordingPresenter {
+        public:
+            int ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style) override
+            {
+                std::fprintf(stderr, "%s\n", text.utf8_str().data());
+                return RecordingPresenter::ShowMessage(parent, caption, text, style);
+            }
+        } echo;
+        SetUserPresenter(&echo);
+        isotest::Volume ball = isotest::Ball(24, 12, 12, 12, 7);
+        MarchingCube_cls cubes;
+        {
+            // One thread while marching: no stack of a finished thread is
+            // left for the weld to reuse.
+            vxtest::ScopedThreadCount one(1);
+            cubes.level = 0.5f;
+            cubes.Build(ball.voxels.data(), ball.nx, ball.ny, ball.nz, false, true, false, false, true);
+        }
+        long pages = 0;
+        std::ifstream("/proc/self/statm") >> pages;
+        const rlim_t used = static_cast<rlim_t>(pages) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+        rlimit limit{};
+        getrlimit(RLIMIT_AS, &limit);
+        limit.rlim_cur = used + (4u << 20);
+        setrlimit(RLIMIT_AS, &limit);
+        vxtest::ScopedThreadCount four(4);
+        cubes.LightOptimize();
+        std::fprintf(stderr, "the weld ran\n");
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(1), "Can't create thread");
 }

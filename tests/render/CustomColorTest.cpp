@@ -159,6 +159,29 @@ TEST_F(ColourMapTest, DensityFlagFollowsTheCheckBoxForEveryMap)
     EXPECT_EQ(colours.currentDensityFlag, 0);
 }
 
+TEST_F(ColourMapTest, DensityFlagsMoveWithTheirMapsWhenAMiddleMapIsRemoved)
+{
+    CustomColor_cls& colours = InstallCustomColours();
+    for (int i = 0; i < 3; ++i) colours.AddNewItem();
+    colours.SetDensityFlag(2, false);
+    auto flags = [&colours] {
+        std::vector<bool> shown;
+        for (int map = 0; map < colours.GetCount(); ++map) shown.push_back(colours.GetDensityFlag(map));
+        return shown;
+    };
+
+    colours.SetCurrentIndex(1);
+    colours.RemoveCurrentItem();
+    EXPECT_EQ(flags(), (std::vector<bool>{true, false})) << "the last map kept its flag as it moved up";
+    CommandHistory_cls& history = GetCommandHistory();
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(flags(), (std::vector<bool>{true, true, false}));
+    history.Redo();
+    EXPECT_EQ(flags(), (std::vector<bool>{true, false}));
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(flags(), (std::vector<bool>{true, true, false}));
+}
+
 TEST_F(ColourMapTest, MapsAreWrittenAndReadAsAColorParameterList)
 {
     CustomColor_cls& colours = InstallCustomColours();
