@@ -78,13 +78,17 @@ bool HasGLExtension(std::string_view extensions, std::string_view name)
     return false;
 }
 
-void LoadGLEntryPoints(std::string_view version, std::string_view extensions)
+void LoadGLEntryPoints(std::string_view versionText, std::string_view extensionText)
 {
+    // The texts may be the facts' own (a reload from what was read before):
+    // copy them before the facts are emptied.
+    const std::string version(versionText);
+    const std::string extensions(extensionText);
     table = GLEntryTable{};
     facts = GLContextFacts{};
     facts.loaded = true;
-    facts.version = std::string(version);
-    facts.extensions = std::string(extensions);
+    facts.version = version;
+    facts.extensions = extensions;
     ParseGLVersion(version, facts.major, facts.minor);
 
     facts.gl20 = VersionAtLeast(2, 0);

@@ -99,6 +99,11 @@ TEST(GLEntryPoints, GroupsLoadOnlyWhereTheStringsPromiseThem)
     EXPECT_NE(GLEntries().glBlendEquationEXT, nullptr);
     EXPECT_NE(GLEntries().glBlendFuncSeparate, nullptr);
     EXPECT_NE(GLEntries().glBlendColor, nullptr);
+    // Reloading from the facts' own texts (a test playing the driver again).
+    LoadGLEntryPoints("2.0", "GL_EXT_framebuffer_object");
+    LoadGLEntryPoints(GLFacts().version, GLFacts().extensions);
+    EXPECT_EQ(GLFacts().extensions, "GL_EXT_framebuffer_object");
+    EXPECT_TRUE(platform::HasFramebufferEntryPoints());
     LoadGLEntryPoints("", "");
     EXPECT_FALSE(platform::HasGL20EntryPoints());
 }

@@ -149,14 +149,14 @@ TEST(QuadMesh, ShippedMeshFillsTheViewWithinTheImage)
 
 class QuadMeshGLTest : public ViewGLTest {
 protected:
-    // A 2 x 2 texture, nearest filtering: lower left red, lower right green,
-    // upper left blue, upper right white (texture row 0 is the lower row).
-    GLuint QuadrantTexture()
+    // Binds a 2 x 2 texture, nearest filtering: lower left red, lower right
+    // green, upper left blue, upper right white (texture row 0 is the lower
+    // row). It goes with the test.
+    void QuadrantTexture()
     {
         const unsigned char texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
-        GLuint name = 0;
-        glGenTextures(1, &name);
-        glBindTexture(GL_TEXTURE_2D, name);
+        glGenTextures(1, &texture);
+        glBindTexture(GL_TEXTURE_2D, texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -165,8 +165,18 @@ protected:
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_REPLACE);
         glEnable(GL_TEXTURE_2D);
-        return name;
     }
+
+    void TearDown() override
+    {
+        if (texture) {
+            glDisable(GL_TEXTURE_2D);
+            glDeleteTextures(1, &texture);
+        }
+        ViewGLTest::TearDown();
+    }
+
+    GLuint texture = 0;
 
     void DrawThrough(const QuadMesh_cls& mesh, int flipMode, bool cullBackFaces = false)
     {
@@ -186,7 +196,7 @@ TEST_F(QuadMeshGLTest, ShippedMeshCoversTheViewCornersTheRightWayUp)
     QuadMesh_cls mesh;
     mesh.Load("Resource/distortion.obj");
     ASSERT_TRUE(mesh.IsLoaded());
-    const GLuint texture = QuadrantTexture();
+    QuadrantTexture();
 
     const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255}, white{255, 255, 255};
     DrawThrough(mesh, 1);
@@ -203,14 +213,12 @@ TEST_F(QuadMeshGLTest, ShippedMeshCoversTheViewCornersTheRightWayUp)
     EXPECT_EQ(window->Pixel(0, 0), blue);
     EXPECT_EQ(window->Pixel(79, 59), green);
 
-    glDisable(GL_TEXTURE_2D);
-    glDeleteTextures(1, &texture);
 }
 
 TEST_F(QuadMeshGLTest, UnloadedOrFlatMeshesDrawNothing)
 {
     VX_OPEN_GL();
-    const GLuint texture = QuadrantTexture();
+    QuadrantTexture();
     QuadMesh_cls never;
     QuadMesh_cls failed;
     failed.Load("/nonexistent/distortion.obj");
@@ -222,21 +230,17 @@ TEST_F(QuadMeshGLTest, UnloadedOrFlatMeshesDrawNothing)
         const std::vector<unsigned char> pixels = window->ReadRgba(0, 0, 64, 64);
         EXPECT_EQ(std::count(pixels.begin(), pixels.end(), 0), 64 * 64 * 3);
     }
-    glDisable(GL_TEXTURE_2D);
-    glDeleteTextures(1, &texture);
 }
 
 TEST_F(QuadMeshGLTest, HostileMeshDrawsOnlyItsGoodFaces)
 {
     VX_OPEN_GL();
-    const GLuint texture = QuadrantTexture();
+    QuadrantTexture();
     QuadMesh_cls mesh;
     mesh.LoadText(MeshText(kSquare, "f 1/1/1 2/2/1 3/3/1 9/4/1\nf 1/1/1 2/2\n" + kFace));
     ASSERT_EQ(mesh.FaceCount(), 1u);
     DrawThrough(mesh, 1);
     EXPECT_NE(window->Pixel(32, 32), (Rgb{0, 0, 0}));
-    glDisable(GL_TEXTURE_2D);
-    glDeleteTextures(1, &texture);
 }
 
 } // namespace

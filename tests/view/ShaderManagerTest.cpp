@@ -343,6 +343,32 @@ TEST_F(ShaderManagerTest, WithoutOpenGL20NothingCallsAShaderFunction)
     }
 }
 
+TEST_F(ShaderManagerTest, GeometryStageBuildsWithItsParameterLines)
+{
+    VX_OPEN_GL();
+    ShaderFolder folder;
+    const std::string head = "#version 150 compatibility\n";
+    folder.Write("Pass.vert", head + "void main() { gl_Position = ftransform(); }\n");
+    folder.Write("Pass.frag", head + "void main() { gl_FragColor = vec4(1.0); }\n");
+    // The geometry's own layout decides on drivers without the parameter
+    // entry point; the comment lines are read either way. The piece after
+    // the last line break is not a line that is offered.
+    folder.Write("Pass.geom", head +
+                                  "//SetParameter GL_GEOMETRY_INPUT_TYPE_EXT=GL_TRIANGLES\n"
+                                  "//SetParameter GL_GEOMETRY_OUTPUT_TYPE_EXT=GL_TRIANGLE_STRIP\n"
+                                  "layout(triangles) in;\nlayout(triangle_strip, max_vertices = 3) out;\n"
+                                  "void main() { for (int i = 0; i < 3; ++i) { gl_Position = gl_in[i].gl_Position; "
+                                  "EmitVertex(); } EndPrimitive(); }\n"
+                                  "//SetParameter GL_GEOMETRY_VERTICES_OUT_EXT=9");
+    ShaderProgram_cls program;
+    program.Setup(&manager, "Pass.vert", "Pass.geom", "Pass.frag", true);
+    EXPECT_TRUE(program.IsValid()) << (manager.GetLogs().empty() ? "" : manager.GetLogs().front());
+    EXPECT_EQ(program.geometryFile, "GL/Pass.geom");
+    EXPECT_EQ(program.geometryInputType, static_cast<GLenum>(GL_TRIANGLES));
+    EXPECT_EQ(program.geometryOutputType, static_cast<GLenum>(GL_TRIANGLE_STRIP));
+    EXPECT_EQ(program.geometryVerticesOut, 3);
+}
+
 TEST(ShaderProgram, GeometryParameterLines)
 {
     // Every case starts from input GL_LINES, output GL_TRIANGLES, 5 vertices.
