@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <thread>
@@ -46,6 +47,11 @@ TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
     command.output = platform::ProcessOutput::Capture();
     command.errors = platform::ProcessOutput::Capture();
     // Arguments are not read: an unknown option must not stop the program.
+    // In the sanitizer build the program's own leaks are reported and fail
+    // the test; the font cache of the system's font library is not ours.
+    std::string leakOptions = "suppressions=" + (fs::path(VOXLUME_SOURCE_DIR) / "tests/support/lsan.supp").string();
+    if (const char* given = std::getenv("LSAN_OPTIONS")) leakOptions = std::string(given) + ":" + leakOptions;
+    command.environment.push_back({"LSAN_OPTIONS", leakOptions});
     command.arguments.push_back(std::string("--no-such-option"));
     command.arguments.push_back(std::string("file-that-is-not-there.df3"));
     platform::Process program;
