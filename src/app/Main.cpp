@@ -25,6 +25,9 @@
 #include "filters/FilterParamList.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
+#include "view/DrawingBoxNode.h"
+#include "view/TreeBoxRule.h"
+#include "view/TreeBoxRuleGUI.h"
 #include "widgets/ChannelDialog.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
@@ -43,6 +46,25 @@ wxBitmap LoadPicture(const wxString& path)
     wxLogNull quiet;
     return wxBitmap(path, wxBITMAP_TYPE_PNG);
 }
+
+// The drawing-box link of the core's own settings node and tree rule.
+class CoreDrawingBoxLink : public DrawingBoxLink_cls {
+public:
+    CoreDrawingBoxLink(DrawingBoxNode_cls& node, TreeBoxRule_cls& rule) : node(node), rule(rule) {}
+    void ReadTreeRule(std::istream&, const wxString& line) override { rule.ReadConfig(line); }
+    void ReadItems(const wxString& line) override { node.ReadItems(line); }
+    void ReadTextureSection(std::istream& stream, const wxString& line) override
+    {
+        node.ReadTextureSection(stream, line);
+    }
+    void RefreshAliasPreview() override { rule.RefreshAliasPreview(); }
+    wxString GetTreeRuleText() override { return rule.WriteConfig(); }
+    wxString GetItemsText() override { return node.WriteConfig(); }
+
+private:
+    DrawingBoxNode_cls& node;
+    TreeBoxRule_cls& rule;
+};
 
 // The "Edit path" numbers are file numbers of 0..65535.
 int32_t ClampSequenceNumber(int32_t value) { return std::clamp(value, 0, 65535); }
@@ -76,7 +98,6 @@ void GetBoxCopyMirrorFlags(DF3SeqCtrl_cls& dataController, uint8_t mirror[3])
 Main_cls::Main_cls()
     : parameterList(&AllParameters()),
       sceneDialog(std::make_unique<SceneDialogLink_cls>()),
-      drawingBox(std::make_unique<DrawingBoxLink_cls>()),
       lights(std::make_unique<LightsLink_cls>()),
       hotSpots(std::make_unique<HotSpotsLink_cls>()),
       textureSettings(std::make_unique<TextureSettingsLink_cls>())
@@ -109,11 +130,19 @@ Main_cls::Main_cls()
 
     toolTip.Init(wxT("ToolTip="), wxT("1"));
 
+    drawingBoxSettings = std::make_unique<DrawingBoxNode_cls>();
+    SetDrawingBoxSettingsNode(drawingBoxSettings.get());
+    InstallTreeBoxRuleDialog();
+    treeRule = std::make_unique<TreeBoxRule_cls>(frame);
+    SetDrawingBox(nullptr);
+
     auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());
     customColours = colours.get();
     GetColorMapTable().SetCustomColours(std::move(colours));
 
-    InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, nullptr, frame->GetPreviewSettings());
+    InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, treeRule.get(), frame->GetPreviewSettings());
+    InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());
+    SetDrawingBoxParameters(boxSize.get(), boxRotate.get());
 
     wxToolTip::SetDelay(400);
 
@@ -136,6 +165,13 @@ Main_cls::Main_cls()
 Main_cls::~Main_cls()
 {
     drawingBox.reset();
+    // The shared tree state and the filters must not keep pointers into the core.
+    InitDrawingBoxGlobals(nullptr, nullptr, nullptr, nullptr);
+    SetDrawingBoxParameters(nullptr, nullptr);
+    SetDrawingBoxSettingsNode(nullptr);
+    if (GetFilterGlobals().boxRule == treeRule.get()) GetFilterGlobals().boxRule = nullptr;
+    drawingBoxSettings.reset();
+    treeRule.reset();
     lights.reset();
     textureSettings.reset();
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
@@ -147,7 +183,10 @@ Main_cls::~Main_cls()
     parameterList->clear();
 }
 
-void Main_cls::SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link) { ReplaceLink(drawingBox, std::move(link)); }
+void Main_cls::SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link)
+{
+    drawingBox = link ? std::move(link) : std::make_unique<CoreDrawingBoxLink>(*drawingBoxSettings, *treeRule);
+}
 void Main_cls::SetLights(std::unique_ptr<LightsLink_cls> link) { ReplaceLink(lights, std::move(link)); }
 void Main_cls::SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link) { ReplaceLink(hotSpots, std::move(link)); }
 void Main_cls::SetSceneDialog(std::unique_ptr<SceneDialogLink_cls> link) { ReplaceLink(sceneDialog, std::move(link)); }

@@ -105,6 +105,10 @@ public:
     virtual void ReadTextureSection(std::istream& stream, const wxString& line) {}
     // Refreshes the tree-rule dialog's alias preview when the dialog is shown.
     virtual void RefreshAliasPreview() {}
+    // The tree rule's settings lines, then the drawing box's (with the
+    // volume-box material's section), as the project writer places them.
+    virtual wxString GetTreeRuleText() { return wxString(); }
+    virtual wxString GetItemsText() { return wxString(); }
 };
 
 // The POV-Ray controller.

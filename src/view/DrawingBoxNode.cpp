@@ -228,20 +228,51 @@ DrawingBoxNode_cls::DrawingBoxNode_cls()
     }
 }
 
-DrawingBoxNode_cls::DrawingBoxNode_cls(const DrawingBoxNode_cls& other) { *this = other; }
+// Members are copied straight into place: a node's copy is the inner loop
+// of every build, and default-made items overwritten afterwards cost twice.
+DrawingBoxNode_cls::DrawingBoxNode_cls(const DrawingBoxNode_cls& other)
+    : parent(other.parent), depth(other.depth), levelOffset(other.levelOffset), children(other.children),
+      path(other.path), filesPresent(other.filesPresent), fileNames(other.fileNames), showWire(other.showWire),
+      showBox(other.showBox), highlight(other.highlight), useTree(other.useTree),
+      useTreeForCopy(other.useTreeForCopy), minimum{other.minimum[0], other.minimum[1], other.minimum[2]},
+      maximum{other.maximum[0], other.maximum[1], other.maximum[2]}, primary(other.primary),
+      visible(other.visible), weight(other.weight), distance(other.distance)
+{
+    CopyPlainArrays(other);
+    AdoptChildren();
+}
 
-DrawingBoxNode_cls::DrawingBoxNode_cls(DrawingBoxNode_cls&& other) noexcept { *this = std::move(other); }
+DrawingBoxNode_cls::DrawingBoxNode_cls(DrawingBoxNode_cls&& other) noexcept
+    : parent(other.parent), depth(other.depth), levelOffset(other.levelOffset), children(std::move(other.children)),
+      path(std::move(other.path)), filesPresent(other.filesPresent), fileNames(std::move(other.fileNames)),
+      showWire(other.showWire), showBox(other.showBox), highlight(other.highlight), useTree(other.useTree),
+      useTreeForCopy(other.useTreeForCopy), minimum{other.minimum[0], other.minimum[1], other.minimum[2]},
+      maximum{other.maximum[0], other.maximum[1], other.maximum[2]}, primary(other.primary),
+      visible(other.visible), weight(other.weight), distance(other.distance)
+{
+    CopyPlainArrays(other);
+    AdoptChildren();
+}
 
 DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(const DrawingBoxNode_cls& other)
+{
+    if (this != &other) {
+        DrawingBoxNode_cls copy(other);
+        *this = std::move(copy);
+    }
+    return *this;
+}
+
+DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(DrawingBoxNode_cls&& other) noexcept
 {
     if (this == &other) return *this;
     parent = other.parent;
     depth = other.depth;
     levelOffset = other.levelOffset;
-    children = other.children;
-    path = other.path;
+    children = std::move(other.children);
+    path = std::move(other.path);
     filesPresent = other.filesPresent;
-    fileNames = other.fileNames;
+    fileNames = std::move(other.fileNames);
     showWire = other.showWire;
     showBox = other.showBox;
     highlight = other.highlight;
@@ -250,28 +281,24 @@ DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(const DrawingBoxNode_cls& othe
     for (int axis = 0; axis < 3; ++axis) {
         minimum[axis] = other.minimum[axis];
         maximum[axis] = other.maximum[axis];
-        mirror[axis] = other.mirror[axis];
-        repeat[axis] = other.repeat[axis];
-        boxMin[axis] = other.boxMin[axis];
-        boxMax[axis] = other.boxMax[axis];
     }
     primary = other.primary;
     visible = other.visible;
     weight = other.weight;
     distance = other.distance;
+    CopyPlainArrays(other);
     AdoptChildren();
     return *this;
 }
 
-DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(DrawingBoxNode_cls&& other) noexcept
+void DrawingBoxNode_cls::CopyPlainArrays(const DrawingBoxNode_cls& other)
 {
-    if (this == &other) return *this;
-    std::vector<DrawingBoxNode_cls> moved = std::move(other.children);
-    other.children.clear();
-    *this = static_cast<const DrawingBoxNode_cls&>(other);
-    children = std::move(moved);
-    AdoptChildren();
-    return *this;
+    for (int axis = 0; axis < 3; ++axis) {
+        mirror[axis] = other.mirror[axis];
+        repeat[axis] = other.repeat[axis];
+        boxMin[axis] = other.boxMin[axis];
+        boxMax[axis] = other.boxMax[axis];
+    }
 }
 
 void DrawingBoxNode_cls::AdoptChildren()

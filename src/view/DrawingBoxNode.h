@@ -251,6 +251,7 @@ public:
 
 private:
     void AdoptChildren();
+    void CopyPlainArrays(const DrawingBoxNode_cls& other);
     // The eight items in the order of the settings text.
     std::array<ConfItem_cls*, 8> Items();
 };

@@ -23,7 +23,10 @@ std::vector<std::string> Lines(const wxString& text)
 std::vector<std::string> Keys(const wxString& text)
 {
     std::vector<std::string> keys;
-    for (const std::string& line : Lines(text)) keys.push_back(line.substr(0, line.find('=') + 1));
+    for (const std::string& line : Lines(text)) {
+        const size_t equals = line.find('=');
+        keys.push_back(equals == std::string::npos ? line : line.substr(0, equals + 1));
+    }
     return keys;
 }
 
