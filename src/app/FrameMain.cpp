@@ -133,7 +133,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     splitter->SplitHorizontally(previewArea, timeLinePane, -30);
     sizer->Add(splitter, 1, wxEXPAND);
     controlPanelWindow = CreateControlPanel(this);
-    sizer->Add(controlPanelWindow, 0, wxEXPAND | wxALIGN_CENTER_VERTICAL);
+    sizer->Add(controlPanelWindow, 0, wxEXPAND);
     SetMenuBar(builtMenuBar);
     SetSizer(sizer);
     FitTimeLinePane(true);
@@ -143,9 +143,12 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     GetSceneTime().SetSceneLength(99);
 
     const int widths[kStatusFieldCount] = {-1, -1, 180};
-    GetStatusBar()->SetFieldsCount(kStatusFieldCount, widths);
-    SetStatus(wxT("field_1"), 1);
-    SetStatus(wxT("field_2"), 2);
+    wxStatusBar* bar = GetStatusBar();
+    bar->SetFieldsCount(kStatusFieldCount, widths);
+    // The texts at the bottom of the two fields' stacks: SetStatus pops only
+    // what it pushed itself.
+    bar->PushStatusText(wxT("field_1"), 1);
+    bar->PushStatusText(wxT("field_2"), 2);
 
     if (auto* slot0 = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0))) slot0->AddVolume(-1, nullptr);
 

@@ -256,6 +256,11 @@ int FrameMainInitializer02_cls::Entry()
     items.Add(&frame->lastExportIMG, wxT("MainLastExportFileIMG="), wxString());
     items.Add(&frame->lastExportISO, wxT("MainLastExportFileISO="), wxString());
     items.Add(&frame->memoString, wxT("MemoString="), wxT("Memo"));
+    // A name not chosen yet is written as an empty value.
+    for (ConfItemSTR_cls* name : {&frame->lastOpenedDF3, &frame->lastOpenedNBP, &frame->lastOpenedIMG,
+                                  &LastTextFileItem(), &frame->lastExportDF3, &frame->lastExportIMG,
+                                  &frame->lastExportISO})
+        name->SetValue(wxString());
     frame->panelLayout.Init(wxT("MainPreviewPanelType="), wxT("0"));
 
     *done = 1;

@@ -5,6 +5,7 @@
 
 #include <wx/artprov.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 
 #include "animation/SceneTime.h"
@@ -342,6 +343,12 @@ void ShortcutManager_cls::AppendMenuItem(wxMenu* menu, int32_t commandId, const 
                                          const wxString& help)
 {
     wxMenuItem* item = CreateMenuItem(menu, commandId, help, false);
-    if (!artId.empty()) item->SetBitmap(wxArtProvider::GetBitmap(artId, wxART_OTHER));
+    if (!artId.empty()) {
+        // Started away from its run-time files, the program shows the item
+        // without a picture rather than an error box.
+        wxLogNull quiet;
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(artId, wxART_OTHER);
+        if (bitmap.IsOk()) item->SetBitmap(bitmap);
+    }
     menu->Append(item);
 }
