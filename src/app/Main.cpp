@@ -50,7 +50,10 @@ wxBitmap LoadPicture(const wxString& path)
 // The drawing-box link of the core's own settings node and tree rule.
 class CoreDrawingBoxLink : public DrawingBoxLink_cls {
 public:
-    CoreDrawingBoxLink(DrawingBoxNode_cls& node, TreeBoxRule_cls& rule) : node(node), rule(rule) {}
+    CoreDrawingBoxLink(Main_cls& core, DrawingBoxNode_cls& node, TreeBoxRule_cls& rule)
+        : core(core), node(node), rule(rule)
+    {
+    }
     void ReadTreeRule(std::istream&, const wxString& line) override { rule.ReadConfig(line); }
     void ReadItems(const wxString& line) override { node.ReadItems(line); }
     void ReadTextureSection(std::istream& stream, const wxString& line) override
@@ -60,10 +63,37 @@ public:
     void RefreshAliasPreview() override { rule.RefreshAliasPreview(); }
     wxString GetTreeRuleText() override { return rule.WriteConfig(); }
     wxString GetItemsText() override { return node.WriteConfig(); }
+    void SortMinMax() override { node.SortMinMax(); }
+    // The tree's focus, limits and detail factor, the tracking shift and the
+    // time, then the box's corners at that time.
+    void ApplyAtCurrentTime() override
+    {
+        double focus[3] = {0.0, 0.0, 0.0};
+        if (FrameMain_cls* frame = core.GetFrame())
+            frame->GetCameraPaths().GetTreeFocus(static_cast<int32_t>(rule.focusType.value), focus);
+        SetDrawingBoxTreeParams(focus, rule.depthMax.value, rule.depthMin.value, rule.critScale.value);
+        DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+        for (int axis = 0; axis < 3; ++axis) state.boxShift[axis] = MeanTrackingOffset[axis];
+        SetDrawingBoxTime(GetCurrentTime());
+        node.UpdateFromBoxSize();
+    }
 
 private:
+    Main_cls& core;
     DrawingBoxNode_cls& node;
     TreeBoxRule_cls& rule;
+};
+
+// The data file names the tree rule rewrites, from the main window.
+class FrameFileNames : public TreeFileNameSource_cls {
+public:
+    explicit FrameFileNames(FrameMain_cls* frame) : frame(frame) {}
+    wxString GetSlotFrameFileName(int32_t slot) override { return frame->GetSlotFrameFileName(slot); }
+    wxString GetSlotNextFrameFileName(int32_t slot) override { return frame->GetSlotNextFrameFileName(slot); }
+    wxString GetActiveFrameFileName() override { return frame->GetActiveFrameFileName(); }
+
+private:
+    FrameMain_cls* frame;
 };
 
 // The "Edit path" numbers are file numbers of 0..65535.
@@ -98,6 +128,7 @@ void GetBoxCopyMirrorFlags(DF3SeqCtrl_cls& dataController, uint8_t mirror[3])
 Main_cls::Main_cls()
     : parameterList(&AllParameters()),
       sceneDialog(std::make_unique<SceneDialogLink_cls>()),
+      drawingBox(std::make_unique<DrawingBoxLink_cls>()),
       lights(std::make_unique<LightsLink_cls>()),
       hotSpots(std::make_unique<HotSpotsLink_cls>()),
       textureSettings(std::make_unique<TextureSettingsLink_cls>())
@@ -134,6 +165,8 @@ Main_cls::Main_cls()
     SetDrawingBoxSettingsNode(drawingBoxSettings.get());
     InstallTreeBoxRuleDialog();
     treeRule = std::make_unique<TreeBoxRule_cls>(frame);
+    treeFileNames = std::make_unique<FrameFileNames>(frame);
+    treeRule->SetFileNameSource(treeFileNames.get());
     SetDrawingBox(nullptr);
 
     auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());
@@ -172,6 +205,7 @@ Main_cls::~Main_cls()
     if (GetFilterGlobals().boxRule == treeRule.get()) GetFilterGlobals().boxRule = nullptr;
     drawingBoxSettings.reset();
     treeRule.reset();
+    treeFileNames.reset();
     lights.reset();
     textureSettings.reset();
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
@@ -185,7 +219,7 @@ Main_cls::~Main_cls()
 
 void Main_cls::SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link)
 {
-    drawingBox = link ? std::move(link) : std::make_unique<CoreDrawingBoxLink>(*drawingBoxSettings, *treeRule);
+    drawingBox = link ? std::move(link) : std::make_unique<CoreDrawingBoxLink>(*this, *drawingBoxSettings, *treeRule);
 }
 void Main_cls::SetLights(std::unique_ptr<LightsLink_cls> link) { ReplaceLink(lights, std::move(link)); }
 void Main_cls::SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link) { ReplaceLink(hotSpots, std::move(link)); }

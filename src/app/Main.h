@@ -58,6 +58,7 @@ class DrawingBoxNode_cls;
 class FileSequence_cls;
 class FrameMain_cls;
 class TreeBoxRule_cls;
+class TreeFileNameSource_cls;
 
 class Main_cls : public DataCtrlLinks_cls {
 public:
@@ -146,6 +147,7 @@ private:
     wxBitmap lightIcon;
     std::unique_ptr<DrawingBoxNode_cls> drawingBoxSettings;
     std::unique_ptr<TreeBoxRule_cls> treeRule;
+    std::unique_ptr<TreeFileNameSource_cls> treeFileNames;
     std::unique_ptr<DrawingBoxLink_cls> drawingBox;
     std::unique_ptr<LightsLink_cls> lights;
     std::unique_ptr<HotSpotsLink_cls> hotSpots;
