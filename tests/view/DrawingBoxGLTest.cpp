@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <GL/gl.h>
@@ -132,6 +134,46 @@ TEST_F(DrawingBoxGL, OutlineColourTellsWhetherThePiecesExist)
     EXPECT_FLOAT_EQ(Lines(CaptureFeedback([&] { Draw(roots[0]); }))[0].vertices[0].colour[3], 1.0f);
     roots[0].highlight = 0;
     EXPECT_FLOAT_EQ(Lines(CaptureFeedback([&] { Draw(roots[0]); }))[0].vertices[0].colour[3], 0.6f);
+}
+
+TEST_F(DrawingBoxGL, PieceOutlinesShowWhichFilesExistOnDisk)
+{
+    // Octo: the root's file and seven of its eight pieces. Nested: the root's
+    // file and the first level's; the second level is missing.
+    vxtest::TempDir dir;
+    vxtest::WriteFileBytes(dir / "vol_0.df3", "root");
+    for (int k = 0; k < 8; ++k) {
+        if (k == 4) continue;
+        std::filesystem::create_directories(dir / ("vol_1_0" + std::to_string(k)));
+        vxtest::WriteFileBytes(dir / ("vol_1_0" + std::to_string(k)) / "1.df3", "piece");
+    }
+    vxtest::WriteFileBytes(dir / "vol_1.df3", "nest");
+    const std::vector<wxString> names = {wxString::FromUTF8((dir / "vol_0.df3").string()), "", "", "", "", "", "",
+                                         ""};
+    settings.SetDisplayFlags(true, false, 0);
+    UseTree(true, false);
+    struct Case {
+        const char* what;
+        uint32_t treeType;
+        int32_t depth;
+        size_t white;
+        size_t red;
+    };
+    const Case cases[] = {
+        {"octo: seven leaves found, one missing", TreeBoxRule_cls::kOctoTree, 1, 7 * 12, 12},
+        {"nested: root and first level found, second missing", TreeBoxRule_cls::kNestedGrid, 2, 2 * 12, 12},
+    };
+    for (const Case& c : cases) {
+        rule->treeType.value = c.treeType;
+        Focus(0.1, 0.1, 0.1, c.depth, c.depth, 1.0);
+        FileCheckEntry cache;
+        std::vector<DrawingBoxNode_cls> roots = Build(names, &cache, false);
+        CameraRecord_cls eye(0, 0, 10, 0, 0, -1, 0, 1, 0, 1, 0, 0);
+        DrawingBoxNode_cls::CullByCamera(roots[0], eye, 0, 2.0);
+        const std::vector<FeedbackPrimitive> all = CaptureFeedback([&] { Draw(roots[0]); });
+        EXPECT_EQ(LinesOfColour(all, 1.0f, 1.0f, 1.0f), c.white) << c.what;
+        EXPECT_EQ(LinesOfColour(all, 1.0f, 0.5f, 0.5f), c.red) << c.what;
+    }
 }
 
 TEST_F(DrawingBoxGL, OctoTreesOutlineTheirLeavesAndNestedGridsEveryNode)
