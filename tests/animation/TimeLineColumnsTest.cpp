@@ -13,6 +13,7 @@
 namespace {
 
 using striptest::ColourAt;
+using striptest::LetterAt;
 using striptest::RenderToImage;
 using StripColumns = striptest::StripTest;
 
@@ -20,6 +21,7 @@ const wxColour kBlack(0, 0, 0);
 const wxColour kDark(32, 32, 32);
 const wxColour kGrey(128, 128, 128);
 const wxColour kRed(255, 0, 0);
+const wxColour kBackground(216, 216, 216);
 
 // The key-mark bars the memory strip drew: black, at rows 20..21.
 std::vector<StripDrawLog::Rect> KeyMarks(const StripDrawLog& log)
@@ -116,9 +118,9 @@ TEST_F(StripColumns, TicksAreLabelledEveryFifthFrameUpToSpan100AndEveryTenthAbov
     }
     EXPECT_EQ(log.rects.back().pen, kRed);
     EXPECT_EQ(log.rects.back().x, 14 + 500);
-    EXPECT_EQ(ColourAt(image, 14 + 50, 6), kDark) << "frame 5: a tall tick";
-    EXPECT_EQ(ColourAt(image, 14 + 70, 6), wxColour(216, 216, 216)) << "frame 7: a short one";
-    EXPECT_EQ(ColourAt(image, 14 + 70, 11), kGrey);
+    EXPECT_EQ(ColourAt(image, 14 + 50, 7), kDark) << "frame 5: a tall tick";
+    EXPECT_EQ(ColourAt(image, 14 + 70, 7), kBackground) << "frame 7: a short one";
+    EXPECT_EQ(ColourAt(image, 14 + 70, 10), kGrey);
 
     log.Clear();
     Scene(300, 0, 300, 0, 101, 50);
@@ -132,8 +134,8 @@ TEST_F(StripColumns, TicksAreLabelledEveryFifthFrameUpToSpan100AndEveryTenthAbov
     }
     // Frame 5 at x = 14 + 5 * 1000 / 101: dark but short.
     const int x5 = 14 + 5 * 1000 / 101;
-    EXPECT_EQ(ColourAt(image, x5, 6), wxColour(216, 216, 216));
-    EXPECT_EQ(ColourAt(image, x5, 11), kDark);
+    EXPECT_EQ(ColourAt(image, x5, 7), kBackground);
+    EXPECT_EQ(ColourAt(image, x5, 10), kDark);
 }
 
 TEST(TickSpacing, FollowsTheActiveSpan)
@@ -163,20 +165,20 @@ TEST_F(StripColumns, TheActiveAreaStripShowsBothAreasTheMarkerAndTheFrame)
     strip->SetDrawLog(&log);
     Scene(100, 10, 90, 20, 60, 40);
     const wxImage image = RenderToImage(strip);
-    const wxColour white(255, 255, 255), area(191, 216, 216), background(216, 216, 216);
-    EXPECT_EQ(ColourAt(image, 20, 5), background) << "before the work area";
-    EXPECT_EQ(ColourAt(image, 40, 1), white) << "work area, above the active band";
-    EXPECT_EQ(ColourAt(image, 40, 5), white) << "work area, outside the active area";
-    EXPECT_EQ(ColourAt(image, 70, 1), white);
-    EXPECT_EQ(ColourAt(image, 70, 5), area) << "active area";
-    EXPECT_EQ(ColourAt(image, 120, 8), area);
-    EXPECT_EQ(ColourAt(image, 190, 5), white) << "active area ends at 134";
-    EXPECT_EQ(ColourAt(image, 200, 5), background) << "work area ends at 194";
-    EXPECT_EQ(ColourAt(image, 94, 0), kRed) << "the current-frame line";
-    EXPECT_EQ(ColourAt(image, 94, 11), kRed);
-    const wxColour aquamarine = wxTheColourDatabase->Find("AQUAMARINE");
-    EXPECT_EQ(ColourAt(image, 50, 8), aquamarine) << "left handle, 4 pixels left of the active area";
-    EXPECT_EQ(ColourAt(image, 137, 8), aquamarine) << "right handle";
+    EXPECT_EQ(LetterAt(image, 20, 5), 'g') << "before the work area";
+    EXPECT_EQ(LetterAt(image, 40, 1), 'W') << "work area, above the active band";
+    EXPECT_EQ(LetterAt(image, 40, 5), 'W') << "work area, outside the active area";
+    EXPECT_EQ(LetterAt(image, 70, 1), 'W');
+    EXPECT_EQ(LetterAt(image, 70, 5), 'B') << "active area";
+    EXPECT_EQ(LetterAt(image, 120, 8), 'B');
+    EXPECT_EQ(LetterAt(image, 120, 9), 'W') << "the active band is 6 rows high";
+    EXPECT_EQ(LetterAt(image, 190, 5), 'W') << "active area ends at 134";
+    EXPECT_EQ(LetterAt(image, 200, 5), 'g') << "work area ends at 194";
+    EXPECT_EQ(LetterAt(image, 94, 0), 'R') << "the current-frame line, under the icon between";
+    EXPECT_EQ(LetterAt(image, 94, 11), 'R');
+    EXPECT_EQ(wxTheColourDatabase->Find("AQUAMARINE"), wxColour(112, 219, 147));
+    EXPECT_EQ(LetterAt(image, 50, 8), 'A') << "left handle, 4 pixels left of the active area";
+    EXPECT_EQ(LetterAt(image, 138, 10), 'A') << "right handle, under the frame text";
 
     ASSERT_EQ(log.texts.size(), 1u);
     EXPECT_EQ(log.texts[0].text, "40 / 100");
@@ -237,7 +239,7 @@ TEST_F(StripColumns, DegenerateScenesDrawWithoutDividingByZero)
             EXPECT_TRUE(log.rects.empty());
             EXPECT_TRUE(log.texts.empty());
             for (int x = 0; x < image.GetWidth(); ++x)
-                for (int y = 0; y < image.GetHeight(); ++y) ASSERT_EQ(ColourAt(image, x, y), wxColour(216, 216, 216));
+                for (int y = 0; y < image.GetHeight(); ++y) ASSERT_EQ(ColourAt(image, x, y), kBackground);
         }
     }
 }

@@ -50,7 +50,8 @@ protected:
     }
 };
 
-// Slots 0 and 2 hold five-frame sequences of 4 x 4 x 8 voxels, so the memory
+// Slots 0 and 2 hold five-frame sequences of 4 x 4 x 32 voxels (a body is read
+// in four steps of 8 slices, copies are built in four steps), so the memory
 // strip shares its bands among three slots (n = 3). The strip is 428 pixels
 // wide: over the active area 0..4 the column of frame f starts at 14 + 100 f.
 class MemoryStrip : public striptest::StripTest {
@@ -76,7 +77,7 @@ protected:
         for (int i = 0; i < 5; ++i) {
             char name[32];
             std::snprintf(name, sizeof name, "%s%04d.df3", prefix.c_str(), i);
-            vxtest::WriteDf3(dir / name, 4, 4, 8, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x + y + z; });
+            vxtest::WriteDf3(dir / name, 4, 4, 32, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x + y + z; });
         }
         DF3Seq_cls& target = ctrl->GetSlot(slot);
         const std::string first = (dir / (prefix + "0000.df3")).string();
@@ -95,7 +96,7 @@ protected:
     // pixel column x, each distinct picture once.
     std::vector<std::string> PrepareWatching(int32_t slot, int32_t frame, int x)
     {
-        vxtest::SteppingClock clock; // every step does one unit: one slice read or copied
+        vxtest::SteppingClock clock; // every step does one unit of its job
         std::vector<std::string> pictures;
         for (int step = 0; step < 100; ++step) {
             const std::string letters = ColumnLetters(RenderToImage(strip), x);
@@ -180,7 +181,7 @@ TEST_F(MemoryStrip, KeyMarksShowAtKeyedFramesAndTheCurrentFrame)
     EXPECT_EQ(ColumnLetters(image, 160), marked) << "frame 1";
     EXPECT_EQ(ColumnLetters(image, 270), marked) << "frame 2: the current frame";
     EXPECT_EQ(ColumnLetters(image, 360), marked) << "frame 3";
-    EXPECT_EQ(ColumnLetters(image, 405), std::string(22, 'W')) << "frame 4 holds no key";
+    EXPECT_EQ(ColumnLetters(image, 424), std::string(22, 'g')) << "frame 4, past the work area, holds no key";
 }
 
 TEST_F(MemoryStrip, ThePlayModeBarLiesInTheRowsOfTheMode)

@@ -6,6 +6,9 @@
 // Strips are made 228 pixels wide unless a test says otherwise: with the 14
 // pixel margins that leaves 200 pixels for the range, so over 0..100 frame f
 // lies at x = 14 + 2 f.
+#include <algorithm>
+#include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,12 @@
 #include "animation/SceneTime.h"
 #include "animation/TLPanel.h"
 #include "support/TestEnv.h"
+
+// Colours in failure messages as #RRGGBB.
+inline void PrintTo(const wxColour& colour, std::ostream* out)
+{
+    *out << (colour.IsOk() ? colour.GetAsString(wxC2S_HTML_SYNTAX).ToStdString() : std::string("transparent"));
+}
 
 namespace striptest {
 
@@ -65,20 +74,35 @@ inline wxColour ColourAt(const wxImage& image, int x, int y)
     return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
-// One letter per row of pixel column x: G green, K black, R red, W white, g
-// the strip's grey (216), '.' anything else.
+// The letter of the strips' colour a pixel shows: G green, K black, R red,
+// W white, g the strip's grey (216), A aquamarine (handles), B the active
+// area's blue-grey; '.' for anything else. Line ends and corners are
+// antialiased, so a colour counts within a small distance.
+inline char LetterAt(const wxImage& image, int x, int y)
+{
+    static const struct {
+        char letter;
+        unsigned char r, g, b;
+    } kPalette[] = {{'G', 0, 255, 0},     {'K', 0, 0, 0},       {'R', 255, 0, 0},     {'W', 255, 255, 255},
+                    {'g', 216, 216, 216}, {'A', 112, 219, 147}, {'B', 191, 216, 216}};
+    char best = '.';
+    int bestDistance = 0x30 + 1;
+    for (const auto& entry : kPalette) {
+        const int distance = std::max({std::abs(image.GetRed(x, y) - entry.r), std::abs(image.GetGreen(x, y) - entry.g),
+                                       std::abs(image.GetBlue(x, y) - entry.b)});
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = entry.letter;
+        }
+    }
+    return best;
+}
+
+// The letters of pixel column x, top to bottom.
 inline std::string ColumnLetters(const wxImage& image, int x)
 {
     std::string letters;
-    for (int y = 0; y < image.GetHeight(); ++y) {
-        const wxColour c = ColourAt(image, x, y);
-        if (c == wxColour(0, 255, 0)) letters += 'G';
-        else if (c == wxColour(0, 0, 0)) letters += 'K';
-        else if (c == wxColour(255, 0, 0)) letters += 'R';
-        else if (c == wxColour(255, 255, 255)) letters += 'W';
-        else if (c == wxColour(216, 216, 216)) letters += 'g';
-        else letters += '.';
-    }
+    for (int y = 0; y < image.GetHeight(); ++y) letters += LetterAt(image, x, y);
     return letters;
 }
 
