@@ -11,6 +11,7 @@
 //
 // The 2400 numbered names are links to one file, as in bench_playback_memory;
 // every slot reads the same names.
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -94,6 +95,13 @@ void PrepareMixed(DF3SeqCtrl_cls& ctrl)
     platform::SetClock(nullptr);
 }
 
+double ThreadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct Pens {
     std::vector<wxPen> pens;
     std::vector<wxBrush> brushes;
@@ -148,7 +156,7 @@ int main(int argc, char** argv)
         strip->SetDrawLog(nullptr);
         size_t columns = 0;
         for (const StripDrawLog::Rect& r : log.rects)
-            if (r.y == 20 && r.h == 2 && r.pen == *wxBLACK) ++columns;
+            if (r.y == 20 && r.h == 2 && r.brush == *wxBLACK) ++columns;
         const Pens pens = PensOf(log);
 
         const auto [ours, ref] = vxbench::PairedMedianSeconds(
@@ -166,10 +174,21 @@ int main(int argc, char** argv)
                     dc.DrawRectangle(r.x, r.y, r.w, r.h);
                 }
             });
+        // On a shared machine the wall time of a paint includes waiting for a
+        // core; the thread's own time tells what one paint costs.
+        constexpr int kCpuRuns = 20;
+        const double cpuStart = ThreadCpuSeconds();
+        for (int i = 0; i < kCpuRuns; ++i) strip->Render(dc);
+        const double paintCpu = (ThreadCpuSeconds() - cpuStart) / kCpuRuns;
+        char paintMs[32];
+        char paintCpuMs[32];
+        std::snprintf(paintMs, sizeof paintMs, "%.3f", ours * 1000.0);
+        std::snprintf(paintCpuMs, sizeof paintCpuMs, "%.3f", paintCpu * 1000.0);
         vxbench::Report("timeline_memory_strip_2400x4", ours, ref,
                         {{"columns", std::to_string(columns)},
                          {"rects", std::to_string(log.rects.size())},
-                         {"paint_ms", std::to_string(ours * 1000.0)}});
+                         {"paint_ms", paintMs},
+                         {"paint_cpu_ms", paintCpuMs}});
         if (columns == 0) status = 1;
         dc.SelectObject(wxNullBitmap);
         frame->Destroy();

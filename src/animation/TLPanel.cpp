@@ -239,6 +239,24 @@ void TLPanel_cls::DrawRect(wxDC& dc, int x, int y, int w, int h)
     if (drawLog) drawLog->rects.push_back({ColourOf(dc.GetPen()), ColourOf(dc.GetBrush()), x, y, w, h});
 }
 
+void TLPanel_cls::UseLineColour(wxDC& dc, const wxBrush& colour)
+{
+    dc.SetPen(*wxTRANSPARENT_PEN);
+    dc.SetBrush(colour);
+}
+
+void TLPanel_cls::DrawOutline(wxDC& dc, int x, int y, int w, int h)
+{
+    if (w <= 2 || h <= 2) {
+        DrawRect(dc, x, y, w, h);
+        return;
+    }
+    DrawRect(dc, x, y, w, 1);
+    DrawRect(dc, x, y + h - 1, w, 1);
+    DrawRect(dc, x, y + 1, 1, h - 2);
+    DrawRect(dc, x + w - 1, y + 1, 1, h - 2);
+}
+
 void TLPanel_cls::DrawLabel(wxDC& dc, const wxString& text, int x, int y)
 {
     dc.DrawText(text, x, y);

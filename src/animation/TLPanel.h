@@ -119,7 +119,14 @@ protected:
     // Background, scale size and snapshot; false when the strip is too
     // narrow for anything but its background.
     bool BeginPicture(wxDC& dc);
+    // A rectangle with the device's pen and brush.
     void DrawRect(wxDC& dc, int x, int y, int w, int h);
+    // Lines, ticks and bars are rectangle outlines one pixel wide in one
+    // colour. They are drawn as filled runs of pixels: the device's fast path
+    // for pixel-aligned boxes, with no corner blended into its neighbours.
+    // UseLineColour sets the colour (and a transparent pen) for the runs.
+    void UseLineColour(wxDC& dc, const wxBrush& colour);
+    void DrawOutline(wxDC& dc, int x, int y, int w, int h);
     void DrawLabel(wxDC& dc, const wxString& text, int x, int y);
     // The last frame under the mouse beside it while an edge or the marker is dragged.
     void DrawDragLabel(wxDC& dc);

@@ -41,8 +41,8 @@ void TLPanelAA_cls::Render(wxDC& dc)
     DrawRect(dc, areaStartX, 3, areaEndX - areaStartX, h - 6);
     DrawAreaHandles(dc);
 
-    dc.SetPen(*wxRED_PEN);
-    DrawRect(dc, currentX, 0, 1, h);
+    UseLineColour(dc, *wxRED_BRUSH);
+    DrawOutline(dc, currentX, 0, 1, h);
     DrawSliderIcon(dc, sliderIcon, 3);
 
     DrawDragLabel(dc);

@@ -128,15 +128,14 @@ void TLPanelMemory_cls::Render(wxDC& dc)
         DrawRect(dc, startX - 2, kPlayModeRows[playMode], endX - startX + 4, 4);
     }
 
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
     int32_t first = 0;
     int32_t last = 0;
     VisibleFrames(first, last);
     DrawProgress(dc, first, last);
 
     PlaceArea(snapshot.workMin, snapshot.workMax - snapshot.workMin, snapshot.activeMin, snapshot.activeMax);
-    dc.SetPen(*wxRED_PEN);
-    DrawRect(dc, currentX, 0, 1, h);
+    UseLineColour(dc, *wxRED_BRUSH);
+    DrawOutline(dc, currentX, 0, 1, h);
     DrawAreaHandles(dc);
     DrawSliderIcon(dc, sliderIcon, 6);
     DrawDragLabel(dc);
@@ -153,41 +152,41 @@ void TLPanelMemory_cls::DrawProgress(wxDC& dc, int32_t first, int32_t last)
         if (IsColumnVisible()) columns.push_back({f, areaStartX, areaEndX - areaStartX});
     }
 
-    dc.SetPen(*wxBLACK_PEN);
+    UseLineColour(dc, *wxBLACK_BRUSH);
     for (const Column& c : columns)
-        if (sceneTime.IsFrameMarked(c.frame)) DrawRect(dc, c.x, 20, c.w, 2);
+        if (sceneTime.IsFrameMarked(c.frame)) DrawOutline(dc, c.x, 20, c.w, 2);
     if (!dataController) return;
 
     const int32_t n = std::max(dataController->GetLastUsedSlot() + 1, 1);
     const int band = ProgressBand();
 
-    dc.SetPen(*wxGREEN_PEN);
+    UseLineColour(dc, *wxGREEN_BRUSH);
     for (int32_t i = 0; i < DF3SeqCtrl_cls::kSlotCount; ++i) {
         DF3Seq_cls& slot = dataController->GetSlot(i);
         for (const Column& c : columns) {
             const DF3Frame_cls& frame = slot.GetFrame(slot.GetFrameIndex(c.frame));
             if (!frame.HasVolume()) continue;
             const int q = BodyReadPercent(frame) * band / 100 / n;
-            DrawRect(dc, c.x, 20 - band * i / n - q, c.w, i == 0 ? q : q + 1);
+            DrawOutline(dc, c.x, 20 - band * i / n - q, c.w, i == 0 ? q : q + 1);
         }
     }
 
-    dc.SetPen(*wxBLACK_PEN);
+    UseLineColour(dc, *wxBLACK_BRUSH);
     for (const Column& c : columns) {
         const DF3Frame_cls& frame = slotZero->GetFrame(slotZero->GetFrameIndex(c.frame));
         if (!frame.HasXY()) continue;
         const int m = frame.GetXYPercent() / 16;
-        DrawRect(dc, c.x, 12 - m, c.w, m);
+        DrawOutline(dc, c.x, 12 - m, c.w, m);
     }
 
-    dc.SetPen(*wxRED_PEN);
+    UseLineColour(dc, *wxRED_BRUSH);
     for (int32_t j = 0; j < DF3SeqCtrl_cls::kSlotCount; ++j) {
         DF3Seq_cls& slot = dataController->GetSlot(j);
         for (const Column& c : columns) {
             const DF3Frame_cls& frame = slot.GetFrame(slot.GetFrameIndex(c.frame));
             if (!frame.HasTextures()) continue;
             const int q = DF3Frame_cls::GetTextureProgress(frame) * band / 100 / n;
-            DrawRect(dc, c.x, 10 - band * j / n - q, c.w, j == 0 ? q : q + 1);
+            DrawOutline(dc, c.x, 10 - band * j / n - q, c.w, j == 0 ? q : q + 1);
         }
     }
 }

@@ -38,26 +38,24 @@ void TLPanelTics_cls::Render(wxDC& dc)
     const TickSpacing spacing = SpacingForSpan(snapshot.activeMax - snapshot.activeMin);
 
     const wxColour grey(128, 128, 128);
-    const wxPen darkPen(wxColour(32, 32, 32), 1, wxPENSTYLE_SOLID);
-    const wxPen greyPen(grey, 1, wxPENSTYLE_SOLID);
+    const wxBrush dark(wxColour(32, 32, 32));
+    const wxBrush light(grey);
     dc.SetFont(*wxSMALL_FONT);
     dc.SetTextForeground(grey);
-    dc.SetPen(greyPen);
-    dc.SetBrush(*wxTRANSPARENT_BRUSH);
     for (int32_t f = first; f <= last; ++f) {
         if (f % spacing.minor != 0) continue;
         PlaceArea(f, snapshot.step, snapshot.activeMin, snapshot.activeMax);
         if (!IsColumnVisible()) continue;
-        dc.SetPen(f % spacing.middle == 0 ? darkPen : greyPen);
+        UseLineColour(dc, f % spacing.middle == 0 ? dark : light);
         if (f % spacing.major == 0) {
             DrawLabel(dc, wxString::Format(wxS("%d"), f), areaStartX + 2, 7);
-            DrawRect(dc, areaStartX, h - 6, 1, 6);
+            DrawOutline(dc, areaStartX, h - 6, 1, 6);
         } else {
-            DrawRect(dc, areaStartX, h - 3, 1, 3);
+            DrawOutline(dc, areaStartX, h - 3, 1, 3);
         }
     }
 
-    dc.SetPen(*wxRED_PEN);
+    UseLineColour(dc, *wxRED_BRUSH);
     PlaceArea(currentFrame, 0, snapshot.activeMin, snapshot.activeMax);
-    DrawRect(dc, areaStartX, 0, 1, h);
+    DrawOutline(dc, areaStartX, 0, 1, h);
 }

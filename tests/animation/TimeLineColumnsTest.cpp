@@ -28,7 +28,7 @@ std::vector<StripDrawLog::Rect> KeyMarks(const StripDrawLog& log)
 {
     std::vector<StripDrawLog::Rect> marks;
     for (const StripDrawLog::Rect& r : log.rects)
-        if (r.pen == kBlack && r.y == 20 && r.h == 2) marks.push_back(r);
+        if (r.brush == kBlack && r.y == 20 && r.h == 2) marks.push_back(r);
     return marks;
 }
 
@@ -114,9 +114,9 @@ TEST_F(StripColumns, TicksAreLabelledEveryFifthFrameUpToSpan100AndEveryTenthAbov
         SCOPED_TRACE(f);
         const StripDrawLog::Rect& tick = log.rects[static_cast<size_t>(f)];
         EXPECT_EQ(tick.h, f % 5 == 0 ? 6 : 3);
-        EXPECT_EQ(tick.pen, f % 5 == 0 ? kDark : kGrey);
+        EXPECT_EQ(tick.brush, f % 5 == 0 ? kDark : kGrey);
     }
-    EXPECT_EQ(log.rects.back().pen, kRed);
+    EXPECT_EQ(log.rects.back().brush, kRed);
     EXPECT_EQ(log.rects.back().x, 14 + 500);
     EXPECT_EQ(ColourAt(image, 14 + 50, 7), kDark) << "frame 5: a tall tick";
     EXPECT_EQ(ColourAt(image, 14 + 70, 7), kBackground) << "frame 7: a short one";
@@ -127,9 +127,9 @@ TEST_F(StripColumns, TicksAreLabelledEveryFifthFrameUpToSpan100AndEveryTenthAbov
     image = RenderToImage(strip);
     EXPECT_EQ(Labels(log), Numbers(0, 100, 10));
     for (const StripDrawLog::Rect& tick : log.rects) {
-        if (tick.pen == kRed) continue;
+        if (tick.brush == kRed) continue;
         if (tick.h == 6) {
-            EXPECT_EQ(tick.pen, kDark) << "labelled ticks fall on the darker ones";
+            EXPECT_EQ(tick.brush, kDark) << "labelled ticks fall on the darker ones";
         }
     }
     // Frame 5 at x = 14 + 5 * 1000 / 101: dark but short.

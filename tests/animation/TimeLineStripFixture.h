@@ -76,8 +76,8 @@ inline wxColour ColourAt(const wxImage& image, int x, int y)
 
 // The letter of the strips' colour a pixel shows: G green, K black, R red,
 // W white, g the strip's grey (216), A aquamarine (handles), B the active
-// area's blue-grey; '.' for anything else. Line ends and corners are
-// antialiased, so a colour counts within a small distance.
+// area's blue-grey; '.' for anything else. The handles' edges and the icons
+// are antialiased, so a colour counts within a small distance.
 inline char LetterAt(const wxImage& image, int x, int y)
 {
     static const struct {
