@@ -163,12 +163,9 @@ private:
     bool rangesClosed_ = false;
     int rangeDims_[3] = {0, 0, 0};
 
-    // Blocks marched by the running build; the others drop the soup they
-    // kept from the last build.
-    std::vector<unsigned char> marched_ = std::vector<unsigned char>(kBlockEntries, 0);
-
-    void ReleaseUnmarched();
-    void ComputeBlockRanges(const unsigned char* voxels);
-    bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals);
+    MarchingBlockRange BlockCells(int block) const;
+    void ComputeBlockRange(const unsigned char* voxels, int block);
+    bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals,
+                       bool computeRanges, const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas);
     template <class Work> void ForBlocks(const std::vector<int>& blocks, Work work);
 };
