@@ -18,6 +18,7 @@ public:
     ~WorkerPool()
     {
         quit_.store(true, std::memory_order_release);
+        helpersWanted_ = 0;
         for (auto& helper : helpers_) Wake(*helper);
         for (auto& helper : helpers_) helper->thread.join();
     }
@@ -34,9 +35,12 @@ public:
         body_ = &body;
         taskCount_ = tasks;
         nextTask_.store(0, std::memory_order_relaxed);
+        helpersWanted_ = workers - 1;
         running_.store(workers - 1, std::memory_order_relaxed);
-        // The release in Wake publishes the job to the helpers it wakes.
-        for (int h = 0; h < workers - 1; ++h) Wake(*helpers_[h]);
+        // The release in Wake publishes the job to the helper it wakes. The
+        // first helper wakes the others: a woken thread may take the waker's
+        // core at once, and the caller had better be working by then.
+        Wake(*helpers_[0]);
         Work(0);
         for (int left = running_.load(std::memory_order_acquire); left != 0;
              left = running_.load(std::memory_order_acquire)) {
@@ -57,6 +61,7 @@ private:
     std::atomic<bool> quit_{false};
     const std::function<void(int, int)>* body_ = nullptr;
     int taskCount_ = 0;
+    int helpersWanted_ = 0;
     std::atomic<int> nextTask_{0};
     std::atomic<int> running_{0};
 
@@ -97,6 +102,9 @@ private:
             helper.jobs.wait(served, std::memory_order_acquire);
             served = helper.jobs.load(std::memory_order_acquire);
             if (quit_.load(std::memory_order_acquire)) return;
+            if (worker == 1) {
+                for (int h = 1; h < helpersWanted_; ++h) Wake(*helpers_[h]);
+            }
             Work(worker);
             // The last helper out wakes the caller; after this the job may be
             // gone, so nothing of it is touched again.

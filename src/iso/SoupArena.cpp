@@ -6,8 +6,9 @@
 
 namespace {
 
-// Streams start on large-page boundaries.
+// With large pages both streams start on large-page boundaries.
 constexpr std::int64_t kFloatsPerLargePage = static_cast<std::int64_t>(platform::kLargePageBytes / sizeof(float));
+constexpr std::int64_t kFloatsPerSmallPage = 1024;
 
 } // namespace
 
@@ -19,8 +20,9 @@ void RawFloatFree::operator()(float* buffer) const
 
 SoupArena* SoupArena::Create(std::int64_t floats, bool largePages)
 {
-    if (floats <= 0) return nullptr;
-    const std::int64_t capacity = (floats + kFloatsPerLargePage - 1) / kFloatsPerLargePage * kFloatsPerLargePage;
+    if (floats <= 0 || floats > (std::int64_t{1} << 40)) return nullptr;
+    const std::int64_t unit = largePages ? kFloatsPerLargePage : kFloatsPerSmallPage;
+    const std::int64_t capacity = (floats + unit - 1) / unit * unit;
     const std::size_t bytes = 2 * static_cast<std::size_t>(capacity) * sizeof(float);
     void* pages = platform::ReservePages(bytes);
     if (!pages) return nullptr;
