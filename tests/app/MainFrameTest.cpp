@@ -15,6 +15,7 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "CoreFixture.h"
 #include "animation/AnimationContext.h"
@@ -458,7 +459,11 @@ TEST_F(MainLoopTest, PrefetchingPreparesTheSequenceInIdleTimeWithoutInput)
     EXPECT_FALSE(allRead());
     wxWakeUpIdle();
     EXPECT_TRUE(RunLoopUntil(allRead, 20000));
-    // Once everything is prepared the loop falls quiet again.
+    // Once every frame is prepared (the last slices may still be under way)
+    // the loop falls quiet again.
+    int steps = 0;
+    while (Idle() && steps < 200) ++steps;
+    EXPECT_LT(steps, 200);
     EXPECT_FALSE(Idle());
 }
 
@@ -651,6 +656,32 @@ TEST_F(OpenDataTest, AppendDataFileAddsASequenceAndEmptiesTheUndoHistory)
     EXPECT_EQ(slot.GetSequences().size(), 2u);
     EXPECT_EQ(slot.GetLastFrameIndex(), 4);
     EXPECT_EQ(GetCommandHistory().GetLength(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A key pressed on the window runs its command once: the shortcut table
+// takes it, so GTK does not run the menu item's accelerator as well.
+TEST_F(CoreTest, AShortcutKeyRunsItsCommandOnce)
+{
+    int layouts = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { ++layouts; event.Skip(); }, cmd::PanelLayoutFirst + 1);
+    frame->Show();
+    frame->Raise();
+    Flush();
+    frame->SetFocus();
+    wxUIActionSimulator keys;
+    keys.Char('2', wxMOD_ALT);
+    for (int i = 0; i < 20 && layouts == 0; ++i) {
+        wxMilliSleep(20);
+        wxYield();
+        Flush();
+    }
+    Flush();
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(frame->panelLayout.value, 1u);
 }
 
 } // namespace
