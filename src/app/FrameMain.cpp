@@ -34,6 +34,8 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "render/PreviewProperty.h"
+#include "view/DrawingBoxNode.h"
+#include "view/TreeBoxRule.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
@@ -420,6 +422,24 @@ void FrameMain_cls::PopStatus(int field)
     // The field shows the text from before now, so the popped text may be
     // given again.
     statusTexts[field].clear();
+}
+
+wxString FrameMain_cls::GetSlotFrameFileName(int32_t slot) { return dataController->GetSlot(slot).GetCurrentFileName(); }
+
+wxString FrameMain_cls::GetSlotNextFrameFileName(int32_t slot)
+{
+    const DF3Frame_cls* next = dataController->GetSlot(slot).GetCurrentFrame().nextFrame;
+    return next ? next->GetFileName() : wxString();
+}
+
+wxString FrameMain_cls::GetActiveFrameFileName() { return dataController->GetActiveSlot().GetCurrentFileName(); }
+
+void FrameMain_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles)
+{
+    TreeBoxRule_cls& rule = core->GetTreeRule();
+    FileCheckEntry* cache = force || rule.scanFile.flag ? &dataController->GetCurrentFileCheck() : nullptr;
+    DrawingBoxNode_cls::Build(core->GetDrawingBoxSettings(), roots, rule.GetRenderFileNames(), cache, requireFiles);
+    if (GetDrawingBoxTreeState().nodeLimitReached) SetStatus(GetDrawingBoxLimitText(), 0);
 }
 
 void FrameMain_cls::ShowFrameFileName()

@@ -44,6 +44,7 @@
 // GUI thread only.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
@@ -55,6 +56,7 @@
 #include "widgets/WidgetCommon.h"
 
 class DF3SeqCtrl_cls;
+class DrawingBoxNode_cls;
 class Main_cls;
 class MultiNumericalInputsPanel_cls;
 class Preference_cls;
@@ -112,6 +114,19 @@ public:
     void PopStatus(int field);
     // Field 1: the last directory and the name of the active slot's current frame.
     void ShowFrameFileName();
+
+    // ---- the drawing-box tree
+    // The file of slot i's current frame, of the frame blended with it, and
+    // of the active slot's current frame (empty without one).
+    wxString GetSlotFrameFileName(int32_t slot);
+    wxString GetSlotNextFrameFileName(int32_t slot);
+    wxString GetActiveFrameFileName();
+    // Fresh roots and trees from the settings node and the tree rule's render
+    // names. The current frames' file check is used when forced or when the
+    // rule scans files in real time; with requireFiles a piece whose files
+    // are missing makes its parent a leaf. A build that reached the node
+    // limit says so in the status bar.
+    void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles);
 
     // ---- layout
     // Stores the layout (0-4) and lets the views arrange themselves for it.

@@ -21,6 +21,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "render/CustomColor.h"
+#include "view/TreeBoxRule.h"
 #include "widgets/FileDialogEX.h"
 
 // clang-format off
@@ -350,7 +351,7 @@ void FrameMain_cls::OnCustomColor(wxCommandEvent&)
     if (CustomColorView_cls* view = colours->GetView()) view->UpdateFromData(false);
 }
 void FrameMain_cls::OnLightPreference(wxCommandEvent&) {}
-void FrameMain_cls::OnTreePreference(wxCommandEvent&) {}
+void FrameMain_cls::OnTreePreference(wxCommandEvent&) { core->GetTreeRule().ShowGUI(this); }
 void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) {}
 void FrameMain_cls::OnHelp(wxCommandEvent&) {}
 void FrameMain_cls::OnFullScreen(wxCommandEvent&) { views->EnterFullScreen(); }

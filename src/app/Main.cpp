@@ -25,6 +25,9 @@
 #include "filters/FilterParamList.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
+#include "view/DrawingBoxNode.h"
+#include "view/TreeBoxRule.h"
+#include "view/TreeBoxRuleGUI.h"
 #include "widgets/ChannelDialog.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
@@ -43,6 +46,55 @@ wxBitmap LoadPicture(const wxString& path)
     wxLogNull quiet;
     return wxBitmap(path, wxBITMAP_TYPE_PNG);
 }
+
+// The drawing-box link of the core's own settings node and tree rule.
+class CoreDrawingBoxLink : public DrawingBoxLink_cls {
+public:
+    CoreDrawingBoxLink(Main_cls& core, DrawingBoxNode_cls& node, TreeBoxRule_cls& rule)
+        : core(core), node(node), rule(rule)
+    {
+    }
+    void ReadTreeRule(std::istream&, const wxString& line) override { rule.ReadConfig(line); }
+    void ReadItems(const wxString& line) override { node.ReadItems(line); }
+    void ReadTextureSection(std::istream& stream, const wxString& line) override
+    {
+        node.ReadTextureSection(stream, line);
+    }
+    void RefreshAliasPreview() override { rule.RefreshAliasPreview(); }
+    wxString GetTreeRuleText() override { return rule.WriteConfig(); }
+    wxString GetItemsText() override { return node.WriteConfig(); }
+    void SortMinMax() override { node.SortMinMax(); }
+    // The tree's focus, limits and detail factor, the tracking shift and the
+    // time, then the box's corners at that time.
+    void ApplyAtCurrentTime() override
+    {
+        double focus[3] = {0.0, 0.0, 0.0};
+        if (FrameMain_cls* frame = core.GetFrame())
+            frame->GetCameraPaths().GetTreeFocus(static_cast<int32_t>(rule.focusType.value), focus);
+        SetDrawingBoxTreeParams(focus, rule.depthMax.value, rule.depthMin.value, rule.critScale.value);
+        DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+        for (int axis = 0; axis < 3; ++axis) state.boxShift[axis] = MeanTrackingOffset[axis];
+        SetDrawingBoxTime(GetCurrentTime());
+        node.UpdateFromBoxSize();
+    }
+
+private:
+    Main_cls& core;
+    DrawingBoxNode_cls& node;
+    TreeBoxRule_cls& rule;
+};
+
+// The data file names the tree rule rewrites, from the main window.
+class FrameFileNames : public TreeFileNameSource_cls {
+public:
+    explicit FrameFileNames(FrameMain_cls* frame) : frame(frame) {}
+    wxString GetSlotFrameFileName(int32_t slot) override { return frame->GetSlotFrameFileName(slot); }
+    wxString GetSlotNextFrameFileName(int32_t slot) override { return frame->GetSlotNextFrameFileName(slot); }
+    wxString GetActiveFrameFileName() override { return frame->GetActiveFrameFileName(); }
+
+private:
+    FrameMain_cls* frame;
+};
 
 // The "Edit path" numbers are file numbers of 0..65535.
 int32_t ClampSequenceNumber(int32_t value) { return std::clamp(value, 0, 65535); }
@@ -109,11 +161,21 @@ Main_cls::Main_cls()
 
     toolTip.Init(wxT("ToolTip="), wxT("1"));
 
+    drawingBoxSettings = std::make_unique<DrawingBoxNode_cls>();
+    SetDrawingBoxSettingsNode(drawingBoxSettings.get());
+    InstallTreeBoxRuleDialog();
+    treeRule = std::make_unique<TreeBoxRule_cls>(frame);
+    treeFileNames = std::make_unique<FrameFileNames>(frame);
+    treeRule->SetFileNameSource(treeFileNames.get());
+    SetDrawingBox(nullptr);
+
     auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());
     customColours = colours.get();
     GetColorMapTable().SetCustomColours(std::move(colours));
 
-    InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, nullptr, frame->GetPreviewSettings());
+    InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, treeRule.get(), frame->GetPreviewSettings());
+    InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());
+    SetDrawingBoxParameters(boxSize.get(), boxRotate.get());
 
     wxToolTip::SetDelay(400);
 
@@ -136,6 +198,14 @@ Main_cls::Main_cls()
 Main_cls::~Main_cls()
 {
     drawingBox.reset();
+    // The shared tree state and the filters must not keep pointers into the core.
+    InitDrawingBoxGlobals(nullptr, nullptr, nullptr, nullptr);
+    SetDrawingBoxParameters(nullptr, nullptr);
+    SetDrawingBoxSettingsNode(nullptr);
+    if (GetFilterGlobals().boxRule == treeRule.get()) GetFilterGlobals().boxRule = nullptr;
+    drawingBoxSettings.reset();
+    treeRule.reset();
+    treeFileNames.reset();
     lights.reset();
     textureSettings.reset();
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
@@ -147,7 +217,10 @@ Main_cls::~Main_cls()
     parameterList->clear();
 }
 
-void Main_cls::SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link) { ReplaceLink(drawingBox, std::move(link)); }
+void Main_cls::SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link)
+{
+    drawingBox = link ? std::move(link) : std::make_unique<CoreDrawingBoxLink>(*this, *drawingBoxSettings, *treeRule);
+}
 void Main_cls::SetLights(std::unique_ptr<LightsLink_cls> link) { ReplaceLink(lights, std::move(link)); }
 void Main_cls::SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link) { ReplaceLink(hotSpots, std::move(link)); }
 void Main_cls::SetSceneDialog(std::unique_ptr<SceneDialogLink_cls> link) { ReplaceLink(sceneDialog, std::move(link)); }

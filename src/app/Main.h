@@ -54,8 +54,11 @@
 
 class CustomColor_cls;
 class DF3Seq_cls;
+class DrawingBoxNode_cls;
 class FileSequence_cls;
 class FrameMain_cls;
+class TreeBoxRule_cls;
+class TreeFileNameSource_cls;
 
 class Main_cls : public DataCtrlLinks_cls {
 public:
@@ -101,6 +104,10 @@ public:
     ImportList_cls& GetImportList() { return importList; }
     ConfItemBOOL_cls& GetToolTipItem() { return toolTip; }
     CustomColor_cls* GetCustomColours() const { return customColours; }
+    // The drawing-box settings node every root is copied from, and the rule
+    // that cuts the tree; the drawing-box link reads and writes their text.
+    DrawingBoxNode_cls& GetDrawingBoxSettings() { return *drawingBoxSettings; }
+    TreeBoxRule_cls& GetTreeRule() { return *treeRule; }
     bool IsSceneLengthAnswered() const { return sceneLengthAnswered; }
 
     // ---- the parts of other folders (never null; the defaults do nothing)
@@ -109,7 +116,8 @@ public:
     HotSpotsLink_cls& GetHotSpots() { return *hotSpots; }
     SceneDialogLink_cls& GetSceneDialog() { return *sceneDialog; }
     TextureSettingsLink_cls& GetTextureSettings() { return *textureSettings; }
-    // Null restores the default.
+    // Null restores the default; the drawing box's default is the link to
+    // the core's own settings node and tree rule.
     void SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link);
     void SetLights(std::unique_ptr<LightsLink_cls> link);
     void SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link);
@@ -137,6 +145,9 @@ private:
     SequenceOpener_cls sequenceDialog;
     wxBitmap colourIcon;
     wxBitmap lightIcon;
+    std::unique_ptr<DrawingBoxNode_cls> drawingBoxSettings;
+    std::unique_ptr<TreeBoxRule_cls> treeRule;
+    std::unique_ptr<TreeFileNameSource_cls> treeFileNames;
     std::unique_ptr<DrawingBoxLink_cls> drawingBox;
     std::unique_ptr<LightsLink_cls> lights;
     std::unique_ptr<HotSpotsLink_cls> hotSpots;

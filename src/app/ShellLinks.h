@@ -120,6 +120,10 @@ public:
     virtual void SetKeyFromView(int32_t kind, int32_t view, double time) {}
     // The number of cameras in use.
     virtual int32_t GetCount() { return 0; }
+    // The focus of the drawing-box tree: source 0 the active camera's
+    // position, 1 its stereo focus point, 2 its anchor. The default leaves
+    // the point as it is.
+    virtual void GetTreeFocus(int32_t source, double point[3]) {}
 };
 
 // The light sources.
@@ -163,6 +167,10 @@ public:
     virtual void ReadTextureSection(std::istream& stream, const wxString& line) {}
     // Refreshes the tree-rule dialog's alias preview when the dialog is shown.
     virtual void RefreshAliasPreview() {}
+    // The tree rule's settings lines, then the drawing box's (with the
+    // volume-box material's section), as the project writer places them.
+    virtual wxString GetTreeRuleText() { return wxString(); }
+    virtual wxString GetItemsText() { return wxString(); }
     // Puts each corner's smaller coordinates first after a box edit.
     virtual void SortMinMax() {}
     // Brings the tree's parameters and the box's corners ("BoxSize",

@@ -1,22 +1,24 @@
 #include "core/GLBox.h"
 
+#include <initializer_list>
+
 #include "core/GLCompileList.h"
 
 namespace {
 
-// The edges of the box between lo and hi: both z faces as loops, then the
-// four edges that join them.
+// The twelve edges of the box between lo and hi as separate segments: Mesa
+// loses or misplaces line loops recorded in display lists when they are drawn
+// in selection or feedback mode, which picking uses.
 void DrawBoxEdges(const double* lo, const double* hi)
 {
-    for (const double z : {lo[2], hi[2]}) {
-        glBegin(GL_LINE_LOOP);
-        glVertex3d(lo[0], lo[1], z);
-        glVertex3d(hi[0], lo[1], z);
-        glVertex3d(hi[0], hi[1], z);
-        glVertex3d(lo[0], hi[1], z);
-        glEnd();
-    }
     glBegin(GL_LINES);
+    for (const double z : {lo[2], hi[2]}) {
+        const double corners[4][2] = {{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}};
+        for (int i = 0; i < 4; ++i) {
+            glVertex3d(corners[i][0], corners[i][1], z);
+            glVertex3d(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], z);
+        }
+    }
     for (const double x : {lo[0], hi[0]}) {
         for (const double y : {lo[1], hi[1]}) {
             glVertex3d(x, y, lo[2]);

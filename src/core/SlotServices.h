@@ -78,6 +78,15 @@ public:
     virtual bool AskChannel(uint32_t& channel) { return true; }
 };
 
+// One clipping entry's box, in data-box unit coordinates (0 to 1), with
+// whether the entry is selected and whether its box is shown.
+struct ClipBoxEntry {
+    double lower[3] = {0.0, 0.0, 0.0};
+    double upper[3] = {1.0, 1.0, 1.0};
+    bool selected = false;
+    bool shown = false;
+};
+
 class SlotFilterList_cls {
 public:
     virtual ~SlotFilterList_cls() = default;
@@ -109,9 +118,13 @@ public:
     // Distance of the first valid Fog entry on the target, its colour written; -1 when none.
     virtual double GetFogForTarget(float colour[3], const wxString& target) { return -1.0; }
     // Narrows min and max by the clipping entries on the target; `askingName`
-    // ends the walk at that entry and sets *stop when stop is given.
+    // ends the walk at that entry and sets *stop when stop is given. When
+    // boxes is given, each clipping entry on the target appends its box.
     virtual bool GetClipRange(const wxString& target, double min[3], double max[3], bool first,
-                              const wxString& askingName, bool* stop) { return false; }
+                              const wxString& askingName, bool* stop, std::vector<ClipBoxEntry>* boxes = nullptr)
+    {
+        return false;
+    }
     virtual bool HasValidOfType(int32_t kind) { return false; }
     virtual FilterData_cls* GetDataOfType(int32_t kind) { return nullptr; }
     // Empties the lists that collect text while a POV-Ray scene is written.
@@ -133,11 +146,21 @@ public:
 
 // The drawing call's arguments that the slot passes through unchanged.
 struct VolumeDrawArgs {
-    const void* camera = nullptr; // the view's camera record
+    const void* camera = nullptr; // the view's camera record, in the box's space
     float extent[3] = {1.0f, 1.0f, 1.0f};
     int32_t axis = 2;
     uint8_t axisFlags[3] = {1, 1, 1};
     int32_t further[3] = {0, 0, 0};
+    // What the drawing-box root hands on: the centre of the box it draws in
+    // (display objects), the volume pass 0..2, its mirrored axes, the clip
+    // range of the volume (0 to 1) and the first light's record in the
+    // box's space (null without one).
+    double centre[3] = {0.0, 0.0, 0.0};
+    int32_t pass = 0;
+    uint8_t mirror[3] = {0, 0, 0};
+    double clipMin[3] = {0.0, 0.0, 0.0};
+    double clipMax[3] = {1.0, 1.0, 1.0};
+    const void* light = nullptr;
 };
 
 class VolumeDrawer_cls {
