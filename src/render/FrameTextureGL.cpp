@@ -31,6 +31,33 @@ bool AnyBelowTotal(const Job (&jobs)[3])
     return jobs[0].step < jobs[0].total || jobs[1].step < jobs[1].total || jobs[2].step < jobs[2].total;
 }
 
+// One pass per axis over the frame's slice names, from where each tracker
+// stopped; the whole step ends after the slice at which a tracker's time is
+// up. `startAxis` runs before an axis's pass.
+template <typename Job, typename StartAxis, typename Work>
+void RunPasses(Job (&jobs)[3], DF3Frame_cls& frame, bool blocking, StartAxis startAxis, Work work)
+{
+    for (int axis = 0; axis < 3; ++axis) {
+        startAxis(axis);
+        Job& job = jobs[axis];
+        const std::vector<uint32_t>& names = frame.sliceTextures[axis];
+        for (uint32_t slice = job.step; slice < names.size();) {
+            work(axis, slice);
+            job.step = ++slice;
+            if (job.IsTimeUp(blocking)) return;
+        }
+    }
+}
+
+void Delete3DTexture(DF3Frame_cls& frame)
+{
+    glDeleteTextures(1, &frame.texture3D);
+    frame.texture3D = 0;
+    frame.keep3DName = false;
+    frame.textureSize = 0;
+    frame.compressed = 0;
+}
+
 // Rows as the voxel blocks hold them: no skipped pixels, rows or images.
 void SetTightUnpack(int alignment)
 {
@@ -133,25 +160,17 @@ bool FrameTextureGL_cls::GenTexturesStep(DF3Frame_cls& frame, bool blocking, boo
     const bool use3D = Uses3DTexture();
     {
         StepState state;
-        bool timeUp = false;
-        for (int axis = 0; axis < 3 && !timeUp; ++axis) {
-            TexObjectGen_cls& job = frame.texGen[axis];
+        auto startAxis = [&](int axis) {
+            if (frame.texGen[axis].step != 0) return;
             std::vector<uint32_t>& names = frame.sliceTextures[axis];
-            if (job.step == 0) {
-                // Names still held here would be lost by the resize.
-                for (uint32_t name : names)
-                    if (name != 0) pendingNames.push_back(name);
-                names.assign(frame.GetDim(axis), 0);
-            }
-            for (uint32_t slice = job.step; slice < names.size();) {
-                if (!use3D) glGenTextures(1, &names[slice]);
-                job.step = ++slice;
-                if (job.IsTimeUp(blocking)) {
-                    timeUp = true;
-                    break;
-                }
-            }
-        }
+            // Names still held here would be lost by the resize.
+            for (uint32_t name : names)
+                if (name != 0) pendingNames.push_back(name);
+            names.assign(frame.GetDim(axis), 0);
+        };
+        RunPasses(frame.texGen, frame, blocking, startAxis, [&](int axis, uint32_t slice) {
+            if (!use3D) glGenTextures(1, &frame.sliceTextures[axis][slice]);
+        });
     }
     if (AnyBelowTotal(frame.texGen)) return false;
 
@@ -197,33 +216,19 @@ bool FrameTextureGL_cls::UploadTexturesStep(DF3Frame_cls& frame, bool blocking)
     {
         StepState state;
         SetTightUnpack(1);
-        bool timeUp = false;
-        for (int axis = 0; axis < 3 && !timeUp; ++axis) {
-            TexObjectBind_cls& job = frame.texBind[axis];
-            const std::vector<uint32_t>& names = frame.sliceTextures[axis];
-            const uint8_t* block = frame.GetSliceBlock(axis);
-            const uint32_t width = frame.GetSliceWidth(axis);
-            const uint32_t height = frame.GetSliceHeight(axis);
-            const uint64_t area = frame.GetSliceArea(axis);
-            for (uint32_t slice = job.step; slice < names.size();) {
-                if (!use3D && names[slice] != 0) {
-                    glBindTexture(GL_TEXTURE_2D, names[slice]);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
-                    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-                    if (block)
-                        glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, static_cast<GLsizei>(width),
-                                     static_cast<GLsizei>(height), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                                     block + area * slice);
-                }
-                job.step = ++slice;
-                if (job.IsTimeUp(blocking)) {
-                    timeUp = true;
-                    break;
-                }
-            }
-        }
+        RunPasses(frame.texBind, frame, blocking, [](int) {}, [&](int axis, uint32_t slice) {
+            const GLuint name = frame.sliceTextures[axis][slice];
+            if (use3D || name == 0) return;
+            glBindTexture(GL_TEXTURE_2D, name);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+            if (const uint8_t* block = frame.GetSliceBlock(axis))
+                glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, static_cast<GLsizei>(frame.GetSliceWidth(axis)),
+                             static_cast<GLsizei>(frame.GetSliceHeight(axis)), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                             block + frame.GetSliceArea(axis) * slice);
+        });
         if (AnyBelowTotal(frame.texBind)) return false;
         if (use3D && Upload3D(frame, GetVolumeDrawer().CompressesTextures()) == UploadResult::Retry) return false;
     }
@@ -406,13 +411,7 @@ bool FrameTextureGL_cls::DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, 
     }
     if (!frame.HasTextures()) {
         // A 3D texture kept for the current frame that is no longer wanted.
-        if (!keep3D && frame.texture3D != 0) {
-            glDeleteTextures(1, &frame.texture3D);
-            frame.texture3D = 0;
-            frame.keep3DName = false;
-            frame.textureSize = 0;
-            frame.compressed = 0;
-        }
+        if (!keep3D && frame.texture3D != 0) Delete3DTexture(frame);
         frame.textureAge = 0;
         frame.ClearDataChanged();
         return true;
@@ -422,30 +421,17 @@ bool FrameTextureGL_cls::DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, 
         frame.texDelete[axis].Start(static_cast<uint32_t>(frame.sliceTextures[axis].size()));
     // No attributes are pushed here: popping them would bind a texture
     // deleted meanwhile again by its name, which makes it anew.
-    bool timeUp = false;
-    for (int axis = 0; axis < 3 && !timeUp; ++axis) {
-        TexObjectDelete_cls& job = frame.texDelete[axis];
-        std::vector<uint32_t>& names = frame.sliceTextures[axis];
-        for (uint32_t slice = job.step; slice < names.size();) {
-            if (names[slice] != 0) glDeleteTextures(1, &names[slice]);
-            names[slice] = 0;
-            job.step = ++slice;
-            if (job.IsTimeUp(blocking)) {
-                timeUp = true;
-                break;
-            }
-        }
-    }
+    RunPasses(frame.texDelete, frame, blocking, [](int) {}, [&](int axis, uint32_t slice) {
+        uint32_t& name = frame.sliceTextures[axis][slice];
+        if (name != 0) glDeleteTextures(1, &name);
+        name = 0;
+    });
     if (AnyBelowTotal(frame.texDelete)) return false;
 
     if (blocking && keep3D && frame.texture3D != 0) {
         frame.keep3DName = true;
     } else if (frame.texture3D != 0) {
-        glDeleteTextures(1, &frame.texture3D);
-        frame.texture3D = 0;
-        frame.keep3DName = false;
-        frame.textureSize = 0;
-        frame.compressed = 0;
+        Delete3DTexture(frame);
     }
     for (int axis = 0; axis < 3; ++axis) {
         frame.texGen[axis].Reset();
