@@ -191,9 +191,9 @@ public:
     uint64_t GetTextureMemoryKB() const;
     static int GetTextureProgress(const DF3Frame_cls& frame);
 
-    // Set while a blocking deletion of the current frame kept the 3D texture
-    // (name and image) for the next blocking generation to take over.
-    bool keep3DName = false;
+    // Set while a blocking deletion of the current frame kept its textures
+    // (names and images) for the frame's next generation to take over.
+    bool keepTextures = false;
     TexObjectGen_cls texGen[3];
     TexObjectBind_cls texBind[3];
     TexObjectDelete_cls texDelete[3];

@@ -19,7 +19,8 @@
 //     the EXT extension that brought each;
 //   - glProgramParameteri needs one of the geometry_shader4 extensions (the
 //     core 3.2 geometry stage takes its parameters from the source instead);
-//   - glTexImage3D needs version 1.2 or GL_EXT_texture3D (glTexImage3DEXT).
+//   - glTexImage3D and glTexSubImage3D need version 1.2 or GL_EXT_texture3D
+//     (their EXT names).
 // The Has... queries answer from both the strings and the table, so an entry
 // cleared after loading makes its group missing.
 //
@@ -161,6 +162,7 @@ struct GLEntryTable {
     PFNGLBLENDCOLORPROC glBlendColor = nullptr;
     PFNGLPROGRAMPARAMETERIPROC glProgramParameteri = nullptr;
     PFNGLTEXIMAGE3DPROC glTexImage3D = nullptr;
+    PFNGLTEXSUBIMAGE3DPROC glTexSubImage3D = nullptr;
 };
 
 #undef VX_GL_ENTRY_MEMBER

@@ -1,5 +1,6 @@
 #include "render/FrameTextureGL.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <new>
 #include <utility>
@@ -49,13 +50,22 @@ void RunPasses(Job (&jobs)[3], DF3Frame_cls& frame, bool blocking, StartAxis sta
     }
 }
 
-void Delete3DTexture(DF3Frame_cls& frame)
+// Level 0 of the bound 3D texture already has these sizes and this
+// uncompressed format: new texels can go into it without a new allocation.
+bool Holds3DImage(GLsizei width, GLsizei height, GLsizei depth, GLint internalFormat)
 {
-    glDeleteTextures(1, &frame.texture3D);
-    frame.texture3D = 0;
-    frame.keep3DName = false;
-    frame.textureSize = 0;
-    frame.compressed = 0;
+    GLint held[4] = {0, 0, 0, 0};
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_WIDTH, &held[0]);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_HEIGHT, &held[1]);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_DEPTH, &held[2]);
+    glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_INTERNAL_FORMAT, &held[3]);
+    return held[0] == width && held[1] == height && held[2] == depth && held[3] == internalFormat;
+}
+
+void ClearGLErrors()
+{
+    while (glGetError() != GL_NO_ERROR) {
+    }
 }
 
 // Rows as the voxel blocks hold them: no skipped pixels, rows or images.
@@ -69,23 +79,30 @@ void SetTightUnpack(int alignment)
     glPixelStorei(GL_UNPACK_SKIP_IMAGES, 0);
 }
 
-// The texture state and the pixel-store state of one step; the pixel store
-// is client state, which the attribute stack alone would not restore.
-class StepState {
+// What an upload changes, given back when it ends: the texture bindings of
+// the active unit and the pixel-store state. Uploads need no texturing
+// enabled, and saving just this is far cheaper than the whole attribute
+// stack, which would cost as much as a small upload.
+class UploadState {
 public:
-    StepState()
+    UploadState()
     {
-        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &binding2D);
+        glGetIntegerv(GL_TEXTURE_BINDING_3D, &binding3D);
         glPushClientAttrib(GL_CLIENT_PIXEL_STORE_BIT);
-        glEnable(GL_TEXTURE_2D);
     }
-    ~StepState()
+    ~UploadState()
     {
         glPopClientAttrib();
-        glPopAttrib();
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(binding2D));
+        glBindTexture(GL_TEXTURE_3D, static_cast<GLuint>(binding3D));
     }
-    StepState(const StepState&) = delete;
-    StepState& operator=(const StepState&) = delete;
+    UploadState(const UploadState&) = delete;
+    UploadState& operator=(const UploadState&) = delete;
+
+private:
+    GLint binding2D = 0;
+    GLint binding3D = 0;
 };
 
 } // namespace
@@ -107,7 +124,7 @@ bool FrameTextureGL_cls::Uses3DTexture() const
     const PreviewProperty_cls* settings = GetPreviewProperty();
     if (!settings || !settings->use3DTexture) return false;
     // Before any context was asked, the flag alone tells: it is only set for
-    // an OpenGL that has the entry point.
+    // an OpenGL that has the entry points.
     return !platform::GLFacts().loaded || platform::HasTexImage3DEntryPoint();
 }
 
@@ -127,7 +144,7 @@ void FrameTextureGL_cls::DeletePendingNames()
     pendingNames.clear();
 }
 
-void FrameTextureGL_cls::ForgetTextures(DF3Frame_cls& frame)
+void FrameTextureGL_cls::ReleaseNames(DF3Frame_cls& frame)
 {
     for (std::vector<uint32_t>& names : frame.sliceTextures) {
         for (uint32_t& name : names) {
@@ -137,9 +154,14 @@ void FrameTextureGL_cls::ForgetTextures(DF3Frame_cls& frame)
     }
     if (frame.texture3D != 0) pendingNames.push_back(frame.texture3D);
     frame.texture3D = 0;
-    frame.keep3DName = false;
+    frame.keepTextures = false;
     frame.compressed = 0;
     frame.textureSize = 0;
+}
+
+void FrameTextureGL_cls::ForgetTextures(DF3Frame_cls& frame)
+{
+    ReleaseNames(frame);
     for (int axis = 0; axis < 3; ++axis) {
         frame.texGen[axis].Reset();
         frame.texBind[axis].Reset();
@@ -155,21 +177,24 @@ bool FrameTextureGL_cls::GenTexturesStep(DF3Frame_cls& frame, bool blocking, boo
     if (!MakeCurrent()) return false;
     if (frame.IsDeletingTextures()) DeleteTexturesStep(frame, true, false);
 
+    // Only the current frame takes kept textures over; any other generation
+    // releases them, so none is left without its frame knowing.
+    const bool takeOver = frame.keepTextures && keep3D;
     frame.textureAge = 0;
     for (int axis = 0; axis < 3; ++axis) frame.texGen[axis].Start(frame.GetDim(axis));
     const bool use3D = Uses3DTexture();
     {
-        StepState state;
         auto startAxis = [&](int axis) {
             if (frame.texGen[axis].step != 0) return;
             std::vector<uint32_t>& names = frame.sliceTextures[axis];
-            // Names still held here would be lost by the resize.
+            if (takeOver && names.size() == frame.GetDim(axis)) return;
             for (uint32_t name : names)
                 if (name != 0) pendingNames.push_back(name);
             names.assign(frame.GetDim(axis), 0);
         };
         RunPasses(frame.texGen, frame, blocking, startAxis, [&](int axis, uint32_t slice) {
-            if (!use3D) glGenTextures(1, &frame.sliceTextures[axis][slice]);
+            uint32_t& name = frame.sliceTextures[axis][slice];
+            if (!use3D && name == 0) glGenTextures(1, &name);
         });
     }
     if (AnyBelowTotal(frame.texGen)) return false;
@@ -178,18 +203,14 @@ bool FrameTextureGL_cls::GenTexturesStep(DF3Frame_cls& frame, bool blocking, boo
         frame.texDelete[axis].Reset();
         frame.texGen[axis].Finish();
     }
-    if (use3D) {
-        if (blocking && keep3D && frame.keep3DName && frame.texture3D != 0) {
-            // The kept texture goes on showing its old image until the upload.
-            frame.keep3DName = false;
-        } else {
-            // A kept texture not taken over would be lost with its name.
-            const GLuint kept = frame.texture3D;
-            glGenTextures(1, &frame.texture3D);
-            if (kept != 0) glDeleteTextures(1, &kept);
-            frame.keep3DName = false;
-        }
+    if (use3D && !(takeOver && frame.texture3D != 0)) {
+        // The new name first, so it cannot be the released one again.
+        const GLuint released = frame.texture3D;
+        glGenTextures(1, &frame.texture3D);
+        if (released != 0) pendingNames.push_back(released);
     }
+    // A kept texture shows its old image until the upload replaces it.
+    frame.keepTextures = false;
     DeletePendingNames();
     frame.textureAge = 1;
     return true;
@@ -214,20 +235,30 @@ bool FrameTextureGL_cls::UploadTexturesStep(DF3Frame_cls& frame, bool blocking)
 
     refusedNow = false;
     {
-        StepState state;
+        UploadState state;
         SetTightUnpack(1);
         RunPasses(frame.texBind, frame, blocking, [](int) {}, [&](int axis, uint32_t slice) {
             const GLuint name = frame.sliceTextures[axis][slice];
-            if (use3D || name == 0) return;
+            const uint8_t* block = frame.GetSliceBlock(axis);
+            if (use3D || name == 0 || !block) return;
+            const auto width = static_cast<GLsizei>(frame.GetSliceWidth(axis));
+            const auto height = static_cast<GLsizei>(frame.GetSliceHeight(axis));
+            const uint8_t* texels = block + frame.GetSliceArea(axis) * slice;
             glBindTexture(GL_TEXTURE_2D, name);
+            // Slice names hold alpha images only: a kept one of the same
+            // sizes is written over, with the parameters it has.
+            GLint held[2] = {0, 0};
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &held[0]);
+            glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &held[1]);
+            if (held[0] == width && held[1] == height) {
+                glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_ALPHA, GL_UNSIGNED_BYTE, texels);
+                return;
+            }
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
             glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
-            if (const uint8_t* block = frame.GetSliceBlock(axis))
-                glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, static_cast<GLsizei>(frame.GetSliceWidth(axis)),
-                             static_cast<GLsizei>(frame.GetSliceHeight(axis)), 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                             block + frame.GetSliceArea(axis) * slice);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels);
         });
         if (AnyBelowTotal(frame.texBind)) return false;
         if (use3D && Upload3D(frame, GetVolumeDrawer().CompressesTextures()) == UploadResult::Retry) return false;
@@ -241,12 +272,8 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
 {
     VolumeDrawer_cls& drawer = GetVolumeDrawer();
     const int32_t slot = frame.Owner().GetSlotIndex();
-    const GLsizei sizeX = static_cast<GLsizei>(frame.GetDim(0));
-    const GLsizei sizeY = static_cast<GLsizei>(frame.GetDim(1));
-    const GLsizei sizeZ = static_cast<GLsizei>(frame.GetDim(2));
     const uint64_t count = frame.GetVoxelCount();
 
-    glEnable(GL_TEXTURE_3D);
     // Named while slice textures were made (before the first idle event).
     if (frame.texture3D == 0) glGenTextures(1, &frame.texture3D);
     glBindTexture(GL_TEXTURE_3D, frame.texture3D);
@@ -260,82 +287,76 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
     frame.ApplyFilters();
     const uint8_t* voxels = drawer.UsesFilteredData(slot) ? frame.filtered.get() : frame.volume.get();
 
-    int bytesPerVoxel = 1;
+    ImageSource source;
+    source.voxels = voxels;
     GLint internalFormat = GL_ALPHA;
-    GLenum format = GL_ALPHA;
-    GLint plainFormat = GL_ALPHA;
-    const void* pixels = voxels;
-    std::vector<uint8_t> texels;
+    VoxelColorLUT table;
+    const uint8_t* colourVoxels = nullptr;
     bool hasImage = voxels != nullptr;
-    bool refused = false;
-    try {
-        switch (drawer.GetTextureType()) {
-        case 0:
-            internalFormat = compress ? GL_COMPRESSED_ALPHA : GL_ALPHA;
-            break;
-        case 1: {
-            bytesPerVoxel = 2;
-            internalFormat = compress ? GL_COMPRESSED_LUMINANCE_ALPHA : GL_LUMINANCE_ALPHA;
-            format = plainFormat = GL_LUMINANCE_ALPHA;
-            const PreviewProperty_cls* settings = GetPreviewProperty();
-            if (voxels) {
-                texels.resize(2 * count);
-                FillLuminanceAlpha(texels.data(), voxels, count, settings ? settings->luminanceFactor.value : 1.0f);
-            }
-            break;
-        }
-        case 2: {
-            bytesPerVoxel = 4;
-            const bool s3tc = platform::HasGLExtension(platform::GLFacts().extensions, "GL_EXT_texture_compression_s3tc");
-            internalFormat = compress && s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA;
-            format = plainFormat = GL_RGBA;
-            bool retry = false;
-            const uint8_t* colourVoxels = FindColourSource(frame, retry);
-            if (retry) return UploadResult::Retry;
-            SlotFilterList_cls* list = OwnList(frame);
-            const VoxelColorLUT table = BuildVoxelColorLUT(list ? list->GetVolumeColorMode() : 0);
-            if (voxels) {
-                texels.resize(4 * count);
-                if (colourVoxels)
-                    FillTwoSourceRGBA(texels.data(), colourVoxels, voxels, count, table);
-                else
-                    FillIndexedRGBA(texels.data(), voxels, count, table);
-            }
-            break;
-        }
-        default:
-            hasImage = false;
-            break;
-        }
-    } catch (const std::bad_alloc&) {
-        hasImage = false;
-        refused = true;
+    switch (drawer.GetTextureType()) {
+    case 0:
+        internalFormat = compress ? GL_COMPRESSED_ALPHA : GL_ALPHA;
+        break;
+    case 1: {
+        source.format = GL_LUMINANCE_ALPHA;
+        source.bytesPerVoxel = 2;
+        internalFormat = compress ? GL_COMPRESSED_LUMINANCE_ALPHA : GL_LUMINANCE_ALPHA;
+        const PreviewProperty_cls* settings = GetPreviewProperty();
+        const float factor = settings ? settings->luminanceFactor.value : 1.0f;
+        source.fill = [voxels, factor](uint8_t* texels, uint64_t first, uint64_t n) {
+            FillLuminanceAlpha(texels, voxels + first, n, factor);
+        };
+        break;
     }
-    if (!texels.empty()) pixels = texels.data();
-
-    if (hasImage) {
-        GLint largest = 0;
-        glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largest);
-        if (sizeX > largest || sizeY > largest || sizeZ > largest) {
-            refused = true;
-        } else {
-            auto upload = [&](GLint internal) {
-                while (glGetError() != GL_NO_ERROR) {
-                }
-                platform::GLEntries().glTexImage3D(GL_TEXTURE_3D, 0, internal, sizeX, sizeY, sizeZ, 0, format,
-                                                   GL_UNSIGNED_BYTE, pixels);
-                return glGetError() == GL_NO_ERROR;
-            };
-            // A driver may offer a compressed format for 2D textures only
-            // (S3TC on Mesa): the volume then goes up uncompressed.
-            refused = !upload(internalFormat) && !(internalFormat != plainFormat && upload(plainFormat));
-        }
+    case 2: {
+        source.format = GL_RGBA;
+        source.bytesPerVoxel = 4;
+        const bool s3tc = platform::HasGLExtension(platform::GLFacts().extensions, "GL_EXT_texture_compression_s3tc");
+        internalFormat = compress && s3tc ? GL_COMPRESSED_RGBA_S3TC_DXT5_EXT : GL_RGBA;
+        bool retry = false;
+        colourVoxels = FindColourSource(frame, retry);
+        if (retry) return UploadResult::Retry;
+        SlotFilterList_cls* list = OwnList(frame);
+        table = BuildVoxelColorLUT(list ? list->GetVolumeColorMode() : 0);
+        // The table expands the voxels on the CPU: the same texels as
+        // OpenGL's colour-index upload through pixel maps, and faster on Mesa.
+        source.fill = [voxels, colourVoxels, &table](uint8_t* texels, uint64_t first, uint64_t n) {
+            if (colourVoxels)
+                FillTwoSourceRGBA(texels, colourVoxels + first, voxels + first, n, table);
+            else
+                FillIndexedRGBA(texels, voxels + first, n, table);
+        };
+        break;
+    }
+    default:
+        hasImage = false;
+        break;
     }
 
     frame.compressed = 0;
-    if (refused || !voxels) {
+    if (!voxels) {
         frame.textureSize = 0;
-        refusedNow = refused;
+        return UploadResult::Done;
+    }
+    bool refused = false;
+    if (hasImage) {
+        const GLsizei sizes[3] = {static_cast<GLsizei>(frame.GetDim(0)), static_cast<GLsizei>(frame.GetDim(1)),
+                                  static_cast<GLsizei>(frame.GetDim(2))};
+        GLint largest = 0;
+        glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largest);
+        if (sizes[0] > largest || sizes[1] > largest || sizes[2] > largest) {
+            refused = true;
+        } else {
+            // A driver may offer a compressed format for 2D textures only
+            // (S3TC on Mesa): the volume then goes up uncompressed.
+            const GLint plainFormat = static_cast<GLint>(source.format);
+            refused = !UploadImage(source, internalFormat, sizes) &&
+                      !(internalFormat != plainFormat && UploadImage(source, plainFormat, sizes));
+        }
+    }
+    if (refused) {
+        frame.textureSize = 0;
+        refusedNow = true;
         return UploadResult::Done;
     }
     GLint compressed = 0;
@@ -346,9 +367,57 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
         glGetTexLevelParameteriv(GL_TEXTURE_3D, 0, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &imageBytes);
         frame.textureSize = static_cast<uint64_t>(imageBytes);
     } else {
-        frame.textureSize = count * static_cast<uint64_t>(bytesPerVoxel);
+        frame.textureSize = count * static_cast<uint64_t>(source.bytesPerVoxel);
     }
     return UploadResult::Done;
+}
+
+bool FrameTextureGL_cls::UploadImage(const ImageSource& source, GLint internalFormat, const GLsizei sizes[3])
+{
+    const platform::GLEntryTable& gl = platform::GLEntries();
+    const GLsizei width = sizes[0], height = sizes[1], depth = sizes[2];
+    const bool plain = internalFormat == static_cast<GLint>(source.format);
+    ClearGLErrors();
+    try {
+        if (!source.fill) {
+            if (plain && Holds3DImage(width, height, depth, internalFormat))
+                gl.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, 0, width, height, depth, source.format, GL_UNSIGNED_BYTE,
+                                   source.voxels);
+            else
+                gl.glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, width, height, depth, 0, source.format,
+                                GL_UNSIGNED_BYTE, source.voxels);
+            return glGetError() == GL_NO_ERROR;
+        }
+        const uint64_t sliceTexels = uint64_t{static_cast<uint32_t>(width)} * static_cast<uint32_t>(height);
+        const uint64_t sliceBytes = sliceTexels * static_cast<uint64_t>(source.bytesPerVoxel);
+        if (!plain) {
+            // A compressed image is made from the whole volume in one call.
+            std::vector<uint8_t> whole(sliceBytes * static_cast<uint32_t>(depth));
+            source.fill(whole.data(), 0, sliceTexels * static_cast<uint32_t>(depth));
+            gl.glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, width, height, depth, 0, source.format,
+                            GL_UNSIGNED_BYTE, whole.data());
+            return glGetError() == GL_NO_ERROR;
+        }
+        // Texels are made slab by slab in a buffer that stays in the cache,
+        // not in one buffer as large as the texture.
+        if (!Holds3DImage(width, height, depth, internalFormat)) {
+            gl.glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, width, height, depth, 0, source.format,
+                            GL_UNSIGNED_BYTE, nullptr);
+            if (glGetError() != GL_NO_ERROR) return false;
+        }
+        const uint64_t slabSlices = std::clamp<uint64_t>(kStagingBytes / std::max<uint64_t>(sliceBytes, 1), 1,
+                                                         static_cast<uint64_t>(depth));
+        staging.resize(slabSlices * sliceBytes);
+        for (GLsizei z = 0; z < depth; z += static_cast<GLsizei>(slabSlices)) {
+            const auto slices = static_cast<GLsizei>(std::min<uint64_t>(slabSlices, static_cast<uint64_t>(depth - z)));
+            source.fill(staging.data(), sliceTexels * static_cast<uint32_t>(z), sliceTexels * static_cast<uint32_t>(slices));
+            gl.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, width, height, slices, source.format, GL_UNSIGNED_BYTE,
+                               staging.data());
+        }
+        return glGetError() == GL_NO_ERROR;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
 }
 
 const uint8_t* FrameTextureGL_cls::FindColourSource(DF3Frame_cls& frame, bool& retry)
@@ -392,7 +461,8 @@ void FrameTextureGL_cls::ReportRefusedUpload(const DF3Frame_cls& frame)
 bool FrameTextureGL_cls::DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, bool keep3D)
 {
     const bool generating = frame.IsGeneratingTextures();
-    const bool releasesKept = !keep3D && frame.texture3D != 0;
+    // Kept textures stay for the current frame; any other deletion releases them.
+    const bool releasesKept = frame.keepTextures && !keep3D;
     if (!generating && !frame.HasTextures() && !releasesKept) {
         frame.textureAge = 0;
         frame.ClearDataChanged();
@@ -410,8 +480,10 @@ bool FrameTextureGL_cls::DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, 
         blocking = true;
     }
     if (!frame.HasTextures()) {
-        // A 3D texture kept for the current frame that is no longer wanted.
-        if (!keep3D && frame.texture3D != 0) Delete3DTexture(frame);
+        if (frame.keepTextures && !keep3D) {
+            ReleaseNames(frame);
+            DeletePendingNames();
+        }
         frame.textureAge = 0;
         frame.ClearDataChanged();
         return true;
@@ -419,25 +491,33 @@ bool FrameTextureGL_cls::DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, 
 
     for (int axis = 0; axis < 3; ++axis)
         frame.texDelete[axis].Start(static_cast<uint32_t>(frame.sliceTextures[axis].size()));
-    // No attributes are pushed here: popping them would bind a texture
-    // deleted meanwhile again by its name, which makes it anew.
-    RunPasses(frame.texDelete, frame, blocking, [](int) {}, [&](int axis, uint32_t slice) {
-        uint32_t& name = frame.sliceTextures[axis][slice];
-        if (name != 0) glDeleteTextures(1, &name);
-        name = 0;
-    });
-    if (AnyBelowTotal(frame.texDelete)) return false;
-
-    if (blocking && keep3D && frame.texture3D != 0) {
-        frame.keep3DName = true;
-    } else if (frame.texture3D != 0) {
-        Delete3DTexture(frame);
+    if (blocking && keep3D) {
+        // The current frame keeps names and images for its next generation,
+        // which uploads into them instead of allocating anew.
+        frame.keepTextures = true;
+        for (int axis = 0; axis < 3; ++axis) frame.texDelete[axis].step = frame.texDelete[axis].total;
+    } else {
+        // No attributes are pushed here: popping them would bind a texture
+        // deleted meanwhile again by its name, which makes it anew.
+        RunPasses(frame.texDelete, frame, blocking, [](int) {}, [&](int axis, uint32_t slice) {
+            uint32_t& name = frame.sliceTextures[axis][slice];
+            if (name != 0) glDeleteTextures(1, &name);
+            name = 0;
+        });
+        if (AnyBelowTotal(frame.texDelete)) return false;
+        if (frame.texture3D != 0) {
+            glDeleteTextures(1, &frame.texture3D);
+            frame.texture3D = 0;
+            frame.textureSize = 0;
+            frame.compressed = 0;
+        }
+        frame.keepTextures = false;
     }
     for (int axis = 0; axis < 3; ++axis) {
         frame.texGen[axis].Reset();
         frame.texBind[axis].Reset();
+        frame.texDelete[axis].Finish();
     }
     frame.ClearDataChanged();
-    for (int axis = 0; axis < 3; ++axis) frame.texDelete[axis].Finish();
     return true;
 }

@@ -29,11 +29,17 @@
 // reports for a compressed image. The unpack alignment follows X (8, 4, 2
 // or 1), so rows of any width are read as tightly packed.
 //
-// Names. A blocking deletion of the current frame keeps its 3D texture (name
-// and image); the next blocking generation of the current frame takes it
-// over, so the view keeps showing the old image until the upload replaces it.
-// Any other generation deletes a kept name before it makes a new one, and a
-// deletion that need not keep releases it, so no name outlives its frame.
+// Names. A blocking deletion of the current frame keeps its textures (names
+// and images); the current frame's next generation takes them over, and its
+// upload writes into the images it finds of the right sizes and format
+// instead of allocating new ones, so the view shows the old image until then.
+// A generation of another frame, or a deletion that need not keep, releases
+// kept textures, so no name outlives its frame.
+//
+// Uploads. Texels made from the voxels (luminance-alpha, RGBA) are built slab
+// by slab of z slices in a small buffer and written with glTexSubImage3D into
+// the level-0 image, which stays in the cache and needs no second copy of
+// the volume; a compressed image is made in one call from the whole volume.
 //
 // Failures. A compressed format OpenGL refuses for 3D textures (Mesa takes
 // S3TC for 2D only) gives way to the plain one. An image OpenGL refuses
@@ -80,12 +86,28 @@ public:
 private:
     enum class UploadResult { Done, Retry };
 
+    // The texels of a 3D image: the voxels themselves (one byte each), or
+    // made from them by `fill` (texels for `count` voxels from `first` on).
+    struct ImageSource {
+        unsigned format = 0x1906; // GL_ALPHA
+        int bytesPerVoxel = 1;
+        const uint8_t* voxels = nullptr;
+        std::function<void(uint8_t* texels, uint64_t first, uint64_t count)> fill;
+    };
+    // The most bytes of texels made at once for an uncompressed 3D image.
+    static constexpr uint64_t kStagingBytes = uint64_t{2} << 20;
+
     bool MakeCurrent();
     void DeletePendingNames();
-    // Hands every name of the frame to the pending list and resets its
-    // texture state, as a completed deletion would.
+    // Hands every name of the frame to the pending list.
+    void ReleaseNames(DF3Frame_cls& frame);
+    // Releases the names and resets the texture state, as a completed
+    // deletion would.
     void ForgetTextures(DF3Frame_cls& frame);
     UploadResult Upload3D(DF3Frame_cls& frame, bool compress);
+    // Level 0 of the bound 3D texture from the source; false when OpenGL
+    // refused it. An image of the same sizes and format is overwritten.
+    bool UploadImage(const ImageSource& source, int internalFormat, const int sizes[3]);
     // The voxels of the slot that colours this frame's RGBA texels, or null
     // for the frame's own table; retry when that slot's frame has none yet.
     const uint8_t* FindColourSource(DF3Frame_cls& frame, bool& retry);
@@ -96,4 +118,5 @@ private:
     bool refusalReported = false;
     bool refusedNow = false;
     std::vector<uint32_t> pendingNames;
+    std::vector<uint8_t> staging;
 };

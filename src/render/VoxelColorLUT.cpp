@@ -1,6 +1,7 @@
 #include "render/VoxelColorLUT.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -37,16 +38,44 @@ void FillLuminanceAlpha(uint8_t* texels, const uint8_t* voxels, uint64_t count, 
     }
 }
 
+namespace {
+
+// The entries as whole words in memory order, so a texel is one load and one store.
+void EntryWords(const VoxelColorLUT& table, uint32_t words[256])
+{
+    for (int k = 0; k < 256; ++k) std::memcpy(&words[k], table.entries[k], 4);
+}
+
+} // namespace
+
 void FillIndexedRGBA(uint8_t* texels, const uint8_t* voxels, uint64_t count, const VoxelColorLUT& table)
 {
-    for (uint64_t i = 0; i < count; ++i) std::memcpy(texels + 4 * i, table.entries[voxels[i]], 4);
+    uint32_t words[256];
+    EntryWords(table, words);
+    uint64_t i = 0;
+    // Eight voxels per load; the table stays in the first-level cache.
+    for (; std::endian::native == std::endian::little && i + 8 <= count; i += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, voxels + i, 8);
+        uint32_t out[8];
+        for (int k = 0; k < 8; ++k) out[k] = words[(eight >> (8 * k)) & 0xFF];
+        std::memcpy(texels + 4 * i, out, sizeof out);
+    }
+    for (; i < count; ++i) std::memcpy(texels + 4 * i, &words[voxels[i]], 4);
 }
 
 void FillTwoSourceRGBA(uint8_t* texels, const uint8_t* colourVoxels, const uint8_t* alphaVoxels, uint64_t count,
                        const VoxelColorLUT& table)
 {
+    uint32_t words[256];
+    EntryWords(table, words);
+    // Byte 3 in memory is the alpha whatever the machine's byte order.
+    uint32_t alphaMask = 0;
+    const uint8_t alphaBytes[4] = {0, 0, 0, 0xFF};
+    std::memcpy(&alphaMask, alphaBytes, 4);
+    const int alphaShift = alphaMask == 0xFF000000u ? 24 : 0;
     for (uint64_t i = 0; i < count; ++i) {
-        std::memcpy(texels + 4 * i, table.entries[colourVoxels[i]], 3);
-        texels[4 * i + 3] = alphaVoxels[i];
+        const uint32_t texel = (words[colourVoxels[i]] & ~alphaMask) | (uint32_t{alphaVoxels[i]} << alphaShift);
+        std::memcpy(texels + 4 * i, &texel, 4);
     }
 }

@@ -127,9 +127,10 @@ TEST(GLEntryPoints, TexImage3DNeedsVersion12OrTheExtension)
         LoadGLEntryPoints(c.version, c.extensions);
         EXPECT_EQ(platform::HasTexImage3DEntryPoint(), c.present);
         EXPECT_EQ(GLEntries().glTexImage3D != nullptr, c.present);
+        EXPECT_EQ(GLEntries().glTexSubImage3D != nullptr, c.present);
     }
     LoadGLEntryPoints("1.2", "");
-    GLEntries().glTexImage3D = nullptr;
+    GLEntries().glTexSubImage3D = nullptr;
     EXPECT_FALSE(platform::HasTexImage3DEntryPoint());
     LoadGLEntryPoints("", "");
 }

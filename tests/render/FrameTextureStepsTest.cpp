@@ -167,7 +167,7 @@ TEST_F(FrameTextures, TheCurrentFrameKeepsItsTextureForTheNextBlockingGeneration
     ASSERT_TRUE(MakeTextures(frame, true));
     const GLuint current = frame.texture3D;
     ASSERT_TRUE(frame.DeleteTexturesStep(true, true));
-    EXPECT_TRUE(frame.keep3DName);
+    EXPECT_TRUE(frame.keepTextures);
     EXPECT_EQ(frame.texture3D, current);
     EXPECT_TRUE(glIsTexture(current));
     EXPECT_FALSE(frame.HasTextures());
@@ -175,7 +175,7 @@ TEST_F(FrameTextures, TheCurrentFrameKeepsItsTextureForTheNextBlockingGeneration
 
     ASSERT_TRUE(frame.GenTexturesStep(true, true));
     EXPECT_EQ(frame.texture3D, current) << "no new name";
-    EXPECT_FALSE(frame.keep3DName);
+    EXPECT_FALSE(frame.keepTextures);
     EXPECT_EQ(Read3D(frame, GL_ALPHA, 1), oldTexels) << "the old image until the upload";
     ASSERT_TRUE(frame.UploadTexturesStep(true));
     EXPECT_EQ(frame.texture3D, current);
@@ -184,15 +184,15 @@ TEST_F(FrameTextures, TheCurrentFrameKeepsItsTextureForTheNextBlockingGeneration
 TEST_F(FrameTextures, AKeptTextureIsReleasedWhenNotTakenOver)
 {
     DF3Frame_cls& frame = Load(0, 8, 4, 2);
-    // Not taken over: a non-blocking generation makes a new name, and the
-    // kept one goes.
+    // A generation of a frame that is not the current one makes a new name,
+    // and the kept one goes.
     ASSERT_TRUE(MakeTextures(frame, true));
     ASSERT_TRUE(frame.DeleteTexturesStep(true, true));
     const GLuint kept = frame.texture3D;
-    ASSERT_TRUE(frame.GenTexturesStep(false, true));
+    ASSERT_TRUE(frame.GenTexturesStep(false, false));
     EXPECT_NE(frame.texture3D, kept);
     EXPECT_FALSE(glIsTexture(kept));
-    EXPECT_FALSE(frame.keep3DName);
+    EXPECT_FALSE(frame.keepTextures);
 
     // A deletion that need not keep releases a kept texture.
     ASSERT_TRUE(frame.UploadTexturesStep(true));
@@ -201,6 +201,40 @@ TEST_F(FrameTextures, AKeptTextureIsReleasedWhenNotTakenOver)
     ASSERT_TRUE(frame.DeleteTexturesStep(true, false));
     EXPECT_EQ(frame.texture3D, 0u);
     EXPECT_FALSE(glIsTexture(keptAgain));
+
+    // A non-blocking generation of the current frame takes it over.
+    ASSERT_TRUE(MakeTextures(frame, true));
+    ASSERT_TRUE(frame.DeleteTexturesStep(true, true));
+    const GLuint keptForCurrent = frame.texture3D;
+    ASSERT_TRUE(frame.GenTexturesStep(false, true));
+    EXPECT_EQ(frame.texture3D, keptForCurrent);
+}
+
+TEST_F(FrameTextures, KeptImagesReceiveTheNewTexels)
+{
+    for (uint8_t use3D : {0, 1}) {
+        SCOPED_TRACE(int{use3D});
+        settings->use3DTexture = use3D;
+        DF3Frame_cls& frame = Load(0, 12, 6, 5);
+        ASSERT_TRUE(MakeTextures(frame, true));
+        std::vector<GLuint> names = AllNames(frame);
+        ASSERT_TRUE(frame.DeleteTexturesStep(true, true));
+        EXPECT_EQ(AllNames(frame), names) << "kept";
+        EXPECT_TRUE(std::all_of(names.begin(), names.end(), [](GLuint name) { return glIsTexture(name); }));
+
+        for (uint64_t i = 0; i < frame.GetVoxelCount(); ++i) frame.volume[i] = static_cast<uint8_t>(i * 3 + 1);
+        ASSERT_TRUE(MakeTextures(frame, true));
+        EXPECT_EQ(AllNames(frame), names) << "taken over";
+        if (use3D) {
+            EXPECT_EQ(Read3D(frame, GL_ALPHA, 1), Voxels(frame));
+        } else {
+            for (uint32_t slice = 0; slice < 5; ++slice) {
+                const uint8_t* expected = frame.volume.get() + 72 * slice;
+                ASSERT_EQ(ReadTexture(GL_TEXTURE_2D, frame.sliceTextures[2][slice], GL_ALPHA, 1),
+                          std::vector<uint8_t>(expected, expected + 72));
+            }
+        }
+    }
 }
 
 TEST_F(FrameTextures, NoNameOutlivesItsFrame)
@@ -212,7 +246,7 @@ TEST_F(FrameTextures, NoNameOutlivesItsFrame)
     DF3Frame_cls& kept = Load(1, 6, 5, 4);
     ASSERT_TRUE(MakeTextures(kept));
     ASSERT_TRUE(kept.DeleteTexturesStep(true, true));
-    ASSERT_TRUE(kept.keep3DName);
+    ASSERT_TRUE(kept.keepTextures);
     names = AllNames(ctrl->GetSlot(0).GetFrame(0));
     names.push_back(kept.texture3D);
     ASSERT_EQ(names.size(), 6u + 5 + 4 + 1);

@@ -173,6 +173,29 @@ TEST_F(FrameTextures, AnotherSlotGivesTheColourAndThisOneTheAlpha)
     }
 }
 
+TEST_F(FrameTextures, LargeVolumesAreMadeSlabBySlab)
+{
+    // 64 KB of RGBA texels per slice: several slabs, the last one short.
+    settings->textureType.value = 2;
+    List(0).colourMap = 2;
+    List(0).colouringSlot = 2;
+    DF3Frame_cls& frame = Load(0, 128, 128, 70);
+    DF3Frame_cls& colourFrame = Load(1, 128, 128, 70, [](uint32_t x, uint32_t y, uint32_t z) { return x ^ (y + z); });
+    const VoxelColorLUT table = BuildVoxelColorLUT(2);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        // The second round writes into the image the first one made.
+        ASSERT_TRUE(frame.DeleteTexturesStep(true, round == 0));
+        ASSERT_TRUE(MakeTextures(frame, true));
+        const std::vector<uint8_t> texels = Read3D(frame, GL_RGBA, 4);
+        ASSERT_EQ(texels.size(), 4 * frame.GetVoxelCount());
+        for (uint64_t i = 0; i < frame.GetVoxelCount(); ++i) {
+            ASSERT_EQ(std::memcmp(&texels[4 * i], table.entries[colourFrame.volume[i]], 3), 0) << i;
+            ASSERT_EQ(texels[4 * i + 3], frame.volume[i]) << i;
+        }
+    }
+}
+
 TEST_F(FrameTextures, ColourSourceWithoutVoxelsYetIsWaitedFor)
 {
     settings->textureType.value = 2;
