@@ -183,20 +183,18 @@ bool FrameTextureGL_cls::GenTexturesStep(DF3Frame_cls& frame, bool blocking, boo
     frame.textureAge = 0;
     for (int axis = 0; axis < 3; ++axis) frame.texGen[axis].Start(frame.GetDim(axis));
     const bool use3D = Uses3DTexture();
-    {
-        auto startAxis = [&](int axis) {
-            if (frame.texGen[axis].step != 0) return;
-            std::vector<uint32_t>& names = frame.sliceTextures[axis];
-            if (takeOver && names.size() == frame.GetDim(axis)) return;
-            for (uint32_t name : names)
-                if (name != 0) pendingNames.push_back(name);
-            names.assign(frame.GetDim(axis), 0);
-        };
-        RunPasses(frame.texGen, frame, blocking, startAxis, [&](int axis, uint32_t slice) {
-            uint32_t& name = frame.sliceTextures[axis][slice];
-            if (!use3D && name == 0) glGenTextures(1, &name);
-        });
-    }
+    auto startAxis = [&](int axis) {
+        if (frame.texGen[axis].step != 0) return;
+        std::vector<uint32_t>& names = frame.sliceTextures[axis];
+        if (takeOver && names.size() == frame.GetDim(axis)) return;
+        for (uint32_t name : names)
+            if (name != 0) pendingNames.push_back(name);
+        names.assign(frame.GetDim(axis), 0);
+    };
+    RunPasses(frame.texGen, frame, blocking, startAxis, [&](int axis, uint32_t slice) {
+        uint32_t& name = frame.sliceTextures[axis][slice];
+        if (!use3D && name == 0) glGenTextures(1, &name);
+    });
     if (AnyBelowTotal(frame.texGen)) return false;
 
     for (int axis = 0; axis < 3; ++axis) {
