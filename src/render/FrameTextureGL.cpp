@@ -128,10 +128,11 @@ bool FrameTextureGL_cls::Uses3DTexture() const
     return !platform::GLFacts().loaded || platform::HasTexImage3DEntryPoint();
 }
 
+bool FrameTextureGL_cls::CanMakeTextures() const { return activator ? activator() : platform::HasCurrentGLContext(); }
+
 bool FrameTextureGL_cls::MakeCurrent()
 {
-    const bool current = activator ? activator() : platform::HasCurrentGLContext();
-    if (!current) return false;
+    if (!CanMakeTextures()) return false;
     platform::EnsureGLEntryPoints();
     DeletePendingNames();
     return true;

@@ -79,6 +79,8 @@ public:
     bool UploadTexturesStep(DF3Frame_cls& frame, bool blocking) override;
     bool DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, bool keep3D) override;
     bool Uses3DTexture() const override;
+    // Asks the activator, so the shared context is current afterwards when true.
+    bool CanMakeTextures() const override;
 
     // The unpack alignment of rows X voxels wide: 8, 4, 2 or 1.
     static int UnpackAlignment(uint32_t sizeX);

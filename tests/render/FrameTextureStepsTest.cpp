@@ -279,6 +279,10 @@ TEST_F(FrameTextures, WithNoViewShownAStepWaitsAndLeavesItsTrackers)
     EXPECT_FALSE(frame.IsGeneratingTextures());
     EXPECT_EQ(frame.texGen[0].step, 0u);
     EXPECT_EQ(frame.texture3D, 0u);
+    // The preparation has nothing more to do until a view is shown, so the
+    // idle loop's prefetching falls quiet.
+    EXPECT_EQ(ctrl->GetSlot(0).PrepareFrame(0, false, false), 2);
+    EXPECT_FALSE(frame.texGen[0].IsRunning());
 
     shown = true;
     ASSERT_TRUE(frame.GenTexturesStep(true, false));
