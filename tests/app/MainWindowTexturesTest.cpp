@@ -52,9 +52,10 @@ constexpr uint32_t kSizes[3] = {37, 20, 12};
 
 uint8_t Voxel(uint32_t x, uint32_t y, uint32_t z) { return static_cast<uint8_t>(x * 5 + y * 11 + z * 23 + 1); }
 
-// Slices first..first+count-1 across the axis, each with the lower of its two
-// other axes running fastest: (y, z) across x, (x, z) across y, (x, y) across z.
-std::vector<uint8_t> SliceTexels(int axis, uint32_t first, uint32_t count)
+// Slices first..first+count-1 across the axis in one frame of the sequence,
+// each with the lower of its two other axes running fastest: (y, z) across x,
+// (x, z) across y, (x, y) across z.
+std::vector<uint8_t> SliceTexels(int axis, uint32_t first, uint32_t count, int frame)
 {
     const int u = axis == 0 ? 1 : 0;
     const int v = axis == 2 ? 1 : 2;
@@ -66,7 +67,7 @@ std::vector<uint8_t> SliceTexels(int axis, uint32_t first, uint32_t count)
                 at[axis] = slice;
                 at[u] = a;
                 at[v] = b;
-                texels.push_back(Voxel(at[0], at[1], at[2]));
+                texels.push_back(static_cast<uint8_t>(Voxel(at[0], at[1], at[2]) + frame));
             }
         }
     }
@@ -147,12 +148,16 @@ protected:
         ASSERT_TRUE(views->canvas->IsShownOnScreen());
     }
 
-    wxString WriteFile(uint32_t sx, uint32_t sy, uint32_t sz)
+    // Frames 0..count-1 of a numbered sequence; frame f holds Voxel + f.
+    wxString WriteSequence(int count)
     {
-        char name[64];
-        std::snprintf(name, sizeof name, "data%u_%u_%u.df3", sx, sy, sz);
-        vxtest::WriteDf3(dir / name, sx, sy, sz, 8, Voxel);
-        return Name(dir / name);
+        for (int f = 0; f < count; ++f) {
+            char name[32];
+            std::snprintf(name, sizeof name, "data%03d.df3", f);
+            vxtest::WriteDf3(dir / name, kSizes[0], kSizes[1], kSizes[2], 8,
+                             [f](uint32_t x, uint32_t y, uint32_t z) { return Voxel(x, y, z) + f; });
+        }
+        return Name(dir / "data000.df3");
     }
 
     vxtest::TempDir dir;
@@ -165,48 +170,59 @@ TEST_F(MainWindowTextures, DataInSlotZeroBecomesTexturesOnceAViewIsShown)
         int glMajor, glMinor;
         bool threeD;
     };
+    constexpr int kFrames = 3;
+    const uint64_t voxelCount = uint64_t{kSizes[0]} * kSizes[1] * kSizes[2];
     for (const Case& c : {Case{2, 1, true}, Case{0, 0, false}}) {
         SCOPED_TRACE(c.threeD ? "3D texture" : "slice stacks");
         StartWindow(c.glMajor, c.glMinor);
         MyApp::DeliverIdleOnlyOnRequest();
         ASSERT_EQ(GetFrameTextureBackend()->Uses3DTexture(), c.threeD);
 
-        // A width of 37 needs rows read with alignment 1.
-        core->LoadData(WriteFile(kSizes[0], kSizes[1], kSizes[2]), false);
+        core->LoadData(WriteSequence(kFrames), false);
         DF3SeqCtrl_cls& data = *frame->GetDataController();
+        DF3Seq_cls& slot = data.GetSlot(0);
+        ASSERT_EQ(slot.GetLastFrameIndex(), kFrames - 1);
         data.prefetch = 1;
-        DF3Frame_cls& shown = data.GetSlot(0).GetCurrentFrame();
+        auto all = [&](const std::function<bool(const DF3Frame_cls&)>& test) {
+            for (int32_t f = 0; f < kFrames; ++f)
+                if (!test(slot.GetFrame(f))) return false;
+            return true;
+        };
 
-        // No view on screen: the voxels are read, the textures wait, and the
-        // loop falls quiet instead of asking again and again.
+        // No view on screen: what a view's paint asks for the shown frame,
+        // then the idle loop; the voxels are read, the textures wait, and
+        // the loop falls quiet instead of asking again and again.
+        data.PrepareCurrentFrames();
         bool quiet = false;
         for (int i = 0; i < 500 && !quiet; ++i) quiet = !Idle();
         EXPECT_TRUE(quiet);
-        EXPECT_TRUE(shown.IsBodyRead());
-        EXPECT_FALSE(shown.HasTextureNames());
-        EXPECT_EQ(DF3Frame_cls::GetTextureProgress(shown), 0);
+        EXPECT_TRUE(all([](const DF3Frame_cls& f) { return f.IsBodyRead() && !f.HasTextureNames(); }));
 
+        // Once view 0 is shown the loop alone makes every frame's textures.
         ShowWindow();
-        ASSERT_TRUE(RunLoopUntil([&] { return shown.HasTextures() && shown.IsUploadDone(); }, 20000));
-        EXPECT_EQ(DF3Frame_cls::GetTextureProgress(shown), 100);
-        const uint64_t count = uint64_t{kSizes[0]} * kSizes[1] * kSizes[2];
-        EXPECT_EQ(shown.GetTextureMemoryKB(), c.threeD ? count / 1024 : count * 3 / 1024);
+        ASSERT_TRUE(RunLoopUntil([&] { return all([](const DF3Frame_cls& f) { return f.IsUploadDone(); }); },
+                                 20000));
+        EXPECT_FALSE(Idle()) << "nothing is left to prepare";
 
         ASSERT_TRUE(views->ActivateGLContext());
-        if (c.threeD) {
-            ASSERT_NE(shown.texture3D, 0u);
-            EXPECT_EQ(ReadAlpha(GL_TEXTURE_3D, shown.texture3D), SliceTexels(2, 0, kSizes[2]));
-        } else {
+        for (int32_t f = 0; f < kFrames; ++f) {
+            SCOPED_TRACE(f);
+            const DF3Frame_cls& frameData = slot.GetFrame(f);
+            EXPECT_EQ(DF3Frame_cls::GetTextureProgress(frameData), 100);
+            EXPECT_EQ(frameData.GetTextureMemoryKB(), c.threeD ? voxelCount / 1024 : voxelCount * 3 / 1024);
+            if (c.threeD) {
+                ASSERT_NE(frameData.texture3D, 0u);
+                EXPECT_EQ(ReadAlpha(GL_TEXTURE_3D, frameData.texture3D), SliceTexels(2, 0, kSizes[2], f));
+                continue;
+            }
             for (int axis = 0; axis < 3; ++axis) {
-                const std::vector<uint32_t>& names = shown.sliceTextures[axis];
-                ASSERT_EQ(names.size(), shown.GetDim(axis));
+                const std::vector<uint32_t>& names = frameData.sliceTextures[axis];
+                ASSERT_EQ(names.size(), kSizes[axis]);
                 for (uint32_t slice = 0; slice < names.size(); ++slice)
-                    ASSERT_EQ(ReadAlpha(GL_TEXTURE_2D, names[slice]), SliceTexels(axis, slice, 1))
+                    ASSERT_EQ(ReadAlpha(GL_TEXTURE_2D, names[slice]), SliceTexels(axis, slice, 1, f))
                         << "axis " << axis << " slice " << slice;
             }
         }
-        EXPECT_FALSE(Idle()) << "nothing is left to prepare";
-
         DestroyCore();
     }
 }
