@@ -33,7 +33,9 @@
 #include "core/DownSize.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
+#include "render/PreviewVolumeDrawer.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
 #include "widgets/ColourDialogEX.h"
@@ -188,6 +190,10 @@ FrameMain_cls::~FrameMain_cls()
     filterGlobals.preferences = nullptr;
     filterGlobals.previewSettings = nullptr;
     dataController.reset();
+    SetFrameTextureBackend(nullptr);
+    frameTextures.reset();
+    SetVolumeDrawer(nullptr);
+    volumeDrawer.reset();
     previewSettings.reset();
 
     delete GetColourDialogEX();
@@ -239,6 +245,14 @@ void FrameMain_cls::OnSashMoved(wxSplitterEvent& event)
 void FrameMain_cls::CreatePreviewRenderers()
 {
     previewSettings = std::make_unique<PreviewProperty_cls>(this, dataController.get());
+    volumeDrawer = std::make_unique<PreviewVolumeDrawer_cls>([this] {
+        return preferences ? preferences->compressTexture.value : 0u;
+    });
+    SetVolumeDrawer(volumeDrawer.get());
+    frameTextures = std::make_unique<FrameTextureGL_cls>(dataController.get());
+    // The views go before the frames when the window closes.
+    frameTextures->SetContextActivator([this] { return views && views->ActivateGLContext(); });
+    SetFrameTextureBackend(frameTextures.get());
 }
 
 void FrameMain_cls::CreatePreviewArea()

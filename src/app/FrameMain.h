@@ -57,10 +57,12 @@
 
 class DF3SeqCtrl_cls;
 class DrawingBoxNode_cls;
+class FrameTextureGL_cls;
 class Main_cls;
 class MultiNumericalInputsPanel_cls;
 class Preference_cls;
 class PreviewProperty_cls;
+class PreviewVolumeDrawer_cls;
 class SceneTime_cls;
 class ShortcutManager_cls;
 class wxMenu;
@@ -323,7 +325,9 @@ private:
     // The drop target of data and project files comes with its own part.
     void CreateDropTarget() {}
     void CreateSplitter();
-    // The preview settings; the volume renderers join them here.
+    // The preview settings, the volume renderer's texture answers and the
+    // frames' OpenGL textures, made with view 0's context; the drawing
+    // renderers join them here.
     void CreatePreviewRenderers();
     // The preview area: the views' place and the filter-panel notebook with
     // the input pages.
@@ -371,6 +375,8 @@ private:
     ControlPanelLink_cls noControlPanel;
     std::unique_ptr<Preference_cls> preferences;
     std::unique_ptr<PreviewProperty_cls> previewSettings;
+    std::unique_ptr<PreviewVolumeDrawer_cls> volumeDrawer;
+    std::unique_ptr<FrameTextureGL_cls> frameTextures;
 
     wxSplitterWindow* splitter = nullptr;
     wxPanel* previewArea = nullptr;

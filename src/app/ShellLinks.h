@@ -67,6 +67,9 @@ public:
     virtual void SyncViewFromCamera(int32_t view) {}
     // The view panel refills its view choice from the number of cameras.
     virtual void FillViewChoice(int32_t view) {}
+    // Makes the views' shared OpenGL context current on view 0 when it is
+    // shown; false when it is not (work that needs OpenGL then waits).
+    virtual bool ActivateGLContext() { return false; }
 
     // ---- the main window's layout and the extra window
     // Arranges the main views for layout 0-4 in the preview area.

@@ -163,6 +163,7 @@ protected:
 class DF3Frame_cls : public DF3FrameBase_cls {
 public:
     explicit DF3Frame_cls(FrameOwner_cls* owner = nullptr);
+    // The copy holds no textures: OpenGL names belong to one frame only.
     DF3Frame_cls(const DF3Frame_cls& other);
     DF3Frame_cls& operator=(const DF3Frame_cls&) = delete;
     ~DF3Frame_cls() override;
@@ -190,11 +191,16 @@ public:
     uint64_t GetTextureMemoryKB() const;
     static int GetTextureProgress(const DF3Frame_cls& frame);
 
+    // Set while a blocking deletion of the current frame kept its textures
+    // (names and images) for the frame's next generation to take over.
+    bool keepTextures = false;
     TexObjectGen_cls texGen[3];
     TexObjectBind_cls texBind[3];
     TexObjectDelete_cls texDelete[3];
     std::vector<uint32_t> sliceTextures[3];
     uint32_t texture3D = 0;
+    // GL_TEXTURE_COMPRESSED of the 3D texture's level 0, as OpenGL reported it.
+    int32_t compressed = 0;
     uint64_t textureSize = 0; // bytes of the 3D texture
     uint32_t textureAge = 0;
 };

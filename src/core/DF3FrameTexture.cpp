@@ -3,13 +3,10 @@
 // without one, texture steps complete at once and make no names.
 #include "core/DF3Frame.h"
 
-DF3Frame_cls::DF3Frame_cls(const DF3Frame_cls& other)
-    : DF3FrameBase_cls(other), texGen{other.texGen[0], other.texGen[1], other.texGen[2]},
-      texBind{other.texBind[0], other.texBind[1], other.texBind[2]},
-      texDelete{other.texDelete[0], other.texDelete[1], other.texDelete[2]},
-      sliceTextures{other.sliceTextures[0], other.sliceTextures[1], other.sliceTextures[2]},
-      texture3D(other.texture3D), textureSize(other.textureSize), textureAge(other.textureAge)
+DF3Frame_cls::DF3Frame_cls(const DF3Frame_cls& other) : DF3FrameBase_cls(other)
 {
+    // Shared names would be deleted twice, the second time perhaps under
+    // another texture that reused them; the copy starts without textures.
     // Jobs copied from another frame would still work on that one.
     AttachJobs();
 }
@@ -22,6 +19,7 @@ void DF3Frame_cls::AttachJobs()
 
 DF3Frame_cls::~DF3Frame_cls()
 {
+    // Names can outlive the textures' state: a 3D texture kept for reuse.
     if (HasTextureNames())
         if (FrameTextureBackend_cls* backend = GetFrameTextureBackend()) backend->DeleteTexturesStep(*this, true, false);
 }

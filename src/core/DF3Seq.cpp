@@ -288,6 +288,9 @@ int DF3Seq_cls::PrepareFrame(int32_t f, bool blocking, bool withoutTextures)
         }
     }
     if (withoutTextures) return 2;
+    // Until a view can lend its OpenGL context the frame is as far as it can
+    // get; asking again at every idle event would keep the program busy.
+    if (backend && !backend->CanMakeTextures()) return 2;
 
     const bool current = f == GetFrameIndex(-1);
     if (frame.IsDataChanged() || frame.IsDeletingTextures()) {

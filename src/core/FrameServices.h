@@ -53,6 +53,9 @@ public:
     virtual bool DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, bool currentFrame) = 0;
     // True when volumes are shown as one 3D texture rather than slice stacks.
     virtual bool Uses3DTexture() const { return false; }
+    // False while the steps cannot reach OpenGL (no view is shown to lend its
+    // context): they would answer "not done" and change nothing.
+    virtual bool CanMakeTextures() const { return true; }
 };
 
 // The installed backend (not owned), or null.

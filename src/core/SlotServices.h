@@ -101,6 +101,9 @@ public:
     // -1 no Volume entry, 0 a single colour, 1 and above a colour map.
     virtual int32_t GetVolumeColorMode() { return -1; }
     virtual float GetVolumeMonoColor(int component) { return 1.0f; }
+    // The slot whose voxels colour this slot's RGBA textures, counted from 1;
+    // 0 when the slot colours itself.
+    virtual int32_t GetVolumeDataForColoring() { return 0; }
 
     // What the data controller asks of every slot's list (the default list
     // is empty: no entries, nothing found, nothing drawn).

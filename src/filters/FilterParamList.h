@@ -87,7 +87,7 @@ public:
     bool IsVolumeValid() override;
     int32_t GetVolumeColorMode() override;
     float GetVolumeMonoColor(int component) override;
-    int32_t GetVolumeDataForColoring();
+    int32_t GetVolumeDataForColoring() override;
     double GetVolumeCoefficient(int which) override;
     double GetVolumeFogAbsorption();
     double GetVolumeFogEmission();

@@ -131,6 +131,13 @@ void LoadGLEntryPoints(std::string_view versionText, std::string_view extensionT
         Fetch(table.glProgramParameteri, "glProgramParameteriARB");
     else if (HasGLExtension(extensions, "GL_EXT_geometry_shader4"))
         Fetch(table.glProgramParameteri, "glProgramParameteriEXT");
+
+    const bool core12 = VersionAtLeast(1, 2);
+    facts.texture3D = core12 || HasGLExtension(extensions, "GL_EXT_texture3D");
+    if (facts.texture3D) {
+        Fetch(table.glTexImage3D, core12 ? "glTexImage3D" : "glTexImage3DEXT");
+        Fetch(table.glTexSubImage3D, core12 ? "glTexSubImage3D" : "glTexSubImage3DEXT");
+    }
 }
 
 bool HasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
@@ -172,5 +179,7 @@ bool HasBufferObjectEntryPoints()
 }
 
 #undef VX_ENTRY_ARGUMENT
+
+bool HasTexImage3DEntryPoint() { return AllPresent(facts.texture3D, table.glTexImage3D, table.glTexSubImage3D); }
 
 } // namespace platform

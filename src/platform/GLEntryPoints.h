@@ -18,7 +18,9 @@
 //   - glBlendEquationEXT, glBlendFuncSeparate and glBlendColor need 1.4 or
 //     the EXT extension that brought each;
 //   - glProgramParameteri needs one of the geometry_shader4 extensions (the
-//     core 3.2 geometry stage takes its parameters from the source instead).
+//     core 3.2 geometry stage takes its parameters from the source instead);
+//   - glTexImage3D and glTexSubImage3D need version 1.2 or GL_EXT_texture3D
+//     (their EXT names).
 // The Has... queries answer from both the strings and the table, so an entry
 // cleared after loading makes its group missing.
 //
@@ -159,6 +161,8 @@ struct GLEntryTable {
     PFNGLBLENDFUNCSEPARATEPROC glBlendFuncSeparate = nullptr;
     PFNGLBLENDCOLORPROC glBlendColor = nullptr;
     PFNGLPROGRAMPARAMETERIPROC glProgramParameteri = nullptr;
+    PFNGLTEXIMAGE3DPROC glTexImage3D = nullptr;
+    PFNGLTEXSUBIMAGE3DPROC glTexSubImage3D = nullptr;
 };
 
 #undef VX_GL_ENTRY_MEMBER
@@ -173,6 +177,7 @@ struct GLContextFacts {
     bool gl20 = false;
     bool framebufferObjects = false;
     bool bufferObjects = false;
+    bool texture3D = false;
 };
 
 // The process-wide table; its entries are null until loaded.
@@ -199,5 +204,6 @@ bool HasGLExtension(std::string_view extensions, std::string_view name);
 bool HasGL20EntryPoints();
 bool HasFramebufferEntryPoints();
 bool HasBufferObjectEntryPoints();
+bool HasTexImage3DEntryPoint();
 
 } // namespace platform

@@ -108,4 +108,31 @@ TEST(GLEntryPoints, GroupsLoadOnlyWhereTheStringsPromiseThem)
     EXPECT_FALSE(platform::HasGL20EntryPoints());
 }
 
+TEST(GLEntryPoints, TexImage3DNeedsVersion12OrTheExtension)
+{
+    struct Case {
+        const char* version;
+        const char* extensions;
+        bool present;
+    };
+    const Case cases[] = {
+        {"1.1", "", false},
+        {"1.1", "GL_EXT_texture3D", true},
+        {"1.2", "", true},
+        {"4.5 (Compatibility Profile) Mesa", "", true},
+        {"", "GL_EXT_texture3D_extra", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.version) + " / " + c.extensions);
+        LoadGLEntryPoints(c.version, c.extensions);
+        EXPECT_EQ(platform::HasTexImage3DEntryPoint(), c.present);
+        EXPECT_EQ(GLEntries().glTexImage3D != nullptr, c.present);
+        EXPECT_EQ(GLEntries().glTexSubImage3D != nullptr, c.present);
+    }
+    LoadGLEntryPoints("1.2", "");
+    GLEntries().glTexSubImage3D = nullptr;
+    EXPECT_FALSE(platform::HasTexImage3DEntryPoint());
+    LoadGLEntryPoints("", "");
+}
+
 } // namespace
