@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "platform/Clock.h"
+#include "view/SharedGLContext.h"
 
 // After the wx headers: X11's macros (None, Bool...) would clash with them.
 #include <GL/glx.h>
@@ -15,11 +16,6 @@
 namespace vxtest {
 
 namespace {
-
-// All windows share one context, as the program's views share view 0's, so
-// display lists and programs built once on first use stay valid from test to
-// test. It lives until the process ends.
-wxGLContext* sharedContext = nullptr;
 
 // Every window starts from OpenGL's initial state whatever earlier tests
 // left: the attributes are pushed here and popped when the window goes, and
@@ -55,8 +51,10 @@ void LeaveFreshState()
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
 {
     frame_ = new wxFrame(nullptr, wxID_ANY, "GL test");
-    const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_STENCIL_SIZE, 8, 0};
-    canvas_ = new wxGLCanvas(frame_, wxID_ANY, attributes, wxDefaultPosition, wxSize(width, height));
+    // The program's views and these windows draw with the one context of the
+    // process, so display lists and programs built once on first use stay
+    // valid from test to test, and the canvases share one pixel format.
+    canvas_ = new wxGLCanvas(frame_, wxID_ANY, ViewGLAttributes(), wxDefaultPosition, wxSize(width, height));
     frame_->SetClientSize(width, height);
     frame_->Show();
 
@@ -67,7 +65,7 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
     }
     for (int i = 0; i < 10; ++i) wxYield();
 
-    if (!sharedContext && canvas_->IsShownOnScreen()) sharedContext = new wxGLContext(canvas_);
+    wxGLContext* sharedContext = canvas_->IsShownOnScreen() ? AcquireSharedGLContext(*canvas_) : nullptr;
     const wxSize size = canvas_->GetClientSize();
     ready_ = sharedContext && sharedContext->IsOK() && canvas_->IsShownOnScreen() && size.x >= width &&
              size.y >= height && sharedContext->SetCurrent(*canvas_);
@@ -84,7 +82,7 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
 GLTestWindow::~GLTestWindow()
 {
     if (ready_) {
-        sharedContext->SetCurrent(*canvas_);
+        GetSharedGLContext()->SetCurrent(*canvas_);
         LeaveFreshState();
         // The context outlives the window: it must not stay bound to it.
         glXMakeCurrent(glXGetCurrentDisplay(), 0, nullptr);
