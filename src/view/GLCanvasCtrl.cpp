@@ -60,7 +60,8 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, ViewHost_cls* hostIn, long 
 
     offscreenBox = new wxCheckBoxEX(rowPanel, wxID_ANY, _("FBO(HDR)"), wxGenericValidator(&view->useFBO.flag),
                                     wxDefaultPosition, wxDefaultSize, 0, wxT("checkBox"));
-    offscreenBox->Bind(wxEVT_CHECKBOX, &GLCanvasCtrl_cls::OnOffscreen, this);
+    // Bound where the click arrives after the box has stored its flag.
+    rowPanel->Bind(wxEVT_CHECKBOX, &GLCanvasCtrl_cls::OnOffscreen, this, offscreenBox->GetId());
     rowSizer->Add(offscreenBox, 0, wxALIGN_CENTER_VERTICAL);
 
     const struct {
@@ -266,11 +267,9 @@ void GLCanvasCtrl_cls::OnSize(wxSizeEvent& event)
         shown.assign(rowControls.begin(), memo ? rowControls.begin() + 1 : rowControls.end());
     }
     for (wxWindow* control : shown) control->Show();
-    for (wxWindow* control : shown) {
-        rowPanel->InvalidateBestSize();
-        InvalidateBestSize();
-        if (GetSize().x < GetBestSize().x) control->Hide();
-    }
+    // The view and the memo take any width; only the row has a best one.
+    for (wxWindow* control : shown)
+        if (GetClientSize().x < rowSizer->CalcMin().x) control->Hide();
     event.Skip();
 }
 

@@ -140,7 +140,9 @@ void MainGLCanvas_cls::SetViewMode(int mode, bool updateChoice)
     if (old != kModeFree && old != kFirstCameraMode && mode == kModeFree) viewRecord = savedFreeView;
     displayMode.value = mode;
     linkedCamera = nullptr;
-    if (mode == kModeFree && geometry.value == 1) geometry.value = 0;
+    // A free view made orthographic stays so; coming back from an axis view
+    // drops the orthographic geometry those views forced.
+    if (mode == kModeFree && old != kModeFree && geometry.value == 1) geometry.value = 0;
     if (mode >= 1 && mode <= kModeMemo) geometry.value = 1;
     PlaceAxisView(mode);
     Flush();

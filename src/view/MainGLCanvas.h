@@ -28,7 +28,9 @@
 // each view runs its set-up once; the first view to set up builds the shared
 // objects for all (ViewShared.h). A paint draws the frame; the full render
 // pass comes with its own part of the program, and until then a frame is the
-// view cleared to its background colour.
+// view cleared to its background colour. On GTK 3 a canvas realised inside
+// a window that is already on screen gets no usable pixel format, so views
+// are made before their window is shown.
 //
 // Render state: CaptureRenderState copies the wanted record into the drawn
 // one and captures the wanted record anew; a paint may reuse its last image

@@ -17,12 +17,40 @@ namespace vxtest {
 
 namespace {
 
+// The program's views set their defaults once in the shared context and
+// leave them there (lighting, culling, depth test, light 0, stipple): back to
+// OpenGL's initial values, so a test window sees the same state whether or
+// not a view drew before it.
+void ResetViewDefaults()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearStencil(0);
+    glClearDepth(1.0);
+    for (const GLenum capability : {GL_CULL_FACE, GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL,
+                                    GL_TEXTURE_2D, GL_BLEND, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_LINE_STIPPLE})
+        glDisable(capability);
+    glCullFace(GL_BACK);
+    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+    glLineStipple(1, 0xFFFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
 // Every window starts from OpenGL's initial state whatever earlier tests
 // left: the attributes are pushed here and popped when the window goes, and
 // the matrix stacks are emptied to one identity each.
 void EnterFreshState()
 {
     glRenderMode(GL_RENDER);
+    ResetViewDefaults();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     const GLenum stacks[][2] = {{GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH},

@@ -127,6 +127,8 @@ TEST_F(ViewPanels, TogglesAreTheInverseOfTheShowFlags)
 
 TEST_F(ViewPanels, OffscreenBoxStoresTheFlagAndAsksForARefresh)
 {
+    viewtest::Flush();
+    commands->commands.clear();
     wxCheckBoxEX* box = panels[4]->offscreenBox;
     box->SetValue(true);
     wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
@@ -143,7 +145,6 @@ TEST_F(ViewPanels, NarrowingHidesTheToolRowFromTheFront)
 {
     ASSERT_TRUE(ShowViews());
     GLCanvasCtrl_cls* panel = panels[0];
-    const int full = panel->rowPanel->GetBestSize().x;
     std::vector<bool> shown;
     auto resize = [&](int width) {
         wxSizeEvent size(wxSize(width, 200), panel->GetId());
@@ -152,8 +153,9 @@ TEST_F(ViewPanels, NarrowingHidesTheToolRowFromTheFront)
         shown.clear();
         for (wxWindow* control : panel->rowControls) shown.push_back(control->IsShown());
     };
-    resize(full + 40);
+    resize(2000);
     EXPECT_EQ(shown, std::vector<bool>(7, true));
+    const int full = panel->rowSizer->CalcMin().x;
     resize(full - 10);
     EXPECT_FALSE(shown[0]) << "the view choice goes first";
     EXPECT_TRUE(shown[6]);

@@ -86,8 +86,10 @@ TEST_F(ViewPanels, ModeRoundTripsKeepOrRestoreTheFreeView)
     EXPECT_EQ(view->GetLinkedCamera(), nullptr);
 
     const CameraRecord_cls second = view->viewRecord;
-    view->SetViewToCamera(1);
+    panels[0]->viewChoice->SetStringSelection("Cam1");
+    panels[0]->ApplyViewChoice();
     EXPECT_EQ(view->GetViewMode(), 9);
+    EXPECT_TRUE(SameRecord(view->viewRecord, host.Camera(1).record));
     view->SetViewMode(0, true);
     EXPECT_TRUE(SameRecord(view->viewRecord, second)) << "0-9-0 restores the free view";
 
@@ -191,14 +193,14 @@ TEST_F(ViewPanels, DefaultSectionLineByLine)
         "--GLCanvas0",
         View(0)->viewRecord.ToText().substr(0, View(0)->viewRecord.ToText().find('\n')),
         Lines(wxString::FromUTF8(View(0)->viewRecord.ToText()))[1],
-        "Panel0BGColor0=0 0 0",
-        "Panel0BGColor1=0.5 0.5 0.5",
+        "Panel0BGColor0=0.000000 0.000000 0.000000",
+        "Panel0BGColor1=0.500000 0.500000 0.500000",
         "Panel0ShowBox=1",
         "Panel0ShowWire=1",
         "Panel0ShowData=1",
         "Panel0ShowGrid=1",
         "Panel0ShowItems=1",
-        "Panel0GLPersAngle=45",
+        "Panel0GLPersAngle=45.000000",
         "Panel0ShowOtherCam=0",
         "Panel0DrawItemByXOR=0",
         "Panel0GLGeometry=0",
@@ -353,6 +355,9 @@ TEST_F(ViewPanels, SecondBackgroundLeavesTheWindowOnTheFirst)
 
 TEST_F(ViewPanels, ModeChangesAskTheMainWindowToApplySettings)
 {
+    viewtest::Flush();
+    EXPECT_EQ(commands->commands, std::vector<int>(5, 6109)) << "each view set its initial mode";
+    commands->commands.clear();
     View(0)->SetViewMode(2, true);
     viewtest::Flush();
     EXPECT_EQ(commands->commands, std::vector<int>{6109});

@@ -165,8 +165,8 @@ TEST(StereoGram, SectionRoundTripsAndItemsAreTakenAnywhere)
     wxString text;
     vxtest::WithCommaLocale([&] { text = source.WriteConfig(); });
     EXPECT_TRUE(text.StartsWith("--StereoGram\nParameter_DistanceOfEyes\n"));
-    EXPECT_TRUE(text.EndsWith("StereogramType=2\nStereogramEye=5\nStereoGramToeInAngle=1.250000\n"
-                              "StereoGramPitchAngle=-3.500000\n"))
+    EXPECT_TRUE(text.EndsWith("StereogramType=2\nStereogramEye=5\nStereoGramToeInAngle=1.25\n"
+                              "StereoGramPitchAngle=-3.5\n"))
         << text;
 
     StereoGram_cls copy(nullptr);

@@ -109,10 +109,16 @@ TEST_F(ViewPanels, ASetUpAfterAReleaseBuildsAgain)
         panels[i] = nullptr;
     }
     ASSERT_FALSE(GetViewState().gl.IsBuilt());
+    // A canvas realised inside a window already on screen gets no usable
+    // pixel format on GTK 3: views are made before their window shows.
+    frame->Hide();
     auto* again = new GLCanvasCtrl_cls(frame, &host, 0, wxT("again"), nullptr, 0, 0);
     frame->GetSizer()->Add(again, 1, wxEXPAND);
     frame->Layout();
-    ASSERT_TRUE(viewtest::YieldUntil([again] { return again->GetView()->IsShownOnScreen(); }));
+    frame->Show();
+    ASSERT_TRUE(viewtest::YieldUntil([again] {
+        return again->GetView()->IsShownOnScreen() && again->GetView()->GetClientSize().x > 20;
+    }));
     SetBackground(*again->GetView(), 0.0f, 0.0f, 1.0f);
     ASSERT_TRUE(again->GetView()->Render());
     EXPECT_TRUE(GetViewState().gl.IsBuilt());
