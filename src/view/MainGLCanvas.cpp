@@ -238,25 +238,19 @@ StereoGram_cls* MainGLCanvas_cls::GetStereo()
     return stereo ? stereo : host->GetStereo();
 }
 
-bool MainGLCanvas_cls::IsFishEye()
+bool MainGLCanvas_cls::HasFreeGeometry(int wanted)
 {
     if (IsAxisView()) return false;
     if (IsCameraView()) {
         ViewCamera_cls* camera = GetCamera();
-        return camera && camera->GetGeometry() == 2;
+        return camera && camera->GetGeometry() == wanted;
     }
-    return geometry.value == 2;
+    return geometry.value == wanted;
 }
 
-bool MainGLCanvas_cls::IsPanoramic()
-{
-    if (IsAxisView()) return false;
-    if (IsCameraView()) {
-        ViewCamera_cls* camera = GetCamera();
-        return camera && camera->GetGeometry() == 3;
-    }
-    return geometry.value == 3;
-}
+bool MainGLCanvas_cls::IsFishEye() { return HasFreeGeometry(2); }
+
+bool MainGLCanvas_cls::IsPanoramic() { return HasFreeGeometry(3); }
 
 bool MainGLCanvas_cls::IsOrtho()
 {

@@ -194,6 +194,9 @@ public:
 
 private:
     void RegisterSettings();
+    // The geometry of a free view, of mode 24 or of the camera; never that
+    // of an axis view.
+    bool HasFreeGeometry(int wanted);
     // Keeps values read from a file within their tables.
     void KeepInTables(const int32_t* before);
     void OnPaint(wxPaintEvent& event);

@@ -6,12 +6,6 @@
 
 namespace {
 
-bool IsTagLine(const wxString& line, const wxString& tag)
-{
-    wxString trimmed = line;
-    trimmed.Trim(true).Trim(false);
-    return trimmed == tag;
-}
 
 bool StartsWithPosition(const std::string& line)
 {

@@ -14,12 +14,6 @@ namespace {
 constexpr double kPi = 3.141592653589793;
 constexpr double kStartDistance = 0.1;
 
-bool IsHeaderLine(const wxString& line, const wxString& tag)
-{
-    wxString trimmed = line;
-    trimmed.Trim(true).Trim(false);
-    return trimmed == tag;
-}
 
 } // namespace
 
@@ -127,14 +121,14 @@ wxString StereoGram_cls::WriteConfig()
 
 void StereoGram_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
-    if (IsHeaderLine(line, wxT("--StereoGram"))) {
+    if (IsTagLine(line, wxT("--StereoGram"))) {
         std::string next;
         std::streampos start;
         if (ReadLineMarked(stream, next, start)) {
             const wxString header = DecodeLenient(next);
             // Only the parameter block belongs to the section head; any other
             // line is left to the readers after this one.
-            if (IsHeaderLine(header, wxT("Parameter_DistanceOfEyes")))
+            if (IsTagLine(header, wxT("Parameter_DistanceOfEyes")))
                 distanceOfEyes.ReadConfig(stream, header);
             else
                 HandBackLine(stream, start);

@@ -25,12 +25,6 @@ namespace {
 constexpr double kGridPi = 3.14159;
 constexpr int kGridSize = 1024;
 
-bool IsTagLine(const wxString& line, const wxString& tag)
-{
-    wxString trimmed = line;
-    trimmed.Trim(true).Trim(false);
-    return trimmed == tag;
-}
 
 void DeleteList(GLuint& list)
 {

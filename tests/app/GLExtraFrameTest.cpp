@@ -3,6 +3,7 @@
 #include <wx/frame.h>
 
 #include "app/GLExtraFrame.h"
+#include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -10,15 +11,7 @@
 
 namespace {
 
-template <typename Condition>
-bool YieldUntil(Condition condition)
-{
-    for (int i = 0; i < 400 && !condition(); ++i) {
-        wxYield();
-        wxMilliSleep(2);
-    }
-    return condition();
-}
+using vxtest::YieldUntil;
 
 class ExtraWindow : public testing::Test {
 protected:

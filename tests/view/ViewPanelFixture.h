@@ -18,6 +18,7 @@
 
 #include "animation/AnimationContext.h"
 #include "animation/Parameter.h"
+#include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -28,21 +29,8 @@
 
 namespace viewtest {
 
-inline void Flush()
-{
-    for (int i = 0; i < 4; ++i) wxTheApp->ProcessPendingEvents();
-}
-
-template <typename Condition>
-bool YieldUntil(Condition condition, int rounds = 400)
-{
-    for (int i = 0; i < rounds; ++i) {
-        if (condition()) return true;
-        wxYield();
-        wxMilliSleep(2);
-    }
-    return condition();
-}
+using vxtest::Flush;
+using vxtest::YieldUntil;
 
 class TestCamera : public ViewCamera_cls {
 public:
