@@ -8,7 +8,8 @@
 //
 // Full screen is a state of the shown window only: "Full Screen" while it is
 // hidden does nothing, a second "Full Screen" leaves it, and leaving brings
-// the view's tool row back. GUI thread only.
+// the view's tool row back. Keys typed in the view go on to the main
+// window's shortcuts, so Escape leaves full screen. GUI thread only.
 #include <wx/frame.h>
 
 class GLCanvasCtrl_cls;
@@ -25,6 +26,7 @@ public:
 
 private:
     void OnClose(wxCloseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
 
     GLCanvasCtrl_cls* panel;
 };

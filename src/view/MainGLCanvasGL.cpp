@@ -43,6 +43,7 @@ void MainGLCanvas_cls::InitGL()
     SetGLDefaults();
     GLVersionInfo_cls& version = host->GetGLVersion();
     version.Query();
+    host->OnGLVersionQueried(version);
     const wxSize size = GetClientSize();
     projection.SetSize(size.x, size.y);
     ViewSharedGL& shared = GetViewState().gl;

@@ -60,6 +60,8 @@ public:
     virtual ViewCamera_cls* GetActiveCamera() { return nullptr; }
     virtual StereoGram_cls* GetStereo() { return nullptr; }
     virtual GLVersionInfo_cls& GetGLVersion() { return glVersion; }
+    // The first set-up of a view has read the version into GetGLVersion.
+    virtual void OnGLVersionQueried(const GLVersionInfo_cls& version) {}
     virtual Parameter_cls* GetBoxSize() { return nullptr; }
     virtual Parameter_cls* GetBoxRotate() { return nullptr; }
     // Four floats of position and of colour per light, one of each fade;

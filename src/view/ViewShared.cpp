@@ -10,8 +10,9 @@
 #include "core/GLBox.h"
 #include "core/TextCodec.h"
 #include "platform/GLEntryPoints.h"
-#include "view/GLText.h"
+#include "view/GLGlyphs.h"
 #include "view/GLShapes.h"
+#include "view/GLText.h"
 #include "view/GLTexture.h"
 #include "view/OverlayIcon.h"
 #include "view/QuadMesh.h"
@@ -78,6 +79,7 @@ void ViewSharedGL::Build(int majorVersion, int minorVersion)
 {
     if (built) return;
     InitGlut();
+    InstallPrimitiveListCaller();
     platform::EnsureGLEntryPoints();
     versionFlag = majorVersion >= 2 || (majorVersion == 1 && minorVersion >= 5);
 
