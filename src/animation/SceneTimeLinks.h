@@ -41,6 +41,9 @@ public:
     virtual void SelectRow(const wxString& label) {}
     // Recomputes the scroll range after the window's height changed.
     virtual void UpdateScrollbars() {}
+    // The number of edits made in the window since the last call, which
+    // resets it; the main window refreshes its dialogs when it is not 0.
+    virtual int32_t TakeChangeCount() { return 0; }
 };
 
 class FrameReadiness_cls {

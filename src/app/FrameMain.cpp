@@ -166,14 +166,20 @@ FrameMain_cls::~FrameMain_cls()
     // Undo commands point into the data slots' filter lists and the core's
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
-    // The pages go with the window; their callbacks must not reach the
-    // models being deleted below.
-    simBoxPage = playPage = downSizePage = nullptr;
-
     // The views ask the cameras, the stereo settings and the core: they go
     // first, with the window still whole around them.
     views.reset();
     frameViews = nullptr;
+    // The splitter with the pages and the time line, and the
+    // control panel, go before the models they show.
+    delete splitter;
+    splitter = nullptr;
+    previewArea = viewArea = nullptr;
+    filterNotebook = nullptr;
+    timeLinePane = nullptr;
+    delete controlPanelWindow;
+    controlPanelWindow = nullptr;
+
     povRay.reset();
     stereo.reset();
     stereoSettings = nullptr;
