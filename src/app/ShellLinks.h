@@ -27,6 +27,7 @@
 
 class Parameter_cls;
 class Preference_cls;
+class ViewCamera_cls;
 class wxWindow;
 
 // Puts the link in the slot; null puts the doing-nothing default there.
@@ -88,6 +89,13 @@ public:
     // Whether the view shows the free view or a camera's view (the views a
     // camera key can be taken from).
     virtual bool ShowsFreeOrCameraView(int32_t view) { return false; }
+
+    // ---- settings and projects
+    // The views' sections ("--GLCanvas" 0-4) and the anchor's ("--AnchorPos").
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+    virtual wxString WriteConfig() { return wxString(); }
+    // After a file was read: each panel's show buttons follow the loaded flags.
+    virtual void UpdateCheckBoxes() {}
 };
 
 // The one stereo settings object.
@@ -99,6 +107,10 @@ public:
     virtual Parameter_cls* GetEyeDistance() { return nullptr; }
     // Refreshes the stereo dialog when it is shown.
     virtual void RefreshDialog() {}
+    // The "--StereoGram" section.
+    virtual wxString WriteConfig() { return wxString(); }
+    // Shows the stereo dialog ("Stereogram Configure").
+    virtual void ShowDialog() {}
 };
 
 // The camera paths.
@@ -127,6 +139,11 @@ public:
     // position, 1 its stereo focus point, 2 its anchor. The default leaves
     // the point as it is.
     virtual void GetTreeFocus(int32_t source, double point[3]) {}
+    // A camera as the views see it (the one a view binds to); null for an
+    // index the list does not hold.
+    virtual ViewCamera_cls* GetViewCamera(int32_t index) { return nullptr; }
+    // The active camera as the views see it; null without cameras.
+    virtual ViewCamera_cls* GetActiveViewCamera() { return nullptr; }
 };
 
 // The light sources.
