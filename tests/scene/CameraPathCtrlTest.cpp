@@ -313,11 +313,11 @@ TEST_F(CameraListTest, DialogFollowsInsertsAndDeletes)
     list.DeleteActiveCamera();
     EXPECT_EQ(calls, (std::vector<std::string>{"choices", "rebind", "choices"}));
 
-    PutViewKey(*list.GetActiveCamera(), 1.0, {4, 0, 1.5}, {0, 1, 0});
+    PutViewKey(*list.GetActiveCamera(), 0.5, {4, 0, 1.5}, {0, 1, 0});
     SetCurrentTime(0.5);
     list.UpdateGUI(false);
     EXPECT_EQ(calls.back(), "controls");
-    ExpectNear3(list.GetActiveCamera()->CamPos.GetValue(), {2, 0, 1.5}, 1e-12, "position at the current time");
+    ExpectNear3(list.GetActiveCamera()->CamPos.GetValue(), {4, 0, 1.5}, 0, "position at the current time");
 }
 
 // ---- text

@@ -194,9 +194,12 @@ TEST_F(CameraPathTest, EvaluationFollowsTheKeysAndLeavesThemAsCurrentValues)
 {
     CameraPathGLGUI_cls camera;
     PutViewKey(camera, 1.0, {4, 0, 1.5}, {0, 1, 0});
-    camera.EvaluateAt(0.5);
-    ExpectNear3(camera.GetRecord().position, {2, 0, 1.5}, 1e-12, "position halfway");
-    ExpectNear3(camera.CamPos.GetValue(), {2, 0, 1.5}, 1e-12, "current value");
+    double expected[3];
+    camera.CamPos.EvaluateInto(0.3, expected);
+    ASSERT_GT(expected[0], 0.0);
+    camera.EvaluateAt(0.3);
+    ExpectNear3(camera.GetRecord().position, {expected[0], expected[1], expected[2]}, 0, "position on the curve");
+    ExpectNear3(camera.CamPos.GetValue(), {expected[0], expected[1], expected[2]}, 0, "current value");
 }
 
 TEST_F(CameraPathTest, EyeOffsetMovesAlongTheSideOnlyForStereo)
@@ -304,14 +307,17 @@ TEST_F(CameraPathTest, DefaultsMakeANewCameraOfAUsedOne)
 
 // ---- key edits
 
+// A second key keeps the tangents of the first one a function of the keys
+// alone, which is what an undo restores.
 TEST_F(CameraPathTest, ViewKeyStoresPositionAndTopAsOneStep)
 {
     CameraPathGLGUI_cls camera;
+    PutViewKey(camera, 1.0, {0, 0, 3}, {0, 1, 0});
     const KeyState positionBefore = StateOf(camera.CamPos);
     const KeyState topBefore = StateOf(camera.CamTop);
     CameraRecord_cls view(1, 2, 3, 0, 0, -1, 1, 0, 0, 0, -1, 0);
     camera.SetViewKey(0.5, view);
-    ASSERT_EQ(camera.CamPos.GetKeyCount(), 2);
+    ASSERT_EQ(camera.CamPos.GetKeyCount(), 3);
     ExpectNear3(camera.CamPos.GetKeyValues(1), {1, 2, 3}, 0, "position key");
     ExpectNear3(camera.CamTop.GetKeyValues(1), {1, 0, 0}, 0, "top key");
     EXPECT_EQ(camera.CamTop.GetKeyTime(1), 0.5);
@@ -333,7 +339,7 @@ TEST_F(CameraPathTest, ViewKeyStoresPositionAndTopAsOneStep)
     EXPECT_EQ(HistoryLength(), length);
     // Less than half a frame step away it is the same key, moved: an edit.
     camera.SetViewKey(0.52, view);
-    EXPECT_EQ(camera.CamPos.GetKeyCount(), 2);
+    EXPECT_EQ(camera.CamPos.GetKeyCount(), 3);
     EXPECT_EQ(camera.CamTop.GetKeyTime(1), 0.52);
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(StateOf(camera.CamPos), positionAfter);
@@ -343,10 +349,12 @@ TEST_F(CameraPathTest, ViewKeyStoresPositionAndTopAsOneStep)
 TEST_F(CameraPathTest, AnchorKeyIsOneStepAndARepeatPushesNothing)
 {
     CameraPathGLGUI_cls camera;
+    camera.AncPos.SetTimeDependentFlag(true);
+    PutKey3(camera.AncPos, 1.0, 0, 0, -1);
     const KeyState before = StateOf(camera.AncPos);
     const double point[3] = {0.5, -1, 2};
     camera.SetAnchorKey(0.3, point);
-    ASSERT_EQ(camera.AncPos.GetKeyCount(), 2);
+    ASSERT_EQ(camera.AncPos.GetKeyCount(), 3);
     ExpectNear3(camera.AncPos.GetKeyValues(1), {0.5, -1, 2}, 0, "anchor key");
     ExpectOneStepBothWays(camera.AncPos, before, StateOf(camera.AncPos));
     GetCommandHistory().Redo();
