@@ -41,6 +41,8 @@ public:
     virtual void SelectRow(const wxString& label) {}
     // Recomputes the scroll range after the window's height changed.
     virtual void UpdateScrollbars() {}
+    // The row with that label shows another parameter from now on.
+    virtual void SetRowParameter(const wxString& label, Parameter_cls& parameter) {}
 };
 
 class FrameReadiness_cls {

@@ -19,8 +19,10 @@
 #include <wx/statusbr.h>
 
 #include "animation/AnimationContext.h"
+#include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/FrameCameraPaths.h"
 #include "app/FrameMainInitializer.h"
 #include "app/Main.h"
 #include "app/Preference.h"
@@ -112,6 +114,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     // The slots are built with the filter lists of the filter stack, so the
     // Volume entry added below is the one the program keeps.
     InstallFilterListFactory();
+    cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
     dataController = std::make_unique<DF3SeqCtrl_cls>(this, splitter, &GetSceneTime());
     InitInterpolationNames();
     CreatePreviewRenderers();
@@ -506,11 +510,31 @@ void FrameMain_cls::SetCameraKey(int32_t kind)
     cameraPaths->RefreshDialog();
 }
 
+void FrameMain_cls::ReleaseActiveParameter(const wxString& name)
+{
+    Parameter_cls* held = GetActiveParameter();
+    if (!name.empty() && (!held || held->GetName() != name)) return;
+    SetActiveParameter(nullptr);
+    if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)
+        timeLine->SelectRow(wxString());
+}
+
 // ---- links
 
 void FrameMain_cls::SetViews(std::unique_ptr<ViewsLink_cls> link) { ReplaceLink(views, std::move(link)); }
-void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link) { ReplaceLink(stereo, std::move(link)); }
-void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link) { ReplaceLink(cameraPaths, std::move(link)); }
+
+// The cameras follow the stereo settings they are linked with.
+void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link)
+{
+    ReplaceLink(stereo, std::move(link));
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+}
+
+void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
+{
+    ReplaceLink(cameraPaths, std::move(link));
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+}
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
 
 void FrameMain_cls::SetFilterPanelArea(std::unique_ptr<FilterPanelAreaLink_cls> link)

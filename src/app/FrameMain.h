@@ -138,6 +138,9 @@ public:
     // Kind 0: the active camera's position keys from the view navigated last
     // (only when it shows the free or a camera view); kind 1: its anchor key.
     void SetCameraKey(int32_t kind);
+    // Releases the parameter under the 3D manipulator when the name is empty
+    // or is that parameter's, and then deselects every time-line row.
+    void ReleaseActiveParameter(const wxString& name);
 
     // ---- the main loop and its redraws
     void PlayStep();

@@ -25,6 +25,9 @@
 
 #include <wx/string.h>
 
+class CameraPathCtrl_cls;
+class CameraRecord_cls;
+class CameraStereoLink_cls;
 class Parameter_cls;
 class Preference_cls;
 class wxWindow;
@@ -85,6 +88,10 @@ public:
     // Whether the view shows the free view or a camera's view (the views a
     // camera key can be taken from).
     virtual bool ShowsFreeOrCameraView(int32_t view) { return false; }
+    // A copy of the view's own camera record; false when there is no such view.
+    virtual bool GetViewRecord(int32_t view, CameraRecord_cls& record) { return false; }
+    // The anchor point the views share (three values); false without views.
+    virtual bool GetAnchorPoint(double* point) { return false; }
 };
 
 // The one stereo settings object.
@@ -96,6 +103,8 @@ public:
     virtual Parameter_cls* GetEyeDistance() { return nullptr; }
     // Refreshes the stereo dialog when it is shown.
     virtual void RefreshDialog() {}
+    // What the cameras read of the stereo settings; null: a plain view.
+    virtual CameraStereoLink_cls* GetCameraStereo() { return nullptr; }
 };
 
 // The camera paths.
@@ -120,6 +129,16 @@ public:
     virtual void SetKeyFromView(int32_t kind, int32_t view, double time) {}
     // The number of cameras in use.
     virtual int32_t GetCount() { return 0; }
+    // The camera list itself (views, scene writer, dialogs); null without one.
+    virtual CameraPathCtrl_cls* GetList() { return nullptr; }
+    // Links every camera to the stereo settings (null: a plain view).
+    virtual void LinkStereo(CameraStereoLink_cls* stereo) {}
+    // The time-line rows "[Cam XYZ]" and "[Anc XYZ]" show the active camera's
+    // position and anchor, and the 3D manipulator follows them (command 6105).
+    virtual void BindCameraRows() {}
+    // The cameras' part of a project (with the cameras) or of the settings
+    // file (without).
+    virtual wxString WriteConfig(bool withCameras) { return wxString(); }
 };
 
 // The light sources.

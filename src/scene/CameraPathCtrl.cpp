@@ -43,10 +43,8 @@ void CameraListHost_cls::ReleaseActiveParameter(const wxString& name)
 CameraPathCtrl_cls::CameraPathCtrl_cls(CameraListHost_cls* listHost, CameraStereoLink_cls* stereo)
     : host(listHost ? listHost : &defaultHost)
 {
-    for (auto& camera : cameras) {
-        camera = std::make_unique<CameraPathGLGUI_cls>();
-        camera->SetStereoGram(stereo);
-    }
+    for (auto& camera : cameras) camera = std::make_unique<CameraPathGLGUI_cls>();
+    SetStereoGram(stereo);
     items.Add(&count, wxT("CameraNum="), wxT("1"));
     items.Add(&useEnsemble, wxT("UseEnsemble="), wxT("0"));
     items.Add(&ensembleSamples, wxT("EnsembleSampleNum="), wxT("4"));
@@ -155,6 +153,11 @@ void CameraPathCtrl_cls::DeleteCamera(int32_t index)
 void CameraPathCtrl_cls::EvaluateAll(double t)
 {
     for (auto& camera : cameras) camera->EvaluateAt(t);
+}
+
+void CameraPathCtrl_cls::SetStereoGram(CameraStereoLink_cls* stereo)
+{
+    for (auto& camera : cameras) camera->SetStereoGram(stereo);
 }
 
 // ---- text

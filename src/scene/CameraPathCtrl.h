@@ -106,6 +106,8 @@ public:
 
     // Every camera of the pool (all sixteen) at time t.
     void EvaluateAll(double t);
+    // Links all sixteen cameras to the stereo settings (null: a plain view).
+    void SetStereoGram(CameraStereoLink_cls* stereo);
 
     void ReadConfig(std::istream& stream, const wxString& line);
     wxString WriteConfig(bool withCameras);
