@@ -10,7 +10,9 @@ Only the extraction is timed (after one warm-up run); loading the volume and
 building the VTK image are not. VTK's parallel filters use at most the given
 thread count; vtkMarchingCubes and scikit-image run on one thread.
 
-usage: mc_reference.py RAW NX NY NZ THRESHOLD THREADS RUNS
+usage: mc_reference.py RAW NX NY NZ THRESHOLD THREADS RUNS [NAME...]
+
+With names, only those references run.
 """
 import statistics
 import sys
@@ -46,6 +48,11 @@ def main():
     raw, nx, ny, nz, threshold, threads, runs = sys.argv[1:8]
     nx, ny, nz, threads, runs = int(nx), int(ny), int(nz), int(threads), int(runs)
     threshold = float(threshold)
+    wanted = set(sys.argv[8:])
+
+    def runs_reference(name):
+        return not wanted or name in wanted
+
     volume = np.fromfile(raw, dtype=np.uint8)
     if volume.size != nx * ny * nz:
         sys.exit("volume size does not match the dimensions")
@@ -57,6 +64,8 @@ def main():
 
     for name, filter_class, used in (("vtkFlyingEdges3D", vtk.vtkFlyingEdges3D, threads),
                                      ("vtkMarchingCubes", vtk.vtkMarchingCubes, 1)):
+        if not runs_reference(name):
+            continue
         contour = vtk_filter(filter_class, image, threshold)
 
         def run():
@@ -66,7 +75,7 @@ def main():
         seconds = median_seconds(runs, run)
         print(f"REF {name} {used} {seconds:.6f} {contour.GetOutput().GetNumberOfPolys()}", flush=True)
 
-    if threads == 1:
+    if threads == 1 and runs_reference("skimage.marching_cubes"):
         grid = volume.reshape(nz, ny, nx)
         result = {}
 

@@ -17,8 +17,15 @@ std::vector<unsigned char> BlobVolume(int size)
         state = state * 1103515245u + 12345u;
         return ((state >> 8) & 0xFFFF) / 65535.0;
     };
+    // Laid out in the voxels of a 256 cube and scaled with the size, so every
+    // size holds the same shapes (the factor 1 at 256 changes no bit).
+    const double scale = size / 256.0;
     for (int i = 0; i < 14; ++i) {
-        blobs.push_back({24 + next() * 208, 24 + next() * 208, 24 + next() * 208, 28 + next() * 30});
+        const double x = 24 + next() * 208;
+        const double y = 24 + next() * 208;
+        const double z = 24 + next() * 208;
+        const double radius = 28 + next() * 30;
+        blobs.push_back({x * scale, y * scale, z * scale, radius * scale});
     }
     std::vector<unsigned char> volume(static_cast<std::size_t>(size) * size * size);
     std::vector<double> sum(size);

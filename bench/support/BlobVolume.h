@@ -6,7 +6,8 @@ namespace vxbench {
 
 // size^3 voxels, x fastest. Fourteen blobs at fixed pseudo-random places;
 // each adds (1 - d^2/R^2)^2 inside its radius R; the sum, clamped to 1, is
-// scaled to 0..255. Made for size 256 (the places and radii are in voxels).
+// scaled to 0..255. Places and radii are given for size 256 and scaled with
+// the size, so a larger cube holds the same blobs at a finer sampling.
 std::vector<unsigned char> BlobVolume(int size);
 
 } // namespace vxbench

@@ -4,14 +4,12 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "core/FilterThreadCount.h"
 #include "core/MessageBox.h"
+#include "core/WorkerPool.h"
 #include "filters/FilterGlobals.h"
 #include "iso/VertexWeld.h"
 
@@ -21,38 +19,20 @@
 
 namespace {
 
-// Runs body(worker, task) for every task on up to `threadCount` workers, the
-// calling thread being worker 0; each worker takes the next task in turn.
-// Returns when every task is done.
-void RunTasks(int threadCount, int taskCount, const std::function<void(int, int)>& body)
-{
-    const int workers = std::min(threadCount, taskCount);
-    if (workers <= 1) {
-        for (int task = 0; task < taskCount; ++task) body(0, task);
-        return;
-    }
-    std::atomic<int> nextTask{0};
-    auto work = [&](int worker) {
-        for (;;) {
-            const int task = nextTask.fetch_add(1, std::memory_order_relaxed);
-            if (task >= taskCount) return;
-            body(worker, task);
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(workers - 1);
-    try {
-        for (int worker = 1; worker < workers; ++worker) threads.emplace_back(work, worker);
-    } catch (const std::system_error&) {
-        FatalErrorExit(nullptr, "Error!", "Can't create thread");
-    }
-    work(0);
-    for (std::thread& thread : threads) thread.join();
-}
+// Soup memory (iso/SoupArena.h). Runs of 4 MiB per stream hold a few of the
+// largest blocks of a 512^3 volume, so few blocks move to a new run. An
+// arena holds every soup the volume can give (45 floats per cell) up to
+// 1 GiB per stream; address space is only reserved, so its size costs
+// nothing. Volumes of 4 Mi voxels and more take large pages: their soups
+// (and the volume itself) are megabytes, while a large page given to a tiny
+// soup would cost more than it saves.
+constexpr std::int64_t kSoupRunFloats = std::int64_t{1} << 20;
+constexpr std::int64_t kSoupArenaMaxFloats = std::int64_t{1} << 28;
+constexpr std::int64_t kLargePageVolume = std::int64_t{1} << 22;
 
-int BlockIndex(int iz, int iy, int ix)
+std::int64_t SoupArenaFloats(std::int64_t cells)
 {
-    return MarchingCube_cls::kBlocksPerAxis * (MarchingCube_cls::kBlocksPerAxis * iz + iy) + ix;
+    return std::clamp(cells * 45, kSoupRunFloats, kSoupArenaMaxFloats);
 }
 
 } // namespace
@@ -137,51 +117,67 @@ void MarchingCube_cls::BlockMinMax(const unsigned char* voxels, int zFirst, int 
     maximum = high;
 }
 
-void MarchingCube_cls::ComputeBlockRanges(const unsigned char* voxels)
+MarchingBlockRange MarchingCube_cls::BlockCells(int block) const
 {
-    const int dims[3] = {nx, ny, nz};
-    RunTasks(GetThreadCount(), kBlockCount, [&](int, int block) {
-        const int ix = block % kBlocksPerAxis;
-        const int iy = block / kBlocksPerAxis % kBlocksPerAxis;
-        const int iz = block / (kBlocksPerAxis * kBlocksPerAxis);
-        const int index[3] = {ix, iy, iz};
-        int first[3];
-        int end[3];
-        bool empty = false;
-        for (int axis = 0; axis < 3; ++axis) {
-            first[axis] = BlockStart(dims[axis], index[axis]);
-            const int cellEnd = BlockStart(dims[axis], index[axis] + 1);
-            empty = empty || cellEnd <= first[axis];
-            // The corners of the block's cells: one layer more, which for the
-            // last block is the wrapped layer 0.
-            end[axis] = cellEnd + 1;
-        }
-        unsigned char low = 255;
-        unsigned char high = 0;
-        if (!empty) BlockMinMax(voxels, first[2], end[2], first[1], end[1], first[0], end[0], low, high);
-        blockMinimum[iz][iy][ix] = low;
-        blockMaximum[iz][iy][ix] = high;
-    });
+    const int ix = block % kBlocksPerAxis;
+    const int iy = block / kBlocksPerAxis % kBlocksPerAxis;
+    const int iz = block / (kBlocksPerAxis * kBlocksPerAxis);
+    MarchingBlockRange range;
+    range.xFirst = BlockStart(nx, ix);
+    range.xEnd = BlockStart(nx, ix + 1);
+    range.yFirst = BlockStart(ny, iy);
+    range.yEnd = BlockStart(ny, iy + 1);
+    range.zFirst = BlockStart(nz, iz);
+    range.zEnd = BlockStart(nz, iz + 1);
+    return range;
+}
+
+void MarchingCube_cls::ComputeBlockRange(const unsigned char* voxels, int block)
+{
+    const MarchingBlockRange cells = BlockCells(block);
+    unsigned char low = 255;
+    unsigned char high = 0;
+    // The corners of the block's cells: one layer more on each axis, which
+    // for the last block is the wrapped layer 0.
+    if (cells.xEnd > cells.xFirst && cells.yEnd > cells.yFirst && cells.zEnd > cells.zFirst) {
+        BlockMinMax(voxels, cells.zFirst, cells.zEnd + 1, cells.yFirst, cells.yEnd + 1, cells.xFirst, cells.xEnd + 1,
+                    low, high);
+    }
+    const int ix = block % kBlocksPerAxis;
+    const int iy = block / kBlocksPerAxis % kBlocksPerAxis;
+    const int iz = block / (kBlocksPerAxis * kBlocksPerAxis);
+    blockMinimum[iz][iy][ix] = low;
+    blockMaximum[iz][iy][ix] = high;
 }
 
 bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz, bool sseVariant,
                              bool recomputeRanges, bool lightWeld, bool closeSurface, bool highQualityNormals)
 {
-    // The last build's soups are written over where blocks are marched again
-    // (see ThreadMarching::March); the rest are released at the end.
-    std::vector<RawFloatBuffer> previousVertices = std::move(rawVertices);
-    std::vector<RawFloatBuffer> previousNormals = std::move(rawNormals);
-    std::vector<std::int64_t> previousCounts = std::move(rawCounts);
-    Reset();
-    for (int b = 0; b < kBlockEntries && b < static_cast<int>(previousCounts.size()); ++b) {
-        if (previousCounts[b] > 0 && previousVertices[b] && previousNormals[b]) {
-            rawVertices[b] = std::move(previousVertices[b]);
-            rawNormals[b] = std::move(previousNormals[b]);
-            rawCounts[b] = previousCounts[b];
+    // The arenas of the last build's soups are written over by this one when
+    // nothing else holds them: their pages are already there.
+    std::vector<SoupArena*> reused;
+    for (int b = 0; b < static_cast<int>(rawVertices.size()); ++b) {
+        for (const RawFloatBuffer* buffer : {&rawVertices[b], &rawNormals[b]}) {
+            SoupArena* arena = buffer->get_deleter().arena;
+            if (*buffer && arena && std::find(reused.begin(), reused.end(), arena) == reused.end()) {
+                arena->AddReference();
+                reused.push_back(arena);
+            }
         }
     }
-    previousVertices.clear();
-    previousNormals.clear();
+    // What each block produced last time orders this build's work.
+    const std::vector<std::int64_t> previousKept = std::move(keptRawCounts);
+    Reset();
+    std::erase_if(reused, [](SoupArena* arena) {
+        if (arena->Unshared()) {
+            arena->Rewind();
+            return false;
+        }
+        arena->Release();
+        return true;
+    });
+    const std::int64_t cells = static_cast<std::int64_t>(std::max(nx, 0)) * std::max(ny, 0) * std::max(nz, 0);
+    SoupArenaSet arenas(SoupArenaFloats(cells), kSoupRunFloats, cells >= kLargePageVolume, std::move(reused));
     this->nx = nx;
     this->ny = ny;
     this->nz = nz;
@@ -194,7 +190,7 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     if (!voxels || nx <= 0 || ny <= 0 || nz <= 0 ||
         // Clearing the faces of an axis below two voxels would clear everything.
         (closeSurface && (nx < 2 || ny < 2 || nz < 2))) {
-        ReleaseUnmarched();
+        keptRawCounts = rawCounts;
         return true;
     }
 
@@ -206,7 +202,7 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
         const std::size_t volumeBytes = sliceBytes * static_cast<std::size_t>(nz);
         closedCopy.reset(new (std::nothrow) unsigned char[volumeBytes]);
         if (!closedCopy) {
-            ReleaseUnmarched();
+            keptRawCounts = rawCounts;
             return false;
         }
         unsigned char* copy = closedCopy.get();
@@ -227,85 +223,73 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
 
     const bool sameSource = rangesValid_ && rangesClosed_ == closeSurface && rangeDims_[0] == nx &&
                             rangeDims_[1] == ny && rangeDims_[2] == nz;
-    if (recomputeRanges || !sameSource) {
-        ComputeBlockRanges(marched);
+    const bool computeRanges = recomputeRanges || !sameSource;
+    const bool complete =
+        StartMarching(marched, sseVariant, lightWeld, highQualityNormals, computeRanges, previousKept, arenas);
+    if (computeRanges) {
         rangesValid_ = true;
         rangesClosed_ = closeSurface;
         rangeDims_[0] = nx;
         rangeDims_[1] = ny;
         rangeDims_[2] = nz;
     }
-
-    const bool complete = StartMarching(marched, sseVariant, lightWeld, highQualityNormals);
-    ReleaseUnmarched();
+    keptRawCounts = rawCounts;
     if (lightWeld) RunLightOptimize();
     return complete;
 }
 
 bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVariant, bool /*lightWeld*/,
-                                     bool highQualityNormals)
+                                     bool highQualityNormals, bool computeRanges,
+                                     const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas)
 {
     const int truncatedThreshold = static_cast<int>(threshold);
-    std::vector<int> selected;
-    std::vector<MarchingBlockRange> ranges;
-    for (int iz = 0; iz < kBlocksPerAxis; ++iz) {
-        for (int iy = 0; iy < kBlocksPerAxis; ++iy) {
-            for (int ix = 0; ix < kBlocksPerAxis; ++ix) {
-                if (blockMinimum[iz][iy][ix] > truncatedThreshold || truncatedThreshold > blockMaximum[iz][iy][ix]) {
-                    continue;
-                }
-                MarchingBlockRange range;
-                range.xFirst = BlockStart(nx, ix);
-                range.xEnd = BlockStart(nx, ix + 1);
-                range.yFirst = BlockStart(ny, iy);
-                range.yEnd = BlockStart(ny, iy + 1);
-                range.zFirst = BlockStart(nz, iz);
-                range.zEnd = BlockStart(nz, iz + 1);
-                if (range.xEnd <= range.xFirst || range.yEnd <= range.yFirst || range.zEnd <= range.zFirst) continue;
-                selected.push_back(BlockIndex(iz, iy, ix));
-                ranges.push_back(range);
-            }
-        }
+    auto selected = [&](int block) {
+        const int ix = block % kBlocksPerAxis;
+        const int iy = block / kBlocksPerAxis % kBlocksPerAxis;
+        const int iz = block / (kBlocksPerAxis * kBlocksPerAxis);
+        return blockMinimum[iz][iy][ix] <= truncatedThreshold && truncatedThreshold <= blockMaximum[iz][iy][ix];
+    };
+    // A block's range is computed by the task that may march it, so that
+    // ranges and marching share one start of the workers and one pass over
+    // the block's voxels. Blocks that gave the most triangles last time go
+    // first: the last tasks are then short ones and the workers finish
+    // together. The order changes who marches a block, never its soup.
+    std::vector<int> tasks;
+    tasks.reserve(kBlockCount);
+    for (int block = 0; block < kBlockCount; ++block) {
+        if (computeRanges || selected(block)) tasks.push_back(block);
     }
+    auto previous = [&](int block) {
+        return block < static_cast<int>(previousCounts.size()) ? previousCounts[block] : std::int64_t{0};
+    };
+    std::stable_sort(tasks.begin(), tasks.end(), [&](int a, int b) { return previous(a) > previous(b); });
 
-    const int workerCount = std::max(1, std::min(GetThreadCount(), static_cast<int>(selected.size())));
+    const int workerCount = std::max(1, std::min(GetThreadCount(), static_cast<int>(tasks.size())));
     std::vector<std::unique_ptr<ThreadMarching>> workers;
     for (int w = 0; w < workerCount; ++w) {
         workers.push_back(
-            std::make_unique<ThreadMarching>(voxels, nx, ny, nz, threshold, highQualityNormals || sseVariant));
+            std::make_unique<ThreadMarching>(voxels, nx, ny, nz, threshold, highQualityNormals || sseVariant, arenas));
     }
     std::atomic<bool> complete{true};
-    RunTasks(workerCount, static_cast<int>(selected.size()), [&](int worker, int task) {
-        const int block = selected[task];
+    RunWorkerTasks(workerCount, static_cast<int>(tasks.size()), [&](int worker, int task) {
+        const int block = tasks[task];
+        if (computeRanges) ComputeBlockRange(voxels, block);
+        if (!selected(block)) return;
+        const MarchingBlockRange range = BlockCells(block);
+        if (range.xEnd <= range.xFirst || range.yEnd <= range.yFirst || range.zEnd <= range.zFirst) return;
         MarchingBlockSoup soup;
-        soup.vertices = std::move(rawVertices[block]);
-        soup.normals = std::move(rawNormals[block]);
-        soup.floatCount = rawCounts[block];
-        if (!workers[worker]->March(ranges[task], soup)) complete.store(false, std::memory_order_relaxed);
+        if (!workers[worker]->March(range, soup)) complete.store(false, std::memory_order_relaxed);
         rawVertices[block] = std::move(soup.vertices);
         rawNormals[block] = std::move(soup.normals);
         rawCounts[block] = soup.floatCount;
-        marched_[block] = 1;
     });
     return complete.load();
-}
-
-void MarchingCube_cls::ReleaseUnmarched()
-{
-    for (int b = 0; b < kBlockEntries; ++b) {
-        if (marched_[b]) continue;
-        rawVertices[b].reset();
-        rawNormals[b].reset();
-        rawCounts[b] = 0;
-    }
-    marched_.assign(kBlockEntries, 0);
-    keptRawCounts = rawCounts;
 }
 
 template <class Work> void MarchingCube_cls::ForBlocks(const std::vector<int>& blocks, Work work)
 {
     // Each worker takes the next block in turn and touches only its entries.
-    RunTasks(GetFilterThreadCount(), static_cast<int>(blocks.size()), [&](int, int task) { work(blocks[task]); });
+    RunWorkerTasks(GetFilterThreadCount(), static_cast<int>(blocks.size()), [&](int, int task) { work(blocks[task]); });
 }
 
 void MarchingCube_cls::ResetLightLevel()

@@ -40,17 +40,25 @@
 // blocks; exact float equality welds them. Normals point from higher
 // towards lower voxel values (out of a bright blob).
 //
-// Threads. Build marches the selected blocks on up to the filter thread
-// count of workers (one of them the calling thread), each taking the next
-// block in turn; every block is marched from its own range alone, so the
-// soups are the same bits for every thread count. Build returns when all
-// are done. Workers read the voxels and write only their own block entries.
+// Threads. Build runs one task per block on up to the filter thread count
+// of workers of the shared pool (core/WorkerPool.h; one of them the calling
+// thread): the task computes the block's range when ranges are due, and
+// marches the block when it is selected, so one start of the workers and one
+// pass over a block's voxels serve both. Blocks that gave the most triangles
+// in the last build are handed out first, so that the workers run out of
+// work together. Every block is marched from its own range alone, so the
+// soups are the same bits for every thread count and every order. Build
+// returns when all are done. Workers read the voxels and write only their
+// own block entries.
 //
-// Memory. A block's soup grows with what it produces and ends at its exact
-// size; a rebuild writes over the block's previous soup rather than fresh
-// memory. When memory runs out the block is left without soup and Build
-// answers false so that the owner can tell the user. Nothing else is
-// reported.
+// Memory. The soups are cut from arenas (iso/SoupArena.h): each worker
+// writes its blocks one after the other into a run of them, each block in
+// place and at its exact size. A rebuild rewinds the arenas of the last
+// build and writes over their pages rather than over fresh memory; an arena
+// goes back to the system when the last soup cut from it is released (by
+// the weld, Reset, the next build or the destructor). When memory runs out
+// the block is left without soup and Build answers false so that the owner
+// can tell the user. Nothing else is reported.
 //
 // Mesh files. WriteMesh2 and WriteObj append the middle-level mesh (weld
 // first) to a text: a POV-Ray mesh2 declaration or a Wavefront OBJ text.
@@ -163,12 +171,9 @@ private:
     bool rangesClosed_ = false;
     int rangeDims_[3] = {0, 0, 0};
 
-    // Blocks marched by the running build; the others drop the soup they
-    // kept from the last build.
-    std::vector<unsigned char> marched_ = std::vector<unsigned char>(kBlockEntries, 0);
-
-    void ReleaseUnmarched();
-    void ComputeBlockRanges(const unsigned char* voxels);
-    bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals);
+    MarchingBlockRange BlockCells(int block) const;
+    void ComputeBlockRange(const unsigned char* voxels, int block);
+    bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals,
+                       bool computeRanges, const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas);
     template <class Work> void ForBlocks(const std::vector<int>& blocks, Work work);
 };

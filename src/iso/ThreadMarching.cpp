@@ -14,8 +14,6 @@ constexpr unsigned char kMixed = 0;
 constexpr unsigned char kAllAbove = 1;
 constexpr unsigned char kAllBelow = 2;
 
-constexpr std::int64_t kFirstCapacity = 4096;
-
 // The interpolation step of the trilinear sampler. With a fraction of 0 or 1
 // it returns one of its ends exactly, so a point sampled from the cell on
 // either side of a face gives the same bits.
@@ -46,6 +44,20 @@ int PositiveModulo(long long value, int n)
     return static_cast<int>(r < 0 ? r + n : r);
 }
 
+// The per-block working memory of the marching, kept by each thread that
+// marches: workers live for one build, but their threads (the calling thread
+// and the pool's) live on, and the block caches of a large volume are large
+// enough that allocating them again would fault in fresh pages every build.
+struct BlockCaches {
+    std::vector<std::size_t> axisOffset[3];
+    std::vector<unsigned char> below[2];
+    std::vector<unsigned char> rowState[2];
+    std::vector<ThreadMarching::EdgeVertex> xEdges[2];
+    std::vector<ThreadMarching::EdgeVertex> yEdges[2];
+    std::vector<ThreadMarching::EdgeVertex> zEdges;
+    std::vector<unsigned char> columns;
+};
+
 unsigned char StateOf(int belowCount, int total)
 {
     return belowCount == 0 ? kAllAbove : belowCount == total ? kAllBelow : kMixed;
@@ -54,8 +66,8 @@ unsigned char StateOf(int belowCount, int total)
 } // namespace
 
 ThreadMarching::ThreadMarching(const unsigned char* voxels, int nx, int ny, int nz, float threshold,
-                               bool highQualityNormals)
-    : voxels_(voxels), dims_{nx, ny, nz}, threshold_(threshold), highQuality_(highQualityNormals)
+                               bool highQualityNormals, SoupArenaSet& arenas)
+    : voxels_(voxels), dims_{nx, ny, nz}, threshold_(threshold), highQuality_(highQualityNormals), arenas_(&arenas)
 {
     // Voxels are integers, so "v <= T" is "v <= floor(T)"; a NaN or negative
     // threshold puts nothing below.
@@ -242,16 +254,19 @@ void ThreadMarching::ComputeVerticalEdges(int z, int lower, int upper, const Mar
 
 bool ThreadMarching::Reserve(std::int64_t floats)
 {
-    if (outCount_ + floats <= outCapacity_) return true;
-    const std::int64_t capacity = std::max({outCapacity_ * 2, outCount_ + floats, kFirstCapacity});
-    const std::size_t bytes = static_cast<std::size_t>(capacity) * sizeof(float);
-    float* vertices = static_cast<float*>(std::realloc(outVertices_, bytes));
-    if (!vertices) return false;
-    outVertices_ = vertices;
-    float* normals = static_cast<float*>(std::realloc(outNormals_, bytes));
-    if (!normals) return false;
-    outNormals_ = normals;
-    outCapacity_ = capacity;
+    if (runUsed_ + floats <= run_.capacity) return true;
+    // The block goes on in a new run, with what it has written so far; the
+    // doubling keeps a block larger than a run from moving often.
+    const std::int64_t written = runUsed_ - blockStart_;
+    const SoupArenaSet::Run next = arenas_->Claim(2 * (written + floats));
+    if (!next.arena) return false;
+    if (written > 0) {
+        std::memcpy(next.vertices, run_.vertices + blockStart_, static_cast<std::size_t>(written) * sizeof(float));
+        std::memcpy(next.normals, run_.normals + blockStart_, static_cast<std::size_t>(written) * sizeof(float));
+    }
+    run_ = next;
+    blockStart_ = 0;
+    runUsed_ = written;
     return true;
 }
 
@@ -288,46 +303,48 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
             const int* triangles = mc::kTriTable[index];
             int points = 0;
             while (points < 15 && triangles[points] >= 0) ++points;
-            // Exactly what the cell adds: a block rebuilt with the same
-            // triangles then fits its previous buffers without growing.
             if (!Reserve(3 * points)) return false;
-            float* vertexOut = outVertices_ + outCount_;
-            float* normalOut = outNormals_ + outCount_;
+            float* vertexOut = run_.vertices + runUsed_;
+            float* normalOut = run_.normals + runUsed_;
             for (int k = 0; k < points; ++k) {
                 const EdgeVertex* point = edge[triangles[k]];
                 std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
                 std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
             }
-            outCount_ += 3 * points;
+            runUsed_ += 3 * points;
         }
     }
     return true;
 }
 
-ThreadMarching::~ThreadMarching()
+void ThreadMarching::SwapCaches()
 {
-    std::free(scratchVertices_);
-    std::free(scratchNormals_);
+    thread_local BlockCaches kept;
+    for (int axis = 0; axis < 3; ++axis) axisOffset_[axis].swap(kept.axisOffset[axis]);
+    for (int slot = 0; slot < 2; ++slot) {
+        below_[slot].swap(kept.below[slot]);
+        rowState_[slot].swap(kept.rowState[slot]);
+        xEdges_[slot].swap(kept.xEdges[slot]);
+        yEdges_[slot].swap(kept.yEdges[slot]);
+    }
+    zEdges_.swap(kept.zEdges);
+    columns_.swap(kept.columns);
 }
 
 bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup)
 {
-    // A block with a soup from the last build is written over it, which
-    // spares fresh pages when a frame is rebuilt at another level; a block
-    // without one is written to the worker's scratch and copied out once.
-    const bool intoScratch = !soup.vertices || !soup.normals;
-    if (intoScratch) {
-        soup = MarchingBlockSoup();
-        outVertices_ = scratchVertices_;
-        outNormals_ = scratchNormals_;
-        outCapacity_ = scratchCapacity_;
-    } else {
-        outVertices_ = soup.vertices.release();
-        outNormals_ = soup.normals.release();
-        outCapacity_ = soup.floatCount;
-    }
-    outCount_ = 0;
-    soup.floatCount = 0;
+    // The block works in the caches of the thread that runs it, and gives
+    // them back at the end.
+    SwapCaches();
+    const bool ok = MarchBlock(range, soup);
+    SwapCaches();
+    return ok;
+}
+
+bool ThreadMarching::MarchBlock(const MarchingBlockRange& range, MarchingBlockSoup& soup)
+{
+    soup = MarchingBlockSoup();
+    blockStart_ = runUsed_;
 
     const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
     bool ok = true;
@@ -357,41 +374,17 @@ bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& s
         }
     }
 
-    const std::int64_t written = ok ? outCount_ : 0;
-    const std::int64_t capacity = outCapacity_;
-    float* vertices = outVertices_;
-    float* normals = outNormals_;
-    outVertices_ = outNormals_ = nullptr;
-    outCount_ = outCapacity_ = 0;
-    const std::size_t bytes = static_cast<std::size_t>(written) * sizeof(float);
-    if (intoScratch) {
-        scratchVertices_ = vertices;
-        scratchNormals_ = normals;
-        scratchCapacity_ = capacity;
-        if (written == 0) return ok;
-        RawFloatBuffer exactVertices(static_cast<float*>(std::malloc(bytes)));
-        RawFloatBuffer exactNormals(static_cast<float*>(std::malloc(bytes)));
-        if (!exactVertices || !exactNormals) return false;
-        std::memcpy(exactVertices.get(), vertices, bytes);
-        std::memcpy(exactNormals.get(), normals, bytes);
-        soup.vertices = std::move(exactVertices);
-        soup.normals = std::move(exactNormals);
-        soup.floatCount = written;
-        return true;
+    const std::int64_t written = runUsed_ - blockStart_;
+    if (!ok) {
+        // The run's space is taken by the next block instead.
+        runUsed_ = blockStart_;
+        return false;
     }
-    if (written == 0) {
-        std::free(vertices);
-        std::free(normals);
-        return ok;
-    }
-    // Trim to the exact size: in place, and a refused shrink keeps the
-    // larger buffer.
-    if (written < capacity) {
-        if (float* trimmed = static_cast<float*>(std::realloc(vertices, bytes))) vertices = trimmed;
-        if (float* trimmed = static_cast<float*>(std::realloc(normals, bytes))) normals = trimmed;
-    }
-    soup.vertices.reset(vertices);
-    soup.normals.reset(normals);
+    if (written == 0) return true;
+    run_.arena->AddReference();
+    soup.vertices = RawFloatBuffer(run_.vertices + blockStart_, RawFloatFree{run_.arena});
+    run_.arena->AddReference();
+    soup.normals = RawFloatBuffer(run_.normals + blockStart_, RawFloatFree{run_.arena});
     soup.floatCount = written;
     return true;
 }

@@ -21,22 +21,15 @@
 // quality ones difference the points half a voxel below and above. A zero
 // gradient gives (0, 0, 1).
 //
-// A worker is reused for many blocks by one thread; its edge caches grow to
-// the largest block it meets. A soup grows geometrically while it is written
-// (in a scratch kept from block to block, or over the block's previous soup)
-// and ends in buffers of its exact size. A worker reads the
-// voxels and the constant tables only, and writes only its own caches and
-// the block buffers it is given.
+// A worker marches many blocks on one thread, in edge caches that the thread
+// keeps from build to build (they grow to the largest block met). It writes the soups of its blocks one after
+// the other into a run of its build's arenas (iso/SoupArena.h), each block
+// in place and at its exact size. A worker reads the voxels and the
+// constant tables only, and writes only its own caches and runs.
 #include <cstdint>
-#include <cstdlib>
-#include <memory>
 #include <vector>
 
-// Soup buffers live on the C heap and have exactly the block's size.
-struct RawFloatFree {
-    void operator()(float* buffer) const { std::free(buffer); }
-};
-using RawFloatBuffer = std::unique_ptr<float[], RawFloatFree>;
+#include "iso/SoupArena.h"
 
 // The cells of one block: lower corners from first up to, not including, end.
 struct MarchingBlockRange {
@@ -54,16 +47,14 @@ struct MarchingBlockSoup {
 class ThreadMarching {
 public:
     // threshold: level x 255; a voxel at or below it lies on the lower side.
-    ThreadMarching(const unsigned char* voxels, int nx, int ny, int nz, float threshold, bool highQualityNormals);
-    ~ThreadMarching();
+    // The soups are cut from `arenas`, which must outlive the worker.
+    ThreadMarching(const unsigned char* voxels, int nx, int ny, int nz, float threshold, bool highQualityNormals,
+                   SoupArenaSet& arenas);
     ThreadMarching(const ThreadMarching&) = delete;
     ThreadMarching& operator=(const ThreadMarching&) = delete;
 
-    // Marches the block into `soup`. Buffers that `soup` holds on entry (of
-    // floatCount floats each, the block's soup of the last build) are written
-    // over and resized rather than allocated anew; without them the soup is
-    // written to the worker's scratch and copied out once. On return `soup`
-    // holds the block's triangles in buffers of exactly their size, or
+    // Marches the block into `soup` (whatever it held is dropped). On return
+    // `soup` holds the block's triangles in buffers of exactly their size, or
     // nothing. Answers false when memory ran out; the block then has no soup.
     bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup);
 
@@ -96,17 +87,15 @@ private:
     std::vector<EdgeVertex> zEdges_;
     std::vector<unsigned char> columns_;
 
-    // Kept from block to block, so only the first blocks of a build grow it.
-    float* scratchVertices_ = nullptr;
-    float* scratchNormals_ = nullptr;
-    std::int64_t scratchCapacity_ = 0;
+    // The run the blocks are written to: floats [0, runUsed_) of each stream
+    // are taken, the block in work starts at blockStart_.
+    SoupArenaSet* arenas_;
+    SoupArenaSet::Run run_;
+    std::int64_t runUsed_ = 0;
+    std::int64_t blockStart_ = 0;
 
-    // The soup of the block being marched (the scratch or the block's own).
-    float* outVertices_ = nullptr;
-    float* outNormals_ = nullptr;
-    std::int64_t outCount_ = 0;
-    std::int64_t outCapacity_ = 0;
-
+    void SwapCaches();
+    bool MarchBlock(const MarchingBlockRange& range, MarchingBlockSoup& soup);
     void PrepareBlock(const MarchingBlockRange& range);
     void LoadLayer(int z, int slot, const MarchingBlockRange& range);
     void ComputeLayerEdges(int z, int slot, const MarchingBlockRange& range);

@@ -393,6 +393,88 @@ TEST(MarchingCube, RebuildGivesTheSoupOfAFreshBuild)
     }
 }
 
+TEST(MarchingCube, SoupOutlivingItsStoreIsNotWrittenOver)
+{
+    ScopedThreadCount threads(3);
+    Volume volume = Waves(33, 30, 27);
+    MarchingCube_cls cubes;
+    BuildOn(cubes, volume, 0.5f);
+    int kept = 0;
+    while (cubes.rawCounts[kept] == 0) ++kept;
+    const auto count = static_cast<size_t>(cubes.rawCounts[kept]);
+    RawFloatBuffer keptVertices = std::move(cubes.rawVertices[kept]);
+    RawFloatBuffer keptNormals = std::move(cubes.rawNormals[kept]);
+    const std::vector<float> before(keptVertices.get(), keptVertices.get() + count);
+    const std::vector<float> beforeNormals(keptNormals.get(), keptNormals.get() + count);
+    // Taken out of the store, the soup holds its memory: the rebuild must
+    // not rewind it, and the store's end must not take it away.
+    cubes.rawCounts[kept] = 0;
+    BuildOn(cubes, volume, 0.35f);
+    MarchingCube_cls fresh;
+    BuildOn(fresh, volume, 0.35f);
+    EXPECT_TRUE(SameBits(SoupOf(cubes), SoupOf(fresh)));
+    cubes.Reset();
+    EXPECT_EQ(0, std::memcmp(keptVertices.get(), before.data(), count * sizeof(float)));
+    EXPECT_EQ(0, std::memcmp(keptNormals.get(), beforeNormals.data(), count * sizeof(float)));
+}
+
+TEST(MarchingCube, WeldedSoupsLeaveTheRebuildIntact)
+{
+    ScopedThreadCount threads(4);
+    Volume volume = Waves(40, 36, 30);
+    MarchingCube_cls cubes;
+    BuildOn(cubes, volume, 0.5f);
+    // The weld releases the soups block by block on its workers.
+    cubes.RunLightOptimize();
+    for (int b = 0; b < MarchingCube_cls::kBlockEntries; ++b) ASSERT_EQ(cubes.rawVertices[b], nullptr);
+    for (const float level : {0.45f, 0.45f, 0.6f}) {
+        BuildOn(cubes, volume, level);
+        MarchingCube_cls fresh;
+        BuildOn(fresh, volume, level);
+        EXPECT_TRUE(SameBits(SoupOf(cubes), SoupOf(fresh))) << "level " << level;
+    }
+}
+
+// Blocks marched into runs far shorter than their soups and arenas of a few
+// runs: each block moves to new runs and arenas many times, two workers
+// interleave their runs, and the soups must still be the store's bits.
+TEST(MarchingCube, SoupsMovedToNewRunsAndArenasKeepTheirBits)
+{
+    Volume volume = Waves(36, 33, 30);
+    MarchingCube_cls cubes;
+    BuildOn(cubes, volume, 0.5f);
+    const Soup expected = SoupOf(cubes);
+
+    std::vector<MarchingBlockSoup> soups(MarchingCube_cls::kBlockCount);
+    {
+        SoupArenaSet arenas(3000, 50, false, {});
+        ThreadMarching first(volume.voxels.data(), volume.nx, volume.ny, volume.nz, cubes.threshold, true, arenas);
+        ThreadMarching second(volume.voxels.data(), volume.nx, volume.ny, volume.nz, cubes.threshold, true, arenas);
+        for (int b = 0; b < MarchingCube_cls::kBlockCount; ++b) {
+            const int ix = b % 8, iy = b / 8 % 8, iz = b / 64;
+            MarchingBlockRange range;
+            range.xFirst = MarchingCube_cls::BlockStart(volume.nx, ix);
+            range.xEnd = MarchingCube_cls::BlockStart(volume.nx, ix + 1);
+            range.yFirst = MarchingCube_cls::BlockStart(volume.ny, iy);
+            range.yEnd = MarchingCube_cls::BlockStart(volume.ny, iy + 1);
+            range.zFirst = MarchingCube_cls::BlockStart(volume.nz, iz);
+            range.zEnd = MarchingCube_cls::BlockStart(volume.nz, iz + 1);
+            ASSERT_TRUE((b % 3 == 0 ? second : first).March(range, soups[b]));
+        }
+    }
+    // Read once the set has let its arenas go: the soups hold them.
+    Soup marched(MarchingCube_cls::kBlockEntries);
+    for (int b = 0; b < MarchingCube_cls::kBlockCount; ++b) {
+        const auto count = static_cast<size_t>(soups[b].floatCount);
+        EXPECT_EQ(count == 0, soups[b].vertices == nullptr) << "block " << b;
+        if (count == 0) continue;
+        marched[b].assign(soups[b].vertices.get(), soups[b].vertices.get() + count);
+        marched[b].insert(marched[b].end(), soups[b].normals.get(), soups[b].normals.get() + count);
+    }
+    EXPECT_GT(TriangleCount(cubes), 3000);
+    EXPECT_TRUE(SameBits(marched, expected));
+}
+
 TEST(MarchingCube, SseVariantUsesHighQualityNormals)
 {
     Volume volume = Waves(19, 14, 12);
