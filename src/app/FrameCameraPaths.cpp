@@ -48,4 +48,14 @@ void FrameCameraPaths_cls::BindCameraRows()
     }
 }
 
+void FrameCameraPaths_cls::BindFixedRows(TimeLineLink_cls& timeLine)
+{
+    // Only the position and anchor rows follow the active camera later (6105);
+    // the turns stay the first camera's.
+    CameraPathGLGUI_cls& first = *list.GetSlot(0);
+    timeLine.SetRowParameter(wxT("[Cam XYZ]"), first.CamPos);
+    timeLine.SetRowParameter(wxT("[Cam YPR]"), first.CamRotYPR);
+    timeLine.SetRowParameter(wxT("[Anc XYZ]"), first.AncPos);
+}
+
 void FrameCameraPaths_cls::ReleaseActiveParameter(const wxString& name) { frame.ReleaseActiveParameter(name); }

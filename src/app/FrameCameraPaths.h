@@ -34,6 +34,8 @@ public:
     CameraPathCtrl_cls* GetList() override { return &list; }
     void LinkStereo(CameraStereoLink_cls* stereo) override { list.SetStereoGram(stereo); }
     void BindCameraRows() override;
+    void BindFixedRows(TimeLineLink_cls& timeLine) override;
+    void OrthogonalizeTopKeys() override { list.GetActiveCamera()->OrthogonalizeTopKeys(); }
     wxString WriteConfig(bool withCameras) override { return list.WriteConfig(withCameras); }
 
 private:

@@ -19,6 +19,7 @@
 #include <wx/statusbr.h>
 
 #include "animation/AnimationContext.h"
+#include "animation/CameraTopKeys.h"
 #include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
@@ -116,6 +117,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     InstallFilterListFactory();
     cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    SetCameraTopKeysHook([this] { OrthogonalizeCameraTopKeys(); });
     dataController = std::make_unique<DF3SeqCtrl_cls>(this, splitter, &GetSceneTime());
     InitInterpolationNames();
     CreatePreviewRenderers();
@@ -167,6 +169,7 @@ FrameMain_cls::~FrameMain_cls()
     // Undo commands point into the data slots' filter lists and the core's
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
+    SetCameraTopKeysHook(nullptr);
     // The pages go with the window; their callbacks must not reach the
     // models being deleted below.
     simBoxPage = playPage = downSizePage = nullptr;
@@ -509,6 +512,8 @@ void FrameMain_cls::SetCameraKey(int32_t kind)
     GetSceneTime().Update(false);
     cameraPaths->RefreshDialog();
 }
+
+void FrameMain_cls::OrthogonalizeCameraTopKeys() { cameraPaths->OrthogonalizeTopKeys(); }
 
 void FrameMain_cls::ReleaseActiveParameter(const wxString& name)
 {

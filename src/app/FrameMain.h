@@ -141,6 +141,10 @@ public:
     // Releases the parameter under the 3D manipulator when the name is empty
     // or is that parameter's, and then deselects every time-line row.
     void ReleaseActiveParameter(const wxString& name);
+    // The active camera's top keys orthogonal to their view directions again,
+    // after a position key was stored; the editors below reach it through
+    // AfterCameraKeyStored.
+    void OrthogonalizeCameraTopKeys();
 
     // ---- the main loop and its redraws
     void PlayStep();

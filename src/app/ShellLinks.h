@@ -30,6 +30,7 @@ class CameraRecord_cls;
 class CameraStereoLink_cls;
 class Parameter_cls;
 class Preference_cls;
+class TimeLineLink_cls;
 class wxWindow;
 
 // Puts the link in the slot; null puts the doing-nothing default there.
@@ -136,6 +137,12 @@ public:
     // The time-line rows "[Cam XYZ]" and "[Anc XYZ]" show the active camera's
     // position and anchor, and the 3D manipulator follows them (command 6105).
     virtual void BindCameraRows() {}
+    // The fixed time-line rows "[Cam XYZ]", "[Cam YPR]" and "[Anc XYZ]" show
+    // the first camera's "CamPos", "CamRotYPR" and "AncPos".
+    virtual void BindFixedRows(TimeLineLink_cls& timeLine) {}
+    // The active camera's top keys become orthogonal to their view
+    // directions; one undo step, none when no key changes.
+    virtual void OrthogonalizeTopKeys() {}
     // The cameras' part of a project (with the cameras) or of the settings
     // file (without).
     virtual wxString WriteConfig(bool withCameras) { return wxString(); }

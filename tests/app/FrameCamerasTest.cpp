@@ -9,6 +9,7 @@
 
 #include "CoreFixture.h"
 #include "animation/AnimationContext.h"
+#include "animation/CameraTopKeys.h"
 #include "animation/SceneTime.h"
 #include "animation/SceneTimeLinks.h"
 #include "app/CommandIds.h"
@@ -18,6 +19,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/TextCodec.h"
 #include "scene/CameraPathCtrl.h"
+#include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -204,6 +206,7 @@ TEST_F(FrameCamerasTest, SetKeyCommandsStoreTheViewsCameraAsOneStep)
     const double now = frame->GetSceneTime().GetTime();
     CameraPathGLGUI_cls& camera = *list->GetActiveCamera();
     CommandHistory_cls& history = GetCommandHistory();
+    const int32_t before = history.GetPosition();
 
     Send(*frame, cmd::SetCameraKeyPosition);
     ASSERT_EQ(camera.CamPos.GetKeyCount(), 2);
@@ -213,7 +216,7 @@ TEST_F(FrameCamerasTest, SetKeyCommandsStoreTheViewsCameraAsOneStep)
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(camera.CamPos.GetKeyCount(), 1);
     EXPECT_EQ(camera.CamTop.GetKeyCount(), 1);
-    EXPECT_FALSE(history.Undo());
+    EXPECT_EQ(history.GetPosition(), before);
 
     Send(*frame, cmd::SetCameraKeyAnchor);
     ASSERT_EQ(camera.AncPos.GetKeyCount(), 2);
@@ -225,6 +228,107 @@ TEST_F(FrameCamerasTest, SetKeyCommandsStoreTheViewsCameraAsOneStep)
     Send(*frame, cmd::SetCameraKeyPosition);
     EXPECT_EQ(history.GetLength(), length);
     EXPECT_EQ(camera.CamPos.GetKeyCount(), 1);
+}
+
+TEST_F(FrameCamerasTest, FixedRowsShowTheFirstCameraAndOnlyPositionAndAnchorFollowTheActiveOne)
+{
+    list->AddCamera();
+    list->SetActiveIndex(1);
+    CameraPathGLGUI_cls& first = *list->GetSlot(0);
+    frame->GetCameraPaths().BindFixedRows(timeLine);
+    EXPECT_EQ(timeLine.rows, (std::vector<std::pair<wxString, Parameter_cls*>>{{wxT("[Cam XYZ]"), &first.CamPos},
+                                                                              {wxT("[Cam YPR]"), &first.CamRotYPR},
+                                                                              {wxT("[Anc XYZ]"), &first.AncPos}}));
+
+    // The turns row is never rebound: it keeps the first camera's.
+    timeLine.rows.clear();
+    Send(*frame, cmd::BindCameraRows);
+    for (const auto& [label, parameter] : timeLine.rows) {
+        EXPECT_NE(label, wxT("[Cam YPR]"));
+        EXPECT_NE(parameter, &first.CamPos);
+    }
+}
+
+TEST_F(FrameCamerasTest, DeletingACameraRebindsTheRowsThroughTheCommandsItPosts)
+{
+    list->AddCamera();
+    list->AddCamera();
+    list->SetActiveIndex(2);
+    vxtest::Ui().Reset();
+    list->DeleteActiveCamera();
+    const std::vector<int> posted = vxtest::Ui().PostedCommands();
+    EXPECT_EQ(posted, (std::vector<int>{cmd::RefillViewChoices, cmd::BindCameraRows, cmd::FullRefresh}));
+
+    timeLine.rows.clear();
+    for (int id : posted) Send(*frame, id);
+    CameraPathGLGUI_cls& active = *list->GetActiveCamera();
+    EXPECT_EQ(list->GetActiveIndex(), 1);
+    EXPECT_EQ(timeLine.rows, (std::vector<std::pair<wxString, Parameter_cls*>>{{wxT("[Cam XYZ]"), &active.CamPos},
+                                                                              {wxT("[Anc XYZ]"), &active.AncPos}}));
+}
+
+// An editor below the window (the time line's key box, the key value dialog,
+// the manipulator) stores a position key with a top key that leans towards
+// the view, as the key value dialog does, and then tells the window.
+TEST_F(FrameCamerasTest, APositionKeyFromAnEditorStraightensTheActiveCamerasTopKeysInTheSameStep)
+{
+    list->AddCamera();
+    list->SetActiveIndex(1);
+    CameraPathGLGUI_cls& first = *list->GetSlot(0);
+    CameraPathGLGUI_cls& active = *list->GetSlot(1);
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t before = history.GetPosition();
+
+    struct Case {
+        const char* edited;
+        bool straightened;
+    };
+    const Case cases[] = {{"CamPos", true}, {"AncPos", false}, {"CamTop", false}, {"CamRotYPR", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.edited);
+        const Parameter_cls* edited = nullptr;
+        for (const Parameter_cls* parameter : {&active.CamPos, &active.AncPos, &active.CamTop, &active.CamRotYPR})
+            if (parameter->GetName() == wxString(c.edited)) edited = parameter;
+        ASSERT_NE(edited, nullptr);
+
+        history.BeginBlock();
+        KeyFrame_cls position(3);
+        KeyFrame_cls top(3);
+        active.CamPos.MakeKeyAt(position, 0.5);
+        active.CamTop.MakeKeyAt(top, 0.5);
+        const double at[3] = {0, 0, 2};
+        const double leaning[3] = {0, 1, 1};
+        position.SetValues(at);
+        top.SetValues(leaning);
+        active.CamPos.ReplaceKey(position, top);
+        AfterCameraKeyStored(*edited);
+        history.EndBlock();
+
+        ASSERT_EQ(active.CamTop.GetKeyCount(), 2);
+        const double* stored = active.CamTop.GetKeyValues(1);
+        if (c.straightened) {
+            EXPECT_NEAR(stored[0], 0.0, 1e-12);
+            EXPECT_NEAR(stored[1], 1.0, 1e-12);
+            EXPECT_NEAR(stored[2], 0.0, 1e-12);
+        } else {
+            EXPECT_EQ(stored[2], 1.0);
+        }
+        // The key and the straightening are one step.
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(history.GetPosition(), before);
+        EXPECT_EQ(active.CamPos.GetKeyCount(), 1);
+        EXPECT_EQ(active.CamTop.GetKeyCount(), 1);
+        EXPECT_EQ(first.CamTop.GetKeyCount(), 1);
+    }
+}
+
+TEST_F(FrameCamerasTest, APositionKeyStoredAfterTheWindowIsGoneReachesNothing)
+{
+    DestroyCore();
+    const int32_t length = GetCommandHistory().GetLength();
+    const Parameter_cls position(3, wxT("CamPos"));
+    AfterCameraKeyStored(position);
+    EXPECT_EQ(GetCommandHistory().GetLength(), length);
 }
 
 } // namespace
