@@ -170,9 +170,15 @@ FrameMain_cls::~FrameMain_cls()
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
     SetCameraTopKeysHook(nullptr);
-    // The pages go with the window; their callbacks must not reach the
-    // models being deleted below.
-    simBoxPage = playPage = downSizePage = nullptr;
+    // The splitter with the pages, the time line and the views, and the
+    // control panel, go before the models they show.
+    delete splitter;
+    splitter = nullptr;
+    previewArea = viewArea = nullptr;
+    filterNotebook = nullptr;
+    timeLinePane = nullptr;
+    delete controlPanelWindow;
+    controlPanelWindow = nullptr;
 
     povRay.reset();
     stereo.reset();

@@ -342,6 +342,8 @@ private:
     // Sleeps what is left of the frame period since the last tick, which
     // becomes now.
     void PaceToFramePeriod();
+    // The two reload commands; false while a filter runs.
+    bool ReloadFrames(uint32_t flags, bool keepCurrent);
     // Housekeeping, one prefetch step, the replay of deferred events; true
     // when any of them did work.
     bool RunBackgroundWork();

@@ -5,6 +5,7 @@
 // the window yet (menus, views, dialogs, POV-Ray, the project file) does
 // nothing; the binding stays as it is when that part fills it in.
 #include <wx/intl.h>
+#include <wx/notebook.h>
 #include <wx/tooltip.h>
 
 #include "animation/AnimationContext.h"
@@ -19,6 +20,7 @@
 #include "core/MessageBox.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "render/CustomColor.h"
 #include "widgets/FileDialogEX.h"
 
 // clang-format off
@@ -278,7 +280,16 @@ void FrameMain_cls::OnUndo(wxCommandEvent&) {}
 void FrameMain_cls::OnRedo(wxCommandEvent&) {}
 void FrameMain_cls::OnMoveFrame(wxCommandEvent&) {}
 void FrameMain_cls::OnAutoRescale(wxCommandEvent&) {}
-void FrameMain_cls::OnSceneConfig(wxCommandEvent&) {}
+void FrameMain_cls::OnSceneConfig(wxCommandEvent&)
+{
+    SceneDialogLink_cls& dialog = core->GetSceneDialog();
+    dialog.ReadSceneTime();
+    if (dialog.ShowModal(this)) dialog.ApplyToSceneTime();
+    RefreshCanvas(-1, false);
+    SceneTime_cls& time = GetSceneTime();
+    time.ShowCurrentFrame();
+    time.Update(false);
+}
 void FrameMain_cls::OnPreference(wxCommandEvent&) { preferences->ShowGUI(this); }
 
 void FrameMain_cls::OnUseTimeRemap(wxCommandEvent& event) { GetSceneTime().SetUseTimeRemap(event.IsChecked()); }
@@ -299,8 +310,20 @@ void FrameMain_cls::OnPovRenderFailed(wxCommandEvent&) {}
 
 // ---- dialogs, panels and views
 
-void FrameMain_cls::OnAddHotSpot(wxCommandEvent&) {}
-void FrameMain_cls::OnAddLight(wxCommandEvent&) {}
+void FrameMain_cls::OnAddHotSpot(wxCommandEvent&)
+{
+    HotSpotsLink_cls& hotSpots = core->GetHotSpots();
+    hotSpots.ShowDialog(this);
+    hotSpots.AddHotSpot();
+    hotSpots.EvaluateAt(GetSceneTime().GetTime());
+}
+void FrameMain_cls::OnAddLight(wxCommandEvent&)
+{
+    LightsLink_cls& lights = core->GetLights();
+    lights.ShowDialog(this);
+    lights.AddDefaultLight();
+    lights.EvaluateAt(GetSceneTime().GetTime());
+}
 void FrameMain_cls::OnPanelLayout(wxCommandEvent& event) { SetPanelLayout(event.GetId() - cmd::PanelLayoutFirst); }
 void FrameMain_cls::OnExtraPanel(wxCommandEvent&) { views->ShowExtraWindow(); }
 
@@ -314,8 +337,18 @@ void FrameMain_cls::OnToolTip(wxCommandEvent& event)
 void FrameMain_cls::OnPreviewProperty(wxCommandEvent&) {}
 void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
 void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) {}
-void FrameMain_cls::OnTexture(wxCommandEvent&) {}
-void FrameMain_cls::OnCustomColor(wxCommandEvent&) {}
+void FrameMain_cls::OnTexture(wxCommandEvent&)
+{
+    wxNotebook* pages = GetFilterNotebook();
+    core->GetTextureSettings().ShowDialog(pages ? pages->GetPage(3) : this);
+}
+void FrameMain_cls::OnCustomColor(wxCommandEvent&)
+{
+    CustomColor_cls* colours = core->GetCustomColours();
+    if (!colours) return;
+    colours->ShowGUI(this);
+    if (CustomColorView_cls* view = colours->GetView()) view->UpdateFromData(false);
+}
 void FrameMain_cls::OnLightPreference(wxCommandEvent&) {}
 void FrameMain_cls::OnTreePreference(wxCommandEvent&) {}
 void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) {}

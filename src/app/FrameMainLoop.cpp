@@ -203,6 +203,7 @@ void FrameMain_cls::ApplySettings()
 {
     SceneTime_cls& time = GetSceneTime();
     const double t = time.GetTime();
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) dialogRefreshCount += timeLine->TakeChangeCount();
     SetCurrentTime(t);
     cameraPaths->EvaluateAt(t);
     SetCurrentHistogram(&dataController->GetActiveFrame().histogram);
@@ -246,14 +247,20 @@ void FrameMain_cls::OnPaint(wxPaintEvent& event)
 
 void FrameMain_cls::OnFitTimeLine(wxCommandEvent&) { FitTimeLinePane(false); }
 
-void FrameMain_cls::OnReloadData(wxCommandEvent&)
+// Frees what the flags name in every frame and has everything shown again.
+// While a filter runs the request is dropped, not queued: the filter's
+// workers read the frames.
+bool FrameMain_cls::ReloadFrames(uint32_t flags, bool keepCurrent)
 {
-    if (FilterBusyFlag) return;
-    dataController->FreeAllFrames(255, false);
+    if (FilterBusyFlag) return false;
+    dataController->FreeAllFrames(flags, keepCurrent);
     GetSceneTime().Update(true);
     DataReloadFlag = true;
     PostCommandEvent(this, cmd::FullRefresh);
+    return true;
 }
+
+void FrameMain_cls::OnReloadData(wxCommandEvent&) { ReloadFrames(255, false); }
 
 void FrameMain_cls::OnFullRefresh(wxCommandEvent&)
 {
@@ -274,12 +281,7 @@ void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&)
 
 void FrameMain_cls::OnReloadTextures(wxCommandEvent&)
 {
-    if (FilterBusyFlag) return;
-    dataController->FreeAllFrames(1, true);
-    GetSceneTime().Update(true);
-    DataReloadFlag = true;
-    PostCommandEvent(this, cmd::FullRefresh);
-    loadStopwatch.Start();
+    if (ReloadFrames(1, true)) loadStopwatch.Start();
 }
 
 void FrameMain_cls::OnRefreshSettingsDialogs(wxCommandEvent&) { RefreshSettingsDialogs(); }

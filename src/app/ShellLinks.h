@@ -154,6 +154,8 @@ public:
     virtual ~LightsLink_cls() = default;
     // Adds one light of colour 255, 255, 255 as one undoable step.
     virtual void AddDefaultLight() {}
+    // Shows the light dialog with the parent (created the first time).
+    virtual void ShowDialog(wxWindow* parent) {}
     // Replaces the light list when the line opens the lights' block.
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
     // The parameter of each light, in list order, appended to the list.
@@ -166,6 +168,9 @@ public:
 class HotSpotsLink_cls {
 public:
     virtual ~HotSpotsLink_cls() = default;
+    // Adds one hot spot as one undoable step.
+    virtual void AddHotSpot() {}
+    virtual void ShowDialog(wxWindow* parent) {}
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
     virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
     // The hot spots' positions at the normalised time.
@@ -229,6 +234,9 @@ public:
     virtual void RefreshGUI() {}
     // The dialog works on the volume box's texture data ("VolumeBox").
     virtual void TargetVolumeBox() {}
+    // Refreshes the dialog, targets its current target again and shows it
+    // with the parent.
+    virtual void ShowDialog(wxWindow* parent) {}
 };
 
 // The filter-panel area beside the views: one filter panel per data slot,

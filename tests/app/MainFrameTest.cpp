@@ -15,6 +15,7 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "CoreFixture.h"
 #include "animation/AnimationContext.h"
@@ -25,6 +26,7 @@
 #include "app/Main.h"
 #include "app/MyApp.h"
 #include "app/ShortcutManager.h"
+#include "core/CommandHistory.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/DownSize.h"
@@ -458,7 +460,11 @@ TEST_F(MainLoopTest, PrefetchingPreparesTheSequenceInIdleTimeWithoutInput)
     EXPECT_FALSE(allRead());
     wxWakeUpIdle();
     EXPECT_TRUE(RunLoopUntil(allRead, 20000));
-    // Once everything is prepared the loop falls quiet again.
+    // Once every frame is prepared (the last slices may still be under way)
+    // the loop falls quiet again.
+    int steps = 0;
+    while (Idle() && steps < 200) ++steps;
+    EXPECT_LT(steps, 200);
     EXPECT_FALSE(Idle());
 }
 
@@ -498,6 +504,106 @@ TEST_F(MainLoopTest, ReloadCommandsWhileAFilterRunsAreDroppedNotQueued)
     Flush();
     EXPECT_FALSE(shown.HasVolume()) << "without a running filter the reload frees every frame";
     EXPECT_TRUE(DataReloadFlag);
+}
+
+// ---- camera keys
+
+// Views and cameras that write what is done to them into one log, so the
+// order of evaluation, sync and paint shows.
+class LoggingViews : public ViewsLink_cls {
+public:
+    explicit LoggingViews(std::vector<std::string>& logIn) : log(logIn) {}
+    int32_t GetLastNavigatedView() override { return lastNavigated; }
+    bool ShowsFreeOrCameraView(int32_t) override { return freeOrCamera; }
+    void SyncViewFromCamera(int32_t view) override { log.push_back("sync" + std::to_string(view)); }
+    void RequestPaint(int32_t view) override { log.push_back("paint" + std::to_string(view)); }
+    int32_t lastNavigated = -1;
+    bool freeOrCamera = false;
+    std::vector<std::string>& log;
+};
+
+// A camera key is two commands (position and top), as the real paths push.
+class LoggingCameras : public CameraPathsLink_cls {
+public:
+    explicit LoggingCameras(std::vector<std::string>& logIn) : log(logIn) {}
+    void EvaluateAt(double) override { log.push_back("evaluate"); }
+    void RefreshDialog() override { log.push_back("dialog"); }
+    void SetKeyFromView(int32_t kind, int32_t view, double) override
+    {
+        log.push_back("key" + std::to_string(kind) + "/" + std::to_string(view));
+        for (int i = 0; i < 2; ++i) {
+            GetCommandHistory().Push(std::make_unique<Count>(keys, +1), std::make_unique<Count>(keys, -1));
+            GetCommandHistory().Redo();
+        }
+    }
+    struct Count : CommandItem_cls {
+        Count(int& counterIn, int stepIn) : counter(counterIn), step(stepIn) {}
+        bool Execute(bool) override
+        {
+            counter += step;
+            return false;
+        }
+        int& counter;
+        int step;
+    };
+    int keys = 0;
+    std::vector<std::string>& log;
+};
+
+// The frame lies under its children and gets no paint of its own, so the
+// cameras a key changed are evaluated where the views' repaint is asked for:
+// before any view paints, and once.
+TEST_F(CoreTest, ACameraKeyIsOneUndoStepAndTheCamerasAreEvaluatedBeforeTheViewsPaint)
+{
+    struct Case {
+        int32_t lastNavigated;
+        bool freeOrCamera;
+        int32_t kind;
+        const char* key;
+    };
+    const std::vector<std::string> repaint = {"evaluate", "sync0", "sync1", "sync2", "sync3", "sync4",
+                                              "paint0",   "paint1", "paint2", "paint3", "paint4", "dialog"};
+    for (const Case& c : {Case{2, true, 0, "key0/2"}, Case{4, false, 0, nullptr}, Case{1, false, 1, "key1/1"},
+                          Case{-1, true, 0, nullptr}}) {
+        SCOPED_TRACE(testing::Message() << c.lastNavigated << " " << c.freeOrCamera << " kind " << c.kind);
+        std::vector<std::string> log;
+        auto views = std::make_unique<LoggingViews>(log);
+        views->lastNavigated = c.lastNavigated;
+        views->freeOrCamera = c.freeOrCamera;
+        auto cameraLink = std::make_unique<LoggingCameras>(log);
+        LoggingCameras& cameras = *cameraLink;
+        frame->SetViews(std::move(views));
+        frame->SetCameraPaths(std::move(cameraLink));
+        CommandHistory_cls& history = GetCommandHistory();
+        const int32_t positionBefore = history.GetPosition();
+
+        frame->SetCameraKey(c.kind);
+        if (c.lastNavigated < 0) {
+            EXPECT_TRUE(log.empty()) << "without a navigated view nothing happens";
+            continue;
+        }
+        std::vector<std::string> expected;
+        if (c.key) expected.push_back(c.key);
+        expected.insert(expected.end(), repaint.begin(), repaint.end());
+        EXPECT_EQ(log, expected);
+
+        log.clear();
+        frame->RefreshCanvas(-1, false);
+        EXPECT_EQ(log, (std::vector<std::string>{"paint0", "paint1", "paint2", "paint3", "paint4"}))
+            << "the request is served once";
+
+        if (!c.key) {
+            EXPECT_EQ(history.GetPosition(), positionBefore) << "no key, no undo step";
+            continue;
+        }
+        EXPECT_EQ(cameras.keys, 2);
+        ASSERT_TRUE(history.Undo());
+        EXPECT_EQ(cameras.keys, 0) << "both key commands go back in one step";
+        EXPECT_EQ(history.GetPosition(), positionBefore);
+    }
+    frame->SetViews(nullptr);
+    frame->SetCameraPaths(nullptr);
+    GetCommandHistory().DeleteAll();
 }
 
 // ---- the input pages
@@ -651,6 +757,32 @@ TEST_F(OpenDataTest, AppendDataFileAddsASequenceAndEmptiesTheUndoHistory)
     EXPECT_EQ(slot.GetSequences().size(), 2u);
     EXPECT_EQ(slot.GetLastFrameIndex(), 4);
     EXPECT_EQ(GetCommandHistory().GetLength(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// A key pressed on the window runs its command once: the shortcut table
+// takes it, so GTK does not run the menu item's accelerator as well.
+TEST_F(CoreTest, AShortcutKeyRunsItsCommandOnce)
+{
+    int layouts = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { ++layouts; event.Skip(); }, cmd::PanelLayoutFirst + 1);
+    frame->Show();
+    frame->Raise();
+    Flush();
+    frame->SetFocus();
+    wxUIActionSimulator keys;
+    keys.Char('2', wxMOD_ALT);
+    for (int i = 0; i < 20 && layouts == 0; ++i) {
+        wxMilliSleep(20);
+        wxYield();
+        Flush();
+    }
+    Flush();
+    EXPECT_EQ(layouts, 1);
+    EXPECT_EQ(frame->panelLayout.value, 1u);
 }
 
 } // namespace
