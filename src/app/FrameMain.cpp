@@ -19,8 +19,11 @@
 #include <wx/statusbr.h>
 
 #include "animation/AnimationContext.h"
+#include "animation/CameraTopKeys.h"
+#include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/FrameCameraPaths.h"
 #include "app/FrameViews.h"
 #include "app/FrameMainInitializer.h"
 #include "app/Main.h"
@@ -119,6 +122,9 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     // The slots are built with the filter lists of the filter stack, so the
     // Volume entry added below is the one the program keeps.
     InstallFilterListFactory();
+    cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    SetCameraTopKeysHook([this] { OrthogonalizeCameraTopKeys(); });
     dataController = std::make_unique<DF3SeqCtrl_cls>(this, splitter, &GetSceneTime());
     InitInterpolationNames();
     CreatePreviewRenderers();
@@ -170,6 +176,7 @@ FrameMain_cls::~FrameMain_cls()
     // Undo commands point into the data slots' filter lists and the core's
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
+    SetCameraTopKeysHook(nullptr);
     // The views ask the cameras, the stereo settings and the core: they go
     // first, with the window still whole around them.
     views.reset();
@@ -580,6 +587,17 @@ void FrameMain_cls::SetCameraKey(int32_t kind)
     cameraPaths->RefreshDialog();
 }
 
+void FrameMain_cls::OrthogonalizeCameraTopKeys() { cameraPaths->OrthogonalizeTopKeys(); }
+
+void FrameMain_cls::ReleaseActiveParameter(const wxString& name)
+{
+    Parameter_cls* held = GetActiveParameter();
+    if (!name.empty() && (!held || held->GetName() != name)) return;
+    SetActiveParameter(nullptr);
+    if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)
+        timeLine->SelectRow(wxString());
+}
+
 // ---- links
 
 void FrameMain_cls::SetViews(std::unique_ptr<ViewsLink_cls> link)
@@ -588,13 +606,21 @@ void FrameMain_cls::SetViews(std::unique_ptr<ViewsLink_cls> link)
     frameViews = dynamic_cast<FrameViews_cls*>(link.get());
     ReplaceLink(views, std::move(link));
 }
+
+// The cameras follow the stereo settings they are linked with.
 void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link)
 {
     auto* own = dynamic_cast<FrameStereo_cls*>(link.get());
     stereoSettings = own ? own->GetSettings() : nullptr;
     ReplaceLink(stereo, std::move(link));
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
 }
-void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link) { ReplaceLink(cameraPaths, std::move(link)); }
+
+void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
+{
+    ReplaceLink(cameraPaths, std::move(link));
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+}
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
 
 void FrameMain_cls::SetFilterPanelArea(std::unique_ptr<FilterPanelAreaLink_cls> link)

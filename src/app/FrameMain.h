@@ -160,6 +160,13 @@ public:
     // Kind 0: the active camera's position keys from the view navigated last
     // (only when it shows the free or a camera view); kind 1: its anchor key.
     void SetCameraKey(int32_t kind);
+    // Releases the parameter under the 3D manipulator when the name is empty
+    // or is that parameter's, and then deselects every time-line row.
+    void ReleaseActiveParameter(const wxString& name);
+    // The active camera's top keys orthogonal to their view directions again,
+    // after a position key was stored; the editors below reach it through
+    // AfterCameraKeyStored.
+    void OrthogonalizeCameraTopKeys();
 
     // ---- the main loop and its redraws
     void PlayStep();

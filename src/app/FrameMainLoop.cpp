@@ -274,8 +274,7 @@ void FrameMain_cls::OnFullRefresh(wxCommandEvent&)
 
 void FrameMain_cls::OnRedrawViews(wxCommandEvent&) { RefreshCanvas(-1, true); }
 
-// The camera rows of the time line come with the cameras.
-void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) {}
+void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) { cameraPaths->BindCameraRows(); }
 
 void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&)
 {

@@ -187,9 +187,12 @@ TEST_F(CoreTest, MemoTextIsTheWindowsMemoString)
 
 TEST_F(CoreTest, RefillCommandGivesEveryPanelItsChoices)
 {
+    // Eight fixed views, one entry per camera in use; the extra window has one more.
     Post(frame, cmd::RefillViewChoices);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(frame->GetCanvasPanel(i)->viewChoice->GetCount(), 8u);
-    EXPECT_EQ(frame->GetCanvasPanel(4)->viewChoice->GetCount(), 9u);
+    const auto cameras = static_cast<unsigned>(frame->GetCameraPaths().GetCount());
+    ASSERT_GE(cameras, 1u) << "one camera is in use from the start";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(frame->GetCanvasPanel(i)->viewChoice->GetCount(), 8u + cameras);
+    EXPECT_EQ(frame->GetCanvasPanel(4)->viewChoice->GetCount(), 9u + cameras);
 }
 
 TEST_F(CoreTest, ViewAnchorAndStereoSectionsRoundTripThroughAFile)
