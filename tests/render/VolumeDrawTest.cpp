@@ -23,7 +23,7 @@ public:
         SlotFilterList_cls::ApplyFilters(output, input, sizeX, sizeY, sizeZ, false, 0.0, nullptr);
     }
     bool IsVolumeValid() override { return valid; }
-    double GetVolumeCoefficient(int which) override { return which == 0 && valid ? 1.0 : 0.0; }
+    double GetVolumeCoefficient(int which) override { return which == 0 && valid ? emission : 0.0; }
     int32_t GetVolumeColorMode() override { return valid ? colourMap : -1; }
     double GetFogForTarget(float colour[3], const wxString& target) override
     {
@@ -35,6 +35,7 @@ public:
     double GetVolumeFogEmission() override { return fogEmission; }
 
     bool valid = true;
+    double emission = 1.0;
     float fogColour[3] = {0.0f, 0.0f, 1.0f};
     double fogAbsorption = 0.0;
     double fogEmission = 0.0;
@@ -164,6 +165,31 @@ TEST_F(VolumeDraw, UnknownThreeDimensionalTypeAndFlatBoxDrawNothing)
         const float flat[3] = {1.0f, 1.0f, 0.0f};
         Draw(flat);
         EXPECT_LT(At(0.12, 0.5)[0], 5);
+    }
+}
+
+TEST_F(VolumeDraw, EmbossPassSubtractsOnlyWithAbsorption)
+{
+    for (Way way : {Way::Slices, Way::Lattice, Way::Normal}) {
+        SCOPED_TRACE(Name(way));
+        Choose(way);
+        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        settings->shading.value = 0;
+        // Thin layers blended over, so the plain slab is not saturated (the
+        // base alpha of 32 makes each slice of a 32-slice box opaque).
+        settings->previewType.value = 0;
+        Volume(0).emission = 1.0 / 64;
+        Draw();
+        const int plain = At(0.12, 0.5)[0];
+        settings->shading.value = 1;
+        settings->absorption.value = 0.0f;
+        Draw();
+        EXPECT_NEAR(At(0.12, 0.5)[0], plain, 2) << "no shading quad without absorption";
+        settings->absorption.value = 1.0f;
+        settings->absorptionComplement.value = 0.0f;
+        Draw();
+        EXPECT_LT(At(0.12, 0.5)[0], plain - 10) << "the shading colour is taken away";
+        settings->shading.value = 0;
     }
 }
 
