@@ -7,10 +7,15 @@
 #include "render/PreviewProperty.h"
 
 namespace {
-void Corner(double x, double y, double z, const double offset[3])
+// Texture coordinates equal the vertex, shifted back by the offset.
+void Quad(const double (&corners)[4][3], const double offset[3])
 {
-    glTexCoord3d(x - offset[0], y - offset[1], z - offset[2]);
-    glVertex3d(x, y, z);
+    glBegin(GL_QUADS);
+    for (const auto& c : corners) {
+        glTexCoord3d(c[0] - offset[0], c[1] - offset[1], c[2] - offset[2]);
+        glVertex3d(c[0], c[1], c[2]);
+    }
+    glEnd();
 }
 } // namespace
 
@@ -58,34 +63,22 @@ void LatticeLayerRenderer_cls::DrawLayer(int axis, double w, double u0, double u
 void LatticeLayerRenderer_cls::DrawLatticeQuadX(double w, double u0, double u1, double v0, double v1,
                                                 const double offset[3])
 {
-    glBegin(GL_QUADS);
-    Corner(w, u0, v0, offset);
-    Corner(w, u1, v0, offset);
-    Corner(w, u1, v1, offset);
-    Corner(w, u0, v1, offset);
-    glEnd();
+    const double corners[4][3] = {{w, u0, v0}, {w, u1, v0}, {w, u1, v1}, {w, u0, v1}};
+    Quad(corners, offset);
 }
 
 void LatticeLayerRenderer_cls::DrawLatticeQuadY(double w, double u0, double u1, double v0, double v1,
                                                 const double offset[3])
 {
-    glBegin(GL_QUADS);
-    Corner(v0, w, u0, offset);
-    Corner(v0, w, u1, offset);
-    Corner(v1, w, u1, offset);
-    Corner(v1, w, u0, offset);
-    glEnd();
+    const double corners[4][3] = {{v0, w, u0}, {v0, w, u1}, {v1, w, u1}, {v1, w, u0}};
+    Quad(corners, offset);
 }
 
 void LatticeLayerRenderer_cls::DrawLatticeQuadZ(double w, double u0, double u1, double v0, double v1,
                                                 const double offset[3])
 {
-    glBegin(GL_QUADS);
-    Corner(u0, v0, w, offset);
-    Corner(u1, v0, w, offset);
-    Corner(u1, v1, w, offset);
-    Corner(u0, v1, w, offset);
-    glEnd();
+    const double corners[4][3] = {{u0, v0, w}, {u1, v0, w}, {u1, v1, w}, {u0, v1, w}};
+    Quad(corners, offset);
 }
 
 const PreviewProperty_cls* LatticeLayerRenderer_cls::Settings() const
