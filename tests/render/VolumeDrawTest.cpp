@@ -259,7 +259,8 @@ TEST_F(VolumeDraw, HidingModesChooseTheSlotsAndTheirOrder)
     for (int first : {0, 1}) {
         NewSlots();
         for (const Case& c : cases) {
-            SCOPED_TRACE(testing::Message() << "first slot " << first << ", hiding " << c.hiding << ", " << Name(c.way));
+            SCOPED_TRACE(testing::Message()
+                         << "first slot " << first << ", hiding " << c.hiding << ", " << Name(c.way));
             Choose(c.way);
             settings->hiding.value = c.hiding;
             LoadColoured(first, NearLeftSlab, 1.0f, 0.0f, 0.0f);
