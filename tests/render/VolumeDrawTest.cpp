@@ -344,3 +344,25 @@ TEST_F(VolumeDraw, ListedFrameWithoutTextureAddsNothing)
         EXPECT_LT(At(0.6, 0.88)[1], 5);
     }
 }
+
+// Additive layers of a small alpha sum up: with every second layer drawn,
+// lattice layers double their alpha and keep the brightness, while the
+// slice stack does not and shows half of it.
+TEST_F(VolumeDraw, LayerStepIsMadeUpForInLatticeLayersOnly)
+{
+    settings->previewType.value = 1;
+    for (Way way : {Way::Slices, Way::Lattice}) {
+        SCOPED_TRACE(Name(way));
+        Choose(way);
+        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        Volume(0).emission = 1.0 / 64;
+        DownSizeLayer().values[2] = 1;
+        Draw();
+        const int every = At(0.12, 0.5)[0];
+        EXPECT_NEAR(every, 128, 8);
+        DownSizeLayer().values[2] = 2;
+        Draw();
+        EXPECT_NEAR(At(0.12, 0.5)[0], way == Way::Lattice ? every : every / 2, 6);
+    }
+    DownSizeLayer().values[2] = 1;
+}
