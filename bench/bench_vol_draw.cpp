@@ -41,20 +41,13 @@
 #include "render/VolumeLayerPlan.h"
 #include "support/BenchGLContext.h"
 #include "support/BlobVolume.h"
+#include "support/VolumeShownList.h"
 
 namespace {
 
 constexpr int kSize = 256;
 constexpr int kWindow = 512;
 constexpr int kRuns = 15;
-
-// A shown Volume entry of emission 1, so the slot draws with the base alpha.
-class VolumeShown : public SlotFilterList_cls {
-public:
-    bool IsVolumeValid() override { return true; }
-    int32_t GetVolumeColorMode() override { return 0; }
-    double GetVolumeCoefficient(int which) override { return which == 0 ? 1.0 : 0.0; }
-};
 
 using Vec = std::array<double, 3>;
 
@@ -190,7 +183,7 @@ int main()
     settings.textureType.value = 0;
     PreviewVolumeDrawer_cls drawer;
     SetVolumeDrawer(&drawer);
-    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<VolumeShown>(); });
+    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<vxbench::VolumeShownList>(); });
     int status = 0;
     {
         SceneTime_cls time;
