@@ -261,7 +261,7 @@ void FrameMain_cls::CreatePreviewRenderers()
     previewSettings = std::make_unique<PreviewProperty_cls>(this, dataController.get());
     volumeDrawer = std::make_unique<PreviewVolumeDrawer_cls>([this] {
         return preferences ? preferences->compressTexture.value : 0u;
-    });
+    }, dataController.get());
     SetVolumeDrawer(volumeDrawer.get());
     frameTextures = std::make_unique<FrameTextureGL_cls>(dataController.get());
     // The views go before the frames when the window closes.

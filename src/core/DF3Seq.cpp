@@ -406,7 +406,9 @@ bool DF3Seq_cls::DrawVolume(const VolumeDrawArgs& args)
     GetVolumeDrawer().SetVolumeDrawExtent(args.extent);
     DF3Frame_cls& frame = frames[static_cast<size_t>(f)];
     if (!frame.HasVolume()) return false;
-    GetVolumeDrawer().DrawVolumeAxis(frame, args, layerAlphas);
+    VolumeDrawArgs withFrames = args;
+    withFrames.frames = &drawFrames;
+    GetVolumeDrawer().DrawVolumeAxis(frame, withFrames, layerAlphas);
     return true;
 }
 

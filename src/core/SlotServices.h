@@ -109,6 +109,9 @@ public:
     // is empty: no entries, nothing found, nothing drawn).
     // True when the list holds a Volume entry that is switched on.
     virtual bool IsVolumeValid() { return false; }
+    // Absorption and emission of the valid Fog entry on the target "Volume"; 0 without one.
+    virtual double GetVolumeFogAbsorption() { return 0.0; }
+    virtual double GetVolumeFogEmission() { return 0.0; }
     // 0 emission, 1 absorption, 2 scattering of the valid Volume entry; 0 without one.
     virtual double GetVolumeCoefficient(int which) { return 0.0; }
     // The valid Volume entry, or a Fog entry on the target "Volume".
@@ -164,6 +167,16 @@ struct VolumeDrawArgs {
     double clipMin[3] = {0.0, 0.0, 0.0};
     double clipMax[3] = {1.0, 1.0, 1.0};
     const void* light = nullptr;
+    // The view camera's frame in the box's space, as plain numbers so the
+    // renderers below the views can read it: direction (eye into the scene,
+    // not normalised, its length counts), up and side.
+    double viewDirection[3] = {0.0, 0.0, -1.0};
+    double viewUp[3] = {0.0, 1.0, 0.0};
+    double viewSide[3] = {1.0, 0.0, 0.0};
+    // Texture-space shift of the emboss shading pass.
+    double shadeOffset[3] = {0.0, 0.0, 0.0};
+    // The frames drawn together, set by the slot that draws (null: the drawn frame alone).
+    const std::vector<DF3Frame_cls*>* frames = nullptr;
 };
 
 class VolumeDrawer_cls {

@@ -89,8 +89,8 @@ public:
     float GetVolumeMonoColor(int component) override;
     int32_t GetVolumeDataForColoring() override;
     double GetVolumeCoefficient(int which) override;
-    double GetVolumeFogAbsorption();
-    double GetVolumeFogEmission();
+    double GetVolumeFogAbsorption() override;
+    double GetVolumeFogEmission() override;
     bool UsesVolumeMedia() override;
     double GetFogForTarget(float colour[3], const wxString& target) override;
     bool HasValidIsosurfaceOn(const wxString& target);

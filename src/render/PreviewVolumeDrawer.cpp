@@ -2,9 +2,18 @@
 
 #include <utility>
 
+#include "render/LatticeLayerRenderer.h"
+#include "render/NormalLayerRenderer.h"
 #include "render/PreviewProperty.h"
 
-PreviewVolumeDrawer_cls::PreviewVolumeDrawer_cls(CompressSetting setting) : compressSetting(std::move(setting)) {}
+PreviewVolumeDrawer_cls::PreviewVolumeDrawer_cls(CompressSetting setting, DF3SeqCtrl_cls* dataControl)
+    : compressSetting(std::move(setting)),
+      normalRenderer(std::make_unique<NormalLayerRenderer_cls>(dataControl, GetPreviewProperty())),
+      latticeRenderer(std::make_unique<LatticeLayerRenderer_cls>(dataControl, GetPreviewProperty()))
+{
+}
+
+PreviewVolumeDrawer_cls::~PreviewVolumeDrawer_cls() = default;
 
 int32_t PreviewVolumeDrawer_cls::GetTextureType()
 {
@@ -18,4 +27,15 @@ bool PreviewVolumeDrawer_cls::UsesFilteredData(int32_t slotIndex)
 {
     const PreviewProperty_cls* settings = GetPreviewProperty();
     return settings && settings->UsesFilteredData(slotIndex);
+}
+
+int32_t PreviewVolumeDrawer_cls::GetHidingMode()
+{
+    const PreviewProperty_cls* settings = GetPreviewProperty();
+    return settings ? static_cast<int32_t>(settings->hiding.value) : 0;
+}
+
+void PreviewVolumeDrawer_cls::SetVolumeDrawExtent(const float size[3])
+{
+    for (int axis = 0; axis < 3; ++axis) extent[axis] = size[axis];
 }

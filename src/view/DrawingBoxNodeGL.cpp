@@ -140,6 +140,11 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
             const CameraRecord_cls eye = inBox;
             VolumeDrawArgs args = RootArgs(node);
             args.camera = &eye;
+            for (int axis = 0; axis < 3; ++axis) {
+                args.viewDirection[axis] = eye.frame.direction[axis];
+                args.viewUp[axis] = eye.frame.up[axis];
+                args.viewSide[axis] = eye.frame.side[axis];
+            }
             args.pass = pass;
             args.light = &lightInBox;
             data->DrawVolumes(args);

@@ -1,0 +1,97 @@
+#pragma once
+// Volume layers facing the camera: planes perpendicular to the viewing
+// direction, cut from the clip box and drawn far to near with the frames' 3D
+// textures.
+//
+// Building. With L = |d| and n layers, the planes pass through
+// d^ * (2 / (n L)) * k for k = trunc(0.87 n L) down to -0.87 n L: spaced 2/n
+// of the direction's length apart, they cover the box's half diagonal
+// (0.866) on either side of its centre, farthest first. Each plane meets the
+// twelve edges of the clip box (centred cube coordinates, -0.5..0.5); a
+// point counts only strictly inside its edge, so a plane grazing an edge or
+// a corner adds nothing there. Planes that miss the box add no polygon.
+//
+// Ordering. The points of one plane form a convex polygon; they are put in
+// fan order by angle around the leftmost point (smallest u along side, the
+// first such point): each other point is keyed by the slope v/u seen from
+// it, which grows monotonically with the angle. A point straight below the
+// pivot goes first and then the pivot itself last, so two leftmost points
+// of equal u run from the lower one. Coordinates are single precision.
+//
+// Drawing (NormalLayerRendererGL.cpp). Per polygon, far to near, per frame:
+// on every fourth polygon the slot's volume fog (absorption through the
+// constant blend colour, emission added), then, for a slot with a valid
+// Volume entry, the emboss pass subtracting the shading colour at shifted
+// texture coordinates and the main pass with the layer colour. Texture
+// coordinates are the point + 0.5.
+//
+// A zero or non-finite direction builds no polygon, so the loop bound is
+// never undefined. The polygon list is kept between draws and rebuilt by
+// each; views paint one after another on the GUI thread.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class DF3SeqCtrl_cls;
+class PreviewProperty_cls;
+
+// The sort record of one polygon corner.
+struct LayerVertexKey {
+    // (u, v, depth) in the camera's side/up/direction frame, and a second triple left at zero.
+    float pair[6] = {0, 0, 0, 0, 0, 0};
+    int32_t index = 0;
+    double key = 0.0;
+    bool operator<(const LayerVertexKey& other) const { return key < other.key; }
+};
+
+// What one frame of the list brings to the camera-facing layers.
+struct NormalLayerFrame {
+    float colour[3] = {1.0f, 1.0f, 1.0f};
+    float complement[3] = {0.0f, 0.0f, 0.0f};
+    double alpha = 0.0;
+    bool enabled = false;
+    uint32_t texture = 0;
+    // Volume fog of the frame's slot: colour, absorption, emission.
+    float fogColour[3] = {0.0f, 0.0f, 0.0f};
+    double fogAbsorption = 0.0;
+    double fogEmission = 0.0;
+    // True in RGBA mode for a slot coloured by a map: drawn white.
+    bool whiteInRGBA = false;
+};
+
+class NormalLayerRenderer_cls {
+public:
+    using Point = std::array<float, 3>;
+    using Polygon = std::vector<Point>;
+
+    NormalLayerRenderer_cls(DF3SeqCtrl_cls* dataControl, PreviewProperty_cls* settings);
+
+    // Camera frame in node coordinates; `layerCount` n. The list is cleared first.
+    void BuildLayers(const double direction[3], const double up[3], const double side[3], int layerCount,
+                     const double clipLower[3], const double clipUpper[3]);
+    // Appends the polygon of the plane through `point` (normal `normal`,
+    // unit), with side and up orthonormal to it; nothing when it has no corner.
+    void CutPlane(const double normal[3], const double up[3], const double side[3], const double point[3],
+                  const double clipLower[3], const double clipUpper[3]);
+
+    // GL: draws every polygon for every frame. `layerFactor` q scales the fog.
+    void Draw(std::vector<NormalLayerFrame>& frames, uint32_t texFilter, double layerFactor,
+              const double shadeOffset[3]);
+    void DrawLayer(size_t polygon, const double offset[3]) const;
+
+    const std::vector<Polygon>& GetLayers() const { return layers; }
+
+private:
+    // The bound settings, or the program's object when bound before it existed.
+    const PreviewProperty_cls* Settings() const;
+
+    DF3SeqCtrl_cls* dataControl;
+    PreviewProperty_cls* settings;
+    std::vector<Polygon> layers;
+};
+
+// Direction, up and side made orthonormal (side = direction x up); false
+// when the direction is zero or not finite. An up parallel to the direction
+// is replaced by any perpendicular.
+bool OrthonormalLayerFrame(const double direction[3], const double up[3], double outDirection[3], double outUp[3],
+                           double outSide[3]);

@@ -1,0 +1,257 @@
+#include <algorithm>
+#include <cmath>
+
+#include <GL/gl.h>
+#include <GL/glext.h>
+
+#include "core/DF3Frame.h"
+#include "core/DF3Seq.h"
+#include "core/DownSize.h"
+#include "platform/GLEntryPoints.h"
+#include "render/LatticeLayerRenderer.h"
+#include "render/NormalLayerRenderer.h"
+#include "render/PreviewProperty.h"
+#include "render/PreviewVolumeDrawer.h"
+#include "render/VolumeLayerPlan.h"
+
+namespace {
+DF3Seq_cls* SlotOf(const DF3Frame_cls& frame) { return dynamic_cast<DF3Seq_cls*>(&frame.Owner()); }
+
+uint32_t LayerStep(int axis) { return std::max<uint32_t>(1, DownSizeLayer().values[axis]); }
+
+bool Uses3DTextures()
+{
+    const FrameTextureBackend_cls* backend = GetFrameTextureBackend();
+    return backend && backend->Uses3DTexture();
+}
+
+// In-plane clip ranges of the slice stack: y, z for axis 0; x, z for axis 1; x, y for axis 2.
+void SliceRanges(const VolumeDrawArgs& args, int axis, double& u0, double& u1, double& v0, double& v1)
+{
+    const int first = axis == 0 ? 1 : 0;
+    const int second = axis == 2 ? 1 : 2;
+    u0 = args.clipMin[first];
+    u1 = args.clipMax[first];
+    v0 = args.clipMin[second];
+    v1 = args.clipMax[second];
+}
+} // namespace
+
+void GetLayerColors(const DF3Frame_cls& frame, float colour[3], float complement[3])
+{
+    const DF3Seq_cls* slot = SlotOf(frame);
+    for (int c = 0; c < 3; ++c) colour[c] = slot ? slot->layerColour[c] : 1.0f;
+    ComplementColour(colour, complement);
+}
+
+void PreviewVolumeDrawer_cls::BeginVolumeDraw()
+{
+    platform::EnsureGLEntryPoints();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    // The environment colour stays black: a fragment is (1 - texel) x colour,
+    // which is why the frame textures are stored inverted.
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP);
+}
+
+void PreviewVolumeDrawer_cls::EndVolumeDraw()
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void PreviewVolumeDrawer_cls::DrawVolumeAxis(DF3Frame_cls& frame, const VolumeDrawArgs& args,
+                                             const std::vector<double>& alphas)
+{
+    frame.textureAge = 0;
+    frame.memoryAge = 0;
+    const PreviewProperty_cls* settings = GetPreviewProperty();
+    const int axis = args.axis;
+    if (!settings || axis < 0 || axis > 2) return;
+    const std::vector<DF3Frame_cls*> alone{&frame};
+    const std::vector<DF3Frame_cls*>& frames = args.frames && !args.frames->empty() ? *args.frames : alone;
+    std::vector<double> scaled(frames.size(), 0.0);
+    std::copy_n(alphas.begin(), std::min(alphas.size(), scaled.size()), scaled.begin());
+
+    const std::optional<VolumeAxisPlan> plan = PlanVolumeAxis(args.viewDirection, extent, axis, args.mirror[axis]);
+    if (!plan) return;
+    const bool use3D = Uses3DTextures();
+
+    if (use3D && settings->previewType3D.value == 1) {
+        if (axis != 0) return;
+        glPushAttrib(GL_ALL_ATTRIB_BITS);
+        glMatrixMode(GL_MODELVIEW);
+        glPushMatrix();
+        glEnable(GL_TEXTURE_3D);
+        const int layerCount = settings->GetNormalLayerCount();
+        for (double& alpha : scaled) alpha *= 1.7 / layerCount;
+        DrawNormalLayers(frames, args, scaled);
+        glDisable(GL_TEXTURE_3D);
+        glPopMatrix();
+        glPopAttrib();
+        return;
+    }
+    if (use3D && settings->previewType3D.value != 0) return;
+
+    ScaleAxisAlphas(scaled, plan->weight, extent[axis], frame.GetDim(axis));
+    double sum = 0.0;
+    for (double alpha : scaled) sum += alpha;
+    if (!(sum > 0.0)) return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    if (!use3D) {
+        if (axis == 0) {
+            glRotated(90.0, 1.0, 0.0, 0.0);
+            glRotated(90.0, 0.0, 1.0, 0.0);
+        } else if (axis == 1) {
+            glRotated(90.0, 1.0, 0.0, 0.0);
+            glScaled(1.0, 1.0, -1.0);
+        }
+        const auto own = std::find(frames.begin(), frames.end(), &frame);
+        const double alpha = own == frames.end() ? scaled[0] : scaled[static_cast<size_t>(own - frames.begin())];
+        DrawSliceStack(frame, args, alpha, plan->ascending);
+    } else {
+        glEnable(GL_TEXTURE_3D);
+        DrawLatticeLayers(frame.GetDim(axis), frames, args, scaled, plan->ascending);
+        glDisable(GL_TEXTURE_3D);
+    }
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void PreviewVolumeDrawer_cls::DrawSliceStack(DF3Frame_cls& frame, const VolumeDrawArgs& args, double alpha,
+                                             bool ascending)
+{
+    const PreviewProperty_cls& settings = *GetPreviewProperty();
+    const int axis = args.axis;
+    float colour[3], complement[3], shading[3];
+    GetLayerColors(frame, colour, complement);
+    ShadingColour(colour, complement, settings.absorptionComplement.value, shading);
+    glTranslated(-0.5, -0.5, -0.5);
+    const uint32_t count = frame.GetDim(axis);
+    double u0, u1, v0, v1;
+    SliceRanges(args, axis, u0, u1, v0, v1);
+    glEnable(GL_TEXTURE_2D);
+    const std::vector<uint32_t>& textures = frame.sliceTextures[axis];
+    const float a = static_cast<float>(alpha);
+    const auto quad = [&](double w) {
+        glBegin(GL_QUADS);
+        glTexCoord2d(u0, v0);
+        glVertex3d(u0, v0, w);
+        glTexCoord2d(u1, v0);
+        glVertex3d(u1, v0, w);
+        glTexCoord2d(u1, v1);
+        glVertex3d(u1, v1, w);
+        glTexCoord2d(u0, v1);
+        glVertex3d(u0, v1, w);
+        glEnd();
+    };
+    for (int32_t s : LayerSlices(count, args.clipMin[axis], args.clipMax[axis], LayerStep(axis), ascending)) {
+        // Slices still being named have no texture to show yet.
+        if (static_cast<size_t>(s) >= textures.size()) continue;
+        glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(s)]);
+        const double w = (s + 0.5) / count;
+        if (BeginShadingPass(settings) && settings.absorption.value != 0.0f) {
+            glColor4f(shading[0], shading[1], shading[2], a * settings.absorption.value);
+            quad(w);
+        }
+        ApplyPreviewBlendFunc(settings.previewType.value);
+        glColor4f(colour[0], colour[1], colour[2], a);
+        SetAddBlendEquation();
+        quad(w);
+    }
+}
+
+void PreviewVolumeDrawer_cls::DrawLatticeLayers(uint32_t count, const std::vector<DF3Frame_cls*>& frames,
+                                                const VolumeDrawArgs& args, std::vector<double>& alphas,
+                                                bool ascending)
+{
+    const PreviewProperty_cls& settings = *GetPreviewProperty();
+    const int axis = args.axis;
+    const uint32_t filter = settings.GetTexFilter();
+    struct Layered {
+        DF3Frame_cls* frame;
+        float colour[3];
+        float shading[3];
+    };
+    std::vector<Layered> listed;
+    for (DF3Frame_cls* each : frames) {
+        // A listed frame still without its texture would cover the box with its plain colour.
+        Layered entry{each && each->texture3D != 0 ? each : nullptr, {}, {}};
+        float complement[3] = {0.0f, 0.0f, 0.0f};
+        if (entry.frame) {
+            GetLayerColors(*each, entry.colour, complement);
+            glBindTexture(GL_TEXTURE_3D, each->texture3D);
+            glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
+            glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));
+        }
+        ShadingColour(entry.colour, complement, settings.absorptionComplement.value, entry.shading);
+        listed.push_back(entry);
+    }
+    glTranslated(-0.5, -0.5, -0.5);
+    const uint32_t step = LayerStep(axis);
+    // Skipped layers are made up for by denser ones.
+    for (double& alpha : alphas) alpha *= step;
+    double u0, u1, v0, v1;
+    if (axis == 1) {
+        u0 = args.clipMin[2];
+        u1 = args.clipMax[2];
+        v0 = args.clipMin[0];
+        v1 = args.clipMax[0];
+    } else {
+        SliceRanges(args, axis, u0, u1, v0, v1);
+    }
+    // The drawing frame's slices: the list's first frame may belong to a slot never loaded.
+    for (int32_t s : LayerSlices(count, args.clipMin[axis], args.clipMax[axis], step, ascending)) {
+        const double w = (s + 0.5) / count;
+        for (size_t i = 0; i < listed.size(); ++i) {
+            if (!listed[i].frame) continue;
+            glBindTexture(GL_TEXTURE_3D, listed[i].frame->texture3D);
+            latticeRenderer->DrawLayer(axis, w, u0, u1, v0, v1, listed[i].colour, listed[i].shading,
+                                       static_cast<float>(alphas[i]), args.shadeOffset);
+        }
+    }
+}
+
+void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>& frames, const VolumeDrawArgs& args,
+                                               const std::vector<double>& alphas)
+{
+    const PreviewProperty_cls& settings = *GetPreviewProperty();
+    const int layerCount = settings.GetNormalLayerCount();
+    normalRenderer->BuildLayers(args.viewDirection, args.viewUp, args.viewSide, layerCount, args.clipMin,
+                                args.clipMax);
+    std::vector<NormalLayerFrame> listed(frames.size());
+    for (size_t i = 0; i < frames.size(); ++i) {
+        NormalLayerFrame& entry = listed[i];
+        entry.alpha = alphas[i];
+        if (!frames[i]) continue;
+        GetLayerColors(*frames[i], entry.colour, entry.complement);
+        DF3Seq_cls* slot = SlotOf(*frames[i]);
+        if (!slot) {
+            entry.enabled = frames[i]->texture3D != 0;
+            entry.texture = frames[i]->texture3D;
+            continue;
+        }
+        SlotFilterList_cls& list = slot->GetFilterList();
+        // A frame still without its texture would cover the box with its plain colour.
+        entry.enabled = list.IsVolumeValid() && frames[i]->texture3D != 0;
+        entry.texture = entry.enabled ? frames[i]->texture3D : 0;
+        entry.whiteInRGBA = list.GetVolumeColorMode() != 0;
+        if (list.GetFogForTarget(entry.fogColour, "Volume") >= 0.0) {
+            entry.fogAbsorption = list.GetVolumeFogAbsorption();
+            entry.fogEmission = list.GetVolumeFogEmission();
+        }
+    }
+    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount, args.shadeOffset);
+}
