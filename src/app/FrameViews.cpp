@@ -1,8 +1,11 @@
 #include "app/FrameViews.h"
 
+#include <algorithm>
+
 #include <wx/sizer.h>
 
 #include "animation/SceneTime.h"
+#include "app/CameraLinks.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
@@ -167,6 +170,29 @@ void FrameViews_cls::UpdateCheckBoxes()
         if (GLCanvasCtrl_cls* panel = GetPanel(i)) panel->UpdateCheckBoxes();
 }
 
+bool FrameViews_cls::GetViewRecord(int32_t view, CameraRecord_cls& record)
+{
+    MainGLCanvas_cls* canvas = GetView(view);
+    if (!canvas) return false;
+    record = canvas->viewRecord;
+    return true;
+}
+
+bool FrameViews_cls::GetAnchorPoint(double* point)
+{
+    const double* anchor = GetViewState().anchor.position;
+    std::copy(anchor, anchor + 3, point);
+    return true;
+}
+
+void FrameViews_cls::RelinkCameras()
+{
+    for (int32_t i = 0; i < kViewCount; ++i) {
+        MainGLCanvas_cls* canvas = GetView(i);
+        if (canvas && canvas->GetLinkedCamera()) canvas->SetViewToCamera(-1);
+    }
+}
+
 // ---- the main window as the views see it
 
 wxWindow* FrameViews_cls::GetCommandWindow() { return frame; }
@@ -203,7 +229,9 @@ void FrameViews_cls::SetMemo(const wxString& text) { frame->memoString.SetValue(
 
 // ---- stereo settings
 
-FrameStereo_cls::FrameStereo_cls(FrameMain_cls* frame) : settings(std::make_unique<StereoGram_cls>(frame))
+FrameStereo_cls::FrameStereo_cls(FrameMain_cls* frame)
+    : settings(std::make_unique<StereoGram_cls>(frame)),
+      cameraStereo(std::make_unique<StereoCameraLink_cls>(*settings))
 {
     settings->currentTime = [frame] { return frame->GetSceneTime().GetTime(); };
     settings->requestCameraRefresh = [frame] { frame->RequestCameraReevaluation(); };
@@ -223,3 +251,5 @@ void FrameStereo_cls::RefreshDialog()
 wxString FrameStereo_cls::WriteConfig() { return settings->WriteConfig(); }
 
 void FrameStereo_cls::ShowDialog() { settings->ShowDialog(); }
+
+CameraStereoLink_cls* FrameStereo_cls::GetCameraStereo() { return cameraStereo.get(); }
