@@ -167,9 +167,9 @@ int main(int argc, char** argv)
         std::snprintf(paintCpuMs, sizeof paintCpuMs, "%.3f", paintCpu * 1000.0);
         vxbench::Report("timeline_memory_strip_2400x4", ours, ref,
                         {{"columns", std::to_string(columns)},
-                         {"rects", std::to_string(log.rects.size())},
                          {"paint_ms", paintMs},
-                         {"paint_cpu_ms", paintCpuMs}});
+                         {"paint_cpu_ms", paintCpuMs},
+                         {"rects", std::to_string(log.rects.size())}});
         if (columns == 0) status = 1;
         dc.SelectObject(wxNullBitmap);
         frame->Destroy();
