@@ -249,6 +249,24 @@ void Volume(wxGraphicsContext& gc)
     Circle(gc, 7.5, 7.8, 0.9);
 }
 
+// The program's own icon: a glowing cloud of density inside a wire cube.
+void ProgramIcon(wxGraphicsContext& gc)
+{
+    NoStroke(gc);
+    const wxColour glow[] = {wxColour(40, 70, 150, 90), wxColour(60, 120, 220, 150), wxColour(120, 190, 255, 210),
+                             wxColour(255, 240, 150, 255)};
+    const double radii[] = {5.6, 4.2, 2.8, 1.4};
+    for (int i = 0; i < 4; ++i) {
+        Fill(gc, glow[i]);
+        Circle(gc, 7.5, 8.5, radii[i]);
+    }
+    NoFill(gc);
+    Stroke(gc, kInk, 0.8);
+    gc.DrawRectangle(1.5, 4.5, 10, 10);
+    Polygon(gc, {{1.5, 4.5}, {4.5, 1.5}, {14.5, 1.5}, {11.5, 4.5}});
+    Polygon(gc, {{11.5, 4.5}, {14.5, 1.5}, {14.5, 11.5}, {11.5, 14.5}});
+}
+
 void Preference(wxGraphicsContext& gc)
 {
     NoStroke(gc);
@@ -661,6 +679,7 @@ int main(int argc, char** argv)
         ok = Save(DrawOne(32, 32, glyph), folder, name + ".ico", wxBITMAP_TYPE_ICO) && ok;
     }
     ok = Save(DrawOne(32, 32, Numerical), folder, "Numerical.ico", wxBITMAP_TYPE_ICO) && ok;
+    ok = Save(DrawOne(32, 32, ProgramIcon), folder, "NimbraS.ico", wxBITMAP_TYPE_ICO) && ok;
 
     // Time-line rows, zoom buttons and slider thumbs.
     png("timeN.png", DrawOne(14, 16, [](wxGraphicsContext& gc) {

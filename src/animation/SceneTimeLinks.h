@@ -36,6 +36,11 @@ public:
     virtual void ShowFrame(int32_t frame) {}
     // The parameters shown in rows, whose keys follow a change of the scene length.
     virtual std::vector<Parameter_cls*> ShownParameters() { return {}; }
+    // Makes the row with that label the selected one, deselecting the others;
+    // an empty label deselects every row.
+    virtual void SelectRow(const wxString& label) {}
+    // Recomputes the scroll range after the window's height changed.
+    virtual void UpdateScrollbars() {}
 };
 
 class FrameReadiness_cls {

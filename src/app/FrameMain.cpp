@@ -1,29 +1,77 @@
 #include "app/FrameMain.h"
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 #include <utility>
 
-#include <wx/colour.h>
 #include <wx/datetime.h>
+#include <wx/filefn.h>
+#include <wx/icon.h>
+#include <wx/log.h>
 #include <wx/menu.h>
+#include <wx/notebook.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/splitter.h>
+#include <wx/stattext.h>
 #include <wx/statusbr.h>
 
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/FrameMainInitializer.h"
 #include "app/Main.h"
 #include "app/Preference.h"
+#include "app/ShortcutManager.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/FileSequence.h"
 #include "core/FrameServices.h"
+#include "core/TextCodec.h"
 #include "core/WxUserPresenter.h"
+#include "core/DownSize.h"
 #include "filters/FilterGlobals.h"
+#include "filters/FilterParamList.h"
 #include "render/PreviewProperty.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
+#include "widgets/InputForms.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
 
 FrameMain_cls* frameMain = nullptr;
+
+constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
+
+// Opens a file of the working directory as bytes; a folder or a missing file
+// leaves the stream closed.
+bool OpenBytes(const wxString& path, std::ifstream& stream)
+{
+    const std::filesystem::path file(path.utf8_string());
+    std::error_code error;
+    if (std::filesystem::is_directory(file, error)) return false;
+    stream.open(file, std::ios::binary);
+    return stream.is_open();
+}
+
+// A plain panel holding a centred grey caption, standing where a part of the
+// window that comes later puts its own.
+wxPanel* MakePlaceholder(wxWindow* parent, const wxString& name, const wxString& caption, int minHeight)
+{
+    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    auto* text = new wxStaticText(panel, wxID_ANY, caption);
+    text->SetForegroundColour(wxColour(110, 110, 110));
+    sizer->AddStretchSpacer();
+    sizer->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
+    sizer->AddStretchSpacer();
+    if (minHeight > 0) sizer->SetMinSize(wxSize(-1, minHeight));
+    panel->SetSizer(sizer);
+    return panel;
+}
 
 } // namespace
 
@@ -35,7 +83,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
       cameraPaths(std::make_unique<CameraPathsLink_cls>()),
       povRay(std::make_unique<PovRayLink_cls>()),
       stereo(std::make_unique<StereoLink_cls>()),
-      views(std::make_unique<ViewsLink_cls>())
+      views(std::make_unique<ViewsLink_cls>()),
+      filterPanelArea(std::make_unique<FilterPanelAreaLink_cls>())
 {
     SetFont(GetGlobalFont(0));
     // From here on the program's messages have this window as parent and
@@ -44,25 +93,69 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     GetWxUserPresenter().SetMainWindow(this);
     SetTopLevelWindow(this);
 
-    preferences = std::make_unique<Preference_cls>(this, nullptr);
-    CreateSharedDialogs();
+    shortcuts = std::make_unique<ShortcutManager_cls>(this);
+    shortcuts->SetSceneTime(&GetSceneTime());
+    preferences = std::make_unique<Preference_cls>(this, shortcuts.get());
+    ReadShortcutBlock();
 
-    // The one window of the program that asks for idle events: its idle
-    // handler is the main loop.
+    uint8_t done = 0;
+    FrameMainInitializer01_cls(this, &done).Entry();
+
+    SetProgramIcon();
+    CreateDropTarget();
     SetExtraStyle(GetExtraStyle() | wxWS_EX_PROCESS_IDLE);
+    CreateSplitter();
 
-    dataController = std::make_unique<DF3SeqCtrl_cls>(this, this, &core->GetSceneTime());
+    done = 0;
+    FrameMainInitializer02_cls(this, &done).Entry();
+
+    // The slots are built with the filter lists of the filter stack, so the
+    // Volume entry added below is the one the program keeps.
+    InstallFilterListFactory();
+    dataController = std::make_unique<DF3SeqCtrl_cls>(this, splitter, &GetSceneTime());
     InitInterpolationNames();
-    previewSettings = std::make_unique<PreviewProperty_cls>(this, dataController.get());
+    CreatePreviewRenderers();
+    InitFilterGlobals(preferences.get(), dataController.get(), nullptr, nullptr, previewSettings.get());
 
-    lastOpenedDF3.Init(wxT("MainLastOpenedFileDF3="), wxString());
-    lastOpenedNBP.Init(wxT("MainLastOpenedFileNBP="), wxString());
-    lastOpenedIMG.Init(wxT("MainLastOpenedFileIMG="), wxString());
-    lastExportDF3.Init(wxT("MainLastExportFileDF3="), wxString());
-    lastExportIMG.Init(wxT("MainLastExportFileIMG="), wxString());
-    lastExportISO.Init(wxT("MainLastExportFileISO="), wxString());
-    memoString.Init(wxT("MemoString="), wxT("Memo"));
-    panelLayout.Init(wxT("MainPreviewPanelType="), wxT("0"));
+    focusRequest = false;
+    dialogRefreshCount = 0;
+    framePeriod = kDefaultFramePeriodMs;
+
+    CreateStatusBar(2, wxSTB_DEFAULT_STYLE, 0, wxT("status_line"));
+    SetStatusText(wxT("Powered by wxWidgets"), 0);
+
+    auto* sizer = new wxBoxSizer(wxVERTICAL);
+    CreatePreviewArea();
+    CreateViews();
+    timeLinePane = CreateTimeLinePane(splitter);
+    LinkInputsTabChains({simBoxPage, playPage});
+
+    splitter->SplitHorizontally(previewArea, timeLinePane, -30);
+    sizer->Add(splitter, 1, wxEXPAND);
+    controlPanelWindow = CreateControlPanel(this);
+    sizer->Add(controlPanelWindow, 0, wxEXPAND);
+    SetMenuBar(builtMenuBar);
+    SetSizer(sizer);
+    FitTimeLinePane(true);
+    SetFocus();
+    Refresh(false);
+
+    GetSceneTime().SetSceneLength(99);
+
+    const int widths[kStatusFieldCount] = {-1, -1, 180};
+    wxStatusBar* bar = GetStatusBar();
+    bar->SetFieldsCount(kStatusFieldCount, widths);
+    // The texts at the bottom of the two fields' stacks: SetStatus pops only
+    // what it pushed itself.
+    bar->PushStatusText(wxT("field_1"), 1);
+    bar->PushStatusText(wxT("field_2"), 2);
+
+    if (auto* slot0 = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0))) slot0->AddVolume(-1, nullptr);
+
+    CreateExtraWindow();
+    views->CreateMouseStates(*preferences);
+    CreatePreferenceDialog();
+    lastTick = platform::Now();
 }
 
 FrameMain_cls::~FrameMain_cls()
@@ -70,12 +163,17 @@ FrameMain_cls::~FrameMain_cls()
     // Undo commands point into the data slots' filter lists and the core's
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
+    // The pages go with the window; their callbacks must not reach the
+    // models being deleted below.
+    simBoxPage = playPage = downSizePage = nullptr;
 
     povRay.reset();
     stereo.reset();
+    shortcuts.reset();
     preferences.reset();
     cameraPaths.reset();
     views.reset();
+    filterPanelArea.reset();
     controlPanel = nullptr;
     FilterGlobals& filterGlobals = GetFilterGlobals();
     filterGlobals.dataController = nullptr;
@@ -83,32 +181,214 @@ FrameMain_cls::~FrameMain_cls()
     filterGlobals.previewSettings = nullptr;
     dataController.reset();
     previewSettings.reset();
-    DeleteSharedDialogs();
+
+    delete GetColourDialogEX();
+    SetColourDialogEX(nullptr);
+    delete GetFileDialogEX();
+    SetFileDialogEX(nullptr);
 
     if (frameMain == this) frameMain = nullptr;
     GetWxUserPresenter().SetMainWindow(nullptr);
     if (GetTopLevelWindow() == this) SetTopLevelWindow(nullptr);
 }
 
-void FrameMain_cls::CreateSharedDialogs()
+// ---- construction steps
+
+void FrameMain_cls::ReadShortcutBlock()
 {
-    SetColourDialogEX(new ColourDialogEX(this, wxColour(wxT("BLACK")), true));
-    auto* fileDialog = new FileDialogEX;
-    fileDialog->Create(this);
-    SetFileDialogEX(fileDialog);
+    std::ifstream stream;
+    if (!OpenBytes(kSettingsFile, stream)) return;
+    std::string bytes;
+    while (std::getline(stream, bytes)) {
+        StripTrailingCR(bytes);
+        shortcuts->ReadConfig(stream, DecodeLenient(bytes));
+    }
 }
 
-void FrameMain_cls::DeleteSharedDialogs()
+void FrameMain_cls::SetProgramIcon()
 {
-    delete GetColourDialogEX();
-    SetColourDialogEX(nullptr);
-    delete GetFileDialogEX();
-    SetFileDialogEX(nullptr);
+    const wxString path = wxT("ICONS/NimbraS.ico");
+    if (!wxFileExists(path)) return;
+    wxLogNull quiet;
+    wxIcon icon(path, wxBITMAP_TYPE_ICO);
+    if (icon.IsOk()) SetIcon(icon);
 }
 
-SceneTime_cls& FrameMain_cls::GetSceneTime() { return core->GetSceneTime(); }
+void FrameMain_cls::CreateSplitter()
+{
+    splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, wxT("splitter"));
+    splitter->SetSashGravity(0.0);
+    splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &FrameMain_cls::OnSashMoved, this);
+}
+
+void FrameMain_cls::OnSashMoved(wxSplitterEvent& event)
+{
+    if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)
+        timeLine->UpdateScrollbars();
+    event.Skip();
+}
+
+void FrameMain_cls::CreatePreviewRenderers()
+{
+    previewSettings = std::make_unique<PreviewProperty_cls>(this, dataController.get());
+}
+
+void FrameMain_cls::CreatePreviewArea()
+{
+    previewArea = new wxPanel(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                              wxT("preview"));
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+
+    viewArea = new wxPanel(previewArea, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
+                           wxT("views"));
+    viewArea->SetBackgroundColour(wxColour(64, 64, 64));
+    viewArea->SetSizer(new wxBoxSizer(wxVERTICAL));
+    row->Add(viewArea, 1, wxEXPAND);
+
+    filterNotebook = new wxNotebook(previewArea, 9001, wxDefaultPosition, wxDefaultSize, 0, wxT("filters"));
+    auto page = [&](const wxString& name) {
+        auto* panel = new wxPanel(filterNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
+        panel->SetSizer(new wxBoxSizer(wxVERTICAL));
+        filterNotebook->AddPage(panel, name);
+        return panel;
+    };
+    BuildSimBoxPage(page(wxT("Sim. Box")));
+    BuildPlayPage(page(wxT("Play")));
+    BuildDownSizePage(page(wxT("Down Size")));
+    for (int slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) page(wxString::Format(wxT("Data%d"), slot));
+    row->Add(filterNotebook, 0, wxEXPAND);
+    previewArea->SetSizer(row);
+}
+
+wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
+{
+    return MakePlaceholder(parent, wxT("timeline"), wxT("Time line"), 80);
+}
+
+wxWindow* FrameMain_cls::CreateControlPanel(wxWindow* parent)
+{
+    return MakePlaceholder(parent, wxT("control"), wxT("Play controls"), 28);
+}
+
+// ---- input pages
+
+void FrameMain_cls::BuildSimBoxPage(wxWindow* parent)
+{
+    static int32_t pairSize = 2;
+    static int32_t rotationSize = 4;
+    CreateInputsPanel(&simBoxPage, parent, 0);
+    MultiNumericalInputsPanel_cls& page = *simBoxPage;
+    page.labelWidth = 70;
+    double* box = core->GetBoxSizeParam().GetValue();
+    const char* ranges[3] = {"Xrange", "Yrange", "Zrange"};
+    const char* names[3][2] = {{"xmin", "xmax"}, {"ymin", "ymax"}, {"zmin", "zmax"}};
+    for (int axis = 0; axis < 3; ++axis) {
+        page.AddGroup(&pairSize, wxString::FromUTF8(ranges[axis]));
+        page.AddItem(NumericalInputItem_cls::kDouble, &box[axis], wxString::FromUTF8(names[axis][0]));
+        page.AddItem(NumericalInputItem_cls::kDouble, &box[axis + 3], wxString::FromUTF8(names[axis][1]));
+    }
+    double* rotation = core->GetBoxRotateParam().GetValue();
+    page.AddGroup(&rotationSize, wxT("Rot(zxyz)"));
+    for (int i = 0; i < 4; ++i) page.AddItem(NumericalInputItem_cls::kDouble, &rotation[i], wxString());
+    simBoxAlphaItem = page.AddSliderItem(3, dataController->GetBaseAlphaParameter().GetValue(),
+                                         wxGetTranslation(wxT("Alpha")), -2, -2);
+    page.SetRange(0.0, 128.0, simBoxAlphaItem + 1);
+    page.SetRange(0.0, 128.0, simBoxAlphaItem + 2);
+    page.Realize(parent->GetSizer());
+
+    page.AddCallback(
+        [this](void*, void*) {
+            OnBoxInputsChanged();
+            core->GetDrawingBox().SortMinMax();
+            ShowFrameFileName();
+        },
+        MultiNumericalInputsBase_cls::kTransferred);
+    page.AddCallback(
+        [this](void*, void* second) {
+            auto* mouse = static_cast<wxMouseEvent*>(second);
+            if (!mouse || !(mouse->LeftDown() || mouse->RightDown())) return;
+            core->GetTextureSettings().TargetVolumeBox();
+            if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->SelectRow(wxT("[Box Size]"));
+        },
+        MultiNumericalInputsBase_cls::kPanelMouse);
+    page.AddCallback([this](void*, void*) { OnInputPageShown(); }, MultiNumericalInputsBase_cls::kPanelShown);
+}
+
+void FrameMain_cls::BuildPlayPage(wxWindow* parent)
+{
+    static const wxString kPlayRanges[4] = {wxT("On Texture"), wxT("On Memory XYZ"), wxT("On Memory Z"),
+                                            wxT("Full")};
+    static int32_t pairSize = 2;
+    CreateInputsPanel(&playPage, parent, 0);
+    MultiNumericalInputsPanel_cls& page = *playPage;
+    page.controlWidth = 108;
+    SceneTime_cls& time = GetSceneTime();
+    page.AddChoiceItem(&time.playMode, 4, kPlayRanges, wxGetTranslation(wxT("Play Range")));
+    page.AddGroup(&pairSize, wxGetTranslation(wxT("Interval")));
+    page.AddItem(NumericalInputItem_cls::kSliderInt, &time.step.value, wxString());
+    page.SetRange(1, 30);
+    page.AddItem(NumericalInputItem_cls::kSpin, &time.step.value, wxString());
+    page.SetRange(1, 30);
+    page.AddGroup(&pairSize, wxGetTranslation(wxT("Wait(ms)")));
+    page.AddItem(NumericalInputItem_cls::kSliderInt, &framePeriod, wxString());
+    page.SetRange(25, 1000);
+    page.AddItem(NumericalInputItem_cls::kSpin, &framePeriod, wxString());
+    page.SetRange(25, 1000);
+    page.Realize(parent->GetSizer());
+
+    page.AddCallback([this](void*, void*) { OnInputPageShown(); }, MultiNumericalInputsBase_cls::kPanelShown);
+    page.AddCallback(
+        [this](void*, void*) {
+            wxCommandEvent refresh(wxEVT_MENU, cmd::FullRefresh);
+            OnFullRefresh(refresh);
+        },
+        MultiNumericalInputsBase_cls::kChoiceSelected);
+}
+
+void FrameMain_cls::BuildDownSizePage(wxWindow* parent)
+{
+    static int32_t tripleSize = 3;
+    CreateInputsPanel(&downSizePage, parent, 0);
+    MultiNumericalInputsPanel_cls& page = *downSizePage;
+    page.labelWidth = 70;
+    // GTK's spin buttons need room for their two buttons beside the number.
+    page.controlWidth = 96;
+    // The spin controls edit the factors in place; both hold 1..8 here.
+    auto addTriple = [&](const wxString& label, uint32_t* values) {
+        page.AddGroup(&tripleSize, label);
+        for (int axis = 0; axis < 3; ++axis) {
+            page.AddItem(NumericalInputItem_cls::kSpin, reinterpret_cast<int32_t*>(&values[axis]), wxString());
+            page.SetRange(1, 8);
+        }
+    };
+    addTriple(wxT("Layer"), DownSizeLayer().values);
+    addTriple(wxT("Source Date"), DownSizeSRC().values);
+    page.Realize(parent->GetSizer());
+    page.AddCallback([this](void*, void*) { dataController->InvalidateAllFrames(); },
+                     MultiNumericalInputsBase_cls::kTransferred);
+}
+
+void FrameMain_cls::OnInputPageShown()
+{
+    filterPanelArea->RelayoutSlotPanel(0);
+    PostCommandEvent(this, cmd::RefreshSettingsDialogs);
+}
+
+void FrameMain_cls::OnBoxInputsChanged()
+{
+    CommandHistory_cls& history = GetCommandHistory();
+    history.BeginBlock();
+    dataController->GetBaseAlphaParameter().CommitValue();
+    core->GetBoxSizeParam().CommitValue();
+    core->GetBoxRotateParam().CommitValue();
+    history.EndBlock();
+    RefreshCanvas(-1, false);
+    GetSceneTime().Update(false);
+}
 
 // ---- status bar
+
+SceneTime_cls& FrameMain_cls::GetSceneTime() { return core->GetSceneTime(); }
 
 void FrameMain_cls::SetStatus(const wxString& text, int field)
 {
@@ -136,6 +416,38 @@ void FrameMain_cls::PopStatus(int field)
     statusTexts[field].clear();
 }
 
+void FrameMain_cls::ShowFrameFileName()
+{
+    core->RefreshTreeRuleAliasPreview();
+    const wxString name = dataController->GetActiveSlot().GetCurrentFileName();
+    if (name.empty()) return;
+    const PathParts_cls parts(name);
+    SetStatus(parts.GetLastDir() + parts.GetPart(12), 1);
+}
+
+// ---- layout
+
+void FrameMain_cls::SetPanelLayout(int32_t layout)
+{
+    panelLayout.value = static_cast<uint32_t>(std::clamp(layout, 0, 4));
+    views->SetLayout(static_cast<int32_t>(panelLayout.value));
+    if (previewArea) wxPostEvent(previewArea, wxSizeEvent(previewArea->GetSize()));
+}
+
+void FrameMain_cls::FitTimeLinePane(bool force)
+{
+    if (!splitter || !timeLinePane) return;
+    wxSizer* rows = timeLinePane->GetSizer();
+    const int height = std::min(rows ? rows->GetMinSize().y : timeLinePane->GetMinSize().y, kTimeLinePaneMaxHeight);
+    splitter->SetMinimumPaneSize(std::max(height, 1));
+    const int position = splitter->GetClientSize().y - height;
+    if (force || position > splitter->GetSashPosition()) {
+        splitter->SetSashPosition(position, true);
+        Refresh(true);
+    }
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->UpdateScrollbars();
+}
+
 // ---- refreshes
 
 void FrameMain_cls::UpdateTimeRemapCheck()
@@ -151,13 +463,48 @@ void FrameMain_cls::RefreshRenderDialogs()
     cameraPaths->RefreshCameraChoices();
 }
 
-// The tool dialogs and the filter-panel area come with their own parts of
-// the window; until then there is nothing to refresh.
-void FrameMain_cls::RefreshSettingsDialogs() {}
+void FrameMain_cls::RefreshSettingsDialogs()
+{
+    RefreshSimBoxInputs(-1);
+    cameraPaths->RefreshDialog();
+    if (previewSettings) previewSettings->UpdateGUI(false);
+    povRay->RefreshDialog();
+    core->GetDrawingBox().RefreshAliasPreview();
+    if (filterNotebook) {
+        filterNotebook->Layout();
+        filterNotebook->Fit();
+    }
+    if (previewArea) previewArea->Layout();
+    ShowFrameFileName();
+}
 
-void FrameMain_cls::RefreshPlayInputs() {}
+void FrameMain_cls::RefreshPlayInputs()
+{
+    if (playPage) playPage->UpdateAllControls(true);
+}
 
-void FrameMain_cls::RefreshSimBoxInputs(int32_t) {}
+void FrameMain_cls::RefreshSimBoxInputs(int32_t item)
+{
+    if (!simBoxPage) return;
+    simBoxPage->UpdateControls(item < 0 ? MultiNumericalInputsBase_cls::kAll : item,
+                               MultiNumericalInputsBase_cls::kNoId, true);
+}
+
+void FrameMain_cls::SetCameraKey(int32_t kind)
+{
+    const int32_t view = views->GetLastNavigatedView();
+    if (view < 0) return;
+    if (kind != 0 || views->ShowsFreeOrCameraView(view)) {
+        CommandHistory_cls& history = GetCommandHistory();
+        history.BeginBlock();
+        cameraPaths->SetKeyFromView(kind, view, GetSceneTime().GetTime());
+        history.EndBlock();
+    }
+    cameraReevaluation = true;
+    RefreshCanvas(-1, false);
+    GetSceneTime().Update(false);
+    cameraPaths->RefreshDialog();
+}
 
 // ---- links
 
@@ -165,3 +512,31 @@ void FrameMain_cls::SetViews(std::unique_ptr<ViewsLink_cls> link) { ReplaceLink(
 void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link) { ReplaceLink(stereo, std::move(link)); }
 void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link) { ReplaceLink(cameraPaths, std::move(link)); }
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
+
+void FrameMain_cls::SetFilterPanelArea(std::unique_ptr<FilterPanelAreaLink_cls> link)
+{
+    ReplaceLink(filterPanelArea, std::move(link));
+}
+
+// ---- settings
+
+wxString FrameMain_cls::GetFrameItemsText() { return frameItems.ToText() + panelLayout.ToLine(); }
+
+// Until the project reader comes, a settings or project file gives the
+// window its own lines and the tool-tip switch; the rest stays as it is.
+bool FrameMain_cls::LoadProject(const wxString& path)
+{
+    std::ifstream stream;
+    if (!OpenBytes(path, stream)) return false;
+    std::string bytes;
+    while (std::getline(stream, bytes)) {
+        StripTrailingCR(bytes);
+        const wxString line = DecodeLenient(bytes);
+        const std::wstring wide = line.ToStdWstring();
+        frameItems.ParseLine(wide);
+        panelLayout.Parse(wide);
+        core->ReadToolTipLine(line);
+    }
+    panelLayout.value = std::min<uint32_t>(panelLayout.value, 4);
+    return true;
+}

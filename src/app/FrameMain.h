@@ -1,5 +1,6 @@
 #pragma once
-// The main window: the one receiver of the program's commands.
+// The main window: the one receiver of the program's commands, and the
+// program's main loop.
 //
 // Menus, keyboard shortcuts, panels and the program's own parts act by
 // posting a command event with an id (CommandIds.h) to this window instead
@@ -10,16 +11,32 @@
 // does not hold, reach no handler. The handlers are public so the table can
 // be checked against them.
 //
-// The window owns the data controller (the four data slots), the
-// preferences and the preview settings, and holds the camera paths, the
-// stereo settings, the POV-Ray controller, the views and the control panel
-// through the links of ShellLinks.h. It is the parent of the program's
-// messages and the receiver of the commands posted through the presenter,
-// from its construction until its destruction.
+// Layout, top to bottom: the menu bar (built by FrameMainInitializer02_cls),
+// a splitter with the preview area above and the time-line pane below, the
+// control-panel row, and the status bar. The preview area holds the views'
+// place on the left and the filter-panel area's notebook on the right, whose
+// first pages are the window's own input pages "Sim. Box" (the data box),
+// "Play" (play range, interval, frame period) and "Down Size" (the two
+// reduction settings), each bound to its variables. Each place is made by
+// one function (Create... below), so the part that owns it replaces only
+// that function; until then a plain panel stands there.
 //
-// Idle events: the program delivers them only to windows that ask for them,
-// and this window is the one that does; its idle handler is the program's
-// main loop.
+// The window owns the data controller (the four data slots), the keyboard
+// shortcuts, the preferences and the preview settings, and holds the camera
+// paths, the stereo settings, the POV-Ray controller, the views and the
+// control panel through the links of ShellLinks.h.
+//
+// Main loop. The program delivers idle events only to windows that ask for
+// them, and this window is the one that does; OnIdle: the first idle event
+// reads the settings file, then pending focus and full-refresh requests and
+// the end of a project load are served, then views that navigation left out
+// of date are redrawn, or the scene plays one step, or the data controller
+// frees memory and prefetches one step. Pacing: a redraw or a play step takes
+// at least the frame period (25 ms by default) from the last tick, the rest
+// slept. The loop asks the toolkit for another idle event only while the
+// scene plays and when housekeeping, a prefetch step or the replay of
+// deferred panel events did work: with nothing to do the program sleeps in
+// the toolkit until an event comes.
 //
 // Status bar: three fields. SetStatus replaces the field's text (field 0
 // starts with the local time "hh:mm:ss"); the same text twice changes
@@ -29,21 +46,32 @@
 #include <memory>
 
 #include <wx/frame.h>
+#include <wx/stopwatch.h>
 
 #include "app/ShellLinks.h"
 #include "core/ConfItem.h"
 #include "core/MultiThreadCtrl.h"
+#include "platform/Clock.h"
 #include "widgets/WidgetCommon.h"
 
 class DF3SeqCtrl_cls;
 class Main_cls;
+class MultiNumericalInputsPanel_cls;
 class Preference_cls;
 class PreviewProperty_cls;
 class SceneTime_cls;
+class ShortcutManager_cls;
+class wxMenu;
+class wxNotebook;
+class wxPanel;
+class wxSplitterEvent;
+class wxSplitterWindow;
 
 class FrameMain_cls : public wxFrame, public MultiThreadCtrl_cls, public WidgetCommon_cls {
 public:
     static constexpr int kStatusFieldCount = 3;
+    static constexpr int32_t kTimeLinePaneMaxHeight = 120;
+    static constexpr int32_t kDefaultFramePeriodMs = 25;
 
     FrameMain_cls(const wxString& title, Main_cls* core, const wxPoint& position, const wxSize& size);
     ~FrameMain_cls() override;
@@ -52,35 +80,120 @@ public:
     DF3SeqCtrl_cls* GetDataController() const { return dataController.get(); }
     Preference_cls* GetPreferences() const { return preferences.get(); }
     PreviewProperty_cls* GetPreviewSettings() const { return previewSettings.get(); }
+    ShortcutManager_cls* GetShortcuts() const { return shortcuts.get(); }
     SceneTime_cls& GetSceneTime();
+
+    // ---- the window's places (children; valid while the window exists)
+    wxSplitterWindow* GetSplitter() const { return splitter; }
+    // Above the time line: the views' place and the filter-panel area.
+    wxPanel* GetPreviewArea() const { return previewArea; }
+    // The views' place: an empty panel with a vertical box sizer.
+    wxPanel* GetViewArea() const { return viewArea; }
+    // The filter-panel area's notebook: "Sim. Box", "Play", "Down Size",
+    // then one page per data slot, "Data0".."Data3".
+    wxNotebook* GetFilterNotebook() const { return filterNotebook; }
+    wxWindow* GetTimeLinePane() const { return timeLinePane; }
+    wxWindow* GetControlPanelWindow() const { return controlPanelWindow; }
+    MultiNumericalInputsPanel_cls* GetSimBoxPage() const { return simBoxPage; }
+    MultiNumericalInputsPanel_cls* GetPlayPage() const { return playPage; }
+    MultiNumericalInputsPanel_cls* GetDownSizePage() const { return downSizePage; }
+
+    // ---- menus (the menu bar owns them; null before the bar is built)
+    wxMenu* GetEditMenu() const { return menuEdit; }
+    wxMenu* GetFilterMenu() const { return menuFilter; }
+    wxMenu* GetPovRayMenu() const { return menuPovRay; }
+    wxMenu* GetPanelMenu() const { return menuPanel; }
+    wxMenu* GetDialogMenu() const { return menuDialog; }
+    wxMenu* GetHelpMenu() const { return menuHelp; }
+    wxMenu* GetAddPrimitiveMenu() const { return menuAddPrimitive; }
 
     // ---- status bar (nothing happens while the window has none)
     void SetStatus(const wxString& text, int field);
     void PopStatus(int field);
+    // Field 1: the last directory and the name of the active slot's current frame.
+    void ShowFrameFileName();
+
+    // ---- layout
+    // Stores the layout (0-4) and lets the views arrange themselves for it.
+    void SetPanelLayout(int32_t layout);
+    // Gives the time-line pane the height its rows need, at most 120 pixels.
+    void FitTimeLinePane(bool force);
 
     // ---- refreshes other parts ask for
     // Checks the "Use time-remap" menu item when the scene time remaps.
     void UpdateTimeRemapCheck();
     // The render dialog and the camera dialog's camera choices.
     void RefreshRenderDialogs();
-    // The open tool dialogs and the layout of the filter-panel area.
+    // The "Sim. Box" page, the open tool dialogs and the layout of the
+    // filter-panel area.
     void RefreshSettingsDialogs();
     // Controls of the "Play" page from their variables.
     void RefreshPlayInputs();
     // One item (or, with -1, every item) of the "Sim. Box" page from its variable.
     void RefreshSimBoxInputs(int32_t item);
+    // The box inputs' change: "BaseAlpha", "BoxSize" and "BoxRotate" take the
+    // edited values as keys at the current time (one undo step), then the
+    // views redraw and the scene time updates.
+    void OnBoxInputsChanged();
+    // Kind 0: the active camera's position keys from the view navigated last
+    // (only when it shows the free or a camera view); kind 1: its anchor key.
+    void SetCameraKey(int32_t kind);
+
+    // ---- the main loop and its redraws
+    void PlayStep();
+    void LoadSettingsDeferred();
+    // View 0-4, or -1 for all; forceRedraw makes the view render again.
+    void RefreshCanvas(int32_t view, bool forceRedraw);
+    void ForceRedraw(int32_t view);
+    void SyncViewsFromCameras();
+    // Brings every time-dependent setting to the current time and refreshes
+    // the open dialogs that the pending changes concern.
+    void ApplySettings();
+    // Starts a new frame period; a view calls it when it starts to render.
+    void MarkFrameStart() { lastTick = platform::Now(); }
+    int32_t GetFramePeriod() const { return framePeriod; }
+    // Kept within 25..1000 ms.
+    void SetFramePeriod(int32_t milliseconds);
+    // The load stopwatch the views show: restarted on every data or project load.
+    wxStopWatch& GetLoadStopwatch() { return loadStopwatch; }
+    // A full refresh on the next idle event (a project was loaded).
+    void RequestFullRefresh() { fullRefreshRequest = true; }
+    bool IsFirstIdlePending() const { return firstIdlePending; }
+    // Sets the camera re-evaluation request (camera keys or inputs changed);
+    // the cameras are evaluated before the views' next repaint.
+    void RequestCameraReevaluation() { cameraReevaluation = true; }
+    // What the first view found of OpenGL: version and extension strings,
+    // the version as "%d.%d".
+    struct GLVersionRecord {
+        wxString version;
+        wxString extensions;
+        int major = 0;
+        int minor = 0;
+    };
+    GLVersionRecord& GetGLVersion() { return glVersion; }
+
+    // ---- settings and projects
+    // Reads a settings or project file, offering every line to its readers;
+    // false when the file cannot be opened.
+    bool LoadProject(const wxString& path);
+    // The window's settings lines: its item list, then the layout line.
+    wxString GetFrameItemsText();
+    ConfItemList_cls& GetFrameItems() { return frameItems; }
+    bool IsProjectNamed() const { return projectNamed; }
 
     // ---- the parts of other folders (never null; the defaults do nothing)
     ViewsLink_cls& GetViews() { return *views; }
     StereoLink_cls& GetStereo() { return *stereo; }
     CameraPathsLink_cls& GetCameraPaths() { return *cameraPaths; }
     PovRayLink_cls& GetPovRay() { return *povRay; }
+    FilterPanelAreaLink_cls& GetFilterPanelArea() { return *filterPanelArea; }
     ControlPanelLink_cls& GetControlPanel() { return controlPanel ? *controlPanel : noControlPanel; }
     // Null restores the default.
     void SetViews(std::unique_ptr<ViewsLink_cls> link);
     void SetStereo(std::unique_ptr<StereoLink_cls> link);
     void SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link);
     void SetPovRay(std::unique_ptr<PovRayLink_cls> link);
+    void SetFilterPanelArea(std::unique_ptr<FilterPanelAreaLink_cls> link);
     // The control panel is a child window: not owned.
     void SetControlPanel(ControlPanelLink_cls* link) { controlPanel = link; }
 
@@ -186,23 +299,99 @@ public:
     void OnMoveFilter(wxCommandEvent& event);
 
 private:
-    // The program's one file dialog and colour dialog, made on this window.
-    void CreateSharedDialogs();
-    void DeleteSharedDialogs();
+    friend class FrameMainInitializer01_cls;
+    friend class FrameMainInitializer02_cls;
+
+    // ---- construction steps, each the place of one part of the window
+    void ReadShortcutBlock();
+    void SetProgramIcon();
+    // The drop target of data and project files comes with its own part.
+    void CreateDropTarget() {}
+    void CreateSplitter();
+    // The preview settings; the volume renderers join them here.
+    void CreatePreviewRenderers();
+    // The preview area: the views' place and the filter-panel notebook with
+    // the input pages.
+    void CreatePreviewArea();
+    // The views, built into the views' place (none yet).
+    void CreateViews() {}
+    wxWindow* CreateTimeLinePane(wxWindow* parent);
+    wxWindow* CreateControlPanel(wxWindow* parent);
+    // The extra view window comes with the views.
+    void CreateExtraWindow() {}
+    // The preference dialog comes with its own part.
+    void CreatePreferenceDialog() {}
+    void BuildSimBoxPage(wxWindow* parent);
+    void BuildPlayPage(wxWindow* parent);
+    void BuildDownSizePage(wxWindow* parent);
+    // What the three pages do when they are shown or hidden.
+    void OnInputPageShown();
+    void OnSashMoved(wxSplitterEvent& event);
+
+    // ---- main loop
+    // Evaluates the cameras and lets the linked views follow them, when a
+    // camera change asked for it.
+    void ReevaluateCamerasIfRequested();
+    // Sleeps what is left of the frame period since the last tick, which
+    // becomes now.
+    void PaceToFramePeriod();
+    // Housekeeping, one prefetch step, the replay of deferred events; true
+    // when any of them did work.
+    bool RunBackgroundWork();
+    // The shared file dialog set up for the two data commands: the message,
+    // starting in the folder of the data file opened last.
+    void PrepareDataFileDialog(const wxString& message);
 
     Main_cls* core;
+    std::unique_ptr<ShortcutManager_cls> shortcuts;
     std::unique_ptr<DF3SeqCtrl_cls> dataController;
     std::unique_ptr<CameraPathsLink_cls> cameraPaths;
     std::unique_ptr<PovRayLink_cls> povRay;
     std::unique_ptr<StereoLink_cls> stereo;
     std::unique_ptr<ViewsLink_cls> views;
+    std::unique_ptr<FilterPanelAreaLink_cls> filterPanelArea;
     ControlPanelLink_cls* controlPanel = nullptr;
     ControlPanelLink_cls noControlPanel;
     std::unique_ptr<Preference_cls> preferences;
     std::unique_ptr<PreviewProperty_cls> previewSettings;
+
+    wxSplitterWindow* splitter = nullptr;
+    wxPanel* previewArea = nullptr;
+    wxPanel* viewArea = nullptr;
+    wxNotebook* filterNotebook = nullptr;
+    wxWindow* timeLinePane = nullptr;
+    wxWindow* controlPanelWindow = nullptr;
+    MultiNumericalInputsPanel_cls* simBoxPage = nullptr;
+    MultiNumericalInputsPanel_cls* playPage = nullptr;
+    MultiNumericalInputsPanel_cls* downSizePage = nullptr;
+    int32_t simBoxAlphaItem = -1;
+
+    wxMenu* menuEdit = nullptr;
+    wxMenu* menuFilter = nullptr;
+    wxMenu* menuPovRay = nullptr;
+    wxMenu* menuPanel = nullptr;
+    wxMenu* menuDialog = nullptr;
+    wxMenu* menuHelp = nullptr;
+    wxMenu* menuAddPrimitive = nullptr;
+    wxMenuBar* builtMenuBar = nullptr;
+    ConfItemList_cls frameItems;
+
     // Per status field: the last text given and how many texts were pushed.
     wxString statusTexts[kStatusFieldCount];
     int32_t statusCounts[kStatusFieldCount] = {0, 0, 0};
+
+    bool projectNamed = false;
+    bool focusRequest = false;
+    bool fullRefreshRequest = false;
+    bool cameraReevaluation = false;
+    bool firstIdlePending = true;
+    int32_t dialogRefreshCount = 0;
+    int32_t lastShownFrame = -1;
+    platform::SteadyTime lastTick{};
+    int32_t framePeriod = kDefaultFramePeriodMs;
+    int32_t playBudget = kDefaultFramePeriodMs;
+    wxStopWatch loadStopwatch;
+    GLVersionRecord glVersion;
 
     wxDECLARE_EVENT_TABLE();
 };

@@ -4,14 +4,22 @@
 // handler whose work belongs to a part of the program that has not joined
 // the window yet (menus, views, dialogs, POV-Ray, the project file) does
 // nothing; the binding stays as it is when that part fills it in.
-#include <wx/dcclient.h>
 #include <wx/intl.h>
+#include <wx/tooltip.h>
 
+#include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "app/Preference.h"
+#include "app/ShortcutManager.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/FileSequence.h"
+#include "core/MessageBox.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "widgets/FileDialogEX.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
@@ -120,18 +128,19 @@ wxEND_EVENT_TABLE()
 
 // ---- the frame's own events
 
+// The help viewer, which the close ends, comes with its own part.
 void FrameMain_cls::OnCloseWindow(wxCloseEvent& event) { event.Skip(); }
 
-void FrameMain_cls::OnPaint(wxPaintEvent& event)
+// A key the shortcuts take is consumed here, so GTK does not also run it as
+// the menu item's accelerator.
+void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 {
-    // A paint handler must validate the damaged region.
-    wxPaintDC dc(this);
-    event.Skip();
+    int32_t modifiers = 0;
+    if (event.AltDown()) modifiers |= ShortcutManager_cls::kModifierAlt;
+    if (event.ControlDown()) modifiers |= ShortcutManager_cls::kModifierCtrl;
+    if (event.ShiftDown()) modifiers |= ShortcutManager_cls::kModifierShift;
+    if (!shortcuts->OnKey(modifiers, event.GetKeyCode())) event.Skip();
 }
-
-void FrameMain_cls::OnKeyDown(wxKeyEvent& event) { event.Skip(); }
-
-void FrameMain_cls::OnIdle(wxIdleEvent& event) { event.Skip(); }
 
 void FrameMain_cls::OnReferenceButton(wxCommandEvent&)
 {
@@ -143,10 +152,62 @@ void FrameMain_cls::OnReferenceButton(wxCommandEvent&)
 void FrameMain_cls::OnQuit(wxCommandEvent&) {}
 void FrameMain_cls::OnAbout(wxCommandEvent&) {}
 void FrameMain_cls::OnOpenProject(wxCommandEvent&) {}
-void FrameMain_cls::OnOpenDataFile(wxCommandEvent&) {}
+
+void FrameMain_cls::PrepareDataFileDialog(const wxString& message)
+{
+    FileDialogEX* dialog = GetFileDialogEX();
+    dialog->SetMessage(message);
+    const wxString last = lastOpenedDF3.GetValue();
+    if (!last.empty()) {
+        dialog->SetPath(PathParts_cls(last).directory, wxString());
+        dialog->ClearFileName();
+    }
+}
+
+void FrameMain_cls::OnOpenDataFile(wxCommandEvent&)
+{
+    PrepareDataFileDialog(wxGetTranslation(wxT("Choose first file")));
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (dialog->ShowModal() != wxID_OK) {
+        loadStopwatch.Start();
+        return;
+    }
+    const wxString path = dialog->GetPath();
+    // Only the exact lower-case extension marks a project; ".NBP" opens as data.
+    if (path.EndsWith(wxT(".nbp"))) {
+        ShowMessageBox(this, path + wxT("\n") + wxGetTranslation(wxT("Project files can not be opened yet.")),
+                       wxGetTranslation(wxT("Opening .nbp File")));
+        return;
+    }
+    SetStatus(wxT("Open file ") + path, 0);
+    core->OpenData(path);
+    projectNamed = false;
+
+    // New data shows up at once: a Volume entry is added (undoably) unless
+    // the slot already shows the data some way, or stream lines use it.
+    if (!dataController->HasFilterOfType(kKindStreamLine)) {
+        auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
+        FilterBase_cls* found = nullptr;
+        const bool shown = list && (list->GetNthOfType(kKindVolume, true, &found, 0) ||
+                                    list->GetNthOfType(kKindIsosurface, true, &found, 0));
+        if (!shown) PostCommandEvent(this, cmd::AddVolume);
+    }
+    loadStopwatch.Start();
+}
+
 void FrameMain_cls::OnSaveProject(wxCommandEvent&) {}
 void FrameMain_cls::OnSaveProjectAs(wxCommandEvent&) {}
-void FrameMain_cls::OnAppendDataFile(wxCommandEvent&) {}
+
+void FrameMain_cls::OnAppendDataFile(wxCommandEvent&)
+{
+    PrepareDataFileDialog(wxGetTranslation(wxT("Append data file")) + wxT("::") +
+                          wxGetTranslation(wxT("Choose first file")));
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (dialog->ShowModal() == wxID_OK) core->LoadData(dialog->GetPath(), false);
+    // Key times were rescaled to the longer scene: no undo step still fits.
+    GetCommandHistory().Clear();
+    loadStopwatch.Start();
+}
 
 void FrameMain_cls::OnOpenDataFileByName(wxCommandEvent&)
 {
@@ -213,15 +274,14 @@ void FrameMain_cls::OnPlayBackward(wxCommandEvent&)
 
 // ---- edit, scene and filter commands
 
-void FrameMain_cls::OnFitTimeLine(wxCommandEvent&) {}
 void FrameMain_cls::OnUndo(wxCommandEvent&) {}
 void FrameMain_cls::OnRedo(wxCommandEvent&) {}
 void FrameMain_cls::OnMoveFrame(wxCommandEvent&) {}
 void FrameMain_cls::OnAutoRescale(wxCommandEvent&) {}
-void FrameMain_cls::OnReloadData(wxCommandEvent&) {}
 void FrameMain_cls::OnSceneConfig(wxCommandEvent&) {}
-void FrameMain_cls::OnPreference(wxCommandEvent&) {}
-void FrameMain_cls::OnUseTimeRemap(wxCommandEvent&) {}
+void FrameMain_cls::OnPreference(wxCommandEvent&) { preferences->ShowGUI(this); }
+
+void FrameMain_cls::OnUseTimeRemap(wxCommandEvent& event) { GetSceneTime().SetUseTimeRemap(event.IsChecked()); }
 void FrameMain_cls::OnAddFilterEntry(wxCommandEvent&) {}
 void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
 void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&) {}
@@ -241,9 +301,16 @@ void FrameMain_cls::OnPovRenderFailed(wxCommandEvent&) {}
 
 void FrameMain_cls::OnAddHotSpot(wxCommandEvent&) {}
 void FrameMain_cls::OnAddLight(wxCommandEvent&) {}
-void FrameMain_cls::OnPanelLayout(wxCommandEvent&) {}
-void FrameMain_cls::OnExtraPanel(wxCommandEvent&) {}
-void FrameMain_cls::OnToolTip(wxCommandEvent&) {}
+void FrameMain_cls::OnPanelLayout(wxCommandEvent& event) { SetPanelLayout(event.GetId() - cmd::PanelLayoutFirst); }
+void FrameMain_cls::OnExtraPanel(wxCommandEvent&) { views->ShowExtraWindow(); }
+
+void FrameMain_cls::OnToolTip(wxCommandEvent& event)
+{
+    ConfItemBOOL_cls& toolTip = core->GetToolTipItem();
+    toolTip.flag = event.IsChecked();
+    wxToolTip::Enable(toolTip.flag);
+}
+
 void FrameMain_cls::OnPreviewProperty(wxCommandEvent&) {}
 void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
 void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) {}
@@ -253,9 +320,13 @@ void FrameMain_cls::OnLightPreference(wxCommandEvent&) {}
 void FrameMain_cls::OnTreePreference(wxCommandEvent&) {}
 void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) {}
 void FrameMain_cls::OnHelp(wxCommandEvent&) {}
-void FrameMain_cls::OnFullScreen(wxCommandEvent&) {}
-void FrameMain_cls::OnFullScreenOff(wxCommandEvent&) {}
-void FrameMain_cls::OnSetCameraKey(wxCommandEvent&) {}
+void FrameMain_cls::OnFullScreen(wxCommandEvent&) { views->EnterFullScreen(); }
+void FrameMain_cls::OnFullScreenOff(wxCommandEvent&) { views->LeaveFullScreen(); }
+
+void FrameMain_cls::OnSetCameraKey(wxCommandEvent& event)
+{
+    SetCameraKey(event.GetId() == cmd::SetCameraKeyPosition ? 0 : 1);
+}
 
 // The view commands belong to the view that was activated last, the extra
 // window's view included; the event goes on as it came. A command the view
@@ -270,16 +341,3 @@ void FrameMain_cls::OnViewCommand(wxCommandEvent& event)
     wxPostEvent(view->GetEventHandler(), forwarded);
 }
 
-// ---- refresh requests
-
-void FrameMain_cls::OnFullRefresh(wxCommandEvent&) {}
-void FrameMain_cls::OnRedrawViews(wxCommandEvent&) {}
-void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) {}
-void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&) {}
-void FrameMain_cls::OnReloadTextures(wxCommandEvent&) {}
-void FrameMain_cls::OnRefreshSettingsDialogs(wxCommandEvent&) { RefreshSettingsDialogs(); }
-void FrameMain_cls::OnApplySettings(wxCommandEvent&) {}
-void FrameMain_cls::OnRefreshRenderDialogs(wxCommandEvent&) { RefreshRenderDialogs(); }
-void FrameMain_cls::OnRefreshObjectPanels(wxCommandEvent&) {}
-void FrameMain_cls::OnRefreshColourDialogs(wxCommandEvent&) {}
-void FrameMain_cls::OnFocusRequest(wxCommandEvent&) {}

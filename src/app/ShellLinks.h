@@ -17,6 +17,7 @@
 // and leaves the first line that is not its own to the others.
 //
 // GUI thread only.
+#include <cstdint>
 #include <istream>
 #include <memory>
 #include <utility>
@@ -25,6 +26,7 @@
 #include <wx/string.h>
 
 class Parameter_cls;
+class Preference_cls;
 class wxWindow;
 
 // Puts the link in the slot; null puts the doing-nothing default there.
@@ -40,14 +42,49 @@ void ReplaceLink(std::unique_ptr<Link>& slot, std::unique_ptr<Link> link)
 enum class ConfigSource { SettingsFile, Project };
 
 // The five views (four in the main window, one in the extra window).
+// Views are numbered 0-4; 4 is the extra window's.
 class ViewsLink_cls {
 public:
+    static constexpr int32_t kViewCount = 5;
+
     virtual ~ViewsLink_cls() = default;
     // Makes every view know the other four, in increasing order, and clears
     // each view panel's memo-edit guard.
     virtual void LinkViews() {}
     // The view that was activated last: it receives the view commands.
     virtual wxWindow* GetActiveView() { return nullptr; }
+
+    // ---- what the main loop asks of each view
+    // Mouse navigation moved the view's camera since its last step.
+    virtual bool IsNavigationDirty(int32_t view) { return false; }
+    // One navigation step (the camera glides on after the mouse).
+    virtual void UpdateNavigation(int32_t view) {}
+    // The next paint renders again instead of reusing its last picture.
+    virtual void ForceRedraw(int32_t view) {}
+    // Queues a paint of the view when it is shown.
+    virtual void RequestPaint(int32_t view) {}
+    // A view linked to a camera copies that camera's record.
+    virtual void SyncViewFromCamera(int32_t view) {}
+    // The view panel refills its view choice from the number of cameras.
+    virtual void FillViewChoice(int32_t view) {}
+
+    // ---- the main window's layout and the extra window
+    // Arranges the main views for layout 0-4 in the preview area.
+    virtual void SetLayout(int32_t layout) {}
+    virtual void ShowExtraWindow() {}
+    virtual void EnterFullScreen() {}
+    virtual void LeaveFullScreen() {}
+    // Gives every view its two mouse states, made from the preferences.
+    virtual void CreateMouseStates(Preference_cls& preferences) {}
+    // View 0 is recording a numbered image sequence.
+    virtual bool IsRecordingImageSequence() { return false; }
+
+    // ---- camera keys
+    // The view navigated last, or -1.
+    virtual int32_t GetLastNavigatedView() { return -1; }
+    // Whether the view shows the free view or a camera's view (the views a
+    // camera key can be taken from).
+    virtual bool ShowsFreeOrCameraView(int32_t view) { return false; }
 };
 
 // The one stereo settings object.
@@ -57,6 +94,8 @@ public:
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
     // The key-framed "DistanceOfEyes"; null without one.
     virtual Parameter_cls* GetEyeDistance() { return nullptr; }
+    // Refreshes the stereo dialog when it is shown.
+    virtual void RefreshDialog() {}
 };
 
 // The camera paths.
@@ -71,6 +110,16 @@ public:
     virtual void CollectFirstPathParameters(std::vector<Parameter_cls*>& list) {}
     // Refreshes the camera dialog's camera choices when the dialog exists.
     virtual void RefreshCameraChoices() {}
+    // Refreshes the camera dialog when it exists.
+    virtual void RefreshDialog() {}
+    // Every camera path of the pool evaluates its keys at the normalised time.
+    virtual void EvaluateAt(double time) {}
+    // Kind 0: the active camera's position and top keys at the time from the
+    // view's camera record; kind 1: its anchor key from the global anchor.
+    // The caller makes it one undo step.
+    virtual void SetKeyFromView(int32_t kind, int32_t view, double time) {}
+    // The number of cameras in use.
+    virtual int32_t GetCount() { return 0; }
 };
 
 // The light sources.
@@ -83,6 +132,8 @@ public:
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
     // The parameter of each light, in list order, appended to the list.
     virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
+    // The light positions at the normalised time.
+    virtual void EvaluateAt(double time) {}
 };
 
 // The hot spots.
@@ -91,6 +142,8 @@ public:
     virtual ~HotSpotsLink_cls() = default;
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
     virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
+    // The hot spots' positions at the normalised time.
+    virtual void EvaluateAt(double time) {}
 };
 
 // The settings node of the drawing-box tree and the rule that cuts it.
@@ -105,6 +158,11 @@ public:
     virtual void ReadTextureSection(std::istream& stream, const wxString& line) {}
     // Refreshes the tree-rule dialog's alias preview when the dialog is shown.
     virtual void RefreshAliasPreview() {}
+    // Puts each corner's smaller coordinates first after a box edit.
+    virtual void SortMinMax() {}
+    // Brings the tree's parameters and the box's corners ("BoxSize",
+    // "BoxRotate") to the current time.
+    virtual void ApplyAtCurrentTime() {}
 };
 
 // The POV-Ray controller.
@@ -116,6 +174,11 @@ public:
     // Refills the render dialog's camera-view choice and refreshes the
     // dialog, when it exists.
     virtual void RefreshDialog() {}
+    // Collects finished renders and starts the next frame of a running
+    // render sequence.
+    virtual void PollRenderAnim() {}
+    // The volumes' scene writer reads the render settings and the lights.
+    virtual void SetLights(LightsLink_cls& lights) {}
 };
 
 // The scene-length dialog.
@@ -138,6 +201,20 @@ public:
     virtual void UpdateGUI() {}
     // Rebuilds the dialog's colour views.
     virtual void RefreshGUI() {}
+    // The dialog works on the volume box's texture data ("VolumeBox").
+    virtual void TargetVolumeBox() {}
+};
+
+// The filter-panel area beside the views: one filter panel per data slot,
+// and the input pages of the main window.
+class FilterPanelAreaLink_cls {
+public:
+    virtual ~FilterPanelAreaLink_cls() = default;
+    // Every slot's panel posts the events it deferred while a filter ran, the
+    // last one first; true when there were any.
+    virtual bool ReplayDeferredEvents() { return false; }
+    // Lays the slot's filter panel out again after its rows changed.
+    virtual void RelayoutSlotPanel(int32_t slot) {}
 };
 
 // The play controls under the time line.

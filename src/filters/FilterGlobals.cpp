@@ -14,6 +14,9 @@
 std::atomic<uint8_t> FilterBusyFlag{0};
 double MeanTrackingOffset[3] = {0.0, 0.0, 0.0};
 bool FreshAddFlag = false;
+bool ProjectLoadPending = false;
+bool ProjectLoadFinished = false;
+bool DataReloadFlag = false;
 double BoxHalfExtents[3] = {1.0, 1.0, 1.0};
 
 FilterGlobals& GetFilterGlobals()

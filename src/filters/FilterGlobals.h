@@ -97,6 +97,15 @@ extern double MeanTrackingOffset[3];
 extern bool FreshAddFlag;
 // Half the extents of the data box per axis, 1 at start.
 extern double BoxHalfExtents[3];
+// A chosen project is being read: the views do not paint until the main
+// window's idle handler has shown its full refresh and clears the flag.
+extern bool ProjectLoadPending;
+// The project's full refresh has been requested; the next idle event after
+// it clears ProjectLoadPending.
+extern bool ProjectLoadFinished;
+// Set by the reload commands: the isosurface entries rebuild on their next
+// update; the data controller clears it.
+extern bool DataReloadFlag;
 
 class SlotParameterTable {
 public:

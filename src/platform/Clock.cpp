@@ -29,9 +29,11 @@ double ElapsedMs(SteadyTime since)
     return std::chrono::duration<double, std::milli>(Now() - since).count();
 }
 
+void Clock::Sleep(int milliseconds) const { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+
 void SleepMs(int milliseconds)
 {
-    if (milliseconds > 0) std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    if (milliseconds > 0) GetClock().Sleep(milliseconds);
 }
 
 } // namespace platform

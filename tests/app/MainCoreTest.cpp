@@ -481,8 +481,14 @@ TEST(ImportList, PresetsSwitchTheSceneOrTheRenderParts)
 
 TEST_F(CoreTest, StatusTextReplacesInsteadOfStacking)
 {
-    wxStatusBar* bar = frame->CreateStatusBar(3);
-    bar->PushStatusText(wxT("field_1"), 1);
+    // The window's own bar: three fields, "field_1" and "field_2" at the
+    // bottom of the last two.
+    wxStatusBar* bar = frame->GetStatusBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(bar->GetFieldsCount(), 3);
+    EXPECT_EQ(bar->GetStatusWidth(2), 180);
+    EXPECT_EQ(bar->GetStatusText(2), wxT("field_2"));
+    EXPECT_EQ(bar->GetStatusText(1), wxT("field_1"));
     frame->SetStatus(wxT("a"), 1);
     EXPECT_EQ(bar->GetStatusText(1), wxT(" a"));
     frame->SetStatus(wxT("a"), 1);

@@ -33,6 +33,12 @@ FakeClock::FakeClock() : now_(std::chrono::steady_clock::time_point{} + std::chr
 
 FakeClock::~FakeClock() { platform::SetClock(nullptr); }
 
+void FakeClock::Sleep(int milliseconds) const
+{
+    sleeps_.push_back(milliseconds);
+    now_ += std::chrono::milliseconds(milliseconds);
+}
+
 void FakeClock::AdvanceMs(double milliseconds)
 {
     now_ += std::chrono::duration_cast<std::chrono::steady_clock::duration>(

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -18,16 +19,22 @@ bool HasGui();
 // the previous one. Fails the test when no such locale is installed.
 void WithCommaLocale(const std::function<void()>& body);
 
-// A clock that moves only when told; installed for its lifetime.
+// A clock that moves only when told, or by the length of a sleep, which it
+// records instead of waiting; installed for its lifetime.
 class FakeClock : public platform::Clock {
 public:
     FakeClock();
     ~FakeClock() override;
     platform::SteadyTime Now() const override { return now_; }
+    void Sleep(int milliseconds) const override;
     void AdvanceMs(double milliseconds);
+    // The sleeps asked for since construction, in milliseconds.
+    const std::vector<int>& Sleeps() const { return sleeps_; }
+    void ClearSleeps() { sleeps_.clear(); }
 
 private:
-    platform::SteadyTime now_;
+    mutable platform::SteadyTime now_;
+    mutable std::vector<int> sleeps_;
 };
 
 // A fresh, empty folder under /tmp, removed with its contents on destruction.

@@ -1,0 +1,309 @@
+// The main window's idle handler (the program's main loop), its redraw
+// requests, the scene evaluation and the refresh commands other parts post.
+//
+// GTK delivers idle events only after other events, or when the last idle
+// handler asked for more. The handler asks for more exactly while there is
+// work it does itself step by step: playback, and background work that did
+// something (freeing memory, a prefetch slice, replaying deferred panel
+// events). Redraws need no such request: they queue paints, and the paints
+// bring the next idle event. So a program with nothing to do uses no CPU.
+#include <algorithm>
+
+#include <wx/dcclient.h>
+#include <wx/menu.h>
+
+#include "animation/AnimationContext.h"
+#include "animation/SceneTime.h"
+#include "app/CommandIds.h"
+#include "app/FrameMain.h"
+#include "app/Main.h"
+#include "core/DF3SeqCtrl.h"
+#include "core/FrameHistogram.h"
+#include "filters/FilterGlobals.h"
+#include "render/CustomColor.h"
+#include "render/PreviewProperty.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+
+namespace {
+
+constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
+constexpr int32_t kMinFramePeriodMs = 25;
+constexpr int32_t kMaxFramePeriodMs = 1000;
+
+} // namespace
+
+void FrameMain_cls::SetFramePeriod(int32_t milliseconds)
+{
+    framePeriod = std::clamp(milliseconds, kMinFramePeriodMs, kMaxFramePeriodMs);
+}
+
+// ---- the idle handler
+
+void FrameMain_cls::OnIdle(wxIdleEvent& event)
+{
+    if (firstIdlePending) {
+        LoadSettingsDeferred();
+        firstIdlePending = false;
+    }
+    if (focusRequest) {
+        SetFocus();
+        focusRequest = false;
+    }
+    SceneTime_cls& time = GetSceneTime();
+    if (fullRefreshRequest) {
+        SyncViewsFromCameras();
+        ApplySettings();
+        RefreshCanvas(-1, true);
+        time.Update(true);
+        fullRefreshRequest = false;
+        return;
+    }
+    if (ProjectLoadPending && ProjectLoadFinished) {
+        ProjectLoadPending = false;
+        Refresh(true);
+        return;
+    }
+
+    if (time.GetCurrentFrame() != lastShownFrame) {
+        lastShownFrame = time.GetCurrentFrame();
+        ShowFrameFileName();
+    }
+    povRay->PollRenderAnim();
+    playBudget = framePeriod;
+
+    bool drawn = false;
+    for (int32_t view = 0; view < ViewsLink_cls::kViewCount; ++view) {
+        if (!views->IsNavigationDirty(view)) continue;
+        drawn = true;
+        views->UpdateNavigation(view);
+        RefreshCanvas(view, true);
+    }
+    // Clamped here too: the "Wait(ms)" controls write the period directly.
+    framePeriod = std::clamp(framePeriod, kMinFramePeriodMs, kMaxFramePeriodMs);
+
+    if (drawn && !time.playing) {
+        PaceToFramePeriod();
+        return;
+    }
+    if (time.playing) {
+        event.Skip();
+        PlayStep();
+        if (time.playing) event.RequestMore();
+        return;
+    }
+    if (RunBackgroundWork()) event.RequestMore();
+    event.Skip();
+}
+
+void FrameMain_cls::PaceToFramePeriod()
+{
+    const double elapsed = platform::ElapsedMs(lastTick);
+    lastTick = platform::Now();
+    if (elapsed < framePeriod) platform::SleepMs(static_cast<int>(framePeriod - elapsed));
+}
+
+bool FrameMain_cls::RunBackgroundWork()
+{
+    bool changed = dataController->Housekeep(-1, false);
+    if (!changed) changed = dataController->PrefetchStep();
+    if (changed) {
+        if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->RefreshTimeLine(false);
+    }
+    const bool replayed = filterPanelArea->ReplayDeferredEvents();
+    return changed || replayed;
+}
+
+void FrameMain_cls::PlayStep()
+{
+    SceneTime_cls& time = GetSceneTime();
+    // A recorded image sequence ends at the end of the scene instead of
+    // wrapping round.
+    if (views->IsRecordingImageSequence() && time.repeat.flag) time.repeat.flag = false;
+
+    if (!dataController->PlayStep()) {
+        platform::SleepMs(framePeriod / 4);
+        return;
+    }
+    const int32_t next = time.StepFrame(time.playDirection == -1 ? -1 : 1, true, true);
+
+    // The rest of the budget prepares the coming frame in every slot. The
+    // repetition ends as soon as nothing is left to do, or when memory is
+    // full and housekeeping can free nothing, instead of spinning through the
+    // budget: the sleep below keeps the pace all the same.
+    if (dataController->IsPrefetchOn()) {
+        while (platform::ElapsedMs(lastTick) < playBudget) {
+            bool workLeft = false;
+            bool stuck = false;
+            for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+                const int32_t frame = dataController->GetFrameIndex(slot, next);
+                if (dataController->PrepareFrame(slot, frame, false, false)) continue;
+                workLeft = true;
+                if (!dataController->Housekeep(slot, false)) stuck = true;
+            }
+            if (!workLeft || stuck) break;
+        }
+    }
+    PaceToFramePeriod();
+}
+
+void FrameMain_cls::LoadSettingsDeferred()
+{
+    LoadProject(kSettingsFile);
+    if (previewSettings) previewSettings->SetGLVersion(glVersion.major, glVersion.minor);
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) {
+        timeLine->RebuildPanelChoice();
+        timeLine->RefreshParameterPanels();
+        timeLine->RefreshTimeLine(true);
+        timeLine->SelectRow(wxT("[Cam XYZ]"));
+    }
+    if (wxMenuBar* bar = GetMenuBar()) {
+        if (wxMenuItem* item = bar->FindItem(cmd::ToolTip)) item->Check(core->GetToolTipItem().flag);
+    }
+    povRay->SetLights(core->GetLights());
+    PostCommandEvent(this, cmd::RefillViewChoices);
+    FitTimeLinePane(true);
+}
+
+// ---- redraws
+
+void FrameMain_cls::ForceRedraw(int32_t view)
+{
+    if (view >= 0) {
+        views->ForceRedraw(view);
+        return;
+    }
+    for (int32_t i = 0; i < ViewsLink_cls::kViewCount; ++i) views->ForceRedraw(i);
+}
+
+void FrameMain_cls::ReevaluateCamerasIfRequested()
+{
+    if (!cameraReevaluation) return;
+    cameraPaths->EvaluateAt(GetSceneTime().GetTime());
+    SyncViewsFromCameras();
+    cameraReevaluation = false;
+}
+
+void FrameMain_cls::RefreshCanvas(int32_t view, bool forceRedraw)
+{
+    ReevaluateCamerasIfRequested();
+    if (forceRedraw) ForceRedraw(view);
+    if (view >= 0) {
+        views->RequestPaint(view);
+        return;
+    }
+    for (int32_t i = 0; i < ViewsLink_cls::kViewCount; ++i) views->RequestPaint(i);
+}
+
+void FrameMain_cls::SyncViewsFromCameras()
+{
+    for (int32_t view = 0; view < ViewsLink_cls::kViewCount; ++view) views->SyncViewFromCamera(view);
+}
+
+void FrameMain_cls::ApplySettings()
+{
+    SceneTime_cls& time = GetSceneTime();
+    const double t = time.GetTime();
+    SetCurrentTime(t);
+    cameraPaths->EvaluateAt(t);
+    SetCurrentHistogram(&dataController->GetActiveFrame().histogram);
+    dataController->EvaluateFilterParams(t);
+    core->GetTextureSettings().UpdateGUI();
+    core->GetDrawingBox().ApplyAtCurrentTime();
+
+    if (dialogRefreshCount > 0) {
+        if (previewSettings && previewSettings->IsGUIShown()) previewSettings->UpdateGUI(false);
+        stereo->RefreshDialog();
+        cameraPaths->RefreshDialog();
+    }
+    if (dialogRefreshCount > 1) core->RefreshTreeRuleAliasPreview();
+
+    core->GetLights().EvaluateAt(t);
+    if (dialogRefreshCount > 0) core->GetHotSpots().EvaluateAt(t);
+
+    dataController->GetBaseAlphaParameter().Evaluate(t);
+    if (dialogRefreshCount > 0 && simBoxAlphaItem >= 0) {
+        RefreshSimBoxInputs(simBoxAlphaItem + 1);
+        RefreshSimBoxInputs(simBoxAlphaItem + 2);
+    }
+    core->GetBoxSizeParam().Evaluate(t);
+    core->GetBoxRotateParam().Evaluate(t);
+    if (dialogRefreshCount > 0) RefreshSimBoxInputs(-1);
+    dialogRefreshCount = 0;
+}
+
+// The frame lies under its children, so GTK seldom sends it a paint of its
+// own; the cameras are therefore re-evaluated wherever the views' repaint is
+// requested (RefreshCanvas), and here as well.
+void FrameMain_cls::OnPaint(wxPaintEvent& event)
+{
+    wxPaintDC dc(this);
+    RefreshCanvas(-1, false);
+    if (controlPanelWindow) controlPanelWindow->Refresh(false);
+    event.Skip();
+}
+
+// ---- refresh commands
+
+void FrameMain_cls::OnFitTimeLine(wxCommandEvent&) { FitTimeLinePane(false); }
+
+void FrameMain_cls::OnReloadData(wxCommandEvent&)
+{
+    if (FilterBusyFlag) return;
+    dataController->FreeAllFrames(255, false);
+    GetSceneTime().Update(true);
+    DataReloadFlag = true;
+    PostCommandEvent(this, cmd::FullRefresh);
+}
+
+void FrameMain_cls::OnFullRefresh(wxCommandEvent&)
+{
+    ApplySettings();
+    RefreshCanvas(-1, true);
+    GetSceneTime().Update(false);
+    povRay->PollRenderAnim();
+}
+
+void FrameMain_cls::OnRedrawViews(wxCommandEvent&) { RefreshCanvas(-1, true); }
+
+// The camera rows of the time line come with the cameras.
+void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) {}
+
+void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&)
+{
+    for (int32_t view = 0; view < ViewsLink_cls::kViewCount; ++view) views->FillViewChoice(view);
+}
+
+void FrameMain_cls::OnReloadTextures(wxCommandEvent&)
+{
+    if (FilterBusyFlag) return;
+    dataController->FreeAllFrames(1, true);
+    GetSceneTime().Update(true);
+    DataReloadFlag = true;
+    PostCommandEvent(this, cmd::FullRefresh);
+    loadStopwatch.Start();
+}
+
+void FrameMain_cls::OnRefreshSettingsDialogs(wxCommandEvent&) { RefreshSettingsDialogs(); }
+
+void FrameMain_cls::OnApplySettings(wxCommandEvent&)
+{
+    ApplySettings();
+    cameraPaths->RefreshDialog();
+}
+
+void FrameMain_cls::OnRefreshRenderDialogs(wxCommandEvent&) { RefreshRenderDialogs(); }
+
+void FrameMain_cls::OnRefreshObjectPanels(wxCommandEvent&)
+{
+    dataController->RefreshObjectPanels();
+    core->GetTextureSettings().UpdateGUI();
+}
+
+void FrameMain_cls::OnRefreshColourDialogs(wxCommandEvent&)
+{
+    if (CustomColor_cls* colours = core->GetCustomColours()) colours->RefreshGUI();
+    core->GetTextureSettings().RefreshGUI();
+    dataController->RefreshColorBars();
+}
+
+void FrameMain_cls::OnFocusRequest(wxCommandEvent&) { focusRequest = true; }

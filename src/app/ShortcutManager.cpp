@@ -1,0 +1,354 @@
+#include "app/ShortcutManager.h"
+
+#include <sstream>
+#include <string>
+
+#include <wx/artprov.h>
+#include <wx/intl.h>
+#include <wx/log.h>
+#include <wx/menu.h>
+
+#include "animation/SceneTime.h"
+#include "core/TextCodec.h"
+#include "widgets/WidgetCommon.h"
+
+namespace {
+
+// Key codes of the keys with names (the toolkit's key-down codes).
+constexpr int32_t kF1 = 340;
+constexpr int32_t kLeft = 314;
+constexpr int32_t kUp = 315;
+constexpr int32_t kRight = 316;
+constexpr int32_t kDown = 317;
+constexpr int32_t kSpace = 32;
+constexpr int32_t kEscape = 27;
+constexpr int32_t kEnter = 13;
+constexpr int32_t kNumpad0 = 324;
+
+constexpr int32_t kPlayCommand = 6023;
+
+enum : uint8_t { S = 4, C = 2, A = 1 };
+
+struct DefaultEntry {
+    int32_t index;
+    const char* name;
+    // The label is the name through the catalogue (or this text through it);
+    // entries without translation show their name as it is.
+    bool translated;
+    const char* labelText;
+    int32_t key;
+    uint8_t modifiers;
+};
+
+// clang-format off
+const DefaultEntry kDefaults[] = {
+    {1, "Open project", true, nullptr, 'O', C},
+    {2, "Save project", true, nullptr, 'S', C},
+    {3, "Save project as", true, nullptr, 'S', S | C},
+    {4, "Open data file", true, nullptr, 'O', A | C},
+    {5, "Append data file", true, nullptr, 'O', A | S | C},
+    {6, "Open data file by name", true, nullptr, 'E', A | C},
+    {7, "append data file by name", true, nullptr, 'E', A | S | C},
+    {8, "Import camera path", true, nullptr, 0, 0},
+    {9, "Import render parameter", true, nullptr, 0, 0},
+    {10, "Export DF3 snap", true, nullptr, 0, 0},
+    {11, "Export DF3 sequence", true, nullptr, 0, 0},
+    {12, "Export image sequence for a snap", true, nullptr, 0, 0},
+    {13, "Export isosurface", true, nullptr, 0, 0},
+    {14, "Export isosurface sequence", true, nullptr, 0, 0},
+    {15, "Save snapshot", true, nullptr, kF1 + 6, 0},
+    {16, "Copy snapshot", true, nullptr, 'C', A | C},
+    {17, "Save image sequence", true, nullptr, kF1 + 7, 0},
+    {18, "Close active data", true, nullptr, 'W', C},
+    {19, "Quit", true, nullptr, 'Q', C},
+    {20, "Undo", true, nullptr, 'Z', C},
+    {21, "Redo", true, nullptr, 'Y', C},
+    {22, "Move Frame", true, nullptr, 'G', C},
+    {23, "Auto rescale", true, nullptr, 0, 0},
+    {24, "Reload data", true, nullptr, 0, 0},
+    {25, "Scene config", true, nullptr, 'K', C},
+    {26, "Preference", true, nullptr, 'P', A | C},
+    {27, "Advanced filter setting", true, nullptr, 'F', C},
+    {28, "Rendering preference", true, nullptr, 'R', C},
+    {29, "Advanced PovRay setting", true, nullptr, 0, 0},
+    {30, "1 panel", true, nullptr, '1', A},
+    {31, "2 panels (vertical)", true, nullptr, '2', A},
+    {32, "2 panels (horizontal)", true, nullptr, '3', A},
+    {33, "4 panelsA", true, nullptr, '4', A},
+    {34, "4 panelsB", true, nullptr, '5', A},
+    {35, "Extra Panel", true, nullptr, '0', A},
+    {36, "Preview property", true, nullptr, 'P', C},
+    {37, "View and camera config", true, nullptr, 'U', C},
+    {38, "Stereogram preference", true, nullptr, 'M', C},
+    {39, "Texture", true, nullptr, 'T', C},
+    {40, "Custom color", true, nullptr, 'J', C},
+    {41, "Light preference", true, nullptr, 'L', C},
+    {42, "Tree preference", true, nullptr, 'T', A | C},
+    {43, "Hotspot preference", true, nullptr, 'H', C},
+    {45, "Help", true, nullptr, kF1, 0},
+    {44, "About", true, nullptr, kF1, C},
+    {47, "Center Item", true, nullptr, '.', C},
+    {46, "Center Origin", true, nullptr, '.', 0},
+    {48, "Free 1", false, nullptr, '0', 0},
+    {48, "Free 2", false, nullptr, kNumpad0, 0},
+    {51, "Toggle Perspective 1", true, "Toggle Perspective", '5', 0},
+    {51, "Toggle Perspective 2", true, "Toggle Perspective", kNumpad0 + 5, 0},
+    {49, "+X to -X 1", false, nullptr, '1', 0},
+    {49, "+X to -X 2", false, nullptr, kNumpad0 + 1, 0},
+    {53, "-X to +X 1", false, nullptr, '1', C},
+    {53, "-X to +X 2", false, nullptr, kNumpad0 + 1, C},
+    {50, "+Y to -Y 1", false, nullptr, '3', 0},
+    {50, "+Y to -Y 2", false, nullptr, kNumpad0 + 3, 0},
+    {54, "-Y to +Y 1", false, nullptr, '3', C},
+    {54, "-Y to +Y 2", false, nullptr, kNumpad0 + 3, C},
+    {52, "-Z to +Z 1", false, nullptr, '7', 0},
+    {52, "-Z to +Z 2", false, nullptr, kNumpad0 + 7, 0},
+    {55, "+Z to -Z 1", false, nullptr, '7', C},
+    {55, "+Z to -Z 2", false, nullptr, kNumpad0 + 7, C},
+    {56, "Rotation mode", false, nullptr, 'R', 0},
+    {57, "Scale mode", false, nullptr, 'S', 0},
+    {58, "Translation mode", false, nullptr, 'T', 0},
+    {59, "Drag X", false, nullptr, 'X', 0},
+    {60, "Drag Y", false, nullptr, 'Y', 0},
+    {61, "Drag Z", false, nullptr, 'Z', 0},
+    {62, "Next key", true, nullptr, 'K', 0},
+    {63, "Prev key", true, nullptr, 'J', 0},
+    {64, "Set working area min", true, nullptr, 'B', 0},
+    {65, "Set working area max", true, nullptr, 'N', 0},
+    {67, "Timeline zoom out", true, nullptr, '-', 0},
+    {66, "Timeline zoom in", true, nullptr, '\'', 0},
+    {68, "Play", true, nullptr, kSpace, 0},
+    {69, "Prev Frame", true, nullptr, kLeft, 0},
+    {70, "Next Frame", true, nullptr, kRight, 0},
+    {71, "Full Screen", true, nullptr, kEnter, A},
+    {72, "Full Screen Off", true, nullptr, kEscape, 0},
+};
+
+const int32_t kDefaultPairs[][2] = {
+    {1, 6000}, {2, 6002}, {3, 6003}, {4, 6001}, {5, 6004}, {6, 6005}, {7, 6006}, {8, 6008}, {9, 6009},
+    {10, 6011}, {11, 6012}, {12, 6013}, {13, 6014}, {14, 6015}, {15, 6017}, {16, 6018}, {17, 6019},
+    {18, 6021}, {19, 5006}, {20, 6026}, {21, 6027}, {22, 6028}, {23, 6029}, {24, 6030}, {26, 6032},
+    {25, 6031}, {27, 6068}, {28, 6069}, {29, 6070}, {30, 6083}, {31, 6084}, {32, 6085}, {33, 6086},
+    {34, 6087}, {35, 6088}, {36, 6090}, {37, 6091}, {38, 6092}, {39, 6093}, {40, 6094}, {41, 6095},
+    {42, 6096}, {43, 6097}, {45, 6098}, {44, 5014}, {71, 6099}, {72, 6100}, {51, 6575}, {47, 6577},
+    {46, 6576},
+};
+// clang-format on
+
+struct NamedKey {
+    int32_t code;
+    const char* name;
+};
+const NamedKey kNamedKeys[] = {
+    {kLeft, "LEFT"}, {kRight, "RIGHT"}, {kUp, "UP"}, {kDown, "DOWN"},
+    {kSpace, "SPACE"}, {kEscape, "ESC"}, {kEnter, "ENTER"},
+};
+
+} // namespace
+
+int32_t ShortcutItem_cls::Match(int32_t key, bool shiftDown, bool ctrlDown, bool altDown) const
+{
+    if (key == keyCode && shiftDown == shift && ctrlDown == ctrl && altDown == alt) return commandIndex;
+    return -1;
+}
+
+ShortcutManager_cls::ShortcutManager_cls(wxWindow* window) : mainWindow(window)
+{
+    LoadDefaults(0);
+    for (const auto& pair : kDefaultPairs) AddCommandPair(pair[0], pair[1]);
+}
+
+void ShortcutManager_cls::LoadDefaults(int32_t preset)
+{
+    if (preset != 0) return;
+    items.clear();
+    for (const DefaultEntry& entry : kDefaults) {
+        const wxString name = wxString::FromUTF8(entry.name);
+        wxString label;
+        if (entry.translated)
+            label = wxGetTranslation(entry.labelText ? wxString::FromUTF8(entry.labelText) : name);
+        AddItem(entry.index, name, label, entry.key, (entry.modifiers & S) != 0, (entry.modifiers & C) != 0,
+                (entry.modifiers & A) != 0);
+    }
+}
+
+void ShortcutManager_cls::AddItem(int32_t commandIndex, const wxString& name, const wxString& label,
+                                  int32_t keyCode, bool shift, bool ctrl, bool alt)
+{
+    ShortcutItem_cls item;
+    item.commandIndex = commandIndex;
+    item.name = name;
+    item.label = label.empty() ? name : label;
+    item.keyCode = keyCode;
+    item.shift = shift;
+    item.ctrl = ctrl;
+    item.alt = alt;
+    items.push_back(item);
+}
+
+void ShortcutManager_cls::AddCommandPair(int32_t commandIndex, int32_t commandId)
+{
+    pairs.push_back({commandIndex, commandId});
+}
+
+// ---- the settings block
+
+void ShortcutManager_cls::ReadConfig(std::istream& stream, const wxString& line)
+{
+    if (line != wxT("-ShortcutBegin")) return;
+    std::string bytes;
+    while (std::getline(stream, bytes)) {
+        StripTrailingCR(bytes);
+        const wxString text = DecodeLenient(bytes);
+        if (text == wxT("-ShortcutEnd")) return;
+        const int32_t position = FindByName(text);
+        if (position < 0) continue;
+        if (!std::getline(stream, bytes)) return;
+        StripTrailingCR(bytes);
+        std::istringstream fields(bytes);
+        int shift = 0;
+        int ctrl = 0;
+        int alt = 0;
+        int key = 0;
+        // A binding line that does not read as three flags and a key leaves
+        // the entry as it was.
+        if (!(fields >> shift >> ctrl >> alt >> key)) continue;
+        ShortcutItem_cls& item = items[static_cast<size_t>(position)];
+        item.shift = shift != 0;
+        item.ctrl = ctrl != 0;
+        item.alt = alt != 0;
+        item.keyCode = key;
+    }
+}
+
+wxString ShortcutManager_cls::WriteConfig() const
+{
+    wxString text = wxT("-ShortcutBegin\n");
+    for (const ShortcutItem_cls& item : items) {
+        text += item.name + wxT("\n");
+        text += wxString::Format(wxT("%d %d %d %d\n"), item.shift ? 1 : 0, item.ctrl ? 1 : 0, item.alt ? 1 : 0,
+                                 item.keyCode);
+    }
+    text += wxT("-ShortcutEnd\n");
+    return text;
+}
+
+int32_t ShortcutManager_cls::FindByName(const wxString& name) const
+{
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == name) return static_cast<int32_t>(i);
+    return -1;
+}
+
+// ---- keys
+
+bool ShortcutManager_cls::OnKey(int32_t modifiers, int32_t keyCode)
+{
+    const bool alt = (modifiers & kModifierAlt) != 0;
+    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    const bool shift = (modifiers & kModifierShift) != 0;
+    int32_t commandIndex = -1;
+    for (const ShortcutItem_cls& item : items) {
+        commandIndex = item.Match(keyCode, shift, ctrl, alt);
+        if (commandIndex >= 0) break;
+    }
+    if (commandIndex < 0) return false;
+    for (const CommandPair& pair : pairs)
+        if (pair.commandIndex == commandIndex) WidgetCommon_cls::PostCommandEvent(mainWindow, pair.commandId);
+    RunDirectAction(commandIndex);
+    return true;
+}
+
+void ShortcutManager_cls::RunDirectAction(int32_t commandIndex)
+{
+    if (commandIndex == 68) {
+        WidgetCommon_cls::PostCommandEvent(mainWindow, kPlayCommand);
+        return;
+    }
+    if (!sceneTime) return;
+    switch (commandIndex) {
+    case 62: sceneTime->NextKey(); break;
+    case 63: sceneTime->PrevKey(); break;
+    case 64: sceneTime->SetWorkAreaMin(); break;
+    case 65: sceneTime->SetWorkAreaMax(); break;
+    case 66: sceneTime->ZoomIn(); break;
+    case 67: sceneTime->ZoomOut(); break;
+    case 69: sceneTime->SetFrame(-1, true); break;
+    case 70: sceneTime->SetFrame(1, true); break;
+    default: break;
+    }
+}
+
+wxString ShortcutManager_cls::GetKeyName(int32_t keyCode)
+{
+    if (keyCode >= kF1 && keyCode < kF1 + 12) return wxString::Format(wxT("F%d"), keyCode - kF1 + 1);
+    if (keyCode >= kNumpad0 && keyCode < kNumpad0 + 10) return wxString::Format(wxT("NUM%d"), keyCode - kNumpad0);
+    for (const NamedKey& key : kNamedKeys)
+        if (key.code == keyCode) return wxString::FromUTF8(key.name);
+    return wxString();
+}
+
+wxString ShortcutManager_cls::GetShortcutText(int32_t position) const
+{
+    const ShortcutItem_cls& item = items.at(static_cast<size_t>(position));
+    wxString text;
+    if (item.alt) text += wxT("Alt-");
+    if (item.shift) text += wxT("Shift-");
+    if (item.ctrl) text += wxT("Ctrl-");
+    const wxString name = GetKeyName(item.keyCode);
+    text += name.empty() ? wxString(static_cast<wxChar>(item.keyCode & 0xff)) : name;
+    return text;
+}
+
+// ---- menus
+
+int32_t ShortcutManager_cls::FindCommandIndex(int32_t commandId) const
+{
+    for (const CommandPair& pair : pairs)
+        if (pair.commandId == commandId) return pair.commandIndex;
+    return -1;
+}
+
+wxString ShortcutManager_cls::GetCommandLabel(int32_t commandIndex, bool withShortcut) const
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        const ShortcutItem_cls& item = items[i];
+        if (item.commandIndex != commandIndex) continue;
+        if (!withShortcut || item.keyCode == 0) return item.label;
+        return item.label + wxT("\t") + GetShortcutText(static_cast<int32_t>(i));
+    }
+    return wxString();
+}
+
+wxString ShortcutManager_cls::GetMenuText(int32_t commandId) const
+{
+    const int32_t index = FindCommandIndex(commandId);
+    return index < 0 ? wxString(wxT("!!")) : GetCommandLabel(index, true);
+}
+
+wxString ShortcutManager_cls::GetMenuHelp(int32_t commandId) const
+{
+    const int32_t index = FindCommandIndex(commandId);
+    return index < 0 ? wxString(wxT("!!")) : GetCommandLabel(index, false);
+}
+
+wxMenuItem* ShortcutManager_cls::CreateMenuItem(wxMenu* menu, int32_t commandId, const wxString& help,
+                                                bool checkable)
+{
+    return new wxMenuItem(menu, commandId, GetMenuText(commandId), help.empty() ? GetMenuHelp(commandId) : help,
+                          checkable ? wxITEM_CHECK : wxITEM_NORMAL);
+}
+
+void ShortcutManager_cls::AppendMenuItem(wxMenu* menu, int32_t commandId, const wxString& artId,
+                                         const wxString& help)
+{
+    wxMenuItem* item = CreateMenuItem(menu, commandId, help, false);
+    if (!artId.empty()) {
+        // Started away from its run-time files, the program shows the item
+        // without a picture rather than an error box.
+        wxLogNull quiet;
+        const wxBitmap bitmap = wxArtProvider::GetBitmap(artId, wxART_OTHER);
+        if (bitmap.IsOk()) item->SetBitmap(bitmap);
+    }
+    menu->Append(item);
+}
