@@ -341,4 +341,18 @@ TEST_F(TimeLineStrip, AStripWithNoWidthBetweenItsMarginsIgnoresTheMouse)
     EXPECT_EQ(strip->GetDragMode(), 0);
 }
 
+TEST_F(TimeLineStrip, KeysPressedOnAStripAreQueuedToItsParent)
+{
+    auto* strip = new TLPanelAA_cls(panel, wxID_ANY, wxPoint(0, 0), wxSize(striptest::kWidth, 12), time);
+    std::vector<int> keys;
+    panel->Bind(wxEVT_CHAR, [&](wxKeyEvent& key) { keys.push_back(key.GetKeyCode()); });
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 'N';
+    key.SetEventObject(strip);
+    strip->HandleWindowEvent(key);
+    EXPECT_TRUE(keys.empty()) << "queued, not handled on the spot";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(keys, (std::vector<int>{'N'}));
+}
+
 } // namespace
