@@ -13,8 +13,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -22,6 +20,7 @@
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "animation/TLPanel.h"
+#include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
 
 // Colours in failure messages as #RRGGBB.
@@ -36,43 +35,17 @@ constexpr int kWidth = 228;
 
 inline int XOfFrame(int frame) { return 14 + 2 * frame; }
 
-inline wxMouseEvent MakeMouse(wxEventType type, wxWindow* source, int x, bool leftHeld, bool shift = false)
-{
-    wxMouseEvent mouse(type);
-    mouse.SetId(source->GetId());
-    mouse.SetEventObject(source);
-    mouse.m_x = x;
-    mouse.m_y = 6;
-    mouse.SetLeftDown(leftHeld);
-    mouse.SetShiftDown(shift);
-    return mouse;
-}
-
 inline void Send(wxWindow* window, wxEventType type, int x, bool leftHeld, bool shift = false)
 {
-    wxMouseEvent mouse = MakeMouse(type, window, x, leftHeld, shift);
-    window->HandleWindowEvent(mouse);
+    vxtest::SendMouse(window, type, x, 6, leftHeld, shift);
 }
 
 inline void Press(wxWindow* w, int x, bool shift = false) { Send(w, wxEVT_LEFT_DOWN, x, true, shift); }
 inline void DragTo(wxWindow* w, int x) { Send(w, wxEVT_MOTION, x, true); }
 inline void Release(wxWindow* w, int x) { Send(w, wxEVT_LEFT_UP, x, false); }
 
-inline wxImage RenderToImage(TLPanel_cls* strip)
-{
-    const wxSize size = strip->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        strip->Render(dc);
-    }
-    return bitmap.ConvertToImage();
-}
-
-inline wxColour ColourAt(const wxImage& image, int x, int y)
-{
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using vxtest::ColourAt;
+using vxtest::RenderToImage;
 
 // The letter of the strips' colour a pixel shows: G green, K black, R red,
 // W white, g the strip's grey (216), A aquamarine (handles), B the active
