@@ -626,7 +626,8 @@ void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
     const std::unique_ptr<CameraPathsLink_cls> old = std::move(cameraPaths);
     ReplaceLink(cameraPaths, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
-    cameraPaths->EvaluateAt(GetSceneTime().GetTime());
+    // The new cameras are evaluated, and the views follow them, at the next refresh.
+    cameraReevaluation = true;
     if (frameViews) frameViews->RelinkCameras();
 }
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }

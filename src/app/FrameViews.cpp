@@ -115,7 +115,14 @@ void FrameViews_cls::SyncViewFromCamera(int32_t view)
 
 void FrameViews_cls::FillViewChoice(int32_t view)
 {
-    if (GLCanvasCtrl_cls* panel = GetPanel(view)) panel->FillViewChoice(frame->GetCameraPaths().GetCount());
+    GLCanvasCtrl_cls* panel = GetPanel(view);
+    if (!panel) return;
+    const int32_t count = frame->GetCameraPaths().GetCount();
+    // A view looking through a camera the list no longer holds would show a
+    // slot no choice names: it becomes free, before its choice is refilled.
+    MainGLCanvas_cls* canvas = panel->GetView();
+    if (canvas->GetLinkedCamera() && canvas->pathIndex.value >= count) canvas->SetViewToCamera(-1);
+    panel->FillViewChoice(count);
 }
 
 void FrameViews_cls::ShowExtraWindow()

@@ -11,10 +11,13 @@
 #include <wx/combobox.h>
 
 #include "CoreFixture.h"
+#include "animation/AnimationContext.h"
+#include "animation/SceneTime.h"
 #include "app/CommandIds.h"
 #include "app/FrameCameraPaths.h"
 #include "app/FrameMain.h"
 #include "scene/CameraPathCtrl.h"
+#include "support/RecordingPresenter.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
@@ -124,16 +127,31 @@ TEST_F(CameraViewsTest, AViewSwitchedToACameraShowsThatCamerasRecordAndFollowsIt
     EXPECT_EQ(frame->GetCameraPaths().GetViewCamera(-1), nullptr);
 }
 
-TEST_F(CameraViewsTest, ReplacedCameraListsTakeTheViewsWithThem)
+TEST_F(CameraViewsTest, ViewsNeverLookThroughACameraTheListNoLongerHolds)
 {
     MainGLCanvas_cls* view = frame->GetCanvas(2);
-    Choose(frame->GetCanvasPanel(2), wxT("Cam0"));
+    GLCanvasCtrl_cls* panel = frame->GetCanvasPanel(2);
+    Choose(panel, wxT("Cam1"));
+    ASSERT_NE(view->GetLinkedCamera(), nullptr);
+
+    // Camera 1 is deleted: the commands the list posts free the view.
+    vxtest::Ui().Reset();
+    list->SetActiveIndex(1);
+    list->DeleteActiveCamera();
+    for (int id : vxtest::Ui().PostedCommands()) Send(*frame, id);
+    EXPECT_EQ(view->GetLinkedCamera(), nullptr);
+    EXPECT_EQ(view->GetViewMode(), MainGLCanvas_cls::kModeFree);
+    EXPECT_EQ(panel->viewChoice->GetSelection(), 0);
+    EXPECT_EQ(panel->viewChoice->FindString(wxT("Cam1")), wxNOT_FOUND);
+
+    Choose(panel, wxT("Cam0"));
     ASSERT_NE(view->GetLinkedCamera(), nullptr);
 
     // A fresh list: the view looks through its first camera, never the old one's.
     frame->SetCameraPaths(std::make_unique<FrameCameraPaths_cls>(*frame));
     EXPECT_EQ(view->GetLinkedCamera(), frame->GetCameraPaths().GetViewCamera(0));
     EXPECT_EQ(view->GetViewMode(), MainGLCanvas_cls::kFirstCameraMode);
+    frame->RefreshCanvas(-1, false);
     ExpectPoint(view->viewRecord.position, 0, 0, 1.5);
 
     // No list: the view is free again.
