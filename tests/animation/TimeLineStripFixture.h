@@ -7,7 +7,9 @@
 // pixel margins that leaves 200 pixels for the range, so over 0..100 frame f
 // lies at x = 14 + 2 f.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
@@ -20,6 +22,8 @@
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "animation/TLPanel.h"
+#include "core/DF3Seq.h"
+#include "support/Df3Fixture.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
 
@@ -43,6 +47,21 @@ inline void Send(wxWindow* window, wxEventType type, int x, bool leftHeld, bool 
 inline void Press(wxWindow* w, int x, bool shift = false) { Send(w, wxEVT_LEFT_DOWN, x, true, shift); }
 inline void DragTo(wxWindow* w, int x) { Send(w, wxEVT_MOTION, x, true); }
 inline void Release(wxWindow* w, int x) { Send(w, wxEVT_LEFT_UP, x, false); }
+
+// Five numbered frames "<prefix>0000.df3".. of 4 x 4 x depth voxels written
+// into the folder and opened as the slot's sequence.
+inline void LoadSequence(DF3Seq_cls& slot, const std::filesystem::path& dir, const std::string& prefix,
+                         uint32_t depth)
+{
+    for (int i = 0; i < 5; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d.df3", prefix.c_str(), i);
+        vxtest::WriteDf3(dir / name, 4, 4, depth, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x + y + z; });
+    }
+    const std::string first = (dir / (prefix + "0000.df3")).string();
+    ASSERT_TRUE(slot.AddFileSequence(wxString::FromUTF8(first), false, true));
+    slot.AssignFrames();
+}
 
 using vxtest::ColourAt;
 using vxtest::RenderToImage;

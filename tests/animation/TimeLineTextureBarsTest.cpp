@@ -2,7 +2,6 @@
 // backend really makes: slice textures named and uploaded in 25 ms steps in
 // a current context, as the main window makes them.
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +12,6 @@
 #include "platform/GLEntryPoints.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
-#include "support/Df3Fixture.h"
 #include "support/FrameTestKit.h"
 #include "support/GLTestWindow.h"
 
@@ -67,15 +65,7 @@ protected:
 
     void Load(int32_t slot, const std::string& prefix)
     {
-        for (int i = 0; i < 5; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%04d.df3", prefix.c_str(), i);
-            vxtest::WriteDf3(dir / name, 4, 4, 8, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x + y + z; });
-        }
-        DF3Seq_cls& target = ctrl->GetSlot(slot);
-        const std::string first = (dir / (prefix + "0000.df3")).string();
-        ASSERT_TRUE(target.AddFileSequence(wxString::FromUTF8(first), false, true));
-        target.AssignFrames();
+        striptest::LoadSequence(ctrl->GetSlot(slot), dir.Path(), prefix, 8);
     }
 
     vxtest::TempDir dir;

@@ -17,6 +17,7 @@
 #include "app/FrameCameraPaths.h"
 #include "app/FrameMain.h"
 #include "scene/CameraPathCtrl.h"
+#include "support/ComboChoice.h"
 #include "support/RecordingPresenter.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -36,14 +37,7 @@ void Send(FrameMain_cls& frame, int id)
 }
 
 // What the user does: picks the entry in the view panel's choice.
-void Choose(GLCanvasCtrl_cls* panel, const wxString& text)
-{
-    ASSERT_TRUE(panel->viewChoice->SetStringSelection(text)) << text;
-    wxCommandEvent select(wxEVT_COMBOBOX, panel->viewChoice->GetId());
-    select.SetEventObject(panel->viewChoice);
-    select.SetInt(panel->viewChoice->GetSelection());
-    panel->viewChoice->GetEventHandler()->ProcessEvent(select);
-}
+void Choose(GLCanvasCtrl_cls* panel, const wxString& text) { vxtest::ChooseComboText(panel->viewChoice, text); }
 
 void ExpectPoint(const double* seen, double x, double y, double z, double tolerance = 1e-12)
 {
