@@ -14,8 +14,8 @@
 // GUI thread only.
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <istream>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
