@@ -26,6 +26,7 @@
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "view/DrawingBoxNode.h"
+#include "view/TexturedVolumeBoxMaterial.h"
 #include "view/TreeBoxRule.h"
 #include "view/TreeBoxRuleGUI.h"
 #include "widgets/ChannelDialog.h"
@@ -174,6 +175,7 @@ Main_cls::Main_cls()
     GetColorMapTable().SetCustomColours(std::move(colours));
 
     InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, treeRule.get(), frame->GetPreviewSettings());
+    SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
     InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());
     SetDrawingBoxParameters(boxSize.get(), boxRotate.get());
 
@@ -200,6 +202,7 @@ Main_cls::~Main_cls()
     drawingBox.reset();
     // The shared tree state and the filters must not keep pointers into the core.
     InitDrawingBoxGlobals(nullptr, nullptr, nullptr, nullptr);
+    SetVolumeBoxMaterial(nullptr);
     SetDrawingBoxParameters(nullptr, nullptr);
     SetDrawingBoxSettingsNode(nullptr);
     if (GetFilterGlobals().boxRule == treeRule.get()) GetFilterGlobals().boxRule = nullptr;
