@@ -213,7 +213,7 @@ TEST(MaterialSettings, NewMaterialWritesFortyFiveDefaultLinesInOrder)
     const std::vector<std::string> lines = Lines(material.WriteConfig());
     ASSERT_EQ(lines.size(), 45u);
     EXPECT_EQ(lines.front(), "TexColorType=0");
-    EXPECT_EQ(lines[1], "TexColorArray=1 1 0.5");
+    EXPECT_EQ(lines[1], "TexColorArray=1.000000 1.000000 0.500000");
     EXPECT_EQ(lines[9], "TexMappingAxis=2");
     EXPECT_EQ(lines[38], "TexImagePath=");
     EXPECT_EQ(lines.back(), "TexReflectionOn=1");
@@ -250,7 +250,7 @@ TEST(MaterialSettings, DefaultsKeepLinksAndDensityTexts)
     material.ReadConfig(wxT("TexMappingAxis=1"));
     material.ReadConfig(wxT("TexImagePath=x.png"));
     material.SetDefaults();
-    EXPECT_EQ(Lines(material.WriteConfig())[1], "TexColorArray=1 1 0.5");
+    EXPECT_EQ(Lines(material.WriteConfig())[1], "TexColorArray=1.000000 1.000000 0.500000");
     EXPECT_EQ(material.mappingAxis.value, 2u);
     EXPECT_EQ(material.imagePath.GetValue(), wxString());
     EXPECT_EQ(material.GetAlphaLink(), &linked);
