@@ -12,6 +12,7 @@
 #include "app/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "filters/FilterGlobals.h"
+#include "render/FilterWithTextureData.h"
 #include "support/Df3Fixture.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
@@ -89,6 +90,27 @@ TEST_F(CoreTest, TimeStepGivesTheTreeItsParametersAndTheBoxItsCorners)
     EXPECT_TRUE(box.primary);
     EXPECT_DOUBLE_EQ(box.boxMin[0], -2.0);
     EXPECT_DOUBLE_EQ(box.boxMax[2], 5.0);
+    // Global texture mapping follows the same box.
+    EXPECT_DOUBLE_EQ(GetMappingBox().min[0], -2.0);
+    EXPECT_DOUBLE_EQ(GetMappingBox().max[2], 5.0);
+    EXPECT_DOUBLE_EQ(GetMappingBox().scale[1], 0.5);
+}
+
+TEST_F(CoreTest, VolumeBoxHoldsARealMaterialLinkedToTheTreeAlpha)
+{
+    DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+    FilterWithTextureData_cls* material = state.volumeBoxMaterial->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetAlphaLink(), &state.textureAlpha);
+    EXPECT_EQ(material->transmitType.value, 1u);
+    EXPECT_FLOAT_EQ(material->specular.value, 0.0f);
+    std::istringstream rest("TexAlpha=0.4\nTexColorArray=0 1 0\n--END\n");
+    core->ReadSelectedParts(rest, wxT("--TextureForVolumeBox"), ConfigSource::Project);
+    EXPECT_DOUBLE_EQ(state.textureAlpha, static_cast<double>(0.4f));
+    EXPECT_FLOAT_EQ(material->colorArray.values[1], 1.0f);
+
+    DestroyCore();
+    EXPECT_EQ(GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial(), nullptr) << "the core's material goes with it";
 }
 
 TEST_F(CoreTest, FrameBuildsTheTreeFromTheSlotsFilesThroughTheAlias)
@@ -145,7 +167,13 @@ TEST_F(CoreTest, ProjectLinesReachTheRuleAndTheBox)
     EXPECT_DOUBLE_EQ(core->GetDrawingBoxSettings().maximum[1].value, 4.0);
     const wxString items = core->GetDrawingBox().GetItemsText();
     EXPECT_NE(items.Find(wxT("DrawingBoxMaxY=4\n")), wxNOT_FOUND);
-    EXPECT_NE(items.Find(wxT("--TextureForVolumeBox\nTexTransmitType=1\n--END\n")), wxNOT_FOUND);
+    // The volume box holds the real material: the section is its 45 lines with the value read.
+    const int section = items.Find(wxT("--TextureForVolumeBox\nTexColorType=0\n"));
+    ASSERT_NE(section, wxNOT_FOUND);
+    const wxString texture = items.Mid(section);
+    EXPECT_NE(texture.Find(wxT("\nTexTransmitType=1\n")), wxNOT_FOUND);
+    EXPECT_NE(texture.Find(wxT("\nTexColorSpecular=0.000000\n")), wxNOT_FOUND) << "the volume box's preset";
+    EXPECT_NE(texture.Find(wxT("\nTexReflectionOn=1\n--END\n")), wxNOT_FOUND);
     EXPECT_TRUE(core->GetDrawingBox().GetTreeRuleText().StartsWith(wxT("TreeType=1\n")));
 }
 
