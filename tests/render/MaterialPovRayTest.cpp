@@ -2,10 +2,9 @@
 #include <string>
 
 #include <gtest/gtest.h>
-#include <wx/image.h>
-#include <wx/mstream.h>
 
 #include "render/FilterWithTextureData.h"
+#include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -14,19 +13,11 @@ namespace {
 
 using Material = FilterWithTextureData_cls;
 
-std::string PngBytes(unsigned char r, unsigned char g, unsigned char b)
-{
-    wxImage image(2, 2);
-    image.SetRGB(wxRect(0, 0, 2, 2), r, g, b);
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 // 2 x 2 x 2 voxels of full density.
-std::string FullDf3() { return std::string("\0\2\0\2\0\2", 6) + std::string(8, '\xff'); }
+std::string FullDf3()
+{
+    return vxtest::MakeDf3Bytes(2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 255u; });
+}
 
 // A material lit only by its ambient part, so a pixel is the pigment's colour.
 Material Flat()
@@ -106,7 +97,7 @@ TEST(MaterialPovRay, ImageMapAndDensityFilePigmentsRender)
     image.imagePath.SetValue(wxT("tex dir/yellow.png"));
     const std::string imageScene = Scene(image, "box { <-0.4,-0.4,0>, <0.4,0.4,0.1>", "color_map { [0 rgb 0] }\n");
     vxtest::PovRayRunOptions imageOptions;
-    imageOptions.files = {{"tex dir/yellow.png", PngBytes(255, 255, 0)}};
+    imageOptions.files = {{"tex dir/yellow.png", vxtest::SolidPngBytes(255, 255, 0)}};
     const vxtest::PovRayRun imageRun = vxtest::RenderWithPovRay(imageScene, imageOptions);
     ASSERT_TRUE(imageRun.Succeeded()) << imageRun.Describe() << "\n---- scene ----\n" << imageScene;
     ExpectNear(imageRun, 16, 16, {255, 255, 0});
