@@ -33,6 +33,7 @@
 // GUI thread only. Builds on the colour-map table and the custom maps.
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
@@ -77,6 +78,9 @@ public:
     FilterWithParameter_cls* GetOwnerEntry() const { return ownerEntry; }
     double* GetAlphaLink() const { return alphaLink; }
     int32_t GetChannel() const { return channel; }
+    // Expires when this material dies; edits kept in the undo history check
+    // it before they touch the material. A copy gets a token of its own.
+    std::weak_ptr<const void> GetLifeToken() const { return life; }
 
     // ---- POV-Ray text
     std::string GetPovFinish() const;
@@ -153,6 +157,7 @@ private:
     int32_t channel = 0;
     std::string densityFile;
     std::string densityFileTransform;
+    std::shared_ptr<const void> life = std::make_shared<int>(0);
 };
 
 // ---- the mapping box (one for the program)

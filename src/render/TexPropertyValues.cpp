@@ -9,6 +9,12 @@ namespace {
 int Int(uint32_t value) { return static_cast<int>(value); }
 uint32_t Uint(int value) { return static_cast<uint32_t>(value); }
 
+std::function<void(FilterWithTextureData_cls&)>& RestoredHook()
+{
+    static std::function<void(FilterWithTextureData_cls&)> hook;
+    return hook;
+}
+
 } // namespace
 
 void TexPropertyValues::LoadFrom(const FilterWithTextureData_cls& m)
@@ -115,6 +121,33 @@ void TexPropertyValues::StoreInto(FilterWithTextureData_cls& m, bool alphaEdited
     }
     m.renderType.value = Uint(renderType);
     m.dissolve.value = Uint(dissolve);
+}
+
+bool TexPropertyValues::SameItems(const TexPropertyValues& other) const
+{
+    TexPropertyValues withOtherAlpha = *this;
+    withOtherAlpha.alpha = other.alpha;
+    return withOtherAlpha == other;
+}
+
+ComTexPropertyEdit_cls::ComTexPropertyEdit_cls(FilterWithTextureData_cls& target, const TexPropertyValues& saved,
+                                               bool linked)
+    : material(&target), life(target.GetLifeToken()), state(saved), linkedAlpha(linked)
+{
+}
+
+bool ComTexPropertyEdit_cls::Execute(bool)
+{
+    if (life.expired()) return false;
+    state.StoreInto(*material, false);
+    if (double* link = material->GetAlphaLink(); link && linkedAlpha) *link = state.alpha;
+    if (RestoredHook()) RestoredHook()(*material);
+    return false;
+}
+
+void SetTexPropertyRestoredHook(std::function<void(FilterWithTextureData_cls&)> hook)
+{
+    RestoredHook() = std::move(hook);
 }
 
 TexPropertyRows GetTexPropertyRows(const TexPropertyValues& v, bool attached, int attachedColorType)

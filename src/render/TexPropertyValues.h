@@ -10,9 +10,17 @@
 //
 // Which rows are shown is a plain function of the working values and of
 // whether a material is attached, so it is tested without windows.
+//
+// An edit is one step of the undo history: ComTexPropertyEdit_cls puts the
+// dialog's values of a material (and a linked alpha) back to a saved state.
+// It holds the material weakly: a material that died meanwhile is left alone.
+#include <functional>
+#include <memory>
 #include <string>
 
 #include <wx/string.h>
+
+#include "core/CommandHistory.h"
 
 class FilterWithTextureData_cls;
 
@@ -44,7 +52,30 @@ struct TexPropertyValues {
     void LoadFrom(const FilterWithTextureData_cls& material);
     // Every item into the material; the alpha only when `alphaEdited`.
     void StoreInto(FilterWithTextureData_cls& material, bool alphaEdited) const;
+
+    bool operator==(const TexPropertyValues& other) const = default;
+    // Equal in everything but the alpha.
+    bool SameItems(const TexPropertyValues& other) const;
 };
+
+class ComTexPropertyEdit_cls : public CommandItem_cls {
+public:
+    // `linkedAlpha`: the state's alpha goes into the material's linked double too.
+    ComTexPropertyEdit_cls(FilterWithTextureData_cls& material, const TexPropertyValues& state, bool linkedAlpha);
+    bool Execute(bool undo) override;
+    // A slider drag goes on: the step's result moves with it.
+    void SetState(const TexPropertyValues& newState) { state = newState; }
+
+private:
+    FilterWithTextureData_cls* material;
+    std::weak_ptr<const void> life;
+    TexPropertyValues state;
+    bool linkedAlpha;
+};
+
+// Told after a history command put a material back, so that the dialog that
+// shows it can reload its working copy. Empty by default.
+void SetTexPropertyRestoredHook(std::function<void(FilterWithTextureData_cls&)> hook);
 
 // The rows the dialog shows and hides.
 struct TexPropertyRows {

@@ -1,5 +1,6 @@
 // The texture dialog's working copy and its row rules, without windows.
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -99,6 +100,30 @@ TEST(TexPropertyValues, AlphaIsWrittenOnlyWhenEdited)
     EXPECT_FLOAT_EQ(material.specular.value, 1.5f);
     values.StoreInto(material, true);
     EXPECT_DOUBLE_EQ(linked, static_cast<double>(0.9f));
+}
+
+TEST(TexPropertyValues, AnEditKeptInTheHistoryLeavesADeadMaterialAlone)
+{
+    auto material = std::make_unique<FilterWithTextureData_cls>();
+    double linked = 0.5;
+    material->LinkAlphaValue(&linked);
+    TexPropertyValues state;
+    state.LoadFrom(*material);
+    state.specular = 1.5f;
+    state.alpha = 0.25f;
+    ComTexPropertyEdit_cls edit(*material, state, true);
+    const FilterWithTextureData_cls copy = *material;
+    edit.Execute(false);
+    EXPECT_FLOAT_EQ(material->specular.value, 1.5f);
+    EXPECT_DOUBLE_EQ(linked, 0.25);
+    EXPECT_FALSE(copy.GetLifeToken().expired()) << "a copy lives on its own token";
+    EXPECT_FLOAT_EQ(copy.specular.value, 0.1f);
+
+    // The material dies (its entry was deleted); the step that named it is a no-op.
+    material.reset();
+    linked = 0.5;
+    EXPECT_FALSE(edit.Execute(true));
+    EXPECT_DOUBLE_EQ(linked, 0.5);
 }
 
 } // namespace
