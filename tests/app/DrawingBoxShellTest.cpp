@@ -13,9 +13,13 @@
 #include "core/DF3Seq.h"
 #include "filters/FilterGlobals.h"
 #include "render/FilterWithTextureData.h"
+#include "render/TexPropertyCtrl.h"
+#include "render/TexPropertyGUI.h"
 #include "support/Df3Fixture.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/TextCtrlEX.h"
 #include "widgets/wxDialogEXKey.h"
 
 namespace {
@@ -111,6 +115,49 @@ TEST_F(CoreTest, VolumeBoxHoldsARealMaterialLinkedToTheTreeAlpha)
 
     DestroyCore();
     EXPECT_EQ(GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial(), nullptr) << "the core's material goes with it";
+}
+
+TEST_F(CoreTest, SimBoxClickAndTheTextureCommandOpenTheVolumeBoxMaterial)
+{
+    TexPropertyCtrl_cls* texture = core->GetTextureSettings();
+    ASSERT_NE(texture, nullptr);
+    TexPropertyGUI_cls* dialog = texture->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetParent(), frame);
+    EXPECT_FALSE(dialog->IsShown()) << "made at start-up, hidden";
+
+    MultiNumericalInputsPanel_cls* page = frame->GetSimBoxPage();
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(page);
+    press.SetId(page->GetId());
+    page->HandleWindowEvent(press);
+    Flush();
+    FilterWithTextureData_cls* material = GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(texture->GetTarget(), material);
+
+    wxCommandEvent command(wxEVT_MENU, cmd::Texture);
+    wxPostEvent(frame, command);
+    Flush();
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetTitle(), wxT("VolumeBox:Texture Property Configure"));
+
+    // An edit in the dialog is in the box's project section at once, and one undo step.
+    MultiNumericalInputsPanel_cls* upper = dialog->GetUpperPanel();
+    int32_t specular = -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(upper->items.size()); ++i)
+        if (upper->items[i].label == wxT("Specular")) specular = i;
+    ASSERT_GE(specular, 0);
+    auto* field = dynamic_cast<TextCtrlEX_cls*>(upper->GetItemWindow(specular + 2));
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxT("1.25"));
+    PostEnterChar(upper, field->GetId());
+    Flush();
+    EXPECT_FLOAT_EQ(material->specular.value, 1.25f);
+    EXPECT_NE(core->GetDrawingBox().GetItemsText().Find(wxT("\nTexColorSpecular=1.250000\n")), wxNOT_FOUND);
+    GetCommandHistory().Undo();
+    EXPECT_FLOAT_EQ(material->specular.value, 0.0f);
+    dialog->Hide();
 }
 
 TEST_F(CoreTest, FrameBuildsTheTreeFromTheSlotsFilesThroughTheAlias)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "MaterialScene.h"
 #include "render/FilterWithTextureData.h"
 #include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
@@ -12,38 +13,13 @@
 namespace {
 
 using Material = FilterWithTextureData_cls;
+using vxtest::FlatMaterial;
+using vxtest::MaterialScene;
 
 // 2 x 2 x 2 voxels of full density.
 std::string FullDf3()
 {
     return vxtest::MakeDf3Bytes(2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 255u; });
-}
-
-// A material lit only by its ambient part, so a pixel is the pigment's colour.
-Material Flat()
-{
-    Material material;
-    material.ambient.value = 1.0f;
-    material.diffuse.value = 0.0f;
-    material.specular.value = 0.0f;
-    return material;
-}
-
-// An orthographic view of -1..1 x -1..1 (16 pixels a unit, the origin at
-// pixel (16, 16)) of `shape` in the material as an object writes it.
-std::string Scene(const Material& material, const std::string& shape, const std::string& colourMap = "",
-                  const std::string& c0 = "", const std::string& c1 = "")
-{
-    std::string text = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n";
-    text += "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at <0,0,0> }\n";
-    text += "background { rgb <0,0,0> }\nlight_source { <0,0,-10> rgb 1 }\n";
-    text += "#declare MatFinish=finish{\n" + material.GetPovFinish() + "}\n";
-    text += "#declare MatTexture=texture{\n" +
-            material.GetPovPigment(1.0f, "MatFinish", colourMap, 1.0f, 1.0f, 1.0f, true, -1, c0, c1, "") + "}\n";
-    text += shape + "\n\ttexture { MatTexture }\n\t" + material.GetPovObjectFlags() + "\n";
-    const std::string interior = material.GetPovInterior();
-    if (!interior.empty()) text += "\tinterior { " + interior + "}\n";
-    return text + "}\n";
 }
 
 void ExpectNear(const vxtest::PovRayRun& run, int x, int y, vxtest::Rgb expected)
@@ -54,7 +30,7 @@ void ExpectNear(const vxtest::PovRayRun& run, int x, int y, vxtest::Rgb expected
 
 TEST(MaterialPovRay, MonoSphereWithNormalsInteriorAndFlagsShowsItsColour)
 {
-    Material material = Flat();
+    Material material = FlatMaterial();
     material.normalPattern[0].value = 3;
     // The ridged normal calls f_ridged_mf of functions.inc, which this machine's POV-Ray lacks.
     material.normalPattern[1].value = 10;
@@ -65,7 +41,7 @@ TEST(MaterialPovRay, MonoSphereWithNormalsInteriorAndFlagsShowsItsColour)
     material.reflectionType.value = 2;
     material.reflectionMax.value = 0.0001f;
     material.shadowOn.flag = material.radiosityOn.flag = material.reflectionOn.flag = false;
-    const std::string scene = Scene(material, "sphere { <0,0,0>, 0.8");
+    const std::string scene = MaterialScene(material, "sphere { <0,0,0>, 0.8");
     const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
     ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
     ExpectNear(run, 16, 16, {255, 255, 128});
@@ -74,12 +50,13 @@ TEST(MaterialPovRay, MonoSphereWithNormalsInteriorAndFlagsShowsItsColour)
 
 TEST(MaterialPovRay, CheckerShowsBothColours)
 {
-    Material material = Flat();
+    Material material = FlatMaterial();
     material.colorType.value = 1;
     material.mappingType.value = 1;
     material.patternType.value = 5;
-    const std::string scene = Scene(material, "box { <-1,-1,-0.5>, <1,1,0.5>", "color_map { [0 rgb 0] [1 rgb 1] }\n",
-                                    "color rgb<1,0,0>", "color rgb<0,0,1>");
+    const std::string scene =
+        MaterialScene(material, "box { <-1,-1,-0.5>, <1,1,0.5>", "color_map { [0 rgb 0] [1 rgb 1] }\n",
+                      "color rgb<1,0,0>", "color rgb<0,0,1>");
     const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
     ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
     const vxtest::Rgb left = run.Pixel(8, 8);
@@ -91,23 +68,24 @@ TEST(MaterialPovRay, CheckerShowsBothColours)
 
 TEST(MaterialPovRay, ImageMapAndDensityFilePigmentsRender)
 {
-    Material image = Flat();
+    Material image = FlatMaterial();
     image.colorType.value = 1;
     image.mappingType.value = 2;
     image.imagePath.SetValue(wxT("tex dir/yellow.png"));
-    const std::string imageScene = Scene(image, "box { <-0.4,-0.4,0>, <0.4,0.4,0.1>", "color_map { [0 rgb 0] }\n");
+    const std::string imageScene =
+        MaterialScene(image, "box { <-0.4,-0.4,0>, <0.4,0.4,0.1>", "color_map { [0 rgb 0] }\n");
     vxtest::PovRayRunOptions imageOptions;
     imageOptions.files = {{"tex dir/yellow.png", vxtest::SolidPngBytes(255, 255, 0)}};
     const vxtest::PovRayRun imageRun = vxtest::RenderWithPovRay(imageScene, imageOptions);
     ASSERT_TRUE(imageRun.Succeeded()) << imageRun.Describe() << "\n---- scene ----\n" << imageScene;
     ExpectNear(imageRun, 16, 16, {255, 255, 0});
 
-    Material volume = Flat();
+    Material volume = FlatMaterial();
     volume.colorType.value = 1;
     volume.SetDensityFile("vol.df3");
     volume.SetDensityFileTransform("\tscale 2 translate -1");
-    const std::string volumeScene = Scene(volume, "box { <-0.5,-0.5,-0.5>, <0.5,0.5,0.5>",
-                                          "\tcolor_map { [0 rgb <0,0,0>] [1 rgb <0,1,0>] }\n");
+    const std::string volumeScene = MaterialScene(volume, "box { <-0.5,-0.5,-0.5>, <0.5,0.5,0.5>",
+                                                  "\tcolor_map { [0 rgb <0,0,0>] [1 rgb <0,1,0>] }\n");
     vxtest::PovRayRunOptions volumeOptions;
     volumeOptions.files = {{"vol.df3", FullDf3()}};
     const vxtest::PovRayRun volumeRun = vxtest::RenderWithPovRay(volumeScene, volumeOptions);
@@ -118,11 +96,11 @@ TEST(MaterialPovRay, ImageMapAndDensityFilePigmentsRender)
 TEST(MaterialPovRay, ImageNameWithAQuoteStillGivesAScene)
 {
     vxtest::Ui().Reset();
-    Material material = Flat();
+    Material material = FlatMaterial();
     material.colorType.value = 1;
     material.mappingType.value = 2;
     material.imagePath.SetValue(wxT("evil\" name.png"));
-    const std::string scene = Scene(material, "sphere { <0,0,0>, 0.8", "color_map { [0 rgb 0] }\n");
+    const std::string scene = MaterialScene(material, "sphere { <0,0,0>, 0.8", "color_map { [0 rgb 0] }\n");
     const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
     ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
     ExpectNear(run, 16, 16, {255, 255, 128});
