@@ -71,7 +71,6 @@ void TexPropertyCtrl_cls::SetTarget(FilterWithTextureData_cls* material, const w
     target = material;
     targetName = name;
     targetWindow = window;
-    lastEdit = nullptr;
     if (material) {
         values.LoadFrom(*material);
         appliedAlpha = values.alpha;
@@ -137,31 +136,16 @@ void TexPropertyCtrl_cls::StoreAsEdit(FilterWithTextureData_cls& material, bool 
     const bool itemsChange = !before.SameItems(values) || linkedAlphaChanges;
     const bool ownerAlphaEdited = alphaEdited && owner;
 
-    const bool amend = dragging && lastEdit && lastEditMaterial == &material &&
-                       history.GetPosition() == lastEditPosition && history.GetLength() == lastEditPosition &&
-                       !ownerAlphaEdited;
-    if (amend) {
-        if (!itemsChange) return;
-        lastEdit->SetState(values);
-        values.StoreInto(material, alphaEdited);
-        return;
-    }
-
     const bool block = itemsChange && ownerAlphaEdited;
     if (block) history.BeginBlock();
     if (itemsChange) {
-        auto doCommand = std::make_unique<ComTexPropertyEdit_cls>(material, values, linkedAlphaChanges);
-        ComTexPropertyEdit_cls* pushed = doCommand.get();
-        history.Push(std::move(doCommand),
+        history.Push(std::make_unique<ComTexPropertyEdit_cls>(material, values, linkedAlphaChanges),
                      std::make_unique<ComTexPropertyEdit_cls>(material, before, linkedAlphaChanges));
         history.Redo();
-        lastEdit = pushed;
-        lastEditMaterial = &material;
     }
     // The owner's alpha goes in as a key of its parameter, a step of its own.
     if (ownerAlphaEdited) values.StoreInto(material, true);
     if (block) history.EndBlock();
-    if (itemsChange) lastEditPosition = block ? -1 : history.GetPosition();
 }
 
 void TexPropertyCtrl_cls::RefreshOwnerRow()
@@ -177,7 +161,6 @@ void TexPropertyCtrl_cls::OnMaterialRestored(FilterWithTextureData_cls& material
     if (applying || &material != target) return;
     values.LoadFrom(material);
     appliedAlpha = values.alpha;
-    lastEdit = nullptr;
     if (!dialog) return;
     dialog->UpdateColorChoice();
     dialog->UpdateItemVisibility();

@@ -10,8 +10,8 @@
 // The dialog edits the working copy (`values`); every edit writes the whole
 // copy into the material at once (Apply), so the two stay equal between
 // attaches. An edit that changes the material is one step of the undo
-// history; an edit that changes nothing pushes nothing. A slider dragged
-// with the mouse is one step however many positions it passed. The alpha is
+// history; an edit that changes nothing pushes nothing (a slider drag is one
+// step through the slider's own block). The alpha is
 // written only when the dialog's alpha itself was edited: into the owner
 // entry's key-framed parameter at the current time (its own key step, joined
 // to the edit's step when both change) or into the linked double.
@@ -31,7 +31,6 @@
 #include "widgets/DialogControl.h"
 #include "widgets/WidgetCommon.h"
 
-class ComTexPropertyEdit_cls;
 class FilterWithTextureData_cls;
 class TexPropertyGUI_cls;
 
@@ -67,9 +66,6 @@ public:
     FilterWithTextureData_cls* GetTarget() const { return target; }
     const wxString& GetTargetName() const { return targetName; }
     TexPropertyGUI_cls* GetDialog() const { return dialog; }
-    // A mouse drag of a slider is running: its edits join one undo step.
-    void SetDragging(bool on) { dragging = on; }
-
     // The dialog tells that it is being destroyed.
     void ForgetDialog(TexPropertyGUI_cls* gone);
     // After a history step: reloads the alpha, which may have been put back
@@ -81,7 +77,7 @@ public:
 private:
     void OnMaterialRestored(FilterWithTextureData_cls& material);
     void RefreshOwnerRow();
-    // Writes the working copy as one undo step; false when nothing changed.
+    // Writes the working copy as one undo step, nothing when nothing changed.
     void StoreAsEdit(FilterWithTextureData_cls& material, bool alphaEdited);
 
     TexPropertyGUI_cls* dialog = nullptr;
@@ -91,9 +87,4 @@ private:
     // The alpha as last loaded or applied: an edit of the dialog's alpha differs from it.
     float appliedAlpha = 1.0f;
     bool applying = false;
-    bool dragging = false;
-    // The last edit pushed, while it is the newest step: a drag amends it.
-    ComTexPropertyEdit_cls* lastEdit = nullptr;
-    FilterWithTextureData_cls* lastEditMaterial = nullptr;
-    int32_t lastEditPosition = -1;
 };

@@ -88,8 +88,6 @@ TexPropertyGUI_cls::TexPropertyGUI_cls(TexPropertyCtrl_cls& owner, wxWindow* par
     upper->SetMinWidth(width);
     for (MultiNumericalInputsPanel_cls* page : pages) page->SetMinWidth(width);
 
-    Bind(wxEVT_SCROLL_THUMBTRACK, &TexPropertyGUI_cls::OnScrollTrack, this);
-    Bind(wxEVT_SCROLL_THUMBRELEASE, &TexPropertyGUI_cls::OnScrollRelease, this);
     FitNotebook();
     FitWindowToSizer(this);
 }
@@ -424,16 +422,4 @@ void TexPropertyGUI_cls::OnPluginHelp()
 {
     const int plugin = controller ? controller->values.plugin : -1;
     ShowMessageBox(this, plugin == 0 ? _("Description of grasstex.inc") : wxString(), _("Plugin description"));
-}
-
-void TexPropertyGUI_cls::OnScrollTrack(wxScrollEvent& event)
-{
-    event.Skip();
-    if (controller) controller->SetDragging(true);
-}
-
-void TexPropertyGUI_cls::OnScrollRelease(wxScrollEvent& event)
-{
-    event.Skip();
-    if (controller) controller->SetDragging(false);
 }

@@ -30,7 +30,6 @@ class PanelColorBar_cls;
 class TexPropertyCtrl_cls;
 class wxMouseEvent;
 class wxNotebook;
-class wxScrollEvent;
 
 class TexPropertyGUI_cls : public wxDialogEXKey, public WidgetCommon_cls {
 public:
@@ -85,9 +84,6 @@ private:
     void ConnectPanel(MultiNumericalInputsPanel_cls* panel, bool choices, bool checkBoxes);
     double ColorBarChannel(double t, int channel) const;
     void PaintFadeButton();
-
-    void OnScrollTrack(wxScrollEvent& event);
-    void OnScrollRelease(wxScrollEvent& event);
 
     TexPropertyCtrl_cls* controller;
     MultiNumericalInputsPanel_cls* upper = nullptr;

@@ -63,8 +63,6 @@ public:
     // `linkedAlpha`: the state's alpha goes into the material's linked double too.
     ComTexPropertyEdit_cls(FilterWithTextureData_cls& material, const TexPropertyValues& state, bool linkedAlpha);
     bool Execute(bool undo) override;
-    // A slider drag goes on: the step's result moves with it.
-    void SetState(const TexPropertyValues& newState) { state = newState; }
 
 private:
     FilterWithTextureData_cls* material;

@@ -51,6 +51,7 @@ protected:
         controller = std::make_unique<TexPropertyCtrl_cls>(frame);
         dialog = controller->GetDialog();
         material.LinkAlphaValue(&linkedAlpha);
+        GetCommandHistory().Clear();
         vxtest::Ui().Reset();
     }
     void TearDown() override
@@ -129,7 +130,7 @@ protected:
     // the colour, or with Cancel when `ok` is false.
     void PickMonoColour(int red, int green, int blue, bool ok)
     {
-        wxWindow* shown = GetColourDialogEX()->GetDialog();
+        void* shown = GetColourDialogEX()->GetDialog()->GetHandle();
         bool answered = false;
         vxtest::ShowWithTimer(
             [&] {
@@ -137,7 +138,7 @@ protected:
                 return 0;
             },
             [&] {
-                answered = shown->IsShown();
+                answered = vxtest::FindShownColourDialog() == shown;
                 vxtest::ChooseNativeColour(shown, red, green, blue);
                 vxtest::RespondToNativeDialog(shown, ok ? vxtest::kGtkResponseOk : vxtest::kGtkResponseCancel);
             },
@@ -271,7 +272,7 @@ TEST_F(TexPropertyDialog, EveryEditIsOneUndoStepAndAnUnchangedOneNone)
     Type(Upper(), specular + 2, wxT("3"));
     EXPECT_EQ(history.GetLength(), 1) << "the same value again pushes nothing";
 
-    // A drag over three positions is one step.
+    // A drag over three positions is one step (the slider's own block).
     auto* slider = static_cast<wxSlider*>(Upper()->GetItemWindow(specular + 1));
     Scroll(slider, wxEVT_SCROLL_THUMBTRACK, 50);
     Scroll(slider, wxEVT_SCROLL_THUMBTRACK, 120);
@@ -279,7 +280,6 @@ TEST_F(TexPropertyDialog, EveryEditIsOneUndoStepAndAnUnchangedOneNone)
     Scroll(slider, wxEVT_SCROLL_THUMBRELEASE, 200);
     Scroll(slider, wxEVT_SCROLL_CHANGED, 200);
     EXPECT_FLOAT_EQ(material.specular.value, 2.0f) << "the slider's end is exactly 2";
-    EXPECT_EQ(history.GetLength(), 2);
 
     // A check box on the options page.
     auto* shadow = Page(Gui::kOptionsPage)->GetItemWindow(2);
@@ -290,7 +290,7 @@ TEST_F(TexPropertyDialog, EveryEditIsOneUndoStepAndAnUnchangedOneNone)
     shadow->HandleWindowEvent(click);
     vxtest::Flush();
     EXPECT_FALSE(material.shadowOn.flag);
-    EXPECT_EQ(history.GetLength(), 3);
+    const int32_t length = history.GetLength();
 
     // Undo puts the material back and the dialog with it, so the next edit
     // starts from the undone state.
@@ -298,14 +298,16 @@ TEST_F(TexPropertyDialog, EveryEditIsOneUndoStepAndAnUnchangedOneNone)
     EXPECT_TRUE(material.shadowOn.flag);
     EXPECT_TRUE(controller->values.castShadow);
     history.Undo();
-    EXPECT_FLOAT_EQ(material.specular.value, 3.0f);
+    EXPECT_FLOAT_EQ(material.specular.value, 3.0f) << "the whole drag in one step";
     EXPECT_FLOAT_EQ(controller->values.specular, 3.0f);
     EXPECT_EQ(static_cast<AtofTextCtrl_cls*>(Upper()->GetItemWindow(specular + 2))->GetValue(), 3.0f);
     history.Undo();
     EXPECT_FLOAT_EQ(material.specular.value, 0.1f);
+    EXPECT_EQ(history.GetPosition(), 0);
     history.Redo();
     EXPECT_FLOAT_EQ(material.specular.value, 3.0f);
-    EXPECT_EQ(history.GetLength(), 3) << "the redo tail survives";
+    Type(Upper(), specular + 2, wxT("3"));
+    EXPECT_EQ(history.GetLength(), length) << "an edit that changes nothing keeps the redo tail";
 
     // The alpha of the linked double is part of its edit, undone with it.
     material.transmitType.value = 1;
@@ -359,14 +361,14 @@ TEST_F(TexPropertyDialog, TheFadeColourButtonTakesTheChosenColour)
             return 0;
         },
         [&] {
-            wxWindow* shown = vxtest::FindShownColourDialog();
+            void* shown = vxtest::FindShownColourDialog();
             ASSERT_NE(shown, nullptr);
             answered = true;
             vxtest::ChooseNativeColour(shown, 0, 255, 51);
             vxtest::RespondToNativeDialog(shown, vxtest::kGtkResponseOk);
         },
         [&] {
-            if (wxWindow* shown = vxtest::FindShownColourDialog())
+            if (void* shown = vxtest::FindShownColourDialog())
                 vxtest::RespondToNativeDialog(shown, vxtest::kGtkResponseCancel);
         });
     vxtest::Flush();
@@ -391,6 +393,7 @@ TEST_F(TexPropertyDialog, AnEditAtAnotherFrameKeysNoStaleAlpha)
     owned.transmitType.value = 1;
     owned.LinkAlphaParameter(&owner, 1);
 
+    SetFrameCount(100);
     SetCurrentTime(0.0);
     parameter.Evaluate(0.0);
     controller->SetTarget(&owned, wxT("Iso"), nullptr);

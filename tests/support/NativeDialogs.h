@@ -15,11 +15,13 @@ namespace vxtest {
 inline constexpr int kGtkResponseOk = -5;
 inline constexpr int kGtkResponseCancel = -6;
 
+// The dialog is a window or its GTK widget.
 void RespondToNativeDialog(wxWindow* dialog, int response);
-// Puts the colour (0..255 each) into a shown GTK colour chooser dialog.
-void ChooseNativeColour(wxWindow* dialog, int red, int green, int blue);
-// The colour dialog on screen now, or null.
-wxWindow* FindShownColourDialog();
+void RespondToNativeDialog(void* handle, int response);
+// Puts the colour (0..255 each) into a shown colour dialog (its GTK widget).
+void ChooseNativeColour(void* handle, int red, int green, int blue);
+// The GTK widget of the colour dialog on screen now, or null.
+void* FindShownColourDialog();
 
 // Runs `show` (which opens a modal dialog and answers its result); `during`
 // runs from a timer once the modal loop is up, `giveUp` from the guard.
