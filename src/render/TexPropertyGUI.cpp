@@ -22,7 +22,7 @@ namespace {
 using Item = NumericalInputItem_cls;
 using Inputs = MultiNumericalInputsBase_cls;
 
-constexpr int32_t kLabelWidth = 90;
+constexpr int32_t kLabelWidth = 100;
 constexpr int32_t kSliderWidth = 150;
 constexpr int32_t kFieldWidth = 60;
 constexpr int32_t kComboWidth = 130;

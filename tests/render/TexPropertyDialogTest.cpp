@@ -27,6 +27,7 @@
 #include "widgets/GraphPanel.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/TextCtrlEX.h"
+#include "widgets/InputFormDriver.h"
 #include "widgets/WidgetFixture.h"
 
 namespace {
@@ -34,6 +35,8 @@ namespace {
 using Material = FilterWithTextureData_cls;
 using Panel = MultiNumericalInputsPanel_cls;
 using Gui = TexPropertyGUI_cls;
+using vxtest::IsRowShown;
+using vxtest::SelectChoice;
 
 class TexPropertyDialog : public vxtest::WidgetTest {
 protected:
@@ -76,16 +79,6 @@ protected:
     Panel* Page(int32_t page) const { return dialog->GetPage(page); }
     const Gui::Rows& Rows() const { return dialog->GetRows(); }
 
-    static void Select(Panel* panel, int32_t row, int selection)
-    {
-        auto* combo = static_cast<AtoiComboCtrl_cls*>(panel->GetItemWindow(row));
-        combo->SetSelection(selection);
-        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-        event.SetEventObject(combo);
-        event.SetInt(selection);
-        combo->HandleWindowEvent(event);
-        vxtest::Flush();
-    }
     // Types the text into the field of a slider row (header + 2) and presses Enter.
     static void Type(Panel* panel, int32_t field, const wxString& text)
     {
@@ -101,11 +94,6 @@ protected:
         event.SetEventObject(slider);
         slider->HandleWindowEvent(event);
         vxtest::Flush();
-    }
-    static bool Shown(Panel* panel, int32_t row)
-    {
-        wxWindow* window = panel->GetItemWindow(row);
-        return window && window->IsShown();
     }
     // The row index of the slider group labelled so.
     static int32_t RowLabelled(Panel* panel, const wxString& label)
@@ -191,15 +179,15 @@ TEST_F(TexPropertyDialog, ExistsHiddenFromTheStartAndIsTitledByItsTarget)
 TEST_F(TexPropertyDialog, ChoosingAColourMapShowsTheMappingRowsAndPostsTheRefreshes)
 {
     Attach();
-    EXPECT_FALSE(Shown(Upper(), Rows().mapping + 1)) << "a mono material has no mapping";
-    EXPECT_FALSE(Shown(Upper(), Rows().pattern));
-    EXPECT_FALSE(Shown(Upper(), Rows().imagePath));
-    EXPECT_FALSE(Shown(Upper(), Rows().plugin));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().mapping + 1)) << "a mono material has no mapping";
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().pattern));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().imagePath));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().plugin));
     EXPECT_EQ(dialog->GetColorBar()->caption, wxT("Mono Color"));
 
-    Select(Upper(), Rows().colorChoice, 1);
+    SelectChoice(Upper(), Rows().colorChoice, 1);
     EXPECT_EQ(material.colorType.value, 1u);
-    EXPECT_TRUE(Shown(Upper(), Rows().mapping + 1));
+    EXPECT_TRUE(IsRowShown(Upper(), Rows().mapping + 1));
     EXPECT_EQ(dialog->GetColorBar()->caption, wxT("Color Curve"));
     const std::vector<int> posted = vxtest::Ui().PostedCommands();
     ASSERT_GE(posted.size(), 3u);
@@ -209,15 +197,15 @@ TEST_F(TexPropertyDialog, ChoosingAColourMapShowsTheMappingRowsAndPostsTheRefres
                                       TexPropertyCtrl_cls::kFullRefreshCommand}));
 
     // By pattern with a gradient shows its placement; aoi hides it again.
-    Select(Upper(), Rows().mapping + 1, 1);
-    Select(Upper(), Rows().pattern, 9);
-    EXPECT_TRUE(Shown(Upper(), Rows().origin + 1));
-    EXPECT_TRUE(Shown(Upper(), Rows().scaleTurb + 1));
-    EXPECT_TRUE(Shown(Upper(), Rows().axisRepeat + 1));
-    Select(Upper(), Rows().pattern, 1);
-    EXPECT_FALSE(Shown(Upper(), Rows().origin + 1));
-    EXPECT_FALSE(Shown(Upper(), Rows().scaleTurb + 1));
-    EXPECT_FALSE(Shown(Upper(), Rows().axisRepeat + 1));
+    SelectChoice(Upper(), Rows().mapping + 1, 1);
+    SelectChoice(Upper(), Rows().pattern, 9);
+    EXPECT_TRUE(IsRowShown(Upper(), Rows().origin + 1));
+    EXPECT_TRUE(IsRowShown(Upper(), Rows().scaleTurb + 1));
+    EXPECT_TRUE(IsRowShown(Upper(), Rows().axisRepeat + 1));
+    SelectChoice(Upper(), Rows().pattern, 1);
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().origin + 1));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().scaleTurb + 1));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().axisRepeat + 1));
     EXPECT_EQ(material.patternType.value, 1u);
 }
 
@@ -226,17 +214,17 @@ TEST_F(TexPropertyDialog, NoTransmitHidesAlphaAndTheInteriorFadeRows)
     material.transmitType.value = 1;
     Attach();
     Panel* interior = Page(Gui::kInteriorPage);
-    EXPECT_TRUE(Shown(Upper(), Rows().alpha + 1));
-    EXPECT_TRUE(Shown(interior, Rows().ior + 1));
+    EXPECT_TRUE(IsRowShown(Upper(), Rows().alpha + 1));
+    EXPECT_TRUE(IsRowShown(interior, Rows().ior + 1));
     const int32_t transmit = RowLabelled(Upper(), wxT("Transmit Type"));
-    Select(Upper(), transmit, 0);
+    SelectChoice(Upper(), transmit, 0);
     EXPECT_EQ(material.transmitType.value, 0u);
-    EXPECT_FALSE(Shown(Upper(), Rows().alpha + 1));
-    EXPECT_FALSE(Shown(Upper(), Rows().renderRow + 1));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().alpha + 1));
+    EXPECT_FALSE(IsRowShown(Upper(), Rows().renderRow + 1));
     for (int32_t row : {Rows().fadeColor, Rows().fadeDistance + 1, Rows().ior + 1, Rows().dispersion + 1})
-        EXPECT_FALSE(Shown(interior, row)) << row;
-    EXPECT_TRUE(Shown(interior, RowLabelled(interior, wxT("SSS Factor")) + 1));
-    EXPECT_TRUE(Shown(interior, RowLabelled(interior, wxT("Back Diffuse")) + 1));
+        EXPECT_FALSE(IsRowShown(interior, row)) << row;
+    EXPECT_TRUE(IsRowShown(interior, RowLabelled(interior, wxT("SSS Factor")) + 1));
+    EXPECT_TRUE(IsRowShown(interior, RowLabelled(interior, wxT("Back Diffuse")) + 1));
 }
 
 TEST_F(TexPropertyDialog, DetachingDisablesThePanelsAndNothingIsApplied)
@@ -337,7 +325,7 @@ TEST_F(TexPropertyDialog, TheMonoColourChosenInTheColourDialogIsStoredOrCancelle
     EXPECT_TRUE(vxtest::Ui().Posted(TexPropertyCtrl_cls::kColourMapsChangedCommand));
 
     // A map's bar opens the custom colour dialog on that map instead.
-    Select(Upper(), Rows().colorChoice, 2);
+    SelectChoice(Upper(), Rows().colorChoice, 2);
     vxtest::Ui().Reset();
     ClickColourBar();
     EXPECT_EQ(colours->GetCurrentIndex(), 1);
@@ -422,7 +410,7 @@ TEST_F(TexPropertyDialog, TheWrittenPovRayTextFollowsTheDialog)
     material.LinkAlphaValue(&linkedAlpha);
     Attach();
     const std::string finishBefore = material.GetPovFinish();
-    Select(Page(Gui::kMirrorPage), 0, 2);
+    SelectChoice(Page(Gui::kMirrorPage), 0, 2);
     Type(Page(Gui::kMirrorPage), Rows().reflexMin + 2, wxT("0.1"));
     Type(Page(Gui::kMirrorPage), Rows().reflexMax + 2, wxT("0.5"));
     const std::string finish = material.GetPovFinish();
