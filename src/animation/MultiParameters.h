@@ -58,6 +58,25 @@ MultiParameterRows_cls* GetTimeLineRows();
 // The empty base of drawable things.
 class DrawItem_cls {};
 
+// The base of owners of key-framed point parameters (cameras, point lists,
+// scene objects): shared drawing code places a marker at any key of their
+// parameters through it, and the owner decides how the marker is oriented.
+// Owners are deleted through their own type, never through this base.
+class DrawPath_cls {
+public:
+    // Multiplies the current modelview by the placement of key keyIndex of
+    // the parameter, moved by offset (three values); positionOnly non-zero
+    // asks for the position alone. The caller pushes and pops the matrix.
+    virtual void SetKeyTransform(const Parameter_cls& parameter, int32_t keyIndex, const double* offset,
+                                 int32_t positionOnly) = 0;
+
+protected:
+    DrawPath_cls() = default;
+    DrawPath_cls(const DrawPath_cls&) = default;
+    DrawPath_cls& operator=(const DrawPath_cls&) = default;
+    ~DrawPath_cls() = default;
+};
+
 class MultiParameters_cls : public DrawItem_cls {
 public:
     static constexpr size_t kReservedItems = 64;

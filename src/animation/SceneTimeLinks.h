@@ -41,6 +41,8 @@ public:
     virtual void SelectRow(const wxString& label) {}
     // Recomputes the scroll range after the window's height changed.
     virtual void UpdateScrollbars() {}
+    // The row with that label shows another parameter from now on.
+    virtual void SetRowParameter(const wxString& label, Parameter_cls& parameter) {}
     // The number of edits made in the window since the last call, which
     // resets it; the main window refreshes its dialogs when it is not 0.
     virtual int32_t TakeChangeCount() { return 0; }

@@ -19,8 +19,12 @@
 #include <wx/statusbr.h>
 
 #include "animation/AnimationContext.h"
+#include "animation/CameraTopKeys.h"
+#include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/FrameCameraPaths.h"
+#include "app/FrameViews.h"
 #include "app/FrameMainInitializer.h"
 #include "app/Main.h"
 #include "app/Preference.h"
@@ -38,6 +42,7 @@
 #include "render/PreviewVolumeDrawer.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
+#include "view/ViewShared.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
@@ -112,10 +117,14 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
 
     done = 0;
     FrameMainInitializer02_cls(this, &done).Entry();
+    CreateStereoSettings();
 
     // The slots are built with the filter lists of the filter stack, so the
     // Volume entry added below is the one the program keeps.
     InstallFilterListFactory();
+    cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    SetCameraTopKeysHook([this] { OrthogonalizeCameraTopKeys(); });
     dataController = std::make_unique<DF3SeqCtrl_cls>(this, splitter, &GetSceneTime());
     InitInterpolationNames();
     CreatePreviewRenderers();
@@ -167,7 +176,12 @@ FrameMain_cls::~FrameMain_cls()
     // Undo commands point into the data slots' filter lists and the core's
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
-    // The splitter with the pages, the time line and the views, and the
+    SetCameraTopKeysHook(nullptr);
+    // The views ask the cameras, the stereo settings and the core: they go
+    // first, with the window still whole around them.
+    views.reset();
+    frameViews = nullptr;
+    // The splitter with the pages and the time line, and the
     // control panel, go before the models they show.
     delete splitter;
     splitter = nullptr;
@@ -179,10 +193,10 @@ FrameMain_cls::~FrameMain_cls()
 
     povRay.reset();
     stereo.reset();
+    stereoSettings = nullptr;
     shortcuts.reset();
     preferences.reset();
     cameraPaths.reset();
-    views.reset();
     filterPanelArea.reset();
     controlPanel = nullptr;
     FilterGlobals& filterGlobals = GetFilterGlobals();
@@ -281,6 +295,33 @@ void FrameMain_cls::CreatePreviewArea()
     row->Add(filterNotebook, 0, wxEXPAND);
     previewArea->SetSizer(row);
 }
+
+void FrameMain_cls::CreateStereoSettings()
+{
+    SetStereo(std::make_unique<FrameStereo_cls>(this));
+}
+
+void FrameMain_cls::CreateViews()
+{
+    InitCanvasShared(dataController.get(), dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0)));
+    auto link = std::make_unique<FrameViews_cls>(this);
+    link->CreateMainViews(viewArea);
+    SetViews(std::move(link));
+}
+
+void FrameMain_cls::CreateExtraWindow()
+{
+    if (frameViews) frameViews->CreateExtraWindow();
+}
+
+MainGLCanvas_cls* FrameMain_cls::GetCanvas(int32_t view) const { return frameViews ? frameViews->GetView(view) : nullptr; }
+
+GLCanvasCtrl_cls* FrameMain_cls::GetCanvasPanel(int32_t view) const
+{
+    return frameViews ? frameViews->GetPanel(view) : nullptr;
+}
+
+GLExtraFrame_cls* FrameMain_cls::GetExtraWindow() const { return frameViews ? frameViews->GetExtraWindow() : nullptr; }
 
 wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
 {
@@ -546,11 +587,40 @@ void FrameMain_cls::SetCameraKey(int32_t kind)
     cameraPaths->RefreshDialog();
 }
 
+void FrameMain_cls::OrthogonalizeCameraTopKeys() { cameraPaths->OrthogonalizeTopKeys(); }
+
+void FrameMain_cls::ReleaseActiveParameter(const wxString& name)
+{
+    Parameter_cls* held = GetActiveParameter();
+    if (!name.empty() && (!held || held->GetName() != name)) return;
+    SetActiveParameter(nullptr);
+    if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)
+        timeLine->SelectRow(wxString());
+}
+
 // ---- links
 
-void FrameMain_cls::SetViews(std::unique_ptr<ViewsLink_cls> link) { ReplaceLink(views, std::move(link)); }
-void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link) { ReplaceLink(stereo, std::move(link)); }
-void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link) { ReplaceLink(cameraPaths, std::move(link)); }
+void FrameMain_cls::SetViews(std::unique_ptr<ViewsLink_cls> link)
+{
+    // The window's own views go with the link that brought them.
+    frameViews = dynamic_cast<FrameViews_cls*>(link.get());
+    ReplaceLink(views, std::move(link));
+}
+
+// The cameras follow the stereo settings they are linked with.
+void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link)
+{
+    auto* own = dynamic_cast<FrameStereo_cls*>(link.get());
+    stereoSettings = own ? own->GetSettings() : nullptr;
+    ReplaceLink(stereo, std::move(link));
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+}
+
+void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
+{
+    ReplaceLink(cameraPaths, std::move(link));
+    cameraPaths->LinkStereo(stereo->GetCameraStereo());
+}
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
 
 void FrameMain_cls::SetFilterPanelArea(std::unique_ptr<FilterPanelAreaLink_cls> link)
@@ -576,7 +646,10 @@ bool FrameMain_cls::LoadProject(const wxString& path)
         frameItems.ParseLine(wide);
         panelLayout.Parse(wide);
         core->ReadToolTipLine(line);
+        views->ReadConfig(stream, line);
+        stereo->ReadConfig(stream, line);
     }
+    views->UpdateCheckBoxes();
     panelLayout.value = std::min<uint32_t>(panelLayout.value, 4);
     return true;
 }

@@ -58,13 +58,18 @@
 class DF3SeqCtrl_cls;
 class DrawingBoxNode_cls;
 class FrameTextureGL_cls;
+class FrameViews_cls;
+class GLCanvasCtrl_cls;
+class GLExtraFrame_cls;
 class Main_cls;
+class MainGLCanvas_cls;
 class MultiNumericalInputsPanel_cls;
 class Preference_cls;
 class PreviewProperty_cls;
 class PreviewVolumeDrawer_cls;
 class SceneTime_cls;
 class ShortcutManager_cls;
+class StereoGram_cls;
 class wxMenu;
 class wxNotebook;
 class wxPanel;
@@ -155,6 +160,13 @@ public:
     // Kind 0: the active camera's position keys from the view navigated last
     // (only when it shows the free or a camera view); kind 1: its anchor key.
     void SetCameraKey(int32_t kind);
+    // Releases the parameter under the 3D manipulator when the name is empty
+    // or is that parameter's, and then deselects every time-line row.
+    void ReleaseActiveParameter(const wxString& name);
+    // The active camera's top keys orthogonal to their view directions again,
+    // after a position key was stored; the editors below reach it through
+    // AfterCameraKeyStored.
+    void OrthogonalizeCameraTopKeys();
 
     // ---- the main loop and its redraws
     void PlayStep();
@@ -205,6 +217,11 @@ public:
     PovRayLink_cls& GetPovRay() { return *povRay; }
     FilterPanelAreaLink_cls& GetFilterPanelArea() { return *filterPanelArea; }
     ControlPanelLink_cls& GetControlPanel() { return controlPanel ? *controlPanel : noControlPanel; }
+    // View 0-4 and its panel (4 in the extra window); null outside 0-4.
+    MainGLCanvas_cls* GetCanvas(int32_t view) const;
+    GLCanvasCtrl_cls* GetCanvasPanel(int32_t view) const;
+    GLExtraFrame_cls* GetExtraWindow() const;
+    StereoGram_cls* GetStereoSettings() const { return stereoSettings; }
     // Null restores the default.
     void SetViews(std::unique_ptr<ViewsLink_cls> link);
     void SetStereo(std::unique_ptr<StereoLink_cls> link);
@@ -332,12 +349,14 @@ private:
     // The preview area: the views' place and the filter-panel notebook with
     // the input pages.
     void CreatePreviewArea();
-    // The views, built into the views' place (none yet).
-    void CreateViews() {}
+    // The four views of the main window, built into the views' place.
+    void CreateViews();
     wxWindow* CreateTimeLinePane(wxWindow* parent);
     wxWindow* CreateControlPanel(wxWindow* parent);
-    // The extra view window comes with the views.
-    void CreateExtraWindow() {}
+    // The hidden extra window with view 4.
+    void CreateExtraWindow();
+    // The one stereo settings object with its hidden dialog.
+    void CreateStereoSettings();
     // The preference dialog comes with its own part.
     void CreatePreferenceDialog() {}
     void BuildSimBoxPage(wxWindow* parent);
@@ -371,6 +390,9 @@ private:
     std::unique_ptr<StereoLink_cls> stereo;
     std::unique_ptr<ViewsLink_cls> views;
     std::unique_ptr<FilterPanelAreaLink_cls> filterPanelArea;
+    // The objects behind the two links above, which the window builds.
+    FrameViews_cls* frameViews = nullptr;
+    StereoGram_cls* stereoSettings = nullptr;
     ControlPanelLink_cls* controlPanel = nullptr;
     ControlPanelLink_cls noControlPanel;
     std::unique_ptr<Preference_cls> preferences;

@@ -337,7 +337,7 @@ void FrameMain_cls::OnToolTip(wxCommandEvent& event)
 
 void FrameMain_cls::OnPreviewProperty(wxCommandEvent&) {}
 void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
-void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) { stereo->ShowDialog(); }
 void FrameMain_cls::OnTexture(wxCommandEvent&)
 {
     wxNotebook* pages = GetFilterNotebook();

@@ -232,14 +232,16 @@ void FrameMain_cls::ApplySettings()
     dialogRefreshCount = 0;
 }
 
-// The frame lies under its children, so GTK seldom sends it a paint of its
-// own; the cameras are therefore re-evaluated wherever the views' repaint is
-// requested (RefreshCanvas), and here as well.
+// GTK brings the frame a paint whenever one of its children repaints, the
+// views and the control panel included, so a frame that repainted them from
+// here would paint itself and them without end. The views get their own
+// paints when they are uncovered; from here they are repainted only after
+// the cameras that move them were re-evaluated (the cameras are re-evaluated
+// wherever the views' repaint is requested, RefreshCanvas, and here).
 void FrameMain_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
-    RefreshCanvas(-1, false);
-    if (controlPanelWindow) controlPanelWindow->Refresh(false);
+    if (cameraReevaluation) RefreshCanvas(-1, false);
     event.Skip();
 }
 
@@ -272,8 +274,7 @@ void FrameMain_cls::OnFullRefresh(wxCommandEvent&)
 
 void FrameMain_cls::OnRedrawViews(wxCommandEvent&) { RefreshCanvas(-1, true); }
 
-// The camera rows of the time line come with the cameras.
-void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) {}
+void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) { cameraPaths->BindCameraRows(); }
 
 void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&)
 {

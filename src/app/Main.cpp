@@ -180,6 +180,7 @@ Main_cls::Main_cls()
     wxToolTip::SetDelay(400);
 
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) {
+        frame->GetCameraPaths().BindFixedRows(*timeLine);
         timeLine->ShowRow(wxT("[Cam XYZ]"), true);
         timeLine->ShowRow(wxT("[Anc XYZ]"), true);
     }

@@ -25,8 +25,13 @@
 
 #include <wx/string.h>
 
+class CameraPathCtrl_cls;
+class CameraRecord_cls;
+class CameraStereoLink_cls;
 class Parameter_cls;
 class Preference_cls;
+class ViewCamera_cls;
+class TimeLineLink_cls;
 class wxWindow;
 
 // Puts the link in the slot; null puts the doing-nothing default there.
@@ -88,6 +93,17 @@ public:
     // Whether the view shows the free view or a camera's view (the views a
     // camera key can be taken from).
     virtual bool ShowsFreeOrCameraView(int32_t view) { return false; }
+
+    // ---- settings and projects
+    // The views' sections ("--GLCanvas" 0-4) and the anchor's ("--AnchorPos").
+    virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+    virtual wxString WriteConfig() { return wxString(); }
+    // After a file was read: each panel's show buttons follow the loaded flags.
+    virtual void UpdateCheckBoxes() {}
+    // A copy of the view's own camera record; false when there is no such view.
+    virtual bool GetViewRecord(int32_t view, CameraRecord_cls& record) { return false; }
+    // The anchor point the views share (three values); false without views.
+    virtual bool GetAnchorPoint(double* point) { return false; }
 };
 
 // The one stereo settings object.
@@ -99,6 +115,12 @@ public:
     virtual Parameter_cls* GetEyeDistance() { return nullptr; }
     // Refreshes the stereo dialog when it is shown.
     virtual void RefreshDialog() {}
+    // The "--StereoGram" section.
+    virtual wxString WriteConfig() { return wxString(); }
+    // Shows the stereo dialog ("Stereogram Configure").
+    virtual void ShowDialog() {}
+    // What the cameras read of the stereo settings; null: a plain view.
+    virtual CameraStereoLink_cls* GetCameraStereo() { return nullptr; }
 };
 
 // The camera paths.
@@ -127,6 +149,27 @@ public:
     // position, 1 its stereo focus point, 2 its anchor. The default leaves
     // the point as it is.
     virtual void GetTreeFocus(int32_t source, double point[3]) {}
+    // A camera as the views see it (the one a view binds to); null for an
+    // index the list does not hold.
+    virtual ViewCamera_cls* GetViewCamera(int32_t index) { return nullptr; }
+    // The active camera as the views see it; null without cameras.
+    virtual ViewCamera_cls* GetActiveViewCamera() { return nullptr; }
+    // The camera list itself (views, scene writer, dialogs); null without one.
+    virtual CameraPathCtrl_cls* GetList() { return nullptr; }
+    // Links every camera to the stereo settings (null: a plain view).
+    virtual void LinkStereo(CameraStereoLink_cls* stereo) {}
+    // The time-line rows "[Cam XYZ]" and "[Anc XYZ]" show the active camera's
+    // position and anchor, and the 3D manipulator follows them (command 6105).
+    virtual void BindCameraRows() {}
+    // The fixed time-line rows "[Cam XYZ]", "[Cam YPR]" and "[Anc XYZ]" show
+    // the first camera's "CamPos", "CamRotYPR" and "AncPos".
+    virtual void BindFixedRows(TimeLineLink_cls& timeLine) {}
+    // The active camera's top keys become orthogonal to their view
+    // directions; one undo step, none when no key changes.
+    virtual void OrthogonalizeTopKeys() {}
+    // The cameras' part of a project (with the cameras) or of the settings
+    // file (without).
+    virtual wxString WriteConfig(bool withCameras) { return wxString(); }
 };
 
 // The light sources.

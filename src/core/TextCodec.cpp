@@ -58,3 +58,10 @@ void HandBackLine(std::istream& stream, std::streampos start)
     // the other readers, never read twice.
     if (start != std::streampos(-1)) stream.seekg(start);
 }
+
+bool IsTagLine(const wxString& line, const wxString& tag)
+{
+    wxString trimmed = line;
+    trimmed.Trim(true).Trim(false);
+    return trimmed == tag;
+}

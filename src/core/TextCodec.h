@@ -26,3 +26,6 @@ void StripTrailingCR(std::wstring& line);
 bool ReadLineMarked(std::istream& stream, std::string& line, std::streampos& start);
 // Moves the stream back to where a line started: the next read gets it again.
 void HandBackLine(std::istream& stream, std::streampos start);
+// True when the line, blanks around it removed, is the tag: block tags and
+// section heads match the whole line, never a part of it.
+bool IsTagLine(const wxString& line, const wxString& tag);

@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "view/GLText.h"
 
@@ -40,6 +41,8 @@ bool GLTexture_cls::LoadFromFile(const std::string& file, bool flipVertically)
 {
     if (file == "NONE") return false;
     if (file == sourceFile) return false;
+    // A missing picture leaves it empty, without an error box.
+    wxLogNull quiet;
     wxImage image;
     if (!image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_ANY)) return false;
     if (flipVertically) image = image.Mirror(false);

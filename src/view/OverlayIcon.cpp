@@ -3,6 +3,7 @@
 #include <vector>
 
 #include <wx/image.h>
+#include <wx/log.h>
 
 #include "view/GLTexture.h"
 
@@ -14,6 +15,8 @@ OverlayIcon_cls::OverlayIcon_cls(int anchorKind, int fromRight, int fromBottom)
 void OverlayIcon_cls::Load(const std::string& file)
 {
     if (!name) glGenTextures(1, &name);
+    // A missing picture leaves it empty, without an error box.
+    wxLogNull quiet;
     wxImage image;
     if (!image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_ANY)) return;
     image = image.Mirror(false);

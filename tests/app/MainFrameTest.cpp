@@ -33,6 +33,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "support/Df3Fixture.h"
+#include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -318,27 +319,11 @@ protected:
         CoreTest::TearDown();
     }
 
-    bool Idle()
-    {
-        wxIdleEvent idle;
-        frame->ProcessWindowEvent(idle);
-        return idle.MoreRequested();
-    }
+    bool Idle() { return vxtest::SendIdle(frame); }
 
-    // Runs the toolkit's own loop until the condition holds or the time is up;
-    // nothing but the loop (and the check's timer) drives the program.
     bool RunLoopUntil(const std::function<bool()>& done, int limitMs)
     {
-        wxEventLoop loop;
-        wxTimer check;
-        const wxLongLong start = wxGetLocalTimeMillis();
-        check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (done() || wxGetLocalTimeMillis() - start > limitMs) loop.Exit();
-        });
-        check.Start(20);
-        loop.Run();
-        check.Stop();
-        return done();
+        return vxtest::RunLoopUntil(done, limitMs, false);
     }
 
     wxString WriteSequence(int frames, uint32_t size)

@@ -22,6 +22,7 @@
 #include "core/FrameServices.h"
 #include "platform/Clock.h"
 #include "support/Df3Fixture.h"
+#include "support/EventLoop.h"
 
 namespace {
 
@@ -114,27 +115,11 @@ protected:
         Idle();
     }
 
-    bool Idle()
-    {
-        wxIdleEvent idle;
-        frame->ProcessWindowEvent(idle);
-        return idle.MoreRequested();
-    }
+    bool Idle() { return vxtest::SendIdle(frame); }
 
-    // The toolkit's own loop runs the program until the condition holds.
     bool RunLoopUntil(const std::function<bool()>& done, int limitMs)
     {
-        wxEventLoop loop;
-        wxTimer check;
-        const wxLongLong start = wxGetLocalTimeMillis();
-        check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (done() || wxGetLocalTimeMillis() - start > limitMs) loop.Exit();
-        });
-        check.Start(20);
-        wxWakeUpIdle();
-        loop.Run();
-        check.Stop();
-        return done();
+        return vxtest::RunLoopUntil(done, limitMs, true);
     }
 
     void ShowWindow()

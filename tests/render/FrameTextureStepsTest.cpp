@@ -1,6 +1,7 @@
 // The resumable texture steps, their trackers, progress and memory, and the
 // life of the OpenGL names.
 #include <algorithm>
+#include <memory>
 
 #include "FrameTextureFixture.h"
 #include "support/FrameTestKit.h"
@@ -270,8 +271,9 @@ TEST_F(FrameTextures, WithoutTexImage3DTheRunUsesSliceStacks)
 
 TEST_F(FrameTextures, WithNoViewShownAStepWaitsAndLeavesItsTrackers)
 {
-    bool shown = false;
-    backend->SetContextActivator([&] { return shown; });
+    // Shared with the activator, which the fixture still holds after this body ends.
+    auto shown = std::make_shared<bool>(false);
+    backend->SetContextActivator([shown] { return *shown; });
     DF3Frame_cls& frame = Load(0, 8, 4, 2);
 
     EXPECT_FALSE(frame.GenTexturesStep(false, false));
@@ -284,15 +286,15 @@ TEST_F(FrameTextures, WithNoViewShownAStepWaitsAndLeavesItsTrackers)
     EXPECT_EQ(ctrl->GetSlot(0).PrepareFrame(0, false, false), 2);
     EXPECT_FALSE(frame.texGen[0].IsRunning());
 
-    shown = true;
+    *shown = true;
     ASSERT_TRUE(frame.GenTexturesStep(true, false));
-    shown = false;
+    *shown = false;
     EXPECT_FALSE(frame.UploadTexturesStep(false));
     EXPECT_FALSE(frame.texBind[0].IsRunning());
-    shown = true;
+    *shown = true;
     ASSERT_TRUE(frame.UploadTexturesStep(false));
 
-    shown = false;
+    *shown = false;
     const GLuint name = frame.texture3D;
     EXPECT_FALSE(frame.DeleteTexturesStep(false, false));
     EXPECT_TRUE(frame.HasTextures());
@@ -302,7 +304,7 @@ TEST_F(FrameTextures, WithNoViewShownAStepWaitsAndLeavesItsTrackers)
     EXPECT_FALSE(frame.HasTextures());
     EXPECT_EQ(frame.texture3D, 0u);
     EXPECT_TRUE(glIsTexture(name));
-    shown = true;
+    *shown = true;
     ASSERT_TRUE(frame.GenTexturesStep(true, false));
     EXPECT_FALSE(glIsTexture(name));
 }

@@ -8,6 +8,7 @@
 #include <wx/utils.h>
 
 #include "platform/Clock.h"
+#include "view/SharedGLContext.h"
 
 // After the wx headers: X11's macros (None, Bool...) would clash with them.
 #include <GL/glx.h>
@@ -16,10 +17,32 @@ namespace vxtest {
 
 namespace {
 
-// All windows share one context, as the program's views share view 0's, so
-// display lists and programs built once on first use stay valid from test to
-// test. It lives until the process ends.
-wxGLContext* sharedContext = nullptr;
+// The program's views set their defaults once in the shared context and
+// leave them there (lighting, culling, depth test, light 0, stipple): back to
+// OpenGL's initial values, so a test window sees the same state whether or
+// not a view drew before it.
+void ResetViewDefaults()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearStencil(0);
+    glClearDepth(1.0);
+    for (const GLenum capability : {GL_CULL_FACE, GL_DEPTH_TEST, GL_LIGHTING, GL_LIGHT0, GL_COLOR_MATERIAL,
+                                    GL_TEXTURE_2D, GL_BLEND, GL_STENCIL_TEST, GL_SCISSOR_TEST, GL_LINE_STIPPLE})
+        glDisable(capability);
+    glCullFace(GL_BACK);
+    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
+    glLineStipple(1, 0xFFFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
 
 // Every window starts from OpenGL's initial state whatever earlier tests
 // left: the attributes are pushed here and popped when the window goes, and
@@ -27,6 +50,7 @@ wxGLContext* sharedContext = nullptr;
 void EnterFreshState()
 {
     glRenderMode(GL_RENDER);
+    ResetViewDefaults();
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glPushClientAttrib(GL_CLIENT_ALL_ATTRIB_BITS);
     const GLenum stacks[][2] = {{GL_MODELVIEW, GL_MODELVIEW_STACK_DEPTH},
@@ -55,8 +79,10 @@ void LeaveFreshState()
 GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(height)
 {
     frame_ = new wxFrame(nullptr, wxID_ANY, "GL test");
-    const int attributes[] = {WX_GL_RGBA, WX_GL_DOUBLEBUFFER, WX_GL_DEPTH_SIZE, 16, WX_GL_STENCIL_SIZE, 8, 0};
-    canvas_ = new wxGLCanvas(frame_, wxID_ANY, attributes, wxDefaultPosition, wxSize(width, height));
+    // The program's views and these windows draw with the one context of the
+    // process, so display lists and programs built once on first use stay
+    // valid from test to test, and the canvases share one pixel format.
+    canvas_ = new wxGLCanvas(frame_, wxID_ANY, ViewGLAttributes(), wxDefaultPosition, wxSize(width, height));
     frame_->SetClientSize(width, height);
     frame_->Show();
 
@@ -67,7 +93,7 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
     }
     for (int i = 0; i < 10; ++i) wxYield();
 
-    if (!sharedContext && canvas_->IsShownOnScreen()) sharedContext = new wxGLContext(canvas_);
+    wxGLContext* sharedContext = canvas_->IsShownOnScreen() ? AcquireSharedGLContext(*canvas_) : nullptr;
     const wxSize size = canvas_->GetClientSize();
     ready_ = sharedContext && sharedContext->IsOK() && canvas_->IsShownOnScreen() && size.x >= width &&
              size.y >= height && sharedContext->SetCurrent(*canvas_);
@@ -84,7 +110,7 @@ GLTestWindow::GLTestWindow(int width, int height) : width_(width), height_(heigh
 GLTestWindow::~GLTestWindow()
 {
     if (ready_) {
-        sharedContext->SetCurrent(*canvas_);
+        GetSharedGLContext()->SetCurrent(*canvas_);
         LeaveFreshState();
         // The context outlives the window: it must not stay bound to it.
         glXMakeCurrent(glXGetCurrentDisplay(), 0, nullptr);

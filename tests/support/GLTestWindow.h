@@ -3,10 +3,10 @@
 // tests that draw with the program's GL code and read the pixels back.
 // Needs a display: use VX_REQUIRE_GUI() first.
 //
-// All windows share one context, as the program's views do, so what the code
-// builds once (display lists, programs) stays valid across tests. Each window
-// starts from OpenGL's initial state (attributes, identity matrices) and gives
-// it back when it goes.
+// All windows draw with the program's one context (view/SharedGLContext.h),
+// so what the code builds once (display lists, programs) stays valid across
+// tests. Each window starts from OpenGL's initial state (attributes, identity
+// matrices) and gives it back when it goes.
 #include <array>
 #include <functional>
 #include <vector>

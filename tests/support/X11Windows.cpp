@@ -70,6 +70,16 @@ std::string WindowTitle(Display* display, Window window)
     return title;
 }
 
+// The 8-bit value of one channel of a pixel, from the channel's mask.
+int Channel(unsigned long pixel, unsigned long mask)
+{
+    if (mask == 0) return 0;
+    int shift = 0;
+    while (((mask >> shift) & 1u) == 0) ++shift;
+    const unsigned long top = mask >> shift;
+    return static_cast<int>(((pixel & mask) >> shift) * 255u / top);
+}
+
 } // namespace
 
 std::vector<TopLevelWindow> TopLevelWindowsOf(pid_t pid)
@@ -119,6 +129,30 @@ bool RequestClose(unsigned long window)
     XSendEvent(display, window, False, NoEventMask, &event);
     XFlush(display);
     return true;
+}
+
+std::array<int, 3> ScreenPixel(unsigned long window, int x, int y)
+{
+    const std::array<int, 3> none = {-1, -1, -1};
+    Connection connection;
+    Display* display = connection.get();
+    if (!display || window == 0) return none;
+    XWindowAttributes attributes;
+    std::memset(&attributes, 0, sizeof attributes);
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return none;
+    if (x < 0 || y < 0 || x >= attributes.width || y >= attributes.height) return none;
+    // A point off the screen is a protocol error, which by default ends the
+    // process: it is only a miss here.
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(display, window, x, y, 1, 1, AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!image) return none;
+    const unsigned long pixel = XGetPixel(image, 0, 0);
+    const std::array<int, 3> rgb = {Channel(pixel, image->red_mask), Channel(pixel, image->green_mask),
+                                    Channel(pixel, image->blue_mask)};
+    XDestroyImage(image);
+    return rgb;
 }
 
 } // namespace vxtest

@@ -2,6 +2,7 @@
 // Looking at a program's windows the way a window manager does: through the
 // X server, by the process id and title that GTK puts on every top-level
 // window, and closing one as the close box would.
+#include <array>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,5 +22,9 @@ std::vector<TopLevelWindow> TopLevelWindowsOf(pid_t pid);
 std::vector<TopLevelWindow> MappedWindowsOf(pid_t pid);
 // Asks the window to close (WM_DELETE_WINDOW); false when there is no display.
 bool RequestClose(unsigned long window);
+// The colour (0..255 per channel) the X server shows at (x, y) of a window,
+// origin top left: what the user sees, whoever drew it. {-1, -1, -1} when
+// the point cannot be read (no display, window not viewable, outside it).
+std::array<int, 3> ScreenPixel(unsigned long window, int x, int y);
 
 } // namespace vxtest

@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/panel.h>
 
+#include "support/EventLoop.h"
 #include "support/TestEnv.h"
 
 namespace vxtest {
@@ -46,24 +47,6 @@ public:
     }
     std::vector<LoggedEvent> events;
 };
-
-// Runs everything posted so far (and what that posts in turn).
-inline void Flush()
-{
-    for (int i = 0; i < 4; ++i) wxTheApp->ProcessPendingEvents();
-}
-
-// Lets GTK run until the condition holds (bounded; no fixed sleeps).
-template <typename Condition>
-bool YieldUntil(Condition condition, int rounds = 400)
-{
-    for (int i = 0; i < rounds; ++i) {
-        if (condition()) return true;
-        wxYield();
-        wxMilliSleep(2);
-    }
-    return condition();
-}
 
 inline wxKeyEvent MakeKey(wxEventType type, int keyCode, wxWindow* source, bool shift = false, bool control = false)
 {

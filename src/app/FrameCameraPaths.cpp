@@ -1,0 +1,61 @@
+#include "app/FrameCameraPaths.h"
+
+#include "animation/AnimationContext.h"
+#include "animation/SceneTimeLinks.h"
+#include "app/FrameMain.h"
+#include "core/DF3SeqCtrl.h"
+#include "view/CameraRecord.h"
+
+FrameCameraPaths_cls::FrameCameraPaths_cls(FrameMain_cls& mainFrame) : frame(mainFrame), list(this, nullptr) {}
+
+void FrameCameraPaths_cls::CollectFirstPathParameters(std::vector<Parameter_cls*>& parameters)
+{
+    CameraPathGLGUI_cls& first = *list.GetSlot(0);
+    parameters.insert(parameters.end(), {&first.CamPos, &first.CamTop, &first.CamRotYPR, &first.AncPos});
+}
+
+void FrameCameraPaths_cls::RefreshCameraChoices()
+{
+    if (CameraDialogLink_cls* dialog = list.GetDialog()) dialog->RefreshCameraChoices();
+}
+
+void FrameCameraPaths_cls::SetKeyFromView(int32_t kind, int32_t view, double time)
+{
+    CameraPathGLGUI_cls& camera = *list.GetActiveCamera();
+    if (kind == 0) {
+        CameraRecord_cls record;
+        if (frame.GetViews().GetViewRecord(view, record)) camera.SetViewKey(time, record);
+    } else {
+        double anchor[3];
+        if (frame.GetViews().GetAnchorPoint(anchor)) camera.SetAnchorKey(time, anchor);
+    }
+}
+
+void FrameCameraPaths_cls::BindCameraRows()
+{
+    CameraPathGLGUI_cls& active = *list.GetActiveCamera();
+    DF3SeqCtrl_cls* data = frame.GetDataController();
+    if (TimeLineLink_cls* timeLine = data ? data->GetTimeLineGUI() : nullptr) {
+        timeLine->SetRowParameter(wxT("[Cam XYZ]"), active.CamPos);
+        timeLine->SetRowParameter(wxT("[Anc XYZ]"), active.AncPos);
+    }
+    // A camera's position or anchor under the manipulator becomes the active
+    // camera's.
+    Parameter_cls* held = GetActiveParameter();
+    if (!held) return;
+    for (Parameter_cls* own : {&active.CamPos, &active.AncPos}) {
+        if (held != own && held->GetName() == own->GetName()) SetActiveParameter(own);
+    }
+}
+
+void FrameCameraPaths_cls::BindFixedRows(TimeLineLink_cls& timeLine)
+{
+    // Only the position and anchor rows follow the active camera later (6105);
+    // the turns stay the first camera's.
+    CameraPathGLGUI_cls& first = *list.GetSlot(0);
+    timeLine.SetRowParameter(wxT("[Cam XYZ]"), first.CamPos);
+    timeLine.SetRowParameter(wxT("[Cam YPR]"), first.CamRotYPR);
+    timeLine.SetRowParameter(wxT("[Anc XYZ]"), first.AncPos);
+}
+
+void FrameCameraPaths_cls::ReleaseActiveParameter(const wxString& name) { frame.ReleaseActiveParameter(name); }

@@ -1,0 +1,225 @@
+#include "app/FrameViews.h"
+
+#include <wx/sizer.h>
+
+#include "animation/SceneTime.h"
+#include "app/FrameMain.h"
+#include "app/GLExtraFrame.h"
+#include "app/Main.h"
+#include "core/DF3SeqCtrl.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "view/StereoGram.h"
+#include "view/ViewShared.h"
+
+namespace {
+
+// Views 0-3 of the main window start free, from +Z, from -X and from -Y.
+constexpr int kMainViewCount = 4;
+constexpr int kInitialModes[kMainViewCount] = {0, 6, 1, 3};
+
+} // namespace
+
+FrameViews_cls::FrameViews_cls(FrameMain_cls* frameIn) : frame(frameIn) {}
+
+FrameViews_cls::~FrameViews_cls()
+{
+    // The views ask this object; they go first. Panel 4 goes with its window.
+    if (extra) {
+        extra->Hide();
+        delete extra.get();
+    }
+    for (int i = 0; i < kMainViewCount; ++i) {
+        if (GLCanvasCtrl_cls* panel = panels[static_cast<std::size_t>(i)]) panel->Destroy();
+        panels[static_cast<std::size_t>(i)] = nullptr;
+    }
+}
+
+void FrameViews_cls::CreateMainViews(wxWindow* viewArea)
+{
+    auto* grid = new wxGridSizer(2, 2, 0, 0);
+    for (int i = 0; i < kMainViewCount; ++i) {
+        panels[static_cast<std::size_t>(i)] = new GLCanvasCtrl_cls(
+            viewArea, this, wxWANTS_CHARS, wxString::Format(wxT("panel%d"), i), nullptr, i, kInitialModes[i]);
+        grid->Add(panels[static_cast<std::size_t>(i)], 1, wxEXPAND);
+    }
+    if (wxSizer* sizer = viewArea->GetSizer())
+        sizer->Add(grid, 1, wxEXPAND);
+    else
+        viewArea->SetSizer(grid);
+    // The first view takes the view commands and the camera keys until
+    // another one is used.
+    ViewProcessState& state = GetViewState();
+    state.activeView = state.lastNavigatedView = GetView(0);
+}
+
+void FrameViews_cls::CreateExtraWindow()
+{
+    if (extra) return;
+    extra = new GLExtraFrame_cls(frame, this, nullptr);
+}
+
+GLCanvasCtrl_cls* FrameViews_cls::GetPanel(int32_t view) const
+{
+    if (view == MainGLCanvas_cls::kExtraViewIndex) return extra ? extra->GetPanel() : nullptr;
+    return view >= 0 && view < kMainViewCount ? panels[static_cast<std::size_t>(view)] : nullptr;
+}
+
+MainGLCanvas_cls* FrameViews_cls::GetView(int32_t view) const
+{
+    GLCanvasCtrl_cls* panel = GetPanel(view);
+    return panel ? panel->GetView() : nullptr;
+}
+
+// ---- the views as the shell sees them
+
+void FrameViews_cls::LinkViews()
+{
+    for (int32_t i = 0; i < kViewCount; ++i) {
+        MainGLCanvas_cls* view = GetView(i);
+        if (!view) continue;
+        for (int32_t j = 0; j < kViewCount; ++j)
+            if (j != i) view->LinkView(GetView(j));
+        GetPanel(i)->memoSyncOff = false;
+    }
+}
+
+wxWindow* FrameViews_cls::GetActiveView() { return GetViewState().activeView; }
+
+bool FrameViews_cls::ActivateGLContext()
+{
+    // Textures live in the context all views share; view 0 lends its window
+    // once it is on screen and has made that context.
+    MainGLCanvas_cls* canvas = GetView(0);
+    return canvas && canvas->MakeCurrent();
+}
+
+void FrameViews_cls::ForceRedraw(int32_t view)
+{
+    if (MainGLCanvas_cls* canvas = GetView(view)) canvas->GetWantedState().ForceRedraw();
+}
+
+void FrameViews_cls::RequestPaint(int32_t view)
+{
+    MainGLCanvas_cls* canvas = GetView(view);
+    if (canvas && canvas->IsShownOnScreen()) canvas->Refresh(false);
+}
+
+void FrameViews_cls::SyncViewFromCamera(int32_t view)
+{
+    if (MainGLCanvas_cls* canvas = GetView(view)) canvas->SyncViewFromCamera();
+}
+
+void FrameViews_cls::FillViewChoice(int32_t view)
+{
+    if (GLCanvasCtrl_cls* panel = GetPanel(view)) panel->FillViewChoice(frame->GetCameraPaths().GetCount());
+}
+
+void FrameViews_cls::ShowExtraWindow()
+{
+    if (!extra) return;
+    extra->Show();
+    extra->Raise();
+}
+
+void FrameViews_cls::EnterFullScreen()
+{
+    if (extra) extra->EnterFullScreen();
+}
+
+void FrameViews_cls::LeaveFullScreen()
+{
+    if (extra) extra->LeaveFullScreen();
+}
+
+int32_t FrameViews_cls::GetLastNavigatedView()
+{
+    const MainGLCanvas_cls* last = GetViewState().lastNavigatedView;
+    for (int32_t i = 0; i < kViewCount; ++i)
+        if (last && GetView(i) == last) return i;
+    return -1;
+}
+
+bool FrameViews_cls::ShowsFreeOrCameraView(int32_t view)
+{
+    MainGLCanvas_cls* canvas = GetView(view);
+    return canvas && (canvas->GetViewMode() == MainGLCanvas_cls::kModeFree || canvas->IsCameraView());
+}
+
+void FrameViews_cls::ReadConfig(std::istream& stream, const wxString& line)
+{
+    for (int32_t i = 0; i < kViewCount; ++i)
+        if (GLCanvasCtrl_cls* panel = GetPanel(i)) panel->ReadConfig(stream, line);
+    ReadAnchorPos(stream, line);
+}
+
+wxString FrameViews_cls::WriteConfig()
+{
+    wxString text;
+    for (int32_t i = 0; i < kViewCount; ++i)
+        if (GLCanvasCtrl_cls* panel = GetPanel(i)) text += panel->WriteConfig();
+    return text + WriteAnchorPos();
+}
+
+void FrameViews_cls::UpdateCheckBoxes()
+{
+    for (int32_t i = 0; i < kViewCount; ++i)
+        if (GLCanvasCtrl_cls* panel = GetPanel(i)) panel->UpdateCheckBoxes();
+}
+
+// ---- the main window as the views see it
+
+wxWindow* FrameViews_cls::GetCommandWindow() { return frame; }
+
+int FrameViews_cls::GetCameraCount() { return frame->GetCameraPaths().GetCount(); }
+
+ViewCamera_cls* FrameViews_cls::GetCameraAt(int index) { return frame->GetCameraPaths().GetViewCamera(index); }
+
+StereoGram_cls* FrameViews_cls::GetStereo() { return frame->GetStereoSettings(); }
+
+ViewCamera_cls* FrameViews_cls::GetActiveCamera() { return frame->GetCameraPaths().GetActiveViewCamera(); }
+
+void FrameViews_cls::OnGLVersionQueried(const GLVersionInfo_cls& version)
+{
+    FrameMain_cls::GLVersionRecord& record = frame->GetGLVersion();
+    record.version = wxString::FromUTF8(version.versionText);
+    record.extensions = wxString::FromUTF8(version.extensionText);
+    record.major = version.majorVersion;
+    record.minor = version.minorVersion;
+}
+
+Parameter_cls* FrameViews_cls::GetBoxSize() { return &frame->GetCore()->GetBoxSizeParam(); }
+
+Parameter_cls* FrameViews_cls::GetBoxRotate() { return &frame->GetCore()->GetBoxRotateParam(); }
+
+void FrameViews_cls::SelectTimeLineRow(const wxString& label)
+{
+    if (TimeLineLink_cls* timeLine = frame->GetDataController()->GetTimeLineGUI()) timeLine->SelectRow(label);
+}
+
+wxString FrameViews_cls::GetMemo() { return frame->memoString.GetValue(); }
+
+void FrameViews_cls::SetMemo(const wxString& text) { frame->memoString.SetValue(text); }
+
+// ---- stereo settings
+
+FrameStereo_cls::FrameStereo_cls(FrameMain_cls* frame) : settings(std::make_unique<StereoGram_cls>(frame))
+{
+    settings->currentTime = [frame] { return frame->GetSceneTime().GetTime(); };
+    settings->requestCameraRefresh = [frame] { frame->RequestCameraReevaluation(); };
+}
+
+FrameStereo_cls::~FrameStereo_cls() = default;
+
+void FrameStereo_cls::ReadConfig(std::istream& stream, const wxString& line) { settings->ReadConfig(stream, line); }
+
+Parameter_cls* FrameStereo_cls::GetEyeDistance() { return &settings->distanceOfEyes; }
+
+void FrameStereo_cls::RefreshDialog()
+{
+    if (settings->IsDialogShown()) settings->UpdateGUI(false);
+}
+
+wxString FrameStereo_cls::WriteConfig() { return settings->WriteConfig(); }
+
+void FrameStereo_cls::ShowDialog() { settings->ShowDialog(); }

@@ -1,0 +1,99 @@
+#pragma once
+// The main window's five views and its stereo settings, joined to the shell.
+//
+// FrameViews_cls makes the four view panels of the main window (views 0 to
+// 3, initial modes free, from +Z, from -X and from -Y) in the views' place of
+// the preview area, in a plain two-by-two grid until the preview layouts
+// come, and the hidden extra window with view 4. It answers the main loop's
+// questions about the views and is, for the views, the main window: where
+// their commands go, the cameras, the stereo settings, the box parameters and
+// the shared memo text ("MemoString=").
+//
+// FrameStereo_cls owns the one StereoGram_cls, whose dialog is made on the
+// main window at once and shown by command 6092.
+//
+// Both go with the main window: FrameViews_cls removes the view windows when
+// it goes, so no view outlives the object it asks. GUI thread only.
+#include <array>
+#include <memory>
+
+#include <wx/weakref.h>
+
+#include "app/GLExtraFrame.h"
+#include "app/ShellLinks.h"
+#include "view/ViewHost.h"
+
+class FrameMain_cls;
+class GLCanvasCtrl_cls;
+class MainGLCanvas_cls;
+class StereoGram_cls;
+class wxWindow;
+
+class FrameViews_cls : public ViewsLink_cls, public ViewHost_cls {
+public:
+    explicit FrameViews_cls(FrameMain_cls* frame);
+    ~FrameViews_cls() override;
+
+    // Panels 0-3 into the window's views place.
+    void CreateMainViews(wxWindow* viewArea);
+    // The hidden extra window with panel 4.
+    void CreateExtraWindow();
+
+    GLCanvasCtrl_cls* GetPanel(int32_t view) const;
+    MainGLCanvas_cls* GetView(int32_t view) const;
+    GLExtraFrame_cls* GetExtraWindow() const { return extra; }
+
+    // ---- ViewsLink_cls
+    void LinkViews() override;
+    wxWindow* GetActiveView() override;
+    void ForceRedraw(int32_t view) override;
+    void RequestPaint(int32_t view) override;
+    void SyncViewFromCamera(int32_t view) override;
+    void FillViewChoice(int32_t view) override;
+    bool ActivateGLContext() override;
+    void ShowExtraWindow() override;
+    void EnterFullScreen() override;
+    void LeaveFullScreen() override;
+    int32_t GetLastNavigatedView() override;
+    bool ShowsFreeOrCameraView(int32_t view) override;
+    void ReadConfig(std::istream& stream, const wxString& line) override;
+    wxString WriteConfig() override;
+    void UpdateCheckBoxes() override;
+
+    // ---- ViewHost_cls
+    wxWindow* GetCommandWindow() override;
+    int GetCameraCount() override;
+    ViewCamera_cls* GetCameraAt(int index) override;
+    ViewCamera_cls* GetActiveCamera() override;
+    StereoGram_cls* GetStereo() override;
+    void OnGLVersionQueried(const GLVersionInfo_cls& version) override;
+    Parameter_cls* GetBoxSize() override;
+    Parameter_cls* GetBoxRotate() override;
+    void SelectTimeLineRow(const wxString& label) override;
+    wxString GetMemo() override;
+    void SetMemo(const wxString& text) override;
+
+private:
+    FrameMain_cls* frame;
+    // Panels 0-3, children of the window's views place.
+    std::array<GLCanvasCtrl_cls*, 4> panels{};
+    // Panel 4 lives in it; a weak reference, as the toolkit may end the
+    // window first when the program quits.
+    wxWeakRef<GLExtraFrame_cls> extra;
+};
+
+class FrameStereo_cls : public StereoLink_cls {
+public:
+    explicit FrameStereo_cls(FrameMain_cls* frame);
+    ~FrameStereo_cls() override;
+    StereoGram_cls* GetSettings() const { return settings.get(); }
+
+    void ReadConfig(std::istream& stream, const wxString& line) override;
+    Parameter_cls* GetEyeDistance() override;
+    void RefreshDialog() override;
+    wxString WriteConfig() override;
+    void ShowDialog() override;
+
+private:
+    std::unique_ptr<StereoGram_cls> settings;
+};

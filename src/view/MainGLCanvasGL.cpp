@@ -1,0 +1,74 @@
+// The view's OpenGL side: the context, the one-time set-up and the frame.
+#include <GL/gl.h>
+#include <wx/dcclient.h>
+
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "view/SharedGLContext.h"
+#include "view/ViewShared.h"
+
+namespace {
+
+void SetGLDefaults()
+{
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearStencil(0);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glEnable(GL_DEPTH_TEST);
+    const GLfloat position[4] = {1.0f, 1.0f, 1.0f, 0.0f};
+    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+    glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    glEnable(GL_LIGHT0);
+    glEnable(GL_LIGHTING);
+    glDisable(GL_COLOR_MATERIAL);
+    glLineStipple(2, 0xAAAA);
+}
+
+} // namespace
+
+bool MainGLCanvas_cls::MakeCurrent()
+{
+    // A canvas off screen has nothing to draw on.
+    if (!IsShownOnScreen()) return false;
+    return MakeSharedContextCurrent(*this);
+}
+
+void MainGLCanvas_cls::InitGL()
+{
+    if (glReady) return;
+    SetGLDefaults();
+    GLVersionInfo_cls& version = host->GetGLVersion();
+    version.Query();
+    host->OnGLVersionQueried(version);
+    const wxSize size = GetClientSize();
+    projection.SetSize(size.x, size.y);
+    ViewSharedGL& shared = GetViewState().gl;
+    shared.Build(version.majorVersion, version.minorVersion);
+    shared.AddUser();
+    glReady = true;
+    // Off-screen rendering is known to work or not only now.
+    if (panel) panel->UpdateOffscreenEnable();
+}
+
+bool MainGLCanvas_cls::Render()
+{
+    if (!MakeCurrent()) return false;
+    InitGL();
+    const wxSize size = GetClientSize();
+    glViewport(0, 0, size.x, size.y);
+    glClearColor(bgColor0.values[0], bgColor0.values[1], bgColor0.values[2], 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glFlush();
+    SwapBuffers();
+    return true;
+}
+
+void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
+{
+    wxPaintDC dc(this);
+    Render();
+}

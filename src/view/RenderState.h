@@ -1,0 +1,52 @@
+#pragma once
+// What a view drew last and what it wants to draw now. A paint compares the
+// two and reuses the last image when they are the same and neither is
+// forced; everything a frame shows must therefore stand in the record:
+// camera, anchor, data frame, size, mode, show flags, the per-axis layer
+// switches, the first valid Box Copy entry, the box and its rotation, the
+// lights, the clip boxes, the volume clip range, light 0 and the data file
+// names. Numbers compare exactly: a change in the last bit is a change.
+//
+// The view captures the wanted record once per frame after copying it into
+// the drawn one (force flag included), so ForceRedraw makes exactly the next
+// comparison fail. No GL or GUI here.
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "view/CameraRecord.h"
+
+class RenderState_cls {
+public:
+    static constexpr int kShowFlagCount = 9;
+
+    // Fails the next comparison.
+    void ForceRedraw() { force = true; }
+    bool IsSame(const RenderState_cls& other) const;
+
+    bool force = false;
+    CameraRecord_cls camera;
+    CameraRecord_cls anchor;
+    int32_t dataFrame = 0;
+    int width = 0;
+    int height = 0;
+    int32_t viewMode = 0;
+    // ShowData, ShowGrid, ShowBox, ShowWire, ShowItems, ShowOtherCam,
+    // GridAntialias, UseFBO and the projection's perspective flag.
+    bool showFlags[kShowFlagCount] = {};
+    bool axisSwitches[3] = {};
+    // Mirror flags, then copying flags; from-indices, then to-indices.
+    bool boxCopyFlags[6] = {};
+    int32_t boxCopyValues[6] = {};
+    // "BoxSize" (six numbers), then "BoxRotate" (four).
+    double box[10] = {};
+    int lightCount = 0;
+    std::vector<float> lightPositions;
+    std::vector<float> lightColours;
+    std::vector<double> clipCorners;
+    double volumeClipMin[3] = {};
+    double volumeClipMax[3] = {};
+    double light0[3] = {};
+    std::vector<wxString> dataNames;
+};

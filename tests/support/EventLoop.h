@@ -1,0 +1,57 @@
+#pragma once
+// Driving the toolkit's event loop from a test: running what was posted, and
+// letting GTK work until something holds (bounded; no fixed sleeps).
+#include <functional>
+
+#include <wx/app.h>
+#include <wx/evtloop.h>
+#include <wx/timer.h>
+#include <wx/utils.h>
+#include <wx/window.h>
+
+namespace vxtest {
+
+// Runs everything posted so far (and what that posts in turn).
+inline void Flush()
+{
+    for (int i = 0; i < 4; ++i) wxTheApp->ProcessPendingEvents();
+}
+
+template <typename Condition>
+bool YieldUntil(Condition condition, int rounds = 400)
+{
+    for (int i = 0; i < rounds; ++i) {
+        if (condition()) return true;
+        wxYield();
+        wxMilliSleep(2);
+    }
+    return condition();
+}
+
+// Sends the window one idle event; true when it asked for more.
+inline bool SendIdle(wxWindow* window)
+{
+    wxIdleEvent idle;
+    window->ProcessWindowEvent(idle);
+    return idle.MoreRequested();
+}
+
+// Runs the toolkit's own loop until the condition holds or the time is up;
+// nothing but the loop (and the check's timer) drives the program. With
+// wakeIdle the loop starts with an idle event, as after user input.
+inline bool RunLoopUntil(const std::function<bool()>& done, int limitMs, bool wakeIdle = false)
+{
+    wxEventLoop loop;
+    wxTimer check;
+    const wxLongLong start = wxGetLocalTimeMillis();
+    check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (done() || wxGetLocalTimeMillis() - start > limitMs) loop.Exit();
+    });
+    check.Start(20);
+    if (wakeIdle) wxWakeUpIdle();
+    loop.Run();
+    check.Stop();
+    return done();
+}
+
+} // namespace vxtest
