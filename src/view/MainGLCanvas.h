@@ -308,6 +308,9 @@ private:
 bool IsViewRendering();
 // The line-width factor of the frame being drawn (1 unless off-screen).
 float GetViewLineScale();
+// A quad over the rectangle with texture coordinates 0..1, in the current
+// matrices.
+void DrawTexturedRect(double x0, double y0, double x1, double y1);
 // Raised by a paint for its whole length; tests raise it to play a paint
 // that is already running.
 void SetViewRenderingFlag(bool on);

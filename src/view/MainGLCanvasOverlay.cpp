@@ -88,30 +88,27 @@ void MainGLCanvas_cls::DrawCornerAxes(const CameraRecord_cls& record)
     camera.LoadViewMatrix(GL_MODELVIEW);
     glLineWidth(5);
     glTranslated(-0.25, -0.25, -0.25);
-    glColor3f(1.0f, 0.1f, 0.1f);
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(1, 0, 0);
-    glEnd();
-    glPushMatrix();
-    glRotated(90, 0, 1, 0);
-    ArrowHead();
-    glPopMatrix();
-    glColor3f(0.1f, 1.0f, 0.1f);
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(0, 1, 0);
-    glEnd();
-    glPushMatrix();
-    glRotated(-90, 1, 0, 0);
-    ArrowHead();
-    glPopMatrix();
-    glColor3f(0.1f, 0.1f, 1.0f);
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(0, 0, 1);
-    glEnd();
-    ArrowHead();
+    // Each axis: its colour, its end, and the turn that points a cone (made
+    // along +z) along it.
+    struct Axis {
+        float colour[3];
+        double end[3];
+        double turn[4];
+    };
+    static constexpr Axis kAxes[3] = {{{1.0f, 0.1f, 0.1f}, {1, 0, 0}, {90, 0, 1, 0}},
+                                      {{0.1f, 1.0f, 0.1f}, {0, 1, 0}, {-90, 1, 0, 0}},
+                                      {{0.1f, 0.1f, 1.0f}, {0, 0, 1}, {0, 0, 0, 1}}};
+    for (const Axis& axis : kAxes) {
+        glColor3fv(axis.colour);
+        glBegin(GL_LINES);
+        glVertex3d(0, 0, 0);
+        glVertex3dv(axis.end);
+        glEnd();
+        glPushMatrix();
+        glRotated(axis.turn[0], axis.turn[1], axis.turn[2], axis.turn[3]);
+        ArrowHead();
+        glPopMatrix();
+    }
     glPopAttrib();
     EndRenderTarget(axesTarget.get());
 
@@ -127,20 +124,8 @@ void MainGLCanvas_cls::DrawCornerAxes(const CameraRecord_cls& record)
     glColor4f(1, 1, 1, 1);
     axesTarget->Bind();
     Begin2DOverlay(client.x, client.y);
-    const double x0 = kAxesOverlayMargin;
-    const double y0 = kAxesOverlayMargin;
-    const double x1 = x0 + kAxesOverlaySize;
-    const double y1 = y0 + kAxesOverlaySize;
-    glBegin(GL_QUADS);
-    glTexCoord2d(0, 0);
-    glVertex2d(x0, y0);
-    glTexCoord2d(1, 0);
-    glVertex2d(x1, y0);
-    glTexCoord2d(1, 1);
-    glVertex2d(x1, y1);
-    glTexCoord2d(0, 1);
-    glVertex2d(x0, y1);
-    glEnd();
+    DrawTexturedRect(kAxesOverlayMargin, kAxesOverlayMargin, kAxesOverlayMargin + kAxesOverlaySize,
+                     kAxesOverlayMargin + kAxesOverlaySize);
     End2DOverlay();
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopAttrib();

@@ -56,8 +56,9 @@ void FillFilterCamera(const CameraRecord_cls& record)
     }
 }
 
-// A textured quad over the rectangle, texture coordinates 0..1.
-void TexturedRect(double x0, double y0, double x1, double y1)
+} // namespace
+
+void DrawTexturedRect(double x0, double y0, double x1, double y1)
 {
     glBegin(GL_QUADS);
     glTexCoord2d(0, 0);
@@ -70,6 +71,8 @@ void TexturedRect(double x0, double y0, double x1, double y1)
     glVertex2d(x0, y1);
     glEnd();
 }
+
+namespace {
 
 // The fish-eye grid laid over a composed image, in the current geometry.
 template <typename DrawShape>
@@ -244,7 +247,8 @@ bool MainGLCanvas_cls::Render()
                     mesh->SetupCamera(width, height);
                     mesh->Draw(static_cast<double>(width) / height, 1.0, 0);
                     glEnable(GL_BLEND);
-                    if (fisheyeGrid.flag) DrawFishEyeGridOver([&] { mesh->Draw(static_cast<double>(width) / height, 1.0, -1); });
+                    if (fisheyeGrid.flag)
+                        DrawFishEyeGridOver([&] { mesh->Draw(static_cast<double>(width) / height, 1.0, -1); });
                     glColor4f(1, 1, 1, 1);
                     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
                     if (GLTexture_cls* mask = shared.gl.maskTexture.get()) {
@@ -257,8 +261,9 @@ bool MainGLCanvas_cls::Render()
                     composeTarget->Bind();
                     glColor4f(1, 1, 1, 1);
                     const double left = (width - height) / 2.0;
-                    TexturedRect(left, 0, left + height, height);
-                    if (fisheyeGrid.flag) DrawFishEyeGridOver([&] { TexturedRect(left, 0, left + height, height); });
+                    DrawTexturedRect(left, 0, left + height, height);
+                    if (fisheyeGrid.flag)
+                        DrawFishEyeGridOver([&] { DrawTexturedRect(left, 0, left + height, height); });
                     End2DOverlay();
                 }
                 glBindTexture(GL_TEXTURE_2D, 0);
@@ -430,7 +435,7 @@ void MainGLCanvas_cls::AccumulateSubPass(int face, int subPass, int count)
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     sample->Bind();
-    TexturedRect(0, 0, 1, 1);
+    DrawTexturedRect(0, 0, 1, 1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glPopMatrix();
     glMatrixMode(GL_PROJECTION);

@@ -150,6 +150,16 @@ protected:
         const float rgb[3] = {r, g, b};
         view->SetBGColor(rgb, i);
     }
+    // Off-axis eyes one unit apart, looking at the origin from (0, 0, 5).
+    void UseStereo(StereoGram_cls& stereo)
+    {
+        host.stereo = &stereo;
+        stereo.type.value = StereoGram_cls::kOffAxis;
+        const double eyes[1] = {1.0};
+        stereo.distanceOfEyes.ClearKeys(eyes);
+        stereo.distanceOfEyes.Evaluate(0.0);
+        LookDownZ();
+    }
     // Looks at the origin from (0, 0, 5) along -z with y up.
     void LookDownZ()
     {
@@ -341,12 +351,7 @@ TEST_F(ViewRender, ReusedFramesEqualFullOnesForEveryEyeChoice)
 {
     if (!BufferObjectsAvailable()) GTEST_SKIP() << "no pixel-buffer objects";
     StereoGram_cls stereo(nullptr);
-    host.stereo = &stereo;
-    stereo.type.value = StereoGram_cls::kOffAxis;
-    const double eyes[1] = {1.0};
-    stereo.distanceOfEyes.ClearKeys(eyes);
-    stereo.distanceOfEyes.Evaluate(0.0);
-    LookDownZ();
+    UseStereo(stereo);
     SetBackground(0, 0.2f, 0.3f, 0.4f);
     view->showItems.flag = true;
     host.drawOverlay = [] { WhiteSquare(0.5); };
@@ -367,12 +372,7 @@ TEST_F(ViewRender, ReusedFramesEqualFullOnesForEveryEyeChoice)
 TEST_F(ViewRender, AnaglyphAndInterlacedStereoSeparateTheEyes)
 {
     StereoGram_cls stereo(nullptr);
-    host.stereo = &stereo;
-    stereo.type.value = StereoGram_cls::kOffAxis;
-    const double eyes[1] = {1.0};
-    stereo.distanceOfEyes.ClearKeys(eyes);
-    stereo.distanceOfEyes.Evaluate(0.0);
-    LookDownZ();
+    UseStereo(stereo);
     view->showItems.flag = true;
     host.drawOverlay = [] { WhiteSquare(0.5); };
 
