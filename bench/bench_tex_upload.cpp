@@ -24,14 +24,12 @@
 // reference writes into the same storage every run, as the current frame
 // does, so the two compare the work and not the allocator.
 #include <GL/gl.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -45,11 +43,8 @@
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
 #include "render/VoxelColorLUT.h"
+#include "support/BenchGLContext.h"
 #include "support/BlobVolume.h"
-
-// Last: X11's macros (None, Bool...) would clash with the program's names.
-#include <GL/glx.h>
-#include <X11/Xlib.h>
 
 namespace {
 
@@ -92,34 +87,6 @@ void RunRounds(std::vector<Contender*> contenders, int runs = kRuns)
             if (round > 0) c->times.push_back(seconds);
         }
     }
-}
-
-// A GLX context on an unmapped window of its own: uploads need no pixels on screen.
-bool MakeContext()
-{
-    Display* display = XOpenDisplay(nullptr);
-    if (!display) return false;
-    int attributes[] = {GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8, None};
-    XVisualInfo* visual = glXChooseVisual(display, DefaultScreen(display), attributes);
-    if (!visual) return false;
-    XSetWindowAttributes windowAttributes{};
-    windowAttributes.colormap =
-        XCreateColormap(display, RootWindow(display, visual->screen), visual->visual, AllocNone);
-    const Window window = XCreateWindow(display, RootWindow(display, visual->screen), 0, 0, 64, 64, 0, visual->depth,
-                                        InputOutput, visual->visual, CWColormap, &windowAttributes);
-    GLXContext context = glXCreateContext(display, visual, nullptr, True);
-    return context && glXMakeCurrent(display, window, context);
-}
-
-std::filesystem::path WriteBlobFile(const std::vector<unsigned char>& voxels)
-{
-    const auto path =
-        std::filesystem::temp_directory_path() / ("voxlume-bench-tex-" + std::to_string(::getpid()) + ".df3");
-    std::ofstream out(path, std::ios::binary);
-    const char header[6] = {kSize >> 8, kSize & 0xFF, kSize >> 8, kSize & 0xFF, kSize >> 8, kSize & 0xFF};
-    out.write(header, sizeof header);
-    out.write(reinterpret_cast<const char*>(voxels.data()), static_cast<std::streamsize>(voxels.size()));
-    return path;
 }
 
 void SetTexParameters(GLenum target, GLint filter)
@@ -272,14 +239,14 @@ void RunCase(const std::string& caseName, DF3Frame_cls& frame, bool blocking, Pl
 int main()
 {
     wxInitializer initializer;
-    if (!MakeContext()) {
+    if (!vxbench::MakeGLContext(64, 64, false)) {
         std::fprintf(stderr, "bench_tex_upload: no GLX context (run under xvfb-run)\n");
         return 1;
     }
     platform::LoadGLEntryPoints();
 
     const std::vector<unsigned char> voxels = vxbench::BlobVolume(kSize);
-    const auto path = WriteBlobFile(voxels);
+    const auto path = vxbench::WriteBlobDf3(voxels, kSize, "tex");
     DF3Frame_cls frame;
     const wxString name = wxString::FromUTF8(path.string());
     frame.SetSource(name, name, 0);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <fstream>
+
+#include <unistd.h>
 
 namespace vxbench {
 
@@ -45,10 +48,25 @@ std::vector<unsigned char> BlobVolume(int size)
                 }
             }
             unsigned char* row = volume.data() + (static_cast<std::size_t>(z) * size + y) * size;
-            for (int x = 0; x < size; ++x) row[x] = static_cast<unsigned char>(std::lround(255.0 * std::min(1.0, sum[x])));
+            for (int x = 0; x < size; ++x)
+                row[x] = static_cast<unsigned char>(std::lround(255.0 * std::min(1.0, sum[x])));
         }
     }
     return volume;
+}
+
+std::filesystem::path WriteBlobDf3(const std::vector<unsigned char>& voxels, int size, const std::string& tag)
+{
+    const auto path =
+        std::filesystem::temp_directory_path() / ("voxlume-bench-" + tag + "-" + std::to_string(::getpid()) + ".df3");
+    std::ofstream out(path, std::ios::binary);
+    // Big-endian 16-bit sizes.
+    const char header[6] = {static_cast<char>(size >> 8), static_cast<char>(size & 0xFF),
+                            static_cast<char>(size >> 8), static_cast<char>(size & 0xFF),
+                            static_cast<char>(size >> 8), static_cast<char>(size & 0xFF)};
+    out.write(header, sizeof header);
+    out.write(reinterpret_cast<const char*>(voxels.data()), static_cast<std::streamsize>(voxels.size()));
+    return path;
 }
 
 } // namespace vxbench

@@ -1,5 +1,7 @@
 #pragma once
 // The test volume of the isosurface benchmarks: smooth metaballs in a cube.
+#include <filesystem>
+#include <string>
 #include <vector>
 
 namespace vxbench {
@@ -9,5 +11,9 @@ namespace vxbench {
 // scaled to 0..255. Places and radii are given for size 256 and scaled with
 // the size, so a larger cube holds the same blobs at a finer sampling.
 std::vector<unsigned char> BlobVolume(int size);
+
+// The volume as an 8-bit DF3 file in the temporary folder, named after the
+// benchmark's tag and the process; the caller removes it.
+std::filesystem::path WriteBlobDf3(const std::vector<unsigned char>& voxels, int size, const std::string& tag);
 
 } // namespace vxbench

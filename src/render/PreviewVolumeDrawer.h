@@ -58,7 +58,8 @@ public:
 
 private:
     void DrawSliceStack(DF3Frame_cls& frame, const VolumeDrawArgs& args, double alpha, bool ascending);
-    void DrawLatticeLayers(const std::vector<DF3Frame_cls*>& frames, const VolumeDrawArgs& args,
+    // `count`: the drawing frame's slices along the axis.
+    void DrawLatticeLayers(uint32_t count, const std::vector<DF3Frame_cls*>& frames, const VolumeDrawArgs& args,
                            std::vector<double>& alphas, bool ascending);
     void DrawNormalLayers(const std::vector<DF3Frame_cls*>& frames, const VolumeDrawArgs& args,
                           const std::vector<double>& alphas);

@@ -123,7 +123,7 @@ void PreviewVolumeDrawer_cls::DrawVolumeAxis(DF3Frame_cls& frame, const VolumeDr
         DrawSliceStack(frame, args, alpha, plan->ascending);
     } else {
         glEnable(GL_TEXTURE_3D);
-        DrawLatticeLayers(frames, args, scaled, plan->ascending);
+        DrawLatticeLayers(frame.GetDim(axis), frames, args, scaled, plan->ascending);
         glDisable(GL_TEXTURE_3D);
     }
     glPopMatrix();
@@ -173,8 +173,9 @@ void PreviewVolumeDrawer_cls::DrawSliceStack(DF3Frame_cls& frame, const VolumeDr
     }
 }
 
-void PreviewVolumeDrawer_cls::DrawLatticeLayers(const std::vector<DF3Frame_cls*>& frames, const VolumeDrawArgs& args,
-                                                std::vector<double>& alphas, bool ascending)
+void PreviewVolumeDrawer_cls::DrawLatticeLayers(uint32_t count, const std::vector<DF3Frame_cls*>& frames,
+                                                const VolumeDrawArgs& args, std::vector<double>& alphas,
+                                                bool ascending)
 {
     const PreviewProperty_cls& settings = *GetPreviewProperty();
     const int axis = args.axis;
@@ -186,9 +187,10 @@ void PreviewVolumeDrawer_cls::DrawLatticeLayers(const std::vector<DF3Frame_cls*>
     };
     std::vector<Layered> listed;
     for (DF3Frame_cls* each : frames) {
-        Layered entry{each, {}, {}};
+        // A listed frame still without its texture would cover the box with its plain colour.
+        Layered entry{each && each->texture3D != 0 ? each : nullptr, {}, {}};
         float complement[3] = {0.0f, 0.0f, 0.0f};
-        if (each) {
+        if (entry.frame) {
             GetLayerColors(*each, entry.colour, complement);
             glBindTexture(GL_TEXTURE_3D, each->texture3D);
             glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
@@ -210,7 +212,7 @@ void PreviewVolumeDrawer_cls::DrawLatticeLayers(const std::vector<DF3Frame_cls*>
     } else {
         SliceRanges(args, axis, u0, u1, v0, v1);
     }
-    const uint32_t count = frames.front() ? frames.front()->GetDim(axis) : 0;
+    // The drawing frame's slices: the list's first frame may belong to a slot never loaded.
     for (int32_t s : LayerSlices(count, args.clipMin[axis], args.clipMax[axis], step, ascending)) {
         const double w = (s + 0.5) / count;
         for (size_t i = 0; i < listed.size(); ++i) {
@@ -242,7 +244,8 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
             continue;
         }
         SlotFilterList_cls& list = slot->GetFilterList();
-        entry.enabled = list.IsVolumeValid();
+        // A frame still without its texture would cover the box with its plain colour.
+        entry.enabled = list.IsVolumeValid() && frames[i]->texture3D != 0;
         entry.texture = entry.enabled ? frames[i]->texture3D : 0;
         entry.whiteInRGBA = list.GetVolumeColorMode() != 0;
         if (list.GetFogForTarget(entry.fogColour, "Volume") >= 0.0) {

@@ -4,12 +4,15 @@
 // colours, the fog and the degenerate boxes draw what they should.
 #include <GL/gl.h>
 
+#include <cmath>
 #include <memory>
 
 #include <gtest/gtest.h>
 
 #include "core/DownSize.h"
+#include "render/ColorMapTable.h"
 #include "render/FrameTextureFixture.h"
+#include "render/NormalLayerRenderer.h"
 
 namespace {
 using textest::FrameTextures;
@@ -45,6 +48,11 @@ public:
 uint8_t LeftSlab(uint32_t x, uint32_t, uint32_t) { return x < 8 ? 255 : 0; }
 // Dense where y >= 24: the top quarter.
 uint8_t TopSlab(uint32_t, uint32_t y, uint32_t) { return y >= 24 ? 255 : 0; }
+// Seen along -z: dense in the near quarter of the left half, and in the far quarter throughout.
+uint8_t NearLeftSlab(uint32_t x, uint32_t, uint32_t z) { return z >= 24 && x < 16 ? 255 : 0; }
+uint8_t FarSlab(uint32_t, uint32_t, uint32_t z) { return z < 8 ? 255 : 0; }
+// Dense everywhere.
+uint8_t Full(uint32_t, uint32_t, uint32_t) { return 255; }
 
 enum class Way { Slices, Lattice, Normal };
 
@@ -55,15 +63,21 @@ protected:
         FrameTextures::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         // Slots built again so that they carry lists with a Volume entry.
-        ctrl.reset();
         SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<VolumeList>(); });
-        ctrl = std::make_unique<DF3SeqCtrl_cls>(nullptr, nullptr, &time);
-        backend = std::make_unique<FrameTextureGL_cls>(ctrl.get());
-        SetFrameTextureBackend(backend.get());
+        NewSlots();
         settings->hiding.value = 1;
         settings->shading.value = 0;
         DownSizeLayer().values[0] = DownSizeLayer().values[1] = DownSizeLayer().values[2] = 1;
         glViewport(0, 0, window->Width(), window->Height());
+    }
+
+    // Four slots that never held data.
+    void NewSlots()
+    {
+        ctrl.reset();
+        ctrl = std::make_unique<DF3SeqCtrl_cls>(nullptr, nullptr, &time);
+        backend = std::make_unique<FrameTextureGL_cls>(ctrl.get());
+        SetFrameTextureBackend(backend.get());
     }
 
     VolumeList& Volume(int32_t slot) { return static_cast<VolumeList&>(ctrl->GetSlotParams(slot)); }
@@ -87,9 +101,9 @@ protected:
 
     // Clears to black and draws the volumes of a unit box seen along -z with
     // identity matrices: the box spans the middle half of the window.
-    void Draw(const float extent[3] = nullptr)
+    void Draw(const float extent[3] = nullptr, float background = 0.0f)
     {
-        glClearColor(0, 0, 0, 1);
+        glClearColor(background, background, background, 1);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
@@ -134,7 +148,7 @@ TEST_F(VolumeDraw, SlabShowsRedWhereItLiesInEveryWay)
     }
 }
 
-TEST_F(VolumeDraw, TwoSlotsShowTheirOwnColoursWithoutHidingAndOnlyTheFirstUnderMutualHide)
+TEST_F(VolumeDraw, TwoSlotsShowTheirOwnColoursWithoutHiding)
 {
     for (Way way : {Way::Slices, Way::Lattice, Way::Normal}) {
         SCOPED_TRACE(Name(way));
@@ -210,3 +224,123 @@ TEST_F(VolumeDraw, FogOfASlotWithoutVolumeIsDrawnButNotItsTexture)
     EXPECT_LT(window->Pixel(2, 2)[2], 5);
 }
 } // namespace
+
+// A red slab near the eye on the left half (first slot) and a green one far
+// away across the whole box (second slot), opaque layers blended over. The
+// slot drawn last covers the other where both lie, whatever their depth;
+// under "Mutual Hide" the first ready slot draws both frames' layers
+// interleaved far to near, so the near red slab covers the far green one,
+// except in slice mode, where it draws its own slices only and hides the
+// other slot. The slots are 0 and 1, then 1 and 2 with slot 0 never loaded,
+// where slot 1 is the first ready one and draws the list.
+TEST_F(VolumeDraw, HidingModesChooseTheSlotsAndTheirOrder)
+{
+    enum class Seen { Red, Green, Black };
+    struct Case {
+        int hiding;
+        Way way;
+        Seen left;
+        Seen right;
+    };
+    const Case cases[] = {
+        {1, Way::Slices, Seen::Green, Seen::Green}, {1, Way::Lattice, Seen::Green, Seen::Green},
+        {1, Way::Normal, Seen::Green, Seen::Green}, {2, Way::Slices, Seen::Red, Seen::Green},
+        {2, Way::Lattice, Seen::Red, Seen::Green},  {2, Way::Normal, Seen::Red, Seen::Green},
+        {0, Way::Slices, Seen::Red, Seen::Black},   {0, Way::Lattice, Seen::Red, Seen::Green},
+        {0, Way::Normal, Seen::Red, Seen::Green},
+    };
+    const auto expect = [](const vxtest::Rgb& pixel, Seen seen) {
+        const int red = pixel[0], green = pixel[1];
+        if (seen == Seen::Red) EXPECT_TRUE(red > 120 && green < 40) << red << " " << green;
+        if (seen == Seen::Green) EXPECT_TRUE(green > 120 && red < 40) << red << " " << green;
+        if (seen == Seen::Black) EXPECT_TRUE(red < 10 && green < 10) << red << " " << green;
+    };
+    settings->previewType.value = 0;
+    for (int first : {0, 1}) {
+        NewSlots();
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message()
+                         << "first slot " << first << ", hiding " << c.hiding << ", " << Name(c.way));
+            Choose(c.way);
+            settings->hiding.value = c.hiding;
+            LoadColoured(first, NearLeftSlab, 1.0f, 0.0f, 0.0f);
+            LoadColoured(first + 1, FarSlab, 0.0f, 1.0f, 0.0f);
+            Draw();
+            expect(At(0.25, 0.5), c.left);
+            expect(At(0.75, 0.5), c.right);
+        }
+    }
+}
+
+// Seen along -z every camera-facing layer covers the whole box, so a pixel
+// sums the fog of the layers that carry it: emission adds M q per fog layer,
+// absorption keeps 1 - A q of the background's fog channel per fog layer.
+// Only every fourth layer, counted far to near from the first, carries fog.
+TEST_F(VolumeDraw, FogIsDrawnOnEveryFourthCameraFacingLayer)
+{
+    Choose(Way::Normal);
+    settings->hiding.value = 0;
+    LoadColoured(0, Full, 1.0f, 0.0f, 0.0f);
+    Volume(0).valid = false;
+    const double q = 6.8 / settings->GetNormalLayerCount();
+
+    Volume(0).fogEmission = 0.25;
+    Draw();
+    const size_t layerCount = drawer.GetNormalRenderer().GetLayers().size();
+    ASSERT_GT(layerCount, 40u);
+    const double fogLayers = static_cast<double>((layerCount + 3) / 4);
+    EXPECT_NEAR(At(0.5, 0.5)[2], 255.0 * fogLayers * 0.25 * q, 12.0) << layerCount << " layers";
+    EXPECT_LT(At(0.5, 0.5)[0], 5);
+
+    if (!platform::GLEntries().glBlendColor) GTEST_SKIP() << "no constant blend colour: no absorbing fog";
+    Volume(0).fogEmission = 0.0;
+    Volume(0).fogAbsorption = 1.0;
+    Draw(nullptr, 1.0f);
+    const vxtest::Rgb absorbed = At(0.5, 0.5);
+    EXPECT_NEAR(absorbed[2], 255.0 * std::pow(1.0 - q, fogLayers), 10.0);
+    EXPECT_GT(absorbed[0], 250) << "a blue fog takes away blue only";
+    EXPECT_GT(window->Pixel(2, 2)[2], 250);
+}
+
+// RGBA textures hold the colour map's colours, inverted; a slot coloured by
+// a map is drawn with white so they show unchanged, while a single-colour
+// slot (its texels black, inverted white) shows its layer colour.
+TEST_F(VolumeDraw, RgbaWithAColourMapShowsTheMapsColours)
+{
+    Choose(Way::Normal);
+    settings->textureType.value = 2;
+    settings->previewType.value = 0;
+    for (int map : {0, 3, 7}) {
+        SCOPED_TRACE(map);
+        Volume(0).colourMap = map;
+        LoadColoured(0, Full, 0.3f, 0.6f, 0.9f);
+        float expected[3] = {0.3f, 0.6f, 0.9f};
+        if (map > 0) {
+            GetColorMapTable().GetColor(expected, 1.0f, map, true);
+            for (float& channel : expected) channel = std::trunc(channel * 255.0f) / 255.0f;
+        }
+        Draw();
+        const vxtest::Rgb pixel = At(0.5, 0.5);
+        for (int c = 0; c < 3; ++c) EXPECT_NEAR(pixel[c], 255.0f * expected[c], 8.0) << "channel " << c;
+    }
+}
+
+// Under "Mutual Hide" the list holds every slot's current frame, ready or
+// not: a frame still without its 3D texture adds nothing, rather than a
+// layer of its plain colour over the whole box.
+TEST_F(VolumeDraw, ListedFrameWithoutTextureAddsNothing)
+{
+    settings->hiding.value = 0;
+    for (Way way : {Way::Lattice, Way::Normal}) {
+        SCOPED_TRACE(Name(way));
+        Choose(way);
+        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        DF3Frame_cls& waiting = Load(1, 32, 32, 32, TopSlab);
+        ASSERT_EQ(waiting.texture3D, 0u);
+        ctrl->GetSlot(1).layerColour[1] = 1.0f;
+        Draw();
+        EXPECT_GT(At(0.12, 0.5)[0], 60);
+        EXPECT_LT(At(0.6, 0.5)[1], 5);
+        EXPECT_LT(At(0.6, 0.88)[1], 5);
+    }
+}
