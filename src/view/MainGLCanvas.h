@@ -275,6 +275,9 @@ private:
     // Keeps values read from a file within their tables.
     void KeepInTables(const int32_t* before);
     void OnPaint(wxPaintEvent& event);
+    // The projection follows the client size at once, so picking between a
+    // resize and the next frame projects with the new size.
+    void OnSize(wxSizeEvent& event);
     // The eight row-A and row-B targets at size t, made at first use.
     void EnsureTargets(int size);
     void AddNote(const wxString& text);

@@ -138,6 +138,12 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
     PaintView();
 }
 
+void MainGLCanvas_cls::OnSize(wxSizeEvent& event)
+{
+    SetProjectionSizeFromClient();
+    event.Skip();
+}
+
 void MainGLCanvas_cls::RefilterCurrentFrames()
 {
     DF3SeqCtrl_cls* data = GetViewState().dataController;
