@@ -454,6 +454,12 @@ void MainGLCanvas_cls::AccumulateSubPass(int face, int subPass, int count)
 void MainGLCanvas_cls::ComposeEyeTargets(int width, int height)
 {
     if (!DrawsOffscreen() || !rowA[0]) return;
+    // The targets are laid in as they are: nothing the scene left switched on
+    // may light, fog or blend them.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
     SetClearColour(1);
     ViewProjection_cls copy = projection;
     copy.SetSize(width, height);

@@ -423,7 +423,18 @@ TEST_F(ViewRender, FishEyeWithoutDistortionIsACentredSquare)
     const int left = (w - h) / 2;
     EXPECT_EQ(At(rgb, left - 3, h / 2), (Rgb{0, 255, 0})) << "background colour 1 beside the square";
     EXPECT_EQ(At(rgb, left + h + 3, h / 2), (Rgb{0, 255, 0}));
-    EXPECT_EQ(At(rgb, w / 2, h / 2), (Rgb{255, 0, 0})) << "the scene in the disc";
+    // The scene fills the disc; the faces' seams may darken a few pixels.
+    int inDisc = 0;
+    int red = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = left; x < left + h; ++x) {
+            const double dx = x - w / 2.0;
+            const double dy = y - h / 2.0;
+            if (dx * dx + dy * dy > 0.16 * h * h) continue;
+            ++inDisc;
+            red += At(rgb, x, y) == (Rgb{255, 0, 0}) ? 1 : 0;
+        }
+    EXPECT_GT(red, inDisc * 9 / 10) << "the scene in the disc";
     EXPECT_EQ(At(rgb, left + 3, h - 3), (Rgb{0, 255, 0})) << "the square's corner lies outside the disc";
 }
 
