@@ -13,6 +13,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/WidgetCommon.h"
 
@@ -30,14 +31,7 @@ protected:
         MainGLCanvas_cls* view = frame->GetCanvas(0);
         view->GetWantedState().ForceRedraw();
         EXPECT_TRUE(view->PaintView());
-        view->MakeCurrent();
-        const wxSize size = view->GetClientSize();
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(size.x * size.y * 3));
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
+        return vxtest::ReadViewPixels(*view);
     }
     // Pixels of the middle third that differ between two pictures.
     int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
@@ -72,6 +66,23 @@ TEST_F(ViewSceneTest, OpenedDataShowsAsAVolumeInViewZero)
     ASSERT_EQ(frame->GetDataController()->GetSlot(0).GetSequences().size(), 1u);
 
     const std::vector<unsigned char> withVolume = Paint();
+    // The corner axes at the lower left (red x, green y, blue z) and the
+    // white "Box=" status line at the top left.
+    const wxSize size = view->GetClientSize();
+    auto count = [&](int x0, int x1, int y0, int y1, auto isColour) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x) {
+                const unsigned char* p = &withVolume[static_cast<std::size_t>((y * size.x + x) * 3)];
+                n += isColour(p[0], p[1], p[2]) ? 1 : 0;
+            }
+        return n;
+    };
+    EXPECT_GT(count(8, 72, 8, 72, [](int r, int g, int b) { return r > 200 && g < 80 && b < 80; }), 5) << "x axis";
+    EXPECT_GT(count(8, 72, 8, 72, [](int r, int g, int b) { return b > 200 && r < 80 && g < 80; }), 5) << "z axis";
+    EXPECT_GT(count(0, 200, size.y - 20, size.y, [](int r, int g, int b) { return r > 240 && g > 240 && b > 240; }),
+              20)
+        << "status line";
     view->showData.flag = false;
     const std::vector<unsigned char> without = Paint();
     view->showData.flag = true;

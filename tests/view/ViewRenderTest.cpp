@@ -15,6 +15,7 @@
 #include "core/SlotServices.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
+#include "support/ViewPixels.h"
 #include "view/PixelBuffer.h"
 #include "view/RenderTarget.h"
 #include "view/ViewPanelFixture.h"
@@ -171,18 +172,7 @@ protected:
         view->GetWantedState().ForceRedraw();
         return view->PaintView();
     }
-    // The back buffer as RGB rows, bottom first.
-    std::vector<unsigned char> Pixels()
-    {
-        view->MakeCurrent();
-        const wxSize size = view->GetClientSize();
-        std::vector<unsigned char> rgb(static_cast<std::size_t>(size.x * size.y * 3));
-        glFinish();
-        glReadBuffer(GL_BACK);
-        glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, size.x, size.y, GL_RGB, GL_UNSIGNED_BYTE, rgb.data());
-        return rgb;
-    }
+    std::vector<unsigned char> Pixels() { return vxtest::ReadViewPixels(*view); }
     Rgb At(const std::vector<unsigned char>& rgb, int x, int y)
     {
         const std::size_t i = static_cast<std::size_t>((y * Width() + x) * 3);
