@@ -80,16 +80,17 @@ void DrawFishEyeGridOver(DrawShape drawShape)
 {
     GLTexture_cls* grid = GetViewState().gl.fishEyeGridTexture.get();
     if (!grid) return;
-    const platform::GLEntryTable& gl = platform::GLEntries();
+    // The grid picture is white throughout with its lines in the alpha, so
+    // the lines are laid over the image by their alpha, tinted pink at half
+    // strength; blending by colour alone would wash the whole image pink.
     glEnable(GL_BLEND);
     glDisable(GL_LIGHTING);
-    glColor4f(1, 1, 1, 0.5f);
-    if (gl.glBlendColor) gl.glBlendColor(1.0f, 0.5f, 0.5f, 1.0f);
-    glBlendFunc(GL_CONSTANT_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 0.5f, 0.5f, 0.5f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     grid->Bind();
     glDisable(GL_DEPTH_TEST);
     drawShape();
-    if (gl.glBlendColor) gl.glBlendColor(1.0f, 1.0f, 1.0f, 1.0f);
 }
 
 } // namespace

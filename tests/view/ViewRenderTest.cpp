@@ -428,6 +428,39 @@ TEST_F(ViewRender, FishEyeWithoutDistortionIsACentredSquare)
     EXPECT_EQ(At(rgb, left + 3, h - 3), (Rgb{0, 255, 0})) << "the square's corner lies outside the disc";
 }
 
+TEST_F(ViewRender, EveryWarpedGeometryShowsTheScene)
+{
+    if (!RenderTargetsAvailable()) GTEST_SKIP() << "no off-screen targets";
+    SetBackground(0, 1.0f, 0.0f, 0.0f);
+    struct Case {
+        int geometry;
+        bool distortion;
+        bool grid;
+    };
+    for (const Case c : {Case{2, true, false}, Case{2, true, true}, Case{2, false, true}, Case{3, false, false}}) {
+        view->geometry.value = c.geometry;
+        view->distortion.flag = c.distortion;
+        view->fisheyeGrid.flag = c.grid;
+        ASSERT_TRUE(Paint());
+        const std::vector<unsigned char> rgb = Pixels();
+        int reddish = 0;
+        int gridLines = 0;
+        for (int y = 0; y < Height(); ++y)
+            for (int x = 0; x < Width(); ++x) {
+                const Rgb p = At(rgb, x, y);
+                reddish += p[0] > 100 && p[1] < 100 ? 1 : 0;
+                gridLines += p[0] > 200 && p[1] > 40 && p[1] < 200 && p[2] > 40 ? 1 : 0;
+            }
+        EXPECT_GT(reddish, Width() * Height() / 5)
+            << "geometry " << c.geometry << " distortion " << c.distortion << " grid " << c.grid;
+        // The grid's lines show over the scene, and only when asked for.
+        if (c.grid)
+            EXPECT_GT(gridLines, 100) << "distortion " << c.distortion;
+        else
+            EXPECT_EQ(gridLines, 0) << "geometry " << c.geometry << " distortion " << c.distortion;
+    }
+}
+
 TEST_F(ViewRender, EnsembleSubPassesAverage)
 {
     if (!RenderTargetsAvailable()) GTEST_SKIP() << "no off-screen targets";
