@@ -26,18 +26,12 @@
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
+#include "support/VolumeShownList.h"
 
 namespace {
 
 constexpr uint32_t kSize = 128;
 constexpr int kFrames = 400;
-
-// A Volume entry is shown, so preparation answers tell whether the frame is complete.
-class VolumeShown : public SlotFilterList_cls {
-public:
-    bool IsVolumeValid() override { return true; }
-    double GetVolumeCoefficient(int which) override { return which == 0 ? 1.0 : 0.0; }
-};
 
 std::filesystem::path WriteFrames(const std::filesystem::path& dir)
 {
@@ -72,7 +66,7 @@ int main()
     const auto dir = std::filesystem::temp_directory_path() / ("voxlume-bench-play-" + std::to_string(::getpid()));
     const auto first = WriteFrames(dir);
 
-    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<VolumeShown>(); });
+    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<vxbench::VolumeShownList>(); });
     uint64_t peakMB = 0;
     int shown = 0;
     int steps = 0;

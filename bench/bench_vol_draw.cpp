@@ -11,7 +11,8 @@
 // with glFinish; they run alternately and report medians. The goal is a
 // ratio of at most 1.15: rebuilding the layers costs no frame rate.
 //
-// `same_pixels` tells whether the two left identical pixels, so the
+// `build_s` is the median time of rebuilding the camera-facing layers
+// alone. `same_pixels` tells whether the two left identical pixels, so the
 // reference did the same drawing work; `lit_pixels` counts those the volume
 // brightened.
 #include <GL/gl.h>
@@ -40,20 +41,13 @@
 #include "render/VolumeLayerPlan.h"
 #include "support/BenchGLContext.h"
 #include "support/BlobVolume.h"
+#include "support/VolumeShownList.h"
 
 namespace {
 
 constexpr int kSize = 256;
 constexpr int kWindow = 512;
-constexpr int kRuns = 9;
-
-// A shown Volume entry of emission 1, so the slot draws with the base alpha.
-class VolumeShown : public SlotFilterList_cls {
-public:
-    bool IsVolumeValid() override { return true; }
-    int32_t GetVolumeColorMode() override { return 0; }
-    double GetVolumeCoefficient(int which) override { return which == 0 ? 1.0 : 0.0; }
-};
+constexpr int kRuns = 15;
 
 using Vec = std::array<double, 3>;
 
@@ -189,7 +183,7 @@ int main()
     settings.textureType.value = 0;
     PreviewVolumeDrawer_cls drawer;
     SetVolumeDrawer(&drawer);
-    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<VolumeShown>(); });
+    SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<vxbench::VolumeShownList>(); });
     int status = 0;
     {
         SceneTime_cls time;
@@ -245,7 +239,8 @@ int main()
             glPopMatrix();
             glPopAttrib();
         };
-        const auto report = [&](const std::string& caseName, const std::function<void()>& ref, size_t layers) {
+        const auto report = [&](const std::string& caseName, const std::function<void()>& ref, size_t layers,
+                                vxbench::Facts facts) {
             ours();
             const std::vector<unsigned char> ourPixels = ReadPixels();
             ref();
@@ -254,11 +249,11 @@ int main()
             for (size_t i = 0; i < ourPixels.size(); i += 4)
                 lit += ourPixels[i] + ourPixels[i + 1] + ourPixels[i + 2] > 0;
             const auto [oursSeconds, refSeconds] = vxbench::PairedMedianSeconds(kRuns, ours, ref);
-            vxbench::Report(caseName, oursSeconds, refSeconds,
-                            {{"layers", std::to_string(layers)},
-                             {"window", std::to_string(kWindow)},
-                             {"same_pixels", samePixels ? "1" : "0"},
-                             {"lit_pixels", std::to_string(lit)}});
+            facts.insert(facts.begin(), {{"layers", std::to_string(layers)},
+                                         {"window", std::to_string(kWindow)},
+                                         {"same_pixels", samePixels ? "1" : "0"},
+                                         {"lit_pixels", std::to_string(lit)}});
+            vxbench::Report(caseName, oursSeconds, refSeconds, facts);
             if (!samePixels) status = 1;
         };
 
@@ -267,59 +262,63 @@ int main()
         settings.normalQuality.value = 4;
         ours();
         const std::vector<NormalLayerRenderer_cls::Polygon> polygons = drawer.GetNormalRenderer().GetLayers();
+        // What rebuilding the layers alone costs per draw.
+        const int layerCount = settings.GetNormalLayerCount();
+        const double buildSeconds = vxbench::MedianSeconds(kRuns, [&] {
+            drawer.GetNormalRenderer().BuildLayers(viewArgs.viewDirection, viewArgs.viewUp, viewArgs.viewSide,
+                                                   layerCount, viewArgs.clipMin, viewArgs.clipMax);
+        });
         const float normalAlpha = static_cast<float>(baseAlpha * 1.7 / settings.GetNormalLayerCount());
-        report(
-            "vol_draw_normal_256",
-            [&] {
-                framed([&] {
-                    axisBracket([&] {
-                        for (const auto& polygon : polygons) {
-                            BindLayerTexture(texture, filter);
-                            BeginMainPass(normalAlpha);
-                            glBegin(GL_TRIANGLE_FAN);
-                            for (const auto& p : polygon) {
-                                glTexCoord3d(p[0] + 0.5, p[1] + 0.5, p[2] + 0.5);
-                                glVertex3f(p[0], p[1], p[2]);
-                            }
-                            glEnd();
-                        }
-                    });
-                });
-            },
-            polygons.size());
+        report("vol_draw_normal_256",
+               [&] {
+                   framed([&] {
+                       axisBracket([&] {
+                           for (const auto& polygon : polygons) {
+                               BindLayerTexture(texture, filter);
+                               BeginMainPass(normalAlpha);
+                               glBegin(GL_TRIANGLE_FAN);
+                               for (const auto& p : polygon) {
+                                   glTexCoord3d(p[0] + 0.5, p[1] + 0.5, p[2] + 0.5);
+                                   glVertex3f(p[0], p[1], p[2]);
+                               }
+                               glEnd();
+                           }
+                       });
+                   });
+               },
+               polygons.size(), {{"build_s", std::to_string(buildSeconds)}});
 
         // Lattice layers: every quad of the three axes, kept.
         settings.previewType3D.value = 0;
         const std::vector<std::vector<LatticeQuad>> quads = LatticeQuads(view, baseAlpha);
         size_t quadCount = 0;
         for (const auto& axis : quads) quadCount += axis.size();
-        report(
-            "vol_draw_lattice_256",
-            [&] {
-                framed([&] {
-                    for (const auto& axis : quads) {
-                        if (axis.empty()) continue;
-                        axisBracket([&] {
-                            BindLayerTexture(texture, filter);
-                            glTranslated(-0.5, -0.5, -0.5);
-                            for (const LatticeQuad& quad : axis) {
-                                glBindTexture(GL_TEXTURE_3D, texture);
-                                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                                glColor4f(1.0f, 1.0f, 1.0f, quad.alpha);
-                                if (const auto equation = platform::GLEntries().glBlendEquationEXT)
-                                    equation(GL_FUNC_ADD);
-                                glBegin(GL_QUADS);
-                                for (const auto& c : quad.corners) {
-                                    glTexCoord3d(c[0], c[1], c[2]);
-                                    glVertex3d(c[0], c[1], c[2]);
-                                }
-                                glEnd();
-                            }
-                        });
-                    }
-                });
-            },
-            quadCount);
+        report("vol_draw_lattice_256",
+               [&] {
+                   framed([&] {
+                       for (const auto& axis : quads) {
+                           if (axis.empty()) continue;
+                           axisBracket([&] {
+                               BindLayerTexture(texture, filter);
+                               glTranslated(-0.5, -0.5, -0.5);
+                               for (const LatticeQuad& quad : axis) {
+                                   glBindTexture(GL_TEXTURE_3D, texture);
+                                   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                                   glColor4f(1.0f, 1.0f, 1.0f, quad.alpha);
+                                   if (const auto equation = platform::GLEntries().glBlendEquationEXT)
+                                       equation(GL_FUNC_ADD);
+                                   glBegin(GL_QUADS);
+                                   for (const auto& c : quad.corners) {
+                                       glTexCoord3d(c[0], c[1], c[2]);
+                                       glVertex3d(c[0], c[1], c[2]);
+                                   }
+                                   glEnd();
+                               }
+                           });
+                       }
+                   });
+               },
+               quadCount, {});
         SetFrameTextureBackend(nullptr);
     }
     SetSlotFilterListFactory({});

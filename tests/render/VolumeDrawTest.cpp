@@ -99,6 +99,13 @@ protected:
         return frame;
     }
 
+    // The usual fixture: slot 0 red, dense in its left quarter, drawn the chosen way.
+    void ShowRedSlab(Way way)
+    {
+        Choose(way);
+        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+    }
+
     // Clears to black and draws the volumes of a unit box seen along -z with
     // identity matrices: the box spans the middle half of the window.
     void Draw(const float extent[3] = nullptr, float background = 0.0f)
@@ -136,8 +143,7 @@ TEST_F(VolumeDraw, SlabShowsRedWhereItLiesInEveryWay)
 {
     for (Way way : {Way::Slices, Way::Lattice, Way::Normal}) {
         SCOPED_TRACE(Name(way));
-        Choose(way);
-        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        ShowRedSlab(way);
         Draw();
         const vxtest::Rgb inside = At(0.12, 0.5);
         EXPECT_GT(inside[0], 60);
@@ -152,8 +158,7 @@ TEST_F(VolumeDraw, TwoSlotsShowTheirOwnColoursWithoutHiding)
 {
     for (Way way : {Way::Slices, Way::Lattice, Way::Normal}) {
         SCOPED_TRACE(Name(way));
-        Choose(way);
-        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        ShowRedSlab(way);
         LoadColoured(1, TopSlab, 0.0f, 1.0f, 0.0f);
         settings->hiding.value = 1;
         Draw();
@@ -167,15 +172,13 @@ TEST_F(VolumeDraw, TwoSlotsShowTheirOwnColoursWithoutHiding)
 
 TEST_F(VolumeDraw, UnknownThreeDimensionalTypeAndFlatBoxDrawNothing)
 {
-    Choose(Way::Lattice);
-    LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+    ShowRedSlab(Way::Lattice);
     settings->previewType3D.value = 2;
     Draw();
     EXPECT_LT(At(0.12, 0.5)[0], 5);
     for (Way way : {Way::Slices, Way::Lattice, Way::Normal}) {
         SCOPED_TRACE(Name(way));
-        Choose(way);
-        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        ShowRedSlab(way);
         const float flat[3] = {1.0f, 1.0f, 0.0f};
         Draw(flat);
         EXPECT_LT(At(0.12, 0.5)[0], 5);
@@ -186,8 +189,7 @@ TEST_F(VolumeDraw, EmbossPassSubtractsOnlyWithAbsorption)
 {
     for (Way way : {Way::Slices, Way::Lattice, Way::Normal}) {
         SCOPED_TRACE(Name(way));
-        Choose(way);
-        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        ShowRedSlab(way);
         settings->shading.value = 0;
         // Thin layers blended over, so the plain slab is not saturated (the
         // base alpha of 32 makes each slice of a 32-slice box opaque).
@@ -209,8 +211,7 @@ TEST_F(VolumeDraw, EmbossPassSubtractsOnlyWithAbsorption)
 
 TEST_F(VolumeDraw, FogOfASlotWithoutVolumeIsDrawnButNotItsTexture)
 {
-    Choose(Way::Normal);
-    LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+    ShowRedSlab(Way::Normal);
     // Mutual hide lists every slot's frame; slot 0's list has no valid Volume but a fog that emits blue.
     settings->hiding.value = 0;
     Volume(0).valid = false;
@@ -333,8 +334,7 @@ TEST_F(VolumeDraw, ListedFrameWithoutTextureAddsNothing)
     settings->hiding.value = 0;
     for (Way way : {Way::Lattice, Way::Normal}) {
         SCOPED_TRACE(Name(way));
-        Choose(way);
-        LoadColoured(0, LeftSlab, 1.0f, 0.0f, 0.0f);
+        ShowRedSlab(way);
         DF3Frame_cls& waiting = Load(1, 32, 32, 32, TopSlab);
         ASSERT_EQ(waiting.texture3D, 0u);
         ctrl->GetSlot(1).layerColour[1] = 1.0f;
@@ -343,4 +343,25 @@ TEST_F(VolumeDraw, ListedFrameWithoutTextureAddsNothing)
         EXPECT_LT(At(0.6, 0.5)[1], 5);
         EXPECT_LT(At(0.6, 0.88)[1], 5);
     }
+}
+
+// Additive layers of a small alpha sum up: with every second layer drawn,
+// lattice layers double their alpha and keep the brightness, while the
+// slice stack does not and shows half of it.
+TEST_F(VolumeDraw, LayerStepIsMadeUpForInLatticeLayersOnly)
+{
+    settings->previewType.value = 1;
+    for (Way way : {Way::Slices, Way::Lattice}) {
+        SCOPED_TRACE(Name(way));
+        ShowRedSlab(way);
+        Volume(0).emission = 1.0 / 64;
+        DownSizeLayer().values[2] = 1;
+        Draw();
+        const int every = At(0.12, 0.5)[0];
+        EXPECT_NEAR(every, 128, 8);
+        DownSizeLayer().values[2] = 2;
+        Draw();
+        EXPECT_NEAR(At(0.12, 0.5)[0], way == Way::Lattice ? every : every / 2, 6);
+    }
+    DownSizeLayer().values[2] = 1;
 }

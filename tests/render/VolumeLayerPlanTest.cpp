@@ -13,6 +13,11 @@ namespace {
 const float kUnit[3] = {1.0f, 1.0f, 1.0f};
 const double kLower[3] = {0.0, 0.0, 0.0};
 const double kUpper[3] = {1.0, 1.0, 1.0};
+// The camera frame looking along -z, up along y.
+const double kMinusZ[3] = {0, 0, -1};
+const double kUp[3] = {0, 1, 0};
+const double kSide[3] = {1, 0, 0};
+const double kCentre[3] = {0, 0, 0};
 
 std::vector<int32_t> Range(int32_t from, int32_t to, int32_t step)
 {
@@ -127,11 +132,7 @@ TEST(VolumeLayerPlan, ComplementKeepsLengthAndGreyIsItsOwn)
 TEST(NormalLayers, CentrePlaneAcrossZMeetsTheFourZEdges)
 {
     NormalLayerRenderer_cls renderer(nullptr, nullptr);
-    const double normal[3] = {0, 0, -1};
-    const double up[3] = {0, 1, 0};
-    const double side[3] = {1, 0, 0};
-    const double centre[3] = {0, 0, 0};
-    renderer.CutPlane(normal, up, side, centre, kLower, kUpper);
+    renderer.CutPlane(kMinusZ, kUp, kSide, kCentre, kLower, kUpper);
     ASSERT_EQ(renderer.GetLayers().size(), 1u);
     const auto& polygon = renderer.GetLayers()[0];
     ASSERT_EQ(polygon.size(), 4u);
@@ -142,18 +143,14 @@ TEST(NormalLayers, CentrePlaneAcrossZMeetsTheFourZEdges)
     }
     // A plane touching the box's top face only grazes the z edges' ends: no corner, no polygon.
     const double top[3] = {0, 0, 0.5};
-    renderer.CutPlane(normal, up, side, top, kLower, kUpper);
+    renderer.CutPlane(kMinusZ, kUp, kSide, top, kLower, kUpper);
     EXPECT_EQ(renderer.GetLayers().size(), 1u);
 }
 
 TEST(NormalLayers, EqualLeftmostPointsRunFromTheLowerOne)
 {
     NormalLayerRenderer_cls renderer(nullptr, nullptr);
-    const double normal[3] = {0, 0, -1};
-    const double up[3] = {0, 1, 0};
-    const double side[3] = {1, 0, 0};
-    const double centre[3] = {0, 0, 0};
-    renderer.CutPlane(normal, up, side, centre, kLower, kUpper);
+    renderer.CutPlane(kMinusZ, kUp, kSide, kCentre, kLower, kUpper);
     const auto& polygon = renderer.GetLayers()[0];
     // The corners (x0,y0) and (x0,y1) share the smallest u; (x0,y0) is found first and is the lower.
     EXPECT_EQ(polygon.front()[0], -0.5f);
@@ -165,7 +162,7 @@ TEST(NormalLayers, EqualLeftmostPointsRunFromTheLowerOne)
     NormalLayerRenderer_cls flipped(nullptr, nullptr);
     const double down[3] = {0, -1, 0};
     const double mirroredSide[3] = {1, 0, 0};
-    flipped.CutPlane(normal, down, mirroredSide, centre, kLower, kUpper);
+    flipped.CutPlane(kMinusZ, down, mirroredSide, kCentre, kLower, kUpper);
     const auto& turned = flipped.GetLayers()[0];
     EXPECT_EQ(turned.front()[1], 0.5f);
     EXPECT_EQ(turned.back()[1], -0.5f);
@@ -174,10 +171,7 @@ TEST(NormalLayers, EqualLeftmostPointsRunFromTheLowerOne)
 TEST(NormalLayers, QualityFourAtUnitLengthCutsPlanesFrom111DownTo111)
 {
     NormalLayerRenderer_cls renderer(nullptr, nullptr);
-    const double direction[3] = {0, 0, -1};
-    const double up[3] = {0, 1, 0};
-    const double side[3] = {1, 0, 0};
-    renderer.BuildLayers(direction, up, side, 128, kLower, kUpper);
+    renderer.BuildLayers(kMinusZ, kUp, kSide, 128, kLower, kUpper);
     // Planes at z = -k/64 for k = 111 .. -111; only |z| < 0.5 meet the box: k = 31 .. -31.
     const auto& layers = renderer.GetLayers();
     ASSERT_EQ(layers.size(), 63u);
@@ -190,7 +184,7 @@ TEST(NormalLayers, QualityFourAtUnitLengthCutsPlanesFrom111DownTo111)
     // passing a corner within rounding may keep fewer than three.
     const double diagonal[3] = {0.3, -0.5, -0.8};
     const double tiltedUp[3] = {0.1, 1, 0};
-    renderer.BuildLayers(diagonal, tiltedUp, side, 32, kLower, kUpper);
+    renderer.BuildLayers(diagonal, tiltedUp, kSide, 32, kLower, kUpper);
     ASSERT_FALSE(renderer.GetLayers().empty());
     double n[3], u[3], s[3];
     ASSERT_TRUE(OrthonormalLayerFrame(diagonal, tiltedUp, n, u, s));
@@ -208,11 +202,9 @@ TEST(NormalLayers, QualityFourAtUnitLengthCutsPlanesFrom111DownTo111)
 TEST(NormalLayers, ZeroOrNonFiniteDirectionBuildsNothing)
 {
     NormalLayerRenderer_cls renderer(nullptr, nullptr);
-    const double up[3] = {0, 1, 0};
-    const double side[3] = {1, 0, 0};
     const double directions[][3] = {{0, 0, 0}, {0, 0, NAN}, {INFINITY, 0, 0}};
     for (const auto& direction : directions) {
-        renderer.BuildLayers(direction, up, side, 128, kLower, kUpper);
+        renderer.BuildLayers(direction, kUp, kSide, 128, kLower, kUpper);
         EXPECT_TRUE(renderer.GetLayers().empty());
     }
 }
