@@ -15,11 +15,18 @@
 // grid, box, text or capture. Both run alternately; medians of 50 frames.
 // Goals: ratio <= 1.3, <= 1.6 with the target, <= 0.1 for reused frames.
 //
+// The off-screen path draws into a square target of the view's "FBOSize="
+// edge (1024 by default), which has more pixels than the 800 x 600 window, so
+// view_render_256_fbo_same_target also compares it with the plain loop drawn
+// into a half-float target of that edge and laid into the window as one
+// textured quad: the limit of the off-screen approach itself.
+//
 // Run under xvfb-run with a screen larger than the main window, e.g.
 // -s "-screen 0 2400x1800x24".
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -49,6 +56,7 @@
 #include "render/PreviewVolumeDrawer.h"
 #include "support/BlobVolume.h"
 #include "view/MainGLCanvas.h"
+#include "view/RenderTarget.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/WidgetCommon.h"
 
@@ -205,11 +213,7 @@ int Run()
             drawer.capture = false;
             polygons = preview->GetNormalRenderer().GetLayers();
         };
-        const auto ref = [&] {
-            view->MakeCurrent();
-            glViewport(0, 0, kWidth, kHeight);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const auto drawLayers = [&] {
             glMatrixMode(GL_PROJECTION);
             glLoadMatrixd(drawer.projection);
             glMatrixMode(GL_MODELVIEW);
@@ -234,16 +238,61 @@ int Run()
             }
             glDisable(GL_TEXTURE_3D);
             glDisable(GL_BLEND);
+        };
+        const auto ref = [&] {
+            view->MakeCurrent();
+            glViewport(0, 0, kWidth, kHeight);
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            drawLayers();
+            view->SwapBuffers();
+            glFinish();
+        };
+        constexpr int kTargetEdges[] = {256, 512, 1024, 2048, 4096};
+        const int targetEdge = kTargetEdges[std::min<uint32_t>(view->fboSize.value, 4)];
+        std::unique_ptr<RenderTarget_cls> target;
+        const auto refTarget = [&] {
+            view->MakeCurrent();
+            if (!target) {
+                target = std::make_unique<RenderTarget_cls>(targetEdge, targetEdge);
+                target->Create(false);
+            }
+            target->Begin(1);
+            drawLayers();
+            EndRenderTarget(target.get());
+            glViewport(0, 0, kWidth, kHeight);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            glMatrixMode(GL_PROJECTION);
+            glLoadIdentity();
+            glMatrixMode(GL_MODELVIEW);
+            glLoadIdentity();
+            glEnable(GL_TEXTURE_2D);
+            glBindTexture(GL_TEXTURE_2D, target->name);
+            glBegin(GL_QUADS);
+            glTexCoord2f(0, 0);
+            glVertex2f(-1, -1);
+            glTexCoord2f(1, 0);
+            glVertex2f(1, -1);
+            glTexCoord2f(1, 1);
+            glVertex2f(1, 1);
+            glTexCoord2f(0, 1);
+            glVertex2f(-1, 1);
+            glEnd();
+            glDisable(GL_TEXTURE_2D);
             view->SwapBuffers();
             glFinish();
         };
         const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
-        const auto report = [&](const std::string& caseName, const std::function<void()>& ours) {
-            const auto [oursSeconds, refSeconds] = vxbench::PairedMedianSeconds(kRuns, ours, ref);
+        const auto report = [&](const std::string& caseName, const std::function<void()>& ours,
+                                const std::function<void()>& reference = {}) {
+            const auto [oursSeconds, refSeconds] =
+                vxbench::PairedMedianSeconds(kRuns, ours, reference ? reference : ref);
             vxbench::Report(caseName, oursSeconds, refSeconds,
                             {{"fps", std::to_string(oursSeconds > 0 ? 1.0 / oursSeconds : 0.0)},
                              {"size", size},
-                             {"layers", std::to_string(polygons.size())}});
+                             {"layers", std::to_string(polygons.size())},
+                             {"target", reference ? std::to_string(targetEdge) + "x" + std::to_string(targetEdge)
+                                                  : std::string("window")}});
         };
 
         capture();
@@ -255,9 +304,14 @@ int Run()
             view->useFBO.flag = true;
             capture();
             report("view_render_256_fbo", full);
+            if (RenderTargetsAvailable()) report("view_render_256_fbo_same_target", full, refTarget);
             view->useFBO.flag = false;
             full();
             report("view_reuse_256", reused);
+        }
+        if (target) {
+            view->MakeCurrent();
+            target.reset();
         }
         SetVolumeDrawer(preview);
     }
