@@ -29,6 +29,7 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "app/TimeLineRowsPane.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/FrameServices.h"
@@ -327,7 +328,11 @@ GLExtraFrame_cls* FrameMain_cls::GetExtraWindow() const { return frameViews ? fr
 
 wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
 {
-    return MakePlaceholder(parent, wxT("timeline"), wxT("Time line"), 80);
+    TimeLineRowsPane_cls::FixedParameters fixed;
+    fixed.boxSize = &core->GetBoxSizeParam();
+    fixed.boxRotate = &core->GetBoxRotateParam();
+    fixed.alpha = &dataController->GetBaseAlphaParameter();
+    return new TimeLineRowsPane_cls(parent, GetSceneTime(), dataController.get(), fixed);
 }
 
 wxWindow* FrameMain_cls::CreateControlPanel(wxWindow* parent)
