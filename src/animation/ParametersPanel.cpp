@@ -46,7 +46,20 @@ const RowIcons& Icons()
     return icons;
 }
 
-wxBitmap Art(const char* id) { return wxArtProvider::GetBitmap(wxString::FromUTF8(id), wxS("wxART_OTHER_C")); }
+// A blank picture when the art file is missing (a start outside the
+// program's folder): a button needs a valid bitmap.
+wxBitmap Art(const char* id)
+{
+    const wxBitmap art = wxArtProvider::GetBitmap(wxString::FromUTF8(id), wxS("wxART_OTHER_C"));
+    return art.IsOk() ? art : wxBitmap(12, 12);
+}
+
+// State changes only when they change something: a paint runs them, and a
+// control told its unchanged state may still queue another paint.
+void SetEnabled(wxWindow* window, bool enabled)
+{
+    if (window->IsEnabled() != enabled) window->Enable(enabled);
+}
 
 // The group edits of a list that no time-line window holds.
 class ListHost : public TimeLineRowsHost_cls {
@@ -140,21 +153,20 @@ void ParametersPanel_cls::UpdateControls()
     strip->Refresh(false);
     timeIcon->Refresh(false);
     eyeIcon->Refresh(false);
-    if (!parameter) {
-        keyCheckBox->Disable();
-        prevButton->Disable();
-        nextButton->Disable();
-        timeIcon->Disable();
-        eyeIcon->Disable();
-        return;
-    }
-    const bool timeDependent = parameter->IsTimeDependent();
-    keyCheckBox->Enable(timeDependent);
-    prevButton->Enable(timeDependent);
-    nextButton->Enable(timeDependent);
-    timeIcon->Enable();
-    eyeIcon->Enable();
-    keyCheckBox->SetValue(HasKeyAt(GetTimeLineGlobals().currentTime));
+    ApplyControlStates();
+}
+
+void ParametersPanel_cls::ApplyControlStates()
+{
+    const bool timeDependent = parameter && parameter->IsTimeDependent();
+    SetEnabled(keyCheckBox, timeDependent);
+    SetEnabled(prevButton, timeDependent);
+    SetEnabled(nextButton, timeDependent);
+    SetEnabled(timeIcon, parameter != nullptr);
+    SetEnabled(eyeIcon, parameter != nullptr);
+    if (!parameter) return;
+    const bool keyed = HasKeyAt(GetTimeLineGlobals().currentTime);
+    if (keyCheckBox->GetValue() != keyed) keyCheckBox->SetValue(keyed);
 }
 
 bool ParametersPanel_cls::HasKeyAt(double t) const { return parameter && parameter->HasKeyNear(t); }
@@ -175,7 +187,9 @@ void ParametersPanel_cls::OnPaint(wxPaintEvent& event)
     const wxSize size = GetClientSize();
     paintedWidth = size.x;
     paintedHeight = size.y;
-    UpdateControls();
+    // The strip and icons repaint themselves: asking them here would bring
+    // this paint back at once.
+    ApplyControlStates();
     event.Skip();
 }
 

@@ -57,6 +57,8 @@ public:
     TimeLineRowsHost_cls& Host() const;
 
 private:
+    // Enabled states and the key box, changed only where they differ.
+    void ApplyControlStates();
     void OnPaint(wxPaintEvent& event);
     void ForwardKey(wxKeyEvent& event);
     void OnIconClick(wxMouseEvent& event);

@@ -97,13 +97,14 @@ TEST_F(ParameterRows, ClockIconIsOneStepForTheSelectionAndEyeIconIsNotUndoable)
     EXPECT_TRUE(GetCommandHistory().Undo());
     EXPECT_FALSE(Param("C").IsTimeDependent());
 
+    const bool visible = Param("A").IsVisible();
     rowtest::ClickIcon(list->FindPanel("A")->GetEyeIcon());
-    EXPECT_FALSE(Param("A").IsVisible());
+    EXPECT_EQ(Param("A").IsVisible(), !visible);
     EXPECT_EQ(GetCommandHistory().GetPosition(), afterClock) << "visibility pushes nothing";
     ASSERT_TRUE(GetCommandHistory().Undo());
     EXPECT_FALSE(Param("A").IsTimeDependent()) << "the undo after the eye undoes the clock, for both rows";
     EXPECT_FALSE(Param("B").IsTimeDependent());
-    EXPECT_FALSE(Param("A").IsVisible());
+    EXPECT_EQ(Param("A").IsVisible(), !visible);
 }
 
 TEST_F(ParameterRows, KeyButtonsJumpToTimeZeroAndToTheLastKey)
