@@ -377,7 +377,7 @@ void FrameMain_cls::BuildSimBoxPage(wxWindow* parent)
         [this](void*, void* second) {
             auto* mouse = static_cast<wxMouseEvent*>(second);
             if (!mouse || !(mouse->LeftDown() || mouse->RightDown())) return;
-            core->GetTextureSettings().TargetVolumeBox();
+            core->TargetVolumeBoxTexture();
             if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->SelectRow(wxT("[Box Size]"));
         },
         MultiNumericalInputsBase_cls::kPanelMouse);

@@ -10,6 +10,8 @@
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
 #include "core/DF3SeqCtrl.h"
+#include "scene/CameraPathCtrl.h"
+#include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
@@ -233,6 +235,25 @@ void FrameViews_cls::SelectTimeLineRow(const wxString& label)
 wxString FrameViews_cls::GetMemo() { return frame->memoString.GetValue(); }
 
 void FrameViews_cls::SetMemo(const wxString& text) { frame->memoString.SetValue(text); }
+
+void FrameViews_cls::MarkFrameStart() { frame->MarkFrameStart(); }
+
+long FrameViews_cls::GetLoadStopwatchTime() { return frame->GetLoadStopwatch().Time(); }
+
+void FrameViews_cls::ApplySettings() { frame->ApplySettings(); }
+
+void FrameViews_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots)
+{
+    roots.clear();
+    frame->BuildDrawingBoxTree(roots, false, false);
+}
+
+int FrameViews_cls::GetEnsembleSampleCount()
+{
+    CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
+    if (!list || !list->useEnsemble.flag) return 1;
+    return std::max(list->ensembleSamples.value, 1);
+}
 
 // ---- stereo settings
 

@@ -82,6 +82,11 @@ public:
     void SelectTimeLineRow(const wxString& label) override;
     wxString GetMemo() override;
     void SetMemo(const wxString& text) override;
+    void MarkFrameStart() override;
+    long GetLoadStopwatchTime() override;
+    void ApplySettings() override;
+    void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
+    int GetEnsembleSampleCount() override;
 
 private:
     FrameMain_cls* frame;

@@ -230,18 +230,19 @@ bool DF3FrameBase_cls::ApplyFilters()
 {
     FrameOwner_cls& slot = Owner();
     if (filteredValid && !slot.IsFilterChanged()) return false;
-    if (hasVolume && filtered) {
-        filteredValid = 1;
-        // Blending another frame makes sense only voxel for voxel; a next
-        // frame of other sizes would be read out of bounds.
-        const DF3FrameBase_cls* next = nextFrame;
-        const uint8_t* nextVolume = nullptr;
-        if (next && next->hasVolume && next->volume && next->dim[0] == dim[0] && next->dim[1] == dim[1] &&
-            next->dim[2] == dim[2])
-            nextVolume = next->volume.get();
-        slot.ApplyFilters(filtered.get(), volume.get(), dim[0], dim[1], dim[2], slot.IsTimeRemapOn(),
-                          slot.GetFramePhase(), nextVolume);
-    }
+    // A frame without voxels has nothing to filter; answering true would make
+    // every view redraw its scene at every paint while a slot stays empty.
+    if (!hasVolume || !filtered) return false;
+    filteredValid = 1;
+    // Blending another frame makes sense only voxel for voxel; a next
+    // frame of other sizes would be read out of bounds.
+    const DF3FrameBase_cls* next = nextFrame;
+    const uint8_t* nextVolume = nullptr;
+    if (next && next->hasVolume && next->volume && next->dim[0] == dim[0] && next->dim[1] == dim[1] &&
+        next->dim[2] == dim[2])
+        nextVolume = next->volume.get();
+    slot.ApplyFilters(filtered.get(), volume.get(), dim[0], dim[1], dim[2], slot.IsTimeRemapOn(),
+                      slot.GetFramePhase(), nextVolume);
     return true;
 }
 

@@ -330,9 +330,10 @@ void DF3SeqCtrl_cls::DrawVolumes(const VolumeDrawArgs& args)
     }
 }
 
-void DF3SeqCtrl_cls::DrawObjectsGL(double time, const VolumeDrawArgs& args)
+void DF3SeqCtrl_cls::DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects,
+                                   bool differenceObjects)
 {
-    for (auto& slot : slots) slot->GetFilterList().DrawPovObjectsGL(time, args);
+    for (auto& slot : slots) slot->GetFilterList().DrawPovObjectsGL(time, args, userObjects, differenceObjects);
 }
 
 void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args)

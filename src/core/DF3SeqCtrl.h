@@ -152,7 +152,8 @@ public:
     int32_t GetMaxColorLayers();
     void SetColorLayer(int32_t n);
     void DrawVolumes(const VolumeDrawArgs& args);
-    void DrawObjectsGL(double time, const VolumeDrawArgs& args);
+    // The object entries of the kinds asked for, in every slot.
+    void DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects);
     void DrawFilterObjectsGL(const VolumeDrawArgs& args);
 
     // ---- settings and project text

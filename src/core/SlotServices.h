@@ -143,7 +143,11 @@ public:
     virtual void EvaluateParameters(double time) {}
     // Previews of the object entries (time given) and of the isosurface,
     // cross-section, marker, three-view, stream-line and velocity entries.
-    virtual void DrawPovObjectsGL(double time, const VolumeDrawArgs& args) {}
+    // The view draws user objects and difference objects in separate layers
+    // (culling and stencil differ), so it asks for each kind on its own.
+    virtual void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects)
+    {
+    }
     virtual void DrawObjectsGL(const VolumeDrawArgs& args) {}
     // The list's block of the project text, and the reader of its lines.
     virtual wxString GetSettingsText() { return wxString(); }

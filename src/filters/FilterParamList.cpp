@@ -380,10 +380,12 @@ void FilterParamList_cls::DrawObjectsGL(const VolumeDrawArgs& args)
             entry->DrawGL(args, sceneFrame);
 }
 
-void FilterParamList_cls::DrawPovObjectsGL(double time, const VolumeDrawArgs& args)
+void FilterParamList_cls::DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects,
+                                           bool differenceObjects)
 {
     for (auto& entry : entries) {
-        if (!IsOneOf(entry->GetKind(), {kKindObject, kKindDiffObject})) continue;
+        const int32_t kind = entry->GetKind();
+        if (!(kind == kKindObject && userObjects) && !(kind == kKindDiffObject && differenceObjects)) continue;
         // Each object gets its own copy: a preview may adjust the camera it is handed.
         const FilterCameraRecord camera = GetFilterGlobals().camera;
         entry->DrawPovObjectGL(time, args, camera);

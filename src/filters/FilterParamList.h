@@ -106,7 +106,7 @@ public:
     void RefreshObjectGUIs() override;
     void RefreshColorBars() override;
     void DrawObjectsGL(const VolumeDrawArgs& args) override;
-    void DrawPovObjectsGL(double time, const VolumeDrawArgs& args) override;
+    void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects) override;
     void ClearTextCaches() override;
 
     // ---- elementary editing and names (FilterParamListEdit.cpp)

@@ -145,8 +145,11 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
                 args.viewUp[axis] = eye.frame.up[axis];
                 args.viewSide[axis] = eye.frame.side[axis];
             }
+            // The three passes are the three viewing axes of the volume.
             args.pass = pass;
+            args.axis = pass;
             args.light = &lightInBox;
+            for (int axis = 0; axis < 3; ++axis) args.shadeOffset[axis] = lightInBox.position[axis];
             data->DrawVolumes(args);
         }
     }

@@ -10,6 +10,7 @@
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/RenderTarget.h"
 #include "view/SharedGLContext.h"
 #include "view/StereoGram.h"
 #include "view/ViewShared.h"
@@ -84,6 +85,7 @@ MainGLCanvas_cls::MainGLCanvas_cls(ViewHost_cls* hostIn, GLCanvasCtrl_cls* panel
     if (!sharedContext) AcquireSharedGLContext(*this);
     InstallManipulatorHook();
     Bind(wxEVT_PAINT, &MainGLCanvas_cls::OnPaint, this);
+    Bind(wxEVT_SIZE, &MainGLCanvas_cls::OnSize, this);
 }
 
 MainGLCanvas_cls::~MainGLCanvas_cls()

@@ -26,19 +26,33 @@
 //
 // OpenGL: every view draws with the one shared context. The first paint of
 // each view runs its set-up once; the first view to set up builds the shared
-// objects for all (ViewShared.h). A paint draws the frame; the full render
-// pass comes with its own part of the program, and until then a frame is the
-// view cleared to its background colour. On GTK 3 a canvas realised inside
-// a window that is already on screen gets no usable pixel format, so views
-// are made before their window is shown.
+// objects for all (ViewShared.h). On GTK 3 a canvas realised inside a window
+// that is already on screen gets no usable pixel format, so views are made
+// before their window is shown.
+//
+// Render pass (MainGLCanvasRender.cpp, the scene in MainGLCanvasScene.cpp,
+// the texts and overlays in MainGLCanvasOverlay.cpp). PaintView skips the
+// frame while another paint, a filter worker, a project or filter-list read
+// or an animation export runs, and otherwise prepares the current frames and
+// renders. A frame whose render state is unchanged (and not forced) is drawn
+// again from the pixel buffers of its eyes instead of drawing the scene; the
+// full path draws each eye (two for stereo) through its faces (four for
+// fish-eye and panoramic views) and ensemble sub-passes, into off-screen
+// targets when the view uses them, composes the targets into the window and
+// captures each eye into its pixel buffer. Both paths then combine the eyes
+// the same way, so a reused frame shows exactly what the full one showed.
+// Corner axes, snapshots, status texts and the manipulator icons follow.
+// Targets are made at the view's first off-screen frame.
 //
 // Render state: CaptureRenderState copies the wanted record into the drawn
 // one and captures the wanted record anew; a paint may reuse its last image
 // when the two are the same (RenderState.h).
 //
 // GUI thread only.
+#include <array>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <vector>
 
 #include <wx/glcanvas.h>
@@ -48,12 +62,15 @@
 #include "povray/PovSerialize.h"
 #include "view/CameraRecord.h"
 #include "view/PendEventList.h"
+#include "view/PixelBuffer.h"
 #include "view/RenderState.h"
 #include "view/ViewHost.h"
 #include "widgets/WidgetCommon.h"
 
+class DrawingBoxNode_cls;
 class GLCanvasCtrl_cls;
 class Parameter_cls;
+class RenderTarget_cls;
 class StereoGram_cls;
 
 class MainGLCanvas_cls : public wxGLCanvas,
@@ -85,9 +102,51 @@ public:
     // shared objects); needs the context current.
     void InitGL();
     bool IsGLReady() const { return glReady; }
-    // One frame now: set-up, then the view cleared to background colour 0.
-    // False when it could not draw (not on screen).
+
+    // ---- render pass
+    // The skip rules, the preparation of the current frames, then Render.
+    // Runs outside paint events as well (immediate repaints). False when
+    // nothing was drawn.
+    bool PaintView();
+    // One frame now. False when it could not draw (not on screen).
     bool Render();
+    void RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
+                   const CameraRecord_cls& eyeRecord, std::vector<DrawingBoxNode_cls>& nodes);
+    void AccumulateSubPass(int face, int subPass, int count);
+    void ComposeEyeTargets(int width, int height);
+    // Combines the captured eyes in the window by the eye choice.
+    void ComposeStereo(int width, int height, bool reuse);
+    void SaveFrameImages(int width, int height);
+    void DrawStatusText(int width, int height);
+    void DrawCornerAxes(const CameraRecord_cls& record);
+    void DrawCornerAxesTarget(const CameraRecord_cls& record);
+    void PrepareBoxTree(std::vector<DrawingBoxNode_cls>& nodes, const CameraRecord_cls& camera);
+    void ClearBackground();
+    void DrawSceneLayers(double distance, double sceneScale, std::vector<DrawingBoxNode_cls>& nodes);
+    void DrawScene(double distance, double sceneScale, double fogValue, const float* fogColour,
+                   std::vector<DrawingBoxNode_cls>& nodes, int layer);
+    void SetupLights();
+    void DrawGrid(double distance, double sceneScale);
+    void DrawOverlayItems(double distance);
+    void DrawAnchorPoint(double distance);
+    void DrawAxisLockLine(double distance);
+    void DrawLinkedViewGlyph(double size, const CameraRecord_cls& record);
+    void RefilterCurrentFrames();
+    void BeginProjection();
+    void LoadProjection();
+    void LoadViewMatrix();
+    void SetProjectionSizeFromClient();
+    void SetClearColour(int i);
+    double GetAnchorDistance() const;
+    // Off-screen targets are asked for and the driver can make them.
+    bool DrawsOffscreen();
+    // The "Global" fog entry's distance (-1 without one) and colour.
+    double GetGlobalFog(float colour[3]);
+    // Any slot shows a difference object.
+    bool ShowsDifferenceObject();
+    // Frames drawn through the full path since the view was made.
+    int GetSceneDrawCount() const { return sceneDrawCount; }
+    PixelBuffer_cls& GetEyeBuffer(int eye) { return eyeBuffers[eye == 1 ? 1 : 0]; }
 
     // ---- view mode and viewpoint
     void SetViewMode(int mode, bool updateChoice);
@@ -186,6 +245,23 @@ public:
     float lightLinearFade[ViewHost_cls::kMaxLights] = {};
     float lightQuadraticFade[ViewHost_cls::kMaxLights] = {};
 
+    // Snapshot requested, to the clipboard, recording an image sequence,
+    // recording an isosurface sequence.
+    bool snapshotRequest = false;
+    bool snapshotToClipboard = false;
+    bool recordingImages = false;
+    bool recordingIsosurfaces = false;
+    // Where the grid's axis tags (+x, -x, +y, -y, +z, -z) and the other
+    // views' cameras stand in window pixels, for the status text.
+    double tagPoints[6][2] = {};
+    bool tagVisible[3] = {};
+    double linkedViewPoints[5][2] = {};
+    // Kept by LoadViewMatrix for later projections.
+    double modelMatrix[16] = {};
+    double projectionMatrix[16] = {};
+    int viewport[4] = {};
+    int targetSize = 0;
+
     bool inertia = false;
     bool navigationStarted = false;
     bool manipulatorDrag = false;
@@ -200,6 +276,14 @@ private:
     // Keeps values read from a file within their tables.
     void KeepInTables(const int32_t* before);
     void OnPaint(wxPaintEvent& event);
+    // The projection follows the client size at once, so picking between a
+    // resize and the next frame projects with the new size.
+    void OnSize(wxSizeEvent& event);
+    // The eight row-A and row-B targets at size t, made at first use.
+    void EnsureTargets(int size);
+    void AddNote(const wxString& text);
+    // The box-tree leaf counts for the status text.
+    int32_t CountLeaves(std::vector<DrawingBoxNode_cls>& nodes, bool onlyWithFiles);
 
     ViewHost_cls* host;
     GLCanvasCtrl_cls* panel;
@@ -211,7 +295,33 @@ private:
     ViewCamera_cls* linkedCamera = nullptr;
     RenderState_cls wanted;
     RenderState_cls drawn;
+
+    // Row A: one per fish-eye face, also the accumulation targets; row B:
+    // the sub-pass targets.
+    std::array<std::unique_ptr<RenderTarget_cls>, 4> rowA;
+    std::array<std::unique_ptr<RenderTarget_cls>, 4> rowB;
+    std::unique_ptr<RenderTarget_cls> composeTarget;
+    std::unique_ptr<RenderTarget_cls> axesTarget;
+    // The frame the axes target was last drawn for: an unchanged view shows
+    // the same axes, so the target is laid over again without drawing.
+    OrientFrame_cls axesFrame;
+    bool axesDrawn = false;
+    PixelBuffer_cls eyeBuffers[2];
+    int sceneDrawCount = 0;
+    int32_t leafCount = 0;
+    int32_t flaggedLeafCount = 0;
 };
+
+// A view paints now (process-wide: one paint at a time).
+bool IsViewRendering();
+// The line-width factor of the frame being drawn (1 unless off-screen).
+float GetViewLineScale();
+// A quad over the rectangle with texture coordinates 0..1, in the current
+// matrices.
+void DrawTexturedRect(double x0, double y0, double x1, double y1);
+// Raised by a paint for its whole length; tests raise it to play a paint
+// that is already running.
+void SetViewRenderingFlag(bool on);
 
 // Flips the manipulator's axis lock between the axis and none.
 void ToggleGizmoAxis(int axis);

@@ -1,6 +1,5 @@
 // The view's OpenGL side: the context, the one-time set-up and the frame.
 #include <GL/gl.h>
-#include <wx/dcclient.h>
 
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -52,23 +51,4 @@ void MainGLCanvas_cls::InitGL()
     glReady = true;
     // Off-screen rendering is known to work or not only now.
     if (panel) panel->UpdateOffscreenEnable();
-}
-
-bool MainGLCanvas_cls::Render()
-{
-    if (!MakeCurrent()) return false;
-    InitGL();
-    const wxSize size = GetClientSize();
-    glViewport(0, 0, size.x, size.y);
-    glClearColor(bgColor0.values[0], bgColor0.values[1], bgColor0.values[2], 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-    glFlush();
-    SwapBuffers();
-    return true;
-}
-
-void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
-{
-    wxPaintDC dc(this);
-    Render();
 }

@@ -13,7 +13,14 @@
 // go, the camera list and the active camera, the one stereo settings object,
 // the OpenGL version record, the scene's box parameters, the lights' arrays,
 // the clip ranges, the time-line rows and the shared memo text.
+//
+// The render pass asks it for what later parts of the program draw or decide
+// (the manipulator, the lights' beams and glyphs, the cameras' glyphs and
+// paths, the hot spots, the POV-Ray camera and its focal blur, the running
+// animation export, the image and isosurface sequences) and hands snapshots
+// to a SnapshotWriter_cls. Every default draws nothing and changes nothing.
 // GUI thread only.
+#include <cstdint>
 #include <vector>
 
 #include <wx/string.h>
@@ -21,9 +28,31 @@
 #include "view/CameraRecord.h"
 #include "view/GLVersionInfo.h"
 
+class DrawingBoxNode_cls;
+class MainGLCanvas_cls;
 class Parameter_cls;
 class StereoGram_cls;
 class wxWindow;
+
+// One image read from a view: BGRA bytes, bottom row first.
+struct ViewImage {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// Where snapshots go. Eye 0 is a mono view's image, 1 and 2 the left and
+// right images of a stereo view. The default keeps nothing.
+class SnapshotWriter_cls {
+public:
+    virtual ~SnapshotWriter_cls() = default;
+    // Asks for the file of a one-shot snapshot; false when cancelled.
+    virtual bool ChooseFile() { return false; }
+    virtual void SaveToChosenFile(const ViewImage& image, int eye) {}
+    virtual void CopyToClipboard(const ViewImage& image) {}
+    // One frame of a recorded image sequence at the step index.
+    virtual void SaveSequenceFrame(const ViewImage& image, int32_t step, int eye) {}
+};
 
 class ViewCamera_cls {
 public:
@@ -84,7 +113,56 @@ public:
     virtual wxString GetMemo() { return memo; }
     virtual void SetMemo(const wxString& text) { memo = text; }
 
+    // ---- render pass
+    // A view starts to render: the main loop's frame pacing starts anew.
+    virtual void MarkFrameStart() {}
+    // Milliseconds on the main window's load stopwatch.
+    virtual long GetLoadStopwatchTime() { return 0; }
+    // Brings every time-dependent setting to the current time.
+    virtual void ApplySettings() {}
+    // Whether the time-line row of the label is selected.
+    virtual bool IsParameterSelected(const wxString& label) { return false; }
+    // Fresh roots of the drawing-box tree; the default builds them from the
+    // tree's settings node, without file checks.
+    virtual void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots);
+    // Sub-passes of an off-screen frame: the camera list's
+    // "EnsembleSampleNum=" while its "UseEnsemble=" is on, else 1.
+    virtual int GetEnsembleSampleCount() { return 1; }
+    // Ensemble sample k of n: the record jittered about the focus point by
+    // the POV-Ray focal blur; unchanged while focal blur is off.
+    virtual void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
+                                double eyeSeparation)
+    {
+    }
+    // The POV-Ray camera's projection (0 perspective) and half-angle of its
+    // diagonal in radians, which the tree culls with; the default is the
+    // default camera: perspective, 45 degrees at 4:3.
+    virtual int GetPovCameraType() { return 0; }
+    virtual double GetPovCameraAngle();
+    // An animation export of the POV-Ray controller is running.
+    virtual bool IsExportRunning() { return false; }
+    // The lights: the camera that camera-relative lights follow, the spot
+    // and beam settings of an OpenGL light, and their glyphs.
+    virtual void SetLightParentCamera(const CameraRecord_cls& record) {}
+    virtual void SetupGLLight(int glLight, int index, const float* position, const float* colour) {}
+    virtual void DrawLights(double size, const CameraRecord_cls& view) {}
+    // Camera glyphs and paths, seen from the view's position, and the hot
+    // spots' point glyphs.
+    virtual void DrawCameras(const CameraRecord_cls& view) {}
+    virtual void DrawHotSpots() {}
+    // The manipulator of the parameter under it (none by default).
+    virtual bool HasGizmoParameter() { return false; }
+    virtual void DrawActiveGizmo(MainGLCanvas_cls& view, double distance) {}
+    // The image sequence: whether the view feeds it, its outline, and the
+    // isosurface sequence's export of the current frame.
+    virtual bool FeedsImageSequence(const MainGLCanvas_cls& view) { return false; }
+    virtual void DrawSequenceOutline(MainGLCanvas_cls& view) {}
+    virtual void ExportIsosurfaceFrame() {}
+    // Where snapshots go.
+    virtual SnapshotWriter_cls& GetSnapshotWriter() { return snapshotWriter; }
+
 private:
+    SnapshotWriter_cls snapshotWriter;
     GLVersionInfo_cls glVersion;
     wxString memo = wxT("Memo");
 };

@@ -68,7 +68,10 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
     const Rgb colours[5] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}};
     for (int i = 0; i < 5; ++i) {
         const float rgb[3] = {colours[i][0] / 255.0f, colours[i][1] / 255.0f, colours[i][2] / 255.0f};
-        frame->GetCanvas(i)->SetBGColor(rgb, 0);
+        MainGLCanvas_cls* view = frame->GetCanvas(i);
+        view->SetBGColor(rgb, 0);
+        // The grid and box drawn by default would cross the middle.
+        view->showGrid.flag = view->showBox.flag = view->showWire.flag = view->showItems.flag = false;
     }
     frame->Show();
     Post(frame, cmd::ExtraPanel);

@@ -220,6 +220,16 @@ TEST(DF3Frame, FiltersRunWhenStaleAndBlendOnlyANextFrameOfEqualSizes)
     EXPECT_EQ(slot.lastNext, sameSize.volume.get());
 }
 
+TEST(DF3Frame, AFrameWithoutVoxelsFiltersNothing)
+{
+    RecordingOwner slot;
+    DF3Frame_cls empty(&slot);
+    EXPECT_FALSE(empty.ApplyFilters());
+    slot.changed = true;
+    EXPECT_FALSE(empty.ApplyFilters());
+    EXPECT_EQ(slot.runs, 0);
+}
+
 TEST(DF3Frame, CopiedFrameOwnsItsBlocksAndJobs)
 {
     vxtest::TempDir dir;

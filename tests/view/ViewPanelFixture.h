@@ -5,6 +5,7 @@
 // the main window: it records the commands the views post, holds cameras,
 // stereo settings, the box parameters and the memo text.
 #include <array>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -82,6 +83,26 @@ public:
         ViewHost_cls::SetMemo(text);
     }
 
+    int GetLightArrays(float* positions, float* colours, float* linearFade, float* quadraticFade) override
+    {
+        for (int i = 0; i < lightCount * 4; ++i) {
+            positions[i] = 1.0f;
+            colours[i] = 1.0f;
+        }
+        return lightCount;
+    }
+    bool IsExportRunning() override { return exportRunning; }
+    int GetEnsembleSampleCount() override { return ensembleCount; }
+    void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls&, int k, int, double) override
+    {
+        focalSamples.push_back(k);
+    }
+    void DrawCameras(const CameraRecord_cls& view) override
+    {
+        if (drawOverlay) drawOverlay();
+    }
+    SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots ? *snapshots : ViewHost_cls::GetSnapshotWriter(); }
+
     // Cameras at distinct places, all following the host's stereo settings.
     void AddCameras(int count)
     {
@@ -102,6 +123,13 @@ public:
     std::vector<wxString> selectedRows;
     int memoReads = 0;
     int memoWrites = 0;
+    int lightCount = 0;
+    bool exportRunning = false;
+    int ensembleCount = 1;
+    std::vector<int> focalSamples;
+    // Drawn among the overlays of every eye pass.
+    std::function<void()> drawOverlay;
+    SnapshotWriter_cls* snapshots = nullptr;
 };
 
 class ViewPanels : public testing::Test {

@@ -28,17 +28,20 @@ std::array<int, 3> MiddlePixel(MainGLCanvas_cls& view)
     return {rgba[0], rgba[1], rgba[2]};
 }
 
-void SetBackground(MainGLCanvas_cls& view, float r, float g, float b)
+// The view shows its background alone: the grid, box and items that views
+// draw by default would cross its middle.
+void ShowOnlyBackground(MainGLCanvas_cls& view, float r, float g, float b)
 {
     const float rgb[3] = {r, g, b};
     view.SetBGColor(rgb, 0);
+    view.showGrid.flag = view.showBox.flag = view.showWire.flag = view.showItems.flag = false;
 }
 
 TEST_F(ViewPanels, FirstPaintSetsUpOnceAndClearsToTheBackground)
 {
     ASSERT_TRUE(ShowViews());
     ViewSharedGL& shared = GetViewState().gl;
-    SetBackground(*View(0), 1.0f, 0.0f, 0.0f);
+    ShowOnlyBackground(*View(0), 1.0f, 0.0f, 0.0f);
     ASSERT_TRUE(View(0)->Render());
     EXPECT_TRUE(View(0)->IsGLReady());
     ASSERT_TRUE(shared.IsBuilt());
@@ -80,7 +83,7 @@ TEST_F(ViewPanels, ViewsOutliveTheFirstViewsPanel)
     const float shades[4][3] = {{0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}};
     for (int i = 1; i < 5; ++i) {
         EXPECT_EQ(View(i)->GetLinkedViews().size(), 3u) << "view 0 left every list";
-        SetBackground(*View(i), shades[i - 1][0], shades[i - 1][1], shades[i - 1][2]);
+        ShowOnlyBackground(*View(i), shades[i - 1][0], shades[i - 1][1], shades[i - 1][2]);
         ASSERT_TRUE(View(i)->Render());
         EXPECT_EQ(MiddlePixel(*View(i)), (std::array<int, 3>{static_cast<int>(shades[i - 1][0] * 255),
                                                              static_cast<int>(shades[i - 1][1] * 255),
@@ -119,7 +122,7 @@ TEST_F(ViewPanels, ASetUpAfterAReleaseBuildsAgain)
     ASSERT_TRUE(viewtest::YieldUntil([again] {
         return again->GetView()->IsShownOnScreen() && again->GetView()->GetClientSize().x > 20;
     }));
-    SetBackground(*again->GetView(), 0.0f, 0.0f, 1.0f);
+    ShowOnlyBackground(*again->GetView(), 0.0f, 0.0f, 1.0f);
     ASSERT_TRUE(again->GetView()->Render());
     EXPECT_TRUE(GetViewState().gl.IsBuilt());
     EXPECT_NE(GetShaderManager(), nullptr);

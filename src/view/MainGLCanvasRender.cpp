@@ -1,0 +1,564 @@
+// The render pass of a view: the skip rules, one frame with its eyes, faces
+// and sub-passes, the off-screen targets and their composition, the stereo
+// combination of the eyes, and the reuse of the last frame.
+#include <algorithm>
+#include <cmath>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <wx/dcclient.h>
+#include <wx/toplevel.h>
+
+#include "animation/SceneTime.h"
+#include "app/CommandIds.h"
+#include "core/DF3SeqCtrl.h"
+#include "filters/FilterGlobals.h"
+#include "platform/GLEntryPoints.h"
+#include "view/DrawingBoxNode.h"
+#include "view/GLText.h"
+#include "view/GLTexture.h"
+#include "view/MainGLCanvas.h"
+#include "view/OverlayIcon.h"
+#include "view/QuadMesh.h"
+#include "view/RenderTarget.h"
+#include "view/ShaderManager.h"
+#include "view/StereoGram.h"
+#include "view/TargetComposition.h"
+#include "view/TreeBoxRule.h"
+#include "view/ViewShared.h"
+
+namespace {
+
+constexpr int kTargetSizes[MainGLCanvas_cls::kTargetSizeCount] = {256, 512, 1024, 2048, 4096};
+// Fish-eye and panoramic faces are drawn square with a right angle.
+constexpr int kFaceSize = 256;
+constexpr double kFaceAngle = 90.0;
+
+bool renderingFlag = false;
+float lineScaleNow = 1.0f;
+
+// The projection of the default POV-Ray camera: 45 degrees at 4:3.
+double DefaultPovCameraAngle()
+{
+    const double half = std::tan(45.0 * 3.14159 / 180.0 / 2.0);
+    return std::atan(std::sqrt(half * (4.0 / 3.0) * half * (4.0 / 3.0) + half * half));
+}
+
+void FillFilterCamera(const CameraRecord_cls& record)
+{
+    FilterCameraRecord& camera = GetFilterGlobals().camera;
+    for (int i = 0; i < 3; ++i) {
+        camera.position[i] = record.position[i];
+        camera.anchor[i] = record.anchor[i];
+        camera.direction[i] = record.frame.direction[i];
+        camera.up[i] = record.frame.up[i];
+        camera.side[i] = record.frame.side[i];
+    }
+}
+
+} // namespace
+
+void DrawTexturedRect(double x0, double y0, double x1, double y1)
+{
+    glBegin(GL_QUADS);
+    glTexCoord2d(0, 0);
+    glVertex2d(x0, y0);
+    glTexCoord2d(1, 0);
+    glVertex2d(x1, y0);
+    glTexCoord2d(1, 1);
+    glVertex2d(x1, y1);
+    glTexCoord2d(0, 1);
+    glVertex2d(x0, y1);
+    glEnd();
+}
+
+namespace {
+
+// The fish-eye grid laid over a composed image, in the current geometry.
+template <typename DrawShape>
+void DrawFishEyeGridOver(DrawShape drawShape)
+{
+    GLTexture_cls* grid = GetViewState().gl.fishEyeGridTexture.get();
+    if (!grid) return;
+    // The grid picture is white throughout with its lines in the alpha, so
+    // the lines are laid over the image by their alpha, tinted pink at half
+    // strength; blending by colour alone would wash the whole image pink.
+    glEnable(GL_BLEND);
+    glDisable(GL_LIGHTING);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1.0f, 0.5f, 0.5f, 0.5f);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    grid->Bind();
+    glDisable(GL_DEPTH_TEST);
+    drawShape();
+}
+
+} // namespace
+
+bool IsViewRendering() { return renderingFlag; }
+
+float GetViewLineScale() { return lineScaleNow; }
+
+void SetViewRenderingFlag(bool on) { renderingFlag = on; }
+
+double ViewHost_cls::GetPovCameraAngle() { return DefaultPovCameraAngle(); }
+
+void ViewHost_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots)
+{
+    roots.clear();
+    if (DrawingBoxNode_cls* settings = GetDrawingBoxTreeState().settingsNode)
+        DrawingBoxNode_cls::Build(*settings, roots, {}, nullptr, false);
+}
+
+// ---- paint
+
+bool MainGLCanvas_cls::PaintView()
+{
+    if (!IsShownOnScreen()) return false;
+    if (host->IsExportRunning() || ProjectLoadPending || renderingFlag || GetFilterGlobals().loadCounter != 0 ||
+        FilterBusyFlag.load() != 0)
+        return false;
+    renderingFlag = true;
+    host->MarkFrameStart();
+    RefilterCurrentFrames();
+    bool drawn = false;
+    DF3SeqCtrl_cls* data = GetViewState().dataController;
+    if (showData.flag && data && !data->PrepareCurrentFrames()) {
+        // The frame is not there yet: every view tries again later.
+        if (wxWindow* top = wxGetTopLevelParent(this)) PostCommandEvent(top, cmd::RedrawViews);
+    } else {
+        drawn = Render();
+    }
+    renderingFlag = false;
+    return drawn;
+}
+
+void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
+{
+    wxPaintDC dc(this);
+    PaintView();
+}
+
+void MainGLCanvas_cls::OnSize(wxSizeEvent& event)
+{
+    SetProjectionSizeFromClient();
+    event.Skip();
+}
+
+void MainGLCanvas_cls::RefilterCurrentFrames()
+{
+    DF3SeqCtrl_cls* data = GetViewState().dataController;
+    if (!data) return;
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        if (!data->IsFilterChanged(slot, false)) continue;
+        // Textures, copies and voxels: the frame is read and filtered anew.
+        data->FreeFrame(slot, data->GetFrameIndex(slot, -1), 3, false);
+        data->ForgetFileCheck(-1);
+    }
+    if (data->ApplyFiltersToCurrentFrames()) wanted.ForceRedraw();
+}
+
+// ---- one frame
+
+bool MainGLCanvas_cls::DrawsOffscreen() { return UsesOffscreen() && RenderTargetsAvailable(); }
+
+void MainGLCanvas_cls::EnsureTargets(int size)
+{
+    for (auto* row : {&rowA, &rowB}) {
+        for (auto& target : *row) {
+            if (!target) target = std::make_unique<RenderTarget_cls>(size, size);
+            target->SetSize(size, size);
+            target->Create(false);
+        }
+    }
+}
+
+bool MainGLCanvas_cls::Render()
+{
+    if (!MakeCurrent()) return false;
+    InitGL();
+    ViewProcessState& shared = GetViewState();
+    if (shared.gl.shaderManager) shared.gl.shaderManager->ResetFogCache();
+    const wxSize client = GetClientSize();
+    const int width = std::max(client.x, 1);
+    const int height = std::max(client.y, 1);
+    if (GetViewMode() == kModeCopyOfView0)
+        for (MainGLCanvas_cls* other : linkedViews)
+            if (other->GetPanelIndex() == 0) viewRecord = other->viewRecord;
+
+    CameraRecord_cls cullRecord;
+    if (ViewCamera_cls* active = host->GetActiveCamera()) cullRecord = active->GetCameraRecord();
+    if (IsFishEye()) ApplyStereoPitch(&cullRecord);
+    std::vector<DrawingBoxNode_cls> nodes;
+    PrepareBoxTree(nodes, cullRecord);
+
+    const double distance = GetAnchorDistance();
+    double sceneScale = 0.0001;
+    while (sceneScale * 10.0 < distance) sceneScale *= 10.0;
+
+    SetTextWindowSize(width, height);
+    projection.perspective = !IsOrtho();
+    LimitViewAngle();
+    host->ApplySettings();
+
+    DF3SeqCtrl_cls* data = shared.dataController;
+    const int sceneFrame = data ? data->GetSceneTime().GetCurrentFrame() : 0;
+    if (sceneFrame != drawnSceneFrame) SyncViewFromCamera();
+    if (linkedCamera && GetViewMode() == kModeFree) viewRecord.LookAt(shared.anchor.position);
+
+    const CameraRecord_cls saved = viewRecord;
+    // Fills the light arrays as well.
+    CaptureRenderState(width, height);
+    drawnSceneFrame = sceneFrame;
+    const bool stereo = IsStereo();
+    const int eyes = stereo ? 2 : 1;
+    // Without pixel buffers there is nothing to reuse.
+    bool reuse = wanted.IsSame(drawn) && BufferObjectsAvailable();
+    for (int eye = 0; eye < eyes; ++eye) reuse = reuse && eyeBuffers[eye].IsCaptured();
+
+    if (!reuse) {
+        ++sceneDrawCount;
+        const bool offscreen = DrawsOffscreen();
+        const int size = kTargetSizes[std::min<uint32_t>(fboSize.value, kTargetSizeCount - 1)];
+        const bool warped = offscreen && (IsFishEye() || IsPanoramic());
+        for (int eye = 0; eye < eyes; ++eye) {
+            if (offscreen) EnsureTargets(size);
+            viewRecord = saved;
+            if (stereo) OffsetViewForEye(eye + 1);
+            const int faces = warped ? 4 : 1;
+            float lineScale = 1.0f;
+            if (offscreen) lineScale *= rowA[0]->GetLineScale(std::max(width, height));
+            lineScaleNow = lineScale;
+            const double angle = projection.angle;
+            RenderEye(eye, faces, lineScale, distance, sceneScale, saved, nodes);
+            projection.angle = angle;
+            projection.SetSize(width, height);
+            if (warped && IsFishEye()) {
+                if (!composeTarget) composeTarget = std::make_unique<RenderTarget_cls>(size, size);
+                composeTarget->SetSize(size, size);
+                composeTarget->Create(false);
+                composeTarget->Begin(1);
+                ComposeEyeTargets(size, size);
+                EndRenderTarget(composeTarget.get());
+                glViewport(0, 0, width, height);
+                SetClearColour(1);
+                glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                glDisable(GL_TEXTURE_1D);
+                glEnable(GL_TEXTURE_2D);
+                glDisable(GL_LIGHTING);
+                glDisable(GL_CULL_FACE);
+                const QuadMesh_cls* mesh = shared.lensMesh.get();
+                if (distortion.flag && mesh) {
+                    composeTarget->Bind();
+                    glColor4f(1, 1, 1, 1);
+                    mesh->SetupCamera(width, height);
+                    mesh->Draw(static_cast<double>(width) / height, 1.0, 0);
+                    glEnable(GL_BLEND);
+                    if (fisheyeGrid.flag)
+                        DrawFishEyeGridOver([&] { mesh->Draw(static_cast<double>(width) / height, 1.0, -1); });
+                    glColor4f(1, 1, 1, 1);
+                    glBlendFunc(GL_ZERO, GL_SRC_COLOR);
+                    if (GLTexture_cls* mask = shared.gl.maskTexture.get()) {
+                        mask->Bind();
+                        mesh->Draw(static_cast<double>(width) / height, 1.0, -1);
+                    }
+                } else {
+                    Begin2DOverlay(width, height);
+                    glDisable(GL_DEPTH_TEST);
+                    composeTarget->Bind();
+                    glColor4f(1, 1, 1, 1);
+                    const double left = (width - height) / 2.0;
+                    DrawTexturedRect(left, 0, left + height, height);
+                    if (fisheyeGrid.flag)
+                        DrawFishEyeGridOver([&] { DrawTexturedRect(left, 0, left + height, height); });
+                    End2DOverlay();
+                }
+                glBindTexture(GL_TEXTURE_2D, 0);
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                glDisable(GL_BLEND);
+                glDisable(GL_TEXTURE_2D);
+                glEnable(GL_DEPTH_TEST);
+            } else {
+                ComposeEyeTargets(width, height);
+            }
+            eyeBuffers[eye].Capture(width, height);
+        }
+        viewRecord = saved;
+        BeginProjection();
+        LoadProjection();
+        LoadViewMatrix();
+        if (stereo) ComposeStereo(width, height, false);
+    } else {
+        viewRecord = saved;
+        BeginProjection();
+        LoadProjection();
+        LoadViewMatrix();
+        if (stereo)
+            ComposeStereo(width, height, true);
+        else
+            eyeBuffers[0].Draw(width, height, 0, 0);
+    }
+    lineScaleNow = 1.0f;
+
+    if (showItems.flag) DrawCornerAxes(saved);
+    SaveFrameImages(width, height);
+
+    viewRecord = saved;
+    const double angle = projection.angle;
+    if (IsFishEye() || IsPanoramic()) {
+        const double whole = std::trunc(angle);
+        projection.angle = whole - whole * whole / 360.0;
+    }
+    BeginProjection();
+    LoadProjection();
+    LoadViewMatrix();
+    projection.angle = angle;
+
+    glLineWidth(1);
+    glClearDepth(1);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_BLEND);
+    DrawStatusText(width, height);
+
+    if (shared.activeView == this) {
+        ManipulatorIcons& icons = GetManipulatorIcons();
+        const int mode = shared.gizmo.mode;
+        Begin2DOverlay(width, height);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        icons.scale.Draw(width, mode == ManipulatorIcons::kScaleMode);
+        icons.rotation.Draw(width, mode == ManipulatorIcons::kRotationMode);
+        icons.translation.Draw(width, mode == ManipulatorIcons::kTranslationMode);
+        glDisable(GL_TEXTURE_2D);
+        glDisable(GL_BLEND);
+        glEnable(GL_DEPTH_TEST);
+        End2DOverlay();
+    }
+
+    SwapBuffers();
+    drawnSceneFrame = sceneFrame;
+    return true;
+}
+
+// ---- one eye
+
+void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
+                                 const CameraRecord_cls& eyeRecord, std::vector<DrawingBoxNode_cls>& nodes)
+{
+    FillFilterCamera(eyeRecord);
+    ViewProcessState& shared = GetViewState();
+    const bool offscreen = DrawsOffscreen();
+    const int count = offscreen ? std::clamp(host->GetEnsembleSampleCount(), 1, 64) : 1;
+    auto& targets = count == 1 ? rowA : rowB;
+    const bool warped = offscreen && (IsFishEye() || IsPanoramic());
+    const bool stereo = IsStereo();
+    StereoGram_cls* stereoSettings = GetStereo();
+    const double eyeSeparation = stereoSettings ? stereoSettings->distanceOfEyes.GetValue()[0] : 0.0;
+    const int size = kTargetSizes[std::min<uint32_t>(fboSize.value, kTargetSizeCount - 1)];
+    const wxSize client = GetClientSize();
+
+    for (int face = 0; face < faces; ++face) {
+        CameraRecord_cls faceRecord = viewRecord;
+        if (warped) {
+            const CameraRecord_cls view = viewRecord;
+            viewRecord = eyeRecord;
+            if (stereo) OffsetViewForEye(eye + 1);
+            ApplyStereoPitch(&viewRecord);
+            faceRecord = viewRecord;
+            viewRecord = view;
+            if (IsPanoramic())
+                TurnPanoramaFace(faceRecord, face);
+            else
+                TurnFishEyeFace(faceRecord, face);
+        }
+        for (int sample = 0; sample < count; ++sample) {
+            if (warped) {
+                projection.angle = kFaceAngle;
+                projection.SetSize(kFaceSize, kFaceSize);
+            }
+            if (shared.gl.shaderManager) shared.gl.shaderManager->SetEnsembleSample(sample);
+            viewRecord = faceRecord;
+            if (sample > 0) host->GetFocalSample(viewRecord, shared.anchor, sample, count, eyeSeparation);
+            BeginProjection();
+            LoadProjection();
+            SetProjectionSizeFromClient();
+            LoadViewMatrix();
+            if (warped) projection.SetSize(client.x, client.y);
+            RenderTarget_cls* target = offscreen ? targets[static_cast<std::size_t>(face)].get() : nullptr;
+            if (target) {
+                targetSize = size;
+                target->SetSize(size, size);
+                target->Begin(1);
+            }
+            glLineWidth(lineScale);
+            glPointSize(lineScale);
+            glColorMask(1, 1, 1, 1);
+            ClearBackground();
+            if (stereo && stereoSettings) stereoSettings->SetColorMask(eye);
+            DrawSceneLayers(distance, sceneScale, nodes);
+            glClearDepth(1);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glDepthFunc(GL_LEQUAL);
+            DrawOverlayItems(distance);
+            DrawAnchorPoint(distance);
+            if (host->HasGizmoParameter()) host->DrawActiveGizmo(*this, distance);
+            StereoGram_cls::ResetColorMask();
+            if (target) {
+                EndRenderTarget(target);
+                if (count > 1) AccumulateSubPass(face, sample, count);
+            }
+        }
+    }
+    if (shared.gl.shaderManager) shared.gl.shaderManager->SetEnsembleSample(0);
+}
+
+void MainGLCanvas_cls::AccumulateSubPass(int face, int subPass, int count)
+{
+    RenderTarget_cls* sum = rowA[static_cast<std::size_t>(face)].get();
+    RenderTarget_cls* sample = rowB[static_cast<std::size_t>(face)].get();
+    if (!sum || !sample) return;
+    glDisable(GL_STENCIL_TEST);
+    sum->Begin(subPass == 0 ? 1 : 0);
+    const platform::GLEntryTable& gl = platform::GLEntries();
+    glEnable(GL_BLEND);
+    if (gl.glBlendFuncSeparate)
+        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
+    else
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    glColor4f(1, 1, 1, 1.0f / static_cast<float>(count));
+    ShaderManager_cls* shaders = GetViewState().gl.shaderManager;
+    if (shaders && shaders->IsAvailable()) shaders->BeginBaseColor();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glLoadIdentity();
+    gluOrtho2D(0, 1, 0, 1);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glLoadIdentity();
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    sample->Bind();
+    DrawTexturedRect(0, 0, 1, 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopMatrix();
+    glMatrixMode(GL_PROJECTION);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    if (shaders && shaders->IsAvailable()) shaders->UseFixedFunction();
+    EndRenderTarget(sum);
+}
+
+void MainGLCanvas_cls::ComposeEyeTargets(int width, int height)
+{
+    if (!DrawsOffscreen() || !rowA[0]) return;
+    // The targets are laid in as they are: nothing the scene left switched on
+    // may light, fog or blend them.
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_BLEND);
+    glDisable(GL_STENCIL_TEST);
+    SetClearColour(1);
+    ViewProjection_cls copy = projection;
+    copy.SetSize(width, height);
+    const FaceTargets targets = {rowA[0].get(), rowA[1].get(), rowA[2].get(), rowA[3].get()};
+    const bool warped = IsFishEye() || IsPanoramic();
+    ComposeTargets(targets, warped ? 4 : 1, copy, IsPanoramic());
+}
+
+void MainGLCanvas_cls::ComposeStereo(int width, int height, bool reuse)
+{
+    StereoGram_cls* stereo = GetStereo();
+    if (!stereo) return;
+    // The full path ends its eyes with the right eye's picture in the back
+    // buffer, which its pixel buffer holds exactly; a reused frame puts it
+    // back first, so both paths combine the eyes over the same picture.
+    if (reuse) eyeBuffers[1].Draw(width, height, 0, 0);
+    switch (stereo->GetEyeMode()) {
+    case StereoGram_cls::kLeft:
+        eyeBuffers[0].Draw(width, height, 0, 0);
+        break;
+    case StereoGram_cls::kLineByLine:
+        eyeBuffers[0].Draw(width, height, 1, stereo->flip ? 1 : 0);
+        break;
+    case StereoGram_cls::kRedCyan:
+    case StereoGram_cls::kYellowBlue:
+        stereo->SetColorMask(1);
+        eyeBuffers[1].Draw(width, height, 0, 0);
+        stereo->SetColorMask(0);
+        eyeBuffers[0].Draw(width, height, 2, 0);
+        StereoGram_cls::ResetColorMask();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- matrix steps
+
+void MainGLCanvas_cls::BeginProjection() { projection.BeginProjection(); }
+
+void MainGLCanvas_cls::LoadProjection()
+{
+    // While an image sequence is recorded the view shows the output's part
+    // of a taller picture; not yet recorded here, so the record applies as is.
+    projection.ApplyProjection(viewRecord);
+}
+
+void MainGLCanvas_cls::SetProjectionSizeFromClient()
+{
+    const wxSize client = GetClientSize();
+    projection.SetSize(std::max(client.x, 1), std::max(client.y, 1));
+}
+
+void MainGLCanvas_cls::LoadViewMatrix()
+{
+    viewRecord.LoadViewMatrix(GL_MODELVIEW);
+    glGetDoublev(GL_MODELVIEW_MATRIX, modelMatrix);
+    glGetDoublev(GL_PROJECTION_MATRIX, projectionMatrix);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+}
+
+void MainGLCanvas_cls::SetClearColour(int i)
+{
+    const float* rgb = i == 1 ? bgColor1.values : bgColor0.values;
+    glClearColor(rgb[0], rgb[1], rgb[2], 1.0f);
+}
+
+double MainGLCanvas_cls::GetAnchorDistance() const
+{
+    const double* anchor = GetViewState().anchor.position;
+    double sum = 0.0;
+    for (int i = 0; i < 3; ++i) sum += (viewRecord.position[i] - anchor[i]) * (viewRecord.position[i] - anchor[i]);
+    return std::sqrt(sum);
+}
+
+// ---- box tree
+
+void MainGLCanvas_cls::PrepareBoxTree(std::vector<DrawingBoxNode_cls>& nodes, const CameraRecord_cls& camera)
+{
+    DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+    if (state.settingsNode)
+        state.settingsNode->SetDisplayFlags(showWire.flag, showBox.flag,
+                                            host->IsParameterSelected(wxT("[Box Size]")) ? 1 : 0);
+    host->BuildDrawingBoxTree(nodes);
+    for (DrawingBoxNode_cls& node : nodes) DrawingBoxNode_cls::MeasureFromFocus(node, viewRecord.position);
+    std::sort(nodes.begin(), nodes.end(), DrawingBoxNode_cls::IsFartherThan);
+    const int type = host->GetPovCameraType();
+    const double angle = host->GetPovCameraAngle();
+    for (DrawingBoxNode_cls& node : nodes) DrawingBoxNode_cls::CullByCamera(node, camera, type, angle);
+    leafCount = CountLeaves(nodes, false);
+    const TreeBoxRule_cls* rule = state.treeRule;
+    flaggedLeafCount = rule && rule->scanFile.flag ? CountLeaves(nodes, true) : leafCount;
+}
+
+int32_t MainGLCanvas_cls::CountLeaves(std::vector<DrawingBoxNode_cls>& nodes, bool onlyWithFiles)
+{
+    GetDrawingBoxTreeState().countedLeafNames.clear();
+    int32_t count = 0;
+    for (DrawingBoxNode_cls& node : nodes) count += node.CountLeaves(onlyWithFiles);
+    return count;
+}

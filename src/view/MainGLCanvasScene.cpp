@@ -1,0 +1,315 @@
+// The scene of one eye pass: background, the difference-object layers, the
+// lights, fog, display objects, the grid and the volumes drawn through the
+// drawing-box tree, then the overlays drawn into the scene.
+#include <algorithm>
+#include <cmath>
+
+#include <GL/gl.h>
+#include <GL/glu.h>
+
+#include "animation/SceneTime.h"
+#include "core/DF3SeqCtrl.h"
+#include "filters/FilterKinds.h"
+#include "view/DrawingBoxNode.h"
+#include "view/GLGlyphs.h"
+#include "view/GLGrids.h"
+#include "view/GLTransforms.h"
+#include "view/MainGLCanvas.h"
+#include "view/StereoGram.h"
+#include "view/TreeBoxRule.h"
+#include "view/ViewShared.h"
+
+namespace {
+
+constexpr int kGLLights = 8;
+// The fog distances that mean "no fog": none at all, and from 9998 on a
+// colour only.
+constexpr double kNoFog = -1.0;
+constexpr double kColourOnlyFog = 9998.0;
+
+double CurrentSceneTime()
+{
+    DF3SeqCtrl_cls* data = GetViewState().dataController;
+    return data ? data->GetSceneTime().GetTime(-1) : 0.0;
+}
+
+} // namespace
+
+double MainGLCanvas_cls::GetGlobalFog(float colour[3])
+{
+    colour[0] = colour[1] = colour[2] = 0.0f;
+    DF3SeqCtrl_cls* data = GetViewState().dataController;
+    return data ? data->GetFogByName(colour, wxT("Global")) : kNoFog;
+}
+
+bool MainGLCanvas_cls::ShowsDifferenceObject()
+{
+    DF3SeqCtrl_cls* data = GetViewState().dataController;
+    return data && data->HasFilterOfType(kKindDiffObject);
+}
+
+void MainGLCanvas_cls::ClearBackground()
+{
+    float colour[3];
+    if (GetGlobalFog(colour) != kNoFog)
+        glClearColor(colour[0], colour[1], colour[2], 1.0f);
+    else
+        SetClearColour(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
+}
+
+void MainGLCanvas_cls::DrawSceneLayers(double distance, double sceneScale, std::vector<DrawingBoxNode_cls>& nodes)
+{
+    float colour[3];
+    const double fog = GetGlobalFog(colour);
+    if (ShowsDifferenceObject()) {
+        // Layer 1 keeps the farthest depth (inside the difference objects),
+        // layer 2 the nearest outside them.
+        glClearDepth(0);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(GL_GREATER);
+        DrawScene(distance, sceneScale, fog, colour, nodes, 1);
+        glClearDepth(1);
+        glDepthFunc(GL_LESS);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        DrawScene(distance, sceneScale, fog, colour, nodes, 2);
+    } else {
+        glClearDepth(1);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glDepthFunc(GL_LESS);
+        DrawScene(distance, sceneScale, fog, colour, nodes, 0);
+    }
+    glClearDepth(1);
+    glDepthFunc(GL_LESS);
+}
+
+void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogValue, const float* fogColour,
+                                 std::vector<DrawingBoxNode_cls>& nodes, int layer)
+{
+    DF3SeqCtrl_cls* data = GetViewState().dataController;
+    const double time = CurrentSceneTime();
+
+    glDisable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    if (data) data->BeginVolumeDraw();
+
+    if (gridAntialias.flag) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LINE_SMOOTH);
+    }
+    DrawGrid(distance, sceneScale);
+
+    double lightPoint[3] = {0.003, 0.003, -0.003};
+    if (ViewCamera_cls* active = host->GetActiveCamera()) host->SetLightParentCamera(active->GetCameraRecord());
+    host->GetFirstLightPosition(lightPoint, time);
+    SetupLights();
+
+    if (fogValue == kNoFog || fogValue >= kColourOnlyFog) {
+        glDisable(GL_FOG);
+    } else {
+        glEnable(GL_FOG);
+        glFogi(GL_FOG_MODE, GL_EXP);
+        glFogf(GL_FOG_DENSITY, static_cast<float>(1.0 / fogValue));
+        const GLfloat colour[4] = {fogColour[0], fogColour[1], fogColour[2], 1.0f};
+        glFogfv(GL_FOG_COLOR, colour);
+    }
+
+    VolumeDrawArgs objectArgs;
+    objectArgs.camera = &viewRecord;
+    auto drawObjects = [&](bool user, bool difference) {
+        if (data) data->DrawObjectsGL(time, objectArgs, user, difference);
+    };
+    glEnable(GL_CULL_FACE);
+    if (layer == 0) {
+        DrawGrid(distance, sceneScale);
+        glCullFace(GL_FRONT);
+        drawObjects(false, true);
+        glCullFace(GL_BACK);
+        drawObjects(true, false);
+    } else {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_ALWAYS, 1, ~0u);
+        glCullFace(GL_FRONT);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        drawObjects(false, true);
+        if (layer == 1) {
+            DrawGrid(distance, sceneScale);
+        } else {
+            glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+            DrawGrid(distance, sceneScale);
+            glCullFace(GL_BACK);
+            glStencilOp(GL_KEEP, GL_KEEP, GL_DECR);
+            drawObjects(true, true);
+        }
+    }
+    glDisable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+    if (layer == 1) glStencilFunc(GL_LEQUAL, 1, ~0u);
+    if (layer == 2) glStencilFunc(GL_EQUAL, 0, ~0u);
+
+    CameraRecord_cls boxRecord = viewRecord;
+    boxRecord.ClearPosition();
+    SetFrameFacingZ(boxRecord.frame, -1);
+    double angles[4] = {0.0, 0.0, 0.0, 0.0};
+    GetBoxRotateNow(angles);
+    boxRecord.frame.Roll(-angles[0]);
+    boxRecord.frame.Pitch(angles[1]);
+    boxRecord.frame.Yaw(-angles[2]);
+    boxRecord.frame.Roll(-angles[3]);
+    boxRecord.frame.Orthonormalize();
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    GLMultRecordFrame(boxRecord);
+    const TreeBoxRule_cls* rule = GetDrawingBoxTreeState().treeRule;
+    const bool nested = rule && rule->IsNestedGrid();
+    const int32_t layers = data ? data->GetMaxColorLayers() : 1;
+    for (int32_t i = 0; i < layers; ++i) {
+        if (data) data->SetColorLayer(i);
+        for (const DrawingBoxNode_cls& node : nodes) {
+            if (!node.visible && !(node.depth == 0 && nested)) continue;
+            DrawingBoxNode_cls::DrawGL(node, viewRecord, showData.flag, i == 0, lightPoint);
+        }
+    }
+    glPopMatrix();
+
+    if (data) data->EndVolumeDraw();
+    if (!gridAntialias.flag) {
+        glDisable(GL_BLEND);
+        glDisable(GL_LINE_SMOOTH);
+    }
+    glDisable(GL_FOG);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+}
+
+void MainGLCanvas_cls::SetupLights()
+{
+    const int count = std::max(lightCount, 1);
+    const int on = std::min(count, kGLLights);
+    for (int i = 0; i < kGLLights; ++i) {
+        const GLenum light = static_cast<GLenum>(GL_LIGHT0 + i);
+        if (i >= on) {
+            glDisable(light);
+            continue;
+        }
+        glEnable(light);
+        // Every light that is switched on takes its values from the arrays,
+        // the eighth as well.
+        const float* position = lightPositions + i * 4;
+        const float* colour = lightColours + i * 4;
+        glLightfv(light, GL_POSITION, position);
+        glLightfv(light, GL_DIFFUSE, colour);
+        glLightfv(light, GL_AMBIENT, colour);
+        glLightfv(light, GL_SPECULAR, colour);
+        glLightf(light, GL_LINEAR_ATTENUATION, lightLinearFade[i]);
+        glLightf(light, GL_QUADRATIC_ATTENUATION, lightQuadraticFade[i]);
+        host->SetupGLLight(static_cast<int>(light), i, position, colour);
+    }
+}
+
+void MainGLCanvas_cls::DrawGrid(double distance, double sceneScale)
+{
+    glDisable(GL_TEXTURE_2D);
+    if (!showGrid.flag) return;
+    glColor3f(0.3f, 0.3f, 0.3f);
+    switch (gridType.value) {
+    case 0: DrawSquareGrid(sceneScale); break;
+    case 1:
+        DrawSquareGrid(sceneScale);
+        DrawPolarGrid(sceneScale);
+        break;
+    case 2: DrawSphereGrid(sceneScale); break;
+    default: break;
+    }
+    // A tag stays readable only while its axis is not seen end-on.
+    for (int axis = 0; axis < 3; ++axis) {
+        const double cosine = viewRecord.frame.direction[axis];
+        tagVisible[axis] = cosine > -0.9 && cosine < 0.9;
+        if (!tagVisible[axis]) continue;
+        for (int sign = 0; sign < 2; ++sign) {
+            double point[3] = {0.0, 0.0, 0.0};
+            point[axis] = (sign == 0 ? 0.35 : -0.35) * distance;
+            double z = 0.0;
+            double* out = tagPoints[axis * 2 + sign];
+            gluProject(point[0], point[1], point[2], modelMatrix, projectionMatrix, viewport, &out[0], &out[1], &z);
+        }
+    }
+}
+
+void MainGLCanvas_cls::DrawOverlayItems(double distance)
+{
+    if (!showItems.flag) return;
+    if (gridAntialias.flag) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_LINE_SMOOTH);
+    }
+    if (drawItemByXOR.flag) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
+    }
+    DrawAxisLockLine(distance);
+    host->DrawCameras(viewRecord);
+    ViewCamera_cls* active = host->GetActiveCamera();
+    StereoGram_cls* stereo = GetStereo();
+    if (active && stereo) stereo->DrawFocusMarker(active->GetCameraRecord(), CurrentSceneTime(), distance);
+    host->DrawLights(0.015 * distance, viewRecord);
+    host->DrawHotSpots();
+    if (showOtherCam.flag) {
+        for (MainGLCanvas_cls* other : linkedViews) {
+            DrawLinkedViewGlyph(0.01 * distance, other->viewRecord);
+            const int n = std::clamp(other->GetPanelIndex(), 0, 4);
+            const double* p = other->viewRecord.position;
+            double z = 0.0;
+            gluProject(p[0], p[1], p[2], modelMatrix, projectionMatrix, viewport, &linkedViewPoints[n][0],
+                       &linkedViewPoints[n][1], &z);
+        }
+    }
+    glDisable(GL_LINE_SMOOTH);
+}
+
+void MainGLCanvas_cls::DrawLinkedViewGlyph(double size, const CameraRecord_cls& record)
+{
+    glColor4f(0.8f, 0.2f, 0.2f, 0.5f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    GLMultRecordFrame(record);
+    glScaled(size, size, size);
+    glRotated(90.0, 0.0, 1.0, 0.0);
+    DrawCameraGlyph(0, 1.0, 35.0);
+    glPopMatrix();
+}
+
+void MainGLCanvas_cls::DrawAxisLockLine(double distance)
+{
+    const GizmoEditState& gizmo = GetViewState().gizmo;
+    if (gizmo.axisLock > 2 || gizmo.mode == GizmoEditState::kRotate) return;
+    static constexpr float kColours[3][3] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.8f, 0.2f}, {0.4f, 0.4f, 1.0f}};
+    const int axis = gizmo.axisLock;
+    glColor3fv(kColours[axis]);
+    double from[3] = {0.0, 0.0, 0.0};
+    double to[3] = {0.0, 0.0, 0.0};
+    from[axis] = -10.0 * distance;
+    to[axis] = 10.0 * distance;
+    glBegin(GL_LINES);
+    glVertex3dv(from);
+    glVertex3dv(to);
+    glEnd();
+}
+
+void MainGLCanvas_cls::DrawAnchorPoint(double distance)
+{
+    if (!showItems.flag) return;
+    glColor3f(0.2f, 1.0f, 1.0f);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    const double* anchor = GetViewState().anchor.position;
+    glTranslated(anchor[0], anchor[1], anchor[2]);
+    const double size = 0.02 * distance;
+    glScaled(size, size, size);
+    CallPrimitiveList(2);
+    glPopMatrix();
+}
