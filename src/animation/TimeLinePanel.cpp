@@ -8,6 +8,7 @@
 #include <wx/font.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
+#include <wx/log.h>
 #include <wx/toplevel.h>
 
 #include "animation/AnimationContext.h"
@@ -31,10 +32,18 @@ const wxPen& SeparatorPen()
     return pen;
 }
 
-// The key value dialog's window icon, shared by every strip.
-wxIcon& KeyDialogIcon()
+// The key value dialog's window icon, shared by every strip and loaded with
+// the first one. Started away from the run-time files, the dialog goes
+// without it rather than the program showing an error box.
+const wxIcon& KeyDialogIcon()
 {
-    static wxIcon icon;
+    static const wxIcon icon = [] {
+        wxIcon loaded;
+        const wxString path = wxS("ICONS/Numerical.ico");
+        wxLogNull quiet;
+        if (wxFileExists(path)) loaded.LoadFile(path, wxBITMAP_TYPE_ICO);
+        return loaded;
+    }();
     return icon;
 }
 
@@ -58,8 +67,7 @@ TimeLinePanel_cls::TimeLinePanel_cls(Parameter_cls* parameterIn, ParametersPanel
     popupMenu->Append(kInsertRemoveKeyId, wxGetTranslation(wxS("Insert/Remove Key")));
     popupMenu->Append(kEditKeyId, wxGetTranslation(wxS("Edit Key")));
     popupMenu->Append(kHidePanelId, wxGetTranslation(wxS("Hide this panel")));
-    if (!KeyDialogIcon().IsOk() && wxFileExists(wxS("ICONS/Numerical.ico")))
-        KeyDialogIcon().LoadFile(wxS("ICONS/Numerical.ico"), wxBITMAP_TYPE_ICO);
+    KeyDialogIcon();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 
     Bind(wxEVT_PAINT, &TimeLinePanel_cls::OnPaint, this);
