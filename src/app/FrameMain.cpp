@@ -20,6 +20,7 @@
 
 #include "animation/AnimationContext.h"
 #include "animation/CameraTopKeys.h"
+#include "animation/ParametersPanelList.h"
 #include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
@@ -631,6 +632,13 @@ void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
     const std::unique_ptr<CameraPathsLink_cls> old = std::move(cameraPaths);
     ReplaceLink(cameraPaths, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    // So do the camera rows of the time line; a list that binds none leaves
+    // them unassigned rather than showing parameters about to be freed.
+    if (auto* rowsPane = dynamic_cast<TimeLineRowsPane_cls*>(timeLinePane)) {
+        for (const wxChar* label : {wxS("[Cam XYZ]"), wxS("[Cam YPR]"), wxS("[Anc XYZ]")})
+            rowsPane->GetRowList()->SetPanelParameter(label, nullptr);
+        cameraPaths->BindFixedRows(*rowsPane);
+    }
     // The new cameras are evaluated, and the views follow them, at the next refresh.
     cameraReevaluation = true;
     if (frameViews) frameViews->RelinkCameras();
