@@ -245,14 +245,13 @@ void Parameter_cls::SetSelectedKeysType(KeyFrameType type)
         partner->SetSelectedKeysType(type);
     }
     std::vector<int32_t> indices;
-    std::vector<KeyFrameType> oldTypes;
-    for (int32_t i = 0; i < GetKeyCount(); ++i) {
-        if (!keys[static_cast<size_t>(i)].selected) continue;
-        indices.push_back(i);
-        oldTypes.push_back(keys[static_cast<size_t>(i)].type);
-    }
+    for (int32_t i = 0; i < GetKeyCount(); ++i)
+        if (keys[static_cast<size_t>(i)].selected) indices.push_back(i);
     if (indices.empty()) return;
     std::vector<KeyFrameType> newTypes(indices.size(), type);
-    PushParamEdit(std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(newTypes)),
-                  std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(oldTypes)));
+    // The undo puts the whole curve back: a retype to an automatic type
+    // recomputes the tangents, and a HERMITE key's own tangents must return
+    // with its type.
+    auto undo = std::make_unique<ComParamMemento_cls>(this);
+    PushParamEdit(std::make_unique<ComParamSetKeyTypeMulti_cls>(this, indices, std::move(newTypes)), std::move(undo));
 }

@@ -20,6 +20,7 @@
 
 #include "animation/AnimationContext.h"
 #include "animation/CameraTopKeys.h"
+#include "animation/ParametersPanelList.h"
 #include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
@@ -29,6 +30,7 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "app/TimeLineRowsPane.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/FrameServices.h"
@@ -327,7 +329,11 @@ GLExtraFrame_cls* FrameMain_cls::GetExtraWindow() const { return frameViews ? fr
 
 wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
 {
-    return MakePlaceholder(parent, wxT("timeline"), wxT("Time line"), 80);
+    TimeLineRowsPane_cls::FixedParameters fixed;
+    fixed.boxSize = &core->GetBoxSizeParam();
+    fixed.boxRotate = &core->GetBoxRotateParam();
+    fixed.alpha = &dataController->GetBaseAlphaParameter();
+    return new TimeLineRowsPane_cls(parent, GetSceneTime(), dataController.get(), fixed);
 }
 
 wxWindow* FrameMain_cls::CreateControlPanel(wxWindow* parent)
@@ -626,6 +632,13 @@ void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
     const std::unique_ptr<CameraPathsLink_cls> old = std::move(cameraPaths);
     ReplaceLink(cameraPaths, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    // So do the camera rows of the time line; a list that binds none leaves
+    // them unassigned rather than showing parameters about to be freed.
+    if (auto* rowsPane = dynamic_cast<TimeLineRowsPane_cls*>(timeLinePane)) {
+        for (const wxChar* label : {wxS("[Cam XYZ]"), wxS("[Cam YPR]"), wxS("[Anc XYZ]")})
+            rowsPane->GetRowList()->SetPanelParameter(label, nullptr);
+        cameraPaths->BindFixedRows(*rowsPane);
+    }
     // The new cameras are evaluated, and the views follow them, at the next refresh.
     cameraReevaluation = true;
     if (frameViews) frameViews->RelinkCameras();

@@ -267,7 +267,7 @@ TEST_F(CoreTest, TimeLinePaneIsFittedToItsRowsButNeverAbove120Pixels)
     wxSplitterWindow* splitter = frame->GetSplitter();
     wxSizer* rows = frame->GetTimeLinePane()->GetSizer();
     ASSERT_NE(rows, nullptr);
-    for (const auto& [wanted, expected] : std::vector<std::pair<int, int>>{{90, 90}, {300, 120}}) {
+    for (const auto& [wanted, expected] : std::vector<std::pair<int, int>>{{110, 110}, {300, 120}}) {
         rows->SetMinSize(wxSize(-1, wanted));
         frame->FitTimeLinePane(true);
         EXPECT_EQ(splitter->GetMinimumPaneSize(), expected);
