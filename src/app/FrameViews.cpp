@@ -8,10 +8,13 @@
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
+#include "app/PreferenceMouseBindings.h"
 #include "core/DF3SeqCtrl.h"
 #include "scene/CameraPathCtrl.h"
+#include "scene/CameraPathGLGUI.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/MouseState.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
 #include "view/ViewShared.h"
@@ -96,6 +99,24 @@ bool FrameViews_cls::ActivateGLContext()
     // once it is on screen and has made that context.
     MainGLCanvas_cls* canvas = GetView(0);
     return canvas && canvas->MakeCurrent();
+}
+
+bool FrameViews_cls::IsNavigationDirty(int32_t view)
+{
+    const MainGLCanvas_cls* canvas = GetView(view);
+    return canvas && canvas->inertia;
+}
+
+void FrameViews_cls::UpdateNavigation(int32_t view)
+{
+    if (MainGLCanvas_cls* canvas = GetView(view)) canvas->UpdateNavigation(GetViewState().repaintLinked, true);
+}
+
+void FrameViews_cls::CreateMouseStates(Preference_cls& preferences)
+{
+    mouseBindings = std::make_unique<PreferenceMouseBindings_cls>(preferences);
+    for (int32_t i = 0; i < kViewCount; ++i)
+        if (MainGLCanvas_cls* canvas = GetView(i)) canvas->SetMouseBindings(*mouseBindings);
 }
 
 void FrameViews_cls::ForceRedraw(int32_t view)
@@ -246,3 +267,51 @@ void FrameStereo_cls::RefreshDialog()
 wxString FrameStereo_cls::WriteConfig() { return settings->WriteConfig(); }
 
 void FrameStereo_cls::ShowDialog() { settings->ShowDialog(); }
+
+void FrameViews_cls::SetStatus(const wxString& text, int field) { frame->SetStatus(text, field); }
+
+namespace {
+
+CameraPath_cls* ActiveCameraPath(FrameMain_cls& frame)
+{
+    CameraPathCtrl_cls* list = frame.GetCameraPaths().GetList();
+    return list ? list->GetActiveCamera() : nullptr;
+}
+
+} // namespace
+
+Parameter_cls* FrameViews_cls::GetActiveCameraParameter(const wxString& name)
+{
+    CameraPath_cls* camera = ActiveCameraPath(*frame);
+    if (!camera) return nullptr;
+    if (name == wxT("CamPos")) return &camera->CamPos;
+    if (name == wxT("CamTop")) return &camera->CamTop;
+    if (name == wxT("AncPos")) return &camera->AncPos;
+    if (name == wxT("CamRotYPR")) return &camera->CamRotYPR;
+    return nullptr;
+}
+
+void FrameViews_cls::UpdateCameraTopFromSky()
+{
+    if (CameraPath_cls* camera = ActiveCameraPath(*frame)) camera->UpdateTopFromSky();
+}
+
+void FrameViews_cls::UpdateCameraTopKeysFromSky()
+{
+    if (CameraPath_cls* camera = ActiveCameraPath(*frame)) camera->UpdateTopKeysFromSky();
+}
+
+void FrameViews_cls::RollCameraSelectedKeys(double degrees)
+{
+    if (CameraPath_cls* camera = ActiveCameraPath(*frame)) camera->RollSelectedKeys(degrees);
+}
+
+void FrameViews_cls::OrthogonalizeCameraTopKeys() { frame->OrthogonalizeCameraTopKeys(); }
+
+Parameter_cls* FrameViews_cls::GetCameraPositionParameter(int index)
+{
+    CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
+    if (!list || index < 0 || index >= list->GetCount()) return nullptr;
+    CameraPath_cls* camera = list->GetCamera(index);
+    return camera ? &camera->CamPos : nullptr;
+}

@@ -26,6 +26,8 @@
 class FrameMain_cls;
 class GLCanvasCtrl_cls;
 class MainGLCanvas_cls;
+class MouseBindings_cls;
+class Preference_cls;
 class StereoGram_cls;
 class wxWindow;
 
@@ -45,6 +47,10 @@ public:
 
     // ---- ViewsLink_cls
     void LinkViews() override;
+    // A view keeps turning on its own while its inertial orbit runs.
+    bool IsNavigationDirty(int32_t view) override;
+    void UpdateNavigation(int32_t view) override;
+    void CreateMouseStates(Preference_cls& preferences) override;
     wxWindow* GetActiveView() override;
     void ForceRedraw(int32_t view) override;
     void RequestPaint(int32_t view) override;
@@ -77,6 +83,13 @@ public:
     void ApplySettings() override;
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
     int GetEnsembleSampleCount() override;
+    void SetStatus(const wxString& text, int field) override;
+    Parameter_cls* GetActiveCameraParameter(const wxString& name) override;
+    void UpdateCameraTopFromSky() override;
+    void UpdateCameraTopKeysFromSky() override;
+    void RollCameraSelectedKeys(double degrees) override;
+    void OrthogonalizeCameraTopKeys() override;
+    Parameter_cls* GetCameraPositionParameter(int index) override;
 
 private:
     FrameMain_cls* frame;
@@ -85,6 +98,7 @@ private:
     // Panel 4 lives in it; a weak reference, as the toolkit may end the
     // window first when the program quits.
     wxWeakRef<GLExtraFrame_cls> extra;
+    std::unique_ptr<MouseBindings_cls> mouseBindings;
 };
 
 class FrameStereo_cls : public StereoLink_cls {
