@@ -44,6 +44,16 @@
 // Corner axes, snapshots, status texts and the manipulator icons follow.
 // Targets are made at the view's first off-screen frame.
 //
+// Mouse (MainGLCanvasNavigate.cpp): the preferences' bindings decide what a
+// drag does: orbit about the pivot (a drag that starts in the outer border
+// rolls instead), dolly, pan with the global anchor, or drag the manipulator;
+// each step moves at most 0.2 of the view per axis. Axis and memo views pan
+// at half speed where a free view orbits. An inertial orbit keeps the last
+// moving step and the main loop replays it at idle until a plain orbit. The
+// wheel dollies the view under the pointer or passes the focus to it. Keys go
+// to the main window's shortcuts. Picking, the manipulator's drag and commit
+// and the context menu are in MainGLCanvasGizmo.cpp.
+//
 // Render state: CaptureRenderState copies the wanted record into the drawn
 // one and captures the wanted record anew; a paint may reuse its last image
 // when the two are the same (RenderState.h).

@@ -356,6 +356,11 @@ void MainGLCanvas_cls::RollCameraTop()
     Parameter_cls* top = host->GetActiveCameraParameter(wxT("CamTop"));
     if (!position || !anchor || !top) return;
     if (position->GetDimension() < 3 || anchor->GetDimension() < 3 || top->GetDimension() < 3) return;
+    // The position holds the drag's value already; its partners are read at
+    // the same time.
+    const double time = SceneTimeNow();
+    anchor->Evaluate(time);
+    if (top != GetActiveParameter()) top->Evaluate(time);
     double axis[3];
     double length = 0.0;
     for (int i = 0; i < 3; ++i) {

@@ -102,6 +102,15 @@ public:
         if (drawOverlay) drawOverlay();
     }
     SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots ? *snapshots : ViewHost_cls::GetSnapshotWriter(); }
+    void SetStatus(const wxString& text, int field) override { statusTexts.push_back({field, text}); }
+    void SelectPickedLight(int index) override { pickedLights.push_back(index); }
+    void ClearTimeLineSelection() override { ++selectionClears; }
+    Parameter_cls* GetActiveCameraParameter(const wxString& name) override
+    {
+        for (Parameter_cls* parameter : cameraParameters)
+            if (parameter->GetName() == name) return parameter;
+        return nullptr;
+    }
 
     // Cameras at distinct places, all following the host's stereo settings.
     void AddCameras(int count)
@@ -130,6 +139,11 @@ public:
     // Drawn among the overlays of every eye pass.
     std::function<void()> drawOverlay;
     SnapshotWriter_cls* snapshots = nullptr;
+    std::vector<std::pair<int, wxString>> statusTexts;
+    std::vector<int> pickedLights;
+    int selectionClears = 0;
+    // "CamPos", "CamTop", "AncPos" of the active camera, when a test has them.
+    std::vector<Parameter_cls*> cameraParameters;
 };
 
 class ViewPanels : public testing::Test {
