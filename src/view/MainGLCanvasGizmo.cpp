@@ -202,6 +202,19 @@ void MainGLCanvas_cls::DrawActiveGizmo(double distance)
         glPopMatrix();
         return;
     }
+    if (name == wxT("DensityCurvePoints") && hasBox) {
+        // The curve's points live in the unit cube of the data box.
+        const double* box = boxSize->GetValue();
+        double halfExtents[3];
+        glPushMatrix();
+        GLMultRecordFrame(boxRecord);
+        glTranslated(box[0], box[1], box[2]);
+        glScaled(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+        for (int i = 0; i < 3; ++i) halfExtents[i] = 0.5 * (box[i + 3] - box[i]);
+        parameter->DrawCornerHandles(general, 0.25 * distance, halfExtents);
+        glPopMatrix();
+        return;
+    }
     host->DrawActiveGizmo(*this, distance);
 }
 

@@ -221,6 +221,32 @@ TEST_F(BoxDrag, ADragIsOneUndoStepOnTheValueAndOnSelectedKeys)
     SetActiveParameter(nullptr);
 }
 
+TEST_F(BoxDrag, ALostCaptureCommitsTheDragAsARelease)
+{
+    ASSERT_TRUE(ShowViews());
+    MainGLCanvas_cls* view = View(0);
+    host.boxSize.ClearKeys(kUnitBox.data());
+    SetActiveParameter(&host.boxSize);
+    view->SetGizmoTranslate();
+    GetCommandHistory().Clear();
+    ASSERT_TRUE(view->PaintView());
+    const double centre[3] = {0.5, 0.5, 0.5};
+    const wxPoint at = Project(view, centre);
+    PostMouse(view, wxEVT_LEFT_DOWN, at.x, at.y, kLeft, kShift);
+    PostMouse(view, wxEVT_MOTION, at.x, at.y - 10, kLeft, kShift);
+    PostMouse(view, wxEVT_MOTION, at.x, at.y - 20, kLeft, kShift);
+    ASSERT_TRUE(view->manipulatorDrag);
+    wxMouseCaptureLostEvent lost(view->GetId());
+    lost.SetEventObject(view);
+    view->GetEventHandler()->ProcessEvent(lost);
+    EXPECT_FALSE(view->manipulatorDrag);
+    EXPECT_NE(Box(0.0), kUnitBox) << "what the user saw is kept";
+    EXPECT_TRUE(GetCommandHistory().Undo());
+    EXPECT_EQ(Box(0.0), kUnitBox);
+    EXPECT_FALSE(GetCommandHistory().Undo());
+    SetActiveParameter(nullptr);
+}
+
 TEST_F(BoxDrag, RotatingTheCameraPositionRollsItsTopAboutTheLineToTheAnchor)
 {
     ASSERT_TRUE(ShowViews());
