@@ -137,6 +137,7 @@ void MainGLCanvas_cls::OnCaptureLost(wxMouseCaptureLostEvent& event)
     GetViewState().iconPressed = false;
     navigationStarted = false;
     if (manipulatorDrag || GetViewState().repaintLinked) FinishDrag(true);
+    if (HasCapture()) ReleaseMouse();
     event.Skip();
 }
 
@@ -339,7 +340,9 @@ void MainGLCanvas_cls::OnTogglePerspective(wxCommandEvent&)
 {
     geometry.value = geometry.value == 0 ? 1 : 0;
     Refresh(false);
-    if (panel) PostCommandEvent(panel, cmd::ApplySettings);
+    // Straight to the main window: from view 4's panel, in the extra window,
+    // a command would stop at that window and never arrive.
+    if (wxWindow* target = host->GetCommandWindow()) PostCommandEvent(target, cmd::ApplySettings);
 }
 
 void MainGLCanvas_cls::OnCenterOrigin(wxCommandEvent&) { SetAnchorFromItem(-1); }

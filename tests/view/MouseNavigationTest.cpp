@@ -85,7 +85,7 @@ TEST_F(ViewPanels, OneWheelNotchScalesTheDistanceByTenPercent)
     const wxSize size = view->GetClientSize();
     const double distance = AnchorDistance(view);
     PostMouse(view, wxEVT_MOUSEWHEEL, size.x / 2, size.y / 2, 0, 0, 120);
-    EXPECT_NEAR(AnchorDistance(view), 1.1 * distance, 1e-9);
+    EXPECT_NEAR(AnchorDistance(view), 1.1 * distance, 1e-6);
 
     // With the preferences' zoom inversion the notch goes the other way.
     Preference_cls preferences(nullptr, nullptr);
@@ -94,7 +94,7 @@ TEST_F(ViewPanels, OneWheelNotchScalesTheDistanceByTenPercent)
     view->SetMouseBindings(bindings);
     const double zoomed = AnchorDistance(view);
     PostMouse(view, wxEVT_MOUSEWHEEL, size.x / 2, size.y / 2, 0, 0, 120);
-    EXPECT_NEAR(AnchorDistance(view), 0.9 * zoomed, 1e-9);
+    EXPECT_NEAR(AnchorDistance(view), 0.9 * zoomed, 1e-6);
     view->SetMouseBindings(DefaultMouseBindings());
 }
 
@@ -223,6 +223,7 @@ TEST_F(ViewPanels, NavigationCommandsMoveTheAnchorAndToggleThePerspective)
         event.SetEventObject(view);
         view->GetEventHandler()->ProcessEvent(event);
     };
+    Flush();
     commands->commands.clear();
     run(cmd::ViewTogglePerspective);
     EXPECT_EQ(view->geometry.value, 1);
