@@ -270,6 +270,11 @@ void FrameStereo_cls::ShowDialog() { settings->ShowDialog(); }
 
 void FrameViews_cls::SetStatus(const wxString& text, int field) { frame->SetStatus(text, field); }
 
+void FrameViews_cls::RefreshTimeLine()
+{
+    if (TimeLineLink_cls* timeLine = frame->GetDataController()->GetTimeLineGUI()) timeLine->RefreshTimeLine(false);
+}
+
 namespace {
 
 CameraPath_cls* ActiveCameraPath(FrameMain_cls& frame)

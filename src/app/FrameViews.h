@@ -84,6 +84,7 @@ public:
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
     int GetEnsembleSampleCount() override;
     void SetStatus(const wxString& text, int field) override;
+    void RefreshTimeLine() override;
     Parameter_cls* GetActiveCameraParameter(const wxString& name) override;
     void UpdateCameraTopFromSky() override;
     void UpdateCameraTopKeysFromSky() override;

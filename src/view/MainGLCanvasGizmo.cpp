@@ -312,6 +312,7 @@ bool MainGLCanvas_cls::CommitGizmoDrag()
         }
         if (parameter->CommitValue(-1.0, false)) {
             CommitCameraTop();
+            host->RefreshTimeLine();
             host->ApplySettings();
             shared.repaintLinked = true;
             moved = true;

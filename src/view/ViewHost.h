@@ -172,6 +172,8 @@ public:
     virtual void SelectPickedLight(int index) {}
     // No time-line row stays selected.
     virtual void ClearTimeLineSelection() {}
+    // The time line shows the keys a manipulator drag stored.
+    virtual void RefreshTimeLine() {}
     // The selected light (-1 for none) and a world move of it into the frame
     // its position keys are stored in.
     virtual int GetSelectedLight() { return -1; }
