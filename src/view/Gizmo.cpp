@@ -182,6 +182,25 @@ void Gizmo_cls::DrawAxisLine(const double* from, const double* to)
 void Gizmo_cls::DrawRotate(const double* position, double size, int name, const double* axisScale,
                            const CameraRecord_cls& record, const double* angles)
 {
+    // Each ring turns by its angle about its axis on top of the rings
+    // before it, so that the rings nest like a gimbal; the fourth ring turns
+    // with the third and shows the z axis of that frame.
+    struct RingLook {
+        double axis[3];
+        float lit[3];
+        float dim[3];
+        double axisEnd[3];
+        int first;
+        int second;
+        double radius;
+        double spoke[3];
+    };
+    static constexpr RingLook kRings[4] = {
+        {{0, 0, 1}, {1.0f, 0.2f, 0.2f}, {0.7f, 0.1f, 0.1f}, {0, 0, 6}, 0, 1, 1.8, {0, 1.8, 0}},
+        {{1, 0, 0}, {0.2f, 1.0f, 0.2f}, {0.1f, 0.7f, 0.1f}, {6, 0, 0}, 1, 2, 1.5, {0, 0, 1.5}},
+        {{0, 1, 0}, {0.3f, 0.3f, 1.0f}, {0.1f, 0.1f, 0.8f}, {0, 6, 0}, 2, 0, 1.0, {1.2, 0, 0}},
+        {{0, 0, 0}, {1.0f, 0.2f, 0.2f}, {0.7f, 0.1f, 0.1f}, {0, 0, 6}, 0, 1, 0.9, {0, 0, 0}},
+    };
     static const double kNoAngles[4] = {0.0, 0.0, 0.0, 0.0};
     const double* a = angles ? angles : kNoAngles;
     const int lock = GetViewState().gizmo.axisLock;
@@ -191,63 +210,22 @@ void Gizmo_cls::DrawRotate(const double* position, double size, int name, const 
     GLTranslateAndOrient(record.position, record.frame.direction, record.frame.up);
     glPushName(static_cast<GLuint>(name));
     glPushName(1);
-    glLineWidth(2.0f);
-    // Ring 1 about z and ring 4 share the lit look and the z axis line.
-    const auto zRingLook = [this](bool lit) {
-        if (lit) {
-            glColor3d(1.0, 0.2, 0.2);
-            const double from[3] = {0.0, 0.0, -6.0};
-            const double to[3] = {0.0, 0.0, 6.0};
-            DrawAxisLine(from, to);
+    for (int k = 0; k < ringCount; ++k) {
+        const RingLook& ring = kRings[k];
+        const bool turns = k < 3;
+        if (turns) glRotated(a[k], ring.axis[0], ring.axis[1], ring.axis[2]);
+        if (lock == k) {
+            glColor3fv(ring.lit);
+            const double from[3] = {-ring.axisEnd[0], -ring.axisEnd[1], -ring.axisEnd[2]};
+            DrawAxisLine(from, ring.axisEnd);
             glLineWidth(3.0f);
         } else {
-            glColor3d(0.7, 0.1, 0.1);
+            glColor3fv(ring.dim);
             glLineWidth(2.0f);
         }
-    };
-    if (ringCount >= 1) {
-        glRotated(a[0], 0.0, 0.0, 1.0);
-        zRingLook(lock == 0);
-        glLoadName(1);
-        DrawRing(1.8, 0, 1);
-        Line(0.0, 0.0, 0.0, 0.0, 1.8, 0.0);
-    }
-    if (ringCount >= 2) {
-        glRotated(a[1], 1.0, 0.0, 0.0);
-        if (lock == 1) {
-            glColor3d(0.2, 1.0, 0.2);
-            const double from[3] = {-6.0, 0.0, 0.0};
-            const double to[3] = {6.0, 0.0, 0.0};
-            DrawAxisLine(from, to);
-            glLineWidth(3.0f);
-        } else {
-            glColor3d(0.1, 0.7, 0.1);
-            glLineWidth(2.0f);
-        }
-        glLoadName(2);
-        DrawRing(1.5, 1, 2);
-        Line(0.0, 0.0, 0.0, 0.0, 0.0, 1.5);
-    }
-    if (ringCount >= 3) {
-        glRotated(a[2], 0.0, 1.0, 0.0);
-        if (lock == 2) {
-            glColor3d(0.3, 0.3, 1.0);
-            const double from[3] = {0.0, -6.0, 0.0};
-            const double to[3] = {0.0, 6.0, 0.0};
-            DrawAxisLine(from, to);
-            glLineWidth(3.0f);
-        } else {
-            glColor3d(0.1, 0.1, 0.8);
-            glLineWidth(2.0f);
-        }
-        glLoadName(3);
-        DrawRing(1.0, 2, 0);
-        Line(0.0, 0.0, 0.0, 1.2, 0.0, 0.0);
-    }
-    if (ringCount == 4) {
-        zRingLook(lock == 3);
-        glLoadName(4);
-        DrawRing(0.9, 0, 1);
+        glLoadName(static_cast<GLuint>(k + 1));
+        DrawRing(ring.radius, ring.first, ring.second);
+        if (turns) Line(0.0, 0.0, 0.0, ring.spoke[0], ring.spoke[1], ring.spoke[2]);
     }
     glPopName();
     glPopName();
