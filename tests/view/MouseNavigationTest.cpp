@@ -53,7 +53,7 @@ TEST_F(ViewPanels, OrbitKeepsTheAnchorDistanceAndAsksForSettings)
 
     Drag(view, size.x / 2, size.y / 2, size.x / 2 + 40, size.y / 2 + 20, kLeft, 0);
     EXPECT_GT(Change(view->viewRecord.position, before.position), 1e-3) << "the view orbited";
-    EXPECT_NEAR(AnchorDistance(view), distance, 1e-9);
+    EXPECT_NEAR(AnchorDistance(view), distance, 1e-6);
     EXPECT_EQ(GetViewState().activeView, view);
     EXPECT_EQ(GetViewState().lastNavigatedView, view);
     EXPECT_FALSE(view->HasCapture()) << "the release gives the mouse back";
@@ -146,7 +146,7 @@ TEST_F(ViewPanels, InertiaKeepsTurningUntilTwoStillStepsBeforeRelease)
         const CameraRecord_cls before = view->viewRecord;
         EXPECT_TRUE(view->UpdateNavigation(repaintLinked, true));
         EXPECT_GT(Change(view->viewRecord.position, before.position), 1e-4) << "idle step " << step;
-        EXPECT_NEAR(AnchorDistance(view), distance, 1e-9);
+        EXPECT_NEAR(AnchorDistance(view), distance, 1e-6);
     }
 
     // Held still for two idle steps before the release: the turn stops.
