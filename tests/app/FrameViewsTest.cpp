@@ -12,12 +12,14 @@
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
+#include "app/Preference.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "support/X11Windows.h"
 #include "view/RenderTarget.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/MouseState.h"
 #include "view/StereoGram.h"
 #include "view/StereoGramGUI.h"
 #include "view/ViewShared.h"
@@ -230,6 +232,40 @@ TEST_F(CoreTest, ViewAnchorAndStereoSectionsRoundTripThroughAFile)
     EXPECT_EQ(stereo->GetType(), 2u);
     EXPECT_EQ(stereo->toeInAngle.value, 2.0);
     EXPECT_EQ(frame->GetViews().WriteConfig() + frame->GetStereo().WriteConfig(), text);
+}
+
+} // namespace
+
+namespace {
+
+// The views follow the user's mouse preferences, and the main loop's idle
+// step keeps an inertial orbit turning after the button was released.
+TEST_F(CoreTest, TheIdleLoopKeepsAnInertialOrbitTurning)
+{
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    Preference_cls* preferences = frame->GetPreferences();
+    ASSERT_NE(preferences, nullptr);
+    preferences->zoomInvert.flag = true;
+    EXPECT_TRUE(view->GetMouseState().GetBindings().IsZoomInverted());
+    preferences->zoomInvert.flag = false;
+
+    const uint8_t none[4] = {0, 0, 0, 0};
+    MouseState_cls& lastStep = view->GetInertiaState();
+    lastStep.Set(none, none, 100, 100, false, false, false, 0, false);
+    lastStep.RememberPosition();
+    lastStep.Set(none, none, 112, 100, false, false, false, 0, false);
+    view->inertia = true;
+    ASSERT_TRUE(frame->GetViews().IsNavigationDirty(0));
+    EXPECT_FALSE(frame->GetViews().IsNavigationDirty(1));
+    for (int step = 0; step < 2; ++step) {
+        const CameraRecord_cls before = view->viewRecord;
+        vxtest::SendIdle(frame);
+        EXPECT_FALSE(view->viewRecord.SamePosition(before)) << "idle step " << step;
+    }
+    view->inertia = false;
+    const CameraRecord_cls still = view->viewRecord;
+    vxtest::SendIdle(frame);
+    EXPECT_TRUE(view->viewRecord.SamePosition(still));
 }
 
 } // namespace
