@@ -249,6 +249,12 @@ TEST_F(CoreTest, TheIdleLoopKeepsAnInertialOrbitTurning)
     EXPECT_TRUE(view->GetMouseState().GetBindings().IsZoomInverted());
     preferences->zoomInvert.flag = false;
 
+    // On screen, so the step is measured against the view's real size; the
+    // start-up's deferred work (settings load, full refresh) takes the first
+    // idle events.
+    frame->Show();
+    ASSERT_TRUE(YieldUntil([view] { return view->IsShownOnScreen() && view->GetClientSize().x > 50; }));
+    for (int i = 0; i < 3; ++i) vxtest::SendIdle(frame);
     const uint8_t none[4] = {0, 0, 0, 0};
     MouseState_cls& lastStep = view->GetInertiaState();
     lastStep.Set(none, none, 100, 100, false, false, false, 0, false);
