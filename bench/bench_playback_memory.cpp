@@ -26,6 +26,7 @@
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
+#include "support/LinkedFrames.h"
 #include "support/VolumeShownList.h"
 
 namespace {
@@ -33,38 +34,15 @@ namespace {
 constexpr uint32_t kSize = 128;
 constexpr int kFrames = 400;
 
-std::filesystem::path WriteFrames(const std::filesystem::path& dir)
-{
-    std::filesystem::create_directories(dir);
-    const auto real = dir / "volume.raw";
-    std::FILE* file = std::fopen(real.c_str(), "wb");
-    if (!file) {
-        std::perror("bench_playback_memory");
-        std::exit(1);
-    }
-    const unsigned char header[6] = {kSize >> 8, kSize & 0xFF, kSize >> 8, kSize & 0xFF, kSize >> 8, kSize & 0xFF};
-    std::fwrite(header, 1, sizeof header, file);
-    std::string slice(size_t{kSize} * kSize, '\0');
-    for (uint32_t z = 0; z < kSize; ++z) {
-        for (size_t i = 0; i < slice.size(); ++i) slice[i] = static_cast<char>((i * 13 + z * 5) & 0xFF);
-        std::fwrite(slice.data(), 1, slice.size(), file);
-    }
-    std::fclose(file);
-    for (int i = 0; i < kFrames; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "play%04d.df3", i);
-        std::filesystem::create_symlink(real, dir / name);
-    }
-    return dir / "play0000.df3";
-}
-
 } // namespace
 
 int main()
 {
     wxInitializer initializer;
     const auto dir = std::filesystem::temp_directory_path() / ("voxlume-bench-play-" + std::to_string(::getpid()));
-    const auto first = WriteFrames(dir);
+    const auto first = vxbench::WriteLinkedFrames(dir, "play", kFrames, kSize, kSize, kSize, [](size_t i, uint32_t z) {
+        return static_cast<unsigned char>((i * 13 + z * 5) & 0xFF);
+    });
 
     SetSlotFilterListFactory([](DF3Seq_cls&) { return std::make_unique<vxbench::VolumeShownList>(); });
     uint64_t peakMB = 0;

@@ -33,6 +33,7 @@
 #include "animation/TLPanelMemory.h"
 #include "core/DF3SeqCtrl.h"
 #include "platform/Clock.h"
+#include "support/LinkedFrames.h"
 
 namespace {
 
@@ -55,27 +56,6 @@ public:
     }
     mutable std::atomic<int64_t> ticks{0};
 };
-
-std::filesystem::path WriteFrames(const std::filesystem::path& dir)
-{
-    std::filesystem::create_directories(dir);
-    const auto real = dir / "volume.raw";
-    std::FILE* file = std::fopen(real.c_str(), "wb");
-    if (!file) {
-        std::perror("bench_timeline_strips");
-        std::exit(1);
-    }
-    const unsigned char header[6] = {0, 4, 0, 4, 0, 8};
-    std::fwrite(header, 1, sizeof header, file);
-    for (int i = 0; i < 4 * 4 * 8; ++i) std::fputc(i & 0xFF, file);
-    std::fclose(file);
-    for (int i = 0; i < kFrames; ++i) {
-        char name[32];
-        std::snprintf(name, sizeof name, "strip%04d.df3", i);
-        std::filesystem::create_symlink(real, dir / name);
-    }
-    return dir / "strip0000.df3";
-}
 
 // State by (frame + slot) % 4: 0 nothing, 1 a few slices read, 2 read with
 // copies half built, 3 complete.
@@ -130,7 +110,8 @@ int main(int argc, char** argv)
 
     const auto dir =
         std::filesystem::temp_directory_path() / ("voxlume-bench-strip-" + std::to_string(::getpid()));
-    const auto first = WriteFrames(dir);
+    const auto first = vxbench::WriteLinkedFrames(dir, "strip", kFrames, 4, 4, 8,
+                                                  [](size_t i, uint32_t z) { return static_cast<unsigned char>(i + z); });
     int status = 0;
     {
         SceneTime_cls time;
@@ -186,9 +167,9 @@ int main(int argc, char** argv)
         std::snprintf(paintCpuMs, sizeof paintCpuMs, "%.3f", paintCpu * 1000.0);
         vxbench::Report("timeline_memory_strip_2400x4", ours, ref,
                         {{"columns", std::to_string(columns)},
-                         {"rects", std::to_string(log.rects.size())},
                          {"paint_ms", paintMs},
-                         {"paint_cpu_ms", paintCpuMs}});
+                         {"paint_cpu_ms", paintCpuMs},
+                         {"rects", std::to_string(log.rects.size())}});
         if (columns == 0) status = 1;
         dc.SelectObject(wxNullBitmap);
         frame->Destroy();

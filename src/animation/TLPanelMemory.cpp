@@ -32,12 +32,6 @@ int BodyReadPercent(const DF3Frame_cls& frame)
     return frame.sourceKind == 1 ? frame.imgJob.GetPercent() : frame.df3Job.GetPercent();
 }
 
-struct Column {
-    int32_t frame;
-    int x;
-    int w;
-};
-
 } // namespace
 
 wxBEGIN_EVENT_TABLE(TLPanelMemory_cls, TLPanel_cls)
@@ -141,6 +135,21 @@ void TLPanelMemory_cls::Render(wxDC& dc)
     DrawDragLabel(dc);
 }
 
+template <typename PercentOf>
+void TLPanelMemory_cls::DrawSlotBars(wxDC& dc, const std::vector<Column>& columns, int base, int band, int32_t n,
+                                     PercentOf percentOf)
+{
+    for (int32_t i = 0; i < DF3SeqCtrl_cls::kSlotCount; ++i) {
+        DF3Seq_cls& slot = dataController->GetSlot(i);
+        for (const Column& c : columns) {
+            const int percent = percentOf(slot.GetFrame(slot.GetFrameIndex(c.frame)));
+            if (percent < 0) continue;
+            const int q = percent * band / 100 / n;
+            DrawOutline(dc, c.x, base - band * i / n - q, c.w, i == 0 ? q : q + 1);
+        }
+    }
+}
+
 void TLPanelMemory_cls::DrawProgress(wxDC& dc, int32_t first, int32_t last)
 {
     int32_t stride = std::max(snapshot.step, 1);
@@ -160,16 +169,11 @@ void TLPanelMemory_cls::DrawProgress(wxDC& dc, int32_t first, int32_t last)
     const int32_t n = std::max(dataController->GetLastUsedSlot() + 1, 1);
     const int band = ProgressBand();
 
+    // Read progress, then the copies of slot 0 over it, then the textures.
     UseLineColour(dc, *wxGREEN_BRUSH);
-    for (int32_t i = 0; i < DF3SeqCtrl_cls::kSlotCount; ++i) {
-        DF3Seq_cls& slot = dataController->GetSlot(i);
-        for (const Column& c : columns) {
-            const DF3Frame_cls& frame = slot.GetFrame(slot.GetFrameIndex(c.frame));
-            if (!frame.HasVolume()) continue;
-            const int q = BodyReadPercent(frame) * band / 100 / n;
-            DrawOutline(dc, c.x, 20 - band * i / n - q, c.w, i == 0 ? q : q + 1);
-        }
-    }
+    DrawSlotBars(dc, columns, 20, band, n, [](const DF3Frame_cls& frame) {
+        return frame.HasVolume() ? BodyReadPercent(frame) : -1;
+    });
 
     UseLineColour(dc, *wxBLACK_BRUSH);
     for (const Column& c : columns) {
@@ -180,13 +184,7 @@ void TLPanelMemory_cls::DrawProgress(wxDC& dc, int32_t first, int32_t last)
     }
 
     UseLineColour(dc, *wxRED_BRUSH);
-    for (int32_t j = 0; j < DF3SeqCtrl_cls::kSlotCount; ++j) {
-        DF3Seq_cls& slot = dataController->GetSlot(j);
-        for (const Column& c : columns) {
-            const DF3Frame_cls& frame = slot.GetFrame(slot.GetFrameIndex(c.frame));
-            if (!frame.HasTextures()) continue;
-            const int q = DF3Frame_cls::GetTextureProgress(frame) * band / 100 / n;
-            DrawOutline(dc, c.x, 10 - band * j / n - q, c.w, j == 0 ? q : q + 1);
-        }
-    }
+    DrawSlotBars(dc, columns, 10, band, n, [](const DF3Frame_cls& frame) {
+        return frame.HasTextures() ? DF3Frame_cls::GetTextureProgress(frame) : -1;
+    });
 }

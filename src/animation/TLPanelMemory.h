@@ -32,7 +32,9 @@
 //
 // The strip only reads the preparation state of the slots' frames; GUI
 // thread only.
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/menu.h>
@@ -75,11 +77,24 @@ protected:
     virtual void OpenPopup(const wxPoint& at);
 
 private:
+    // A column of frames on the strip: its first frame, its x and width.
+    struct Column {
+        int32_t frame;
+        int x;
+        int w;
+    };
+
     void OnMouse(wxMouseEvent& event);
     void OnSceneSetting(wxCommandEvent& event);
     void OnPlayMode(wxCommandEvent& event);
     TimeLineSelection_cls& TimeLine();
     void DrawProgress(wxDC& dc, int32_t first, int32_t last);
+    // Each slot's bar in every column whose frame answers a percent (not -1),
+    // in the slot's share of the band above the row `base`: slot 0's bar is
+    // q rows high, the others' q + 1.
+    template <typename PercentOf>
+    void DrawSlotBars(wxDC& dc, const std::vector<Column>& columns, int base, int band, int32_t n,
+                      PercentOf percentOf);
 
     TimeLineSelection_cls* timeLine = nullptr;
     DF3SeqCtrl_cls* dataController;

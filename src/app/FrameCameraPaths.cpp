@@ -6,7 +6,23 @@
 #include "core/DF3SeqCtrl.h"
 #include "view/CameraRecord.h"
 
-FrameCameraPaths_cls::FrameCameraPaths_cls(FrameMain_cls& mainFrame) : frame(mainFrame), list(this, nullptr) {}
+FrameCameraPaths_cls::FrameCameraPaths_cls(FrameMain_cls& mainFrame) : frame(mainFrame), list(this, nullptr)
+{
+    for (int32_t i = 0; i < CameraPathCtrl_cls::kPoolSize; ++i)
+        viewCameras[static_cast<std::size_t>(i)] = std::make_unique<PathViewCamera_cls>(*list.GetSlot(i));
+}
+
+ViewCamera_cls* FrameCameraPaths_cls::GetViewCamera(int32_t index)
+{
+    if (index < 0 || index >= list.GetCount()) return nullptr;
+    return viewCameras[static_cast<std::size_t>(index)].get();
+}
+
+ViewCamera_cls* FrameCameraPaths_cls::GetActiveViewCamera()
+{
+    if (list.GetCount() <= 0) return nullptr;
+    return viewCameras[static_cast<std::size_t>(list.GetActiveIndex())].get();
+}
 
 void FrameCameraPaths_cls::CollectFirstPathParameters(std::vector<Parameter_cls*>& parameters)
 {

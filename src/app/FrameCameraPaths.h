@@ -7,13 +7,20 @@
 // under the 3D manipulator before a camera's slot is overwritten. Camera keys
 // taken from a view read the view's own record and the views' shared anchor
 // through the window's views link: without views nothing is stored.
+//
+// The views see the cameras through one adapter per pool slot, made with the
+// list and gone just before it; the window removes its views before this
+// object, and binds them again when it replaces this object.
 // GUI thread only.
+#include <array>
 #include <cstdint>
 #include <istream>
+#include <memory>
 #include <vector>
 
 #include <wx/string.h>
 
+#include "app/CameraLinks.h"
 #include "app/ShellLinks.h"
 #include "scene/CameraPathCtrl.h"
 
@@ -31,6 +38,8 @@ public:
     void EvaluateAt(double time) override { list.EvaluateAll(time); }
     void SetKeyFromView(int32_t kind, int32_t view, double time) override;
     int32_t GetCount() override { return list.GetCount(); }
+    ViewCamera_cls* GetViewCamera(int32_t index) override;
+    ViewCamera_cls* GetActiveViewCamera() override;
     CameraPathCtrl_cls* GetList() override { return &list; }
     void LinkStereo(CameraStereoLink_cls* stereo) override { list.SetStereoGram(stereo); }
     void BindCameraRows() override;
@@ -43,4 +52,6 @@ private:
 
     FrameMain_cls& frame;
     CameraPathCtrl_cls list;
+    // After the list: they read its cameras.
+    std::array<std::unique_ptr<PathViewCamera_cls>, CameraPathCtrl_cls::kPoolSize> viewCameras;
 };

@@ -192,6 +192,8 @@ FrameMain_cls::~FrameMain_cls()
     controlPanelWindow = nullptr;
 
     povRay.reset();
+    // The cameras read the stereo settings through a link the settings own.
+    cameraPaths->LinkStereo(nullptr);
     stereo.reset();
     stereoSettings = nullptr;
     shortcuts.reset();
@@ -370,7 +372,7 @@ void FrameMain_cls::BuildSimBoxPage(wxWindow* parent)
         [this](void*, void* second) {
             auto* mouse = static_cast<wxMouseEvent*>(second);
             if (!mouse || !(mouse->LeftDown() || mouse->RightDown())) return;
-            core->GetTextureSettings().TargetVolumeBox();
+            core->TargetVolumeBoxTexture();
             if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->SelectRow(wxT("[Box Size]"));
         },
         MultiNumericalInputsBase_cls::kPanelMouse);
@@ -612,14 +614,21 @@ void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link)
 {
     auto* own = dynamic_cast<FrameStereo_cls*>(link.get());
     stereoSettings = own ? own->GetSettings() : nullptr;
+    cameraPaths->LinkStereo(nullptr);
     ReplaceLink(stereo, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
 }
 
 void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
 {
+    // Views bound to the old list's cameras bind to the new list's before
+    // the old one goes.
+    const std::unique_ptr<CameraPathsLink_cls> old = std::move(cameraPaths);
     ReplaceLink(cameraPaths, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    // The new cameras are evaluated, and the views follow them, at the next refresh.
+    cameraReevaluation = true;
+    if (frameViews) frameViews->RelinkCameras();
 }
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
 

@@ -21,6 +21,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "render/CustomColor.h"
+#include "render/TexPropertyCtrl.h"
 #include "view/TreeBoxRule.h"
 #include "widgets/FileDialogEX.h"
 
@@ -340,8 +341,12 @@ void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
 void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) { stereo->ShowDialog(); }
 void FrameMain_cls::OnTexture(wxCommandEvent&)
 {
+    TexPropertyCtrl_cls* texture = core->GetTextureSettings();
+    if (!texture) return;
+    texture->RefreshColorChoice();
+    texture->SetTarget(texture->GetTarget(), texture->GetTargetName(), nullptr);
     wxNotebook* pages = GetFilterNotebook();
-    core->GetTextureSettings().ShowDialog(pages ? pages->GetPage(3) : this);
+    texture->ShowGUI(pages ? pages->GetPage(3) : this);
 }
 void FrameMain_cls::OnCustomColor(wxCommandEvent&)
 {

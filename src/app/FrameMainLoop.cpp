@@ -22,6 +22,7 @@
 #include "filters/FilterGlobals.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
+#include "render/TexPropertyCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -208,7 +209,7 @@ void FrameMain_cls::ApplySettings()
     cameraPaths->EvaluateAt(t);
     SetCurrentHistogram(&dataController->GetActiveFrame().histogram);
     dataController->EvaluateFilterParams(t);
-    core->GetTextureSettings().UpdateGUI();
+    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) texture->UpdateGUI(false);
     core->GetDrawingBox().ApplyAtCurrentTime();
 
     if (dialogRefreshCount > 0) {
@@ -299,13 +300,17 @@ void FrameMain_cls::OnRefreshRenderDialogs(wxCommandEvent&) { RefreshRenderDialo
 void FrameMain_cls::OnRefreshObjectPanels(wxCommandEvent&)
 {
     dataController->RefreshObjectPanels();
-    core->GetTextureSettings().UpdateGUI();
+    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) {
+        // A custom map added or removed changes the colour choice's length.
+        texture->RefreshColorChoice();
+        texture->UpdateGUI(false);
+    }
 }
 
 void FrameMain_cls::OnRefreshColourDialogs(wxCommandEvent&)
 {
     if (CustomColor_cls* colours = core->GetCustomColours()) colours->RefreshGUI();
-    core->GetTextureSettings().RefreshGUI();
+    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) texture->RefreshGUI();
     dataController->RefreshColorBars();
 }
 

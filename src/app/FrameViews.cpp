@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 
 #include "animation/SceneTime.h"
+#include "app/CameraLinks.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
@@ -137,7 +138,14 @@ void FrameViews_cls::SyncViewFromCamera(int32_t view)
 
 void FrameViews_cls::FillViewChoice(int32_t view)
 {
-    if (GLCanvasCtrl_cls* panel = GetPanel(view)) panel->FillViewChoice(frame->GetCameraPaths().GetCount());
+    GLCanvasCtrl_cls* panel = GetPanel(view);
+    if (!panel) return;
+    const int32_t count = frame->GetCameraPaths().GetCount();
+    // A view looking through a camera the list no longer holds would show a
+    // slot no choice names: it becomes free, before its choice is refilled.
+    MainGLCanvas_cls* canvas = panel->GetView();
+    if (canvas->GetLinkedCamera() && canvas->pathIndex.value >= count) canvas->SetViewToCamera(-1);
+    panel->FillViewChoice(count);
 }
 
 void FrameViews_cls::ShowExtraWindow()
@@ -190,6 +198,29 @@ void FrameViews_cls::UpdateCheckBoxes()
 {
     for (int32_t i = 0; i < kViewCount; ++i)
         if (GLCanvasCtrl_cls* panel = GetPanel(i)) panel->UpdateCheckBoxes();
+}
+
+bool FrameViews_cls::GetViewRecord(int32_t view, CameraRecord_cls& record)
+{
+    MainGLCanvas_cls* canvas = GetView(view);
+    if (!canvas) return false;
+    record = canvas->viewRecord;
+    return true;
+}
+
+bool FrameViews_cls::GetAnchorPoint(double* point)
+{
+    const double* anchor = GetViewState().anchor.position;
+    std::copy(anchor, anchor + 3, point);
+    return true;
+}
+
+void FrameViews_cls::RelinkCameras()
+{
+    for (int32_t i = 0; i < kViewCount; ++i) {
+        MainGLCanvas_cls* canvas = GetView(i);
+        if (canvas && canvas->GetLinkedCamera()) canvas->SetViewToCamera(-1);
+    }
 }
 
 // ---- the main window as the views see it
@@ -247,7 +278,9 @@ int FrameViews_cls::GetEnsembleSampleCount()
 
 // ---- stereo settings
 
-FrameStereo_cls::FrameStereo_cls(FrameMain_cls* frame) : settings(std::make_unique<StereoGram_cls>(frame))
+FrameStereo_cls::FrameStereo_cls(FrameMain_cls* frame)
+    : settings(std::make_unique<StereoGram_cls>(frame)),
+      cameraStereo(std::make_unique<StereoCameraLink_cls>(*settings))
 {
     settings->currentTime = [frame] { return frame->GetSceneTime().GetTime(); };
     settings->requestCameraRefresh = [frame] { frame->RequestCameraReevaluation(); };
@@ -267,6 +300,8 @@ void FrameStereo_cls::RefreshDialog()
 wxString FrameStereo_cls::WriteConfig() { return settings->WriteConfig(); }
 
 void FrameStereo_cls::ShowDialog() { settings->ShowDialog(); }
+
+CameraStereoLink_cls* FrameStereo_cls::GetCameraStereo() { return cameraStereo.get(); }
 
 void FrameViews_cls::SetStatus(const wxString& text, int field) { frame->SetStatus(text, field); }
 

@@ -10,7 +10,8 @@
 // the shared memo text ("MemoString=").
 //
 // FrameStereo_cls owns the one StereoGram_cls, whose dialog is made on the
-// main window at once and shown by command 6092.
+// main window at once and shown by command 6092, and the link through which
+// the cameras read it.
 //
 // Both go with the main window: FrameViews_cls removes the view windows when
 // it goes, so no view outlives the object it asks. GUI thread only.
@@ -28,6 +29,7 @@ class GLCanvasCtrl_cls;
 class MainGLCanvas_cls;
 class MouseBindings_cls;
 class Preference_cls;
+class StereoCameraLink_cls;
 class StereoGram_cls;
 class wxWindow;
 
@@ -65,6 +67,14 @@ public:
     void ReadConfig(std::istream& stream, const wxString& line) override;
     wxString WriteConfig() override;
     void UpdateCheckBoxes() override;
+    // The view's own record, whatever mode it shows.
+    bool GetViewRecord(int32_t view, CameraRecord_cls& record) override;
+    bool GetAnchorPoint(double* point) override;
+
+    // Views bound to a camera bind again to the camera of the same index,
+    // after the window's camera list was replaced: the old one's cameras are
+    // gone.
+    void RelinkCameras();
 
     // ---- ViewHost_cls
     wxWindow* GetCommandWindow() override;
@@ -113,7 +123,10 @@ public:
     void RefreshDialog() override;
     wxString WriteConfig() override;
     void ShowDialog() override;
+    CameraStereoLink_cls* GetCameraStereo() override;
 
 private:
     std::unique_ptr<StereoGram_cls> settings;
+    // Goes before the settings it reads.
+    std::unique_ptr<StereoCameraLink_cls> cameraStereo;
 };

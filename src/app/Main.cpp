@@ -25,7 +25,10 @@
 #include "filters/FilterParamList.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
+#include "render/FilterWithTextureData.h"
+#include "render/TexPropertyCtrl.h"
 #include "view/DrawingBoxNode.h"
+#include "view/TexturedVolumeBoxMaterial.h"
 #include "view/TreeBoxRule.h"
 #include "view/TreeBoxRuleGUI.h"
 #include "widgets/ChannelDialog.h"
@@ -130,8 +133,7 @@ Main_cls::Main_cls()
       sceneDialog(std::make_unique<SceneDialogLink_cls>()),
       drawingBox(std::make_unique<DrawingBoxLink_cls>()),
       lights(std::make_unique<LightsLink_cls>()),
-      hotSpots(std::make_unique<HotSpotsLink_cls>()),
-      textureSettings(std::make_unique<TextureSettingsLink_cls>())
+      hotSpots(std::make_unique<HotSpotsLink_cls>())
 {
     boxSize = std::make_unique<Parameter_cls>(6, wxT("BoxSize"));
     boxRotate = std::make_unique<Parameter_cls>(4, wxT("BoxRotate"));
@@ -172,8 +174,10 @@ Main_cls::Main_cls()
     auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());
     customColours = colours.get();
     GetColorMapTable().SetCustomColours(std::move(colours));
+    textureSettings = std::make_unique<TexPropertyCtrl_cls>(frame);
 
     InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, treeRule.get(), frame->GetPreviewSettings());
+    SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
     InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());
     SetDrawingBoxParameters(boxSize.get(), boxRotate.get());
 
@@ -198,9 +202,12 @@ Main_cls::Main_cls()
 
 Main_cls::~Main_cls()
 {
+    // The dialog must not keep the volume box's material, which goes below.
+    if (textureSettings) textureSettings->SetTarget(nullptr, _("No Item is Linked"), nullptr);
     drawingBox.reset();
     // The shared tree state and the filters must not keep pointers into the core.
     InitDrawingBoxGlobals(nullptr, nullptr, nullptr, nullptr);
+    SetVolumeBoxMaterial(nullptr);
     SetDrawingBoxParameters(nullptr, nullptr);
     SetDrawingBoxSettingsNode(nullptr);
     if (GetFilterGlobals().boxRule == treeRule.get()) GetFilterGlobals().boxRule = nullptr;
@@ -226,9 +233,10 @@ void Main_cls::SetLights(std::unique_ptr<LightsLink_cls> link) { ReplaceLink(lig
 void Main_cls::SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link) { ReplaceLink(hotSpots, std::move(link)); }
 void Main_cls::SetSceneDialog(std::unique_ptr<SceneDialogLink_cls> link) { ReplaceLink(sceneDialog, std::move(link)); }
 
-void Main_cls::SetTextureSettings(std::unique_ptr<TextureSettingsLink_cls> link)
+void Main_cls::TargetVolumeBoxTexture()
 {
-    ReplaceLink(textureSettings, std::move(link));
+    FilterWithTextureData_cls* material = GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial();
+    if (material && textureSettings) textureSettings->SetTarget(material, wxT("VolumeBox"), nullptr);
 }
 
 // ---- what the data controller asks

@@ -57,6 +57,7 @@ class DF3Seq_cls;
 class DrawingBoxNode_cls;
 class FileSequence_cls;
 class FrameMain_cls;
+class TexPropertyCtrl_cls;
 class TreeBoxRule_cls;
 class TreeFileNameSource_cls;
 
@@ -115,14 +116,17 @@ public:
     LightsLink_cls& GetLights() { return *lights; }
     HotSpotsLink_cls& GetHotSpots() { return *hotSpots; }
     SceneDialogLink_cls& GetSceneDialog() { return *sceneDialog; }
-    TextureSettingsLink_cls& GetTextureSettings() { return *textureSettings; }
+    // The one texture property controller; its dialog exists from start-up,
+    // hidden. Null while the main window is being built.
+    TexPropertyCtrl_cls* GetTextureSettings() { return textureSettings.get(); }
+    // Attaches the texture dialog to the volume box's material ("VolumeBox").
+    void TargetVolumeBoxTexture();
     // Null restores the default; the drawing box's default is the link to
     // the core's own settings node and tree rule.
     void SetDrawingBox(std::unique_ptr<DrawingBoxLink_cls> link);
     void SetLights(std::unique_ptr<LightsLink_cls> link);
     void SetHotSpots(std::unique_ptr<HotSpotsLink_cls> link);
     void SetSceneDialog(std::unique_ptr<SceneDialogLink_cls> link);
-    void SetTextureSettings(std::unique_ptr<TextureSettingsLink_cls> link);
 
 private:
     // Reads every line of the opened file through ReadSelectedParts.
@@ -153,7 +157,7 @@ private:
     std::unique_ptr<HotSpotsLink_cls> hotSpots;
     ImportList_cls importList;
     CustomColor_cls* customColours = nullptr;
-    std::unique_ptr<TextureSettingsLink_cls> textureSettings;
+    std::unique_ptr<TexPropertyCtrl_cls> textureSettings;
     bool sceneLengthAnswered = false;
 };
 

@@ -252,21 +252,6 @@ public:
     virtual void ApplyToSceneTime() {}
 };
 
-// The texture-property controller of the textured entries.
-class TextureSettingsLink_cls {
-public:
-    virtual ~TextureSettingsLink_cls() = default;
-    // Refreshes the dialog's inputs from the current target.
-    virtual void UpdateGUI() {}
-    // Rebuilds the dialog's colour views.
-    virtual void RefreshGUI() {}
-    // The dialog works on the volume box's texture data ("VolumeBox").
-    virtual void TargetVolumeBox() {}
-    // Refreshes the dialog, targets its current target again and shows it
-    // with the parent.
-    virtual void ShowDialog(wxWindow* parent) {}
-};
-
 // The filter-panel area beside the views: one filter panel per data slot,
 // and the input pages of the main window.
 class FilterPanelAreaLink_cls {

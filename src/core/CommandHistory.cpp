@@ -34,13 +34,31 @@ void CommandHistory_cls::DropFrom(size_t index)
     undoList_.resize(index);
 }
 
+void CommandHistory_cls::DropSetAside()
+{
+    for (size_t i = 0; i < asideDo_.size(); ++i) {
+        asideDo_[i].reset();
+        asideUndo_[i].reset();
+    }
+    asideDo_.clear();
+    asideUndo_.clear();
+    asideOpener_ = -1;
+}
+
 void CommandHistory_cls::Push(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
 {
+    DropSetAside();
     DropFrom(static_cast<size_t>(position_));
-    Append(std::move(doCommand), std::move(undoCommand));
+    AppendPair(std::move(doCommand), std::move(undoCommand));
 }
 
 void CommandHistory_cls::Append(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
+{
+    DropSetAside();
+    AppendPair(std::move(doCommand), std::move(undoCommand));
+}
+
+void CommandHistory_cls::AppendPair(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand)
 {
     assert(doCommand && undoCommand);
     doList_.push_back(std::move(doCommand));
@@ -77,14 +95,28 @@ void CommandHistory_cls::Advance()
 
 void CommandHistory_cls::BeginBlock()
 {
-    Push(std::make_unique<ComBlockOpen>(*this), std::make_unique<ComBlockClose>(*this));
+    const auto at = static_cast<size_t>(position_);
+    if (at < doList_.size()) {
+        // Only an edit inside the block may cost the user the redo tail.
+        DropSetAside();
+        for (size_t i = at; i < doList_.size(); ++i) {
+            asideDo_.push_back(std::move(doList_[i]));
+            asideUndo_.push_back(std::move(undoList_[i]));
+        }
+        doList_.resize(at);
+        undoList_.resize(at);
+        asideOpener_ = position_;
+    }
+    // A nested opener over an empty outer block keeps the outer block's tail.
+    AppendPair(std::make_unique<ComBlockOpen>(*this), std::make_unique<ComBlockClose>(*this));
     Redo();
 }
 
 void CommandHistory_cls::EndBlock()
 {
     const int32_t lastFlags = GetDoFlags(1);
-    Push(std::make_unique<ComBlockClose>(*this), std::make_unique<ComBlockOpen>(*this));
+    DropFrom(static_cast<size_t>(position_));
+    AppendPair(std::make_unique<ComBlockClose>(*this), std::make_unique<ComBlockOpen>(*this));
     Redo();
     if (lastFlags == CommandItem_cls::kBlockOpener) {
         // Nothing happened inside: step back over both markers so the empty
@@ -93,6 +125,16 @@ void CommandHistory_cls::EndBlock()
         blockDepth_ = 0;
         Undo();
         blockDepth_ = depth;
+        DropFrom(static_cast<size_t>(position_));
+        if (asideOpener_ == position_) {
+            for (size_t i = 0; i < asideDo_.size(); ++i) {
+                doList_.push_back(std::move(asideDo_[i]));
+                undoList_.push_back(std::move(asideUndo_[i]));
+            }
+            asideDo_.clear();
+            asideUndo_.clear();
+            asideOpener_ = -1;
+        }
     }
 }
 
@@ -111,6 +153,7 @@ int32_t CommandHistory_cls::GetUndoFlags(int32_t n) const
 void CommandHistory_cls::Clear()
 {
     DropFrom(0);
+    DropSetAside();
     position_ = 0;
 }
 
@@ -119,4 +162,6 @@ void CommandHistory_cls::DeleteAll()
     Clear();
     doList_.shrink_to_fit();
     undoList_.shrink_to_fit();
+    asideDo_.shrink_to_fit();
+    asideUndo_.shrink_to_fit();
 }

@@ -18,7 +18,9 @@
 // Redo inside it runs only its own pair although the depth is raised.
 //
 // An empty block (BeginBlock followed directly by EndBlock) is stepped back
-// over at once, so it never costs the user an undo step.
+// over at once, so it never costs the user an undo step, nor the redo tail:
+// BeginBlock sets the tail aside instead of dropping it, an empty block puts it
+// back, and the first pair pushed inside the block drops it for good.
 //
 // GUI thread only; no locking, no bound on the length.
 #include <cstdint>
@@ -113,9 +115,18 @@ private:
     // state between the two rely on.
     void DeletePair(size_t index);
     void DropFrom(size_t index);
+    void DropSetAside();
+    void AppendPair(std::unique_ptr<CommandItem_cls> doCommand, std::unique_ptr<CommandItem_cls> undoCommand);
+
 
     std::vector<std::unique_ptr<CommandItem_cls>> doList_;
     std::vector<std::unique_ptr<CommandItem_cls>> undoList_;
     int32_t position_ = 0;
     int32_t blockDepth_ = 0;
+
+    // The redo tail BeginBlock set aside, and the list index of the opener it
+    // belongs to (-1: none).
+    std::vector<std::unique_ptr<CommandItem_cls>> asideDo_;
+    std::vector<std::unique_ptr<CommandItem_cls>> asideUndo_;
+    int32_t asideOpener_ = -1;
 };

@@ -59,6 +59,7 @@
 
 class DF3SeqCtrl_cls;
 class FilterData_cls;
+class FilterWithTextureData_cls;
 class Parameter_cls;
 class TreeBoxRule_cls;
 class wxWindow;
@@ -72,7 +73,8 @@ public:
 };
 
 // The material of the volume box, saved in the "--TextureForVolumeBox"
-// section. The default keeps the section's lines as read and writes them back.
+// section. The default keeps the section's lines as read and writes them back;
+// the program installs the real material (TexturedVolumeBoxMaterial_cls).
 class VolumeBoxMaterial_cls {
 public:
     virtual ~VolumeBoxMaterial_cls() = default;
@@ -86,6 +88,8 @@ public:
     virtual void LinkAlphaValue(double* alpha) {}
     // "TexTransmitType=" 1 and "TexColorSpecular=" 0 for a new program.
     virtual void PresetForVolumeBox() {}
+    // The material the texture dialog edits; none for the default.
+    virtual FilterWithTextureData_cls* GetMaterial() { return nullptr; }
 
     std::vector<wxString> lines;
 };

@@ -136,6 +136,7 @@ public:
     void SaveFrameImages(int width, int height);
     void DrawStatusText(int width, int height);
     void DrawCornerAxes(const CameraRecord_cls& record);
+    void DrawCornerAxesTarget(const CameraRecord_cls& record);
     void PrepareBoxTree(std::vector<DrawingBoxNode_cls>& nodes, const CameraRecord_cls& camera);
     void ClearBackground();
     void DrawSceneLayers(double distance, double sceneScale, std::vector<DrawingBoxNode_cls>& nodes);
@@ -379,6 +380,10 @@ private:
     std::array<std::unique_ptr<RenderTarget_cls>, 4> rowB;
     std::unique_ptr<RenderTarget_cls> composeTarget;
     std::unique_ptr<RenderTarget_cls> axesTarget;
+    // The frame the axes target was last drawn for: an unchanged view shows
+    // the same axes, so the target is laid over again without drawing.
+    OrientFrame_cls axesFrame;
+    bool axesDrawn = false;
     PixelBuffer_cls eyeBuffers[2];
     int sceneDrawCount = 0;
     int32_t leafCount = 0;

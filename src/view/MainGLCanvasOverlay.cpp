@@ -67,8 +67,40 @@ void MainGLCanvas_cls::DrawCornerAxes(const CameraRecord_cls& record)
 {
     // Without targets the axes would be drawn over the whole window.
     if (!RenderTargetsAvailable()) return;
-    if (!axesTarget) axesTarget = std::make_unique<RenderTarget_cls>(kAxesTargetSize, kAxesTargetSize);
+    if (!axesTarget) {
+        axesTarget = std::make_unique<RenderTarget_cls>(kAxesTargetSize, kAxesTargetSize);
+        axesDrawn = false;
+    }
     axesTarget->Create(true);
+    // The picture depends on the record's frame alone (the camera stands on
+    // the direction at a fixed distance); drawing it again would also cost a
+    // switch of the render target, which flushes a software rasteriser.
+    if (!axesDrawn || !axesFrame.IsSame(record.frame)) {
+        DrawCornerAxesTarget(record);
+        axesFrame = record.frame;
+        axesDrawn = true;
+    }
+    const wxSize client = GetClientSize();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glColor4f(1, 1, 1, 1);
+    axesTarget->Bind();
+    Begin2DOverlay(client.x, client.y);
+    DrawTexturedRect(kAxesOverlayMargin, kAxesOverlayMargin, kAxesOverlayMargin + kAxesOverlaySize,
+                     kAxesOverlayMargin + kAxesOverlaySize);
+    End2DOverlay();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glPopAttrib();
+}
+
+void MainGLCanvas_cls::DrawCornerAxesTarget(const CameraRecord_cls& record)
+{
     axesTarget->Begin(1);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glClearColor(0, 0, 0, 0);
@@ -111,24 +143,6 @@ void MainGLCanvas_cls::DrawCornerAxes(const CameraRecord_cls& record)
     }
     glPopAttrib();
     EndRenderTarget(axesTarget.get());
-
-    const wxSize client = GetClientSize();
-    glPushAttrib(GL_ALL_ATTRIB_BITS);
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_STENCIL_TEST);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    glColor4f(1, 1, 1, 1);
-    axesTarget->Bind();
-    Begin2DOverlay(client.x, client.y);
-    DrawTexturedRect(kAxesOverlayMargin, kAxesOverlayMargin, kAxesOverlayMargin + kAxesOverlaySize,
-                     kAxesOverlayMargin + kAxesOverlaySize);
-    End2DOverlay();
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPopAttrib();
 }
 
 void MainGLCanvas_cls::SaveFrameImages(int width, int height)

@@ -8,6 +8,13 @@
 // new buffer and drops the previous one. Pixels travel as BGRA bytes, so the
 // image comes back exactly as it was read.
 //
+// Drawing pixels from a buffer converts the whole image again at every draw,
+// which costs as much as a small scene on a software rasteriser; an unchanged
+// view draws its picture many times. So the first Draw after a Capture lays
+// the buffer into a texture of the same size, and every Draw lays that
+// texture pixel for pixel over the window (same stencil, blending and depth
+// as the pixels would get).
+//
 // GUI thread only, with a view's context current.
 #include <GL/gl.h>
 
@@ -26,6 +33,17 @@ public:
 
     bool loaded = false;
     GLuint buffer = 0;
+
+private:
+    // The buffer's picture in `texture`, made when it is missing or stale.
+    bool UpdateTexture(int width, int height);
+    void DrawTexture(int width, int height) const;
+
+    GLuint texture = 0;
+    // Size of the last Capture; the texture holds that picture when current.
+    int capturedWidth = 0;
+    int capturedHeight = 0;
+    bool textureCurrent = false;
 };
 
 // Makes sure the buffer-object entry points are in the table.

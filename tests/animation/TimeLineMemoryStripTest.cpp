@@ -1,7 +1,5 @@
 // The memory strip over real numbered DF3 sequences: its progress bars while
 // frames are prepared step by step, key marks, the play-mode bar and popup.
-#include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +8,6 @@
 #include "animation/TLPanelMemory.h"
 #include "core/DF3SeqCtrl.h"
 #include "render/PreviewProperty.h"
-#include "support/Df3Fixture.h"
 #include "support/FrameTestKit.h"
 #include "support/RecordingPresenter.h"
 
@@ -74,15 +71,7 @@ protected:
 
     void Load(int32_t slot, const std::string& prefix)
     {
-        for (int i = 0; i < 5; ++i) {
-            char name[32];
-            std::snprintf(name, sizeof name, "%s%04d.df3", prefix.c_str(), i);
-            vxtest::WriteDf3(dir / name, 4, 4, 32, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x + y + z; });
-        }
-        DF3Seq_cls& target = ctrl->GetSlot(slot);
-        const std::string first = (dir / (prefix + "0000.df3")).string();
-        ASSERT_TRUE(target.AddFileSequence(wxString::FromUTF8(first), false, true));
-        target.AssignFrames();
+        striptest::LoadSequence(ctrl->GetSlot(slot), dir.Path(), prefix, 32);
     }
     void LoadBoth()
     {

@@ -40,35 +40,32 @@ TEST(TimeLineScale, FractionToXTruncatesTowardZero)
     EXPECT_GT(scale.FractionToX(1.0e12f), 1000000);
 }
 
+// On 228 pixels (200 between the margins), with the current frame 30 and the pointer at 75.
 TEST(TimeLineScale, PlaceAreaMapsTheRunAndBothFrames)
 {
-    TLPanelBase_cls scale = Scale(228);
-    scale.currentFrame = 30;
-    scale.pointerFrame = 75;
-    scale.PlaceArea(20, 40, 0, 100);
-    EXPECT_EQ(scale.areaStartX, 54);
-    EXPECT_EQ(scale.areaEndX, 134);
-    EXPECT_EQ(scale.currentX, 74);
-    EXPECT_EQ(scale.pointerX, 164);
-
-    scale.PlaceArea(40, 10, 40, 60);
-    EXPECT_EQ(scale.areaStartX, 14);
-    EXPECT_EQ(scale.areaEndX, 114);
-    EXPECT_EQ(scale.currentX, -86) << "frames left of the range lie left of the strip";
-
-    // An empty range: the area over the whole span, both frames at its start.
-    scale.PlaceArea(20, 40, 50, 50);
-    EXPECT_EQ(scale.areaStartX, 14);
-    EXPECT_EQ(scale.areaEndX, 214);
-    EXPECT_EQ(scale.currentX, 14);
-    EXPECT_EQ(scale.pointerX, 14);
-
-    // A run of no frames, or one lost between two pixels, is still 1 pixel wide.
-    scale.PlaceArea(50, 0, 0, 100);
-    EXPECT_EQ(scale.areaStartX, 114);
-    EXPECT_EQ(scale.areaEndX, 115);
-    scale.PlaceArea(5000, 1, 0, 10000);
-    EXPECT_EQ(scale.areaEndX - scale.areaStartX, 1);
+    struct Case {
+        const char* what;
+        int32_t start, length, low, high;
+        int32_t startX, endX, currentX, pointerX;
+    };
+    const Case cases[] = {
+        {"a run inside the range", 20, 40, 0, 100, 54, 134, 74, 164},
+        {"frames outside the range lie outside the span", 40, 10, 40, 60, 14, 114, -86, 364},
+        {"an empty range: the whole span, both frames at its start", 20, 40, 50, 50, 14, 214, 14, 14},
+        {"a run of no frames is 1 pixel wide", 50, 0, 0, 100, 114, 115, 74, 164},
+        {"so is one lost between two pixels", 5000, 1, 0, 10000, 114, 115, 14, 15},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLPanelBase_cls scale = Scale(228);
+        scale.currentFrame = 30;
+        scale.pointerFrame = 75;
+        scale.PlaceArea(c.start, c.length, c.low, c.high);
+        EXPECT_EQ(scale.areaStartX, c.startX);
+        EXPECT_EQ(scale.areaEndX, c.endX);
+        EXPECT_EQ(scale.currentX, c.currentX);
+        EXPECT_EQ(scale.pointerX, c.pointerX);
+    }
 }
 
 TEST_F(TimeLineStrip, FrameAtXClampsToZeroAndTheRangeEnd)
@@ -342,6 +339,20 @@ TEST_F(TimeLineStrip, AStripWithNoWidthBetweenItsMarginsIgnoresTheMouse)
     Release(strip, 5);
     EXPECT_FALSE(strip->HasCapture());
     EXPECT_EQ(strip->GetDragMode(), 0);
+}
+
+TEST_F(TimeLineStrip, KeysPressedOnAStripAreQueuedToItsParent)
+{
+    auto* strip = new TLPanelAA_cls(panel, wxID_ANY, wxPoint(0, 0), wxSize(striptest::kWidth, 12), time);
+    std::vector<int> keys;
+    panel->Bind(wxEVT_CHAR, [&](wxKeyEvent& key) { keys.push_back(key.GetKeyCode()); });
+    wxKeyEvent key(wxEVT_CHAR);
+    key.m_keyCode = 'N';
+    key.SetEventObject(strip);
+    strip->HandleWindowEvent(key);
+    EXPECT_TRUE(keys.empty()) << "queued, not handled on the spot";
+    wxTheApp->ProcessPendingEvents();
+    EXPECT_EQ(keys, (std::vector<int>{'N'}));
 }
 
 } // namespace

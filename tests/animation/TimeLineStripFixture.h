@@ -7,14 +7,14 @@
 // pixel margins that leaves 200 pixels for the range, so over 0..100 frame f
 // lies at x = 14 + 2 f.
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
-#include <wx/bitmap.h>
-#include <wx/dcmemory.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/panel.h>
@@ -22,6 +22,9 @@
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "animation/TLPanel.h"
+#include "core/DF3Seq.h"
+#include "support/Df3Fixture.h"
+#include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
 
 // Colours in failure messages as #RRGGBB.
@@ -36,43 +39,32 @@ constexpr int kWidth = 228;
 
 inline int XOfFrame(int frame) { return 14 + 2 * frame; }
 
-inline wxMouseEvent MakeMouse(wxEventType type, wxWindow* source, int x, bool leftHeld, bool shift = false)
-{
-    wxMouseEvent mouse(type);
-    mouse.SetId(source->GetId());
-    mouse.SetEventObject(source);
-    mouse.m_x = x;
-    mouse.m_y = 6;
-    mouse.SetLeftDown(leftHeld);
-    mouse.SetShiftDown(shift);
-    return mouse;
-}
-
 inline void Send(wxWindow* window, wxEventType type, int x, bool leftHeld, bool shift = false)
 {
-    wxMouseEvent mouse = MakeMouse(type, window, x, leftHeld, shift);
-    window->HandleWindowEvent(mouse);
+    vxtest::SendMouse(window, type, x, 6, leftHeld, shift);
 }
 
 inline void Press(wxWindow* w, int x, bool shift = false) { Send(w, wxEVT_LEFT_DOWN, x, true, shift); }
 inline void DragTo(wxWindow* w, int x) { Send(w, wxEVT_MOTION, x, true); }
 inline void Release(wxWindow* w, int x) { Send(w, wxEVT_LEFT_UP, x, false); }
 
-inline wxImage RenderToImage(TLPanel_cls* strip)
+// Five numbered frames "<prefix>0000.df3".. of 4 x 4 x depth voxels written
+// into the folder and opened as the slot's sequence.
+inline void LoadSequence(DF3Seq_cls& slot, const std::filesystem::path& dir, const std::string& prefix,
+                         uint32_t depth)
 {
-    const wxSize size = strip->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        strip->Render(dc);
+    for (int i = 0; i < 5; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "%s%04d.df3", prefix.c_str(), i);
+        vxtest::WriteDf3(dir / name, 4, 4, depth, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x + y + z; });
     }
-    return bitmap.ConvertToImage();
+    const std::string first = (dir / (prefix + "0000.df3")).string();
+    ASSERT_TRUE(slot.AddFileSequence(wxString::FromUTF8(first), false, true));
+    slot.AssignFrames();
 }
 
-inline wxColour ColourAt(const wxImage& image, int x, int y)
-{
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
+using vxtest::ColourAt;
+using vxtest::RenderToImage;
 
 // The letter of the strips' colour a pixel shows: G green, K black, R red,
 // W white, g the strip's grey (216), A aquamarine (handles), B the active

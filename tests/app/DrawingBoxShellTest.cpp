@@ -12,9 +12,14 @@
 #include "app/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "filters/FilterGlobals.h"
+#include "render/FilterWithTextureData.h"
+#include "render/TexPropertyCtrl.h"
+#include "render/TexPropertyGUI.h"
 #include "support/Df3Fixture.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/TextCtrlEX.h"
 #include "widgets/wxDialogEXKey.h"
 
 namespace {
@@ -89,6 +94,70 @@ TEST_F(CoreTest, TimeStepGivesTheTreeItsParametersAndTheBoxItsCorners)
     EXPECT_TRUE(box.primary);
     EXPECT_DOUBLE_EQ(box.boxMin[0], -2.0);
     EXPECT_DOUBLE_EQ(box.boxMax[2], 5.0);
+    // Global texture mapping follows the same box.
+    EXPECT_DOUBLE_EQ(GetMappingBox().min[0], -2.0);
+    EXPECT_DOUBLE_EQ(GetMappingBox().max[2], 5.0);
+    EXPECT_DOUBLE_EQ(GetMappingBox().scale[1], 0.5);
+}
+
+TEST_F(CoreTest, VolumeBoxHoldsARealMaterialLinkedToTheTreeAlpha)
+{
+    DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+    FilterWithTextureData_cls* material = state.volumeBoxMaterial->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->GetAlphaLink(), &state.textureAlpha);
+    EXPECT_EQ(material->transmitType.value, 1u);
+    EXPECT_FLOAT_EQ(material->specular.value, 0.0f);
+    std::istringstream rest("TexAlpha=0.4\nTexColorArray=0 1 0\n--END\n");
+    core->ReadSelectedParts(rest, wxT("--TextureForVolumeBox"), ConfigSource::Project);
+    EXPECT_DOUBLE_EQ(state.textureAlpha, static_cast<double>(0.4f));
+    EXPECT_FLOAT_EQ(material->colorArray.values[1], 1.0f);
+
+    DestroyCore();
+    EXPECT_EQ(GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial(), nullptr) << "the core's material goes with it";
+}
+
+TEST_F(CoreTest, SimBoxClickAndTheTextureCommandOpenTheVolumeBoxMaterial)
+{
+    TexPropertyCtrl_cls* texture = core->GetTextureSettings();
+    ASSERT_NE(texture, nullptr);
+    TexPropertyGUI_cls* dialog = texture->GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->GetParent(), frame);
+    EXPECT_FALSE(dialog->IsShown()) << "made at start-up, hidden";
+
+    MultiNumericalInputsPanel_cls* page = frame->GetSimBoxPage();
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetEventObject(page);
+    press.SetId(page->GetId());
+    page->HandleWindowEvent(press);
+    Flush();
+    FilterWithTextureData_cls* material = GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial();
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(texture->GetTarget(), material);
+
+    wxCommandEvent command(wxEVT_MENU, cmd::Texture);
+    wxPostEvent(frame, command);
+    Flush();
+    EXPECT_TRUE(dialog->IsShown());
+    EXPECT_EQ(dialog->GetTitle(), wxT("VolumeBox:Texture Property Configure"));
+
+    // An edit in the dialog is in the box's project section at once, and one undo step.
+    MultiNumericalInputsPanel_cls* upper = dialog->GetUpperPanel();
+    int32_t specular = -1;
+    for (int32_t i = 0; i < static_cast<int32_t>(upper->items.size()); ++i)
+        if (upper->items[i].label == wxT("Specular")) specular = i;
+    ASSERT_GE(specular, 0);
+    auto* field = dynamic_cast<TextCtrlEX_cls*>(upper->GetItemWindow(specular + 2));
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxT("1.25"));
+    PostEnterChar(upper, field->GetId());
+    Flush();
+    EXPECT_FLOAT_EQ(material->specular.value, 1.25f);
+    EXPECT_NE(core->GetDrawingBox().GetItemsText().Find(wxT("\nTexColorSpecular=1.250000\n")), wxNOT_FOUND);
+    GetCommandHistory().Undo();
+    EXPECT_FLOAT_EQ(material->specular.value, 0.0f);
+    dialog->Hide();
 }
 
 TEST_F(CoreTest, FrameBuildsTheTreeFromTheSlotsFilesThroughTheAlias)
@@ -145,7 +214,13 @@ TEST_F(CoreTest, ProjectLinesReachTheRuleAndTheBox)
     EXPECT_DOUBLE_EQ(core->GetDrawingBoxSettings().maximum[1].value, 4.0);
     const wxString items = core->GetDrawingBox().GetItemsText();
     EXPECT_NE(items.Find(wxT("DrawingBoxMaxY=4\n")), wxNOT_FOUND);
-    EXPECT_NE(items.Find(wxT("--TextureForVolumeBox\nTexTransmitType=1\n--END\n")), wxNOT_FOUND);
+    // The volume box holds the real material: the section is its 45 lines with the value read.
+    const int section = items.Find(wxT("--TextureForVolumeBox\nTexColorType=0\n"));
+    ASSERT_NE(section, wxNOT_FOUND);
+    const wxString texture = items.Mid(section);
+    EXPECT_NE(texture.Find(wxT("\nTexTransmitType=1\n")), wxNOT_FOUND);
+    EXPECT_NE(texture.Find(wxT("\nTexColorSpecular=0.000000\n")), wxNOT_FOUND) << "the volume box's preset";
+    EXPECT_NE(texture.Find(wxT("\nTexReflectionOn=1\n--END\n")), wxNOT_FOUND);
     EXPECT_TRUE(core->GetDrawingBox().GetTreeRuleText().StartsWith(wxT("TreeType=1\n")));
 }
 

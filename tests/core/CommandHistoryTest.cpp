@@ -168,6 +168,40 @@ TEST_F(CommandHistoryTest, EmptyBlockLeavesThePositionWhereItWas)
     EXPECT_EQ(history.GetLength(), 1);
 }
 
+TEST_F(CommandHistoryTest, AnEmptyBlockKeepsTheRedoTailAndAFilledOneDropsIt)
+{
+    Edit("1");
+    Edit("2");
+    Edit("3");
+    history.Undo();
+    history.Undo();
+    TakeLog();
+
+    // A dialog closed without a change, nested groups included.
+    history.BeginBlock();
+    history.BeginBlock();
+    history.EndBlock();
+    history.EndBlock();
+    EXPECT_EQ(TakeLog(), Log{}) << "nothing of the tail is deleted";
+    EXPECT_EQ(history.GetPosition(), 1);
+    EXPECT_EQ(history.GetLength(), 3);
+    history.Redo();
+    history.Redo();
+    EXPECT_EQ(TakeLog(), (Log{"do2(r)", "do3(r)"}));
+
+    history.Undo();
+    history.Undo();
+    history.BeginBlock();
+    TakeLog();
+    Edit("4");
+    EXPECT_EQ(TakeLog(), (Log{"~do2", "~undo2", "~do3", "~undo3", "do4(r)"}));
+    history.EndBlock();
+    EXPECT_EQ(history.GetLength(), 4) << "do1, opener, do4, closer";
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(TakeLog(), (Log{"undo4(u)"}));
+    EXPECT_EQ(history.GetPosition(), 1);
+}
+
 TEST_F(CommandHistoryTest, ChainingCommandsRunUntilOneAnswersFalse)
 {
     Edit("0");
@@ -246,7 +280,7 @@ TEST_F(CommandHistoryTest, ClearDeletesEveryPairInOrderButKeepsTheBlockDepth)
     TakeLog();
 
     history.Clear();
-    EXPECT_EQ(TakeLog(), (Log{"~do1", "~undo1"})) << "the undone pair 2 already went with BeginBlock's push";
+    EXPECT_EQ(TakeLog(), (Log{"~do1", "~undo1", "~do2", "~undo2"})) << "the open block set pair 2 aside";
     EXPECT_EQ(history.GetLength(), 0);
     EXPECT_EQ(history.GetPosition(), 0);
     EXPECT_EQ(history.GetBlockDepth(), 1);

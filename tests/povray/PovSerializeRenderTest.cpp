@@ -14,18 +14,6 @@ namespace {
 
 using P = PovSerialize_cls;
 
-// A 2 x 2 PNG of one colour.
-std::string PngBytes(unsigned char r, unsigned char g, unsigned char b)
-{
-    wxImage image(2, 2);
-    image.SetRGB(wxRect(0, 0, 2, 2), r, g, b);
-    wxMemoryOutputStream out;
-    EXPECT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_PNG));
-    std::string bytes(out.GetSize(), '\0');
-    out.CopyTo(bytes.data(), bytes.size());
-    return bytes;
-}
-
 // A 2 x 2 x 2 DF3 volume of full density (big-endian 16-bit sizes, then 8-bit voxels).
 std::string FullDf3() { return std::string("\0\2\0\2\0\2", 6) + std::string(8, '\xff'); }
 
@@ -75,7 +63,7 @@ TEST(PovSerializeRender, SceneOfFormatterTextRendersTheExpectedColours)
              " }\n";
 
     vxtest::PovRayRunOptions options;
-    options.files = {{"tex dir\\yellow.png", PngBytes(255, 255, 0)}};
+    options.files = {{"tex dir\\yellow.png", vxtest::SolidPngBytes(255, 255, 0)}};
     const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
     ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
 

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include <wx/image.h>
+#include <wx/mstream.h>
 
 #include "support/TestEnv.h"
 
@@ -122,6 +123,17 @@ PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& opt
         std::filesystem::remove_all(folder, ignored);
     }
     return run;
+}
+
+std::string SolidPngBytes(unsigned char r, unsigned char g, unsigned char b)
+{
+    wxImage image(2, 2);
+    image.SetRGB(wxRect(0, 0, 2, 2), r, g, b);
+    wxMemoryOutputStream out;
+    if (!image.SaveFile(out, wxBITMAP_TYPE_PNG)) return {};
+    std::string bytes(out.GetSize(), '\0');
+    out.CopyTo(bytes.data(), bytes.size());
+    return bytes;
 }
 
 } // namespace vxtest

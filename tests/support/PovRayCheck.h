@@ -86,4 +86,7 @@ inline constexpr const char* kPovRayExecutable = "/usr/bin/povray";
 
 PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& options = {});
 
+// The bytes of a 2 x 2 PNG of one colour, for image maps in test scenes.
+std::string SolidPngBytes(unsigned char r, unsigned char g, unsigned char b);
+
 } // namespace vxtest

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
+#include "support/ComboChoice.h"
 #include "view/ViewPanelFixture.h"
 #include "widgets/wxCheckBoxEX.h"
 
@@ -23,14 +24,7 @@ void Toggle(wxToggleButton* button)
     button->GetEventHandler()->ProcessEvent(click);
 }
 
-void Choose(GLCanvasCtrl_cls* panel, const wxString& text)
-{
-    ASSERT_TRUE(panel->viewChoice->SetStringSelection(text)) << text;
-    wxCommandEvent select(wxEVT_COMBOBOX, panel->viewChoice->GetId());
-    select.SetEventObject(panel->viewChoice);
-    select.SetInt(panel->viewChoice->GetSelection());
-    panel->viewChoice->GetEventHandler()->ProcessEvent(select);
-}
+void Choose(GLCanvasCtrl_cls* panel, const wxString& text) { vxtest::ChooseComboText(panel->viewChoice, text); }
 
 TEST_F(ViewPanels, ChoiceListHoldsOneEntryPerCamera)
 {

@@ -91,6 +91,51 @@ TEST_F(PixelBufferTest, EveryCaptureMakesANewBuffer)
     EXPECT_EQ(window->Pixel(5, 5), (Rgb{0, 255, 0}));
 }
 
+TEST_F(PixelBufferTest, RepeatedDrawsShowTheLastCaptureWhateverTheSceneLeftOn)
+{
+    VX_OPEN_GL(64, 40);
+    PixelBuffer_cls buffer;
+    Clear(1, 0, 0);
+    ASSERT_TRUE(buffer.Capture(64, 40));
+    Clear(0, 0, 0);
+    ASSERT_TRUE(buffer.Draw(64, 40, 0, 0));
+    EXPECT_EQ(window->Pixel(5, 5), (Rgb{255, 0, 0}));
+
+    Clear(0, 0, 0);
+    DrawPattern(64, 40, 64);
+    const std::vector<unsigned char> pattern = window->ReadRgba(0, 0, 64, 40);
+    ASSERT_TRUE(buffer.Capture(64, 40));
+    // What a scene may leave switched on must not tint, light or fog the
+    // picture, nor move it.
+    GLuint other = 0;
+    glGenTextures(1, &other);
+    glBindTexture(GL_TEXTURE_2D, other);
+    const unsigned char grey[4] = {40, 40, 40, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, grey);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_LIGHTING);
+    glEnable(GL_FOG);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT_AND_BACK);
+    glColor3f(0.2f, 0.9f, 0.1f);
+    glViewport(0, 0, 64, 40);
+    for (int draw = 0; draw < 2; ++draw) {
+        SCOPED_TRACE(draw);
+        Clear(0, 0, 1);
+        ASSERT_TRUE(buffer.Draw(64, 40, 0, 0));
+        EXPECT_TRUE(window->ReadRgba(0, 0, 64, 40) == pattern);
+    }
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
+    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(other));
+    glDisable(GL_TEXTURE_2D);
+    glDisable(GL_LIGHTING);
+    glDisable(GL_FOG);
+    glDisable(GL_CULL_FACE);
+    glDeleteTextures(1, &other);
+}
+
 TEST_F(PixelBufferTest, UnpackAlignmentFollowsTheWidth)
 {
     const std::pair<int, int> cases[] = {{640, 8}, {644, 4}, {642, 2}, {641, 1}, {8, 8}, {12, 4}};

@@ -8,9 +8,13 @@
 #include "view/TreeBoxRuleGUI.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/InputFormDriver.h"
 #include "widgets/WidgetFixture.h"
 
 namespace {
+
+using vxtest::IsRowShown;
+using vxtest::SelectChoice;
 
 using Tree = TreeBoxRuleGUI_cls;
 
@@ -40,21 +44,6 @@ protected:
         vxtest::WidgetTest::TearDown();
     }
 
-    static void Select(MultiNumericalInputsPanel_cls* panel, int32_t row, int selection)
-    {
-        auto* combo = static_cast<AtoiComboCtrl_cls*>(panel->GetItemWindow(row));
-        combo->SetSelection(selection);
-        wxCommandEvent event(wxEVT_COMBOBOX, combo->GetId());
-        event.SetEventObject(combo);
-        event.SetInt(selection);
-        combo->HandleWindowEvent(event);
-        vxtest::Flush();
-    }
-    static bool Shown(MultiNumericalInputsPanel_cls* panel, int32_t row)
-    {
-        wxWindow* window = panel->GetItemWindow(row);
-        return window && window->IsShown();
-    }
 
     DrawingBoxNode_cls box;
     ActiveName names;
@@ -86,17 +75,17 @@ TEST_F(TreeBoxRuleDialog, TreeTypeSwitchesItsRowsAndRefits)
         bool octo;
     } rows[] = {{Tree::kFocus, true},      {Tree::kCritScale + 1, true},  {Tree::kNestScale, false},
                 {Tree::kNestOffset + 1, false}, {Tree::kRoundCurve + 1, false}, {Tree::kDataSlots, true}};
-    for (const auto& r : rows) EXPECT_EQ(Shown(tree, r.row), r.octo) << "octo tree, row " << r.row;
+    for (const auto& r : rows) EXPECT_EQ(IsRowShown(tree, r.row), r.octo) << "octo tree, row " << r.row;
     const int octoHeight = dialog->GetSize().GetHeight();
 
-    Select(tree, Tree::kTreeType, 1);
+    SelectChoice(tree, Tree::kTreeType, 1);
     EXPECT_EQ(rule->treeType.value, TreeBoxRule_cls::kNestedGrid);
     for (const auto& r : rows)
-        EXPECT_EQ(Shown(tree, r.row), !r.octo || r.row == Tree::kDataSlots) << "nested grid, row " << r.row;
+        EXPECT_EQ(IsRowShown(tree, r.row), !r.octo || r.row == Tree::kDataSlots) << "nested grid, row " << r.row;
     EXPECT_GT(dialog->GetSize().GetHeight(), octoHeight) << "three nest rows for two octo rows";
 
-    Select(tree, Tree::kTreeType, 0);
-    EXPECT_TRUE(Shown(tree, Tree::kFocus));
+    SelectChoice(tree, Tree::kTreeType, 0);
+    EXPECT_TRUE(IsRowShown(tree, Tree::kFocus));
     EXPECT_EQ(dialog->GetSize().GetHeight(), octoHeight);
 }
 
@@ -104,13 +93,13 @@ TEST_F(TreeBoxRuleDialog, AliasRowsAndPreviewFollowTheAliasSwitch)
 {
     rule->ShowGUI(frame);
     MultiNumericalInputsPanel_cls* alias = dialog->GetAliasPanel();
-    for (int32_t row = Tree::kAliasFrom; row <= Tree::kPreviewAlias; ++row) EXPECT_FALSE(Shown(alias, row));
+    for (int32_t row = Tree::kAliasFrom; row <= Tree::kPreviewAlias; ++row) EXPECT_FALSE(IsRowShown(alias, row));
     rule->aliasFrom.SetValue(wxT("pre"));
     rule->aliasTo.SetValue(wxT("full"));
     rule->UpdateGUI(true);
-    Select(alias, Tree::kAliasChoice, 1);
+    SelectChoice(alias, Tree::kAliasChoice, 1);
     EXPECT_EQ(rule->aliasUse.value, 1u);
-    for (int32_t row = Tree::kAliasFrom; row <= Tree::kPreviewAlias; ++row) EXPECT_TRUE(Shown(alias, row)) << row;
+    for (int32_t row = Tree::kAliasFrom; row <= Tree::kPreviewAlias; ++row) EXPECT_TRUE(IsRowShown(alias, row)) << row;
     EXPECT_EQ(static_cast<wxTextCtrl*>(alias->GetItemWindow(Tree::kPreviewPath))->GetValue(), "pre/vol/pre.df3");
     EXPECT_EQ(static_cast<wxTextCtrl*>(alias->GetItemWindow(Tree::kPreviewAlias))->GetValue(), "full/vol/pre.df3");
 

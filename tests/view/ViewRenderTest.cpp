@@ -1,6 +1,7 @@
 // The render pass of a view, read back from the window: the skip rules, the
 // background and fog, the lights, the reuse of unchanged frames, stereo,
 // fish-eye and ensemble composition, notes and snapshots.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -335,6 +336,26 @@ TEST_F(ViewRender, UnchangedFramesAreDrawnFromThePixelBuffers)
     view->viewRecord.position[0] += 0.01;
     ASSERT_TRUE(view->PaintView());
     EXPECT_EQ(view->GetSceneDrawCount(), drawn + 2);
+}
+
+TEST_F(ViewRender, CornerAxesTurnWithTheViewAndComeBack)
+{
+    view->showItems.flag = true;
+    ASSERT_TRUE(Paint());
+    const std::vector<unsigned char> ahead = Rows(Pixels(), 24, Height());
+    view->viewRecord.frame.Yaw(60.0);
+    view->viewRecord.frame.Pitch(30.0);
+    ASSERT_TRUE(view->PaintView());
+    const std::vector<unsigned char> turned = Rows(Pixels(), 24, Height());
+    EXPECT_FALSE(turned == ahead) << "the axes follow the turn";
+    ASSERT_TRUE(view->PaintView());
+    EXPECT_TRUE(Rows(Pixels(), 24, Height()) == turned) << "a reused frame keeps the turned axes";
+    view->viewRecord.frame.Pitch(-30.0);
+    view->viewRecord.frame.Yaw(-60.0);
+    view->viewRecord.frame.Orthonormalize();
+    ASSERT_TRUE(view->PaintView());
+    const std::vector<unsigned char> back = Rows(Pixels(), 24, Height());
+    EXPECT_FALSE(back == turned) << "turned back, the axes are drawn again";
 }
 
 TEST_F(ViewRender, ReusedFramesEqualFullOnesForEveryEyeChoice)

@@ -2,48 +2,21 @@
 #include <wx/image.h>
 
 #include "WidgetFixture.h"
+#include "support/SelfDrawnKit.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/DualSlider.h"
 #include "widgets/IconSelector.h"
 
 namespace {
 
+using vxtest::ColourAt;
 using vxtest::Flush;
+using vxtest::RenderToImage;
 using SelfDrawn = vxtest::WidgetTest;
-
-wxMouseEvent MakeMouse(wxEventType type, wxWindow* source, int x, bool leftHeld)
-{
-    wxMouseEvent mouse(type);
-    mouse.SetId(source->GetId());
-    mouse.SetEventObject(source);
-    mouse.m_x = x;
-    mouse.m_y = 10;
-    mouse.SetLeftDown(leftHeld);
-    return mouse;
-}
 
 void Send(wxWindow* window, wxEventType type, int x, bool leftHeld)
 {
-    wxMouseEvent mouse = MakeMouse(type, window, x, leftHeld);
-    window->HandleWindowEvent(mouse);
-}
-
-// Draws the control's picture into a bitmap of its client size.
-template <typename Control>
-wxImage RenderToImage(Control* control)
-{
-    const wxSize size = control->GetClientSize();
-    wxBitmap bitmap(size.x, size.y, 24);
-    {
-        wxMemoryDC dc(bitmap);
-        control->Render(dc);
-    }
-    return bitmap.ConvertToImage();
-}
-
-wxColour ColourAt(const wxImage& image, int x, int y)
-{
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+    vxtest::SendMouse(window, type, x, 10, leftHeld);
 }
 
 bool HasColour(const wxImage& image, const wxColour& colour, wxRect area)

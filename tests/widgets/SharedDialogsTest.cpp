@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-
 #include <functional>
 #include <sstream>
 #include <string>
@@ -10,6 +8,7 @@
 #include <wx/timer.h>
 
 #include "WidgetFixture.h"
+#include "support/NativeDialogs.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/FileDialogEX.h"
 
@@ -17,37 +16,10 @@ namespace {
 
 using vxtest::Flush;
 
-// GTK's response of a native dialog, as a click on its button would give it.
-// Looked up at run time: the toolkit has GTK loaded, the tests do not link it.
-constexpr int kGtkResponseOk = -5;
-constexpr int kGtkResponseCancel = -6;
-void RespondToNativeDialog(wxWindow* dialog, int response)
-{
-    using Respond = void (*)(void*, int);
-    auto respond = reinterpret_cast<Respond>(dlsym(RTLD_DEFAULT, "gtk_dialog_response"));
-    ASSERT_NE(respond, nullptr);
-    respond(dialog->GetHandle(), response);
-}
-
-// Runs `during` from a timer once the modal show has started; a guard answers
-// Cancel and fails the test when nothing ended the dialog.
-template <typename Show>
-int ShowWithTimer(Show show, std::function<void()> during, std::function<void()> giveUp)
-{
-    wxTimer step;
-    step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { during(); });
-    step.StartOnce(300);
-    wxTimer guard;
-    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        ADD_FAILURE() << "the modal dialog was not ended";
-        giveUp();
-    });
-    guard.StartOnce(10000);
-    const int result = show();
-    step.Stop();
-    guard.Stop();
-    return result;
-}
+using vxtest::kGtkResponseCancel;
+using vxtest::kGtkResponseOk;
+using vxtest::RespondToNativeDialog;
+using vxtest::ShowWithTimer;
 
 class SharedDialogs : public vxtest::WidgetTest {
 protected:

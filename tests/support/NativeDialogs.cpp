@@ -1,0 +1,97 @@
+#include "support/NativeDialogs.h"
+
+#include <dlfcn.h>
+
+#include <gtest/gtest.h>
+#include <wx/timer.h>
+#include <wx/window.h>
+
+namespace vxtest {
+
+namespace {
+
+// GdkRGBA: four doubles 0..1.
+struct GdkColour {
+    double red, green, blue, alpha;
+};
+
+template <typename Function>
+Function LookUpGtk(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+} // namespace
+
+void RespondToNativeDialog(wxWindow* dialog, int response) { RespondToNativeDialog(dialog->GetHandle(), response); }
+
+void RespondToNativeDialog(void* handle, int response)
+{
+    using Respond = void (*)(void*, int);
+    const auto respond = LookUpGtk<Respond>("gtk_dialog_response");
+    ASSERT_NE(respond, nullptr);
+    respond(handle, response);
+}
+
+// wxWidgets 3.2 on GTK 3 builds its colour dialog on GtkColorSelectionDialog
+// and reads the chosen colour back from its selection widget.
+void ChooseNativeColour(void* handle, int red, int green, int blue)
+{
+    using GetSelection = void* (*)(void*);
+    using SetRgba = void (*)(void*, const GdkColour*);
+    const auto selectionOf = LookUpGtk<GetSelection>("gtk_color_selection_dialog_get_color_selection");
+    const auto set = LookUpGtk<SetRgba>("gtk_color_selection_set_current_rgba");
+    ASSERT_NE(selectionOf, nullptr);
+    ASSERT_NE(set, nullptr);
+    void* selection = selectionOf(handle);
+    ASSERT_NE(selection, nullptr);
+    const GdkColour colour{red / 255.0, green / 255.0, blue / 255.0, 1.0};
+    set(selection, &colour);
+}
+
+// A native dialog shown by its own modal loop is known to GTK only.
+void* FindShownColourDialog()
+{
+    struct List {
+        void* data;
+        List* next;
+        List* prev;
+    };
+    using TopLevels = List* (*)();
+    using FreeList = void (*)(List*);
+    using GetType = unsigned long (*)();
+    using IsA = int (*)(void*, unsigned long);
+    using IsVisible = int (*)(void*);
+    const auto topLevels = LookUpGtk<TopLevels>("gtk_window_list_toplevels");
+    const auto freeList = LookUpGtk<FreeList>("g_list_free");
+    const auto dialogType = LookUpGtk<GetType>("gtk_color_selection_dialog_get_type");
+    const auto isA = LookUpGtk<IsA>("g_type_check_instance_is_a");
+    const auto visible = LookUpGtk<IsVisible>("gtk_widget_get_visible");
+    if (!topLevels || !freeList || !dialogType || !isA || !visible) return nullptr;
+    List* windows = topLevels();
+    void* found = nullptr;
+    for (List* item = windows; item && !found; item = item->next)
+        if (isA(item->data, dialogType()) && visible(item->data)) found = item->data;
+    freeList(windows);
+    return found;
+}
+
+int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
+                  const std::function<void()>& giveUp)
+{
+    wxTimer step;
+    step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { during(); });
+    step.StartOnce(300);
+    wxTimer guard;
+    guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        ADD_FAILURE() << "the modal dialog was not ended";
+        giveUp();
+    });
+    guard.StartOnce(10000);
+    const int result = show();
+    step.Stop();
+    guard.Stop();
+    return result;
+}
+
+} // namespace vxtest

@@ -1,0 +1,31 @@
+#pragma once
+// Answering the toolkit's own modal dialogs (colour and file choosers) as a
+// user would, from a timer that runs inside their modal loop.
+//
+// GTK is looked up at run time: the toolkit has it loaded, the tests do not
+// link it. A guard timer answers Cancel and fails the test when nothing else
+// ended the dialog, so a test never hangs on a dialog left open.
+#include <functional>
+
+class wxWindow;
+
+namespace vxtest {
+
+// GTK's responses of a native dialog, as a click on its button gives them.
+inline constexpr int kGtkResponseOk = -5;
+inline constexpr int kGtkResponseCancel = -6;
+
+// The dialog is a window or its GTK widget.
+void RespondToNativeDialog(wxWindow* dialog, int response);
+void RespondToNativeDialog(void* handle, int response);
+// Puts the colour (0..255 each) into a shown colour dialog (its GTK widget).
+void ChooseNativeColour(void* handle, int red, int green, int blue);
+// The GTK widget of the colour dialog on screen now, or null.
+void* FindShownColourDialog();
+
+// Runs `show` (which opens a modal dialog and answers its result); `during`
+// runs from a timer once the modal loop is up, `giveUp` from the guard.
+int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
+                  const std::function<void()>& giveUp);
+
+} // namespace vxtest
