@@ -31,6 +31,7 @@ class MouseBindings_cls;
 class Preference_cls;
 class StereoCameraLink_cls;
 class StereoGram_cls;
+class wxMenu;
 class wxWindow;
 
 class FrameViews_cls : public ViewsLink_cls, public ViewHost_cls {
@@ -101,6 +102,20 @@ public:
     void RollCameraSelectedKeys(double degrees) override;
     void OrthogonalizeCameraTopKeys() override;
     Parameter_cls* GetCameraPositionParameter(int index) override;
+    void ShowViewInCameraDialog(MainGLCanvas_cls& view) override;
+    void SelectPickedLight(int index) override;
+    void ClearTimeLineSelection() override;
+    int GetSelectedLight() override;
+    void LightDeltaToCameraFrame(int index, double* delta) override;
+    bool GetGizmoStart(Parameter_cls& parameter, double time, double* position) override;
+    // The shortcut table's menu text: the command's label, a tab and its key.
+    wxString GetCommandLabel(int id) override;
+    void ShowPrimitiveMenu(int screenX, int screenY) override;
+    bool GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum, double* shift) override;
+
+    // A menu of the menu bar cannot pop up by itself; a copy of its items
+    // can, and sends the same commands.
+    static std::unique_ptr<wxMenu> CopyMenuItems(const wxMenu& source);
 
 private:
     FrameMain_cls* frame;

@@ -60,6 +60,13 @@ bool IsObjectName(const wxString& name)
     return name.StartsWith(wxT("PovObject")) || name.StartsWith(wxT("PovDiffObject"));
 }
 
+// The data box's corners become the unit cube.
+void MultUnitBox(const double* box)
+{
+    glTranslated(box[0], box[1], box[2]);
+    glScaled(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+}
+
 } // namespace
 
 Gizmo_cls& MainGLCanvas_cls::GetGizmo(int which) { return *gizmos[std::clamp(which, 0, 2)]; }
@@ -208,10 +215,35 @@ void MainGLCanvas_cls::DrawActiveGizmo(double distance)
         double halfExtents[3];
         glPushMatrix();
         GLMultRecordFrame(boxRecord);
-        glTranslated(box[0], box[1], box[2]);
-        glScaled(box[3] - box[0], box[4] - box[1], box[5] - box[2]);
+        MultUnitBox(box);
         for (int i = 0; i < 3; ++i) halfExtents[i] = 0.5 * (box[i + 3] - box[i]);
         parameter->DrawCornerHandles(general, 0.25 * distance, halfExtents);
+        glPopMatrix();
+        return;
+    }
+    if (name == wxT("ClippingBox") && hasBox && parameter->GetDimension() >= 6) {
+        // The box lives in the range the entries before it leave, inside the
+        // data box; it is shown where the commit will put it, never outside
+        // that range.
+        double minimum[3] = {0.0, 0.0, 0.0};
+        double maximum[3] = {1.0, 1.0, 1.0};
+        double shift[3] = {0.0, 0.0, 0.0};
+        host->GetClippingFrame(*parameter, minimum, maximum, shift);
+        const double* box = boxSize->GetValue();
+        double handleScales[3];
+        for (int i = 0; i < 3; ++i) handleScales[i] = kBoxHandleScale * (box[i + 3] - box[i]) * (maximum[i] - minimum[i]);
+        glPushMatrix();
+        GLMultRecordFrame(boxRecord);
+        MultUnitBox(box);
+        glTranslated(shift[0], shift[1], shift[2]);
+        glTranslated(minimum[0], minimum[1], minimum[2]);
+        glScaled(maximum[0] - minimum[0], maximum[1] - minimum[1], maximum[2] - minimum[2]);
+        double boxDelta[3] = {delta[0], delta[1], delta[2]};
+        ToCameraCoords(boxRecord.frame, boxDelta);
+        double moved[6];
+        std::copy(parameter->GetValue(), parameter->GetValue() + 6, moved);
+        MoveBoxByHandle(moved, boxDelta, state.scale, pickResult.kind);
+        general.DrawBoxHandles(moved, distance, handleScales, true);
         glPopMatrix();
         return;
     }

@@ -204,6 +204,14 @@ public:
     virtual wxString GetCommandLabel(int id);
     // The main window pops up its menu of primitives at the screen point.
     virtual void ShowPrimitiveMenu(int screenX, int screenY) {}
+    // Where the box of the clipping entry holding the parameter lives inside
+    // the data box's unit cube: the range the entries before it on its
+    // target leave, and the tracking shift the box follows (zero when it does
+    // not). False, and the whole cube unshifted, when no entry holds it.
+    virtual bool GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum, double* shift)
+    {
+        return false;
+    }
 
 private:
     SnapshotWriter_cls snapshotWriter;

@@ -13,6 +13,7 @@
 #include "app/CommandIds.h"
 #include "core/CommandHistory.h"
 #include "view/Gizmo.h"
+#include "view/MouseState.h"
 #include "view/ViewMouseKit.h"
 #include "view/ViewPanelFixture.h"
 
@@ -247,6 +248,54 @@ TEST_F(BoxDrag, ALostCaptureCommitsTheDragAsARelease)
     SetActiveParameter(nullptr);
 }
 
+// A clipping box lives in the range the entries before it leave, shifted
+// with the tracking. Its face handle moves that face alone, and however far
+// it is dragged the box is shown, and kept, within that range.
+TEST_F(BoxDrag, AClippingFaceDragMovesOneFaceAndStaysInItsRange)
+{
+    ASSERT_TRUE(ShowViews());
+    MainGLCanvas_cls* view = View(1); // from +Z
+    host.boxSize.ClearKeys(kUnitBox.data());
+    Parameter_cls clip(6, wxT("ClippingBox"));
+    const std::array<double, 6> start{0.25, 0.25, 0.25, 0.75, 0.75, 0.75};
+    clip.ClearKeys(start.data());
+    host.clipBox = &clip;
+    host.clipFrame = {0.0, 0.0, 0.0, 0.5, 1.0, 1.0};
+    host.clipShift = {0.1, 0.0, 0.0};
+    SetActiveParameter(&clip);
+    view->SetGizmoTranslate();
+    GetCommandHistory().Clear();
+    ASSERT_TRUE(view->PaintView());
+
+    // In the world the box spans x = 0.1 + 0.5 * (0.25 .. 0.75).
+    const double maxXFace[3] = {0.475, 0.5, 0.5};
+    const wxPoint at = Project(view, maxXFace);
+    PostMouse(view, wxEVT_LEFT_DOWN, at.x, at.y, kLeft, kShift);
+    ASSERT_EQ(view->GetPickResult().kind, 3) << "the maximum-X handle";
+    EXPECT_EQ(GetViewState().gizmo.axisLock, 0);
+    for (int i = 1; i <= 12; ++i) PostMouse(view, wxEVT_MOTION, at.x + 30 * i, at.y, kLeft, kShift);
+    ASSERT_TRUE(view->manipulatorDrag);
+
+    // Mid-drag the handle shows at the edge of the range, not beyond it.
+    const double rangeEdge[3] = {0.6, 0.5, 0.5};
+    const wxPoint edge = Project(view, rangeEdge);
+    PostMouse(view, wxEVT_MOTION, edge.x, edge.y, 0, 0);
+    view->PickGizmoAxis();
+    EXPECT_EQ(view->GetPickResult().kind, 3) << "drawn clamped to the range";
+
+    PostMouse(view, wxEVT_LEFT_UP, edge.x, edge.y, 0, kShift);
+    std::array<double, 6> kept{};
+    clip.EvaluateInto(0.0, kept.data());
+    const std::array<double, 6> expected{0.25, 0.25, 0.25, 1.0, 0.75, 0.75};
+    EXPECT_EQ(kept, expected);
+    EXPECT_TRUE(GetCommandHistory().Undo());
+    clip.EvaluateInto(0.0, kept.data());
+    EXPECT_EQ(kept, start);
+    EXPECT_FALSE(GetCommandHistory().Undo());
+    SetActiveParameter(nullptr);
+    host.clipBox = nullptr;
+}
+
 TEST_F(BoxDrag, RotatingTheCameraPositionRollsItsTopAboutTheLineToTheAnchor)
 {
     ASSERT_TRUE(ShowViews());
@@ -332,11 +381,28 @@ TEST_F(ViewPanels, ContextMenuItemsAndCommands)
     run(cmd::ViewLinkCamera);
     EXPECT_EQ(view->GetViewMode(), MainGLCanvas_cls::kModeFree);
 
+    // "Move to Cam Pos" looks through the active camera, whichever the view
+    // stored.
+    host.activeCamera = 1;
+    view->pathIndex.value = 0;
+    run(cmd::ViewMoveToCamera);
+    EXPECT_EQ(view->GetViewMode(), MainGLCanvas_cls::kFirstCameraMode + 1);
+    EXPECT_TRUE(view->viewRecord.IsSame(host.Camera(1).record));
+    run(cmd::ViewLinkCamera);
+    EXPECT_EQ(view->GetViewMode(), MainGLCanvas_cls::kModeFree);
+
     Flush();
     commands->commands.clear();
     run(cmd::ViewSetCameraKey);
     run(cmd::ViewSetAnchorKey);
     run(cmd::AddLight);
+    // "Add Primitive" asks the main window for its primitives' menu where
+    // the mouse is, and posts nothing.
+    view->GetMouseState().x = 40;
+    view->GetMouseState().y = 30;
+    run(cmd::AddPrimitive);
+    ASSERT_EQ(host.primitiveMenus.size(), 1u);
+    EXPECT_EQ(host.primitiveMenus[0], view->ClientToScreen(wxPoint(40, 30)));
     Flush();
     const std::vector<int> posted = {cmd::SetCameraKeyPosition, cmd::SetCameraKeyAnchor, cmd::AddLight};
     EXPECT_EQ(commands->commands, posted);
