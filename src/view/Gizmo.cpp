@@ -18,13 +18,20 @@ constexpr double kConeRadius = 0.1;
 constexpr double kConeLength = 0.6;
 constexpr double kCubeHalf = 0.2;
 
-void ScaleForSize(double size, const double* axisScale)
+// Handles and rings are drawn at the position, sized with the view and
+// oriented by the record, under the item's name; the caller pops both.
+void PushHandleFrame(const double* position, double size, int name, const double* axisScale,
+                     const CameraRecord_cls& record)
 {
+    glPushMatrix();
+    glTranslated(position[0], position[1], position[2]);
     const double s = kScalePerSize * size;
     if (axisScale)
         glScaled(s * axisScale[0], s * axisScale[1], s * axisScale[2]);
     else
         glScaled(s, s, s);
+    GLTranslateAndOrient(record.position, record.frame.direction, record.frame.up);
+    glPushName(static_cast<GLuint>(name));
 }
 
 void Line(double x0, double y0, double z0, double x1, double y1, double z1)
@@ -120,11 +127,7 @@ void Gizmo_cls::Draw(const double* position, double size, int name, const double
         DrawRotate(position, size, name, axisScale, record, angles);
         return;
     }
-    glPushMatrix();
-    glTranslated(position[0], position[1], position[2]);
-    ScaleForSize(size, axisScale);
-    GLTranslateAndOrient(record.position, record.frame.direction, record.frame.up);
-    glPushName(static_cast<GLuint>(name));
+    PushHandleFrame(position, size, name, axisScale, record);
     glPushName(1);
     glColor3d(1.0, 0.0, 0.0);
     DrawArrow(2.0 * axisLengths[0], style);
@@ -204,11 +207,7 @@ void Gizmo_cls::DrawRotate(const double* position, double size, int name, const 
     static const double kNoAngles[4] = {0.0, 0.0, 0.0, 0.0};
     const double* a = angles ? angles : kNoAngles;
     const int lock = GetViewState().gizmo.axisLock;
-    glPushMatrix();
-    glTranslated(position[0], position[1], position[2]);
-    ScaleForSize(size, axisScale);
-    GLTranslateAndOrient(record.position, record.frame.direction, record.frame.up);
-    glPushName(static_cast<GLuint>(name));
+    PushHandleFrame(position, size, name, axisScale, record);
     glPushName(1);
     for (int k = 0; k < ringCount; ++k) {
         const RingLook& ring = kRings[k];
