@@ -222,6 +222,63 @@ TEST_F(BoxDrag, ADragIsOneUndoStepOnTheValueAndOnSelectedKeys)
     SetActiveParameter(nullptr);
 }
 
+// Scaling grows the box about its centre along the locked axis alone;
+// turning a ring turns that one angle. Each drag is one undo step.
+TEST_F(BoxDrag, ScaleAndRotateDragsAreOneStepEach)
+{
+    ASSERT_TRUE(ShowViews());
+    CommandHistory_cls& history = GetCommandHistory();
+    MainGLCanvas_cls* view = View(0);
+    host.boxSize.ClearKeys(kUnitBox.data());
+    SetActiveParameter(&host.boxSize);
+    view->SetGizmoScale();
+    history.Clear();
+    DragCentreHandle(view);
+    const int axis = GetViewState().gizmo.axisLock;
+    ASSERT_GE(axis, 0);
+    ASSERT_LE(axis, 2);
+    const std::array<double, 6> scaled = Box(0.0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(scaled[i] + scaled[i + 3], 1.0, 1e-9) << "about the centre";
+        if (i == axis)
+            EXPECT_GT(scaled[i + 3] - scaled[i], 1.0 + 1e-3) << "dragged away from the centre, it grows";
+        else
+            EXPECT_EQ(scaled[i + 3] - scaled[i], 1.0) << i;
+    }
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(Box(0.0), kUnitBox);
+    EXPECT_FALSE(history.Undo());
+
+    // The rings sit at the origin; the drag measures from the box's centre,
+    // so the box is centred there.
+    view = View(1); // from +Z: ring 1 lies flat in the picture
+    const std::array<double, 6> centred{-0.5, -0.5, -0.5, 0.5, 0.5, 0.5};
+    host.boxSize.ClearKeys(centred.data());
+    const std::array<double, 4> still{0.0, 0.0, 0.0, 0.0};
+    host.boxRotate.ClearKeys(still.data());
+    SetActiveParameter(&host.boxRotate);
+    view->SetGizmoRotate();
+    ASSERT_TRUE(view->PaintView());
+    history.Clear();
+    const double r = 0.05 * view->GetAnchorDistance() * 1.8 / std::sqrt(2.0);
+    const double onRing1[3] = {r, r, 0.0};
+    const wxPoint at = Project(view, onRing1);
+    PostMouse(view, wxEVT_LEFT_DOWN, at.x, at.y, kLeft, kShift);
+    ASSERT_EQ(GetViewState().gizmo.axisLock, 0);
+    // Along the ring: left and up from its upper right part.
+    for (int i = 1; i <= 4; ++i) PostMouse(view, wxEVT_MOTION, at.x - 6 * i, at.y - 6 * i, kLeft, kShift);
+    PostMouse(view, wxEVT_LEFT_UP, at.x - 24, at.y - 24, 0, kShift);
+    std::array<double, 4> turned{};
+    host.boxRotate.EvaluateInto(0.0, turned.data());
+    EXPECT_GT(std::fabs(turned[0]), 1.0);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(turned[i], 0.0) << i;
+    ASSERT_TRUE(history.Undo());
+    host.boxRotate.EvaluateInto(0.0, turned.data());
+    EXPECT_EQ(turned, still);
+    EXPECT_FALSE(history.Undo());
+    SetActiveParameter(nullptr);
+}
+
 TEST_F(BoxDrag, ALostCaptureCommitsTheDragAsARelease)
 {
     ASSERT_TRUE(ShowViews());
