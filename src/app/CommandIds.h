@@ -84,6 +84,7 @@ inline constexpr int PovRenderSnap = 6073;
 inline constexpr int PovRenderAnimation = 6074;
 inline constexpr int PovRenderFailed = 6075;
 inline constexpr int AddHotSpot = 6077;
+inline constexpr int AddPrimitive = 6078; // the view menu's item: the primitives pop up
 inline constexpr int AddLight = 6079;
 inline constexpr int PanelLayoutFirst = 6083; // "1 panel"
 inline constexpr int PanelLayoutLast = 6087;  // "4 panelsB"
@@ -124,6 +125,15 @@ inline constexpr int AddHotSpotButton = 6542;
 inline constexpr int AddCustomColorButton = 6547;
 inline constexpr int ViewCommandFirst = 6567;
 inline constexpr int ViewCommandLast = 6577;
+// The view's own commands, forwarded by the main window to the active view.
+inline constexpr int ViewMoveToCamera = 6567;
+inline constexpr int ViewSetCameraKey = 6568;
+inline constexpr int ViewSetAnchorKey = 6569;
+inline constexpr int ViewLinkCamera = 6570;
+inline constexpr int ViewShowToolRow = 6574;
+inline constexpr int ViewTogglePerspective = 6575;
+inline constexpr int ViewCenterOrigin = 6576;
+inline constexpr int ViewCenterItem = 6577;
 inline constexpr int MoveFilterUp = 6579;
 inline constexpr int MoveFilterDown = 6580;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/menu.h>
 #include <wx/sizer.h>
 
 #include "animation/SceneTime.h"
@@ -9,10 +10,18 @@
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
+#include "app/PreferenceMouseBindings.h"
+#include "app/ShortcutManager.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "filters/FilterWithParameter.h"
 #include "scene/CameraPathCtrl.h"
+#include "scene/CameraPathGLGUI.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/MouseState.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
 #include "view/ViewShared.h"
@@ -97,6 +106,24 @@ bool FrameViews_cls::ActivateGLContext()
     // once it is on screen and has made that context.
     MainGLCanvas_cls* canvas = GetView(0);
     return canvas && canvas->MakeCurrent();
+}
+
+bool FrameViews_cls::IsNavigationDirty(int32_t view)
+{
+    const MainGLCanvas_cls* canvas = GetView(view);
+    return canvas && canvas->inertia;
+}
+
+void FrameViews_cls::UpdateNavigation(int32_t view)
+{
+    if (MainGLCanvas_cls* canvas = GetView(view)) canvas->UpdateNavigation(GetViewState().repaintLinked, true);
+}
+
+void FrameViews_cls::CreateMouseStates(Preference_cls& preferences)
+{
+    mouseBindings = std::make_unique<PreferenceMouseBindings_cls>(preferences);
+    for (int32_t i = 0; i < kViewCount; ++i)
+        if (MainGLCanvas_cls* canvas = GetView(i)) canvas->SetMouseBindings(*mouseBindings);
 }
 
 void FrameViews_cls::ForceRedraw(int32_t view)
@@ -281,3 +308,127 @@ wxString FrameStereo_cls::WriteConfig() { return settings->WriteConfig(); }
 void FrameStereo_cls::ShowDialog() { settings->ShowDialog(); }
 
 CameraStereoLink_cls* FrameStereo_cls::GetCameraStereo() { return cameraStereo.get(); }
+
+void FrameViews_cls::SetStatus(const wxString& text, int field) { frame->SetStatus(text, field); }
+
+void FrameViews_cls::RefreshTimeLine()
+{
+    if (TimeLineLink_cls* timeLine = frame->GetDataController()->GetTimeLineGUI()) timeLine->RefreshTimeLine(false);
+}
+
+namespace {
+
+CameraPath_cls* ActiveCameraPath(FrameMain_cls& frame)
+{
+    CameraPathCtrl_cls* list = frame.GetCameraPaths().GetList();
+    return list ? list->GetActiveCamera() : nullptr;
+}
+
+} // namespace
+
+Parameter_cls* FrameViews_cls::GetActiveCameraParameter(const wxString& name)
+{
+    CameraPath_cls* camera = ActiveCameraPath(*frame);
+    if (!camera) return nullptr;
+    if (name == wxT("CamPos")) return &camera->CamPos;
+    if (name == wxT("CamTop")) return &camera->CamTop;
+    if (name == wxT("AncPos")) return &camera->AncPos;
+    if (name == wxT("CamRotYPR")) return &camera->CamRotYPR;
+    return nullptr;
+}
+
+void FrameViews_cls::UpdateCameraTopFromSky()
+{
+    if (CameraPath_cls* camera = ActiveCameraPath(*frame)) camera->UpdateTopFromSky();
+}
+
+void FrameViews_cls::UpdateCameraTopKeysFromSky()
+{
+    if (CameraPath_cls* camera = ActiveCameraPath(*frame)) camera->UpdateTopKeysFromSky();
+}
+
+void FrameViews_cls::RollCameraSelectedKeys(double degrees)
+{
+    if (CameraPath_cls* camera = ActiveCameraPath(*frame)) camera->RollSelectedKeys(degrees);
+}
+
+void FrameViews_cls::OrthogonalizeCameraTopKeys() { frame->OrthogonalizeCameraTopKeys(); }
+
+Parameter_cls* FrameViews_cls::GetCameraPositionParameter(int index)
+{
+    CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
+    if (!list || index < 0 || index >= list->GetCount()) return nullptr;
+    CameraPath_cls* camera = list->GetCamera(index);
+    return camera ? &camera->CamPos : nullptr;
+}
+
+void FrameViews_cls::ShowViewInCameraDialog(MainGLCanvas_cls& view)
+{
+    frame->GetCameraPaths().ShowViewPage(view.GetPanelIndex());
+}
+
+void FrameViews_cls::SelectPickedLight(int index) { frame->GetCore()->GetLights().SelectPoint(index); }
+
+void FrameViews_cls::ClearTimeLineSelection() { SelectTimeLineRow(wxString()); }
+
+int FrameViews_cls::GetSelectedLight() { return frame->GetCore()->GetLights().GetSelectedPoint(); }
+
+void FrameViews_cls::LightDeltaToCameraFrame(int index, double* delta)
+{
+    frame->GetCore()->GetLights().ToCameraFrame(index, delta);
+}
+
+bool FrameViews_cls::GetGizmoStart(Parameter_cls& parameter, double time, double* position)
+{
+    Main_cls& core = *frame->GetCore();
+    return core.GetLights().GetGizmoStart(parameter, time, position) ||
+           core.GetHotSpots().GetGizmoStart(parameter, time, position);
+}
+
+wxString FrameViews_cls::GetCommandLabel(int id)
+{
+    ShortcutManager_cls* shortcuts = frame->GetShortcuts();
+    return shortcuts ? shortcuts->GetMenuText(id) : ViewHost_cls::GetCommandLabel(id);
+}
+
+std::unique_ptr<wxMenu> FrameViews_cls::CopyMenuItems(const wxMenu& source)
+{
+    auto copy = std::make_unique<wxMenu>();
+    for (const wxMenuItem* item : source.GetMenuItems()) {
+        if (item->IsSeparator())
+            copy->AppendSeparator();
+        else if (!item->IsSubMenu())
+            copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp());
+    }
+    return copy;
+}
+
+void FrameViews_cls::ShowPrimitiveMenu(int screenX, int screenY)
+{
+    const wxMenu* primitives = frame->GetAddPrimitiveMenu();
+    if (!primitives) return;
+    std::unique_ptr<wxMenu> popup = CopyMenuItems(*primitives);
+    frame->PopupMenu(popup.get(), frame->ScreenToClient(wxPoint(screenX, screenY)));
+}
+
+bool FrameViews_cls::GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum,
+                                      double* shift)
+{
+    DF3SeqCtrl_cls* data = frame->GetDataController();
+    if (!data) return false;
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        auto* list = dynamic_cast<FilterParamList_cls*>(&data->GetSlotParams(slot));
+        if (!list) continue;
+        FilterBase_cls* found = nullptr;
+        for (int32_t n = 0; list->GetNthOfType(kKindClipping, true, &found, n); ++n) {
+            auto* entry = dynamic_cast<FilterWithParameter_cls*>(found);
+            if (!entry || entry->GetParameter() != &parameter) continue;
+            data->GetClipping(minimum, maximum, entry->GetTargetName(), entry->GetFilterName());
+            // Clipping boxes follow the tracking until the clipping entry's
+            // own switch can turn that off.
+            for (int axis = 0; axis < 3; ++axis) shift[axis] = MeanTrackingOffset[axis];
+            return true;
+        }
+    }
+    return false;
+}

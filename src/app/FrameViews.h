@@ -27,8 +27,11 @@
 class FrameMain_cls;
 class GLCanvasCtrl_cls;
 class MainGLCanvas_cls;
+class MouseBindings_cls;
+class Preference_cls;
 class StereoCameraLink_cls;
 class StereoGram_cls;
+class wxMenu;
 class wxWindow;
 
 class FrameViews_cls : public ViewsLink_cls, public ViewHost_cls {
@@ -47,6 +50,10 @@ public:
 
     // ---- ViewsLink_cls
     void LinkViews() override;
+    // A view keeps turning on its own while its inertial orbit runs.
+    bool IsNavigationDirty(int32_t view) override;
+    void UpdateNavigation(int32_t view) override;
+    void CreateMouseStates(Preference_cls& preferences) override;
     wxWindow* GetActiveView() override;
     void ForceRedraw(int32_t view) override;
     void RequestPaint(int32_t view) override;
@@ -87,6 +94,28 @@ public:
     void ApplySettings() override;
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
     int GetEnsembleSampleCount() override;
+    void SetStatus(const wxString& text, int field) override;
+    void RefreshTimeLine() override;
+    Parameter_cls* GetActiveCameraParameter(const wxString& name) override;
+    void UpdateCameraTopFromSky() override;
+    void UpdateCameraTopKeysFromSky() override;
+    void RollCameraSelectedKeys(double degrees) override;
+    void OrthogonalizeCameraTopKeys() override;
+    Parameter_cls* GetCameraPositionParameter(int index) override;
+    void ShowViewInCameraDialog(MainGLCanvas_cls& view) override;
+    void SelectPickedLight(int index) override;
+    void ClearTimeLineSelection() override;
+    int GetSelectedLight() override;
+    void LightDeltaToCameraFrame(int index, double* delta) override;
+    bool GetGizmoStart(Parameter_cls& parameter, double time, double* position) override;
+    // The shortcut table's menu text: the command's label, a tab and its key.
+    wxString GetCommandLabel(int id) override;
+    void ShowPrimitiveMenu(int screenX, int screenY) override;
+    bool GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum, double* shift) override;
+
+    // A menu of the menu bar cannot pop up by itself; a copy of its items
+    // can, and sends the same commands.
+    static std::unique_ptr<wxMenu> CopyMenuItems(const wxMenu& source);
 
 private:
     FrameMain_cls* frame;
@@ -95,6 +124,7 @@ private:
     // Panel 4 lives in it; a weak reference, as the toolkit may end the
     // window first when the program quits.
     wxWeakRef<GLExtraFrame_cls> extra;
+    std::unique_ptr<MouseBindings_cls> mouseBindings;
 };
 
 class FrameStereo_cls : public StereoLink_cls {

@@ -137,6 +137,8 @@ public:
     virtual void RefreshCameraChoices() {}
     // Refreshes the camera dialog when it exists.
     virtual void RefreshDialog() {}
+    // The camera dialog, when it exists, shows the page of the view (0-4).
+    virtual void ShowViewPage(int32_t view) {}
     // Every camera path of the pool evaluates its keys at the normalised time.
     virtual void EvaluateAt(double time) {}
     // Kind 0: the active camera's position and top keys at the time from the
@@ -186,6 +188,17 @@ public:
     virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
     // The light positions at the normalised time.
     virtual void EvaluateAt(double time) {}
+    // A view picked the light: it becomes the list's selected point and is
+    // selected on the time line.
+    virtual void SelectPoint(int32_t index) {}
+    // The selected light; -1 for none.
+    virtual int32_t GetSelectedPoint() { return -1; }
+    // A move in the world turned into the frame the light's position keys
+    // are stored in (a light may ride with the camera).
+    virtual void ToCameraFrame(int32_t index, double* delta) {}
+    // Where the manipulator of the selected light starts a drag, when the
+    // parameter is the lights'; false otherwise.
+    virtual bool GetGizmoStart(const Parameter_cls& parameter, double time, double* position) { return false; }
 };
 
 // The hot spots.
@@ -199,6 +212,9 @@ public:
     virtual void CollectParameters(std::vector<Parameter_cls*>& list) {}
     // The hot spots' positions at the normalised time.
     virtual void EvaluateAt(double time) {}
+    // Where the manipulator of the selected hot spot starts a drag, when the
+    // parameter is the hot spots'; false otherwise.
+    virtual bool GetGizmoStart(const Parameter_cls& parameter, double time, double* position) { return false; }
 };
 
 // The settings node of the drawing-box tree and the rule that cuts it.

@@ -10,6 +10,8 @@
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/Gizmo.h"
+#include "view/MouseState.h"
 #include "view/RenderTarget.h"
 #include "view/SharedGLContext.h"
 #include "view/StereoGram.h"
@@ -84,8 +86,13 @@ MainGLCanvas_cls::MainGLCanvas_cls(ViewHost_cls* hostIn, GLCanvasCtrl_cls* panel
     // All views draw with the one context of the process.
     if (!sharedContext) AcquireSharedGLContext(*this);
     InstallManipulatorHook();
+    SetMouseBindings(DefaultMouseBindings());
+    gizmos[0] = std::make_unique<Gizmo_cls>(4);
+    gizmos[1] = std::make_unique<Gizmo_cls>(1);
+    gizmos[2] = std::make_unique<Gizmo_cls>(3);
     Bind(wxEVT_PAINT, &MainGLCanvas_cls::OnPaint, this);
     Bind(wxEVT_SIZE, &MainGLCanvas_cls::OnSize, this);
+    BindMouseEvents();
 }
 
 MainGLCanvas_cls::~MainGLCanvas_cls()
@@ -97,6 +104,7 @@ MainGLCanvas_cls::~MainGLCanvas_cls()
         if (MakeSharedContextCurrent(*this)) state.gl.Release();
     }
     UnbindSharedContextFrom(*this);
+    if (HasCapture()) ReleaseMouse();
     for (MainGLCanvas_cls* other : linkedViews) other->UnlinkView(this);
     if (state.activeView == this) state.activeView = nullptr;
     if (state.lastNavigatedView == this) state.lastNavigatedView = nullptr;

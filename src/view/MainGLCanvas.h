@@ -44,12 +44,23 @@
 // Corner axes, snapshots, status texts and the manipulator icons follow.
 // Targets are made at the view's first off-screen frame.
 //
+// Mouse (MainGLCanvasNavigate.cpp): the preferences' bindings decide what a
+// drag does: orbit about the pivot (a drag that starts in the outer border
+// rolls instead), dolly, pan with the global anchor, or drag the manipulator;
+// each step moves at most 0.2 of the view per axis. Axis and memo views pan
+// at half speed where a free view orbits. An inertial orbit keeps the last
+// moving step and the main loop replays it at idle until a plain orbit. The
+// wheel dollies the view under the pointer or passes the focus to it. Keys go
+// to the main window's shortcuts. Picking, the manipulator's drag and commit
+// and the context menu are in MainGLCanvasGizmo.cpp.
+//
 // Render state: CaptureRenderState copies the wanted record into the drawn
 // one and captures the wanted record anew; a paint may reuse its last image
 // when the two are the same (RenderState.h).
 //
 // GUI thread only.
 #include <array>
+#include <functional>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -61,6 +72,7 @@
 #include "core/ConfItem.h"
 #include "povray/PovSerialize.h"
 #include "view/CameraRecord.h"
+#include "view/GizmoPlacement.h"
 #include "view/PendEventList.h"
 #include "view/PixelBuffer.h"
 #include "view/RenderState.h"
@@ -69,6 +81,11 @@
 
 class DrawingBoxNode_cls;
 class GLCanvasCtrl_cls;
+class Gizmo_cls;
+class MouseBindings_cls;
+class wxMenu;
+class MouseDrag_cls;
+class MouseState_cls;
 class Parameter_cls;
 class RenderTarget_cls;
 class StereoGram_cls;
@@ -198,6 +215,56 @@ public:
     void SetGizmoScale();
     void SetGizmoRotate();
 
+    // ---- mouse navigation (MainGLCanvasNavigate.cpp)
+    // The two mouse states ask these bindings from now on (the default
+    // preset's until then); the caller keeps them alive.
+    void SetMouseBindings(const MouseBindings_cls& bindings);
+    MouseState_cls& GetMouseState() { return *mouseState; }
+    MouseState_cls& GetInertiaState() { return *inertiaState; }
+    void OnMouse(wxMouseEvent& event);
+    // One navigation step from the mouse state; with replay first the
+    // inertial orbit of the last moving step. True when anything moved.
+    bool UpdateNavigation(bool& repaintLinked, bool replay);
+    bool DragOrbit(double speed, MouseDrag_cls drag);
+    bool DragZoom(double speed, MouseDrag_cls drag);
+    bool PanView(double speed, const MouseDrag_cls& drag, bool& repaintLinked);
+    bool WheelZoom(double amount);
+    void BeginCapture();
+    // Renders at once, and view 4 too when this is view 0 and it copies it.
+    void PaintNow();
+    bool IsCursorInside(const wxPoint& screenPoint);
+    MainGLCanvas_cls* FindViewUnderCursor(const wxPoint& screenPoint);
+    bool PassWheelFocus(const wxPoint& screenPoint);
+    void GetLookAtPoint(double* point) const;
+    // Kind 0: the anchor to the manipulator's position when a parameter is
+    // under it; -1: to the origin. Then the view aims at its pivot.
+    void SetAnchorFromItem(int kind);
+    // A button release (or a lost capture) ends what the press began.
+    void FinishDrag(bool moved);
+
+    // ---- picking and the manipulator (MainGLCanvasGizmo.cpp)
+    bool Pick();
+    void PickGizmoAxis();
+    void OnButtonDownPick();
+    bool HitGizmoIcons(int width, int height, int x, int y);
+    void DrawActiveGizmo(double distance);
+    bool DragGizmo(double speed, const MouseDrag_cls& drag, bool& repaintLinked);
+    bool CommitGizmoDrag();
+    bool AfterGizmoCommit();
+    void CommitCameraTop();
+    void RollCameraTop();
+    void ShowContextMenu(int x, int y);
+    // The context menu's items, built as ShowContextMenu pops them up.
+    wxMenu* BuildContextMenu();
+    Gizmo_cls& GetGizmo(int which);
+    const GizmoPickResult& GetPickResult() const { return pickResult; }
+    // The text the last item pick wrote into the status bar.
+    const wxString& GetPickStatus() const { return pickStatus; }
+    // The box record: the frame the data box is drawn in.
+    CameraRecord_cls boxRecord;
+    // The last move of a clipping-box drag in the box's frame.
+    double clipDelta[3] = {0.0, 0.0, 0.0};
+
     // ---- text sections
     wxString WriteConfig();
     void ReadConfig(std::istream& stream, const wxString& line);
@@ -270,6 +337,17 @@ public:
 
 private:
     void RegisterSettings();
+    void BindMouseEvents();
+    void OnCaptureLost(wxMouseCaptureLostEvent& event);
+    void OnMotionOverIcons(wxMouseEvent& event);
+    void OnKeyDown(wxKeyEvent& event);
+    void OnTogglePerspective(wxCommandEvent& event);
+    void OnCenterOrigin(wxCommandEvent& event);
+    void OnCenterItem(wxCommandEvent& event);
+    void OnShowToolRow(wxCommandEvent& event);
+    void OnViewMenuCommand(wxCommandEvent& event);
+    // The pick pass around the drawing of what may be hit, at the mouse.
+    GizmoPickResult PickPass(const std::function<void(double distance)>& draw);
     // The geometry of a free view, of mode 24 or of the camera; never that
     // of an axis view.
     bool HasFreeGeometry(int wanted);
@@ -310,6 +388,13 @@ private:
     int sceneDrawCount = 0;
     int32_t leafCount = 0;
     int32_t flaggedLeafCount = 0;
+
+    std::unique_ptr<MouseState_cls> mouseState;
+    std::unique_ptr<MouseState_cls> inertiaState;
+    // General (four rings), camera position (one), camera rotation (three).
+    std::unique_ptr<Gizmo_cls> gizmos[3];
+    GizmoPickResult pickResult;
+    wxString pickStatus;
 };
 
 // A view paints now (process-wide: one paint at a time).

@@ -402,7 +402,7 @@ void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double dis
             glDepthFunc(GL_LEQUAL);
             DrawOverlayItems(distance);
             DrawAnchorPoint(distance);
-            if (host->HasGizmoParameter()) host->DrawActiveGizmo(*this, distance);
+            DrawActiveGizmo(distance);
             StereoGram_cls::ResetColorMask();
             if (target) {
                 EndRenderTarget(target);

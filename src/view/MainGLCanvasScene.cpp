@@ -150,7 +150,7 @@ void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogV
     if (layer == 1) glStencilFunc(GL_LEQUAL, 1, ~0u);
     if (layer == 2) glStencilFunc(GL_EQUAL, 0, ~0u);
 
-    CameraRecord_cls boxRecord = viewRecord;
+    boxRecord = viewRecord;
     boxRecord.ClearPosition();
     SetFrameFacingZ(boxRecord.frame, -1);
     double angles[4] = {0.0, 0.0, 0.0, 0.0};

@@ -150,8 +150,9 @@ public:
     // spots' point glyphs.
     virtual void DrawCameras(const CameraRecord_cls& view) {}
     virtual void DrawHotSpots() {}
-    // The manipulator of the parameter under it (none by default).
-    virtual bool HasGizmoParameter() { return false; }
+    // The manipulator of the parameter under it when the view does not draw
+    // it itself (it draws the data box's): lights, hot spots, camera
+    // markers, objects. Nothing by default.
     virtual void DrawActiveGizmo(MainGLCanvas_cls& view, double distance) {}
     // The image sequence: whether the view feeds it, its outline, and the
     // isosurface sequence's export of the current frame.
@@ -160,6 +161,57 @@ public:
     virtual void ExportIsosurfaceFrame() {}
     // Where snapshots go.
     virtual SnapshotWriter_cls& GetSnapshotWriter() { return snapshotWriter; }
+
+    // ---- mouse navigation, picking and the manipulator
+    // The text into the field of the main window's status bar.
+    virtual void SetStatus(const wxString& text, int field) {}
+    // The camera dialog shows the page of the view that took the mouse.
+    virtual void ShowViewInCameraDialog(MainGLCanvas_cls& view) {}
+    // A pick hit light `index`: it becomes the light list's selected point,
+    // selected on the time line.
+    virtual void SelectPickedLight(int index) {}
+    // No time-line row stays selected.
+    virtual void ClearTimeLineSelection() {}
+    // The time line shows the keys a manipulator drag stored.
+    virtual void RefreshTimeLine() {}
+    // The selected light (-1 for none) and a world move of it into the frame
+    // its position keys are stored in.
+    virtual int GetSelectedLight() { return -1; }
+    virtual void LightDeltaToCameraFrame(int index, double* delta) {}
+    // A parameter under the manipulator that the view does not draw itself
+    // (lights, hot spots, camera markers, objects) is dragged through these:
+    // the centre the drag starts from (false: the view takes the parameter's
+    // own centre components) and whether a drag may start at all.
+    virtual bool GetGizmoStart(Parameter_cls& parameter, double time, double* position) { return false; }
+    // The manipulators' axis-toward-viewer flags of the camera markers, for
+    // the rotation sense of "CamPos" and "CamRotYPR".
+    virtual bool IsCameraGizmoAxisTowardViewer(const wxString& name) { return false; }
+    // The active camera's parameters ("CamPos", "CamTop", "AncPos",
+    // "CamRotYPR"); null without a camera.
+    virtual Parameter_cls* GetActiveCameraParameter(const wxString& name) { return nullptr; }
+    // The active camera's top from its sky point (nothing without the sky
+    // option), and the same for the top keys of its selected position keys.
+    virtual void UpdateCameraTopFromSky() {}
+    virtual void UpdateCameraTopKeysFromSky() {}
+    // Turns the top keys of the active camera's selected position keys.
+    virtual void RollCameraSelectedKeys(double degrees) {}
+    // The active camera's top keys become orthogonal to their directions.
+    virtual void OrthogonalizeCameraTopKeys() {}
+    // The position parameter of camera `index`; null without it.
+    virtual Parameter_cls* GetCameraPositionParameter(int index) { return nullptr; }
+    // The commands of the context menu with their shortcut labels (6575 to
+    // 6577); the default labels carry the command names alone.
+    virtual wxString GetCommandLabel(int id);
+    // The main window pops up its menu of primitives at the screen point.
+    virtual void ShowPrimitiveMenu(int screenX, int screenY) {}
+    // Where the box of the clipping entry holding the parameter lives inside
+    // the data box's unit cube: the range the entries before it on its
+    // target leave, and the tracking shift the box follows (zero when it does
+    // not). False, and the whole cube unshifted, when no entry holds it.
+    virtual bool GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum, double* shift)
+    {
+        return false;
+    }
 
 private:
     SnapshotWriter_cls snapshotWriter;

@@ -187,6 +187,15 @@ void InitCanvasShared(DF3SeqCtrl_cls* dataController, FilterParamList_cls* filte
 
 bool HasBlendEquation() { return platform::GLEntries().glBlendEquationEXT != nullptr; }
 
+void GizmoEditState::EndDrag()
+{
+    for (int i = 0; i < 3; ++i) {
+        previous[i] = position[i];
+        scale[i] = 1.0;
+    }
+    for (double& angle : angles) angle = 0.0;
+}
+
 void InstallManipulatorHook()
 {
     SetManipulatorHook([](Parameter_cls* parameter) {

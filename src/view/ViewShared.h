@@ -33,8 +33,10 @@ class QuadMesh_cls;
 class ShaderManager_cls;
 
 // The one manipulator edit state: the manipulator's mode (0 translate, 1
-// scale, 2 rotate), its axis lock (0, 1, 2 one axis, 4 none), and where the
-// edited parameter stands now and stood before the drag.
+// scale, 2 rotate), its axis lock (0, 1, 2 one axis, 3 the fourth ring, 4
+// none), where the edited parameter stands now and stood before the drag,
+// and the scale factors and rotation angles (degrees) of the drag so far,
+// (1, 1, 1) and 0 between drags.
 struct GizmoEditState {
     static constexpr int kTranslate = 0;
     static constexpr int kScale = 1;
@@ -44,6 +46,11 @@ struct GizmoEditState {
     int axisLock = kNoAxisLock;
     double position[3] = {0.0, 0.0, 0.0};
     double previous[3] = {0.0, 0.0, 0.0};
+    double scale[3] = {1.0, 1.0, 1.0};
+    double angles[4] = {0.0, 0.0, 0.0, 0.0};
+
+    // Back to the state between drags: previous = position, no scale, no turn.
+    void EndDrag();
 };
 
 class ViewSharedGL {
@@ -85,6 +92,12 @@ struct ViewProcessState {
     std::unique_ptr<QuadMesh_cls> lensMesh;
     MainGLCanvas_cls* activeView = nullptr;
     MainGLCanvas_cls* lastNavigatedView = nullptr;
+    // A navigation step moved something the other views show too.
+    bool repaintLinked = false;
+    // The left button went down on a manipulator icon.
+    bool iconPressed = false;
+    // The last inertial step stood still; a second one stops the inertia.
+    bool inertiaPaused = false;
     CameraRecord_cls anchor;
     GizmoEditState gizmo;
     ViewSharedGL gl;

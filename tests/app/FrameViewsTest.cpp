@@ -4,20 +4,28 @@
 
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
 #include "CoreFixture.h"
 #include "app/CommandIds.h"
 #include "app/FrameMain.h"
+#include "app/FrameViews.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
+#include "app/Preference.h"
+#include "app/ShortcutManager.h"
+#include "core/DF3SeqCtrl.h"
+#include "animation/SceneTimeLinks.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "support/X11Windows.h"
 #include "view/RenderTarget.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
+#include "view/MouseState.h"
 #include "view/StereoGram.h"
 #include "view/StereoGramGUI.h"
 #include "view/ViewShared.h"
@@ -241,6 +249,99 @@ TEST_F(CoreTest, ViewAnchorAndStereoSectionsRoundTripThroughAFile)
     EXPECT_EQ(stereo->GetType(), 2u);
     EXPECT_EQ(stereo->toeInAngle.value, 2.0);
     EXPECT_EQ(frame->GetViews().WriteConfig() + frame->GetStereo().WriteConfig(), text);
+}
+
+} // namespace
+
+namespace {
+
+// The views follow the user's mouse preferences, and the main loop's idle
+// step keeps an inertial orbit turning after the button was released.
+TEST_F(CoreTest, TheIdleLoopKeepsAnInertialOrbitTurning)
+{
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    Preference_cls* preferences = frame->GetPreferences();
+    ASSERT_NE(preferences, nullptr);
+    preferences->zoomInvert.flag = true;
+    EXPECT_TRUE(view->GetMouseState().GetBindings().IsZoomInverted());
+    preferences->zoomInvert.flag = false;
+
+    // On screen, so the step is measured against the view's real size; the
+    // start-up's deferred work (settings load, full refresh) takes the first
+    // idle events.
+    frame->Show();
+    ASSERT_TRUE(YieldUntil([view] { return view->IsShownOnScreen() && view->GetClientSize().x > 50; }));
+    for (int i = 0; i < 3; ++i) vxtest::SendIdle(frame);
+    const uint8_t none[4] = {0, 0, 0, 0};
+    MouseState_cls& lastStep = view->GetInertiaState();
+    lastStep.Set(none, none, 100, 100, false, false, false, 0, false);
+    lastStep.RememberPosition();
+    lastStep.Set(none, none, 112, 100, false, false, false, 0, false);
+    view->inertia = true;
+    ASSERT_TRUE(frame->GetViews().IsNavigationDirty(0));
+    EXPECT_FALSE(frame->GetViews().IsNavigationDirty(1));
+    for (int step = 0; step < 2; ++step) {
+        const CameraRecord_cls before = view->viewRecord;
+        vxtest::SendIdle(frame);
+        EXPECT_FALSE(view->viewRecord.SamePosition(before)) << "idle step " << step;
+    }
+    view->inertia = false;
+    const CameraRecord_cls still = view->viewRecord;
+    vxtest::SendIdle(frame);
+    EXPECT_TRUE(view->viewRecord.SamePosition(still));
+}
+
+// The view's menu names its shortcut commands as the menu bar does, and its
+// "Add Primitive" pops up a copy of the menu bar's primitives.
+TEST_F(CoreTest, ViewMenusTakeTheirTextsFromTheMainWindow)
+{
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    ShortcutManager_cls* keys = frame->GetShortcuts();
+    ASSERT_NE(keys, nullptr);
+    for (const int id : {cmd::ViewTogglePerspective, cmd::ViewCenterOrigin, cmd::ViewCenterItem})
+        EXPECT_EQ(view->GetHost()->GetCommandLabel(id), keys->GetMenuText(id)) << id;
+    EXPECT_EQ(keys->GetMenuText(cmd::ViewTogglePerspective), wxT("Toggle Perspective\t5"));
+    std::unique_ptr<wxMenu> menu(view->BuildContextMenu());
+    wxMenuItem* toggle = menu->FindItem(cmd::ViewTogglePerspective);
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->GetItemLabelText(), wxT("Toggle Perspective"));
+
+    const wxMenu* primitives = frame->GetAddPrimitiveMenu();
+    ASSERT_NE(primitives, nullptr);
+    const std::unique_ptr<wxMenu> copy = FrameViews_cls::CopyMenuItems(*primitives);
+    ASSERT_GT(primitives->GetMenuItemCount(), 0u);
+    ASSERT_EQ(copy->GetMenuItemCount(), primitives->GetMenuItemCount());
+    for (size_t i = 0; i < copy->GetMenuItemCount(); ++i) {
+        EXPECT_EQ(copy->FindItemByPosition(i)->GetId(), primitives->FindItemByPosition(i)->GetId()) << i;
+        EXPECT_EQ(copy->FindItemByPosition(i)->GetItemLabelText(),
+                  primitives->FindItemByPosition(i)->GetItemLabelText())
+            << i;
+    }
+}
+
+// A pick that hits nothing clears the time line's selection and says so in
+// the status bar.
+TEST_F(CoreTest, APickOfNothingClearsTheTimeLineSelection)
+{
+    class Rows : public TimeLineLink_cls {
+    public:
+        void SelectRow(const wxString& label) override { selected.push_back(label); }
+        std::vector<wxString> selected;
+    } rows;
+    DF3SeqCtrl_cls* data = frame->GetDataController();
+    TimeLineLink_cls* kept = data->GetTimeLineGUI();
+    data->SetTimeLineGUI(&rows);
+    frame->Show();
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    ASSERT_TRUE(YieldUntil([view] { return view->IsShownOnScreen(); }));
+    for (int i = 0; i < 3; ++i) vxtest::SendIdle(frame);
+    view->GetMouseState().x = 5;
+    view->GetMouseState().y = 5;
+    rows.selected.clear();
+    EXPECT_TRUE(view->Pick());
+    data->SetTimeLineGUI(kept);
+    EXPECT_EQ(rows.selected, std::vector<wxString>{wxString()});
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), wxT(" 2 Nothing 0"));
 }
 
 } // namespace

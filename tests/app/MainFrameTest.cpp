@@ -34,6 +34,7 @@
 #include "filters/FilterParamList.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/KeyboardGrab.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -758,6 +759,10 @@ TEST_F(CoreTest, AShortcutKeyRunsItsCommandOnce)
     frame->Raise();
     Flush();
     frame->SetFocus();
+    // Another test program's window on the display could take the focus
+    // between here and the key.
+    const vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
     wxUIActionSimulator keys;
     keys.Char('2', wxMOD_ALT);
     for (int i = 0; i < 20 && layouts == 0; ++i) {

@@ -67,7 +67,7 @@ public:
     {
         return index >= 0 && index < GetCameraCount() ? cameras[static_cast<std::size_t>(index)].get() : nullptr;
     }
-    ViewCamera_cls* GetActiveCamera() override { return cameras.empty() ? nullptr : cameras.front().get(); }
+    ViewCamera_cls* GetActiveCamera() override { return GetCameraAt(activeCamera); }
     StereoGram_cls* GetStereo() override { return stereo; }
     Parameter_cls* GetBoxSize() override { return &boxSize; }
     Parameter_cls* GetBoxRotate() override { return &boxRotate; }
@@ -102,6 +102,26 @@ public:
         if (drawOverlay) drawOverlay();
     }
     SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots ? *snapshots : ViewHost_cls::GetSnapshotWriter(); }
+    void SetStatus(const wxString& text, int field) override { statusTexts.push_back({field, text}); }
+    void SelectPickedLight(int index) override { pickedLights.push_back(index); }
+    void ClearTimeLineSelection() override { ++selectionClears; }
+    void ShowPrimitiveMenu(int screenX, int screenY) override { primitiveMenus.push_back(wxPoint(screenX, screenY)); }
+    bool GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum, double* shift) override
+    {
+        if (&parameter != clipBox) return false;
+        for (int i = 0; i < 3; ++i) {
+            minimum[i] = clipFrame[i];
+            maximum[i] = clipFrame[i + 3];
+            shift[i] = clipShift[i];
+        }
+        return true;
+    }
+    Parameter_cls* GetActiveCameraParameter(const wxString& name) override
+    {
+        for (Parameter_cls* parameter : cameraParameters)
+            if (parameter->GetName() == name) return parameter;
+        return nullptr;
+    }
 
     // Cameras at distinct places, all following the host's stereo settings.
     void AddCameras(int count)
@@ -117,6 +137,7 @@ public:
 
     wxWindow* commandWindow = nullptr;
     std::vector<std::unique_ptr<TestCamera>> cameras;
+    int activeCamera = 0;
     StereoGram_cls* stereo = nullptr;
     Parameter_cls boxSize;
     Parameter_cls boxRotate;
@@ -130,6 +151,18 @@ public:
     // Drawn among the overlays of every eye pass.
     std::function<void()> drawOverlay;
     SnapshotWriter_cls* snapshots = nullptr;
+    std::vector<std::pair<int, wxString>> statusTexts;
+    std::vector<int> pickedLights;
+    int selectionClears = 0;
+    // "CamPos", "CamTop", "AncPos" of the active camera, when a test has them.
+    std::vector<Parameter_cls*> cameraParameters;
+    // Screen points where the primitives' menu was asked for.
+    std::vector<wxPoint> primitiveMenus;
+    // The clipping entry's box, the range it lives in (minimum corner, then
+    // maximum) and the tracking shift.
+    const Parameter_cls* clipBox = nullptr;
+    std::array<double, 6> clipFrame{0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+    std::array<double, 3> clipShift{0.0, 0.0, 0.0};
 };
 
 class ViewPanels : public testing::Test {
