@@ -31,13 +31,6 @@ const wxPen& SeparatorPen()
     return pen;
 }
 
-// The key value dialog's window icon, shared by every strip.
-wxIcon& KeyDialogIcon()
-{
-    static wxIcon icon;
-    return icon;
-}
-
 bool AnySelectedKeyDiffers(const Parameter_cls& parameter, KeyFrameType type)
 {
     for (const KeyFrame_cls& key : parameter.GetKeys())
@@ -58,8 +51,6 @@ TimeLinePanel_cls::TimeLinePanel_cls(Parameter_cls* parameterIn, ParametersPanel
     popupMenu->Append(kInsertRemoveKeyId, wxGetTranslation(wxS("Insert/Remove Key")));
     popupMenu->Append(kEditKeyId, wxGetTranslation(wxS("Edit Key")));
     popupMenu->Append(kHidePanelId, wxGetTranslation(wxS("Hide this panel")));
-    if (!KeyDialogIcon().IsOk() && wxFileExists(wxS("ICONS/Numerical.ico")))
-        KeyDialogIcon().LoadFile(wxS("ICONS/Numerical.ico"), wxBITMAP_TYPE_ICO);
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 
     Bind(wxEVT_PAINT, &TimeLinePanel_cls::OnPaint, this);
@@ -197,11 +188,6 @@ void TimeLinePanel_cls::EditKey()
     if (parameter && hitKey >= 0 && hitKey < parameter->GetKeyCount() && parameter->CountSelectedKeys() == 1)
         lastX = XOfTime(parameter->GetKeyTime(hitKey)) + 60;
     EditKeyValues(lastX - 40, lastY - 20);
-}
-
-void TimeLinePanel_cls::EditKeyValues(int x, int y)
-{
-    if (TimeLineRowsHost_cls* window = GetTimeLineWindow()) window->EditKeyValues(*this, x, y);
 }
 
 void TimeLinePanel_cls::OnInsertRemoveKey(wxCommandEvent&)

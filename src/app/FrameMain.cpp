@@ -29,7 +29,9 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
-#include "app/TimeLineRowsPane.h"
+#include "app/DF3SeqGUI.h"
+#include "scene/CameraPathCtrl.h"
+#include "scene/CameraPathGLGUI.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/FrameServices.h"
@@ -141,7 +143,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     CreatePreviewArea();
     CreateViews();
-    timeLinePane = CreateTimeLinePane(splitter);
+    timeLinePane = CreateTimeLinePane(dataController->GetOwnerWindow());
     LinkInputsTabChains({simBoxPage, playPage});
 
     splitter->SplitHorizontally(previewArea, timeLinePane, -30);
@@ -328,11 +330,18 @@ GLExtraFrame_cls* FrameMain_cls::GetExtraWindow() const { return frameViews ? fr
 
 wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
 {
-    TimeLineRowsPane_cls::FixedParameters fixed;
+    DF3SeqGUI_cls::FixedRows fixed;
+    if (CameraPathCtrl_cls* cameras = cameraPaths->GetList()) {
+        if (CameraPathGLGUI_cls* first = cameras->GetSlot(0)) {
+            fixed.cameraPosition = &first->CamPos;
+            fixed.cameraTurns = &first->CamRotYPR;
+            fixed.anchor = &first->AncPos;
+        }
+    }
+    fixed.eyeDistance = stereo->GetEyeDistance();
     fixed.boxSize = &core->GetBoxSizeParam();
     fixed.boxRotate = &core->GetBoxRotateParam();
-    fixed.alpha = &dataController->GetBaseAlphaParameter();
-    return new TimeLineRowsPane_cls(parent, GetSceneTime(), dataController.get(), fixed);
+    return new DF3SeqGUI_cls(fixed, *dataController, GetSceneTime(), parent);
 }
 
 wxWindow* FrameMain_cls::CreateControlPanel(wxWindow* parent)
