@@ -74,6 +74,37 @@ private:
     wxScrolledWindow* scroll = nullptr;
 };
 
+// The scroll bar beside the rows; wherever the scroll position comes from,
+// the rows follow it.
+class DF3SeqGUI_cls::ScrollColumn : public wxScrolledWindow {
+public:
+    ScrollColumn(wxWindow* parent, RowViewport* viewport)
+        : wxScrolledWindow(parent, wxID_ANY, wxDefaultPosition, wxSize(GetRowHeight(), -1),
+                           wxVSCROLL | wxALWAYS_SHOW_SB, wxS("panel")),
+          viewport(viewport)
+    {
+        SetTargetWindow(viewport);
+        // The bar's own moves arrive as events, after which the position holds.
+        for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
+                                 wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
+                                 wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
+            Bind(type, [this](wxScrollWinEvent& event) {
+                event.Skip();
+                CallAfter([this] { this->viewport->Place(); });
+            });
+        }
+    }
+
+    void DoScroll(int x, int y) override
+    {
+        wxScrolledWindow::DoScroll(x, y);
+        viewport->Place();
+    }
+
+private:
+    RowViewport* viewport;
+};
+
 namespace {
 
 const wxString kPanelText = wxS("Panel");
@@ -167,19 +198,9 @@ DF3SeqGUI_cls::DF3SeqGUI_cls(const FixedRows& fixed, DF3SeqCtrl_cls& dataControl
     rows->RelayoutPanels();
     ConnectRowEvents();
 
-    scrollColumn = new wxScrolledWindow(this, wxID_ANY, wxDefaultPosition, wxSize(GetRowHeight(), -1),
-                                        wxVSCROLL | wxALWAYS_SHOW_SB, wxS("panel"));
-    scrollColumn->SetTargetWindow(viewport);
+    scrollColumn = new ScrollColumn(this, viewport);
     scrollColumn->SetScrollbars(1, 1, 0, 48, 0, 0);
     viewport->SetScrollSource(scrollColumn);
-    for (const auto& type : {wxEVT_SCROLLWIN_TOP, wxEVT_SCROLLWIN_BOTTOM, wxEVT_SCROLLWIN_LINEUP,
-                             wxEVT_SCROLLWIN_LINEDOWN, wxEVT_SCROLLWIN_PAGEUP, wxEVT_SCROLLWIN_PAGEDOWN,
-                             wxEVT_SCROLLWIN_THUMBTRACK, wxEVT_SCROLLWIN_THUMBRELEASE}) {
-        scrollColumn->Bind(type, [this](wxScrollWinEvent& event) {
-            event.Skip();
-            CallAfter([this] { viewport->Place(); });
-        });
-    }
 
     auto* top = new wxBoxSizer(wxHORIZONTAL);
     top->Add(column, 1, wxEXPAND);

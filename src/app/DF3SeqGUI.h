@@ -141,6 +141,7 @@ public:
 
 private:
     class RowViewport;
+    class ScrollColumn;
 
     // The parameter lists' view of the rows.
     class ListRows : public MultiParameterRows_cls {

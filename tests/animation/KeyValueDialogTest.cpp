@@ -56,7 +56,11 @@ protected:
     {
         rowtest::RowsTest::SetUp();
         GetCommandHistory().Clear();
-        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
+        InitInterpolationNames();
+        // Every closing modal dialog posts 6113; the rest is the dialog's news.
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) {
+            if (event.GetId() != 6113) commands.push_back(event.GetId());
+        });
     }
     void TearDown() override
     {

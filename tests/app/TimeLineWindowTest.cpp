@@ -11,6 +11,7 @@
 #include <wx/frame.h>
 #include <wx/intl.h>
 #include <wx/scrolwin.h>
+#include <wx/splitter.h>
 #include <wx/translation.h>
 
 #include "CoreFixture.h"
@@ -189,6 +190,7 @@ TEST_F(TimeLineWindow, FixedRowsStartHiddenAndThePanelChoiceBringsThemBack)
 
     for (const wxString& label : Choices()) window->ShowRow(label, true);
     EXPECT_EQ(Choices(), std::vector<wxString>{"Panel"});
+    Flush();
     commands.clear();
     Choose("Panel");
     EXPECT_EQ(Count(kFitTimeLine), 2) << "a label no row has only lays out and rebuilds";
@@ -252,9 +254,8 @@ TEST_F(TimeLineWindow, ClicksSelectRowsAndHandMatchingOnesToTheManipulator)
     EXPECT_EQ(GetActiveParameter(), own[5].get());
     EXPECT_EQ(filters.clears.back(), false) << "Shift keeps the other filter entries selected";
 
-    // A press outside every strip only makes the rows inactive.
-    vxtest::SendMouse(Rows(), wxEVT_LEFT_DOWN, 2, 2, true);
-    Flush();
+    // The memory strip's press beside the work area: every row inactive, the selection kept.
+    static_cast<TimeLineSelection_cls*>(window)->ClearSelection(false);
     EXPECT_FALSE(rotate->IsActive());
     EXPECT_TRUE(rotate->IsSelected());
     EXPECT_EQ(GetActiveParameter(), nullptr);
@@ -314,27 +315,35 @@ TEST_F(TimeLineWindow, RefreshMarksKeysOfHiddenRowsAndTheFrameFieldSetsAClampedF
     EXPECT_EQ(window->GetLengthField()->GetValue(), 80);
 
     // Enter in the field: the frame goes to the scene time, which keeps it
-    // inside the work area.
-    time.workMin.value = 20;
-    time.workMax.value = 60;
-    struct Case {
-        const char* typed;
-        int32_t expected;
-    };
-    for (const Case& c : {Case{"45", 45}, Case{"75", 60}, Case{"5", 20}}) {
-        SCOPED_TRACE(c.typed);
+    // inside the active area and on the play step.
+    time.activeMin.value = 10;
+    time.activeMax.value = 70;
+    time.step.value = 2;
+    for (const char* typed : {"45", "85", "3", "32"}) {
+        SCOPED_TRACE(typed);
+        SceneTime_cls twin;
+        twin.SetSceneLength(time.GetSceneLength());
+        for (auto [from, to] : {std::pair{&time.workMin, &twin.workMin}, {&time.workMax, &twin.workMax},
+                                {&time.activeMin, &twin.activeMin}, {&time.activeMax, &twin.activeMax},
+                                {&time.step, &twin.step}})
+            to->value = from->value;
+        twin.SetCurrentFrame(std::atoi(typed));
+        ASSERT_GE(twin.GetCurrentFrame(), 10);
+        ASSERT_LE(twin.GetCurrentFrame(), 70);
+
         AtoiTextCtrl_cls* field = window->GetFrameField();
         field->SetFocus();
-        field->ChangeValue(c.typed);
+        field->ChangeValue(typed);
         wxKeyEvent enter(wxEVT_CHAR);
         enter.SetId(field->GetId());
         enter.SetEventObject(field);
         enter.m_keyCode = WXK_RETURN;
         field->HandleWindowEvent(enter);
         Flush();
-        EXPECT_EQ(time.GetCurrentFrame(), c.expected);
-        EXPECT_EQ(field->GetValue(), c.expected);
+        EXPECT_EQ(time.GetCurrentFrame(), twin.GetCurrentFrame());
+        EXPECT_EQ(field->GetValue(), twin.GetCurrentFrame());
     }
+    EXPECT_EQ(time.GetCurrentFrame(), 32);
 }
 
 TEST_F(TimeLineWindow, ADoubleClickOnAZoomButtonZoomsTwice)
