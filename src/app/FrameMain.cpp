@@ -29,6 +29,7 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "animation/ParametersPanelList.h"
 #include "app/DF3SeqGUI.h"
 #include "scene/CameraPathCtrl.h"
 #include "scene/CameraPathGLGUI.h"
@@ -631,6 +632,8 @@ void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link)
     cameraPaths->LinkStereo(nullptr);
     ReplaceLink(stereo, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    if (auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(timeLinePane))
+        timeLine->GetRowList()->SetPanelParameter(wxT("[Parallax]"), stereo->GetEyeDistance());
 }
 
 void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
@@ -643,6 +646,13 @@ void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
     // The new cameras are evaluated, and the views follow them, at the next refresh.
     cameraReevaluation = true;
     if (frameViews) frameViews->RelinkCameras();
+    // The time line's camera rows leave the old cameras before they go and
+    // show the new list's first camera, when it has one.
+    if (auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(timeLinePane)) {
+        for (const wxChar* label : {wxT("[Cam XYZ]"), wxT("[Cam YPR]"), wxT("[Anc XYZ]")})
+            timeLine->GetRowList()->SetPanelParameter(label, nullptr);
+        cameraPaths->BindFixedRows(*timeLine);
+    }
 }
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
 
