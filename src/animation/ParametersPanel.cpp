@@ -5,6 +5,7 @@
 #include <wx/dcclient.h>
 #include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/sizer.h>
 
 #include "animation/AnimationContext.h"
@@ -30,8 +31,11 @@ struct RowIcons {
     wxBitmap eyeOff;
 };
 
+// Started away from the run-time files, a row shows blank pictures rather
+// than the program an error box.
 wxBitmap LoadPicture(const wxString& path)
 {
+    wxLogNull quiet;
     wxImage image;
     if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_PNG)) return wxBitmap(image);
     return wxBitmap(14, 16);
@@ -47,9 +51,11 @@ const RowIcons& Icons()
 }
 
 // A blank picture when the art file is missing (a start outside the
-// program's folder): a button needs a valid bitmap.
+// program's folder): a button needs a valid bitmap, and the provider's
+// failed load would otherwise come up as an error box.
 wxBitmap Art(const char* id)
 {
+    wxLogNull quiet;
     const wxBitmap art = wxArtProvider::GetBitmap(wxString::FromUTF8(id), wxS("wxART_OTHER_C"));
     return art.IsOk() ? art : wxBitmap(12, 12);
 }

@@ -5,26 +5,14 @@
 #include <cmath>
 #include <vector>
 
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
-
+#include "ClipboardText.h"
 #include "ParameterRowsFixture.h"
 
 namespace {
 
+using animtest::ClipboardText;
 using rowtest::Mods;
 using KeyStrip = rowtest::RowsTest;
-
-wxString ClipboardText()
-{
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = data.GetText();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
 
 std::vector<int> Types(const Parameter_cls& parameter)
 {
@@ -131,6 +119,27 @@ TEST_F(KeyStrip, DragEndedOutsideTheBandOrByALostCaptureMovesNothing)
         EXPECT_EQ(GetCommandHistory().GetLength(), 0);
         EXPECT_FALSE(Strip("A")->HasCapture());
     }
+}
+
+// A constant parameter holds one key, at time 0, which no drag may move: a
+// press on it starts no key drag (no preview on the other selected strips)
+// and its release moves nothing, neither its key nor the others' selection.
+TEST_F(KeyStrip, APressOnTheKeyOfAConstantParameterDragsNothing)
+{
+    AddRow("constant");
+    AddRow("B", {0, 30});
+    Select({"constant", "B"}, {{"B", 30}});
+    const KeyState constant = StateOf(Param("constant"));
+
+    Press(Strip("constant"), 0, Mods{false, true, false});
+    DragTo(Strip("constant"), 10);
+    EXPECT_FALSE(Strip("B")->IsDragging()) << "no preview of a move";
+    Release(Strip("constant"), 10);
+
+    EXPECT_EQ(StateOf(Param("constant")), constant) << "neither moved nor retyped by Ctrl";
+    EXPECT_EQ(KeyFrames("B"), (std::vector<double>{0, 30}));
+    EXPECT_EQ(GetCommandHistory().GetLength(), 0);
+    EXPECT_FALSE(Strip("constant")->HasCapture());
 }
 
 // With Shift the dragged time moves onto a key-frame mark within a hundredth

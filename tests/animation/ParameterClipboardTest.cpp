@@ -1,32 +1,13 @@
-#include <wx/app.h>
-#include <wx/clipbrd.h>
-#include <wx/dataobj.h>
-
 #include "AnimationFixture.h"
+#include "ClipboardText.h"
 #include "support/TestEnv.h"
 
 namespace {
 
 using ParameterClipboard = AnimationTest;
 
-void PutText(const wxString& text)
-{
-    ASSERT_TRUE(wxTheClipboard->Open());
-    wxTheClipboard->SetData(new wxTextDataObject(text));
-    wxTheClipboard->Close();
-    wxTheApp->ProcessPendingEvents();
-}
-
-wxString GetText()
-{
-    wxString text;
-    if (wxTheClipboard->Open()) {
-        wxTextDataObject data;
-        if (wxTheClipboard->GetData(data)) text = data.GetText();
-        wxTheClipboard->Close();
-    }
-    return text;
-}
+using animtest::ClipboardText;
+using animtest::PutClipboardText;
 
 TEST_F(ParameterClipboard, CtrlCThenCtrlVCarriesSelectedKeysToAnotherTimeLine)
 {
@@ -39,7 +20,7 @@ TEST_F(ParameterClipboard, CtrlCThenCtrlVCarriesSelectedKeysToAnotherTimeLine)
     source.SetKeySelected(2, true);
     source.CopyKeys();
     wxTheApp->ProcessPendingEvents();
-    EXPECT_TRUE(GetText().StartsWith(wxT("Parameter_Iso\ndimension 1\nitemnum 2\n")));
+    EXPECT_TRUE(ClipboardText().StartsWith(wxT("Parameter_Iso\ndimension 1\nitemnum 2\n")));
 
     Parameter_cls target(1, wxT("Iso"));
     const double zero = 0.0;
@@ -56,11 +37,11 @@ TEST_F(ParameterClipboard, CtrlCThenCtrlVCarriesSelectedKeysToAnotherTimeLine)
 TEST_F(ParameterClipboard, CopyWithoutSelectionKeepsTheClipboardAndForeignTextPastesNothing)
 {
     VX_REQUIRE_GUI();
-    PutText(wxT("some other program's text"));
+    PutClipboardText(wxT("some other program's text"));
     Parameter_cls p(1, wxT("Iso"));
     AddKeys(p, {{0.0, 1.0}}, KeyFrameType::LINEAR);
     p.CopyKeys();
-    EXPECT_EQ(GetText(), wxT("some other program's text"));
+    EXPECT_EQ(ClipboardText(), wxT("some other program's text"));
 
     p.PasteKeys();
     EXPECT_EQ(p.GetKeyCount(), 1);

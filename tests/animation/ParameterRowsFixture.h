@@ -17,6 +17,7 @@
 #include <wx/panel.h>
 
 #include "AnimationFixture.h"
+#include "SceneAreas.h"
 #include "animation/AnimationContext.h"
 #include "animation/ParametersPanel.h"
 #include "animation/ParametersPanelList.h"
@@ -96,14 +97,8 @@ protected:
 
     void Scene(int32_t length, int32_t workMin, int32_t workMax, int32_t activeMin, int32_t activeMax, int32_t current)
     {
-        time.SetSceneLength(length);
         SetFrameCount(length);
-        time.workMin.value = workMin;
-        time.workMax.value = workMax;
-        time.activeMin.value = activeMin;
-        time.activeMax.value = activeMax;
-        time.currentFrame = current;
-        time.Update(false);
+        animtest::SetSceneAreas(time, length, workMin, workMax, activeMin, activeMax, current);
         SetCurrentTime(time.GetTime());
     }
 

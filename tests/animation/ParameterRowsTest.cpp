@@ -8,6 +8,7 @@
 #include <wx/image.h>
 
 #include "ParameterRowsFixture.h"
+#include "animation/CameraTopKeys.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/wxButtonEX.h"
 
@@ -72,6 +73,66 @@ TEST_F(ParameterRows, KeyBoxOfAnUnselectedRowKeysThatRow)
     EXPECT_EQ(KeyFrames("B"), (std::vector<double>{0, 20, 40}));
     EXPECT_EQ(KeyFrames("A"), (std::vector<double>{0, 20}));
     EXPECT_EQ(list->GetActiveLabel(), "B");
+}
+
+// A new key of a camera position has the main window straighten the
+// camera's top keys; that edit belongs to the key's undo step.
+TEST_F(ParameterRows, KeyBoxOnACameraPositionStraightensTheTopKeysInTheSameStep)
+{
+    AddRow("CamPos", {0, 20});
+    AddRow("CamTop", {0, 20});
+    Scene(100, 0, 100, 0, 100, 50);
+    Select({"CamPos"});
+    int calls = 0;
+    SetCameraTopKeysHook([&] {
+        ++calls;
+        Param("CamTop").SetKeyAt(0.5);
+    });
+    ClickBox(list->FindPanel("CamPos"));
+    SetCameraTopKeysHook(nullptr);
+
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(KeyFrames("CamPos"), (std::vector<double>{0, 20, 50}));
+    EXPECT_EQ(KeyFrames("CamTop"), (std::vector<double>{0, 20, 50}));
+    ASSERT_TRUE(GetCommandHistory().Undo());
+    EXPECT_EQ(KeyFrames("CamPos"), (std::vector<double>{0, 20}));
+    EXPECT_EQ(KeyFrames("CamTop"), (std::vector<double>{0, 20}));
+    EXPECT_FALSE(GetCommandHistory().Undo());
+
+    // Any other parameter leaves the camera alone.
+    SetCameraTopKeysHook([&] { ++calls; });
+    Select({"CamTop"});
+    list->UpdateRows();
+    ClickBox(list->FindPanel("CamTop"));
+    SetCameraTopKeysHook(nullptr);
+    EXPECT_EQ(calls, 1);
+}
+
+// The light and hot-spot dialogs make the point of a newly activated row
+// their current one, lights first.
+TEST_F(ParameterRows, ActivatingAStripTellsThePointListsItsName)
+{
+    struct Recorder : TimeLinePointList_cls {
+        Recorder(std::vector<wxString>& log, const char* who) : log(log), who(who) {}
+        void SelectByName(const wxString& name) override { log.push_back(who + name); }
+        std::vector<wxString>& log;
+        wxString who;
+    };
+    AddRow("[HSpot]1", {0, 10});
+    AddRow("[Light]0", {0, 10});
+    list->ClearSelection(true);
+    std::vector<wxString> log;
+    Recorder lights(log, "lights "), hotSpots(log, "hot spots ");
+    SetTimeLineLinks(&lights, &hotSpots, nullptr);
+
+    Strip("[HSpot]1")->SetSelected(true, true);
+    EXPECT_EQ(log, (std::vector<wxString>{"lights [HSpot]1", "hot spots [HSpot]1"}));
+    log.clear();
+    Strip("[HSpot]1")->SetSelected(true, true);
+    EXPECT_TRUE(log.empty()) << "a strip already active tells nobody";
+    Strip("[HSpot]1")->SetSelected(false, true);
+    EXPECT_EQ(log.size(), 2u) << "deactivating tells the lists too";
+    SetTimeLineLinks(nullptr, nullptr, nullptr);
 }
 
 TEST_F(ParameterRows, ClockIconIsOneStepForTheSelectionAndEyeIconIsNotUndoable)

@@ -23,6 +23,7 @@
 #include "animation/SceneTime.h"
 #include "animation/TLPanel.h"
 #include "core/DF3Seq.h"
+#include "SceneAreas.h"
 #include "support/Df3Fixture.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
@@ -122,13 +123,7 @@ protected:
     // Scene of the length with both areas and the current frame, published.
     void Scene(int32_t length, int32_t workMin, int32_t workMax, int32_t activeMin, int32_t activeMax, int32_t current)
     {
-        time.SetSceneLength(length);
-        time.workMin.value = workMin;
-        time.workMax.value = workMax;
-        time.activeMin.value = activeMin;
-        time.activeMax.value = activeMax;
-        time.currentFrame = current;
-        time.Update(false);
+        animtest::SetSceneAreas(time, length, workMin, workMax, activeMin, activeMax, current);
     }
 
     // Lets GTK show the strip, so that it can capture the mouse.

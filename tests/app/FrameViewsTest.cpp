@@ -75,6 +75,17 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
     }
     frame->Show();
     Post(frame, cmd::ExtraPanel);
+    // The extra window opens at the screen's corner, over the main views;
+    // pixels read under it would be its own. It goes to the lower right,
+    // beside the middle of every view.
+    GLExtraFrame_cls* extra = frame->GetExtraWindow();
+    const wxSize screen = wxGetDisplaySize();
+    extra->Move(screen.x - extra->GetSize().x, screen.y - extra->GetSize().y);
+    for (int i = 0; i < 4; ++i) {
+        const wxRect view = frame->GetCanvas(i)->GetScreenRect();
+        ASSERT_FALSE(extra->GetScreenRect().Contains(view.GetLeft() + view.width / 2, view.GetTop() + view.height / 2))
+            << "the extra window still covers the middle of view " << i;
+    }
     for (int i = 0; i < 5; ++i) {
         MainGLCanvas_cls* view = frame->GetCanvas(i);
         Rgb seen{};
