@@ -431,18 +431,23 @@ void DF3SeqGUI_cls::MarkKeyFrames()
 
 void DF3SeqGUI_cls::RefreshTimeLine(bool dialogRefresh)
 {
-    ShowFrame(sceneTime.GetCurrentFrame());
-    if (lengthField->GetValue() != sceneTime.GetSceneLength()) lengthField->SetValue(sceneTime.GetSceneLength());
-    MarkKeyFrames();
+    ShowSceneState();
     rows->UpdateRows();
     memoryStrip->Refresh(false);
     tickStrip->Refresh(false);
     activeAreaStrip->Refresh(true);
-    if (panelChoice->GetValue() != kPanelText) panelChoice->SetValue(kPanelText);
     if (dialogRefresh) {
         refreshDialogs = 1;
         PostCommandEventToTop(this, kFullRefreshCommand);
     }
+}
+
+void DF3SeqGUI_cls::ShowSceneState()
+{
+    ShowFrame(sceneTime.GetCurrentFrame());
+    if (lengthField->GetValue() != sceneTime.GetSceneLength()) lengthField->SetValue(sceneTime.GetSceneLength());
+    MarkKeyFrames();
+    if (panelChoice->GetValue() != kPanelText) panelChoice->SetValue(kPanelText);
 }
 
 void DF3SeqGUI_cls::ShowFrame(int32_t frame)
@@ -471,7 +476,9 @@ int32_t DF3SeqGUI_cls::TakeChangeCount()
 
 void DF3SeqGUI_cls::OnPaint(wxPaintEvent& event)
 {
-    RefreshTimeLine(false);
+    // The strips and rows inside are being painted in the same pass; asking
+    // them for another paint from here would repaint the window for ever.
+    ShowSceneState();
     event.Skip();
 }
 

@@ -169,6 +169,8 @@ private:
     void FillGizmoPatterns();
     void Register();
     void MarkKeyFrames();
+    // The fields, the key marks and the choice's text.
+    void ShowSceneState();
     void OnPaint(wxPaintEvent& event);
     void OnSize(wxSizeEvent& event);
     void OnKeyDown(wxKeyEvent& event);

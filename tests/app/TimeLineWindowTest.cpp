@@ -522,3 +522,4 @@ TEST_F(CoreTest, KeysTheTimeLineDoesNotTakeReachTheMainWindow)
 }
 
 } // namespace
+
