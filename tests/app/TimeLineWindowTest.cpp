@@ -41,24 +41,6 @@ using vxtest::Flush;
 constexpr int kFullRefresh = 6103;
 constexpr int kFitTimeLine = 6025;
 
-class MemoryCatalogLoader : public wxTranslationsLoader {
-public:
-    explicit MemoryCatalogLoader(std::string data) : data_(std::move(data)) {}
-    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
-    {
-        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(data_.data(), data_.size()), domain);
-    }
-    wxArrayString GetAvailableTranslations(const wxString&) const override
-    {
-        wxArrayString languages;
-        languages.Add(wxT("de"));
-        return languages;
-    }
-
-private:
-    std::string data_;
-};
-
 class RecordingFilterSelection : public TimeLineFilterSelection_cls {
 public:
     void SelectByName(const wxString& name, bool clearOthers) override
@@ -93,7 +75,6 @@ protected:
             Flush();
         }
         data.reset();
-        wxTranslations::Set(nullptr);
         SetActiveParameter(nullptr);
         GetCommandHistory().Clear();
     }
@@ -264,11 +245,8 @@ TEST_F(TimeLineWindow, ClicksSelectRowsAndHandMatchingOnesToTheManipulator)
 
 TEST_F(TimeLineWindow, FilterRowsMatchByTheTranslatedWord)
 {
-    auto* translations = new wxTranslations;
-    translations->SetLoader(new MemoryCatalogLoader(vxtest::BuildMoCatalog({{"Clipping", "Schnitt"}})));
-    translations->SetLanguage(wxT("de"));
-    wxTranslations::Set(translations);
-    ASSERT_TRUE(translations->AddCatalog(wxT("voxlume")));
+    vxtest::ScopedTranslations german(vxtest::BuildMoCatalog({{"Clipping", "Schnitt"}}));
+    ASSERT_TRUE(german.loaded);
     Build();
     EXPECT_EQ(window->GetGizmoPatterns()[7], "Schnitt*");
 
