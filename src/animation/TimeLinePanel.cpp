@@ -8,7 +8,6 @@
 #include <wx/font.h>
 #include <wx/icon.h>
 #include <wx/intl.h>
-#include <wx/log.h>
 #include <wx/toplevel.h>
 
 #include "animation/AnimationContext.h"
@@ -32,21 +31,6 @@ const wxPen& SeparatorPen()
     return pen;
 }
 
-// The key value dialog's window icon, shared by every strip and loaded with
-// the first one. Started away from the run-time files, the dialog goes
-// without it rather than the program showing an error box.
-const wxIcon& KeyDialogIcon()
-{
-    static const wxIcon icon = [] {
-        wxIcon loaded;
-        const wxString path = wxS("ICONS/Numerical.ico");
-        wxLogNull quiet;
-        if (wxFileExists(path)) loaded.LoadFile(path, wxBITMAP_TYPE_ICO);
-        return loaded;
-    }();
-    return icon;
-}
-
 bool AnySelectedKeyDiffers(const Parameter_cls& parameter, KeyFrameType type)
 {
     for (const KeyFrame_cls& key : parameter.GetKeys())
@@ -67,7 +51,6 @@ TimeLinePanel_cls::TimeLinePanel_cls(Parameter_cls* parameterIn, ParametersPanel
     popupMenu->Append(kInsertRemoveKeyId, wxGetTranslation(wxS("Insert/Remove Key")));
     popupMenu->Append(kEditKeyId, wxGetTranslation(wxS("Edit Key")));
     popupMenu->Append(kHidePanelId, wxGetTranslation(wxS("Hide this panel")));
-    KeyDialogIcon();
     SetBackgroundStyle(wxBG_STYLE_PAINT);
 
     Bind(wxEVT_PAINT, &TimeLinePanel_cls::OnPaint, this);
@@ -205,11 +188,6 @@ void TimeLinePanel_cls::EditKey()
     if (parameter && hitKey >= 0 && hitKey < parameter->GetKeyCount() && parameter->CountSelectedKeys() == 1)
         lastX = XOfTime(parameter->GetKeyTime(hitKey)) + 60;
     EditKeyValues(lastX - 40, lastY - 20);
-}
-
-void TimeLinePanel_cls::EditKeyValues(int x, int y)
-{
-    if (TimeLineRowsHost_cls* window = GetTimeLineWindow()) window->EditKeyValues(*this, x, y);
 }
 
 void TimeLinePanel_cls::OnInsertRemoveKey(wxCommandEvent&)

@@ -33,6 +33,7 @@
 // refresh (6103).
 // GUI thread only.
 #include <cstdint>
+#include <vector>
 
 #include <wx/menu.h>
 #include <wx/panel.h>
@@ -40,6 +41,7 @@
 
 #include "animation/TLPanelBase.h"
 
+class MultiNumericalInputs_cls;
 class Parameter_cls;
 class ParametersPanel_cls;
 class ParametersPanelList_cls;
@@ -77,7 +79,14 @@ public:
     void UpdatePopupMenu();
     wxMenu* GetPopupMenu() const { return popupMenu; }
     void EditKey();
-    void EditKeyValues(int x, int y);
+    // The key value dialog, run modally at the reference (the strip's screen
+    // position by default) plus (x, y). From the default reference it edits
+    // the hit key, else the value at the current time; OK stores one key as
+    // one undo step. Nothing without a parameter.
+    void EditKeyValues(int x, int y, const wxPoint& reference = wxDefaultPosition);
+    void BuildKeyDialogItems(MultiNumericalInputs_cls& dialog, int32_t frameNumber);
+    // Shows the inputs the chosen type uses and fills its tangents.
+    void UpdateKeyDialogItems(MultiNumericalInputs_cls& dialog);
     // Menu event 6590 is passed to the target under the id.
     void SetForwardTarget(wxEvtHandler* target, int id)
     {
@@ -143,4 +152,14 @@ private:
     double pressTime = 0.0;
     double dragCurrent = 0.0;
     double dragStart = 0.0;
+
+    // The key value dialog's working values, kept while it is open.
+    std::vector<double> editValues;
+    std::vector<double> editTangent1;
+    std::vector<double> editTangent2;
+    int32_t editType = 0;
+    int32_t editFrame = 0;
+    // The key the type and tangents come from while the dialog edits a hit
+    // key away from the current time; -1 takes them from the current time.
+    int32_t editSourceKey = -1;
 };

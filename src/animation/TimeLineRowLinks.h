@@ -2,7 +2,7 @@
 // What the parameter rows and their key strips ask of the parts around them.
 //
 // The rows sit inside the time-line window, which owns the rules of row
-// selection, hiding and the key value dialog; the point lists (lights, hot
+// selection and hiding; the point lists (lights, hot
 // spots) make the point of an activated row current in their dialogs. Both
 // are built elsewhere and plug in here: the window derives from
 // TimeLineRowsHost_cls, the point lists from TimeLinePointList_cls, and
@@ -16,7 +16,6 @@
 #include <wx/string.h>
 
 class ParametersPanelList_cls;
-class TimeLinePanel_cls;
 
 class TimeLinePointList_cls {
 public:
@@ -50,10 +49,6 @@ public:
     // Makes the labelled row active and selected, deselecting the others when
     // asked; nothing for a label no row has.
     virtual void SelectRow(const wxString& label, bool clearOthers);
-
-    // Opens the key value dialog of the strip at the offset from its screen
-    // position; nothing until the dialog exists.
-    virtual void EditKeyValues(TimeLinePanel_cls& strip, int x, int y) {}
 };
 
 // Stores the links (not owned; null for none).

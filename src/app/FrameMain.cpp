@@ -30,7 +30,10 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
-#include "app/TimeLineRowsPane.h"
+#include "animation/ParametersPanelList.h"
+#include "app/DF3SeqGUI.h"
+#include "scene/CameraPathCtrl.h"
+#include "scene/CameraPathGLGUI.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/FrameServices.h"
@@ -142,7 +145,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     CreatePreviewArea();
     CreateViews();
-    timeLinePane = CreateTimeLinePane(splitter);
+    timeLinePane = CreateTimeLinePane(dataController->GetOwnerWindow());
     LinkInputsTabChains({simBoxPage, playPage});
 
     splitter->SplitHorizontally(previewArea, timeLinePane, -30);
@@ -329,11 +332,18 @@ GLExtraFrame_cls* FrameMain_cls::GetExtraWindow() const { return frameViews ? fr
 
 wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
 {
-    TimeLineRowsPane_cls::FixedParameters fixed;
+    DF3SeqGUI_cls::FixedRows fixed;
+    if (CameraPathCtrl_cls* cameras = cameraPaths->GetList()) {
+        if (CameraPathGLGUI_cls* first = cameras->GetSlot(0)) {
+            fixed.cameraPosition = &first->CamPos;
+            fixed.cameraTurns = &first->CamRotYPR;
+            fixed.anchor = &first->AncPos;
+        }
+    }
+    fixed.eyeDistance = stereo->GetEyeDistance();
     fixed.boxSize = &core->GetBoxSizeParam();
     fixed.boxRotate = &core->GetBoxRotateParam();
-    fixed.alpha = &dataController->GetBaseAlphaParameter();
-    return new TimeLineRowsPane_cls(parent, GetSceneTime(), dataController.get(), fixed);
+    return new DF3SeqGUI_cls(fixed, *dataController, GetSceneTime(), parent);
 }
 
 wxWindow* FrameMain_cls::CreateControlPanel(wxWindow* parent)
@@ -623,6 +633,8 @@ void FrameMain_cls::SetStereo(std::unique_ptr<StereoLink_cls> link)
     cameraPaths->LinkStereo(nullptr);
     ReplaceLink(stereo, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
+    if (auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(timeLinePane))
+        timeLine->GetRowList()->SetPanelParameter(wxT("[Parallax]"), stereo->GetEyeDistance());
 }
 
 void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
@@ -632,16 +644,16 @@ void FrameMain_cls::SetCameraPaths(std::unique_ptr<CameraPathsLink_cls> link)
     const std::unique_ptr<CameraPathsLink_cls> old = std::move(cameraPaths);
     ReplaceLink(cameraPaths, std::move(link));
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
-    // So do the camera rows of the time line; a list that binds none leaves
-    // them unassigned rather than showing parameters about to be freed.
-    if (auto* rowsPane = dynamic_cast<TimeLineRowsPane_cls*>(timeLinePane)) {
-        for (const wxChar* label : {wxS("[Cam XYZ]"), wxS("[Cam YPR]"), wxS("[Anc XYZ]")})
-            rowsPane->GetRowList()->SetPanelParameter(label, nullptr);
-        cameraPaths->BindFixedRows(*rowsPane);
-    }
     // The new cameras are evaluated, and the views follow them, at the next refresh.
     cameraReevaluation = true;
     if (frameViews) frameViews->RelinkCameras();
+    // The time line's camera rows leave the old cameras before they go and
+    // show the new list's first camera, when it has one.
+    if (auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(timeLinePane)) {
+        for (const wxChar* label : {wxT("[Cam XYZ]"), wxT("[Cam YPR]"), wxT("[Anc XYZ]")})
+            timeLine->GetRowList()->SetPanelParameter(label, nullptr);
+        cameraPaths->BindFixedRows(*timeLine);
+    }
 }
 void FrameMain_cls::SetPovRay(std::unique_ptr<PovRayLink_cls> link) { ReplaceLink(povRay, std::move(link)); }
 

@@ -3,7 +3,43 @@
 #include <algorithm>
 #include <cstdint>
 
+#include <wx/arrstr.h>
+#include <wx/translation.h>
+
 namespace vxtest {
+
+namespace {
+
+class MemoryCatalogLoader : public wxTranslationsLoader {
+public:
+    explicit MemoryCatalogLoader(std::string data) : data_(std::move(data)) {}
+    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
+    {
+        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(data_.data(), data_.size()), domain);
+    }
+    wxArrayString GetAvailableTranslations(const wxString&) const override
+    {
+        wxArrayString languages;
+        languages.Add(wxT("de"));
+        return languages;
+    }
+
+private:
+    std::string data_;
+};
+
+} // namespace
+
+ScopedTranslations::ScopedTranslations(const std::string& catalog)
+{
+    auto* translations = new wxTranslations;
+    translations->SetLoader(new MemoryCatalogLoader(catalog));
+    translations->SetLanguage(wxT("de"));
+    wxTranslations::Set(translations);
+    loaded = translations->AddCatalog(wxT("voxlume"));
+}
+
+ScopedTranslations::~ScopedTranslations() { wxTranslations::Set(nullptr); }
 
 std::string BuildMoCatalog(std::vector<std::pair<std::string, std::string>> entries)
 {

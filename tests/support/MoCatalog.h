@@ -10,4 +10,15 @@ namespace vxtest {
 
 std::string BuildMoCatalog(std::vector<std::pair<std::string, std::string>> entries);
 
+// Puts a German catalogue of the bytes (BuildMoCatalog) in force as the
+// program's translations for its lifetime; `loaded` tells whether it took.
+class ScopedTranslations {
+public:
+    explicit ScopedTranslations(const std::string& catalog);
+    ~ScopedTranslations();
+    ScopedTranslations(const ScopedTranslations&) = delete;
+    ScopedTranslations& operator=(const ScopedTranslations&) = delete;
+    bool loaded = false;
+};
+
 } // namespace vxtest

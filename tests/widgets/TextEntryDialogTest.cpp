@@ -28,24 +28,7 @@ namespace {
 using vxtest::BuildMoCatalog;
 using vxtest::Flush;
 using vxtest::MakeKey;
-
-class MemoryCatalogLoader : public wxTranslationsLoader {
-public:
-    explicit MemoryCatalogLoader(const std::string& data) : data_(data) {}
-    wxMsgCatalog* LoadCatalog(const wxString& domain, const wxString&) override
-    {
-        return wxMsgCatalog::CreateFromData(wxScopedCharBuffer::CreateNonOwned(data_.data(), data_.size()), domain);
-    }
-    wxArrayString GetAvailableTranslations(const wxString&) const override
-    {
-        wxArrayString languages;
-        languages.Add(wxT("de"));
-        return languages;
-    }
-
-private:
-    const std::string& data_;
-};
+using vxtest::ScopedTranslations;
 
 // A click on the dialog's button, handled at once.
 void Press(wxDialog& dialog, int id)
@@ -54,21 +37,6 @@ void Press(wxDialog& dialog, int id)
     click.SetEventObject(dialog.FindWindow(id));
     dialog.FindWindow(id)->HandleWindowEvent(click);
 }
-
-// Puts the translations in force for its lifetime.
-class ScopedTranslations {
-public:
-    explicit ScopedTranslations(const std::string& catalog)
-    {
-        auto* translations = new wxTranslations;
-        translations->SetLoader(new MemoryCatalogLoader(catalog));
-        translations->SetLanguage(wxT("de"));
-        wxTranslations::Set(translations);
-        loaded = translations->AddCatalog(wxT("voxlume"));
-    }
-    ~ScopedTranslations() { wxTranslations::Set(nullptr); }
-    bool loaded = false;
-};
 
 class TextEntryDialog : public vxtest::WidgetTest {
 protected:
