@@ -119,25 +119,37 @@ void BlurGauss_cls::ReportAllocationFailure(const char* text)
     ShowMessageBoxStd(parent, std::bad_alloc().what(), text);
 }
 
+// A buffer kept between calls: reused while the count stays, else replaced.
+template <typename T> bool BlurGauss_cls::KeptBuffer<T>::Reserve(uint64_t wanted)
+{
+    if (data && count == wanted) return true;
+    Release();
+    data = TryAllocate<T>(wanted);
+    if (!data) return false;
+    count = wanted;
+    return true;
+}
+
+template <typename T> void BlurGauss_cls::KeptBuffer<T>::Release()
+{
+    data.reset();
+    count = 0;
+}
+
 bool BlurGauss_cls::Bluring(uint8_t* output, const uint8_t* input, const uint32_t dims[3])
 {
     const uint64_t count = VoxelCount(dims);
     if (!data.IsValid() || count == 0) return false;
-    if (scratch && scratchCount != count) {
-        scratch.reset();
-        scratchCount = 0;
-    }
-    if (!scratch) {
-        scratch = TryAllocate<uint8_t>(count);
-        if (!scratch) {
-            ReportAllocationFailure(kNoScratchText);
-            return false;
-        }
-        scratchCount = count;
+    // Only the path in use keeps memory.
+    floatVolume.Release();
+    floatSlices.Release();
+    if (!scratch.Reserve(count)) {
+        ReportAllocationFailure(kNoScratchText);
+        return false;
     }
     const std::array<BlurKernel, 3> kernels = KernelsOf(data);
     BusyScope busy;
-    BlurVolumeInteger(output, input, scratch.get(), dims, kernels.data(), GetFilterThreadCount());
+    BlurVolumeInteger(output, input, scratch.data.get(), dims, kernels.data(), GetFilterThreadCount());
     return true;
 }
 
@@ -145,19 +157,19 @@ bool BlurGauss_cls::BluringF(uint8_t* output, const uint8_t* input, const uint32
 {
     const uint64_t count = VoxelCount(dims);
     if (!data.IsValid() || count == 0) return false;
-    std::unique_ptr<float[]> a = TryAllocate<float>(count);
-    if (!a) {
+    scratch.Release();
+    const int threads = GetFilterThreadCount();
+    if (!floatVolume.Reserve(count)) {
         ReportAllocationFailure(kNoScratchText);
         return false;
     }
-    std::unique_ptr<float[]> b = TryAllocate<float>(count);
-    if (!b) {
-        a.reset();
+    if (!floatSlices.Reserve(BlurFloatSliceCount(dims, threads))) {
+        floatVolume.Release();
         ReportAllocationFailure(kNoResultText);
         return false;
     }
     const std::array<BlurKernel, 3> kernels = KernelsOf(data);
     BusyScope busy;
-    BlurVolumeFloat(output, input, a.get(), b.get(), dims, kernels.data(), GetFilterThreadCount());
+    BlurVolumeFloat(output, input, floatVolume.data.get(), floatSlices.data.get(), dims, kernels.data(), threads);
     return true;
 }

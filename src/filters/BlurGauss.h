@@ -13,8 +13,10 @@
 // pass and truncates once at the end. Both run on the filter thread count in
 // z slabs and set FilterBusyFlag while their workers run; it is clear again
 // on every way out. A buffer that cannot be allocated is reported and the
-// input passes through unchanged. The integer blur keeps its scratch volume
-// between calls of the same size.
+// input passes through unchanged. The path in use keeps its buffers between
+// calls of the same size (1 byte a voxel for the integer path, 4 and a slice
+// per worker for the float path): a frame of the same size costs no new
+// memory, whose first touch would cost more than the blur itself.
 //
 // The row of controls (kernel choice, width, per-axis widths) is built by
 // the filter panel's row factory for this kind (FilterKindRegistry.h); the
@@ -68,7 +70,18 @@ public:
 private:
     void ReportAllocationFailure(const char* text);
 
+    template <typename T> struct KeptBuffer {
+        std::unique_ptr<T[]> data;
+        uint64_t count = 0;
+        // False when the memory cannot be had; the buffer is then empty.
+        bool Reserve(uint64_t wanted);
+        void Release();
+    };
+
     BlurGaussData_cls data;
-    std::unique_ptr<uint8_t[]> scratch;
-    uint64_t scratchCount = 0;
+    // The integer path's volume between y and z; the float path's volume and
+    // one slice per worker.
+    KeptBuffer<uint8_t> scratch;
+    KeptBuffer<float> floatVolume;
+    KeptBuffer<float> floatSlices;
 };

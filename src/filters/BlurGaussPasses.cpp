@@ -154,8 +154,8 @@ template <typename Worker, typename Make> void RunTwoPhases(int threads, uint32_
         const uint32_t z0 = static_cast<uint32_t>(static_cast<uint64_t>(i) * depth / static_cast<uint64_t>(count));
         const uint32_t z1 =
             static_cast<uint32_t>(static_cast<uint64_t>(i + 1) * depth / static_cast<uint64_t>(count));
-        first.push_back(make(z0, z1, 0));
-        second.push_back(make(z0, z1, 3));
+        first.push_back(make(static_cast<size_t>(i), z0, z1, 0));
+        second.push_back(make(static_cast<size_t>(i), z0, z1, 3));
     }
     // The z pass reads the slices its neighbours wrote: it starts only when
     // every slab has finished x and y.
@@ -230,7 +230,7 @@ void ThreadBluring::Run()
 void ThreadBluringF::Run()
 {
     const size_t dx = slab.dims[0], dy = slab.dims[1], dz = slab.dims[2];
-    const size_t slice = dx * dy;
+    const size_t sliceSize = dx * dy;
     const BlurKernel* k = slab.kernels;
     if (slab.pass == 0) {
         const size_t rx = static_cast<size_t>(k[0].radius);
@@ -247,25 +247,25 @@ void ThreadBluringF::Run()
             return sum;
         };
         for (size_t z = slab.z0; z < slab.z1; ++z) {
-            const size_t base = z * slice;
-            BytesToFloats(a + base, slab.input + base, slice, slab.simd);
+            float* layer = a + z * sliceSize;
+            BytesToFloats(layer, slab.input + z * sliceSize, sliceSize, slab.simd);
             for (size_t y = 0; y < dy; ++y) {
-                const size_t row = base + y * dx;
+                const float* source = layer + y * dx;
+                float* row = slice + y * dx;
                 const size_t middleBegin = std::min(rx, dx);
                 const size_t middleEnd = dx > 2 * rx ? dx - rx : middleBegin;
-                for (size_t x = 0; x < middleBegin; ++x) b[row + x] = clampedSum(a + row, x);
-                if (middleEnd > middleBegin) SumTaps(b + row + rx, a + row, 1, k[0], middleEnd - middleBegin, slab.simd);
-                for (size_t x = middleEnd; x < dx; ++x) b[row + x] = clampedSum(a + row, x);
+                for (size_t x = 0; x < middleBegin; ++x) row[x] = clampedSum(source, x);
+                if (middleEnd > middleBegin) SumTaps(row + rx, source, 1, k[0], middleEnd - middleBegin, slab.simd);
+                for (size_t x = middleEnd; x < dx; ++x) row[x] = clampedSum(source, x);
             }
             for (size_t y = 0; y < dy; ++y)
-                BlurOrCopyLine(a + base + y * dx, b + base + y * dx, y, dy, dx, dx, k[1], slab.simd);
+                BlurOrCopyLine(layer + y * dx, slice + y * dx, y, dy, dx, dx, k[1], slab.simd);
         }
         return;
     }
     for (size_t z = slab.z0; z < slab.z1; ++z) {
-        const size_t base = z * slice;
-        BlurOrCopyLine(b + base, a + base, z, dz, slice, slice, k[2], slab.simd);
-        FloatsToBytes(slab.output + base, b + base, slice, slab.simd);
+        BlurOrCopyLine(slice, a + z * sliceSize, z, dz, sliceSize, sliceSize, k[2], slab.simd);
+        FloatsToBytes(slab.output + z * sliceSize, slice, sliceSize, slab.simd);
     }
 }
 
@@ -274,15 +274,23 @@ void ThreadBluringF::Run()
 void BlurVolumeInteger(uint8_t* output, const uint8_t* input, uint8_t* scratch, const uint32_t dims[3],
                        const BlurKernel kernels[3], int threads, bool simd)
 {
-    RunTwoPhases<ThreadBluring>(threads, dims[2], [&](uint32_t z0, uint32_t z1, int32_t pass) {
+    RunTwoPhases<ThreadBluring>(threads, dims[2], [&](size_t, uint32_t z0, uint32_t z1, int32_t pass) {
         return ThreadBluring({kernels, output, input, {dims[0], dims[1], dims[2]}, z0, z1, pass, simd}, scratch);
     });
 }
 
-void BlurVolumeFloat(uint8_t* output, const uint8_t* input, float* a, float* b, const uint32_t dims[3],
+void BlurVolumeFloat(uint8_t* output, const uint8_t* input, float* volume, float* slices, const uint32_t dims[3],
                      const BlurKernel kernels[3], int threads, bool simd)
 {
-    RunTwoPhases<ThreadBluringF>(threads, dims[2], [&](uint32_t z0, uint32_t z1, int32_t pass) {
-        return ThreadBluringF({kernels, output, input, {dims[0], dims[1], dims[2]}, z0, z1, pass, simd}, b, a);
+    const size_t sliceSize = static_cast<size_t>(dims[0]) * dims[1];
+    RunTwoPhases<ThreadBluringF>(threads, dims[2], [&](size_t slab, uint32_t z0, uint32_t z1, int32_t pass) {
+        // Each slab owns its slice in both phases; the phases never overlap.
+        float* slice = slices + slab * sliceSize;
+        return ThreadBluringF({kernels, output, input, {dims[0], dims[1], dims[2]}, z0, z1, pass, simd}, volume, slice);
     });
+}
+
+uint64_t BlurFloatSliceCount(const uint32_t dims[3], int threads)
+{
+    return static_cast<uint64_t>(ClampThreadCount(threads)) * dims[0] * dims[1];
 }

@@ -23,10 +23,12 @@
 // copied, row dy - r - 1 is blurred); scratch to output along z for slices
 // r < z < dz - r. Everything outside those ranges keeps the stage before.
 //
-// Float blur (ThreadBluringF): input to float A, then A to B along x with
-// the row's end voxels repeated past its ends (every voxel is blurred), B to
-// A along y and A to B along z with the integer blur's copied borders, and
-// only the final conversion of B truncates.
+// Float blur (ThreadBluringF): input to float A, then along x into a slice
+// of the worker's own with the row's end voxels repeated past its ends
+// (every voxel is blurred), back into A along y and from A to the output
+// along z with the integer blur's copied borders; only the final conversion
+// truncates. One float volume and a slice per worker: half the memory of two
+// float volumes, with the same sums.
 //
 // Threads. The volume is cut into T slabs of z slices (slab i holds slices
 // i dz / T .. (i + 1) dz / T); a slab of no slices does nothing. Phase one
@@ -75,23 +77,27 @@ private:
     uint8_t* scratch;
 };
 
-// One slab of the float blur: pass 0 converts the input into A and runs x
-// (A to B) and y (B to A), pass 3 runs z (A to B) and writes the truncated B.
+// One slab of the float blur, with the float volume A and a slice of its
+// own: pass 0 converts the input into A and runs x (A to the slice) and y
+// (the slice back to A), pass 3 runs z over A and writes the truncated sums.
 class ThreadBluringF {
 public:
-    ThreadBluringF(const BlurSlab& slab, float* b, float* a) : slab(slab), b(b), a(a) {}
+    ThreadBluringF(const BlurSlab& slab, float* volume, float* slice) : slab(slab), a(volume), slice(slice) {}
     void Run();
 
 private:
     BlurSlab slab;
-    float* b;
     float* a;
+    float* slice;
 };
 
 // The whole blur with the three kernels (x, y, z) on up to `threads` workers
-// (clamped to 1..16). scratch holds dx dy dz bytes; a and b hold dx dy dz
-// floats each. simd off takes the scalar sums (same result, for checking).
+// (clamped to 1..16). scratch holds dx dy dz bytes; volume holds dx dy dz
+// floats and slices BlurFloatSliceCount floats. simd off takes the scalar
+// sums (same result, for checking).
 void BlurVolumeInteger(uint8_t* output, const uint8_t* input, uint8_t* scratch, const uint32_t dims[3],
                        const BlurKernel kernels[3], int threads, bool simd = true);
-void BlurVolumeFloat(uint8_t* output, const uint8_t* input, float* a, float* b, const uint32_t dims[3],
+void BlurVolumeFloat(uint8_t* output, const uint8_t* input, float* volume, float* slices, const uint32_t dims[3],
                      const BlurKernel kernels[3], int threads, bool simd = true);
+// One slice of dx dy floats per worker.
+uint64_t BlurFloatSliceCount(const uint32_t dims[3], int threads);

@@ -273,14 +273,15 @@ TEST(BlurGauss, SimdEqualsScalarForEveryRowLengthAndAlignment)
             Volume in(noise.size() + shift), outSimd(noise.size() + shift), outScalar(noise.size() + shift);
             std::copy(noise.begin(), noise.end(), in.begin() + shift);
             Volume scratch(noise.size());
-            std::vector<float> a(noise.size() + shift), b(noise.size() + shift);
+            std::vector<float> volume(noise.size() + shift), slices(2 * dx * 13 + shift);
             BlurVolumeInteger(outSimd.data() + shift, in.data() + shift, scratch.data(), d.Data(), k, 2, true);
             BlurVolumeInteger(outScalar.data() + shift, in.data() + shift, scratch.data(), d.Data(), k, 2, false);
             EXPECT_EQ(outSimd, outScalar);
-            BlurVolumeFloat(outSimd.data() + shift, in.data() + shift, a.data() + shift, b.data() + shift, d.Data(), k,
-                            2, true);
-            BlurVolumeFloat(outScalar.data() + shift, in.data() + shift, a.data() + shift, b.data() + shift, d.Data(),
-                            k, 2, false);
+            float* floats = volume.data() + shift;
+            BlurVolumeFloat(outSimd.data() + shift, in.data() + shift, floats, slices.data() + shift, d.Data(), k, 2,
+                            true);
+            BlurVolumeFloat(outScalar.data() + shift, in.data() + shift, floats, slices.data() + shift, d.Data(), k,
+                            2, false);
             EXPECT_EQ(outSimd, outScalar);
         }
     }
@@ -378,4 +379,15 @@ TEST(BlurGauss, PassesTheInputThroughWhenItWritesNothingAndIsNeverLeftBusy)
     ASSERT_EQ(messages.size(), 2u);
     for (const auto& message : messages)
         EXPECT_EQ(message.text, wxT("Memory Allocation for temporal buffer *pFrom fails. Ingnore Bluring"));
+
+    // The float path's slices (one per worker) are larger than its volume here.
+    const Dims thin{8, 8, 2};
+    const Volume slab = Noise(thin, 6);
+    BlurGauss_cls::SetAllocationLimit(thin.Count() * sizeof(float));
+    EXPECT_EQ(Blur(slab, thin, sphere, true, 16), slab);
+    EXPECT_EQ(FilterBusyFlag.load(), 0);
+    BlurGauss_cls::SetAllocationLimit(0);
+    ASSERT_EQ(vxtest::Ui().Messages().size(), 3u);
+    EXPECT_EQ(vxtest::Ui().Messages()[2].text, wxT("Memory Allocation for temporal buffer *pTo fails. Ingnore Bluring"));
+    EXPECT_EQ(Blur(slab, thin, sphere, true, 16), Naive(slab, thin, {2, 2, 2}, true));
 }
