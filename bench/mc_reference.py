@@ -14,24 +14,14 @@ usage: mc_reference.py RAW NX NY NZ THRESHOLD THREADS RUNS [NAME...]
 
 With names, only those references run.
 """
-import statistics
 import sys
-import time
 
 import numpy as np
 import vtk
 from vtk.util import numpy_support
 from skimage import measure
 
-
-def median_seconds(runs, body):
-    body()
-    times = []
-    for _ in range(max(runs, 1)):
-        start = time.perf_counter()
-        body()
-        times.append(time.perf_counter() - start)
-    return statistics.median(times)
+from reference_timing import median_seconds
 
 
 def vtk_filter(filter_class, image, threshold):

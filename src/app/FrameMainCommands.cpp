@@ -18,6 +18,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "filters/FilterCommands.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "render/CustomColor.h"
@@ -295,7 +296,22 @@ void FrameMain_cls::OnSceneConfig(wxCommandEvent&)
 void FrameMain_cls::OnPreference(wxCommandEvent&) { preferences->ShowGUI(this); }
 
 void FrameMain_cls::OnUseTimeRemap(wxCommandEvent& event) { GetSceneTime().SetUseTimeRemap(event.IsChecked()); }
-void FrameMain_cls::OnAddFilterEntry(wxCommandEvent&) {}
+void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
+{
+    auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
+    if (!list) return;
+    // Kinds not built yet keep their menu items without an effect.
+    std::unique_ptr<ComFilterParamBase_cls> add;
+    switch (event.GetId()) {
+    case cmd::AddFog: add = std::make_unique<ComFogParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddVolume: add = std::make_unique<ComVolumeParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddGaussBlur: add = std::make_unique<ComBlurGaussParamAdd_cls>(list, -1, nullptr); break;
+    default: return;
+    }
+    PushMenuAdd(GetCommandHistory(), *list, std::move(add));
+    // The chain changed: the slot's frames are filtered and textured again.
+    PostCommandEvent(this, cmd::ReloadTextures);
+}
 void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
 void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&) {}
 void FrameMain_cls::OnMoveFilter(wxCommandEvent&) {}

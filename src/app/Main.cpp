@@ -365,9 +365,8 @@ bool Main_cls::ImportFromProject(int32_t kind)
                                wxGetTranslation(wxT("Import")));
             } else {
                 ClearCameraPathsForImport();
-                BeginFilterLoad();
+                FilterLoadGuard loading;
                 ReadProjectStream(stream);
-                EndFilterLoad();
             }
         }
     }

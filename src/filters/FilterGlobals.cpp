@@ -8,6 +8,7 @@
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/SlotServices.h"
+#include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 
@@ -76,6 +77,7 @@ void EndFilterLoad()
 {
     int32_t& counter = GetFilterGlobals().loadCounter;
     counter = std::max(counter - 1, 0);
+    if (counter == 0) ReportSkippedFilterKinds();
 }
 
 // ---- parameter tables

@@ -49,6 +49,9 @@ public:
     virtual ParametersPanel_cls* AddPanel(Parameter_cls& parameter, const wxString& label) = 0;
     virtual void RemovePanel(const wxString& label) = 0;
     virtual void ConnectRowEvents() = 0;
+    // Whether a row bears the label; names read from a project must not
+    // pair with another entry's row.
+    virtual bool HasRow(const wxString& label) { return false; }
 };
 
 // The copy of the current render pass's camera that object previews read.
@@ -87,8 +90,20 @@ bool IsSSEFilterOn();
 // The time-line window (not owned); null removes it.
 void SetFilterTimeLine(FilterTimeLine_cls* timeLine);
 
+// Raise and lower the load counter; when it is back at 0 the kinds whose
+// blocks were dropped while reading are named in one message.
 void BeginFilterLoad();
 void EndFilterLoad();
+
+// Keeps the load counter raised for its lifetime, so it is back down after
+// every read, one that fails or throws too.
+class FilterLoadGuard {
+public:
+    FilterLoadGuard() { BeginFilterLoad(); }
+    ~FilterLoadGuard() { EndFilterLoad(); }
+    FilterLoadGuard(const FilterLoadGuard&) = delete;
+    FilterLoadGuard& operator=(const FilterLoadGuard&) = delete;
+};
 
 extern std::atomic<uint8_t> FilterBusyFlag;
 // Shift of the active slot's fix-position entry, in units of the data box.

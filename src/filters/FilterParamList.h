@@ -124,9 +124,20 @@ public:
     wxString GetIdOfName(const wxString& fullName);
     int32_t GetCount() const { return static_cast<int32_t>(entries.size()); }
     FilterBase_cls* GetAt(int32_t index);
-    // The entries' blocks in list order.
+    // The name, with "@" appended as often as an entry of any slot or a
+    // time-line row already bears it (as its full name or its FilterName).
+    wxString MakeNameUnique(const wxString& name, const FilterBase_cls* ignore);
+
+    // ---- text form (FilterParamListText.cpp)
+    // The entries' blocks in list order, then the kinds' global lines.
     wxString ToText();
     wxString GetSettingsText() override { return ToText(); }
+    // When the line is a whole tag line, reads the block that follows it from
+    // the stream and appends its entry (or drops the block of a kind that has
+    // no reader); answers whether the line was a tag. Other lines are left
+    // to the other readers.
+    bool ReadSection(std::istream& stream, const wxString& line);
+    void ReadConfig(std::istream& stream, const wxString& line) override { ReadSection(stream, line); }
 
 private:
     int32_t CurrentSceneFrame();

@@ -1,6 +1,7 @@
 // The elementary editing operations and name look-ups of a filter list.
 #include <algorithm>
 
+#include "core/DF3SeqCtrl.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 
@@ -84,9 +85,16 @@ FilterBase_cls* FilterParamList_cls::GetAt(int32_t index)
     return index >= 0 && index < GetCount() ? entries[static_cast<size_t>(index)].get() : nullptr;
 }
 
-wxString FilterParamList_cls::ToText()
+wxString FilterParamList_cls::MakeNameUnique(const wxString& name, const FilterBase_cls* ignore)
 {
-    wxString text;
-    for (auto& entry : entries) text += entry->ToText();
-    return text;
+    DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
+    FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine;
+    const auto used = [&](const wxString& candidate) {
+        // A list outside the controller (tools, tests) still checks itself.
+        return IsNameTaken(candidate, ignore) || (controller && controller->IsFilterNameUsed(candidate, ignore)) ||
+               (timeLine && timeLine->HasRow(candidate));
+    };
+    wxString unique = name;
+    while (used(unique)) unique += wxT("@");
+    return unique;
 }

@@ -284,6 +284,40 @@ TEST_F(CoreTest, PanelLayoutCommandsStoreTheLayout)
     EXPECT_TRUE(frame->GetFrameItemsText().EndsWith(wxT("MainPreviewPanelType=4\n")));
 }
 
+TEST_F(CoreTest, FilterAddCommandsAppendToTheActiveSlotAsOneStep)
+{
+    DF3SeqCtrl_cls& controller = *frame->GetDataController();
+    controller.SetActiveSlotIndex(2);
+    auto& list = dynamic_cast<FilterParamList_cls&>(controller.GetActiveSlotParams());
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Clear();
+    const int32_t before = list.GetCount();
+
+    for (int id : {cmd::AddGaussBlur, cmd::AddVolume}) {
+        wxCommandEvent add(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(add);
+    }
+    ASSERT_EQ(list.GetCount(), before + 2);
+    EXPECT_EQ(list.GetAt(before)->GetKind(), kKindBlurGauss);
+    EXPECT_EQ(list.GetAt(before)->GetFullName(), wxT("Gauss Blur20"));
+    EXPECT_EQ(list.GetAt(before + 1)->GetKind(), kKindVolume);
+    EXPECT_FALSE(FreshAddFlag);
+    EXPECT_EQ(history.GetPosition(), 2);
+
+    // A kind that is not built yet adds nothing and records nothing.
+    wxCommandEvent morph(wxEVT_MENU, cmd::AddMorphologicalFilter);
+    frame->ProcessWindowEvent(morph);
+    EXPECT_EQ(history.GetPosition(), 2);
+
+    ASSERT_TRUE(history.Undo());
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(list.GetCount(), before);
+    history.Redo();
+    ASSERT_EQ(list.GetCount(), before + 1);
+    EXPECT_EQ(list.GetAt(before)->GetKind(), kKindBlurGauss);
+    history.Clear();
+}
+
 // ---- the main loop
 
 // Views that report navigation on request and record the main loop's paints.

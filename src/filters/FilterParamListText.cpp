@@ -1,0 +1,58 @@
+// The text form of a filter list: one block per entry, opened by the kind's
+// tag and closed by "--END", then the kinds' global lines.
+#include <string>
+
+#include "core/TextCodec.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterKindRegistry.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+
+namespace {
+
+// Offers the block's lines to the record (null: drops them) up to its
+// "--END". A block that the text ends, or that another tag line cuts off,
+// ends there; the tag line is handed back for the next block.
+void ReadBlock(std::istream& stream, FilterData_cls* record)
+{
+    const wxString end = wxT("--END");
+    std::string bytes;
+    std::streampos start;
+    while (ReadLineMarked(stream, bytes, start)) {
+        const wxString line = DecodeLenient(bytes);
+        if (IsTagLine(line, end)) return;
+        if (FindFilterTagKind(line) != kNoKind) {
+            HandBackLine(stream, start);
+            return;
+        }
+        if (record) record->ParseLine(stream, line);
+    }
+}
+
+} // namespace
+
+wxString FilterParamList_cls::ToText()
+{
+    wxString text;
+    for (auto& entry : entries) text += entry->ToText();
+    return text + WriteFilterGlobalLines();
+}
+
+bool FilterParamList_cls::ReadSection(std::istream& stream, const wxString& line)
+{
+    const int32_t kind = FindFilterTagKind(line);
+    if (kind == kNoKind) return false;
+    std::unique_ptr<FilterData_cls> record = MakeFilterRecord(kind, *this);
+    ReadBlock(stream, record.get());
+    if (!record) {
+        NoteSkippedFilterKind(kind);
+        if (GetFilterGlobals().loadCounter <= 0) ReportSkippedFilterKinds();
+        return true;
+    }
+    // Entries and time-line rows pair by FilterName: a name read into a
+    // scene that already bears it (an import) must not pair with the other.
+    const wxString name = record->GetName();
+    if (!name.empty() && name != wxT("NONE")) record->SetName(MakeNameUnique(name, nullptr));
+    record->CreateFilter(-1, *this);
+    return true;
+}
