@@ -159,7 +159,10 @@ protected:
         if (!frame) return;
         SetTimeLineLinks(nullptr, nullptr, GetTimeLineWindow());
         Flush();
-        // The dialogs are the frame's children; the controllers go after them.
+        // The rows point into the dialogs' lists: the window goes first, then
+        // the frame with the dialogs, then the controllers.
+        delete window;
+        Flush();
         delete frame;
         Flush();
         data.reset();
