@@ -47,6 +47,7 @@ void MultiParametersGUI_cls::CreateItemSelector(wxSizer* parentSizer, int addId,
     MultiParameters_cls* target = list;
     panel.AddCallback([target](void*, void*) { target->ClampCurrent(); },
                       MultiNumericalInputsBase_cls::kTransferred);
+    UpdateItemSelector();
 }
 
 void MultiParametersGUI_cls::OnSelectorChoice(wxCommandEvent& event)

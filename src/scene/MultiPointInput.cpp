@@ -1,5 +1,7 @@
 #include "scene/MultiPointInput.h"
 
+#include <algorithm>
+
 #include "animation/AnimationContext.h"
 #include "core/UserPresenter.h"
 #include "widgets/MultiNumericalInputsPanel.h"

@@ -12,6 +12,7 @@
 #include <wx/button.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/textctrl.h>
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,7 @@ public:
         SetSizer(sizer);
         CreateItemSelector(sizer, addId, removeId);
         BuildPanels(sizer);
+        UpdateItemSelector();
         Layout();
     }
 
@@ -355,8 +357,11 @@ TEST_F(PointLists, EditingAtAFrameWithoutAKeyStoresOneKeyInOneStep)
 
     // The x field is typed into and committed, as the panel's change callback does.
     MultiNumericalInputsPanel_cls& fields = *dialog.GetPointPanel();
-    fields.items[0].SetValueFloat(2.5);
-    fields.UpdateControls(0, MultiNumericalInputsBase_cls::kNoId, true);
+    auto* x = dynamic_cast<wxTextCtrl*>(fields.GetItemWindow(0));
+    ASSERT_NE(x, nullptr);
+    x->ChangeValue("2.5");
+    fields.TransferFromControls(0);
+    ASSERT_EQ(point.GetValue()[0], 2.5);
     dialog.CommitSelectedPoint();
     ASSERT_EQ(point.GetKeyCount(), 2);
     EXPECT_NEAR(point.GetKeys()[1].time, 0.5, 1e-9);
