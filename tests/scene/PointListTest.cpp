@@ -31,7 +31,9 @@
 #include "support/RecordingPresenter.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
+#include "view/CameraRecord.h"
 #include "view/GLGlyphs.h"
+#include "view/Gizmo.h"
 #include "widgets/IconSelector.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -494,6 +496,46 @@ TEST_F(PointListPixels, AnInvisiblePointDrawsNothing)
     const std::vector<unsigned char> pixels = gl.ReadRgba(0, 0, gl.Width(), gl.Height());
     for (size_t i = 0; i < pixels.size(); i += 4)
         ASSERT_EQ(pixels[i] + pixels[i + 1] + pixels[i + 2], 0) << "pixel " << i / 4;
+}
+
+TEST_F(PointListPixels, TheManipulatorStandsAtSelectedKeysElseAtThePoint)
+{
+    PointDialog& dialog = HotSpots();
+    PressAdd(dialog);
+    Place(0, -0.5, -0.5);
+    Parameter_cls& point = dialog.GetItem(0);
+    point.SetTimeDependentFlag(true);
+    const double later[5] = {0.5, 0.5, 0.0, 1.0, 1.0};
+    std::copy(later, later + 5, point.GetValue());
+    ASSERT_TRUE(point.CommitValue(1.0));
+    point.Evaluate(0.0);
+
+    // Lit pixels in the 24 x 24 block round a place (window coordinates -1..1).
+    const auto litNear = [](const vxtest::GLTestWindow& gl, double x, double y) {
+        const int cx = static_cast<int>((x + 1.0) * gl.Width() / 2.0);
+        const int cy = static_cast<int>((y + 1.0) * gl.Height() / 2.0);
+        const std::vector<unsigned char> block = gl.ReadRgba(cx - 12, cy - 12, 24, 24);
+        int lit = 0;
+        for (size_t i = 0; i < block.size(); i += 4) lit += block[i] + block[i + 1] + block[i + 2] > 0 ? 1 : 0;
+        return lit;
+    };
+    struct Case {
+        bool keySelected;
+        double x, y;     // where the manipulator stands
+        double ox, oy;   // where it must not
+    };
+    for (const Case& c : {Case{true, 0.5, 0.5, -0.5, -0.5}, Case{false, -0.5, -0.5, 0.5, 0.5}}) {
+        SCOPED_TRACE(c.keySelected);
+        point.SelectKeysInRange(0.0, 1.0, false);
+        if (c.keySelected) ASSERT_GE(point.SelectKeyAt(1.0, 0.01, false, true), 0);
+        vxtest::GLTestWindow gl(128, 128);
+        Begin(gl);
+        Gizmo_cls gizmo(4);
+        CameraRecord_cls scratch;
+        dialog.DrawItemGizmo(gizmo, nullptr, 1.0, 0, scratch);
+        EXPECT_GT(litNear(gl, c.x, c.y), 0);
+        EXPECT_EQ(litNear(gl, c.ox, c.oy), 0);
+    }
 }
 
 } // namespace
