@@ -527,7 +527,9 @@ TEST_F(PointListPixels, TheManipulatorStandsAtSelectedKeysElseAtThePoint)
     for (const Case& c : {Case{true, 0.5, 0.5, -0.5, -0.5}, Case{false, -0.5, -0.5, 0.5, 0.5}}) {
         SCOPED_TRACE(c.keySelected);
         point.SelectKeysInRange(0.0, 1.0, false);
-        if (c.keySelected) ASSERT_GE(point.SelectKeyAt(1.0, 0.01, false, true), 0);
+        if (c.keySelected) {
+            ASSERT_GE(point.SelectKeyAt(1.0, 0.01, false, true), 0);
+        }
         vxtest::GLTestWindow gl(128, 128);
         Begin(gl);
         Gizmo_cls gizmo(4);
