@@ -527,9 +527,10 @@ TEST_F(PointListPixels, TheManipulatorStandsAtSelectedKeysElseAtThePoint)
     for (const Case& c : {Case{true, 0.5, 0.5, -0.5, -0.5}, Case{false, -0.5, -0.5, 0.5, 0.5}}) {
         SCOPED_TRACE(c.keySelected);
         point.SelectKeysInRange(0.0, 1.0, false);
-        if (c.keySelected) {
-            ASSERT_GE(point.SelectKeyAt(1.0, 0.01, false, true), 0);
-        }
+        if (c.keySelected) point.SelectKeysInRange(0.9, 1.0, true);
+        ASSERT_EQ(point.GetKeyCount(), 2);
+        ASSERT_FALSE(point.GetKeys()[0].selected);
+        ASSERT_EQ(point.GetKeys()[1].selected != 0, c.keySelected);
         vxtest::GLTestWindow gl(128, 128);
         Begin(gl);
         Gizmo_cls gizmo(4);
