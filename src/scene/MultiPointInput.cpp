@@ -25,6 +25,7 @@ void MultiPointInput_cls::Attach(wxWindow* main)
     if (mainWindow) return;
     SetSavedRect(wxRect(-1, -1, -1, -1));
     mainWindow = main;
+    if (!host) host = dynamic_cast<PointListHost_cls*>(main);
     CreateGUI(main);
 }
 

@@ -18,8 +18,23 @@
 // Edits of the current point become keys at the scene time through
 // Parameter_cls::CommitValue: a value equal to the curve's adds nothing.
 //
-// The controller reaches the main window through PointListHost_cls; without
-// a host no row counts as active and commits only refresh.
+// The controller reaches the main window through PointListHost_cls: Attach
+// takes the main window as the host when it is one; without a host no row
+// counts as active and commits only refresh.
+//
+// A kind of point plugs in with two classes:
+//  - a controller deriving from MultiPointInput_cls that sets its prefix
+//    ("[Light]") and implements CreateGUI: it creates its dialog under the
+//    parent at GetSavedRect(), hands it GetRectStore() and calls SetGUI;
+//  - a dialog deriving from MultiPointInputGUI_cls (count key, item name,
+//    dimension) whose constructor calls CreateItemSelector (sizer, add id,
+//    remove id) and then BuildPanels, which creates pointPanel bound to the
+//    current point and connects the panel's end-of-transfer callback to
+//    CommitSelectedPoint. It implements BindSelectedPoint (rebind pointPanel
+//    to GetCurrent() or to placeholders), OnItemSelected (usually the owner's
+//    SelectOnTimeline) and, when its points are read from a file, OnRead.
+// The main window registers the controllers with SetTimeLineLinks and calls
+// Attach once with itself.
 // GUI thread only.
 #include <cstdint>
 
@@ -27,19 +42,10 @@
 
 #include "animation/TimeLineRowLinks.h"
 #include "scene/MultiParametersGUI.h"
+#include "scene/PointListHost.h"
 #include "widgets/DialogControl.h"
 
 class MultiPointInputGUI_cls;
-
-// What a point list asks of the main window.
-class PointListHost_cls {
-public:
-    virtual ~PointListHost_cls() = default;
-    // Whether the time-line row of the label is the active one.
-    virtual bool IsParameterSelected(const wxString& label) = 0;
-    // The next paint brings the time-dependent parameters to the current time.
-    virtual void RequestReevaluation() = 0;
-};
 
 class MultiPointInput_cls : public DialogControl_cls, public DrawItem_cls, public TimeLinePointList_cls {
 public:
@@ -53,7 +59,8 @@ public:
     PointListHost_cls* GetHost() const { return host; }
 
     // First call only: creates the dialog under the main window at the
-    // default place.
+    // default place; a main window that is a PointListHost_cls becomes the
+    // host unless one was set.
     void Attach(wxWindow* mainWindow);
     void UpdateGUI(bool force) override;
     // The points at the current scene time; always true.
