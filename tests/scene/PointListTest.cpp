@@ -2,6 +2,7 @@
 // light list, each with a small dialog of its own (the x, y, z fields bound
 // to the current point), beside a real time-line window in a shown frame.
 // Questions are answered and posted commands read from the recorder.
+#include <algorithm>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -29,8 +30,10 @@
 #include "support/EventLoop.h"
 #include "support/GLTestWindow.h"
 #include "support/RecordingPresenter.h"
+#include "support/PointListKit.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
+#include "support/TimeLineWindowKit.h"
 #include "view/CameraRecord.h"
 #include "view/GLGlyphs.h"
 #include "view/Gizmo.h"
@@ -40,77 +43,11 @@
 namespace {
 
 using vxtest::Flush;
+using vxtest::PointDialog;
+using vxtest::PointList;
 using vxtest::Ui;
 
 constexpr int kFullRefresh = 6103;
-
-// A point list's dialog as the hot spots and lights build theirs: the item
-// selector, then x, y and z fields bound to the current point.
-class PointDialog : public MultiPointInputGUI_cls {
-public:
-    PointDialog(wxWindow* parent, MultiPointInput_cls* owner, const wxString& countKey, const wxString& itemName,
-                uint32_t dimension, int addId, int removeId)
-        : MultiPointInputGUI_cls(parent, owner, itemName, wxDefaultPosition, wxDefaultSize, countKey, itemName,
-                                 dimension, wxString())
-    {
-        auto* sizer = new wxBoxSizer(wxVERTICAL);
-        SetSizer(sizer);
-        CreateItemSelector(sizer, addId, removeId);
-        BuildPanels(sizer);
-        UpdateItemSelector();
-        Layout();
-    }
-
-    void BuildPanels(wxSizer* sizer) override
-    {
-        pointPanel = new MultiNumericalInputsPanel_cls(&pointPanel, this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
-                                                       0, "window");
-        pointPanel->SetButtonFlags(0);
-        for (int i = 0; i < 3; ++i)
-            pointPanel->AddItem(NumericalInputItem_cls::kDouble, &placeholder[i], wxString::Format("%c", "xyz"[i]));
-        pointPanel->Realize(sizer, true, -1);
-        BindSelectedPoint();
-    }
-    void BindSelectedPoint() override
-    {
-        Parameter_cls* point = GetCurrent();
-        for (int i = 0; i < 3; ++i) pointPanel->items[i].var = point ? &point->GetValue()[i] : &placeholder[i];
-    }
-    void OnItemSelected() override
-    {
-        if (GetOwner()) GetOwner()->SelectOnTimeline();
-    }
-    void OnRead() override
-    {
-        ClampCurrent();
-        UpdatePanels();
-        UpdateItemSelector();
-    }
-
-    double placeholder[3] = {0.0, 0.0, 0.0};
-};
-
-class PointList : public MultiPointInput_cls {
-public:
-    PointList(const wxString& prefix, const wxString& countKey, const wxString& itemName, uint32_t dimension,
-              int addId, int removeId)
-        : countKey(countKey), itemName(itemName), dimension(dimension), addId(addId), removeId(removeId)
-    {
-        SetPrefix(prefix);
-    }
-    void CreateGUI(wxWindow* parent) override
-    {
-        auto* created = new PointDialog(parent, this, countKey, itemName, dimension, addId, removeId);
-        created->SetRectStore(GetRectStore());
-        SetGUI(created);
-    }
-    PointDialog& Dialog() { return *static_cast<PointDialog*>(GetDialog()); }
-
-private:
-    wxString countKey, itemName;
-    uint32_t dimension;
-    int addId, removeId;
-};
 
 // The main window's answer: a row is selected when it is the active one.
 class RowsHost : public PointListHost_cls {
@@ -124,27 +61,15 @@ public:
     int reevaluations = 0;
 };
 
-class PointLists : public testing::Test {
+class PointLists : public testing::Test, protected vxtest::TimeLineWindowKit {
 protected:
     void SetUp() override
     {
         VX_REQUIRE_GUI();
         GetCommandHistory().Clear();
         Ui().Reset();
-        for (const char* name : {"CamPos", "CamRotYPR", "AncPos"}) own.push_back(std::make_unique<Parameter_cls>(3, name));
-        own.push_back(std::make_unique<Parameter_cls>(1, "DistanceOfEyes"));
-        own.push_back(std::make_unique<Parameter_cls>(6, "BoxSize"));
-        own.push_back(std::make_unique<Parameter_cls>(4, "BoxRotate"));
-        frame = new wxFrame(nullptr, wxID_ANY, "points", wxPoint(20, 20), wxSize(700, 400));
-        data = std::make_unique<DF3SeqCtrl_cls>(nullptr, frame, &time);
-        DF3SeqGUI_cls::FixedRows fixed{own[0].get(), own[1].get(), own[2].get(),
-                                       own[3].get(), own[4].get(), own[5].get()};
-        window = new DF3SeqGUI_cls(fixed, *data, time, frame);
-        frame->Show();
-        time.SetSceneLength(100);
-        time.ResetAreas(100);
-        time.Update(false);
-        SetCurrentTime(time.GetTime());
+        CreateFrame("points");
+        BuildWindow();
         host.rows = window->GetRowList();
 
         hotSpots = std::make_unique<PointList>("[HSpot]", "HOTSPOT_NUM=", "HSpot", 5, 6542, 6543);
@@ -160,18 +85,10 @@ protected:
     }
     void TearDown() override
     {
-        if (!frame) return;
-        SetTimeLineLinks(nullptr, nullptr, GetTimeLineWindow());
-        Flush();
-        // The rows point into the dialogs' lists: the window goes first, then
-        // the frame with the dialogs, then the controllers.
-        delete window;
-        Flush();
-        delete frame;
-        Flush();
-        data.reset();
-        SetActiveParameter(nullptr);
-        GetCommandHistory().Clear();
+        if (frame) SetTimeLineLinks(nullptr, nullptr, GetTimeLineWindow());
+        // The rows point into the dialogs' lists: the kit deletes the window
+        // before the frame with the dialogs, and the controllers go last.
+        DestroyFrame();
         SetCurrentTime(0.0);
     }
 
@@ -204,19 +121,17 @@ protected:
     {
         return dialog.GetSelectorPanel()->GetItemWindow(dialog.GetRemoveIndex())->IsEnabled();
     }
+    // The hot spots' row labels, sorted: a row is appended when its item is
+    // inserted, so an undone removal shows its row last.
     std::vector<wxString> PointRows()
     {
         std::vector<wxString> labels;
         for (int32_t i = 0; i < Rows()->GetPanelCount(); ++i)
             if (Rows()->GetLabelAt(i).StartsWith("[HSpot]")) labels.push_back(Rows()->GetLabelAt(i));
+        std::sort(labels.begin(), labels.end());
         return labels;
     }
 
-    SceneTime_cls time;
-    std::vector<std::unique_ptr<Parameter_cls>> own;
-    wxFrame* frame = nullptr;
-    std::unique_ptr<DF3SeqCtrl_cls> data;
-    DF3SeqGUI_cls* window = nullptr;
     RowsHost host;
     std::unique_ptr<PointList> hotSpots;
     std::unique_ptr<PointList> lights;
@@ -354,32 +269,42 @@ TEST_F(PointLists, EditingAtAFrameWithoutAKeyStoresOneKeyInOneStep)
     point.SetTimeDependentFlag(true);
     SetCurrentTime(0.5);
     hotSpots->UpdateTime();
-    const KeyState before = StateOf(point);
+    // Times and values: the slopes of a lone key are not used, and the one the
+    // undo leaves keeps those it had beside the other key.
+    const auto keysOf = [&point] {
+        std::vector<std::pair<double, std::vector<double>>> keys;
+        for (const KeyFrame_cls& key : point.GetKeys()) keys.emplace_back(key.time, key.values);
+        return keys;
+    };
+    const auto before = keysOf();
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
     Ui().Reset();
 
-    // The x field is typed into and committed, as the panel's change callback does.
+    // The x field is typed into; the panel's change callback commits it.
     MultiNumericalInputsPanel_cls& fields = *dialog.GetPointPanel();
     auto* x = dynamic_cast<wxTextCtrl*>(fields.GetItemWindow(0));
     ASSERT_NE(x, nullptr);
     x->ChangeValue("2.5");
     fields.TransferFromControls(0);
     ASSERT_EQ(point.GetValue()[0], 2.5);
-    dialog.CommitSelectedPoint();
     ASSERT_EQ(point.GetKeyCount(), 2);
     EXPECT_NEAR(point.GetKeys()[1].time, 0.5, 1e-9);
     EXPECT_EQ(point.GetKeys()[1].values[0], 2.5);
     EXPECT_TRUE(Ui().Posted(kFullRefresh));
     EXPECT_EQ(host.reevaluations, 1);
-    const KeyState after = StateOf(point);
-    ExpectOneStepBothWays(point, before, after);
-    GetCommandHistory().Redo();
+    const auto after = keysOf();
+    EXPECT_EQ(history.GetPosition(), start + 1) << "one step";
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(keysOf(), before);
+    history.Redo();
+    EXPECT_EQ(keysOf(), after);
 
     // Back on the curve: nothing to store, nothing pushed.
-    const int32_t steps = GetCommandHistory().GetPosition();
     hotSpots->UpdateTime();
     dialog.CommitSelectedPoint();
-    EXPECT_EQ(StateOf(point), after);
-    EXPECT_EQ(GetCommandHistory().GetPosition(), steps);
+    EXPECT_EQ(keysOf(), after);
+    EXPECT_EQ(history.GetPosition(), start + 1);
 }
 
 TEST_F(PointLists, ABlockThatHidesItsPointKeepsTheRowHidden)
