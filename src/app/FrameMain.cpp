@@ -607,6 +607,12 @@ void FrameMain_cls::SetCameraKey(int32_t kind)
 
 void FrameMain_cls::OrthogonalizeCameraTopKeys() { cameraPaths->OrthogonalizeTopKeys(); }
 
+bool FrameMain_cls::IsParameterSelected(const wxString& label)
+{
+    const auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(timeLinePane);
+    return timeLine && timeLine->IsRowActive(label);
+}
+
 void FrameMain_cls::ReleaseActiveParameter(const wxString& name)
 {
     Parameter_cls* held = GetActiveParameter();

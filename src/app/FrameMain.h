@@ -53,6 +53,7 @@
 #include "core/ConfItem.h"
 #include "core/MultiThreadCtrl.h"
 #include "platform/Clock.h"
+#include "scene/PointListHost.h"
 #include "widgets/WidgetCommon.h"
 
 class DF3SeqCtrl_cls;
@@ -76,7 +77,10 @@ class wxPanel;
 class wxSplitterEvent;
 class wxSplitterWindow;
 
-class FrameMain_cls : public wxFrame, public MultiThreadCtrl_cls, public WidgetCommon_cls {
+class FrameMain_cls : public wxFrame,
+                      public MultiThreadCtrl_cls,
+                      public WidgetCommon_cls,
+                      public PointListHost_cls {
 public:
     static constexpr int kStatusFieldCount = 3;
     static constexpr int32_t kTimeLinePaneMaxHeight = 120;
@@ -191,6 +195,11 @@ public:
     // Sets the camera re-evaluation request (camera keys or inputs changed);
     // the cameras are evaluated before the views' next repaint.
     void RequestCameraReevaluation() { cameraReevaluation = true; }
+    // The point lists' view of the window: the time-line row of the label is
+    // the active one; an edited point brings the cameras linked to it along
+    // at the next paint.
+    bool IsParameterSelected(const wxString& label) override;
+    void RequestReevaluation() override { RequestCameraReevaluation(); }
     // What the first view found of OpenGL: version and extension strings,
     // the version as "%d.%d".
     struct GLVersionRecord {

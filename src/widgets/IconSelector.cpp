@@ -38,6 +38,12 @@ void IconSelector_cls::SetSelection(int32_t index)
     Refresh();
 }
 
+void IconSelector_cls::SetCellCount(int32_t count)
+{
+    cellCount_ = count < 0 ? 0 : count;
+    Refresh();
+}
+
 void IconSelector_cls::OnMouse(wxMouseEvent& event)
 {
     if (!event.LeftDown()) return;

@@ -36,6 +36,8 @@ public:
     // Replaces the images; the cell count stays.
     void SetIcons(const std::vector<wxBitmap>& bitmaps);
     void SetSelection(int32_t index);
+    // Lists that grow and shrink change the number of cells.
+    void SetCellCount(int32_t count);
     int32_t GetSelection() const { return selection_; }
     int32_t GetCellCount() const { return cellCount_; }
     int GetImageCount() const { return images_.GetImageCount(); }

@@ -28,8 +28,10 @@
 #include "filters/FilterTestKit.h"
 #include "support/EventLoop.h"
 #include "support/MoCatalog.h"
+#include "support/PointListKit.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
+#include "support/TimeLineWindowKit.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/TextCtrlEX.h"
 
@@ -54,43 +56,15 @@ public:
 
 // A frame holding only the window, over a scene of 100 frames; the frame
 // records the commands the window posts to its top-level window.
-class TimeLineWindow : public testing::Test {
+class TimeLineWindow : public testing::Test, protected vxtest::TimeLineWindowKit {
 protected:
     void SetUp() override
     {
         VX_REQUIRE_GUI();
-        for (const char* name : {"CamPos", "CamRotYPR", "AncPos"}) own.push_back(std::make_unique<Parameter_cls>(3, name));
-        own.push_back(std::make_unique<Parameter_cls>(1, "DistanceOfEyes"));
-        own.push_back(std::make_unique<Parameter_cls>(6, "BoxSize"));
-        own.push_back(std::make_unique<Parameter_cls>(4, "BoxRotate"));
-        frame = new wxFrame(nullptr, wxID_ANY, "time line", wxPoint(20, 20), wxSize(700, 400));
+        CreateFrame("time line");
         frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { commands.push_back(event.GetId()); });
-        data = std::make_unique<DF3SeqCtrl_cls>(nullptr, frame, &time);
     }
-    void TearDown() override
-    {
-        if (frame) {
-            Flush();
-            delete frame;
-            Flush();
-        }
-        data.reset();
-        SetActiveParameter(nullptr);
-        GetCommandHistory().Clear();
-    }
-
-    void Build()
-    {
-        DF3SeqGUI_cls::FixedRows fixed{own[0].get(), own[1].get(), own[2].get(),
-                                       own[3].get(), own[4].get(), own[5].get()};
-        window = new DF3SeqGUI_cls(fixed, *data, time, frame);
-        frame->Show();
-        time.SetSceneLength(100);
-        time.ResetAreas(100);
-        time.Update(false);
-        SetCurrentTime(time.GetTime());
-        Flush();
-    }
+    void TearDown() override { DestroyFrame(); }
 
     // The row shown and laid out, its strip on screen.
     TimeLinePanel_cls* Show(const wxString& label)
@@ -135,17 +109,12 @@ protected:
 
     ParametersPanelList_cls* Rows() const { return window->GetRowList(); }
 
-    SceneTime_cls time;
-    std::vector<std::unique_ptr<Parameter_cls>> own;
-    wxFrame* frame = nullptr;
-    std::unique_ptr<DF3SeqCtrl_cls> data;
-    DF3SeqGUI_cls* window = nullptr;
     std::vector<int> commands;
 };
 
 TEST_F(TimeLineWindow, FixedRowsStartHiddenAndThePanelChoiceBringsThemBack)
 {
-    Build();
+    BuildWindow();
     const std::vector<wxString> labels = {"[Time Remap]", "[Cam XYZ]", "[Cam YPR]", "[Anc XYZ]",
                                           "[Parallax]",   "[Box Size]", "[Box Rotate]", "[Alpha]"};
     const std::vector<Parameter_cls*> bound = {&time.GetTimeRemap(), own[0].get(), own[1].get(), own[2].get(),
@@ -180,7 +149,7 @@ TEST_F(TimeLineWindow, FixedRowsStartHiddenAndThePanelChoiceBringsThemBack)
 
 TEST_F(TimeLineWindow, ShowingRowsAsksForAFullRefreshOnlyWhenTheyOutgrowTheWindow)
 {
-    Build();
+    BuildWindow();
     frame->SetClientSize(700, 400);
     frame->Layout();
     Flush();
@@ -211,7 +180,7 @@ TEST_F(TimeLineWindow, ShowingRowsAsksForAFullRefreshOnlyWhenTheyOutgrowTheWindo
 
 TEST_F(TimeLineWindow, ClicksSelectRowsAndHandMatchingOnesToTheManipulator)
 {
-    Build();
+    BuildWindow();
     RecordingFilterSelection filters;
     window->SetFilterSelection(&filters);
     TimeLinePanel_cls* rotate = Show("[Box Rotate]");
@@ -247,7 +216,7 @@ TEST_F(TimeLineWindow, FilterRowsMatchByTheTranslatedWord)
 {
     vxtest::ScopedTranslations german(vxtest::BuildMoCatalog({{"Clipping", "Schnitt"}}));
     ASSERT_TRUE(german.loaded);
-    Build();
+    BuildWindow();
     EXPECT_EQ(window->GetGizmoPatterns()[7], "Schnitt*");
 
     Parameter_cls translated(6, "Clip"), english(6, "Clip");
@@ -268,7 +237,7 @@ TEST_F(TimeLineWindow, FilterRowsMatchByTheTranslatedWord)
 
 TEST_F(TimeLineWindow, RefreshMarksKeysOfHiddenRowsAndTheFrameFieldSetsAClampedFrame)
 {
-    Build();
+    BuildWindow();
     Parameter_cls& box = *own[4];
     box.SetTimeDependentFlag(true);
     box.InsertKey(0.3, box.GetValue(), KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
@@ -326,7 +295,7 @@ TEST_F(TimeLineWindow, RefreshMarksKeysOfHiddenRowsAndTheFrameFieldSetsAClampedF
 
 TEST_F(TimeLineWindow, ADoubleClickOnAZoomButtonZoomsTwice)
 {
-    Build();
+    BuildWindow();
     time.SetCurrentFrame(50);
     time.Update(false);
     SceneTime_cls twin;
@@ -357,7 +326,7 @@ TEST_F(TimeLineWindow, ADoubleClickOnAZoomButtonZoomsTwice)
 
 TEST_F(TimeLineWindow, ListsAndFilterEntriesAddTheirRowsAndAnEntryOutlivingTheWindowLeavesItAlone)
 {
-    Build();
+    BuildWindow();
     EXPECT_EQ(data->GetTimeLineGUI(), window);
     EXPECT_EQ(GetFilterGlobals().timeLine, window);
     EXPECT_EQ(GetTimeLineWindow(), window);
@@ -497,6 +466,35 @@ TEST_F(CoreTest, KeysTheTimeLineDoesNotTakeReachTheMainWindow)
         Flush();
     }
     EXPECT_EQ(reached, (std::vector<int>{'C', 'C'}));
+}
+
+// A point list attached to the main window takes the window as its host: its
+// highlighted point follows the window's time line.
+TEST_F(CoreTest, APointListAttachedToTheMainWindowFollowsItsTimeLine)
+{
+    frame->Show();
+    Flush();
+    vxtest::PointList spots("[HSpot]", "HOTSPOT_NUM=", "HSpot", 5, 6542, 6543);
+    spots.Attach(frame);
+    EXPECT_EQ(spots.GetHost(), static_cast<PointListHost_cls*>(frame));
+    vxtest::PointDialog& dialog = spots.Dialog();
+    dialog.AddNewItem();
+    dialog.AddNewItem();
+    Flush();
+
+    DF3SeqGUI_cls* window = Window(frame);
+    window->SelectRow("[HSpot]1", true);
+    EXPECT_TRUE(frame->IsParameterSelected("[HSpot]1"));
+    EXPECT_FALSE(frame->IsParameterSelected("[HSpot]0"));
+    EXPECT_FALSE(frame->IsParameterSelected("[HSpot]7")) << "no such row";
+    EXPECT_EQ(spots.FirstSelectedIndex(), 1);
+    window->SelectRow("[Box Size]", true);
+    EXPECT_EQ(spots.FirstSelectedIndex(), -1);
+
+    // The rows leave before the points they show.
+    dialog.RemoveItem(1);
+    dialog.RemoveItem(0);
+    GetCommandHistory().Clear();
 }
 
 } // namespace
