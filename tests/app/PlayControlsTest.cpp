@@ -1,5 +1,5 @@
 // The play controls under the time line, inside the real main window: play
-// and play backward with the play stopwatch on a hand-driven clock, the stop
+// and play backward with the play stopwatch on a fake clock, the stop
 // command, the step and repeat buttons, the two switches of the data
 // controller, and the main window's play shortcuts.
 #include <filesystem>
@@ -13,7 +13,6 @@
 #include "animation/SceneTime.h"
 #include "app/ControlPanel.h"
 #include "core/DF3SeqCtrl.h"
-#include "platform/Clock.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
@@ -28,15 +27,6 @@ using apptest::Flush;
 
 constexpr int kStopCommand = 6022;
 
-// A clock that moves only when the test says so.
-class HandClock : public platform::Clock {
-public:
-    platform::SteadyTime Now() const override { return now; }
-    void Sleep(int) const override {}
-    void Advance(int milliseconds) { now += std::chrono::milliseconds(milliseconds); }
-    platform::SteadyTime now{};
-};
-
 bool IsLit(wxWindow* button)
 {
     return button->UseBgCol() && button->GetBackgroundColour() == wxTheColourDatabase->Find(wxS("LIGHT BLUE"));
@@ -50,7 +40,6 @@ protected:
     {
         CoreTest::SetUp();
         if (!frame) return;
-        platform::SetClock(&clock);
         panel = dynamic_cast<ControlPanel_cls*>(frame->GetControlPanelWindow());
         ASSERT_NE(panel, nullptr);
         ASSERT_EQ(frame->GetControlPanel().GetWindow(), panel);
@@ -65,12 +54,6 @@ protected:
         scene->ClampAreas();
         scene->SetCurrentFrame(10);
         scene->repeat.flag = false;
-    }
-
-    void TearDown() override
-    {
-        platform::SetClock(nullptr);
-        CoreTest::TearDown();
     }
 
     void Click(int id)
@@ -91,7 +74,7 @@ protected:
         Flush();
     }
 
-    HandClock clock;
+    vxtest::FakeClock clock;
     ControlPanel_cls* panel = nullptr;
     SceneTime_cls* scene = nullptr;
     int stops = 0;
@@ -107,14 +90,14 @@ TEST_F(PlayControls, PlayTwiceStartsAndStopsWithTheStopwatchAndTheStopCommand)
     EXPECT_EQ(stops, 0);
     EXPECT_EQ(scene->GetCurrentFrame(), 10) << "starting playback makes no step itself";
 
-    clock.Advance(300);
+    clock.AdvanceMs(300);
     EXPECT_EQ(frame->GetPlayStopwatch().Time(), 300);
     Click(ControlPanel_cls::kPlayId);
     EXPECT_FALSE(scene->playing);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(IsPlain(panel->GetPlayButton()));
     EXPECT_TRUE(IsPlain(panel->GetPlayBackwardButton()));
-    clock.Advance(500);
+    clock.AdvanceMs(500);
     EXPECT_EQ(frame->GetPlayStopwatch().Time(), 300) << "the stopwatch is paused";
 
     Click(ControlPanel_cls::kPlayId);
@@ -124,14 +107,14 @@ TEST_F(PlayControls, PlayTwiceStartsAndStopsWithTheStopwatchAndTheStopCommand)
 TEST_F(PlayControls, PlayBackwardWhilePlayingForwardStopsAndTheNextClickPlaysBackward)
 {
     Click(ControlPanel_cls::kPlayId);
-    clock.Advance(200);
+    clock.AdvanceMs(200);
     Click(ControlPanel_cls::kPlayBackwardId);
     EXPECT_FALSE(scene->playing);
     EXPECT_EQ(scene->playDirection, -1);
     EXPECT_EQ(stops, 1);
     EXPECT_TRUE(IsPlain(panel->GetPlayButton()));
     EXPECT_TRUE(IsPlain(panel->GetPlayBackwardButton()));
-    clock.Advance(200);
+    clock.AdvanceMs(200);
     EXPECT_EQ(frame->GetPlayStopwatch().Time(), 400) << "backward clicks leave the stopwatch alone";
 
     Click(ControlPanel_cls::kPlayBackwardId);
