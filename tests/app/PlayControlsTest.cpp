@@ -124,6 +124,32 @@ TEST_F(PlayControls, PlayBackwardWhilePlayingForwardStopsAndTheNextClickPlaysBac
     EXPECT_TRUE(IsPlain(panel->GetPlayButton()));
 }
 
+TEST_F(PlayControls, TheMainLoopPlaysToTheWorkAreasEndThenStopsAndThePlayButtonTurnsPlain)
+{
+    vxtest::SendIdle(frame); // the first idle event's own work (reading the settings)
+    scene->SetSceneLength(100);
+    scene->playMode = 3;
+    scene->repeat.flag = false;
+    scene->workMin.value = 0;
+    scene->workMax.value = 12;
+    scene->SetCurrentFrame(10);
+    Click(ControlPanel_cls::kPlayId);
+    ASSERT_TRUE(scene->playing);
+    std::vector<int> frames;
+    std::vector<bool> moreAsked;
+    for (int i = 0; i < 4 && scene->playing; ++i) {
+        moreAsked.push_back(vxtest::SendIdle(frame));
+        frames.push_back(scene->GetCurrentFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{11, 12, 12}));
+    EXPECT_EQ(moreAsked, (std::vector<bool>{true, true, false})) << "playing asks for the next idle event";
+    EXPECT_FALSE(scene->playing);
+    EXPECT_TRUE(IsLit(panel->GetPlayButton())) << "until the stop command is handled";
+    Flush();
+    EXPECT_EQ(stops, 1);
+    EXPECT_TRUE(IsPlain(panel->GetPlayButton()));
+}
+
 TEST_F(PlayControls, PrefetchStopsPlaybackOnlyWhenSwitchedOnWhilePlaying)
 {
     DF3SeqCtrl_cls& data = *frame->GetDataController();
