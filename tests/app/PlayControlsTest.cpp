@@ -13,6 +13,8 @@
 #include "animation/SceneTime.h"
 #include "app/ControlPanel.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/UserPresenter.h"
+#include "core/WxUserPresenter.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
@@ -126,6 +128,9 @@ TEST_F(PlayControls, PlayBackwardWhilePlayingForwardStopsAndTheNextClickPlaysBac
 
 TEST_F(PlayControls, TheMainLoopPlaysToTheWorkAreasEndThenStopsAndThePlayButtonTurnsPlain)
 {
+    // The data controller's stop goes through the program's presenter to the
+    // main window, as in the program.
+    SetUserPresenter(&GetWxUserPresenter());
     vxtest::SendIdle(frame); // the first idle event's own work (reading the settings)
     scene->SetSceneLength(100);
     scene->playMode = 3;
