@@ -70,7 +70,9 @@ ControlPanel_cls::ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindowIn
                                    wxDefaultSize, 0, wxS("checkBox"));
 
     auto* row = new wxBoxSizer(wxHORIZONTAL);
-    const int buttonFlags = wxEXPAND | wxALIGN_CENTER_VERTICAL;
+    // An expanded button fills the row's height, which centres it too; wx
+    // refuses the centring flag beside wxEXPAND.
+    const int buttonFlags = wxEXPAND;
     row->Add(anchorKeyButton, 0, buttonFlags);
     row->Add(cameraKeyButton, 0, buttonFlags);
     row->AddSpacer(10);

@@ -3,6 +3,7 @@
 // with the keys of the box size as the fixture that shows what "fix key"
 // keeps.
 #include <functional>
+#include <vector>
 
 #include <wx/timer.h>
 
@@ -13,7 +14,9 @@
 #include "app/Scene.h"
 #include "app/SceneGUI.h"
 #include "core/CommandHistory.h"
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/SpinCtrlEX.h"
 
 namespace {
 
@@ -21,6 +24,12 @@ using apptest::CoreTest;
 using apptest::Flush;
 
 constexpr int kSceneCommand = 6031;
+// The dialog's input items: length, the work area's group and its two ends,
+// the key mode.
+constexpr int32_t kLengthItem = 0;
+constexpr int32_t kWorkMinItem = 2;
+constexpr int32_t kWorkMaxItem = 3;
+constexpr int32_t kKeyModeItem = 4;
 
 struct Answer {
     int length;
@@ -29,6 +38,45 @@ struct Answer {
     int keyMode;
     int button; // wxID_OK or wxID_CANCEL
 };
+
+// A value typed into a spin field and left with Enter; true once the
+// dialog's variable holds it.
+bool TypeSpin(MultiNumericalInputsPanel_cls& inputs, int32_t item, int value, const int32_t& variable)
+{
+    if (variable == value) return true;
+    auto* field = dynamic_cast<AtoiSpinCtrl_cls*>(inputs.GetItemWindow(item));
+    if (!field) {
+        ADD_FAILURE() << "item " << item << " is no spin field";
+        return true;
+    }
+    field->SetValue(value);
+    field->CommitValue(true);
+    return false;
+}
+
+// A choice picked as the toolkit reports it.
+bool Choose(MultiNumericalInputsPanel_cls& inputs, int32_t item, int value, const int32_t& variable)
+{
+    if (variable == value) return true;
+    auto* combo = static_cast<AtoiComboCtrl_cls*>(inputs.GetItemWindow(item));
+    combo->SetSelection(value);
+    wxCommandEvent chosen(wxEVT_COMBOBOX, combo->GetId());
+    chosen.SetEventObject(combo);
+    chosen.SetInt(value);
+    combo->HandleWindowEvent(chosen);
+    return false;
+}
+
+// Runs the steps from inside the dialog's event loop, each one again on the
+// next pass until it reports done, so every posted Enter is handled before
+// the next field is typed.
+void RunSteps(wxWindow* dialog, std::vector<std::function<bool()>>& steps, size_t next)
+{
+    if (next >= steps.size()) return;
+    // A guard that ended the loop leaves the steps behind.
+    if (!dialog->IsModal()) return;
+    dialog->CallAfter([dialog, &steps, next] { RunSteps(dialog, steps, steps[next]() ? next + 1 : next); });
+}
 
 class SceneDialog : public CoreTest {
 protected:
@@ -59,21 +107,30 @@ protected:
     }
 
     // Opens the dialog through the main window; inside its modal loop the
-    // answer is typed into the controller's variables and the button pressed.
+    // answer is typed into the controls one after the other, as a user would
+    // (each Enter rewrites the other fields from their variables), and the
+    // button pressed.
     void Open(const Answer& answer)
     {
         SceneGUI_cls* dialog = controller->GetDialog();
         bool wasModal = false;
-        dialog->CallAfter([this, dialog, answer, &wasModal] {
+        dialog->CallAfter([this, dialog, &wasModal] {
             wasModal = dialog->IsModal();
             EXPECT_EQ(controller->sceneLength, scene->GetSceneLength()) << "read before the dialog opened";
-            controller->sceneLength = answer.length;
-            controller->workAreaMin = answer.workMin;
-            controller->workAreaMax = answer.workMax;
-            controller->keyMode = answer.keyMode;
-            wxCommandEvent press(wxEVT_BUTTON, answer.button);
-            dialog->GetEventHandler()->AddPendingEvent(press);
         });
+        MultiNumericalInputsPanel_cls& inputs = *dialog->GetInputs();
+        std::vector<std::function<bool()>> steps = {
+            [&] { return TypeSpin(inputs, kLengthItem, answer.length, controller->sceneLength); },
+            [&] { return TypeSpin(inputs, kWorkMinItem, answer.workMin, controller->workAreaMin); },
+            [&] { return TypeSpin(inputs, kWorkMaxItem, answer.workMax, controller->workAreaMax); },
+            [&] { return Choose(inputs, kKeyModeItem, answer.keyMode, controller->keyMode); },
+            [&] {
+                wxCommandEvent press(wxEVT_BUTTON, answer.button);
+                dialog->GetEventHandler()->ProcessEvent(press);
+                return true;
+            },
+        };
+        RunSteps(dialog, steps, 0);
         wxTimer guard;
         guard.Bind(wxEVT_TIMER, [dialog](wxTimerEvent&) {
             ADD_FAILURE() << "the modal loop was not ended";
