@@ -70,12 +70,14 @@ bool Choose(MultiNumericalInputsPanel_cls& inputs, int32_t item, int value, cons
 // Runs the steps from inside the dialog's event loop, each one again on the
 // next pass until it reports done, so every posted Enter is handled before
 // the next field is typed.
-void RunSteps(wxWindow* dialog, std::vector<std::function<bool()>>& steps, size_t next)
+void RunSteps(wxDialog* dialog, std::vector<std::function<bool()>>& steps, size_t next)
 {
     if (next >= steps.size()) return;
-    // A guard that ended the loop leaves the steps behind.
-    if (!dialog->IsModal()) return;
-    dialog->CallAfter([dialog, &steps, next] { RunSteps(dialog, steps, steps[next]() ? next + 1 : next); });
+    dialog->CallAfter([dialog, &steps, next] {
+        // A guard that ended the loop leaves the steps behind.
+        if (!dialog->IsModal()) return;
+        RunSteps(dialog, steps, steps[next]() ? next + 1 : next);
+    });
 }
 
 class SceneDialog : public CoreTest {
