@@ -33,6 +33,9 @@ SceneGUI_cls::SceneGUI_cls(Scene_cls* ownerIn, wxWindow* parent, const wxPoint& 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     CreateInputsPanel(&inputs, this, 0);
     inputs->labelWidth = 80;
+    // GTK 3 draws a spin field's two buttons inside its width; at the
+    // panel's default width they are cut off.
+    inputs->controlWidth = 120;
     inputs->AddItem(NumericalInputItem_cls::kSpin, &owner->sceneLength, wxGetTranslation(wxS("Scene Length")));
     inputs->SetRange(0.0, kMaxFrames);
     inputs->AddGroup(&workAreaPair, wxGetTranslation(wxS("Work Area")));

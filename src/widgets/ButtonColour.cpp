@@ -51,6 +51,10 @@ void ClearButtonColours(wxButton* button)
 void PaintBitmapButtonBackground(wxBitmapButton* button, const wxBitmap& picture, const wxColour& background)
 {
     if (!button) return;
+    // Called from paint handlers: a button already in the colour is left
+    // alone, or its refresh would bring the next paint for ever.
+    if (background.IsOk() ? button->UseBgCol() && button->GetBackgroundColour() == background : !button->UseBgCol())
+        return;
     if (!background.IsOk()) {
         button->SetBackgroundColour(wxNullColour);
         if (picture.IsOk()) button->SetBitmapLabel(picture);

@@ -3,6 +3,7 @@
 // command, the step and repeat buttons, the two switches of the data
 // controller, and the main window's play shortcuts.
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,11 +11,14 @@
 #include <wx/checkbox.h>
 
 #include "CoreFixture.h"
+#include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "app/ControlPanel.h"
+#include "core/CommandHistory.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/UserPresenter.h"
 #include "core/WxUserPresenter.h"
+#include "scene/CameraPathCtrl.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
@@ -35,6 +39,25 @@ bool IsLit(wxWindow* button)
 }
 
 bool IsPlain(wxWindow* button) { return !button->UseBgCol(); }
+
+// One free view, navigated last, whose camera the "Set Key" buttons take.
+class NavigatedView : public ViewsLink_cls {
+public:
+    int32_t GetLastNavigatedView() override { return 0; }
+    bool ShowsFreeOrCameraView(int32_t) override { return true; }
+    bool GetViewRecord(int32_t view, CameraRecord_cls& out) override
+    {
+        out = CameraRecord_cls{1, 2, 3, 0, 0, -1, 1, 0, 0, 0, -1, 0};
+        return view == 0;
+    }
+    bool GetAnchorPoint(double* point) override
+    {
+        point[0] = 0.25;
+        point[1] = 0.5;
+        point[2] = -1.0;
+        return true;
+    }
+};
 
 class PlayControls : public CoreTest {
 protected:
@@ -271,6 +294,31 @@ TEST_F(PlayControls, TheMainWindowsPlayCommandsActAsClicks)
     Flush();
     EXPECT_TRUE(scene->playing);
     EXPECT_TRUE(IsLit(panel->GetPlayBackwardButton()));
+}
+
+TEST_F(PlayControls, SetKeyButtonsKeyTheActiveCameraAtTheCurrentFrameOneStepEach)
+{
+    frame->SetViews(std::make_unique<NavigatedView>());
+    scene->SetCurrentFrame(50);
+    const double now = scene->GetTime();
+    CameraPathGLGUI_cls& camera = *frame->GetCameraPaths().GetList()->GetActiveCamera();
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Clear();
+
+    Click(ControlPanel_cls::kCameraKeyId);
+    ASSERT_EQ(camera.CamPos.GetKeyCount(), 2);
+    EXPECT_EQ(camera.CamPos.GetKeyTime(1), now);
+    EXPECT_EQ(camera.CamPos.GetKeyValues(1)[2], 3.0);
+    EXPECT_EQ(camera.AncPos.GetKeyCount(), 1) << "[POS] leaves the anchor";
+    ASSERT_TRUE(history.Undo());
+    EXPECT_EQ(camera.CamPos.GetKeyCount(), 1);
+    EXPECT_EQ(camera.CamTop.GetKeyCount(), 1) << "position and top keys are one step";
+
+    Click(ControlPanel_cls::kAnchorKeyId);
+    ASSERT_EQ(camera.AncPos.GetKeyCount(), 2);
+    EXPECT_EQ(camera.AncPos.GetKeyTime(1), now);
+    EXPECT_EQ(camera.AncPos.GetKeyValues(1)[1], 0.5);
+    EXPECT_EQ(camera.CamPos.GetKeyCount(), 1) << "[ANC] leaves the position";
 }
 
 } // namespace
