@@ -8,7 +8,7 @@
 // flag and direction, which the main window's loop advances; the panel only
 // starts and stops it and shows it. While the scene plays forward the play
 // button is "LIGHT BLUE", while it plays backward the play-backward button;
-// the repeat button is while repeat is on. GTK 3 draws buttons with its
+// the repeat button while repeat is on. GTK 3 draws buttons with its
 // theme, so the colour is set on the button (what the program reads back)
 // and also drawn under the button's picture.
 //
