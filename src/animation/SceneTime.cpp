@@ -304,9 +304,22 @@ void SceneTime_cls::RemapKeyFrames(double factor)
 {
     SetFrameCount(length.value);
     CommandHistory_cls& history = GetCommandHistory();
+    // Every animated parameter keeps its frames, not only those with a row:
+    // the rows and the all-parameters list, each parameter once. A partner
+    // whose lead is among them moves with the lead's keys.
+    std::vector<Parameter_cls*> targets;
+    auto collect = [&targets](Parameter_cls* parameter) {
+        if (parameter && std::find(targets.begin(), targets.end(), parameter) == targets.end())
+            targets.push_back(parameter);
+    };
+    for (Parameter_cls* parameter : TimeLine().ShownParameters()) collect(parameter);
+    for (Parameter_cls* parameter : AllParameters()) collect(parameter);
     history.BeginBlock();
-    for (Parameter_cls* parameter : TimeLine().ShownParameters())
-        if (parameter) parameter->RescaleKeyTimes(factor);
+    for (Parameter_cls* parameter : targets) {
+        Parameter_cls* lead = parameter->GetPartnerOf();
+        if (lead && std::find(targets.begin(), targets.end(), lead) != targets.end()) continue;
+        parameter->RescaleKeyTimes(factor);
+    }
     history.EndBlock();
 }
 

@@ -15,7 +15,6 @@
 #include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/splitter.h>
-#include <wx/stattext.h>
 #include <wx/statusbr.h>
 
 #include "animation/AnimationContext.h"
@@ -24,6 +23,7 @@
 #include "animation/Parameter.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/ControlPanel.h"
 #include "app/FrameCameraPaths.h"
 #include "app/FrameViews.h"
 #include "app/FrameMainInitializer.h"
@@ -69,22 +69,6 @@ bool OpenBytes(const wxString& path, std::ifstream& stream)
     if (std::filesystem::is_directory(file, error)) return false;
     stream.open(file, std::ios::binary);
     return stream.is_open();
-}
-
-// A plain panel holding a centred grey caption, standing where a part of the
-// window that comes later puts its own.
-wxPanel* MakePlaceholder(wxWindow* parent, const wxString& name, const wxString& caption, int minHeight)
-{
-    auto* panel = new wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
-    auto* sizer = new wxBoxSizer(wxVERTICAL);
-    auto* text = new wxStaticText(panel, wxID_ANY, caption);
-    text->SetForegroundColour(wxColour(110, 110, 110));
-    sizer->AddStretchSpacer();
-    sizer->Add(text, 0, wxALIGN_CENTER_HORIZONTAL | wxALL, 4);
-    sizer->AddStretchSpacer();
-    if (minHeight > 0) sizer->SetMinSize(wxSize(-1, minHeight));
-    panel->SetSizer(sizer);
-    return panel;
 }
 
 } // namespace
@@ -193,6 +177,7 @@ FrameMain_cls::~FrameMain_cls()
     previewArea = viewArea = nullptr;
     filterNotebook = nullptr;
     timeLinePane = nullptr;
+    controlPanel = nullptr;
     delete controlPanelWindow;
     controlPanelWindow = nullptr;
 
@@ -348,7 +333,7 @@ wxWindow* FrameMain_cls::CreateTimeLinePane(wxWindow* parent)
 
 wxWindow* FrameMain_cls::CreateControlPanel(wxWindow* parent)
 {
-    return MakePlaceholder(parent, wxT("control"), wxT("Play controls"), 28);
+    return new ControlPanel_cls(parent, this, dataController.get());
 }
 
 // ---- input pages

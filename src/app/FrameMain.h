@@ -19,7 +19,7 @@
 // "Play" (play range, interval, frame period) and "Down Size" (the two
 // reduction settings), each bound to its variables. Each place is made by
 // one function (Create... below), so the part that owns it replaces only
-// that function; until then a plain panel stands there.
+// that function.
 //
 // The window owns the data controller (the four data slots), the keyboard
 // shortcuts, the preferences and the preview settings, and holds the camera
@@ -53,6 +53,7 @@
 #include "core/ConfItem.h"
 #include "core/MultiThreadCtrl.h"
 #include "platform/Clock.h"
+#include "platform/Stopwatch.h"
 #include "scene/PointListHost.h"
 #include "widgets/WidgetCommon.h"
 
@@ -189,6 +190,9 @@ public:
     void SetFramePeriod(int32_t milliseconds);
     // The load stopwatch the views show: restarted on every data or project load.
     wxStopWatch& GetLoadStopwatch() { return loadStopwatch; }
+    // The play stopwatch: restarted when forward playback starts from the
+    // play controls and paused when it stops there.
+    platform::Stopwatch& GetPlayStopwatch() { return playStopwatch; }
     // A full refresh on the next idle event (a project was loaded).
     void RequestFullRefresh() { fullRefreshRequest = true; }
     bool IsFirstIdlePending() const { return firstIdlePending; }
@@ -445,6 +449,7 @@ private:
     int32_t framePeriod = kDefaultFramePeriodMs;
     int32_t playBudget = kDefaultFramePeriodMs;
     wxStopWatch loadStopwatch;
+    platform::Stopwatch playStopwatch;
     GLVersionRecord glVersion;
 
     wxDECLARE_EVENT_TABLE();

@@ -286,6 +286,8 @@ void FrameMain_cls::OnAutoRescale(wxCommandEvent&) {}
 void FrameMain_cls::OnSceneConfig(wxCommandEvent&)
 {
     SceneDialogLink_cls& dialog = core->GetSceneDialog();
+    // "fix key" rescales every animated parameter: the list must know them all.
+    core->RebuildParameterList();
     dialog.ReadSceneTime();
     if (dialog.ShowModal(this)) dialog.ApplyToSceneTime();
     RefreshCanvas(-1, false);

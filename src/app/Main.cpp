@@ -15,6 +15,7 @@
 
 #include "animation/AnimationContext.h"
 #include "app/FrameMain.h"
+#include "app/Scene.h"
 #include "core/DF3Seq.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
@@ -160,6 +161,7 @@ Main_cls::Main_cls()
 
     dataController = frame->GetDataController();
     dataController->SetLinks(this);
+    SetSceneDialog(std::make_unique<Scene_cls>(frame, sceneTime.get()));
 
     toolTip.Init(wxT("ToolTip="), wxT("1"));
 

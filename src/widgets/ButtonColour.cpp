@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/bmpbuttn.h>
 #include <wx/button.h>
 #include <wx/image.h>
 #include <wx/dcmemory.h>
@@ -43,6 +44,32 @@ void ClearButtonColours(wxButton* button)
         blank.SetAlpha();
         std::fill_n(blank.GetAlpha(), kButtonSwatchSize * kButtonSwatchSize, 0);
         button->SetBitmap(wxBitmap(blank), wxLEFT);
+    }
+    button->Refresh();
+}
+
+void PaintBitmapButtonBackground(wxBitmapButton* button, const wxBitmap& picture, const wxColour& background)
+{
+    if (!button) return;
+    // Called from paint handlers: a button already in the colour is left
+    // alone, or its refresh would bring the next paint for ever.
+    if (background.IsOk() ? button->UseBgCol() && button->GetBackgroundColour() == background : !button->UseBgCol())
+        return;
+    if (!background.IsOk()) {
+        button->SetBackgroundColour(wxNullColour);
+        if (picture.IsOk()) button->SetBitmapLabel(picture);
+        button->Refresh();
+        return;
+    }
+    button->SetBackgroundColour(background);
+    if (picture.IsOk()) {
+        wxBitmap lit(picture.GetWidth(), picture.GetHeight(), 24);
+        wxMemoryDC dc(lit);
+        dc.SetBackground(wxBrush(background));
+        dc.Clear();
+        dc.DrawBitmap(picture, 0, 0, true);
+        dc.SelectObject(wxNullBitmap);
+        button->SetBitmapLabel(lit);
     }
     button->Refresh();
 }

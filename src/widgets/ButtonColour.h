@@ -10,6 +10,7 @@
 #include <wx/bitmap.h>
 #include <wx/colour.h>
 
+class wxBitmapButton;
 class wxButton;
 
 constexpr int kButtonSwatchSize = 14;
@@ -23,3 +24,8 @@ wxBitmap MakeColourSwatch(const wxColour& background, const wxColour& text, int 
 void PaintButtonColours(wxButton* button, const wxColour& background, const wxColour& text);
 // Back to the theme's colours; a swatch shown before becomes blank.
 void ClearButtonColours(wxButton* button);
+
+// A picture button in a highlight colour: the colour is set on the button
+// and the button shows its picture over a square of that colour. The null
+// colour returns the button to the theme's colour and the plain picture.
+void PaintBitmapButtonBackground(wxBitmapButton* button, const wxBitmap& picture, const wxColour& background);

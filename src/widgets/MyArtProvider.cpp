@@ -111,6 +111,9 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
     while (index < ids_.size() && ids_[index] != id) ++index;
     if (index == ids_.size()) return wxNullBitmap;
 
+    // Started away from the run-time files, the program shows blank
+    // pictures rather than an error box per picture.
+    wxLogNull quiet;
     wxImage image;
     image.LoadFile("ICONS/" + sheets_[index], wxBITMAP_TYPE_PNG);
     if (!image.IsOk()) return wxBitmap();

@@ -392,4 +392,34 @@ TEST_F(SceneTime, RemapKeyFramesRescalesShownRowsInOneStep)
     EXPECT_NEAR(b.GetKeyTime(1), 0.8, 1e-9);
 }
 
+TEST_F(SceneTime, RemapKeyFramesKeepsEveryAnimatedParameterOnItsFramesOnce)
+{
+    SceneTime_cls time;
+    RecordingTimeLine timeLine;
+    time.SetTimeLineLink(&timeLine);
+    time.SetSceneLength(100);
+    Parameter_cls shown(1, wxT("Shown")), hidden(1, wxT("Hidden")), lead(1, wxT("Lead")), partner(1, wxT("Partner"));
+    AddKeys(shown, {{0.0, 1.0}, {0.5, 2.0}}, KeyFrameType::LINEAR);
+    AddKeys(hidden, {{0.0, 1.0}, {0.8, 2.0}}, KeyFrameType::LINEAR);
+    AddKeys(lead, {{0.0, 1.0}, {0.6, 2.0}}, KeyFrameType::LINEAR);
+    AddKeys(partner, {{0.0, 1.0}, {0.6, 2.0}}, KeyFrameType::LINEAR);
+    Parameter_cls::LinkPartner(lead, partner);
+    timeLine.shown = {&shown};
+    // The partner is listed before its lead: it still moves once, with it.
+    AllParameters().insert(AllParameters().end(), {&shown, &partner, &hidden, &lead});
+    const int32_t before = GetCommandHistory().GetPosition();
+
+    time.RemapKeyFrames(0.5);
+    EXPECT_NEAR(shown.GetKeyTime(1), 0.25, 1e-9);
+    EXPECT_NEAR(hidden.GetKeyTime(1), 0.4, 1e-9) << "a parameter without a row keeps its frame too";
+    EXPECT_NEAR(lead.GetKeyTime(1), 0.3, 1e-9);
+    EXPECT_NEAR(partner.GetKeyTime(1), 0.3, 1e-9) << "moved with its lead, not a second time";
+
+    ASSERT_TRUE(GetCommandHistory().Undo());
+    EXPECT_EQ(GetCommandHistory().GetPosition(), before) << "one undo step";
+    EXPECT_NEAR(hidden.GetKeyTime(1), 0.8, 1e-9);
+    EXPECT_NEAR(lead.GetKeyTime(1), 0.6, 1e-9);
+    EXPECT_NEAR(partner.GetKeyTime(1), 0.6, 1e-9);
+}
+
 } // namespace

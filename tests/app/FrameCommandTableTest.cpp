@@ -178,6 +178,8 @@ protected:
         if (!frame) return;
         controls = std::make_unique<RecordingControlPanel>(frame);
         frame->SetControlPanel(controls.get());
+        // The real "Scene" dialog would wait in its modal loop for a user.
+        core->SetSceneDialog(nullptr);
         auto viewLink = std::make_unique<RecordingViews>(frame);
         views = viewLink.get();
         frame->SetViews(std::move(viewLink));

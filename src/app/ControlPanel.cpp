@@ -1,0 +1,197 @@
+#include "app/ControlPanel.h"
+
+#include <wx/artprov.h>
+#include <wx/colour.h>
+#include <wx/gdicmn.h>
+#include <wx/intl.h>
+#include <wx/sizer.h>
+
+#include "animation/SceneTime.h"
+#include "app/FrameMain.h"
+#include "core/DF3SeqCtrl.h"
+#include "widgets/ButtonColour.h"
+#include "widgets/wxButtonEX.h"
+#include "widgets/wxCheckBoxEX.h"
+
+namespace {
+
+constexpr int kKeyButtonWidth = 120;
+constexpr int kTransportWidth = 40;
+constexpr int kRepeatWidth = 70;
+
+wxColour HighlightColour() { return wxTheColourDatabase->Find(wxS("LIGHT BLUE")); }
+
+} // namespace
+
+// clang-format off
+wxBEGIN_EVENT_TABLE(ControlPanel_cls, wxPanel)
+    EVT_PAINT(ControlPanel_cls::OnPaint)
+    EVT_CHECKBOX(ControlPanel_cls::kPrefetchId, ControlPanel_cls::OnPrefetch)
+    EVT_CHECKBOX(ControlPanel_cls::kQuickShowId, ControlPanel_cls::OnQuickShow)
+    EVT_BUTTON(ControlPanel_cls::kCameraKeyId, ControlPanel_cls::OnSetCameraKey)
+    EVT_BUTTON(ControlPanel_cls::kAnchorKeyId, ControlPanel_cls::OnSetAnchorKey)
+    EVT_BUTTON(ControlPanel_cls::kStartId, ControlPanel_cls::OnStart)
+    EVT_BUTTON(ControlPanel_cls::kPlayBackwardId, ControlPanel_cls::OnPlayBackward)
+    EVT_BUTTON(ControlPanel_cls::kStepBackwardId, ControlPanel_cls::OnStepBackward)
+    EVT_BUTTON(ControlPanel_cls::kStepForwardId, ControlPanel_cls::OnStepForward)
+    EVT_BUTTON(ControlPanel_cls::kPlayId, ControlPanel_cls::OnPlay)
+    EVT_BUTTON(ControlPanel_cls::kEndId, ControlPanel_cls::OnEnd)
+    EVT_BUTTON(ControlPanel_cls::kRepeatId, ControlPanel_cls::OnRepeat)
+    EVT_KEY_DOWN(ControlPanel_cls::OnKeyDown)
+wxEND_EVENT_TABLE()
+// clang-format on
+
+ControlPanel_cls::ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindowIn, DF3SeqCtrl_cls* dataControllerIn)
+    : wxPanel(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxWANTS_CHARS, wxS("panel")),
+      mainWindow(mainWindowIn), dataController(dataControllerIn), sceneTime(&mainWindowIn->GetSceneTime())
+{
+    const wxString setKey = wxGetTranslation(wxS("Set Key"));
+    anchorKeyButton = new wxButtonEX(this, kAnchorKeyId, wxString::Format(wxS("%s [ANC]"), setKey), wxDefaultPosition,
+                                     wxSize(kKeyButtonWidth, -1), 0, wxDefaultValidator, wxS("button"));
+    cameraKeyButton = new wxButtonEX(this, kCameraKeyId, wxString::Format(wxS("%s [POS]"), setKey), wxDefaultPosition,
+                                     wxSize(kKeyButtonWidth, -1), 0, wxDefaultValidator, wxS("button"));
+
+    const char* art[kTransportCount] = {"wxART_STARTPOINT",   "wxART_PLAY_BACK", "wxART_STEP_BACKWARD",
+                                        "wxART_STEP_FORWARD", "wxART_PLAY",      "wxART_ENDPOINT"};
+    for (int i = 0; i < kTransportCount; ++i) {
+        const wxBitmap picture = wxArtProvider::GetBitmap(wxString::FromUTF8(art[i]), wxS("wxART_TOOLBAR_C"));
+        buttons[i] = new wxBitmapButtonEX(this, kStartId + i, picture, wxDefaultPosition,
+                                          wxSize(kTransportWidth, -1), wxBU_AUTODRAW, wxDefaultValidator,
+                                          wxS("button"));
+        if (i == kPlay) playPicture = picture;
+        if (i == kPlayBackward) playBackwardPicture = picture;
+    }
+    repeatPicture = wxArtProvider::GetBitmap(wxS("wxART_REPEAT"), wxS("wxART_TOOLBAR_C"));
+    repeatButton = new wxBitmapButtonEX(this, kRepeatId, repeatPicture, wxDefaultPosition, wxSize(kRepeatWidth, -1),
+                                        wxBU_AUTODRAW, wxDefaultValidator, wxS("button"));
+    quickShowBox = new wxCheckBoxEX(this, kQuickShowId, wxS("QuickShow"), wxDefaultValidator, wxDefaultPosition,
+                                    wxDefaultSize, 0, wxS("checkBox"));
+    prefetchBox = new wxCheckBoxEX(this, kPrefetchId, wxS("Prefetch"), wxDefaultValidator, wxDefaultPosition,
+                                   wxDefaultSize, 0, wxS("checkBox"));
+
+    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    // An expanded button fills the row's height, which centres it too; wx
+    // refuses the centring flag beside wxEXPAND.
+    const int buttonFlags = wxEXPAND;
+    row->Add(anchorKeyButton, 0, buttonFlags);
+    row->Add(cameraKeyButton, 0, buttonFlags);
+    row->AddSpacer(10);
+    for (wxBitmapButtonEX* button : buttons) row->Add(button, 0, buttonFlags);
+    row->AddSpacer(20);
+    row->Add(repeatButton, 0, buttonFlags);
+    row->AddSpacer(10);
+    row->Add(quickShowBox, 0, wxEXPAND);
+    row->AddSpacer(10);
+    row->Add(prefetchBox, 0, wxEXPAND);
+    auto* column = new wxBoxSizer(wxVERTICAL);
+    column->Add(row, 0, wxEXPAND);
+    SetSizer(column);
+    column->SetSizeHints(this);
+
+    mainWindow->SetControlPanel(this);
+    UpdateButtonColours();
+}
+
+void ControlPanel_cls::UpdateButtonColours()
+{
+    const wxColour lit = HighlightColour();
+    if (sceneTime->playing) {
+        if (sceneTime->playDirection == 1) {
+            PaintBitmapButtonBackground(buttons[kPlay], playPicture, lit);
+            PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, wxNullColour);
+        } else if (sceneTime->playDirection == -1) {
+            PaintBitmapButtonBackground(buttons[kPlay], playPicture, wxNullColour);
+            PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, lit);
+        }
+    } else {
+        PaintBitmapButtonBackground(buttons[kPlay], playPicture, wxNullColour);
+        PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, wxNullColour);
+    }
+    PaintBitmapButtonBackground(repeatButton, repeatPicture, sceneTime->IsRepeatOn() ? lit : wxNullColour);
+}
+
+// ---- handlers
+
+void ControlPanel_cls::OnPaint(wxPaintEvent& event)
+{
+    UpdateButtonColours();
+    event.Skip();
+}
+
+void ControlPanel_cls::OnPrefetch(wxCommandEvent&)
+{
+    dataController->prefetch = prefetchBox->GetValue() ? 1 : 0;
+    // Prefetching works in the idle time that playback would take.
+    if (dataController->prefetch && sceneTime->playing) StopPlayback();
+}
+
+void ControlPanel_cls::OnQuickShow(wxCommandEvent&) { dataController->quickShow = quickShowBox->GetValue() ? 1 : 0; }
+
+void ControlPanel_cls::OnSetCameraKey(wxCommandEvent&) { mainWindow->SetCameraKey(0); }
+
+void ControlPanel_cls::OnSetAnchorKey(wxCommandEvent&) { mainWindow->SetCameraKey(1); }
+
+void ControlPanel_cls::OnStart(wxCommandEvent&)
+{
+    sceneTime->JumpToLoadBoundary(-1);
+    sceneTime->Update(true);
+}
+
+void ControlPanel_cls::OnEnd(wxCommandEvent&)
+{
+    sceneTime->JumpToLoadBoundary(1);
+    sceneTime->Update(true);
+}
+
+void ControlPanel_cls::OnPlay(wxCommandEvent&) { TogglePlay(1); }
+
+void ControlPanel_cls::OnPlayBackward(wxCommandEvent&) { TogglePlay(-1); }
+
+// A click steps through the whole scene; the same step asked for by other
+// means (a shortcut) keeps to the work area.
+void ControlPanel_cls::OnStepForward(wxCommandEvent& event) { sceneTime->SetFrame(1, event.GetId() != kStepForwardId); }
+
+void ControlPanel_cls::OnStepBackward(wxCommandEvent&) { sceneTime->SetFrame(-1, true); }
+
+void ControlPanel_cls::OnRepeat(wxCommandEvent&)
+{
+    sceneTime->repeat.flag = !sceneTime->repeat.flag;
+    UpdateButtonColours();
+}
+
+void ControlPanel_cls::OnKeyDown(wxKeyEvent& event)
+{
+    PostToWindow(mainWindow->GetTimeLinePane(), event);
+    event.Skip();
+}
+
+// ---- playback
+
+void ControlPanel_cls::TogglePlay(int32_t direction)
+{
+    const bool forward = direction == 1;
+    if (!sceneTime->playing) {
+        const int32_t next = sceneTime->StepFrame(direction, true, true);
+        if (!dataController->IsFrameReady(next)) {
+            // Playback would start and wait on a frame that is not there; one
+            // step in the asked direction is all that can be shown now.
+            sceneTime->SetFrame(direction, true);
+            return;
+        }
+        sceneTime->playing = 1;
+        if (forward) mainWindow->GetPlayStopwatch().Start(0);
+    } else {
+        sceneTime->playing = 0;
+        if (forward) mainWindow->GetPlayStopwatch().Pause();
+        PostCommandEventToTop(this, kStopCommand);
+    }
+    sceneTime->playDirection = direction;
+    sceneTime->Update(true);
+    UpdateButtonColours();
+}
+
+void ControlPanel_cls::StopPlayback()
+{
+    sceneTime->playing = 0;
+    PostCommandEventToTop(this, kStopCommand);
+}
