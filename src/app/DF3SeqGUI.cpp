@@ -417,6 +417,17 @@ void DF3SeqGUI_cls::SelectRow(const wxString& label)
 
 void DF3SeqGUI_cls::ClearSelection(bool exclusive) { rows->ClearSelection(exclusive); }
 
+void DF3SeqGUI_cls::RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel)
+{
+    rows->RenamePanel(oldLabel, newLabel);
+    RelayoutRows();
+}
+
+bool DF3SeqGUI_cls::HasRow(const wxString& label)
+{
+    return rows->FindPanelIndex(label) != ParametersPanelList_cls::kNotFound;
+}
+
 bool DF3SeqGUI_cls::IsRowActive(const wxString& label) const { return rows->IsPanelActive(label); }
 
 // ---- refreshes

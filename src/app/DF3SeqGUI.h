@@ -116,6 +116,11 @@ public:
     // An empty label clears the selection.
     void SelectRow(const wxString& label) override;
     void ClearSelection(bool exclusive) override;
+    void ClearRowSelection() override { ClearSelection(false); }
+    void SelectFilterRow(const wxString& label, bool clearOthers) override { SelectRow(label, clearOthers, true); }
+    void RelayoutFilterRows() override { RelayoutRows(); }
+    void RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel) override;
+    bool HasRow(const wxString& label) override;
     bool IsRowActive(const wxString& label) const;
     const std::vector<wxString>& GetGizmoPatterns() const { return gizmoPatterns; }
     // Not owned; null selects no filter entry.

@@ -6,10 +6,16 @@
 
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 
 FilterGUI_cls::FilterGUI_cls(FilterBase_cls* owner) : entry(owner), kind(owner ? owner->GetKind() : -1) {}
+
+void FilterGUI_cls::SetItemBool(int32_t item, bool value)
+{
+    if (item == kValidItem && entry && entry->GetData()) entry->GetData()->SetValid(value);
+}
 
 FilterBase_cls::FilterBase_cls(FilterParamList_cls* owner) : list(owner) {}
 
@@ -72,6 +78,18 @@ wxString FilterBase_cls::TargetLabelToName(const wxString& text)
         if (translated != word) name.Replace(translated, word, true);
     }
     return name;
+}
+
+void FilterBase_cls::SetSelected(bool selected, bool clearOthers, bool quiet)
+{
+    if (!row) return;
+    row->SetSelectedFlag(selected);
+    row->HighlightButtons(selected);
+    FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine;
+    if (selected && !quiet && timeLine) {
+        timeLine->ClearRowSelection();
+        timeLine->SelectFilterRow(GetFilterName(), clearOthers);
+    }
 }
 
 void FilterBase_cls::ClearCaches()

@@ -103,6 +103,9 @@ public:
     FilterGUI_cls* GetRow() const { return row.get(); }
     void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }
     bool IsSelected() const { return row && row->IsSelected(); }
+    // Stores the flag in the row and lights its buttons; selecting without
+    // quiet also selects the time-line row labelled with the FilterName.
+    void SetSelected(bool selected, bool clearOthers, bool quiet);
     // The text the row's target choice shows; without a row open, the label
     // of the stored target; "" for kinds without a target.
     wxString GetTargetName();

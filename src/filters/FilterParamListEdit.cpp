@@ -29,6 +29,19 @@ void FilterParamList_cls::RemoveAt(int32_t index)
     if (GetFilterGlobals().loadCounter <= 0) RefillTargetChoices();
 }
 
+void FilterParamList_cls::SwapNeighbour(int32_t index, int32_t direction)
+{
+    const int32_t other = index + direction;
+    if ((direction != -1 && direction != 1) || index < 0 || index >= GetCount() || other < 0 || other >= GetCount())
+        return;
+    std::swap(entries[static_cast<size_t>(index)], entries[static_cast<size_t>(other)]);
+}
+
+void FilterParamList_cls::SwapAndRefresh(int32_t index, int32_t direction)
+{
+    SwapNeighbour(index, direction);
+}
+
 void FilterParamList_cls::RemoveAll()
 {
     for (int32_t n = GetCount(); n > 0; --n) RemoveAt(0);
@@ -36,12 +49,20 @@ void FilterParamList_cls::RemoveAll()
 
 wxString FilterParamList_cls::MakeUniqueId(int32_t kind)
 {
-    for (int32_t n = 0;; ++n) {
-        const wxString candidate = wxString::Format(wxT("%d%d"), slotIndex, n);
-        const bool taken = std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
+    const auto bears = [&](const wxString& candidate) {
+        return std::any_of(entries.begin(), entries.end(), [&](const auto& entry) {
             return entry->GetKind() == kind && entry->GetIdSuffix() == candidate;
         });
-        if (!taken) return candidate;
+    };
+    if (preferredKind == kind) {
+        const wxString wanted = preferredId;
+        preferredKind = kNoKind;
+        preferredId.clear();
+        if (!wanted.empty() && !bears(wanted)) return wanted;
+    }
+    for (int32_t n = 0;; ++n) {
+        const wxString candidate = wxString::Format(wxT("%d%d"), slotIndex, n);
+        if (!bears(candidate)) return candidate;
     }
 }
 
