@@ -33,6 +33,7 @@
 // to the main window; key presses that reach it go on to the main window's
 // shortcuts. GUI thread only.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/panel.h>
@@ -123,7 +124,8 @@ public:
     bool HasRow(const wxString& label) override;
     bool IsRowActive(const wxString& label) const;
     const std::vector<wxString>& GetGizmoPatterns() const { return gizmoPatterns; }
-    // Not owned; null selects no filter entry.
+    // Not owned; null selects no filter entry. The window starts with its
+    // own, which selects the entry of any slot whose FilterName is the label.
     void SetFilterSelection(TimeLineFilterSelection_cls* selection) { filterSelection = selection; }
 
     // ---- refreshes
@@ -200,6 +202,7 @@ private:
     AtoiTextCtrl_cls* frameField = nullptr;
     AtoiTextCtrl_cls* lengthField = nullptr;
     std::vector<wxString> gizmoPatterns;
+    std::unique_ptr<TimeLineFilterSelection_cls> slotSelection;
     TimeLineFilterSelection_cls* filterSelection = nullptr;
     ListRows listRows;
 
