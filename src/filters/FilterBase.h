@@ -29,7 +29,7 @@
 #include "filters/FilterGUI.h"
 #include "filters/FilterKinds.h"
 
-class FilterPanels_cls;
+class FilterPanelHost_cls;
 class FilterParamList_cls;
 class wxDialog;
 class wxSizer;
@@ -49,7 +49,7 @@ public:
     // Builds the kind's advanced-settings dialog; most kinds have none.
     virtual void ShowAdvancedSetting(wxWindow* parent) {}
     // Builds the kind's row of controls into the filter panel at the index.
-    virtual void CreateGUI(wxSizer* sizer, FilterPanels_cls* panels, int32_t index) {}
+    virtual void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) {}
     // Changes whenever anything that affects the entry's effect on the data,
     // or what it derives from the data, changes: a word of the kind, "::",
     // the validity and the settings that matter.

@@ -10,6 +10,7 @@
 #include "core/DF3Seq.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
+#include "filters/FilterPanelHost.h"
 #include "filters/FilterWithParameter.h"
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
@@ -41,6 +42,12 @@ FilterParamList_cls::~FilterParamList_cls()
 {
     // Entries may still ask their list for its slot while they go.
     entries.clear();
+}
+
+void FilterParamList_cls::SetOwner(FilterPanelHost_cls* panel)
+{
+    ownerPanel = panel;
+    if (panel) panel->SetFilterList(this);
 }
 
 FilterBase_cls* FilterParamList_cls::AddVolume(int32_t index, const PovVolumeData_cls* settings)

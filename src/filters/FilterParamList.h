@@ -41,7 +41,7 @@
 #include "filters/FilterBase.h"
 
 class DF3Seq_cls;
-class FilterPanels_cls;
+class FilterPanelHost_cls;
 class Parameter_cls;
 class PovVolumeData_cls;
 
@@ -56,8 +56,9 @@ public:
     FilterParamList_cls(const FilterParamList_cls&) = delete;
     FilterParamList_cls& operator=(const FilterParamList_cls&) = delete;
 
-    void SetOwner(FilterPanels_cls* panel) { ownerPanel = panel; }
-    FilterPanels_cls* GetOwner() const { return ownerPanel; }
+    // Stores the panel that shows the rows and registers the list with it.
+    void SetOwner(FilterPanelHost_cls* panel);
+    FilterPanelHost_cls* GetOwner() const { return ownerPanel; }
     // A Volume entry from the settings (none: defaults) at the index, -1 appending.
     FilterBase_cls* AddVolume(int32_t index, const PovVolumeData_cls* settings);
 
@@ -190,7 +191,7 @@ private:
     int32_t preferredKind = kNoKind;
     wxString preferredId;
     DF3Seq_cls* sequence;
-    FilterPanels_cls* ownerPanel = nullptr;
+    FilterPanelHost_cls* ownerPanel = nullptr;
     std::vector<uint8_t> scratch[2];
     size_t scratchCount = 0;
     int32_t nextBuffer = 0;
