@@ -451,6 +451,12 @@ void DF3SeqGUI_cls::RelabelFilterRow(const wxString& oldLabel, const wxString& n
     RelayoutRows();
 }
 
+void DF3SeqGUI_cls::EditFilterKeyValues(const wxString& label, int dx, int dy, int x, int y)
+{
+    ParametersPanel_cls* row = rows->GetPanelAt(rows->FindPanelIndex(label));
+    if (row && row->GetStrip()) row->GetStrip()->EditKeyValues(dx, dy, wxPoint(x, y));
+}
+
 bool DF3SeqGUI_cls::HasRow(const wxString& label)
 {
     return rows->FindPanelIndex(label) != ParametersPanelList_cls::kNotFound;

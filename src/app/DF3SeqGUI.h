@@ -121,6 +121,7 @@ public:
     void SelectFilterRow(const wxString& label, bool clearOthers) override { SelectRow(label, clearOthers, true); }
     void RelayoutFilterRows() override { RelayoutRows(); }
     void RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel) override;
+    void EditFilterKeyValues(const wxString& label, int dx, int dy, int x, int y) override;
     bool HasRow(const wxString& label) override;
     bool IsRowActive(const wxString& label) const;
     const std::vector<wxString>& GetGizmoPatterns() const { return gizmoPatterns; }

@@ -59,6 +59,9 @@ public:
     virtual void SelectFilterRow(const wxString& label, bool clearOthers) {}
     virtual void RelayoutFilterRows() {}
     virtual void RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel) {}
+    // Opens the key-value dialog of the row, offset by (dx, dy) from the
+    // screen point (x, y).
+    virtual void EditFilterKeyValues(const wxString& label, int dx, int dy, int x, int y) {}
 };
 
 // The copy of the current render pass's camera that object previews read.

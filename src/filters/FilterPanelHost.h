@@ -30,7 +30,9 @@ public:
     // The list whose rows the panel shows (its key and menu commands act on it).
     virtual void SetFilterList(FilterParamList_cls* list) = 0;
 
-    // Appends the pair; the row panel is already in the sizer.
+    // Records the pair where the row panel stands in the sizer (appending
+    // would leave a row put back in the middle out of order at the next
+    // RebuildSizer); the row panel is already in the sizer.
     virtual void AddPanel(FilterBase_cls* entry, wxWindow* rowPanel) = 0;
     virtual bool HasPanel(wxWindow* rowPanel) const = 0;
     // Detaches the row panel from the sizer without destroying it, drops its

@@ -47,7 +47,16 @@ FilterParamList_cls::~FilterParamList_cls()
 void FilterParamList_cls::SetOwner(FilterPanelHost_cls* panel)
 {
     ownerPanel = panel;
-    if (panel) panel->SetFilterList(this);
+    if (!panel) return;
+    panel->SetFilterList(this);
+    // Entries made before the panel existed (the start-up Volume) get their
+    // rows now, in list order.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        FilterGUI_cls* row = entries[i]->GetRow();
+        wxWindow* open = row ? row->GetPanel() : nullptr;
+        if (!open || !panel->HasPanel(open)) entries[i]->OpenGUI(panel, static_cast<int32_t>(i));
+    }
+    panel->RelayoutRows();
 }
 
 FilterBase_cls* FilterParamList_cls::AddVolume(int32_t index, const PovVolumeData_cls* settings)

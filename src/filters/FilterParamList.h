@@ -135,6 +135,7 @@ public:
     // Exchanges the entry at the index with its neighbour before (-1) or
     // after (+1); nothing at either end.
     void SwapNeighbour(int32_t index, int32_t direction);
+    // The swap, with the rows moved alike in the filter panel.
     void SwapAndRefresh(int32_t index, int32_t direction);
 
     // ---- recorded editing, selection and renaming (FilterParamListSelect.cpp)
@@ -165,6 +166,8 @@ public:
     // name, else it is made unique over all slots and becomes the
     // FilterName; the full name stays.
     void RenameEntry(FilterBase_cls* entry, const wxString& answer);
+    // Asks for the selected entry's new name ("Rename") and applies the answer.
+    void RenameSelected();
 
     // The name, with "@" appended as often as an entry of any slot or a
     // time-line row already bears it (as its full name or its FilterName).
@@ -183,6 +186,8 @@ public:
 
 private:
     int32_t CurrentSceneFrame();
+    // Lets the filter panel lay its rows out again after rows came or went.
+    void RelayoutOwner();
     bool IsBlendOn();
     // Makes both scratch blocks hold n voxels.
     void PrepareScratch(size_t count);

@@ -3,10 +3,14 @@
 // Every structural edit is pushed as a do/undo pair and run with a redo, so
 // the history is the only way the list changes under the user's hand; a value
 // a row control has already written is recorded by PushValueEdit instead.
+#include <wx/intl.h>
+#include <wx/textdlg.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include "animation/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/UserPresenter.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
@@ -32,6 +36,7 @@ void FilterParamList_cls::DeleteSelected()
     if (!selected) return;
     DeleteEntry(selected);
     if (GetFilterGlobals().loadCounter <= 0) RefillTargetChoices();
+    RelayoutOwner();
 }
 
 void FilterParamList_cls::MoveBy(int32_t offset)
@@ -85,6 +90,8 @@ void FilterParamList_cls::SelectEntry(FilterGUI_cls* row, bool keepOthers)
         DeselectByName(wxT("all"));
     }
     entry->SetSelected(true, !keepOthers, false);
+    // The tool panels show the selected entry's settings.
+    PostCommandToMain(6108);
 }
 
 void FilterParamList_cls::SelectLast()
@@ -157,4 +164,19 @@ void FilterParamList_cls::RenameEntry(FilterBase_cls* entry, const wxString& ans
     if (FilterGUI_cls* row = entry->GetRow()) row->SetHeaderLabel(newName);
     if (FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine; timeLine && entry->HasParameter())
         timeLine->RelabelFilterRow(oldName, newName);
+}
+
+void FilterParamList_cls::RenameSelected()
+{
+    FilterBase_cls* entry = GetSelected();
+    if (!entry) return;
+    const wxString current = entry->GetFilterName();
+    const wxString prompt = wxGetTranslation(wxT("Change from 1")) + current + wxGetTranslation(wxT("Change from 2"));
+    FilterGUI_cls* row = entry->GetRow();
+    wxWindow* parent = row ? row->GetPanel() : nullptr;
+    const wxPoint at = wxGetMousePosition() - wxPoint(120, 24);
+    wxTextEntryDialog dialog(parent, prompt, wxGetTranslation(wxT("Rename")), current, wxOK | wxCANCEL, at);
+    if (dialog.ShowModal() != wxID_OK) return;
+    // RenameEntry ignores an entry that left the list while the dialog was up.
+    RenameEntry(entry, dialog.GetValue());
 }

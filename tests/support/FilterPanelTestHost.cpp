@@ -4,17 +4,41 @@
 
 #include <wx/sizer.h>
 
+#include "filters/FilterParamList.h"
+
 namespace vxtest {
 
 FilterPanelTestHost::FilterPanelTestHost(wxWindow* parent)
     : wxPanel(parent, wxID_ANY), rows(new wxBoxSizer(wxVERTICAL))
 {
     SetSizer(rows);
+    Bind(wxEVT_KEY_DOWN, &FilterPanelTestHost::OnKeyDown, this);
+    Bind(wxEVT_BUTTON, &FilterPanelTestHost::OnRowButton, this, 6509, 6513);
+}
+
+void FilterPanelTestHost::OnKeyDown(wxKeyEvent& event)
+{
+    if (event.GetKeyCode() == WXK_DELETE && list) list->DeleteSelected();
+}
+
+void FilterPanelTestHost::OnRowButton(wxCommandEvent& event)
+{
+    if (list) list->OnGUIButton(dynamic_cast<wxWindow*>(event.GetEventObject()), event.GetId() - 6509);
 }
 
 wxSizer* FilterPanelTestHost::GetRowSizer() { return rows; }
 
-void FilterPanelTestHost::AddPanel(FilterBase_cls* entry, wxWindow* rowPanel) { pairs.emplace_back(entry, rowPanel); }
+void FilterPanelTestHost::AddPanel(FilterBase_cls* entry, wxWindow* rowPanel)
+{
+    // Pairs keep the sizer's order: the panels before this one in the sizer
+    // are the pairs before it.
+    size_t before = 0;
+    for (wxSizerItem* item : rows->GetChildren()) {
+        if (item->GetWindow() == rowPanel) break;
+        if (HasPanel(item->GetWindow())) ++before;
+    }
+    pairs.insert(pairs.begin() + static_cast<std::ptrdiff_t>(std::min(before, pairs.size())), {entry, rowPanel});
+}
 
 bool FilterPanelTestHost::HasPanel(wxWindow* rowPanel) const
 {

@@ -2,7 +2,10 @@
 // A filter panel for tests: a plain panel whose vertical sizer holds the rows,
 // keeping the (entry, row panel) pairs as the program's panel does and
 // counting what the rows ask of it (pop-up menus, removals, re-layouts).
+// Like the program's panel it hands the Delete key its rows pass on to the
+// list and the row buttons' commands (6509-6513) back to their rows.
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -26,7 +29,12 @@ public:
     void RemovePanel(wxWindow* rowPanel) override;
     void MovePanel(int32_t index, int32_t direction) override;
     void RebuildSizer() override;
-    void ShowPopupMenu() override { ++popupRequests; }
+    // Counts the request and runs the test's stand-in for a menu choice.
+    void ShowPopupMenu() override
+    {
+        ++popupRequests;
+        if (onPopup) onPopup();
+    }
     void RelayoutRows() override;
 
     FilterParamList_cls* GetFilterList() const { return list; }
@@ -34,11 +42,15 @@ public:
     std::vector<wxWindow*> PairPanels() const;
     std::vector<wxWindow*> SizerPanels() const;
 
+    std::function<void()> onPopup;
     int popupRequests = 0;
     int removals = 0;
     int relayouts = 0;
 
 private:
+    void OnKeyDown(wxKeyEvent& event);
+    void OnRowButton(wxCommandEvent& event);
+
     wxBoxSizer* rows;
     FilterParamList_cls* list = nullptr;
     std::vector<std::pair<FilterBase_cls*, wxWindow*>> pairs;
