@@ -177,6 +177,15 @@ void FilterGUI_cls::HighlightButtons(bool lit)
 }
 
 namespace {
+// The control types whose edits are recorded as integer and float values.
+bool IsIntegerItem(int32_t type)
+{
+    return type == Item::kInt || type == Item::kInt2 || type == Item::kChoice || type == Item::kSliderInt ||
+           type == Item::kSpin || type == Item::kSpinNoTab;
+}
+
+bool IsFloatItem(int32_t type) { return type == Item::kFloat || type == Item::kSliderFloat; }
+
 Item* BoundItem(MultiNumericalInputsPanel_cls* inputs, int32_t index)
 {
     if (!inputs || index < 0 || index >= static_cast<int32_t>(inputs->items.size())) return nullptr;
@@ -197,25 +206,13 @@ void FilterGUI_cls::SetItemBool(int32_t item, bool value)
 void FilterGUI_cls::SetItemInt(int32_t item, int32_t value)
 {
     Item* bound = BoundItem(inputs, item);
-    if (!bound) return;
-    switch (bound->type) {
-    case Item::kInt:
-    case Item::kInt2:
-    case Item::kChoice:
-    case Item::kSliderInt:
-    case Item::kSpin:
-    case Item::kSpinNoTab:
-        *static_cast<int32_t*>(bound->var) = value;
-        break;
-    default:
-        break;
-    }
+    if (bound && IsIntegerItem(bound->type)) *static_cast<int32_t*>(bound->var) = value;
 }
 
 void FilterGUI_cls::SetItemFloat(int32_t item, float value)
 {
     Item* bound = BoundItem(inputs, item);
-    if (bound && (bound->type == Item::kFloat || bound->type == Item::kSliderFloat)) bound->SetValueFloat(value);
+    if (bound && IsFloatItem(bound->type)) bound->SetValueFloat(value);
 }
 
 // ---- row callbacks
@@ -286,26 +283,13 @@ void FilterRowOnValueEdit(wxWindow* panel, int32_t index)
     if (!item || !list) return;
     const wxString& name = row->GetEntry()->GetFullName();
     CommandHistory_cls& history = GetCommandHistory();
-    switch (item->type) {
-    case Item::kFloat:
-    case Item::kSliderFloat:
+    if (IsFloatItem(item->type)) {
         PushValueEdit<float>(history, *list, name, index, inputs->previousFloat, item->GetValueFloat());
-        break;
-    case Item::kInt:
-    case Item::kInt2:
-    case Item::kChoice:
-    case Item::kSliderInt:
-    case Item::kSpin:
-    case Item::kSpinNoTab:
+    } else if (IsIntegerItem(item->type)) {
         PushValueEdit<int32_t>(history, *list, name, index, inputs->previousInt, item->GetValueInt());
-        break;
-    case Item::kBool: {
+    } else if (item->type == Item::kBool) {
         // Reported only when the box changed, so the value before is the other one.
         const bool now = item->GetValueBool();
         PushValueEdit<bool>(history, *list, name, index, !now, now);
-        break;
-    }
-    default:
-        break;
     }
 }
