@@ -21,6 +21,7 @@
 #include "animation/TLPanelTics.h"
 #include "animation/TimeLinePanel.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterParamList.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/GlobalFonts.h"
 #include "widgets/TextCtrlEX.h"
@@ -144,11 +145,38 @@ wxBEGIN_EVENT_TABLE(DF3SeqGUI_cls, wxPanel)
 wxEND_EVENT_TABLE()
 // clang-format on
 
+namespace {
+// Rows are labelled with the entries' FilterNames, which the rename keeps
+// unique over the four slots and the fixed rows.
+class SlotFilterSelection : public TimeLineFilterSelection_cls {
+public:
+    explicit SlotFilterSelection(DF3SeqCtrl_cls& controller) : dataController(controller) {}
+    void SelectByName(const wxString& label, bool clearOthers) override
+    {
+        for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+            auto* list = dynamic_cast<FilterParamList_cls*>(&dataController.GetSlotParams(slot));
+            if (!list) continue;
+            for (int32_t i = 0; i < list->GetCount(); ++i) {
+                FilterBase_cls* entry = list->GetAt(i);
+                if (entry->GetFilterName() != label) continue;
+                list->SelectByName(entry->GetFullName(), clearOthers, true);
+                return;
+            }
+        }
+    }
+
+private:
+    DF3SeqCtrl_cls& dataController;
+};
+} // namespace
+
 DF3SeqGUI_cls::DF3SeqGUI_cls(const FixedRows& fixed, DF3SeqCtrl_cls& dataControllerIn, SceneTime_cls& sceneTimeIn,
                              wxWindow* parent, const wxPoint& position, const wxSize& size)
     : wxPanel(parent, wxID_ANY, position, size, wxTAB_TRAVERSAL | wxBORDER_NONE, wxS("panel")),
-      dataController(dataControllerIn), sceneTime(sceneTimeIn), listRows(*this)
+      dataController(dataControllerIn), sceneTime(sceneTimeIn),
+      slotSelection(std::make_unique<SlotFilterSelection>(dataControllerIn)), listRows(*this)
 {
+    filterSelection = slotSelection.get();
     sceneTime.SetTimeLineLink(this);
     CreateStrips();
     SetTimeLineLinks(GetTimeLineLights(), GetTimeLineHotSpots(), this);
@@ -416,6 +444,23 @@ void DF3SeqGUI_cls::SelectRow(const wxString& label)
 }
 
 void DF3SeqGUI_cls::ClearSelection(bool exclusive) { rows->ClearSelection(exclusive); }
+
+void DF3SeqGUI_cls::RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel)
+{
+    rows->RenamePanel(oldLabel, newLabel);
+    RelayoutRows();
+}
+
+void DF3SeqGUI_cls::EditFilterKeyValues(const wxString& label, int dx, int dy, int x, int y)
+{
+    ParametersPanel_cls* row = rows->GetPanelAt(rows->FindPanelIndex(label));
+    if (row && row->GetStrip()) row->GetStrip()->EditKeyValues(dx, dy, wxPoint(x, y));
+}
+
+bool DF3SeqGUI_cls::HasRow(const wxString& label)
+{
+    return rows->FindPanelIndex(label) != ParametersPanelList_cls::kNotFound;
+}
 
 bool DF3SeqGUI_cls::IsRowActive(const wxString& label) const { return rows->IsPanelActive(label); }
 

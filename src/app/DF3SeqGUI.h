@@ -33,6 +33,7 @@
 // to the main window; key presses that reach it go on to the main window's
 // shortcuts. GUI thread only.
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <wx/panel.h>
@@ -116,9 +117,16 @@ public:
     // An empty label clears the selection.
     void SelectRow(const wxString& label) override;
     void ClearSelection(bool exclusive) override;
+    void ClearRowSelection() override { ClearSelection(false); }
+    void SelectFilterRow(const wxString& label, bool clearOthers) override { SelectRow(label, clearOthers, true); }
+    void RelayoutFilterRows() override { RelayoutRows(); }
+    void RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel) override;
+    void EditFilterKeyValues(const wxString& label, int dx, int dy, int x, int y) override;
+    bool HasRow(const wxString& label) override;
     bool IsRowActive(const wxString& label) const;
     const std::vector<wxString>& GetGizmoPatterns() const { return gizmoPatterns; }
-    // Not owned; null selects no filter entry.
+    // Not owned; null selects no filter entry. The window starts with its
+    // own, which selects the entry of any slot whose FilterName is the label.
     void SetFilterSelection(TimeLineFilterSelection_cls* selection) { filterSelection = selection; }
 
     // ---- refreshes
@@ -195,6 +203,7 @@ private:
     AtoiTextCtrl_cls* frameField = nullptr;
     AtoiTextCtrl_cls* lengthField = nullptr;
     std::vector<wxString> gizmoPatterns;
+    std::unique_ptr<TimeLineFilterSelection_cls> slotSelection;
     TimeLineFilterSelection_cls* filterSelection = nullptr;
     ListRows listRows;
 

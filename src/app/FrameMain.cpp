@@ -42,6 +42,7 @@
 #include "core/DownSize.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterRows.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
@@ -111,6 +112,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     // The slots are built with the filter lists of the filter stack, so the
     // Volume entry added below is the one the program keeps.
     InstallFilterListFactory();
+    RegisterFilterRows();
     cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
     SetCameraTopKeysHook([this] { OrthogonalizeCameraTopKeys(); });

@@ -1,5 +1,7 @@
 #include "filters/BlurGauss.h"
 
+#include "filters/FilterCommands.h"
+
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -172,4 +174,9 @@ bool BlurGauss_cls::BluringF(uint8_t* output, const uint8_t* input, const uint32
     BusyScope busy;
     BlurVolumeFloat(output, input, floatVolume.data.get(), floatSlices.data.get(), dims, kernels.data(), threads);
     return true;
+}
+
+std::unique_ptr<ComFilterParamBase_cls> BlurGaussData_cls::MakeAddCommand(FilterParamList_cls& list, int32_t index) const
+{
+    return std::make_unique<ComBlurGaussParamAdd_cls>(&list, index, this);
 }

@@ -36,6 +36,7 @@ public:
 
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
+    std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
     // The width the passes use for axis 0..2 (x, y, z), clamped to 0..65535.
     float GetAxisWidth(int32_t axis) const;

@@ -3,13 +3,18 @@
 #include <array>
 
 #include <wx/intl.h>
+#include <wx/sizer.h>
+#include <wx/window.h>
 
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/UserPresenter.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
+#include "filters/FilterPanelHost.h"
 #include "filters/FilterParamList.h"
-
-FilterGUI_cls::FilterGUI_cls(FilterBase_cls* owner) : entry(owner), kind(owner ? owner->GetKind() : -1) {}
+#include "widgets/MultiNumericalInputsPanel.h"
 
 FilterBase_cls::FilterBase_cls(FilterParamList_cls* owner) : list(owner) {}
 
@@ -73,6 +78,60 @@ wxString FilterBase_cls::TargetLabelToName(const wxString& text)
     }
     return name;
 }
+
+void FilterBase_cls::SetSelected(bool selected, bool clearOthers, bool quiet)
+{
+    if (!row) return;
+    row->SetSelectedFlag(selected);
+    row->HighlightButtons(selected);
+    FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine;
+    if (selected && !quiet && timeLine) {
+        timeLine->ClearRowSelection();
+        timeLine->SelectFilterRow(GetFilterName(), clearOthers);
+    }
+}
+
+void FilterBase_cls::CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index)
+{
+    if (row) row->BuildRow(sizer, panels, index);
+}
+
+void FilterBase_cls::OpenGUI(FilterPanelHost_cls* panels, int32_t index)
+{
+    if (!panels) return;
+    if (!row) row = MakeFilterRow(*this);
+    if (!row) return;
+    if (wxWindow* open = row->GetPanel(); open && panels->HasPanel(open)) {
+        GetUserPresenter().ShowMessage(open, wxT("Exist"), wxT("!!"), wxOK);
+        return;
+    }
+    rowSizer = panels->GetRowSizer();
+    wxWindow* parent = panels->GetRowParent();
+    // Rows stand in list order; an index past the rows appends.
+    if (index > static_cast<int32_t>(rowSizer->GetItemCount())) index = -1;
+    parent->Freeze();
+    CreateGUI(rowSizer, panels, index);
+    wxWindow* panel = row->GetPanel();
+    if (panel) {
+        panels->AddPanel(this, panel);
+        if (MultiNumericalInputsPanel_cls* inputs = row->GetInputs()) inputs->ShowPanel(true);
+    }
+    rowSizer->Layout();
+    parent->Thaw();
+    if (panel && refreshAfterOpen) PostRefresh();
+    if (FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine) timeLine->RelayoutFilterRows();
+}
+
+void FilterBase_cls::CloseGUI()
+{
+    // No focus hand-over here: the commands close rows while they run, and a
+    // text committed now would record an edit inside the running command.
+    // DeleteEntry gave the row the focus before it pushed the command.
+    row.reset();
+    if (FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine) timeLine->RelayoutFilterRows();
+}
+
+void FilterBase_cls::PostRefresh() { PostCommandToMain(6103); }
 
 void FilterBase_cls::ClearCaches()
 {

@@ -29,7 +29,7 @@
 #include "filters/FilterGUI.h"
 #include "filters/FilterKinds.h"
 
-class FilterPanels_cls;
+class FilterPanelHost_cls;
 class FilterParamList_cls;
 class wxDialog;
 class wxSizer;
@@ -48,8 +48,9 @@ public:
     virtual FilterData_cls* GetData() = 0;
     // Builds the kind's advanced-settings dialog; most kinds have none.
     virtual void ShowAdvancedSetting(wxWindow* parent) {}
-    // Builds the kind's row of controls into the filter panel at the index.
-    virtual void CreateGUI(wxSizer* sizer, FilterPanels_cls* panels, int32_t index) {}
+    // Builds the kind's row of controls into the filter panel at the index;
+    // the row object builds it (the header alone for a kind without its own).
+    virtual void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index);
     // Changes whenever anything that affects the entry's effect on the data,
     // or what it derives from the data, changes: a word of the kind, "::",
     // the validity and the settings that matter.
@@ -100,9 +101,21 @@ public:
     int32_t GetFrameIndex() const;
 
     // ---- row and target
+    // Builds the row in the filter panel at the index (-1 appends); a row the
+    // panel already holds is reported ("Exist") and left alone. An entry
+    // without a row object takes one from its kind's row factory first.
+    void OpenGUI(FilterPanelHost_cls* panels, int32_t index);
+    // Deletes the row object, whose panel goes once the event being handled
+    // has returned.
+    void CloseGUI();
+    // The full refresh (6103) to the main window.
+    void PostRefresh();
     FilterGUI_cls* GetRow() const { return row.get(); }
     void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }
     bool IsSelected() const { return row && row->IsSelected(); }
+    // Stores the flag in the row and lights its buttons; selecting without
+    // quiet also selects the time-line row labelled with the FilterName.
+    void SetSelected(bool selected, bool clearOthers, bool quiet);
     // The text the row's target choice shows; without a row open, the label
     // of the stored target; "" for kinds without a target.
     wxString GetTargetName();

@@ -13,7 +13,10 @@ ComFilterParamBase_cls::ComFilterParamBase_cls(FilterParamList_cls* target, int3
 bool ComFilterParamBase_cls::Execute(bool)
 {
     if (!list || !settings || index < -1 || index > list->GetCount()) return false;
+    if (!formerId.empty()) list->PreferIdOnce(formerKind, formerId);
     settings->CreateFilter(index, *list);
+    // A kind that did not ask for an id leaves no wish for the next one.
+    list->PreferIdOnce(-1, wxString());
     return false;
 }
 
@@ -27,6 +30,46 @@ bool ComFilterParamRemove_cls::Execute(bool)
     if (list && index >= 0 && index < list->GetCount()) list->RemoveAt(index);
     return false;
 }
+
+ComFilterParamSwap_cls::ComFilterParamSwap_cls(FilterParamList_cls* target, int32_t at, int32_t towards)
+    : ComFilterParamBase_cls(target, at), direction(towards)
+{
+}
+
+bool ComFilterParamSwap_cls::Execute(bool)
+{
+    if (!list) return false;
+    const int32_t other = index + direction;
+    if ((direction == -1 || direction == 1) && index >= 0 && index < list->GetCount() && other >= 0 &&
+        other < list->GetCount())
+        list->SwapAndRefresh(index, direction);
+    return false;
+}
+
+namespace {
+void SetConf(FilterParamList_cls& list, const wxString& name, int32_t item, bool value)
+{
+    list.SetConfBool(name, item, value);
+}
+void SetConf(FilterParamList_cls& list, const wxString& name, int32_t item, int32_t value)
+{
+    list.SetConfInt(name, item, value);
+}
+void SetConf(FilterParamList_cls& list, const wxString& name, int32_t item, float value)
+{
+    list.SetConfFloat(name, item, value);
+}
+} // namespace
+
+template <typename Value> bool ComFilterConfChange_cls<Value>::Execute(bool)
+{
+    if (list) SetConf(*list, entryName, item, value);
+    return false;
+}
+
+template class ComFilterConfChange_cls<bool>;
+template class ComFilterConfChange_cls<int32_t>;
+template class ComFilterConfChange_cls<float>;
 
 void PushMenuAdd(CommandHistory_cls& history, FilterParamList_cls& list,
                  std::unique_ptr<ComFilterParamBase_cls> addCommand)

@@ -1,5 +1,6 @@
 #pragma once
-// Undo commands that add entries to and remove them from a filter list.
+// Undo commands that add, remove and move the entries of a filter list and
+// set the values typed into their rows.
 //
 // An add command owns the settings of the entry it makes: a fresh record of
 // the kind's defaults, copied from the given settings when there are any
@@ -10,7 +11,14 @@
 // no longer has does nothing. Neither chains with the next command.
 //
 // So far the plain kinds that exist have add commands: Volume, Fog and Gauss
-// Blur. GUI thread only.
+// Blur. An add command that undoes a deletion asks for the deleted entry's id
+// suffix again, so its full name (the key of value commands and time-line
+// rows) comes back when no entry of the kind has taken it meanwhile.
+//
+// The swap command moves the entry at its index by one place; the value
+// commands find their entry by full name and write item n of its row. None
+// points to an entry, and each checks what it holds when it runs.
+// GUI thread only.
 #include <cstdint>
 #include <memory>
 
@@ -27,11 +35,19 @@ public:
     ComFilterParamBase_cls(FilterParamList_cls* list, int32_t index, std::unique_ptr<FilterData_cls> settings = nullptr);
     // Makes an entry from the settings at the index.
     bool Execute(bool undo) override;
+    // The id suffix the new entry asks for first.
+    void SetFormerId(int32_t kind, const wxString& id)
+    {
+        formerKind = kind;
+        formerId = id;
+    }
 
 protected:
     FilterParamList_cls* list;
     std::unique_ptr<FilterData_cls> settings;
     int32_t index;
+    int32_t formerKind = -1;
+    wxString formerId;
 };
 
 template <typename Data> class ComPlainParamAdd_cls : public ComFilterParamBase_cls {
@@ -52,6 +68,51 @@ public:
     ComFilterParamRemove_cls(FilterParamList_cls* list, int32_t index);
     bool Execute(bool undo) override;
 };
+
+class ComFilterParamSwap_cls : public ComFilterParamBase_cls {
+public:
+    ComFilterParamSwap_cls(FilterParamList_cls* list, int32_t index, int32_t direction);
+    bool Execute(bool undo) override;
+
+private:
+    int32_t direction;
+};
+
+// Sets item n of the named entry's row to the value.
+template <typename Value> class ComFilterConfChange_cls : public CommandItem_cls {
+public:
+    ComFilterConfChange_cls(FilterParamList_cls* target, const wxString& fullName, int32_t itemIndex, Value newValue)
+        : list(target), entryName(fullName), item(itemIndex), value(newValue)
+    {
+    }
+    bool Execute(bool undo) override;
+
+private:
+    FilterParamList_cls* list;
+    wxString entryName;
+    int32_t item;
+    Value value;
+};
+
+using ComFilterConfChangeBOOL = ComFilterConfChange_cls<bool>;
+using ComFilterConfChangeINT = ComFilterConfChange_cls<int32_t>;
+using ComFilterConfChangeFLOAT = ComFilterConfChange_cls<float>;
+extern template class ComFilterConfChange_cls<bool>;
+extern template class ComFilterConfChange_cls<int32_t>;
+extern template class ComFilterConfChange_cls<float>;
+
+// Records an edit a row control has already made: pushes (new value, old
+// value) and moves past the pair without running it. An edit that changed
+// nothing pushes nothing.
+template <typename Value>
+void PushValueEdit(CommandHistory_cls& history, FilterParamList_cls& list, const wxString& fullName, int32_t item,
+                   Value before, Value after)
+{
+    if (before == after) return;
+    history.Push(std::make_unique<ComFilterConfChange_cls<Value>>(&list, fullName, item, after),
+                 std::make_unique<ComFilterConfChange_cls<Value>>(&list, fullName, item, before));
+    history.Advance();
+}
 
 // The menu's add: pushes (add at the end, remove it again) on the history and
 // runs it once with FreshAddFlag raised, so first-use defaults apply.

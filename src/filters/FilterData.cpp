@@ -1,5 +1,7 @@
 #include "filters/FilterData.h"
 
+#include "filters/FilterCommands.h"
+
 #include "filters/FilterKinds.h"
 
 FilterData_cls::FilterData_cls()
@@ -41,4 +43,9 @@ void FilterData_cls::ParseLine(std::istream& stream, const wxString& line)
 {
     items.ParseLine(line.ToStdWstring());
     ReadParameter(stream, line);
+}
+
+std::unique_ptr<ComFilterParamBase_cls> FilterData_cls::MakeAddCommand(FilterParamList_cls&, int32_t) const
+{
+    return nullptr;
 }

@@ -15,11 +15,13 @@
 // record's list pointing at its own items.
 #include <cstdint>
 #include <istream>
+#include <memory>
 
 #include <wx/string.h>
 
 #include "core/ConfItem.h"
 
+class ComFilterParamBase_cls;
 class FilterBase_cls;
 class FilterParamList_cls;
 
@@ -38,6 +40,9 @@ public:
     // Makes the kind's entry from this record (the entry copies it) and
     // inserts it into the list at the index, -1 appending. Answers the entry.
     virtual FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) = 0;
+    // The undo command that makes the entry again from a copy of this
+    // record at the index; null for a kind that has none yet.
+    virtual std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const;
     // Offered every line of the entry's block after the items.
     virtual void ReadParameter(std::istream& stream, const wxString& line) {}
 

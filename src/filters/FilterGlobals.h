@@ -52,6 +52,16 @@ public:
     // Whether a row bears the label; names read from a project must not
     // pair with another entry's row.
     virtual bool HasRow(const wxString& label) { return false; }
+    // Rows pair with entries by their label, the entry's FilterName: the
+    // full name would miss every renamed or loaded entry.
+    virtual void ClearRowSelection() {}
+    // Selects the row without selecting its entry back.
+    virtual void SelectFilterRow(const wxString& label, bool clearOthers) {}
+    virtual void RelayoutFilterRows() {}
+    virtual void RelabelFilterRow(const wxString& oldLabel, const wxString& newLabel) {}
+    // Opens the key-value dialog of the row, offset by (dx, dy) from the
+    // screen point (x, y).
+    virtual void EditFilterKeyValues(const wxString& label, int dx, int dy, int x, int y) {}
 };
 
 // The copy of the current render pass's camera that object previews read.

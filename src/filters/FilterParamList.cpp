@@ -10,6 +10,7 @@
 #include "core/DF3Seq.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
+#include "filters/FilterPanelHost.h"
 #include "filters/FilterWithParameter.h"
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
@@ -41,6 +42,21 @@ FilterParamList_cls::~FilterParamList_cls()
 {
     // Entries may still ask their list for its slot while they go.
     entries.clear();
+}
+
+void FilterParamList_cls::SetOwner(FilterPanelHost_cls* panel)
+{
+    ownerPanel = panel;
+    if (!panel) return;
+    panel->SetFilterList(this);
+    // Entries made before the panel existed (the start-up Volume) get their
+    // rows now, in list order.
+    for (size_t i = 0; i < entries.size(); ++i) {
+        FilterGUI_cls* row = entries[i]->GetRow();
+        wxWindow* open = row ? row->GetPanel() : nullptr;
+        if (!open || !panel->HasPanel(open)) entries[i]->OpenGUI(panel, static_cast<int32_t>(i));
+    }
+    panel->RelayoutRows();
 }
 
 FilterBase_cls* FilterParamList_cls::AddVolume(int32_t index, const PovVolumeData_cls* settings)

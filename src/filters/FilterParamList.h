@@ -41,7 +41,7 @@
 #include "filters/FilterBase.h"
 
 class DF3Seq_cls;
-class FilterPanels_cls;
+class FilterPanelHost_cls;
 class Parameter_cls;
 class PovVolumeData_cls;
 
@@ -56,8 +56,9 @@ public:
     FilterParamList_cls(const FilterParamList_cls&) = delete;
     FilterParamList_cls& operator=(const FilterParamList_cls&) = delete;
 
-    void SetOwner(FilterPanels_cls* panel) { ownerPanel = panel; }
-    FilterPanels_cls* GetOwner() const { return ownerPanel; }
+    // Stores the panel that shows the rows and registers the list with it.
+    void SetOwner(FilterPanelHost_cls* panel);
+    FilterPanelHost_cls* GetOwner() const { return ownerPanel; }
     // A Volume entry from the settings (none: defaults) at the index, -1 appending.
     FilterBase_cls* AddVolume(int32_t index, const PovVolumeData_cls* settings);
 
@@ -124,6 +125,50 @@ public:
     wxString GetIdOfName(const wxString& fullName);
     int32_t GetCount() const { return static_cast<int32_t>(entries.size()); }
     FilterBase_cls* GetAt(int32_t index);
+    // The next MakeUniqueId of the kind answers this id when no entry of the
+    // kind bears it: an entry brought back by undo keeps its former name.
+    void PreferIdOnce(int32_t kind, const wxString& id)
+    {
+        preferredKind = kind;
+        preferredId = id;
+    }
+    // Exchanges the entry at the index with its neighbour before (-1) or
+    // after (+1); nothing at either end.
+    void SwapNeighbour(int32_t index, int32_t direction);
+    // The swap, with the rows moved alike in the filter panel.
+    void SwapAndRefresh(int32_t index, int32_t direction);
+
+    // ---- recorded editing, selection and renaming (FilterParamListSelect.cpp)
+    // Pushes (remove, add back with the entry's settings) and runs it.
+    void DeleteEntry(FilterBase_cls* entry);
+    // Deletes the first selected entry of this list only.
+    void DeleteSelected();
+    // Moves the selected entry by one place as one undo step; nothing at
+    // either end or without a selection.
+    void MoveBy(int32_t offset);
+    // Item n of the entry with that full name receives the value; an unknown
+    // name changes nothing.
+    void SetConfBool(const wxString& fullName, int32_t item, bool value);
+    void SetConfInt(const wxString& fullName, int32_t item, int32_t value);
+    void SetConfFloat(const wxString& fullName, int32_t item, float value);
+
+    // Deselects every entry of all four slots and selects the row's entry.
+    void SelectEntry(FilterGUI_cls* row, bool keepOthers);
+    void SelectLast();
+    void SelectByName(const wxString& fullName, bool clearOthers, bool quiet);
+    void DeselectByName(const wxString& name) override;
+    FilterBase_cls* GetSelected();
+    int32_t GetSelectedIndex();
+    FilterGUI_cls* FindGUIByPanel(wxWindow* panel) override;
+    // Runs button k of the first row holding the control in that slot.
+    void OnGUIButton(wxWindow* control, int32_t k);
+    // The answer of the rename prompt applied to the entry: empty keeps the
+    // name, else it is made unique over all slots and becomes the
+    // FilterName; the full name stays.
+    void RenameEntry(FilterBase_cls* entry, const wxString& answer);
+    // Asks for the selected entry's new name ("Rename") and applies the answer.
+    void RenameSelected();
+
     // The name, with "@" appended as often as an entry of any slot or a
     // time-line row already bears it (as its full name or its FilterName).
     wxString MakeNameUnique(const wxString& name, const FilterBase_cls* ignore);
@@ -141,13 +186,17 @@ public:
 
 private:
     int32_t CurrentSceneFrame();
+    // Lets the filter panel lay its rows out again after rows came or went.
+    void RelayoutOwner();
     bool IsBlendOn();
     // Makes both scratch blocks hold n voxels.
     void PrepareScratch(size_t count);
 
     int32_t slotIndex;
+    int32_t preferredKind = kNoKind;
+    wxString preferredId;
     DF3Seq_cls* sequence;
-    FilterPanels_cls* ownerPanel = nullptr;
+    FilterPanelHost_cls* ownerPanel = nullptr;
     std::vector<uint8_t> scratch[2];
     size_t scratchCount = 0;
     int32_t nextBuffer = 0;

@@ -1,5 +1,7 @@
 #include "objects/PovFog.h"
 
+#include "filters/FilterCommands.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -66,4 +68,9 @@ double PovFog_cls::GetGLFogDistance()
     const double a = data.absorption.value;
     if (e == 0.0 && a == 0.0) return 9999.0;
     return 2.0 / std::max(e, a);
+}
+
+std::unique_ptr<ComFilterParamBase_cls> PovFogData_cls::MakeAddCommand(FilterParamList_cls& list, int32_t index) const
+{
+    return std::make_unique<ComFogParamAdd_cls>(&list, index, this);
 }

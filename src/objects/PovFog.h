@@ -20,6 +20,7 @@ public:
 
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
+    std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
     ConfItemFLOAT_cls emission;
     ConfItemFLOAT_cls absorption;

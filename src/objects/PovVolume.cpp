@@ -1,5 +1,7 @@
 #include "objects/PovVolume.h"
 
+#include "filters/FilterCommands.h"
+
 #include <memory>
 
 #include "filters/FilterGlobals.h"
@@ -48,4 +50,9 @@ PovVolume_cls::PovVolume_cls(FilterParamList_cls* list, const PovVolumeData_cls*
         const float* colour = kSlotColours[slot >= 0 && slot < 3 ? slot : 3];
         for (int c = 0; c < 3; ++c) data.monoColor.values[c] = colour[c];
     }
+}
+
+std::unique_ptr<ComFilterParamBase_cls> PovVolumeData_cls::MakeAddCommand(FilterParamList_cls& list, int32_t index) const
+{
+    return std::make_unique<ComVolumeParamAdd_cls>(&list, index, this);
 }

@@ -20,6 +20,7 @@ public:
 
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
+    std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
     ConfItemINT_cls color;       // -1 none, 0 own mono colour, 1-9 presets, 10 + k custom map k
     ConfItemFLOAT_cls emission;

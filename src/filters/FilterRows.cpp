@@ -1,0 +1,19 @@
+#include "filters/FilterRows.h"
+
+#include <memory>
+
+#include "filters/BlurGauss.h"
+#include "filters/BlurGaussGUI.h"
+#include "filters/FilterKindRegistry.h"
+#include "filters/FilterKinds.h"
+
+void RegisterFilterRows()
+{
+    for (int32_t kind = 0; kind < kFilterKindCount; ++kind)
+        RegisterFilterRowFactory(kind, [](FilterBase_cls& entry) { return std::make_unique<FilterGUI_cls>(&entry); });
+    RegisterFilterRowFactory(kKindBlurGauss, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        // A stand-in entry of the kind (tests) gets the header row.
+        if (auto* blur = dynamic_cast<BlurGauss_cls*>(&entry)) return std::make_unique<BlurGaussGUI_cls>(blur);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+}
