@@ -388,6 +388,30 @@ void LightSource(wxGraphicsContext& gc)
     Line(gc, 5.5, 12.7, 10.5, 12.7);
 }
 
+// A lamp shade pointing down with its cone of light, so a spot light stands
+// apart from the round bulb of the other light types.
+void SpotLight(wxGraphicsContext& gc)
+{
+    NoStroke(gc);
+    Fill(gc, wxColour(255, 235, 120));
+    wxGraphicsPath cone = gc.CreatePath();
+    cone.MoveToPoint(6, 7);
+    cone.AddLineToPoint(10, 7);
+    cone.AddLineToPoint(15, 15);
+    cone.AddLineToPoint(1, 15);
+    cone.CloseSubpath();
+    gc.FillPath(cone);
+    Stroke(gc, kInk, 1);
+    Fill(gc, wxColour(90, 90, 110));
+    wxGraphicsPath shade = gc.CreatePath();
+    shade.MoveToPoint(6.5, 1.5);
+    shade.AddLineToPoint(9.5, 1.5);
+    shade.AddLineToPoint(11.5, 7.5);
+    shade.AddLineToPoint(4.5, 7.5);
+    shade.CloseSubpath();
+    gc.DrawPath(shade);
+}
+
 void Tree(wxGraphicsContext& gc)
 {
     NoFill(gc);
@@ -671,7 +695,7 @@ int main(int argc, char** argv)
         {"Volume", Volume},         {"Preference", Preference},   {"Scene", Scene},
         {"Camera", Camera},         {"Pov", Pov},                 {"GL", GLPicture},
         {"StereoGram", StereoGram}, {"Texture", Texture},         {"Color", Color},
-        {"LightSource", LightSource}, {"Tree", Tree},             {"HSpot", HotSpot},
+        {"LightSource", LightSource}, {"SpotLight", SpotLight}, {"Tree", Tree},             {"HSpot", HotSpot},
         {"ImgSequence", ImgSequence}, {"Search", Search},
     };
     for (const auto& [name, glyph] : pictures) {
