@@ -33,12 +33,18 @@ LightSRC_cls::LightSRC_cls(wxWindow* ownerWindow) : owner(ownerWindow)
 }
 
 // The dialog is a child of the owner: the toolkit destroys it with the owner.
-LightSRC_cls::~LightSRC_cls() = default;
+// A list that goes first (a replaced link) empties the dialog, so no row
+// and no control is left pointing at it.
+LightSRC_cls::~LightSRC_cls()
+{
+    if (LightSRCGUI_cls* dialog = liveDialog.get()) dialog->DetachLights();
+}
 
 void LightSRC_cls::CreateGUI(wxWindow* parent)
 {
     const wxRect rect = GetSavedRect();
     lightDialog = new LightSRCGUI_cls(this, parent, rect.GetPosition(), rect.GetSize());
+    liveDialog = lightDialog;
     lightDialog->SetRectStore(GetRectStore());
     SetGUI(lightDialog);
     lightDialog->UpdateItemSelector();

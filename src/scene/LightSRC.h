@@ -30,11 +30,13 @@
 #include <cstdint>
 #include <deque>
 #include <istream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <wx/colour.h>
 #include <wx/string.h>
+#include <wx/weakref.h>
 
 #include "core/CommandHistory.h"
 #include "povray/PovSerialize.h"
@@ -77,6 +79,8 @@ public:
     void RemoveLightUndoable(int32_t index);
     // Moves on whenever the section is read; commands of an older reading do nothing.
     uint64_t GetReading() const { return reading; }
+    // Expires with the list: commands left in the history then do nothing.
+    std::weak_ptr<const int> GetLifeToken() const { return life; }
 
     wxString WriteConfig();
     void ReadConfig(std::istream& stream, const wxString& line);
@@ -103,21 +107,29 @@ private:
 
     wxWindow* owner;
     LightSRCGUI_cls* lightDialog = nullptr;
+    // Gone with the owner window, which usually goes first.
+    wxWeakRef<LightSRCGUI_cls> liveDialog;
     // Places keep their addresses (the dialog's rows point into them): edits
     // shift contents by assignment and grow or shrink at the end only.
     std::deque<LightSourceItem_cls> records;
     uint64_t reading = 0;
+    std::shared_ptr<const int> life = std::make_shared<const int>(0);
 };
 
 class ComLightParamBase_cls {
 public:
-    explicit ComLightParamBase_cls(LightSRC_cls* lights) : target(lights), reading(lights->GetReading()) {}
+    explicit ComLightParamBase_cls(LightSRC_cls* lights)
+        : target(lights), reading(lights->GetReading()), life(lights->GetLifeToken())
+    {
+    }
 
 protected:
-    bool SameReading() const { return target->GetReading() == reading; }
+    // The list still exists and has not been re-read since the command was made.
+    bool SameReading() const { return !life.expired() && target->GetReading() == reading; }
 
     LightSRC_cls* target;
     uint64_t reading;
+    std::weak_ptr<const int> life;
 };
 
 class ComLightParamAdd_cls : public CommandItem_cls, public ComLightParamBase_cls {

@@ -156,6 +156,12 @@ void LightSRCGUI_cls::OnItemInserted()
     BindSelectedPoint();
 }
 
+void LightSRCGUI_cls::DetachLights()
+{
+    lights = nullptr;
+    for (int32_t i = GetCount() - 1; i >= 0; --i) RemoveItem(i);
+}
+
 void LightSRCGUI_cls::OnRead()
 {
     ClampCurrent();
@@ -302,6 +308,7 @@ void LightSRCGUI_cls::RefreshIcons()
 
 void LightSRCGUI_cls::AddLight()
 {
+    if (!lights) return;
     CommandHistory_cls& history = GetCommandHistory();
     history.BeginBlock();
     lights->AddLightUndoable(GetCount(), LightSourceItem_cls());
@@ -313,7 +320,7 @@ void LightSRCGUI_cls::AddLight()
 
 void LightSRCGUI_cls::RemoveLight()
 {
-    if (GetCount() < 1) return;
+    if (GetCount() < 1 || !lights) return;
     CommandHistory_cls& history = GetCommandHistory();
     history.BeginBlock();
     const int32_t index = GetCurrentIndex();

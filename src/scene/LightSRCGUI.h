@@ -41,6 +41,8 @@ public:
     void BindSelectedPoint() override;
     void OnRead() override;
 
+    // The list goes before the dialog: every light is removed, rows included.
+    void DetachLights();
     void RefreshIcons();
     void UpdateVisibility();
     void RefreshColourButton();

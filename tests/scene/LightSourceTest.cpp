@@ -200,7 +200,9 @@ TEST_F(LightList, ReadingReplacesEveryLightWhateverTheCountSays)
         EXPECT_EQ(ValuesOf(written, "LightType="), c.types) << c.name;
         EXPECT_EQ(ValuesOf(written, "LightBeamRadius="), std::vector<std::string>(c.lights, "1")) << c.name;
         EXPECT_EQ(LightRows().size(), static_cast<size_t>(c.lights)) << c.name;
-        if (c.lights > 0) EXPECT_EQ(lights->GetLightParameter(0)->GetKeys()[0].values, (std::vector<double>{1, 2, 3, 4}));
+        if (c.lights > 0) {
+            EXPECT_EQ(lights->GetLightParameter(0)->GetKeys()[0].values, (std::vector<double>{1, 2, 3, 4})) << c.name;
+        }
     }
     ReadText(Section("1", {"LightSpotAngle=50\nLightAreaQuality=1\n"}));
     const std::string written = Text(*lights);
