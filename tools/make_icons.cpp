@@ -394,22 +394,10 @@ void SpotLight(wxGraphicsContext& gc)
 {
     NoStroke(gc);
     Fill(gc, wxColour(255, 235, 120));
-    wxGraphicsPath cone = gc.CreatePath();
-    cone.MoveToPoint(6, 7);
-    cone.AddLineToPoint(10, 7);
-    cone.AddLineToPoint(15, 15);
-    cone.AddLineToPoint(1, 15);
-    cone.CloseSubpath();
-    gc.FillPath(cone);
+    Polygon(gc, {{6, 7}, {10, 7}, {15, 15}, {1, 15}});
     Stroke(gc, kInk, 1);
     Fill(gc, wxColour(90, 90, 110));
-    wxGraphicsPath shade = gc.CreatePath();
-    shade.MoveToPoint(6.5, 1.5);
-    shade.AddLineToPoint(9.5, 1.5);
-    shade.AddLineToPoint(11.5, 7.5);
-    shade.AddLineToPoint(4.5, 7.5);
-    shade.CloseSubpath();
-    gc.DrawPath(shade);
+    Polygon(gc, {{6.5, 1.5}, {9.5, 1.5}, {11.5, 7.5}, {4.5, 7.5}});
 }
 
 void Tree(wxGraphicsContext& gc)

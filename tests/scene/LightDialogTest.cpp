@@ -56,18 +56,8 @@ protected:
     void PickColour(int red, int green, int blue, bool ok)
     {
         void* shown = GetColourDialogEX()->GetDialog()->GetHandle();
-        bool answered = false;
-        vxtest::ShowWithTimer(
-            [&] {
-                Press(LightSRCGUI_cls::kColourId);
-                return 0;
-            },
-            [&] {
-                answered = vxtest::FindShownColourDialog() == shown;
-                vxtest::ChooseNativeColour(shown, red, green, blue);
-                vxtest::RespondToNativeDialog(shown, ok ? vxtest::kGtkResponseOk : vxtest::kGtkResponseCancel);
-            },
-            [&] { vxtest::RespondToNativeDialog(shown, vxtest::kGtkResponseCancel); });
+        const bool answered =
+            vxtest::AnswerColourDialog(shown, [this] { Press(LightSRCGUI_cls::kColourId); }, red, green, blue, ok);
         EXPECT_TRUE(answered) << "the colour dialog was on screen";
         Flush();
     }
