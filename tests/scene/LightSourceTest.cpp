@@ -45,10 +45,11 @@ TEST_F(LightList, AnEmptyListWritesItsFrameAndTheRecordsWriteInRegistrationOrder
     EXPECT_EQ(Text(*lights), "--LightSource\nLIGHTSRC_NUM=0\n--FinishLightSource\n");
     LightSourceItem_cls record;
     EXPECT_EQ(record.ToText().utf8_string(),
-              "LightColor=1 1 1\nLightShadow=1\nLightFadeType=0\nLightSpotTarget=0\nLightSpotPos=0 0 0\n"
-              "LightFadeDistance=0.1\nLightType=0\nLightChildOfCamera=0\nLightArea=0\nLightObject=0\n"
-              "LightAreaSize=0.2\nLightAreaQuality=5\nLightAreaJitetr=0\nLightSpotAngle=35\nLightBeamRadius=1\n"
-              "LightObjectSize=0.01\nLightObjectEmission=1\n");
+              "LightColor=1.000000 1.000000 1.000000\nLightShadow=1\nLightFadeType=0\nLightSpotTarget=0\n"
+              "LightSpotPos=0.000000 0.000000 0.000000\nLightFadeDistance=0.100000\nLightType=0\n"
+              "LightChildOfCamera=0\nLightArea=0\nLightObject=0\nLightAreaSize=0.200000\nLightAreaQuality=5\n"
+              "LightAreaJitetr=0\nLightSpotAngle=35.000000\nLightBeamRadius=1.000000\nLightObjectSize=0.010000\n"
+              "LightObjectEmission=1.000000\n");
 }
 
 TEST_F(LightList, AddUndoRedoAndRemoveUndoMoveBothHalvesInOneStep)
@@ -105,7 +106,7 @@ TEST_F(LightList, RemovingTheMiddleOfThreeKeepsEachLightsOwnValues)
     Flush();
     const std::string after = Text(*lights);
     EXPECT_EQ(ValuesOf(after, "LightType="), (std::vector<std::string>{"0", "2"}));
-    EXPECT_EQ(ValuesOf(after, "LightSpotAngle="), (std::vector<std::string>{"20", "40"}));
+    EXPECT_EQ(ValuesOf(after, "LightSpotAngle="), (std::vector<std::string>{"20.000000", "40.000000"}));
     EXPECT_EQ(lights->GetLightParameter(1)->GetValue()[0], 3.0) << "parameters and records shift together";
     EXPECT_EQ(LightRows(), (std::vector<wxString>{"[Light]0", "[Light]1"}));
 
@@ -129,7 +130,8 @@ TEST_F(LightList, RecordsNameTheirOwnItemsAfterEveryShiftAlsoPastSixtyFour)
         ASSERT_TRUE(NamesOwnItems(record)) << i;
         // What the record writes is its own value.
         const std::string text = record.ToText().utf8_string();
-        EXPECT_NE(text.find("LightFadeDistance=" + std::to_string(static_cast<int>(record.fadeDistance.value)) + "\n"),
+        EXPECT_NE(text.find("LightFadeDistance=" + std::to_string(static_cast<int>(record.fadeDistance.value)) +
+                            ".000000\n"),
                   std::string::npos)
             << text;
     }
@@ -198,7 +200,7 @@ TEST_F(LightList, ReadingReplacesEveryLightWhateverTheCountSays)
         ASSERT_EQ(lights->GetRecordCount(), c.lights) << c.name;
         const std::string written = Text(*lights);
         EXPECT_EQ(ValuesOf(written, "LightType="), c.types) << c.name;
-        EXPECT_EQ(ValuesOf(written, "LightBeamRadius="), std::vector<std::string>(c.lights, "1")) << c.name;
+        EXPECT_EQ(ValuesOf(written, "LightBeamRadius="), std::vector<std::string>(c.lights, "1.000000")) << c.name;
         EXPECT_EQ(LightRows().size(), static_cast<size_t>(c.lights)) << c.name;
         if (c.lights > 0) {
             EXPECT_EQ(lights->GetLightParameter(0)->GetKeys()[0].values, (std::vector<double>{1, 2, 3, 4})) << c.name;
@@ -206,10 +208,10 @@ TEST_F(LightList, ReadingReplacesEveryLightWhateverTheCountSays)
     }
     ReadText(Section("1", {"LightSpotAngle=50\nLightAreaQuality=1\n"}));
     const std::string written = Text(*lights);
-    EXPECT_EQ(ValuesOf(written, "LightSpotAngle="), std::vector<std::string>{"50"});
+    EXPECT_EQ(ValuesOf(written, "LightSpotAngle="), std::vector<std::string>{"50.000000"});
     EXPECT_EQ(ValuesOf(written, "LightAreaQuality="), std::vector<std::string>{"2"})
         << "a quality below what POV-Ray takes is read as 2";
-    EXPECT_EQ(ValuesOf(written, "LightColor="), std::vector<std::string>{"1 1 1"});
+    EXPECT_EQ(ValuesOf(written, "LightColor="), std::vector<std::string>{"1.000000 1.000000 1.000000"});
 
     const std::string before = Text(*lights);
     EXPECT_EQ(ReadText("--LightSource\nNotACount=3\n"), "NotACount=3\n") << "no count line: the line is left";
