@@ -388,6 +388,18 @@ void LightSource(wxGraphicsContext& gc)
     Line(gc, 5.5, 12.7, 10.5, 12.7);
 }
 
+// A lamp shade pointing down with its cone of light, so a spot light stands
+// apart from the round bulb of the other light types.
+void SpotLight(wxGraphicsContext& gc)
+{
+    NoStroke(gc);
+    Fill(gc, wxColour(255, 235, 120));
+    Polygon(gc, {{6, 7}, {10, 7}, {15, 15}, {1, 15}});
+    Stroke(gc, kInk, 1);
+    Fill(gc, wxColour(90, 90, 110));
+    Polygon(gc, {{6.5, 1.5}, {9.5, 1.5}, {11.5, 7.5}, {4.5, 7.5}});
+}
+
 void Tree(wxGraphicsContext& gc)
 {
     NoFill(gc);
@@ -671,7 +683,7 @@ int main(int argc, char** argv)
         {"Volume", Volume},         {"Preference", Preference},   {"Scene", Scene},
         {"Camera", Camera},         {"Pov", Pov},                 {"GL", GLPicture},
         {"StereoGram", StereoGram}, {"Texture", Texture},         {"Color", Color},
-        {"LightSource", LightSource}, {"Tree", Tree},             {"HSpot", HotSpot},
+        {"LightSource", LightSource}, {"SpotLight", SpotLight}, {"Tree", Tree},             {"HSpot", HotSpot},
         {"ImgSequence", ImgSequence}, {"Search", Search},
     };
     for (const auto& [name, glyph] : pictures) {

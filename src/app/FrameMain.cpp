@@ -675,6 +675,7 @@ bool FrameMain_cls::LoadProject(const wxString& path)
         core->ReadToolTipLine(line);
         views->ReadConfig(stream, line);
         stereo->ReadConfig(stream, line);
+        core->GetLights().ReadConfig(stream, line);
     }
     views->UpdateCheckBoxes();
     panelLayout.value = std::min<uint32_t>(panelLayout.value, 4);

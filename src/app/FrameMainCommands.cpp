@@ -373,7 +373,7 @@ void FrameMain_cls::OnCustomColor(wxCommandEvent&)
     colours->ShowGUI(this);
     if (CustomColorView_cls* view = colours->GetView()) view->UpdateFromData(false);
 }
-void FrameMain_cls::OnLightPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnLightPreference(wxCommandEvent&) { core->GetLights().ShowDialog(this); }
 void FrameMain_cls::OnTreePreference(wxCommandEvent&) { core->GetTreeRule().ShowGUI(this); }
 void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) {}
 void FrameMain_cls::OnHelp(wxCommandEvent&) {}

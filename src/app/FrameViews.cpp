@@ -5,7 +5,9 @@
 #include <wx/menu.h>
 #include <wx/sizer.h>
 
+#include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
+#include "app/FrameLights.h"
 #include "app/CameraLinks.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
@@ -19,8 +21,10 @@
 #include "filters/FilterWithParameter.h"
 #include "scene/CameraPathCtrl.h"
 #include "scene/CameraPathGLGUI.h"
+#include "scene/LightSRC.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
+#include "view/Gizmo.h"
 #include "view/MouseState.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
@@ -384,6 +388,55 @@ bool FrameViews_cls::GetGizmoStart(Parameter_cls& parameter, double time, double
     return core.GetLights().GetGizmoStart(parameter, time, position) ||
            core.GetHotSpots().GetGizmoStart(parameter, time, position);
 }
+
+LightSRC_cls* FrameViews_cls::GetLightList()
+{
+    Main_cls* core = frame->GetCore();
+    return core ? core->GetLights().GetList() : nullptr;
+}
+
+int FrameViews_cls::GetLightArrays(float* positions, float* colours, float* linearFade, float* quadraticFade)
+{
+    if (LightSRC_cls* lights = GetLightList()) return lights->GetLightArrays(positions, colours, linearFade, quadraticFade);
+    return ViewHost_cls::GetLightArrays(positions, colours, linearFade, quadraticFade);
+}
+
+void FrameViews_cls::GetFirstLightPosition(double* point, double time)
+{
+    if (LightSRC_cls* lights = GetLightList()) lights->GetFirstLightPosition(point, time);
+}
+
+void FrameViews_cls::SetLightParentCamera(const CameraRecord_cls& record)
+{
+    if (LightSRC_cls* lights = GetLightList()) lights->SetParentCamera(record);
+}
+
+void FrameViews_cls::SetupGLLight(int glLight, int index, const float* position, const float* colour)
+{
+    if (LightSRC_cls* lights = GetLightList()) lights->SetupGLLights(glLight, index, position, colour);
+}
+
+void FrameViews_cls::DrawLights(double size, const CameraRecord_cls& view)
+{
+    constexpr int kLightDrawMode = 3;
+    if (LightSRC_cls* lights = GetLightList()) lights->DrawGL(kLightDrawMode, size, view);
+}
+
+void FrameViews_cls::DrawActiveGizmo(MainGLCanvas_cls& view, double)
+{
+    constexpr double kLightGizmoScale = 0.03;
+    LightSRC_cls* lights = GetLightList();
+    Parameter_cls* parameter = GetActiveParameter();
+    if (!lights || !parameter || parameter->GetName() != wxT("Light")) return;
+    const int32_t index = lights->FirstSelectedIndex();
+    if (index < 0) return;
+    const GizmoEditState& state = GetViewState().gizmo;
+    double delta[3];
+    for (int i = 0; i < 3; ++i) delta[i] = state.position[i] - state.previous[i];
+    lights->DrawGizmo(view.GetGizmo(0), delta, kLightGizmoScale, index);
+}
+
+bool FrameViews_cls::IsParameterSelected(const wxString& label) { return IsTimeLineRowActive(*frame, label); }
 
 wxString FrameViews_cls::GetCommandLabel(int id)
 {

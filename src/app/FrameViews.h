@@ -25,6 +25,7 @@
 #include "view/ViewHost.h"
 
 class FrameMain_cls;
+class LightSRC_cls;
 class GLCanvasCtrl_cls;
 class MainGLCanvas_cls;
 class MouseBindings_cls;
@@ -108,6 +109,15 @@ public:
     int GetSelectedLight() override;
     void LightDeltaToCameraFrame(int index, double* delta) override;
     bool GetGizmoStart(Parameter_cls& parameter, double time, double* position) override;
+    // The lights of the core's light list.
+    int GetLightArrays(float* positions, float* colours, float* linearFade, float* quadraticFade) override;
+    void GetFirstLightPosition(double* point, double time) override;
+    void SetLightParentCamera(const CameraRecord_cls& record) override;
+    void SetupGLLight(int glLight, int index, const float* position, const float* colour) override;
+    void DrawLights(double size, const CameraRecord_cls& view) override;
+    // The manipulator of the selected light while a "Light" row is active.
+    void DrawActiveGizmo(MainGLCanvas_cls& view, double distance) override;
+    bool IsParameterSelected(const wxString& label) override;
     // The shortcut table's menu text: the command's label, a tab and its key.
     wxString GetCommandLabel(int id) override;
     void ShowPrimitiveMenu(int screenX, int screenY) override;
@@ -118,6 +128,9 @@ public:
     static std::unique_ptr<wxMenu> CopyMenuItems(const wxMenu& source);
 
 private:
+    // Null without a light list.
+    LightSRC_cls* GetLightList();
+
     FrameMain_cls* frame;
     // Panels 0-3, children of the window's views place.
     std::array<GLCanvasCtrl_cls*, 4> panels{};

@@ -14,6 +14,7 @@
 #include <wx/utils.h>
 
 #include "animation/AnimationContext.h"
+#include "app/FrameLights.h"
 #include "app/FrameMain.h"
 #include "app/Scene.h"
 #include "core/DF3Seq.h"
@@ -193,6 +194,7 @@ Main_cls::Main_cls()
 
     // The program starts with one white light and one custom colour map,
     // each an undoable step like the dialogs' own add buttons.
+    SetLights(std::make_unique<FrameLights_cls>(*frame));
     lights->AddDefaultLight();
     customColours->AddNewItem();
 

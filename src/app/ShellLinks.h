@@ -28,6 +28,7 @@
 class CameraPathCtrl_cls;
 class CameraRecord_cls;
 class CameraStereoLink_cls;
+class LightSRC_cls;
 class Parameter_cls;
 class Preference_cls;
 class ViewCamera_cls;
@@ -199,6 +200,10 @@ public:
     // Where the manipulator of the selected light starts a drag, when the
     // parameter is the lights'; false otherwise.
     virtual bool GetGizmoStart(const Parameter_cls& parameter, double time, double* position) { return false; }
+    // The light list itself (views, scene writer, tests); null without one.
+    virtual LightSRC_cls* GetList() { return nullptr; }
+    // The "--LightSource" section.
+    virtual wxString WriteConfig() { return wxString(); }
 };
 
 // The hot spots.

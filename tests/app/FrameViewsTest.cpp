@@ -17,6 +17,7 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "scene/LightSRC.h"
 #include "core/DF3SeqCtrl.h"
 #include "animation/SceneTimeLinks.h"
 #include "support/EventLoop.h"
@@ -342,6 +343,32 @@ TEST_F(CoreTest, APickOfNothingClearsTheTimeLineSelection)
     data->SetTimeLineGUI(kept);
     EXPECT_EQ(rows.selected, std::vector<wxString>{wxString()});
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(2), wxT(" 2 Nothing 0"));
+}
+
+// The views are lit by the core's light list, and a pick of a light makes
+// its row the active one.
+TEST_F(CoreTest, TheViewsAreLitByTheLightListAndPickItsLights)
+{
+    auto* views = dynamic_cast<FrameViews_cls*>(&frame->GetViews());
+    ASSERT_NE(views, nullptr);
+    LightSRC_cls* lights = core->GetLights().GetList();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_EQ(lights->GetCount(), 1) << "the start-up light";
+    float positions[4 * 64], colours[4 * 64], linear[64], quadratic[64];
+    ASSERT_EQ(views->GetLightArrays(positions, colours, linear, quadratic), 1);
+    EXPECT_EQ(std::vector<float>(positions, positions + 4), (std::vector<float>{1.2f, 1.2f, 1.2f, 1.0f}));
+    EXPECT_FLOAT_EQ(colours[0], 1.2f);
+
+    double offset[3] = {0, 0, 0};
+    views->GetFirstLightPosition(offset, 0.0);
+    EXPECT_LT(offset[0], 0.0) << "the shading offset points away from the light";
+
+    views->SelectPickedLight(0);
+    Flush();
+    EXPECT_TRUE(views->IsParameterSelected(wxT("[Light]0")));
+    EXPECT_EQ(views->GetSelectedLight(), 0);
+    views->SelectPickedLight(7);
+    EXPECT_EQ(views->GetSelectedLight(), 0) << "a pick past the list changes nothing";
 }
 
 } // namespace

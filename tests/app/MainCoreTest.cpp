@@ -21,6 +21,7 @@
 #include "filters/FilterParamList.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
+#include "scene/LightSRC.h"
 #include "support/Df3Fixture.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/ChannelDialog.h"
@@ -103,6 +104,17 @@ TEST_F(CoreTest, StartUpWiresTheWindowAndTheSharedModels)
     EXPECT_EQ(colours->GetCount(), 1);
     EXPECT_TRUE(GetCommandHistory().Undo());
     EXPECT_EQ(colours->GetCount(), 0);
+
+    // One white light before it, with its row, also one undoable step that
+    // takes both halves of the light.
+    LightSRC_cls* lights = core->GetLights().GetList();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_EQ(lights->GetCount(), 1);
+    EXPECT_EQ(lights->GetLightColour(0), wxColour(255, 255, 255));
+    EXPECT_NE(core->GetLights().WriteConfig().Find(wxT("\nLIGHTSRC_NUM=1\n")), wxNOT_FOUND);
+    EXPECT_TRUE(GetCommandHistory().Undo());
+    EXPECT_EQ(lights->GetCount(), 0);
+    EXPECT_EQ(lights->GetRecordCount(), 0);
     EXPECT_FALSE(GetCommandHistory().Undo());
 
     EXPECT_TRUE(core->GetToolTipItem().flag);

@@ -263,6 +263,9 @@ TEST_F(CoreTest, WindowIsBuiltWithItsPlacesAndPages)
 
 TEST_F(CoreTest, TimeLinePaneIsFittedToItsRowsButNeverAbove120Pixels)
 {
+    // The rows of the fixed parameters only: the start-up light's row goes
+    // with its list.
+    core->SetLights(nullptr);
     frame->Show();
     Flush();
     wxSplitterWindow* splitter = frame->GetSplitter();

@@ -119,18 +119,7 @@ protected:
     void PickMonoColour(int red, int green, int blue, bool ok)
     {
         void* shown = GetColourDialogEX()->GetDialog()->GetHandle();
-        bool answered = false;
-        vxtest::ShowWithTimer(
-            [&] {
-                ClickColourBar();
-                return 0;
-            },
-            [&] {
-                answered = vxtest::FindShownColourDialog() == shown;
-                vxtest::ChooseNativeColour(shown, red, green, blue);
-                vxtest::RespondToNativeDialog(shown, ok ? vxtest::kGtkResponseOk : vxtest::kGtkResponseCancel);
-            },
-            [&] { vxtest::RespondToNativeDialog(shown, vxtest::kGtkResponseCancel); });
+        const bool answered = vxtest::AnswerColourDialog(shown, [this] { ClickColourBar(); }, red, green, blue, ok);
         EXPECT_TRUE(answered) << "the colour dialog was on screen";
         vxtest::Flush();
     }

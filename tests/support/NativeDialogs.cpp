@@ -94,4 +94,21 @@ int ShowWithTimer(const std::function<int()>& show, const std::function<void()>&
     return result;
 }
 
+bool AnswerColourDialog(void* shown, const std::function<void()>& open, int red, int green, int blue, bool ok)
+{
+    bool answered = false;
+    ShowWithTimer(
+        [&] {
+            open();
+            return 0;
+        },
+        [&] {
+            answered = FindShownColourDialog() == shown;
+            ChooseNativeColour(shown, red, green, blue);
+            RespondToNativeDialog(shown, ok ? kGtkResponseOk : kGtkResponseCancel);
+        },
+        [&] { RespondToNativeDialog(shown, kGtkResponseCancel); });
+    return answered;
+}
+
 } // namespace vxtest

@@ -28,4 +28,9 @@ void* FindShownColourDialog();
 int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
                   const std::function<void()>& giveUp);
 
+// Runs `open` (which shows the colour dialog whose GTK widget is `shown`),
+// puts the colour into the dialog and answers OK, or Cancel when `ok` is
+// false; true when that dialog was the one on screen.
+bool AnswerColourDialog(void* shown, const std::function<void()>& open, int red, int green, int blue, bool ok);
+
 } // namespace vxtest

@@ -1,0 +1,7 @@
+#include "povray/LightSphereText.h"
+
+std::string& LightSphereText()
+{
+    static std::string text;
+    return text;
+}
