@@ -45,13 +45,11 @@ void Post(wxWindow* frame, int id)
 
 TEST_F(CoreTest, TheWindowHoldsFourViewsAndTheExtraWindowTheFifth)
 {
-    wxWindow* viewArea = frame->FindWindow(wxT("views"));
-    ASSERT_NE(viewArea, nullptr);
     const int modes[4] = {0, 6, 1, 3};
     for (int i = 0; i < 4; ++i) {
         GLCanvasCtrl_cls* panel = frame->GetCanvasPanel(i);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->GetParent(), viewArea);
+        EXPECT_EQ(panel->GetGrandParent()->GetGrandParent(), frame->GetPreviewArea());
         EXPECT_EQ(frame->GetCanvas(i)->GetViewMode(), modes[i]);
         EXPECT_EQ(frame->GetCanvas(i)->GetHost()->GetCommandWindow(), frame);
     }
