@@ -17,6 +17,8 @@
 #include "app/PreviewPanel.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterParamList.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "view/GLCanvasCtrl.h"
