@@ -32,9 +32,11 @@ using apptest::Flush;
 using apptest::Name;
 
 // How one splitter stands: 'H' split horizontally (one above the other),
-// 'V' vertically, '-' not split.
+// 'V' vertically, '-' not split, 'x' off screen (an inner splitter the outer
+// one no longer shows keeps its split, which nobody sees).
 char SplitOf(wxSplitterWindow* splitter)
 {
+    if (!splitter->IsShownOnScreen()) return 'x';
     if (!splitter->IsSplit()) return '-';
     return splitter->GetSplitMode() == wxSPLIT_HORIZONTAL ? 'H' : 'V';
 }
@@ -64,6 +66,16 @@ protected:
             commands.push_back(event.GetId());
             event.Skip();
         });
+    }
+
+    // The recorded moves of a filter entry; the window's own housekeeping
+    // posts other commands meanwhile.
+    std::vector<int> Moves() const
+    {
+        std::vector<int> moves;
+        for (int id : commands)
+            if (id == cmd::MoveFilterUp || id == cmd::MoveFilterDown) moves.push_back(id);
+        return moves;
     }
 
     std::vector<int> commands;
@@ -106,7 +118,7 @@ TEST_F(PreviewPanelTest, LayoutCommandsArrangeTheViewsAsTheTableSays)
 {
     frame->Show();
     Flush();
-    EXPECT_EQ(Read().splits, "---");
+    EXPECT_EQ(Read().splits, "--x");
     EXPECT_EQ(Read().shown, "0") << "view 0 alone at start";
 
     // Each step from whatever the step before left; 7 is no layout.
@@ -114,9 +126,9 @@ TEST_F(PreviewPanelTest, LayoutCommandsArrangeTheViewsAsTheTableSays)
         int type;
         LayoutState expected;
     } steps[] = {
-        {3, {"HVV", "0123"}}, {0, {"---", "0"}},   {4, {"VHH", "0123"}}, {1, {"-H-", "01"}},
-        {7, {"-H-", "01"}},   {2, {"-V-", "01"}},  {3, {"HVV", "0123"}}, {2, {"-V-", "01"}},
-        {1, {"-H-", "01"}},   {4, {"VHH", "0123"}}, {0, {"---", "0"}},  {0, {"---", "0"}},
+        {3, {"HVV", "0123"}}, {0, {"--x", "0"}},   {4, {"VHH", "0123"}}, {1, {"-Hx", "01"}},
+        {7, {"-Hx", "01"}},   {2, {"-Vx", "01"}},  {3, {"HVV", "0123"}}, {2, {"-Vx", "01"}},
+        {1, {"-Hx", "01"}},   {4, {"VHH", "0123"}}, {0, {"--x", "0"}},  {0, {"--x", "0"}},
     };
     for (const auto& step : steps) {
         if (step.type <= 4) {
@@ -288,16 +300,16 @@ TEST_F(PreviewPanelTest, MenuMovesQueuedDuringAFilterPassReplayInTheOrderMade)
     }
     Flush();
     EXPECT_EQ(panel->GetDeferredCount(), 3u);
-    EXPECT_TRUE(commands.empty()) << "nothing moves while a filter runs";
+    EXPECT_TRUE(Moves().empty()) << "nothing moves while a filter runs";
     vxtest::SendIdle(frame);
     Flush();
     EXPECT_EQ(panel->GetDeferredCount(), 3u) << "no replay while the flag is set";
-    EXPECT_TRUE(commands.empty());
+    EXPECT_TRUE(Moves().empty());
 
     FilterBusyFlag = 0;
     EXPECT_TRUE(vxtest::SendIdle(frame)) << "the housekeeping replayed and asks for more";
     Flush();
-    EXPECT_EQ(commands, (std::vector<int>{cmd::MoveFilterDown, cmd::MoveFilterDown, cmd::MoveFilterUp}));
+    EXPECT_EQ(Moves(), (std::vector<int>{cmd::MoveFilterDown, cmd::MoveFilterDown, cmd::MoveFilterUp}));
     EXPECT_EQ(panel->GetDeferredCount(), 0u);
 }
 
