@@ -16,6 +16,7 @@
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
 #include "app/Preference.h"
+#include "app/PreviewPanel.h"
 #include "app/ShortcutManager.h"
 #include "core/DF3SeqCtrl.h"
 #include "animation/SceneTimeLinks.h"
@@ -49,7 +50,7 @@ TEST_F(CoreTest, TheWindowHoldsFourViewsAndTheExtraWindowTheFifth)
     for (int i = 0; i < 4; ++i) {
         GLCanvasCtrl_cls* panel = frame->GetCanvasPanel(i);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->GetGrandParent()->GetGrandParent(), frame->GetPreviewArea());
+        EXPECT_EQ(panel->GetGrandParent()->GetParent(), frame->GetPreviewPanel());
         EXPECT_EQ(frame->GetCanvas(i)->GetViewMode(), modes[i]);
         EXPECT_EQ(frame->GetCanvas(i)->GetHost()->GetCommandWindow(), frame);
     }
@@ -80,6 +81,8 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
         view->showGrid.flag = view->showBox.flag = view->showWire.flag = view->showItems.flag = false;
     }
     frame->Show();
+    // View 0 stands alone at start; the four-view layout shows the others.
+    Post(frame, cmd::PanelLayoutFirst + 3);
     Post(frame, cmd::ExtraPanel);
     // The extra window opens at the screen's corner, over the main views;
     // pixels read under it would be its own. It goes to the lower right,
