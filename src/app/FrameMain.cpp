@@ -24,11 +24,14 @@
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
 #include "app/ControlPanel.h"
+#include "app/FilterPanelPain.h"
+#include "app/FilterPanels.h"
 #include "app/FrameCameraPaths.h"
 #include "app/FrameViews.h"
 #include "app/FrameMainInitializer.h"
 #include "app/Main.h"
 #include "app/Preference.h"
+#include "app/PreviewPanel.h"
 #include "app/ShortcutManager.h"
 #include "animation/ParametersPanelList.h"
 #include "app/DF3SeqGUI.h"
@@ -130,7 +133,6 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     CreatePreviewArea();
-    CreateViews();
     timeLinePane = CreateTimeLinePane(dataController->GetOwnerWindow());
     LinkInputsTabChains({simBoxPage, playPage});
 
@@ -154,7 +156,13 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     bar->PushStatusText(wxT("field_1"), 1);
     bar->PushStatusText(wxT("field_2"), 2);
 
-    if (auto* slot0 = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0))) slot0->AddVolume(-1, nullptr);
+    if (auto* slot0 = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0))) {
+        slot0->AddVolume(-1, nullptr);
+        if (FilterPanels_cls* panel = controlArea->GetSlotPanel(0)) {
+            panel->RebuildSizer();
+            panel->RelayoutRows();
+        }
+    }
 
     CreateExtraWindow();
     views->CreateMouseStates(*preferences);
@@ -172,11 +180,18 @@ FrameMain_cls::~FrameMain_cls()
     // first, with the window still whole around them.
     views.reset();
     frameViews = nullptr;
+    // The filter lists outlive the panels that show their rows: they stop
+    // telling them about rows before the panels go.
+    for (int32_t slot = 0; dataController && slot < DF3SeqCtrl_cls::kSlotCount; ++slot)
+        if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(slot)))
+            list->SetOwner(nullptr);
     // The splitter with the pages and the time line, and the
     // control panel, go before the models they show.
     delete splitter;
     splitter = nullptr;
-    previewArea = viewArea = nullptr;
+    previewArea = nullptr;
+    previewPanel = nullptr;
+    controlArea = nullptr;
     filterNotebook = nullptr;
     timeLinePane = nullptr;
     controlPanel = nullptr;
@@ -265,29 +280,28 @@ void FrameMain_cls::CreatePreviewRenderers()
 
 void FrameMain_cls::CreatePreviewArea()
 {
-    previewArea = new wxPanel(splitter, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                              wxT("preview"));
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
+    previewPanel = new PreviewPanel_cls(splitter, this);
+    previewArea = previewPanel;
+    controlArea = previewPanel->GetControlArea();
+    filterNotebook = controlArea->GetUpperNotebook();
+    SetFilterPanelArea(std::make_unique<FilterPanelPainLink_cls>(controlArea));
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot)
+        if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(slot)))
+            list->SetOwner(controlArea->GetSlotPanel(slot));
+}
 
-    viewArea = new wxPanel(previewArea, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL,
-                           wxT("views"));
-    viewArea->SetBackgroundColour(wxColour(64, 64, 64));
-    viewArea->SetSizer(new wxBoxSizer(wxVERTICAL));
-    row->Add(viewArea, 1, wxEXPAND);
-
-    filterNotebook = new wxNotebook(previewArea, 9001, wxDefaultPosition, wxDefaultSize, 0, wxT("filters"));
+void FrameMain_cls::BuildInputPages(wxNotebook* notebook)
+{
+    // Each builder fills a plain page whose sizer the inputs go into.
     auto page = [&](const wxString& name) {
-        auto* panel = new wxPanel(filterNotebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
+        auto* panel = new wxPanel(notebook, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL, name);
         panel->SetSizer(new wxBoxSizer(wxVERTICAL));
-        filterNotebook->AddPage(panel, name);
+        notebook->AddPage(panel, wxGetTranslation(name), false);
         return panel;
     };
     BuildSimBoxPage(page(wxT("Sim. Box")));
     BuildPlayPage(page(wxT("Play")));
     BuildDownSizePage(page(wxT("Down Size")));
-    for (int slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) page(wxString::Format(wxT("Data%d"), slot));
-    row->Add(filterNotebook, 0, wxEXPAND);
-    previewArea->SetSizer(row);
 }
 
 void FrameMain_cls::CreateStereoSettings()
@@ -295,11 +309,11 @@ void FrameMain_cls::CreateStereoSettings()
     SetStereo(std::make_unique<FrameStereo_cls>(this));
 }
 
-void FrameMain_cls::CreateViews()
+void FrameMain_cls::CreateViews(const std::array<wxWindow*, 4>& parents)
 {
     InitCanvasShared(dataController.get(), dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0)));
     auto link = std::make_unique<FrameViews_cls>(this);
-    link->CreateMainViews(viewArea);
+    link->CreateMainViews(parents);
     SetViews(std::move(link));
 }
 
@@ -516,8 +530,10 @@ void FrameMain_cls::ShowFrameFileName()
 void FrameMain_cls::SetPanelLayout(int32_t layout)
 {
     panelLayout.value = static_cast<uint32_t>(std::clamp(layout, 0, 4));
-    views->SetLayout(static_cast<int32_t>(panelLayout.value));
-    if (previewArea) wxPostEvent(previewArea, wxSizeEvent(previewArea->GetSize()));
+    if (previewPanel) {
+        previewPanel->SetLayout(static_cast<int32_t>(panelLayout.value));
+        wxPostEvent(previewPanel, wxSizeEvent(previewPanel->GetSize()));
+    }
 }
 
 void FrameMain_cls::FitTimeLinePane(bool force)

@@ -12,14 +12,15 @@
 // be checked against them.
 //
 // Layout, top to bottom: the menu bar (built by FrameMainInitializer02_cls),
-// a splitter with the preview area above and the time-line pane below, the
-// control-panel row, and the status bar. The preview area holds the views'
-// place on the left and the filter-panel area's notebook on the right, whose
-// first pages are the window's own input pages "Sim. Box" (the data box),
-// "Play" (play range, interval, frame period) and "Down Size" (the two
-// reduction settings), each bound to its variables. Each place is made by
-// one function (Create... below), so the part that owns it replaces only
-// that function.
+// a splitter with the preview panel above and the time-line pane below, the
+// control-panel row, and the status bar. The preview panel (PreviewPanel_cls)
+// holds the four views on the left and the control column on the right,
+// whose upper notebook carries the window's own input pages "Sim. Box" (the
+// data box), "Play" (play range, interval, frame period) and "Down Size" (the
+// two reduction settings), each bound to its variables, and whose lower
+// notebook one filter panel per data slot. Each place is made by one
+// function (Create... below), so the part that owns it replaces only that
+// function.
 //
 // The window owns the data controller (the four data slots), the keyboard
 // shortcuts, the preferences and the preview settings, and holds the camera
@@ -42,6 +43,7 @@
 // starts with the local time "hh:mm:ss"); the same text twice changes
 // nothing, and popping once returns to the field's text from before.
 // GUI thread only.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -59,6 +61,7 @@
 
 class DF3SeqCtrl_cls;
 class DrawingBoxNode_cls;
+class FilterPanelPain_cls;
 class FrameTextureGL_cls;
 class FrameViews_cls;
 class GLCanvasCtrl_cls;
@@ -67,6 +70,7 @@ class Main_cls;
 class MainGLCanvas_cls;
 class MultiNumericalInputsPanel_cls;
 class Preference_cls;
+class PreviewPanel_cls;
 class PreviewProperty_cls;
 class PreviewVolumeDrawer_cls;
 class SceneTime_cls;
@@ -99,12 +103,12 @@ public:
 
     // ---- the window's places (children; valid while the window exists)
     wxSplitterWindow* GetSplitter() const { return splitter; }
-    // Above the time line: the views' place and the filter-panel area.
+    // Above the time line: the views and the control column.
     wxPanel* GetPreviewArea() const { return previewArea; }
-    // The views' place: an empty panel with a vertical box sizer.
-    wxPanel* GetViewArea() const { return viewArea; }
-    // The filter-panel area's notebook: "Sim. Box", "Play", "Down Size",
-    // then one page per data slot, "Data0".."Data3".
+    PreviewPanel_cls* GetPreviewPanel() const { return previewPanel; }
+    // The control column with its two notebooks.
+    FilterPanelPain_cls* GetControlArea() const { return controlArea; }
+    // The control column's upper notebook: "Sim. Box", "Play", "Down Size".
     wxNotebook* GetFilterNotebook() const { return filterNotebook; }
     wxWindow* GetTimeLinePane() const { return timeLinePane; }
     wxWindow* GetControlPanelWindow() const { return controlPanelWindow; }
@@ -348,6 +352,9 @@ public:
 private:
     friend class FrameMainInitializer01_cls;
     friend class FrameMainInitializer02_cls;
+    // They build the views and the input pages into their own windows.
+    friend class PreviewPanel_cls;
+    friend class FilterPanelPain_cls;
 
     // ---- construction steps, each the place of one part of the window
     void ReadShortcutBlock();
@@ -359,11 +366,13 @@ private:
     // frames' OpenGL textures, made with view 0's context; the drawing
     // renderers join them here.
     void CreatePreviewRenderers();
-    // The preview area: the views' place and the filter-panel notebook with
-    // the input pages.
+    // The preview panel with the views and the control column; each data
+    // slot's filter list gets its panel.
     void CreatePreviewArea();
-    // The four views of the main window, built into the views' place.
-    void CreateViews();
+    // The four views of the main window, each into its parent window.
+    void CreateViews(const std::array<wxWindow*, 4>& parents);
+    // "Sim. Box", "Play" and "Down Size" as pages of the notebook.
+    void BuildInputPages(wxNotebook* notebook);
     wxWindow* CreateTimeLinePane(wxWindow* parent);
     wxWindow* CreateControlPanel(wxWindow* parent);
     // The hidden extra window with view 4.
@@ -415,7 +424,8 @@ private:
 
     wxSplitterWindow* splitter = nullptr;
     wxPanel* previewArea = nullptr;
-    wxPanel* viewArea = nullptr;
+    PreviewPanel_cls* previewPanel = nullptr;
+    FilterPanelPain_cls* controlArea = nullptr;
     wxNotebook* filterNotebook = nullptr;
     wxWindow* timeLinePane = nullptr;
     wxWindow* controlPanelWindow = nullptr;

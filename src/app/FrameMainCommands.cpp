@@ -5,12 +5,13 @@
 // the window yet (menus, views, dialogs, POV-Ray, the project file) does
 // nothing; the binding stays as it is when that part fills it in.
 #include <wx/intl.h>
-#include <wx/notebook.h>
 #include <wx/tooltip.h>
 
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/FilterPanelPain.h"
+#include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "app/Preference.h"
@@ -316,7 +317,11 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
 }
 void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
 void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&) {}
-void FrameMain_cls::OnMoveFilter(wxCommandEvent&) {}
+void FrameMain_cls::OnMoveFilter(wxCommandEvent& event)
+{
+    if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams()))
+        list->MoveBy(event.GetId() == cmd::MoveFilterUp ? -1 : 1);
+}
 
 // ---- POV-Ray commands
 
@@ -363,8 +368,8 @@ void FrameMain_cls::OnTexture(wxCommandEvent&)
     if (!texture) return;
     texture->RefreshColorChoice();
     texture->SetTarget(texture->GetTarget(), texture->GetTargetName(), nullptr);
-    wxNotebook* pages = GetFilterNotebook();
-    texture->ShowGUI(pages ? pages->GetPage(3) : this);
+    FilterPanels_cls* slotPanel = controlArea ? controlArea->GetSlotPanel(0) : nullptr;
+    texture->ShowGUI(slotPanel ? static_cast<wxWindow*>(slotPanel) : this);
 }
 void FrameMain_cls::OnCustomColor(wxCommandEvent&)
 {

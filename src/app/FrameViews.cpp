@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <wx/menu.h>
-#include <wx/sizer.h>
 
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
@@ -53,18 +52,14 @@ FrameViews_cls::~FrameViews_cls()
     }
 }
 
-void FrameViews_cls::CreateMainViews(wxWindow* viewArea)
+void FrameViews_cls::CreateMainViews(const std::array<wxWindow*, 4>& parents)
 {
-    auto* grid = new wxGridSizer(2, 2, 0, 0);
     for (int i = 0; i < kMainViewCount; ++i) {
-        panels[static_cast<std::size_t>(i)] = new GLCanvasCtrl_cls(
-            viewArea, this, wxWANTS_CHARS, wxString::Format(wxT("panel%d"), i), nullptr, i, kInitialModes[i]);
-        grid->Add(panels[static_cast<std::size_t>(i)], 1, wxEXPAND);
+        const long style = i == 3 ? wxWANTS_CHARS | wxNO_BORDER | wxCLIP_CHILDREN : wxWANTS_CHARS;
+        panels[static_cast<std::size_t>(i)] =
+            new GLCanvasCtrl_cls(parents[static_cast<std::size_t>(i)], this, style,
+                                 wxString::Format(wxT("MainGLCanvas %d"), i), nullptr, i, kInitialModes[i]);
     }
-    if (wxSizer* sizer = viewArea->GetSizer())
-        sizer->Add(grid, 1, wxEXPAND);
-    else
-        viewArea->SetSizer(grid);
     // The first view takes the view commands and the camera keys until
     // another one is used.
     ViewProcessState& state = GetViewState();
@@ -450,8 +445,10 @@ std::unique_ptr<wxMenu> FrameViews_cls::CopyMenuItems(const wxMenu& source)
     for (const wxMenuItem* item : source.GetMenuItems()) {
         if (item->IsSeparator())
             copy->AppendSeparator();
-        else if (!item->IsSubMenu())
-            copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp());
+        else if (const wxMenu* sub = item->GetSubMenu())
+            copy->AppendSubMenu(CopyMenuItems(*sub).release(), item->GetItemLabel(), item->GetHelp());
+        else
+            copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp(), item->GetKind());
     }
     return copy;
 }

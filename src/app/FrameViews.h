@@ -2,9 +2,8 @@
 // The main window's five views and its stereo settings, joined to the shell.
 //
 // FrameViews_cls makes the four view panels of the main window (views 0 to
-// 3, initial modes free, from +Z, from -X and from -Y) in the views' place of
-// the preview area, in a plain two-by-two grid until the preview layouts
-// come, and the hidden extra window with view 4. It answers the main loop's
+// 3, initial modes free, from +Z, from -X and from -Y) into the windows the
+// preview panel arranges them in, and the hidden extra window with view 4. It answers the main loop's
 // questions about the views and is, for the views, the main window: where
 // their commands go, the cameras, the stereo settings, the box parameters and
 // the shared memo text ("MemoString=").
@@ -40,8 +39,8 @@ public:
     explicit FrameViews_cls(FrameMain_cls* frame);
     ~FrameViews_cls() override;
 
-    // Panels 0-3 into the window's views place.
-    void CreateMainViews(wxWindow* viewArea);
+    // Panels 0-3, each into its parent window.
+    void CreateMainViews(const std::array<wxWindow*, 4>& parents);
     // The hidden extra window with panel 4.
     void CreateExtraWindow();
 
@@ -124,7 +123,7 @@ public:
     bool GetClippingFrame(const Parameter_cls& parameter, double* minimum, double* maximum, double* shift) override;
 
     // A menu of the menu bar cannot pop up by itself; a copy of its items
-    // can, and sends the same commands.
+    // (sub-menus copied too) can, and sends the same commands.
     static std::unique_ptr<wxMenu> CopyMenuItems(const wxMenu& source);
 
 private:

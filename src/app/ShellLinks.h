@@ -278,8 +278,8 @@ public:
 class FilterPanelAreaLink_cls {
 public:
     virtual ~FilterPanelAreaLink_cls() = default;
-    // Every slot's panel posts the events it deferred while a filter ran, the
-    // last one first; true when there were any.
+    // Every slot's panel queues the events it deferred while a filter ran, in
+    // the order they were made; true when there were any.
     virtual bool ReplayDeferredEvents() { return false; }
     // Lays the slot's filter panel out again after its rows changed.
     virtual void RelayoutSlotPanel(int32_t slot) {}

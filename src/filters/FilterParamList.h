@@ -116,6 +116,9 @@ public:
     FilterBase_cls* Insert(int32_t index, std::unique_ptr<FilterBase_cls> entry);
     void RemoveAt(int32_t index);
     void RemoveAll() override;
+    // Opens the settings of the selected entry, the way its kind opens them;
+    // nothing without a selection or for a kind that has no settings to open.
+    void OpenSelected();
     // The smallest "<slot><n>" that no entry of the kind bears.
     wxString MakeUniqueId(int32_t kind);
     bool IsNameTaken(const wxString& name, const FilterBase_cls* ignore) override;

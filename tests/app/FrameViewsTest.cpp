@@ -16,6 +16,7 @@
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
 #include "app/Preference.h"
+#include "app/PreviewPanel.h"
 #include "app/ShortcutManager.h"
 #include "scene/LightSRC.h"
 #include "core/DF3SeqCtrl.h"
@@ -46,13 +47,11 @@ void Post(wxWindow* frame, int id)
 
 TEST_F(CoreTest, TheWindowHoldsFourViewsAndTheExtraWindowTheFifth)
 {
-    wxWindow* viewArea = frame->FindWindow(wxT("views"));
-    ASSERT_NE(viewArea, nullptr);
     const int modes[4] = {0, 6, 1, 3};
     for (int i = 0; i < 4; ++i) {
         GLCanvasCtrl_cls* panel = frame->GetCanvasPanel(i);
         ASSERT_NE(panel, nullptr);
-        EXPECT_EQ(panel->GetParent(), viewArea);
+        EXPECT_EQ(panel->GetGrandParent()->GetParent(), frame->GetPreviewPanel());
         EXPECT_EQ(frame->GetCanvas(i)->GetViewMode(), modes[i]);
         EXPECT_EQ(frame->GetCanvas(i)->GetHost()->GetCommandWindow(), frame);
     }
@@ -83,6 +82,8 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
         view->showGrid.flag = view->showBox.flag = view->showWire.flag = view->showItems.flag = false;
     }
     frame->Show();
+    // View 0 stands alone at start; the four-view layout shows the others.
+    Post(frame, cmd::PanelLayoutFirst + 3);
     Post(frame, cmd::ExtraPanel);
     // The extra window opens at the screen's corner, over the main views;
     // pixels read under it would be its own. It goes to the lower right,

@@ -247,8 +247,7 @@ TEST_F(CoreTest, WindowIsBuiltWithItsPlacesAndPages)
     ASSERT_NE(pages, nullptr);
     std::vector<std::string> names;
     for (size_t i = 0; i < pages->GetPageCount(); ++i) names.push_back(pages->GetPageText(i).utf8_string());
-    EXPECT_EQ(names, (std::vector<std::string>{"Sim. Box", "Play", "Down Size", "Data0", "Data1", "Data2",
-                                               "Data3"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Sim. Box", "Play", "Down Size"}));
     EXPECT_EQ(frame->GetSimBoxPage()->GetParent(), pages->GetPage(0));
     EXPECT_EQ(frame->GetPlayPage()->GetParent(), pages->GetPage(1));
     EXPECT_EQ(frame->GetDownSizePage()->GetParent(), pages->GetPage(2));

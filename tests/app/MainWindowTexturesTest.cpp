@@ -29,7 +29,7 @@ namespace {
 using apptest::CoreTest;
 using apptest::Name;
 
-// View 0 as the texture work sees it: a canvas in the window's views place
+// View 0 as the texture work sees it: a canvas in the window's preview panel
 // that lends its context only while it is on screen.
 class CanvasViews : public ViewsLink_cls {
 public:
@@ -107,7 +107,7 @@ protected:
             core = std::make_unique<Main_cls>();
             frame = core->GetFrame();
         }
-        auto link = std::make_unique<CanvasViews>(frame->GetViewArea());
+        auto link = std::make_unique<CanvasViews>(frame->GetPreviewArea());
         views = link.get();
         frame->SetViews(std::move(link));
         frame->GetGLVersion().major = glMajor;

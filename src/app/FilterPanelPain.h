@@ -1,0 +1,68 @@
+#pragma once
+// The control column of the main window, right of the views: a vertically
+// scrolled window with two notebooks. The upper one carries the main
+// window's input pages "Sim. Box", "Play" and "Down Size" (built by the main
+// window with the notebook as parent); the lower one one filter panel per
+// data slot, "Data0" to "Data3". Choosing a lower page makes its slot the
+// active one, so the next data file opened goes there.
+//
+// The column scrolls by its virtual size (5 pixels a step, vertically only):
+// RelayoutPanel fits that size to the rows after each change, and the
+// window itself keeps the size its parent's sizer gives it.
+//
+// A right click on the column's free area pops up the Filter menu; a left
+// click releases the parameter under the 3D manipulator.
+// GUI thread only.
+#include <array>
+#include <cstdint>
+
+#include <wx/scrolwin.h>
+#include <wx/weakref.h>
+
+#include "app/ShellLinks.h"
+
+class FilterPanels_cls;
+class FrameMain_cls;
+class wxBookCtrlEvent;
+class wxNotebook;
+
+class FilterPanelPain_cls : public wxScrolledWindow {
+public:
+    static constexpr int kSlotCount = 4;
+    static constexpr int kUpperNotebookId = 9001;
+    static constexpr int kLowerNotebookId = 9002;
+
+    FilterPanelPain_cls(wxWindow* parent, FrameMain_cls* frame);
+
+    wxNotebook* GetUpperNotebook() const { return upperNotebook; }
+    wxNotebook* GetLowerNotebook() const { return lowerNotebook; }
+    // The filter panel of slot 0-3; null outside.
+    FilterPanels_cls* GetSlotPanel(int32_t slot) const;
+
+    // Each slot's panel, in slot order, queues the events it deferred; true
+    // when any did.
+    bool FlushDeferredEvents();
+
+    void OnMouse(wxMouseEvent& event);
+    void OnPageChanged(wxBookCtrlEvent& event);
+
+private:
+    FrameMain_cls* frame;
+    wxNotebook* upperNotebook = nullptr;
+    wxNotebook* lowerNotebook = nullptr;
+    std::array<FilterPanels_cls*, kSlotCount> panels{};
+
+    wxDECLARE_EVENT_TABLE();
+};
+
+// The column as the main window's loop sees it. The column is a child
+// window that the toolkit may end first; the link then does nothing.
+class FilterPanelPainLink_cls : public FilterPanelAreaLink_cls {
+public:
+    explicit FilterPanelPainLink_cls(FilterPanelPain_cls* area) : area(area) {}
+    bool ReplayDeferredEvents() override;
+    void RelayoutSlotPanel(int32_t slot) override;
+
+private:
+    wxWeakRef<FilterPanelPain_cls> area;
+};
