@@ -24,6 +24,7 @@
 #include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
+#include "support/TimeLineWindowKit.h"
 
 namespace vxtest {
 
@@ -34,27 +35,15 @@ public:
     ParametersPanelList_cls* rows = nullptr;
 };
 
-class LightListTest : public testing::Test {
+class LightListTest : public testing::Test, protected TimeLineWindowKit {
 protected:
     void SetUp() override
     {
         VX_REQUIRE_GUI();
         GetCommandHistory().Clear();
         Ui().Reset();
-        for (const char* name : {"CamPos", "CamRotYPR", "AncPos"}) own.push_back(std::make_unique<Parameter_cls>(3, name));
-        own.push_back(std::make_unique<Parameter_cls>(1, "DistanceOfEyes"));
-        own.push_back(std::make_unique<Parameter_cls>(6, "BoxSize"));
-        own.push_back(std::make_unique<Parameter_cls>(4, "BoxRotate"));
-        frame = new wxFrame(nullptr, wxID_ANY, "lights", wxPoint(20, 20), wxSize(700, 400));
-        data = std::make_unique<DF3SeqCtrl_cls>(nullptr, frame, &time);
-        DF3SeqGUI_cls::FixedRows fixed{own[0].get(), own[1].get(), own[2].get(),
-                                       own[3].get(), own[4].get(), own[5].get()};
-        window = new DF3SeqGUI_cls(fixed, *data, time, frame);
-        frame->Show();
-        time.SetSceneLength(100);
-        time.ResetAreas(100);
-        time.Update(false);
-        SetCurrentTime(0.0);
+        CreateFrame("lights");
+        BuildWindow();
         host.rows = window->GetRowList();
         lights = std::make_unique<LightSRC_cls>(frame);
         lights->SetHost(&host);
@@ -69,14 +58,8 @@ protected:
         Flush();
         // The rows point into the dialog's list: the window goes first, then
         // the frame with the dialog, then the list.
-        delete window;
-        Flush();
-        delete frame;
-        Flush();
+        DestroyFrame();
         lights.reset();
-        data.reset();
-        SetActiveParameter(nullptr);
-        GetCommandHistory().Clear();
         SetCurrentTime(0.0);
         LightParentCamera() = CameraRecord_cls();
     }
@@ -119,11 +102,6 @@ protected:
         return rest;
     }
 
-    SceneTime_cls time;
-    std::vector<std::unique_ptr<Parameter_cls>> own;
-    wxFrame* frame = nullptr;
-    std::unique_ptr<DF3SeqCtrl_cls> data;
-    DF3SeqGUI_cls* window = nullptr;
     LightRowsHost host;
     std::unique_ptr<LightSRC_cls> lights;
 };
