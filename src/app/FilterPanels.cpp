@@ -159,7 +159,16 @@ bool FilterPanels_cls::FlushDeferredEvents()
 void FilterPanels_cls::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (key != WXK_DELETE && key != WXK_F2) return;
+    if (key != WXK_DELETE && key != WXK_F2) {
+        // The panel holds the focus after a click on its free area, and GTK
+        // gives it the focus at start; a key it kept would reach neither the
+        // shortcuts, which live in the main window, nor the menus'
+        // accelerators. The main window skips what it does not take, and a
+        // skipped key goes on to the accelerators.
+        wxWindow* top = wxGetTopLevelParent(this);
+        if (!top || top == this || !top->GetEventHandler()->ProcessEvent(event)) event.Skip();
+        return;
+    }
     if (DeferIfBusy(event) || !filterList) return;
     if (key == WXK_DELETE) {
         filterList->DeleteSelected();

@@ -1,5 +1,6 @@
 #include <array>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -21,6 +22,8 @@
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
 #include "app/CommandIds.h"
+#include "app/FilterPanelPain.h"
+#include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "app/FrameMainInitializer.h"
 #include "app/Main.h"
@@ -30,6 +33,8 @@
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/DownSize.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterGUI.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "support/Df3Fixture.h"
@@ -40,6 +45,7 @@
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
+#include "view/MainGLCanvas.h"
 
 namespace {
 
@@ -809,6 +815,57 @@ TEST_F(CoreTest, AShortcutKeyRunsItsCommandOnce)
     Flush();
     EXPECT_EQ(layouts, 1);
     EXPECT_EQ(frame->panelLayout.value, 1u);
+}
+
+// A shortcut reaches the main window whichever of its windows holds the
+// focus. A slot's filter panel keeps only Delete and F2 for itself: at start
+// GTK hands it the focus, and a panel that kept every key left the program
+// deaf to its shortcuts until the user clicked elsewhere.
+TEST_F(CoreTest, AShortcutKeyReachesTheWindowWhateverHoldsTheFocus)
+{
+    int opens = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++opens; }, cmd::OpenDataFile);
+    frame->Show();
+    frame->Raise();
+    Flush();
+    // An empty slot panel takes the focus itself; slot 1's page is shown.
+    frame->GetControlArea()->GetLowerNotebook()->SetSelection(1);
+    FilterPanels_cls* slotPanel = frame->GetControlArea()->GetSlotPanel(1);
+    auto* slot0 = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+    ASSERT_TRUE(slot0 && slot0->GetCount() == 1);
+    wxWindow* volumeRow = slot0->GetAt(0)->GetRow()->GetPanel();
+    ASSERT_NE(volumeRow, nullptr);
+
+    struct Case {
+        const char* what;
+        std::function<void()> focus;
+        wxWindow* holder;
+    };
+    const std::vector<Case> cases = {
+        {"as started", [] {}, nullptr},
+        {"slot panel", [&] { slotPanel->SetFocus(); }, slotPanel},
+        {"Volume row", [&] { volumeRow->SetFocus(); }, nullptr},
+        {"view 0", [&] { frame->GetCanvas(0)->SetFocus(); }, frame->GetCanvas(0)},
+    };
+    const vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.focus();
+        wxYield();
+        Flush();
+        if (c.holder) ASSERT_EQ(wxWindow::FindFocus(), c.holder);
+        opens = 0;
+        wxUIActionSimulator keys;
+        keys.Char('O', wxMOD_CONTROL | wxMOD_ALT);
+        for (int i = 0; i < 20 && opens == 0; ++i) {
+            wxMilliSleep(20);
+            wxYield();
+            Flush();
+        }
+        Flush();
+        EXPECT_EQ(opens, 1);
+    }
 }
 
 } // namespace
