@@ -40,6 +40,7 @@ struct TimeLineRows : FilterTimeLine_cls {
         std::erase_if(rows, [&](const auto& row) { return row.first == label; });
     }
     void ConnectRowEvents() override {}
+    void SelectFilterRow(const wxString& label, bool) override { selected.push_back(label); }
     bool HasRow(const wxString& label) override
     {
         return std::any_of(rows.begin(), rows.end(), [&](const auto& row) { return row.first == label; });
@@ -56,6 +57,7 @@ struct TimeLineRows : FilterTimeLine_cls {
         return nullptr;
     }
     std::vector<std::pair<wxString, Parameter_cls*>> rows;
+    std::vector<wxString> selected;
 };
 
 // The target row of a fog or isosurface entry as their kinds will build it:
