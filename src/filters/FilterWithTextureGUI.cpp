@@ -81,7 +81,6 @@ PanelColorBar_cls* FilterWithTextureGUI_cls::CreateColorBar(wxWindow* parent, Gr
     colorBar->AddCurve(std::move(blue), kColorBarSteps);
     colorBar->marginX = 4;
     colorBar->extraWidth = 1;
-    colorBar->extraHeight = 1;
     colorBar->userData = this;
     colorBar->caption = label;
     return colorBar;
