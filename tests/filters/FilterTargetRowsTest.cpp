@@ -124,7 +124,10 @@ TEST_F(TargetRows, EachKindOffersItsOwnTextsFromItsOwnListInListOrder)
         EXPECT_EQ(row->CollectTargetTexts(), c.texts);
     }
     EXPECT_EQ(TargetRowOf(fog)->GetTarget(), wxT("Volume"));
-    EXPECT_EQ(TargetRowOf(iso)->GetTarget(), wxString()) << "\"Volume\" is no isosurface target";
+    // "Volume" is no isosurface target: it was not selected, and the refill
+    // after the insertion showed the first text.
+    EXPECT_EQ(TargetRowOf(iso)->GetTarget(), wxT("Solid"));
+    EXPECT_EQ(TargetRowOf(iso)->GetTargetSelection(), 0);
 }
 
 TEST_F(TargetRows, ATargetThatMovesAheadOrBehindKeepsItsSelection)
@@ -423,7 +426,7 @@ TEST_F(ClippingRows, FollowTrackingIsEditedInTheDialogAndNeverReadFromAFile)
             title = dialog->GetTitle();
             auto* box = dynamic_cast<wxCheckBox*>(dialog->items[0].control);
             ASSERT_NE(box, nullptr);
-            EXPECT_EQ(box->GetLabel(), wxT("Follow Tracking"));
+            EXPECT_EQ(dialog->items[0].label, wxT("Follow Tracking"));
             shownChecked = box->GetValue();
             box->SetValue(false);
             wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);

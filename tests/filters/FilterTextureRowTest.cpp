@@ -183,6 +183,8 @@ TEST_F(TextureRows, AClickOnTheRowOrASelectionAttachesTheControllerToTheMaterial
     press.SetEventObject(bar);
     press.SetId(bar->GetId());
     bar->GetEventHandler()->ProcessEvent(press);
+    // The bar hands its clicks on to the row panel through the event queue.
+    vxtest::Flush();
     EXPECT_EQ(texture.GetTarget(), &first->material);
     EXPECT_TRUE(vxtest::YieldUntil([&] { return texture.IsGUIShown(); }));
 
