@@ -309,6 +309,7 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddFog: add = std::make_unique<ComFogParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddVolume: add = std::make_unique<ComVolumeParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddGaussBlur: add = std::make_unique<ComBlurGaussParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddClipping: add = std::make_unique<ComClippingParamAdd_cls>(list, -1, nullptr); break;
     default: return;
     }
     PushMenuAdd(GetCommandHistory(), *list, std::move(add));
@@ -316,7 +317,10 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     PostCommandEvent(this, cmd::ReloadTextures);
 }
 void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
-void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&) {}
+void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&)
+{
+    if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams())) list->OpenSelected();
+}
 void FrameMain_cls::OnMoveFilter(wxCommandEvent& event)
 {
     if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams()))

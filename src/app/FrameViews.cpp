@@ -14,6 +14,7 @@
 #include "app/PreferenceMouseBindings.h"
 #include "app/ShortcutManager.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterClipping.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
@@ -474,9 +475,10 @@ bool FrameViews_cls::GetClippingFrame(const Parameter_cls& parameter, double* mi
             auto* entry = dynamic_cast<FilterWithParameter_cls*>(found);
             if (!entry || entry->GetParameter() != &parameter) continue;
             data->GetClipping(minimum, maximum, entry->GetTargetName(), entry->GetFilterName());
-            // Clipping boxes follow the tracking until the clipping entry's
-            // own switch can turn that off.
-            for (int axis = 0; axis < 3; ++axis) shift[axis] = MeanTrackingOffset[axis];
+            // A box that follows the tracking is drawn where the tracked data
+            // has moved; one that does not stays put in the scene.
+            for (int axis = 0; axis < 3; ++axis)
+                shift[axis] = ClippingFollowTracking.flag ? MeanTrackingOffset[axis] : 0.0;
             return true;
         }
     }

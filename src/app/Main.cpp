@@ -25,6 +25,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithTextureGUI.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "render/FilterWithTextureData.h"
@@ -178,6 +179,7 @@ Main_cls::Main_cls()
     customColours = colours.get();
     GetColorMapTable().SetCustomColours(std::move(colours));
     textureSettings = std::make_unique<TexPropertyCtrl_cls>(frame);
+    SetFilterTexPropertyCtrl(textureSettings.get());
 
     InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, treeRule.get(), frame->GetPreviewSettings());
     SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
@@ -219,6 +221,7 @@ Main_cls::~Main_cls()
     treeRule.reset();
     treeFileNames.reset();
     lights.reset();
+    if (GetFilterTexPropertyCtrl() == textureSettings.get()) SetFilterTexPropertyCtrl(nullptr);
     textureSettings.reset();
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
     if (publishedBoxRotate == boxRotate.get()) publishedBoxRotate = nullptr;

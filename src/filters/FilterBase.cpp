@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
@@ -14,6 +15,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterPanelHost.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithTargetGUI.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 FilterBase_cls::FilterBase_cls(FilterParamList_cls* owner) : list(owner) {}
@@ -49,7 +51,8 @@ int32_t FilterBase_cls::GetFrameIndex() const
 wxString FilterBase_cls::GetTargetName()
 {
     if (!GetFilterKindInfo(kind).targetChoice) return wxString();
-    if (row && row->GetPanel()) return row->GetTarget();
+    auto* targetRow = dynamic_cast<FilterWithTargetGUI_cls*>(row.get());
+    if (targetRow && targetRow->GetPanel()) return targetRow->GetTarget();
     return TargetNameToLabel(GetStoredTarget());
 }
 
@@ -132,6 +135,35 @@ void FilterBase_cls::CloseGUI()
 }
 
 void FilterBase_cls::PostRefresh() { PostCommandToMain(6103); }
+
+void FilterBase_cls::OpenSettings()
+{
+    switch (kind) {
+    case kKindFog:
+    case kKindLevelAndGamma:
+    case kKindDataRotate:
+    case kKindObject:
+    case kKindStreamLine:
+    case kKindVelocityField: RunAdvancedSetting(true); break;
+    case kKindVolume:
+    case kKindClipping:
+    case kKindFixPosition: RunAdvancedSetting(false); break;
+    default: break;
+    }
+}
+
+void FilterBase_cls::RunAdvancedSetting(bool refresh)
+{
+    wxWindow* parent = row ? row->GetPanel() : nullptr;
+    ShowAdvancedSetting(parent);
+    if (!advancedDialog) return;
+    wxDialog* dialog = advancedDialog;
+    if (auto* inputs = dynamic_cast<MultiNumericalInputsBase_cls*>(dialog)) inputs->UpdateAllControls(true);
+    dialog->ShowModal();
+    advancedDialog = nullptr;
+    delete dialog;
+    if (refresh) PostRefresh();
+}
 
 void FilterBase_cls::ClearCaches()
 {

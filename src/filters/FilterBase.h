@@ -31,6 +31,7 @@
 
 class FilterPanelHost_cls;
 class FilterParamList_cls;
+class FilterWithTextureData_cls;
 class wxDialog;
 class wxSizer;
 class wxWindow;
@@ -75,8 +76,19 @@ public:
     virtual void RefreshGUI() {}
     // Selects the stored target in the row's target choice.
     virtual void RestoreTargetName() {}
+    // Writes the target the row's choice shows into the settings (before a
+    // deletion keeps them for undo).
+    virtual void StoreTargetName() {}
     // The stored target, for entries whose row has no choice open.
     virtual wxString GetStoredTarget() { return wxString(); }
+    // The material of a textured display object; null for other kinds.
+    virtual FilterWithTextureData_cls* GetTextureData() { return nullptr; }
+    // What opening the selected entry from the filter panel does: the
+    // advanced dialog, with the full refresh after it for fog, level and
+    // gamma, rotation, object, stream line and velocity field, without for
+    // volume, clipping and fix position; nothing for the other kinds. Kinds
+    // that open a settings window of their own override it.
+    virtual void OpenSettings();
     virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
     virtual void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) {}
 
@@ -110,6 +122,10 @@ public:
     void CloseGUI();
     // The full refresh (6103) to the main window.
     void PostRefresh();
+    // Builds the advanced dialog under the row panel, shows it modally and
+    // deletes it; with refresh, the full refresh follows. Nothing for a kind
+    // without an advanced dialog.
+    void RunAdvancedSetting(bool refresh);
     FilterGUI_cls* GetRow() const { return row.get(); }
     void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }
     bool IsSelected() const { return row && row->IsSelected(); }

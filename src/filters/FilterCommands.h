@@ -10,8 +10,8 @@
 // entry at its index. Both check the index when they run: an index the list
 // no longer has does nothing. Neither chains with the next command.
 //
-// So far the plain kinds that exist have add commands: Volume, Fog and Gauss
-// Blur. An add command that undoes a deletion asks for the deleted entry's id
+// So far the kinds that exist have add commands: Volume, Fog, Gauss Blur and
+// Clipping. An add command that undoes a deletion asks for the deleted entry's id
 // suffix again, so its full name (the key of value commands and time-line
 // rows) comes back when no entry of the kind has taken it meanwhile.
 //
@@ -24,6 +24,7 @@
 
 #include "core/CommandHistory.h"
 #include "filters/BlurGauss.h"
+#include "filters/FilterClipping.h"
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
 
@@ -62,6 +63,21 @@ public:
 using ComFogParamAdd_cls = ComPlainParamAdd_cls<PovFogData_cls>;
 using ComVolumeParamAdd_cls = ComPlainParamAdd_cls<PovVolumeData_cls>;
 using ComBlurGaussParamAdd_cls = ComPlainParamAdd_cls<BlurGaussData_cls>;
+
+// The add command of a parameter-bound kind. Without given settings it
+// reserves a fresh parameter once, when it is built, so every redo makes the
+// entry again on that same parameter; with given settings (undoing a
+// deletion) the copy shares theirs.
+template <typename Data> class ComBoundParamAdd_cls : public ComFilterParamBase_cls {
+public:
+    ComBoundParamAdd_cls(FilterParamList_cls* target, int32_t at, const Data* given)
+        : ComFilterParamBase_cls(target, at, std::make_unique<Data>(target, given == nullptr))
+    {
+        if (given) static_cast<Data&>(*settings) = *given;
+    }
+};
+
+using ComClippingParamAdd_cls = ComBoundParamAdd_cls<FilterClippingData_cls>;
 
 class ComFilterParamRemove_cls : public ComFilterParamBase_cls {
 public:

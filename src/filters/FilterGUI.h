@@ -62,10 +62,6 @@ public:
     // the header alone.
     virtual void BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels, int32_t index);
 
-    // The text the target choice shows; rows without one answer "".
-    virtual wxString GetTarget() { return wxString(); }
-    virtual void RefreshTargetChoice() {}
-    virtual void RefreshColorBar() {}
     // Re-reads every control from its variable.
     virtual void UpdateAllControls(bool force);
     // Refreshes the kind's own controls from its settings.

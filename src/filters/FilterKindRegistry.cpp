@@ -8,6 +8,7 @@
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 #include "filters/BlurGauss.h"
+#include "filters/FilterClipping.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterGUI.h"
 #include "filters/FilterKinds.h"
@@ -31,6 +32,9 @@ Registry& Hooks()
         built[kKindVolume].reader = [](FilterParamList_cls&) { return std::make_unique<PovVolumeData_cls>(); };
         built[kKindFog].reader = [](FilterParamList_cls&) { return std::make_unique<PovFogData_cls>(); };
         built[kKindBlurGauss].reader = [](FilterParamList_cls&) { return std::make_unique<BlurGaussData_cls>(); };
+        built[kKindClipping].reader = [](FilterParamList_cls& list) {
+            return std::make_unique<FilterClippingData_cls>(&list, true);
+        };
         return built;
     }();
     return registry;

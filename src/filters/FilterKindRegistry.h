@@ -20,7 +20,7 @@
 // isosurface settings, the volume media) register a writer; the list text
 // ends with their lines, in kind order, outside any block.
 //
-// Volume, Fog and Gauss Blur readers are registered from the start.
+// Volume, Fog, Gauss Blur and Clipping readers are registered from the start.
 // GUI thread only.
 #include <cstdint>
 #include <functional>

@@ -12,6 +12,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterPanelHost.h"
 #include "filters/FilterWithParameter.h"
+#include "filters/FilterWithTargetGUI.h"
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
 
@@ -362,7 +363,8 @@ void FilterParamList_cls::ResetIsosurfaces()
 void FilterParamList_cls::RefillTargetChoices()
 {
     for (auto& entry : entries)
-        if (entry->hasTargetChoice && entry->GetRow()) entry->GetRow()->RefreshTargetChoice();
+        if (auto* row = dynamic_cast<FilterWithTargetGUI_cls*>(entry->GetRow()); row && entry->hasTargetChoice)
+            row->RefreshTargetChoice();
 }
 
 void FilterParamList_cls::RestoreTargetChoices()
@@ -382,7 +384,7 @@ void FilterParamList_cls::RefreshObjectGUIs()
 void FilterParamList_cls::RefreshColorBars()
 {
     for (auto& entry : entries) {
-        FilterGUI_cls* row = entry->GetRow();
+        auto* row = dynamic_cast<FilterWithTextureGUI_cls*>(entry->GetRow());
         if (row && (entry->GetKind() == kKindVolume || entry->hasTexture)) row->RefreshColorBar();
     }
 }

@@ -14,6 +14,8 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithParameter.h"
+#include "filters/FilterWithTextureGUI.h"
 
 void FilterParamList_cls::DeleteEntry(FilterBase_cls* entry)
 {
@@ -21,6 +23,8 @@ void FilterParamList_cls::DeleteEntry(FilterBase_cls* entry)
     if (index < 0) return;
     if (FilterGUI_cls* row = entry->GetRow())
         if (wxWindow* panel = row->GetPanel()) panel->SetFocus();
+    // The copy the undo keeps must name the target the row shows now.
+    entry->StoreTargetName();
     std::unique_ptr<ComFilterParamBase_cls> addBack = entry->GetData()->MakeAddCommand(*this, index);
     // Without a way back the deletion would not be one undoable step.
     if (!addBack) return;
@@ -90,6 +94,8 @@ void FilterParamList_cls::SelectEntry(FilterGUI_cls* row, bool keepOthers)
         DeselectByName(wxT("all"));
     }
     entry->SetSelected(true, !keepOthers, false);
+    if (auto* textured = dynamic_cast<FilterWithTextureGUI_cls*>(row); textured && entry->hasTexture)
+        textured->OpenTextureProperty(false);
     // The tool panels show the selected entry's settings.
     PostCommandToMain(6108);
 }
@@ -164,6 +170,9 @@ void FilterParamList_cls::RenameEntry(FilterBase_cls* entry, const wxString& ans
     if (FilterGUI_cls* row = entry->GetRow()) row->SetHeaderLabel(newName);
     if (FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine; timeLine && entry->HasParameter())
         timeLine->RelabelFilterRow(oldName, newName);
+    // The entry removes its row by this label when it goes.
+    if (auto* bound = dynamic_cast<FilterWithParameter_cls*>(entry); bound && !bound->GetTimeLineLabel().empty())
+        bound->SetTimeLineLabel(newName);
 }
 
 void FilterParamList_cls::RenameSelected()

@@ -4,6 +4,7 @@
 
 #include "filters/BlurGauss.h"
 #include "filters/BlurGaussGUI.h"
+#include "filters/FilterClipping.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
 
@@ -14,6 +15,12 @@ void RegisterFilterRows()
     RegisterFilterRowFactory(kKindBlurGauss, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         // A stand-in entry of the kind (tests) gets the header row.
         if (auto* blur = dynamic_cast<BlurGauss_cls*>(&entry)) return std::make_unique<BlurGaussGUI_cls>(blur);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    // A clipping entry makes its row itself; this one serves a row opened again.
+    RegisterFilterRowFactory(kKindClipping, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* clipping = dynamic_cast<FilterClipping_cls*>(&entry))
+            return std::make_unique<FilterClippingGUI_cls>(clipping);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

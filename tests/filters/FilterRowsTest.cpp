@@ -25,6 +25,7 @@
 #include "filters/FilterRows.h"
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
+#include "FilterPanelsFixture.h"
 #include "support/EventLoop.h"
 #include "support/FilterPanelTestHost.h"
 #include "support/NativeDialogs.h"
@@ -36,52 +37,11 @@
 
 namespace {
 
-using vxtest::FilterPanelTestHost;
 using vxtest::Ui;
 using Item = NumericalInputItem_cls;
 
-struct TimeLineRecorder : FilterTimeLine_cls {
-    ParametersPanel_cls* AddPanel(Parameter_cls&, const wxString&) override { return nullptr; }
-    void RemovePanel(const wxString&) override {}
-    void ConnectRowEvents() override {}
-    void SelectFilterRow(const wxString& label, bool) override { selected.push_back(label); }
-    std::vector<wxString> selected;
-};
-
-class FilterRows : public ::testing::Test {
+class FilterRows : public filtertest::FilterPanelsTest {
 protected:
-    void SetUp() override
-    {
-        VX_REQUIRE_GUI();
-        GetCommandHistory().Clear();
-        RegisterFilterRows();
-        controller = std::make_unique<DF3SeqCtrl_cls>(nullptr, nullptr, &sceneTime);
-        InitFilterGlobals(nullptr, controller.get(), nullptr, nullptr, nullptr);
-        GetFilterGlobals().timeLine = &timeLine;
-        frame = new wxFrame(nullptr, wxID_ANY, wxT("filter rows"), wxDefaultPosition, wxSize(900, 700));
-        auto* column = new wxBoxSizer(wxHORIZONTAL);
-        for (int32_t slot = 0; slot < 4; ++slot) {
-            hosts[slot] = new FilterPanelTestHost(frame);
-            column->Add(hosts[slot], 1, wxEXPAND);
-            List(slot).SetOwner(hosts[slot]);
-        }
-        frame->SetSizer(column);
-        frame->Show();
-        Ui().Reset();
-    }
-    void TearDown() override
-    {
-        if (!controller) return;
-        controller.reset();
-        if (frame) frame->Destroy();
-        vxtest::Flush();
-        for (int32_t kind = 0; kind < kFilterKindCount; ++kind) RegisterFilterRowFactory(kind, {});
-        SetSlotFilterListFactory({});
-        GetFilterGlobals() = FilterGlobals();
-        GetCommandHistory().Clear();
-    }
-
-    FilterParamList_cls& List(int32_t slot) { return static_cast<FilterParamList_cls&>(controller->GetSlotParams(slot)); }
     BlurGauss_cls* AddBlur(int32_t slot, float width, uint32_t kernelType = 0)
     {
         BlurGaussData_cls settings;
@@ -113,11 +73,6 @@ protected:
         button->GetEventHandler()->ProcessEvent(click);
     }
 
-    SceneTime_cls sceneTime;
-    std::unique_ptr<DF3SeqCtrl_cls> controller;
-    TimeLineRecorder timeLine;
-    wxFrame* frame = nullptr;
-    FilterPanelTestHost* hosts[4] = {nullptr, nullptr, nullptr, nullptr};
 };
 
 } // namespace
