@@ -20,7 +20,10 @@
 class MultiNumericalInputsPanel_cls;
 class wxWindow;
 
-// The render settings dialog as the pages see it.
+// The render settings dialog as the pages and the render-settings
+// controller see it. The dialog implements it and installs itself with
+// SetPovPagesDialog; until then every dialog step is skipped. The defaults
+// do nothing and answer that all is well.
 class PovPagesDialogLink_cls {
 public:
     virtual ~PovPagesDialogLink_cls() = default;
@@ -28,6 +31,24 @@ public:
     virtual void FitNotebooks() {}
     // The dialog window; null when there is none.
     virtual wxWindow* GetWindow() { return nullptr; }
+
+    // ---- what the controller asks of its dialog
+    // Colours the path indicators; false when the working directory is
+    // missing, or, when the executable is needed, the executable.
+    virtual bool CheckPaths(bool needExecutable) { return true; }
+    // The POV-Ray path and working directory items into their fields.
+    virtual void UpdatePathControls() {}
+    // Every value the dialog shows back into the settings (the volume
+    // page's controls, the four paths, the snapshot counter), then the
+    // paths checked and shown again.
+    virtual void TransferFromControls() {}
+    // The snapshot counter's spin control.
+    virtual void SetCounter(int32_t value) {}
+    // The labels of the animation export and render buttons (a running
+    // animation turns them into stop buttons).
+    virtual void SetAnimButtonLabels(const wxString& exportLabel, const wxString& renderLabel) {}
+    // Hides the dialog as its "Close" button (5101) does.
+    virtual void Close() {}
 };
 
 // The dialog the pages use; null while no render settings dialog exists.
