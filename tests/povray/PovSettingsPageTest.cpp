@@ -88,6 +88,12 @@ TEST(PovSettingsPageTest, WidthIsNeverLessThanAskedAndRelayoutFitsTheDialog)
     page.level.value = 42;
     page.UpdateControls();
 
+    // A show rule runs with the panel frozen, and leaves it drawing again.
+    page.BeginUpdate();
+    EXPECT_TRUE(page.panel->IsFrozen());
+    page.EndUpdate();
+    EXPECT_FALSE(page.panel->IsFrozen());
+
     CountingDialog dialog(frame);
     SetPovPagesDialog(&dialog);
     page.Relayout();
