@@ -80,6 +80,10 @@ public:
     // The nine lines in their order.
     wxString ToText();
     void ClampChoices();
+    // Hands the values other folders keep a copy of (the density files'
+    // interpolation) their current value; whoever writes the items directly
+    // (the volume page's controls) calls it afterwards.
+    void Publish();
 
     ConfItemUINT_cls interpolate;    // 0 none, 1 tri-linear, 2 tri-cubic
     ConfItemUINT_cls samplingMethod; // 1 random, 2 evenly, 3 adaptive
@@ -92,10 +96,6 @@ public:
     ConfItemFLOAT_cls splitBox; // exponent of the density container's margin
 
 private:
-    // Hands the values other folders keep a copy of (the density files'
-    // interpolation) their current value.
-    void Publish();
-
     ConfItemList_cls items;
 };
 
