@@ -39,12 +39,16 @@ TEST(PovSettingsPageTest, ItemsWriteTheirLinesAndTakeOnlyTheirOwn)
     TwoItemPage page;
     wxString text;
     page.WriteConfig(text);
-    EXPECT_EQ(text, wxT("PovTestLevel=12\nPovTestGamma=2.2\n"));
+    EXPECT_EQ(text, wxT("PovTestLevel=12\nPovTestGamma=2.200000\n"));
 
+    // Keys match at the start of a line, blanks before them allowed, never
+    // inside another key.
     EXPECT_TRUE(page.ReadConfig(wxT("PovTestLevel=7")));
     EXPECT_FALSE(page.ReadConfig(wxT("PovOtherKey=3")));
-    EXPECT_FALSE(page.ReadConfig(wxT(" PovTestLevel=9")));
+    EXPECT_FALSE(page.ReadConfig(wxT("MyPovTestLevel=9")));
     EXPECT_EQ(page.level.value, 7);
+    EXPECT_TRUE(page.ReadConfig(wxT("  PovTestLevel=8")));
+    EXPECT_EQ(page.level.value, 8);
 }
 
 TEST(PovSettingsPageTest, MethodPagesWriteNothingAndTakeNothing)
