@@ -27,6 +27,7 @@
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameCameraPaths.h"
+#include "app/FramePovRay.h"
 #include "app/FrameViews.h"
 #include "app/FrameMainInitializer.h"
 #include "app/Main.h"
@@ -122,7 +123,11 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     dataController = std::make_unique<DF3SeqCtrl_cls>(this, splitter, &GetSceneTime());
     InitInterpolationNames();
     CreatePreviewRenderers();
-    InitFilterGlobals(preferences.get(), dataController.get(), nullptr, nullptr, previewSettings.get());
+    // The render settings exist before the first Volume entry, which reads
+    // its shared media settings.
+    SetPovRay(std::make_unique<FramePovRay_cls>(this, dataController.get()));
+    InitFilterGlobals(preferences.get(), dataController.get(), povRay->GetController(), nullptr,
+                      previewSettings.get());
 
     focusRequest = false;
     dialogRefreshCount = 0;
@@ -692,6 +697,7 @@ bool FrameMain_cls::LoadProject(const wxString& path)
         views->ReadConfig(stream, line);
         stereo->ReadConfig(stream, line);
         core->GetLights().ReadConfig(stream, line);
+        povRay->ReadConfig(stream, line, ConfigSource::SettingsFile);
     }
     views->UpdateCheckBoxes();
     panelLayout.value = std::min<uint32_t>(panelLayout.value, 4);

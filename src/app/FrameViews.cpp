@@ -275,6 +275,8 @@ void FrameViews_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots)
     frame->BuildDrawingBoxTree(roots, false, false);
 }
 
+bool FrameViews_cls::IsExportRunning() { return frame->GetPovRay().IsExportRunning(); }
+
 int FrameViews_cls::GetEnsembleSampleCount()
 {
     CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();

@@ -94,6 +94,7 @@ public:
     void ApplySettings() override;
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
     int GetEnsembleSampleCount() override;
+    bool IsExportRunning() override;
     void SetStatus(const wxString& text, int field) override;
     void RefreshTimeLine() override;
     Parameter_cls* GetActiveCameraParameter(const wxString& name) override;

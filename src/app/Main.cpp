@@ -181,7 +181,8 @@ Main_cls::Main_cls()
     textureSettings = std::make_unique<TexPropertyCtrl_cls>(frame);
     SetFilterTexPropertyCtrl(textureSettings.get());
 
-    InitFilterGlobals(frame->GetPreferences(), dataController, nullptr, treeRule.get(), frame->GetPreviewSettings());
+    InitFilterGlobals(frame->GetPreferences(), dataController, frame->GetPovRay().GetController(), treeRule.get(),
+                      frame->GetPreviewSettings());
     SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
     InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());
     SetDrawingBoxParameters(boxSize.get(), boxRotate.get());

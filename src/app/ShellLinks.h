@@ -30,6 +30,7 @@ class CameraRecord_cls;
 class CameraStereoLink_cls;
 class LightSRC_cls;
 class Parameter_cls;
+class PovRay_cls;
 class Preference_cls;
 class ViewCamera_cls;
 class TimeLineLink_cls;
@@ -251,6 +252,12 @@ public:
     virtual ~PovRayLink_cls() = default;
     // A line from a project never sets the POV-Ray executable.
     virtual void ReadConfig(std::istream& stream, const wxString& line, ConfigSource source) {}
+    // The controller's lines: a project's (full) or the settings file's.
+    virtual wxString WriteConfig(bool full) { return wxString(); }
+    // The controller itself; null without one.
+    virtual PovRay_cls* GetController() { return nullptr; }
+    // An animation export is running: the views do not paint meanwhile.
+    virtual bool IsExportRunning() { return false; }
     // Refills the render dialog's camera-view choice and refreshes the
     // dialog, when it exists.
     virtual void RefreshDialog() {}

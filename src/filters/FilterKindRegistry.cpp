@@ -30,6 +30,7 @@ Registry& Hooks()
     static Registry registry = [] {
         Registry built;
         built[kKindVolume].reader = [](FilterParamList_cls&) { return std::make_unique<PovVolumeData_cls>(); };
+        built[kKindVolume].globalWriter = [] { return PovVolume_cls::WriteGlobalConfig(); };
         built[kKindFog].reader = [](FilterParamList_cls&) { return std::make_unique<PovFogData_cls>(); };
         built[kKindBlurGauss].reader = [](FilterParamList_cls&) { return std::make_unique<BlurGaussData_cls>(); };
         built[kKindClipping].reader = [](FilterParamList_cls& list) {

@@ -20,10 +20,12 @@
 // isosurface settings, the volume media) register a writer; the list text
 // ends with their lines, in kind order, outside any block.
 //
-// Volume, Fog, Gauss Blur and Clipping readers are registered from the start.
+// Volume, Fog, Gauss Blur and Clipping readers, and the volume media's global
+// lines, are registered from the start.
 // GUI thread only.
 #include <cstdint>
 #include <functional>
+#include <istream>
 #include <memory>
 
 #include <wx/string.h>
@@ -49,6 +51,11 @@ std::unique_ptr<FilterData_cls> MakeFilterRecord(int32_t kind, FilterParamList_c
 std::unique_ptr<FilterGUI_cls> MakeFilterRow(FilterBase_cls& entry);
 // The registered writers' lines in kind order.
 wxString WriteFilterGlobalLines();
+
+// Offers the lines after a block's tag to the record (null: drops them) up
+// to its "--END". A block that the text ends, or that another tag line cuts
+// off, ends there; that tag line is left in the stream for the next block.
+void ReadFilterBlock(std::istream& stream, FilterData_cls* record);
 
 // The kind whose tag the line is, blanks around it ignored; kNoKind when it
 // is not a whole tag line.

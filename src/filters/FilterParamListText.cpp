@@ -8,12 +8,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 
-namespace {
-
-// Offers the block's lines to the record (null: drops them) up to its
-// "--END". A block that the text ends, or that another tag line cuts off,
-// ends there; the tag line is handed back for the next block.
-void ReadBlock(std::istream& stream, FilterData_cls* record)
+void ReadFilterBlock(std::istream& stream, FilterData_cls* record)
 {
     const wxString end = wxT("--END");
     std::string bytes;
@@ -29,8 +24,6 @@ void ReadBlock(std::istream& stream, FilterData_cls* record)
     }
 }
 
-} // namespace
-
 wxString FilterParamList_cls::ToText()
 {
     wxString text;
@@ -43,7 +36,7 @@ bool FilterParamList_cls::ReadSection(std::istream& stream, const wxString& line
     const int32_t kind = FindFilterTagKind(line);
     if (kind == kNoKind) return false;
     std::unique_ptr<FilterData_cls> record = MakeFilterRecord(kind, *this);
-    ReadBlock(stream, record.get());
+    ReadFilterBlock(stream, record.get());
     if (!record) {
         NoteSkippedFilterKind(kind);
         if (GetFilterGlobals().loadCounter <= 0) ReportSkippedFilterKinds();

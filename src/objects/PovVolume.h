@@ -7,14 +7,37 @@
 // controls, the advanced dialog and the scene text join it with the scene
 // objects. The entry changes no voxels and its settings never mark a frame
 // as changed (its signature is constant).
+//
+// Besides the per-entry settings the kind owns the media-sampling settings
+// that every volume entry and every fog share (PovVolumeCommon_cls): one
+// set for the whole program, edited by the render settings' volume page and
+// the drawing-box tree ("Split Box"). Every filter list's text ends with
+// their nine lines, so a file holds them once per data slot; all copies
+// are equal when the program writes them, and reading keeps the last. The
+// render settings offer every line of a settings or project file to them.
+//
+// Choices read from a file (interpolation, sampling method; the entry's
+// scatter type, noise and colouring slot) are held within their choices,
+// and the counts within at least 1, so no reader of the settings indexes
+// past a table.
 #include <cstdint>
+#include <istream>
+#include <memory>
+#include <vector>
 
 #include "core/ConfItem.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 
+class LightSRC_cls;
+class PovRay_cls;
+
 class PovVolumeData_cls : public FilterData_cls {
 public:
+    static constexpr uint32_t kScatterTypeCount = 5; // isotropic, Mie haze, Mie murky, Rayleigh, Henyey-Greenstein
+    static constexpr uint32_t kNoiseCount = 3;       // none, noise, agate
+    static constexpr int32_t kColouringChoices = 5;  // own data, slot 0..3
+
     PovVolumeData_cls();
     PovVolumeData_cls& operator=(const PovVolumeData_cls& source) = default;
 
@@ -22,7 +45,10 @@ public:
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
-    ConfItemINT_cls color;       // -1 none, 0 own mono colour, 1-9 presets, 10 + k custom map k
+    // Brings the choices and counts a file may have spoilt into range.
+    void ClampChoices();
+
+    ConfItemINT_cls color;       // 0 own mono colour, 1-9 presets, 10 + k custom map k
     ConfItemFLOAT_cls emission;
     ConfItemFLOAT_cls absorption;
     ConfItemFLOAT_cls scattering;
@@ -39,6 +65,40 @@ public:
     ConfItemINT_cls dataForColoring; // 0 own data, k the data of slot k - 1
 };
 
+// The nine media-sampling settings all volumes and fogs share.
+class PovVolumeCommon_cls {
+public:
+    PovVolumeCommon_cls();
+    PovVolumeCommon_cls(const PovVolumeCommon_cls&) = delete;
+    PovVolumeCommon_cls& operator=(const PovVolumeCommon_cls&) = delete;
+
+    // The volume method back to its defaults: the first seven items;
+    // "Periodic" and "Split Box" keep their values.
+    void ResetMethod();
+    // Offers the line to the nine items; true when one took it.
+    bool ReadLine(const wxString& line);
+    // The nine lines in their order.
+    wxString ToText();
+    void ClampChoices();
+    // Hands the values other folders keep a copy of (the density files'
+    // interpolation) their current value; whoever writes the items directly
+    // (the volume page's controls) calls it afterwards.
+    void Publish();
+
+    ConfItemUINT_cls interpolate;    // 0 none, 1 tri-linear, 2 tri-cubic
+    ConfItemUINT_cls samplingMethod; // 1 random, 2 evenly, 3 adaptive
+    ConfItemINT_cls intervals;
+    ConfItemINT_cls sampleMin;
+    ConfItemINT_cls sampleMax;
+    ConfItemINT_cls aaLevel;
+    ConfItemFLOAT_cls aaThreshold;
+    ConfItemBOOL_cls periodic;
+    ConfItemFLOAT_cls splitBox; // exponent of the density container's margin
+
+private:
+    ConfItemList_cls items;
+};
+
 class PovVolume_cls : public FilterBase_cls {
 public:
     // Copies the given settings; without any (or while a menu add runs) the
@@ -49,6 +109,28 @@ public:
     wxString GetSignature() override { return wxT("PovVolume::"); }
 
     PovVolumeData_cls& GetVolumeData() { return data; }
+
+    // A record read from the lines after a "--Volume" tag up to its "--END"
+    // (or to the end of the text, or to the next tag line, which is left in
+    // the stream).
+    static std::unique_ptr<PovVolumeData_cls> CreateDataFromStream(std::istream& stream);
+
+    // The shared media-sampling settings.
+    static PovVolumeCommon_cls& GetCommon();
+    static bool ReadGlobalConfig(const wxString& line) { return GetCommon().ReadLine(line); }
+    static wxString WriteGlobalConfig() { return GetCommon().ToText(); }
+
+    // The render settings and the lights the scene text reads; either may be
+    // null (tests, or before the settings file was read).
+    static void SetPovRayAndLights(PovRay_cls* povRay, LightSRC_cls* lights);
+    static PovRay_cls* GetPovRay();
+    static LightSRC_cls* GetLights();
+
+    // The names written in the current scene, so each declaration is written
+    // once; the data controller empties them before every scene.
+    std::vector<wxString>& DensityFunctionNames() { return caches[0]; }
+    std::vector<wxString>& DensityProfileNames() { return caches[1]; }
+    std::vector<wxString>& InteriorNames() { return caches[2]; }
 
 private:
     PovVolumeData_cls data;

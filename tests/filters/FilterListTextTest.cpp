@@ -3,6 +3,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <wx/arrstr.h>
 
 #include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
@@ -42,6 +43,16 @@ BlurGauss_cls& AddBlur(FilterParamList_cls& list, const wxString& name = wxT("NO
     return static_cast<BlurGauss_cls&>(*settings.CreateFilter(-1, list));
 }
 
+// The volume media's nine lines, which end every list's text and which no
+// list takes.
+std::vector<wxString> MediaLines()
+{
+    std::vector<wxString> lines;
+    const wxString text = PovVolume_cls::WriteGlobalConfig();
+    for (const wxString& line : wxSplit(text.BeforeLast('\n'), '\n', '\0')) lines.push_back(line);
+    return lines;
+}
+
 template <typename Entry> Entry& EntryAt(FilterParamList_cls& list, int32_t index)
 {
     auto* entry = dynamic_cast<Entry*>(list.GetAt(index));
@@ -69,10 +80,12 @@ TEST(FilterListText, VolumeAndBlurReadBackIntoAnEmptyList)
     EXPECT_TRUE(text.StartsWith(wxT("--Volume\nFilterValid=1\nFilterName=my volume\n")));
     EXPECT_TRUE(text.EndsWith(wxT("--BlurGauss\nFilterValid=0\nFilterName=Gauss Blur10\nGaussBlurKernelType=1\n"
                                   "GaussBlurKernelSize=2.000000\nGaussBlurAssymSize=0.000000 0.000000 3.500000\n"
-                                  "--END\n")));
+                                  "--END\n") +
+                              PovVolume_cls::WriteGlobalConfig()));
+    EXPECT_EQ(MediaLines().size(), 9u);
 
     FilterParamList_cls read(nullptr, 1);
-    EXPECT_TRUE(ReadInto(read, text).empty());
+    EXPECT_EQ(ReadInto(read, text), MediaLines());
     ASSERT_EQ(read.GetCount(), 2);
     EXPECT_EQ(read.GetAt(0)->GetKind(), kKindVolume);
     EXPECT_EQ(read.GetAt(1)->GetKind(), kKindBlurGauss);
@@ -108,7 +121,7 @@ TEST(FilterListText, NamesThatLookLikeTagsOrKeysSurvive)
         AddBlur(written, name);
         written.AddVolume(-1, nullptr);
         FilterParamList_cls read(nullptr, 0);
-        EXPECT_TRUE(ReadInto(read, written.ToText()).empty());
+        EXPECT_EQ(ReadInto(read, written.ToText()), MediaLines());
         ASSERT_EQ(read.GetCount(), 2);
         EXPECT_EQ(read.GetAt(0)->GetFilterName(), name);
         EXPECT_TRUE(read.GetAt(0)->IsValid());
@@ -266,7 +279,8 @@ TEST(FilterListText, KindsAddGlobalLinesAndRows)
     ReadInto(read, list.ToText());
     EXPECT_EQ(read.GetCount(), 1); // global lines make no entry
 
-    RegisterFilterGlobalWriter(kKindVolume, {});
+    // The volume media's own lines come back for the other tests.
+    RegisterFilterGlobalWriter(kKindVolume, [] { return PovVolume_cls::WriteGlobalConfig(); });
     RegisterFilterGlobalWriter(kKindIsosurface, {});
     RegisterFilterRowFactory(kKindBlurGauss, {});
     EXPECT_EQ(AddBlur(list).GetRow(), nullptr);

@@ -1,0 +1,32 @@
+#include "app/FramePovRay.h"
+
+#include "filters/FilterGlobals.h"
+#include "objects/PovVolume.h"
+#include "povray/PovRay.h"
+
+FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController)
+    : controller(std::make_unique<PovRay_cls>(frame, dataController))
+{
+}
+
+FramePovRay_cls::~FramePovRay_cls()
+{
+    if (PovVolume_cls::GetPovRay() == controller.get()) PovVolume_cls::SetPovRayAndLights(nullptr, nullptr);
+    if (GetFilterGlobals().povRay == controller.get()) GetFilterGlobals().povRay = nullptr;
+}
+
+void FramePovRay_cls::ReadConfig(std::istream&, const wxString& line, ConfigSource source)
+{
+    controller->ReadConfig(line, source == ConfigSource::SettingsFile);
+}
+
+wxString FramePovRay_cls::WriteConfig(bool full) { return controller->WriteConfig(full); }
+
+bool FramePovRay_cls::IsExportRunning() { return controller->IsExportRunning(); }
+
+void FramePovRay_cls::RefreshDialog() { controller->UpdateGUI(); }
+
+void FramePovRay_cls::SetLights(LightsLink_cls& lights)
+{
+    PovVolume_cls::SetPovRayAndLights(controller.get(), lights.GetList());
+}
