@@ -20,8 +20,10 @@ protected:
     void SetUp() override
     {
         // The patterns take their keys where the controller binds them.
-        if (pov.snapPattern.GetKey().empty()) pov.snapPattern.Init(wxT("POV_SNAP_FILE="), wxT("povsnap%04d"));
-        if (pov.animPattern.GetKey().empty()) pov.animPattern.Init(wxT("POV_ANIM_FILE="), wxT("povanim%04d"));
+        if (pov.snapPattern.GetKey() != wxT("POV_SNAP_FILE="))
+            pov.snapPattern.Init(wxT("POV_SNAP_FILE="), wxT("povsnap%04d"));
+        if (pov.animPattern.GetKey() != wxT("POV_ANIM_FILE="))
+            pov.animPattern.Init(wxT("POV_ANIM_FILE="), wxT("povanim%04d"));
         vxtest::Ui().Reset();
     }
     PovRay_cls pov{nullptr, nullptr};

@@ -49,7 +49,7 @@ TEST(PovRenderTypePage, RegionGivesItsFirstAndLastFrame)
         {2, 5, 30, 10, 30},    // only the end that lies outside moves
         {2, 45, 70, 45, 50},
         {2, 55, 70, 55, 50},   // beyond the work area: no frames
-        {7, 20, 30, 10, 50},   // a region read from a newer file: the work area
+        {7, 20, 30, 20, 30},   // a region past the choices counts as the last
     };
     for (const Case& c : cases) {
         PovRenderTypePage_cls page(nullptr);
@@ -156,9 +156,9 @@ protected:
     wxComboBox* Box(int32_t index) { return static_cast<wxComboBox*>(page.panel->GetItemWindow(index)); }
     bool CustomRowShown()
     {
-        for (int32_t i = 1; i <= 3; ++i)
-            if (!page.panel->GetItemWindow(page.customRow + i)->IsShown()) return false;
-        return true;
+        // The two fields; the " - " between them has no control of its own.
+        return page.panel->GetItemWindow(page.customRow + 1)->IsShown() &&
+               page.panel->GetItemWindow(page.customRow + 3)->IsShown();
     }
 
     FakeScene scene;
