@@ -141,6 +141,28 @@ public:
     ConfItemSTRWXGUI_cls animPattern;
     int32_t snapCounter = 0;
 
+    // Output names and stereo passes (PovRayNames.cpp)
+    // The eye of pass 0 or 1 for the stereo-eye choice: 0 plain, 1 left,
+    // 2 right; -1 when the pass is not made.
+    int32_t GetPassEye(int32_t pass);
+    // The PovPassExportFlags of pass 0 or 1; 0 for a pass not made.
+    int32_t GetPassExportFlags(int32_t pass);
+    // The animation or snapshot pattern, with "L" (eye 1) or "R" (eye 2)
+    // before its number field.
+    wxString GetFilePattern(bool animation, int32_t eye);
+    // The pattern with the number put into its number field; never cut.
+    static wxString FormatName(const wxString& pattern, int32_t number);
+    // Where POV-Ray's output goes: the working directory and "/" when asked
+    // or when "PovFileAbsolute=" is on, else "./".
+    wxString GetOutputDir(bool absolute);
+    // Resets, with a warning, a pattern that cannot name the files.
+    void CheckNamePatterns();
+    // Offers a settings or project line to the two pattern items; a pattern
+    // taken is checked at once. True when one took it.
+    bool ReadNamePatternLine(const wxString& line);
+    // The render type page's stereo eye into the stereo settings.
+    void ApplyStereoEye();
+
 private:
     std::unique_ptr<PovRadiosityPage_cls> radiosityPage;
     std::unique_ptr<PovIsosurfacePage_cls> isosurfacePage;

@@ -1,5 +1,6 @@
 #include "support/PovRayCheck.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <thread>
@@ -37,7 +38,37 @@ void ReadPng(const std::filesystem::path& file, PovRayRun& run)
     run.rgb.assign(data, data + static_cast<size_t>(run.width) * static_cast<size_t>(run.height) * 3);
 }
 
+// The regular files of the folder that are not among the given names.
+std::vector<std::pair<std::string, std::string>> CollectLeftFiles(const std::filesystem::path& folder,
+                                                                  const std::vector<std::string>& written)
+{
+    std::vector<std::pair<std::string, std::string>> left;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = entry.path().filename().string();
+        if (std::find(written.begin(), written.end(), name) != written.end()) continue;
+        left.emplace_back(name, ReadFileBytes(entry.path()));
+    }
+    std::sort(left.begin(), left.end());
+    return left;
+}
+
 } // namespace
+
+std::string PovRayRun::LeftFileNames() const
+{
+    std::string names;
+    for (const auto& [name, bytes] : leftFiles) names += (names.empty() ? "" : " ") + name;
+    return names;
+}
+
+const std::string* PovRayRun::LeftFile(const std::string& name) const
+{
+    for (const auto& [leftName, bytes] : leftFiles)
+        if (leftName == name) return &bytes;
+    return nullptr;
+}
 
 Rgb PovRayRun::Pixel(int x, int y) const
 {
@@ -115,6 +146,9 @@ PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& opt
     run.process = process.Result();
     run.messages = run.process.output;
     ReadPng(folder / "scene.png", run);
+    std::vector<std::string> written = {"scene.pov"};
+    for (const auto& file : options.files) written.push_back(file.first);
+    run.leftFiles = CollectLeftFiles(folder, written);
 
     std::error_code ignored;
     if (KeepFolders()) {

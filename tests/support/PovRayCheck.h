@@ -23,6 +23,9 @@
 //      options, #debug output, warnings, errors, statistics: standard output
 //      and error interleaved in one text), decodes the PNG with wxImage, and
 //      removes the folder (set VOXLUME_KEEP_POV=1 to keep it for a look).
+//      Before that it keeps the files the run left in the folder (those it
+//      did not write itself: the output picture under whatever name and type
+//      the options chose, caches, logs) in `leftFiles`.
 //
 // Pixels: with File_Gamma=1.0 (the default here, `linearOutput`) and a scene
 // that says `global_settings { assumed_gamma 1.0 }`, a colour component c
@@ -69,6 +72,8 @@ struct PovRayRun {
     int height = 0;
     std::vector<unsigned char> rgb; // 3 bytes per pixel, row by row from the top
     std::filesystem::path keptFolder; // only with VOXLUME_KEEP_POV=1
+    // Files POV-Ray added to the folder, by name (sorted), with their bytes.
+    std::vector<std::pair<std::string, std::string>> leftFiles;
 
     int ExitCode() const { return process.exitCode; }
     // Started, exited with status 0 and left a PNG.
@@ -78,6 +83,10 @@ struct PovRayRun {
     // The messages between the first `open` and the next `close` after it;
     // empty when the markers are not there.
     std::string Between(const std::string& open, const std::string& close) const;
+    // The names of leftFiles, blank-separated, for assertion output.
+    std::string LeftFileNames() const;
+    // The bytes of a left file; null when the run left none of that name.
+    const std::string* LeftFile(const std::string& name) const;
     // Exit status, start error and the messages, for assertion output.
     std::string Describe() const;
 };

@@ -1,0 +1,55 @@
+#pragma once
+// Output names of the POV-Ray files and the stereo passes of an export.
+//
+// A name pattern ("povsnap%04d", "frame_%d") holds one number field: "%0Nd"
+// (N one digit, 1..9: zero-padded to N digits) or a plain "%d". The first
+// such field is the number; every other "%" is an ordinary character, so
+// "100%_%04d" names «100%_0007». A name is made by putting the number into
+// the field, never by handing the pattern to printf, and is never cut: two
+// frames must not share a file. The eye letter of a stereo pass ("L" left,
+// "R" right) goes just before the field, or at the end of a pattern without
+// one, so the two eyes never write one file.
+//
+// A pattern that cannot name files is reset to its default with a warning
+// (PovRay_cls::CheckNamePatterns): one that holds "/", "\", a double quote or
+// a control character (the name would leave the working directory or break
+// the .ini and scene lines), an animation pattern without a number field
+// (every frame would overwrite the last), and one whose name for the current
+// snapshot counter is longer than 62 characters.
+//
+// Passes by the stereo-eye choice (pass 0, pass 1; -1: no such pass):
+//   choice  eyes    export flags
+//   0       0, -1   3, 0
+//   1       1, -1   3, 0
+//   2       2, -1   3, 0
+//   3       1, 2    1, 2
+// PovPassExportFlags holds the flags of the pass being written (3 outside an
+// export). Bit 0: the side-image writers write their image files in this pass;
+// bit 1: they list those files for removal after the render. A stereo pair
+// writes the images in its first pass and removes them after its second.
+#include <cstddef>
+#include <cstdint>
+
+#include <wx/string.h>
+
+extern int32_t PovPassExportFlags;
+
+constexpr size_t kMaxPovNameLength = 62;
+
+struct PovNameField {
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    size_t position = kNone;
+    size_t length = 0;
+    int width = 0; // 0 for "%d"
+    bool Found() const { return position != kNone; }
+};
+
+// The pattern's number field (the first one).
+PovNameField FindPovNameField(const wxString& pattern);
+// The pattern with the number in its field; the pattern itself without one.
+wxString FormatPovName(const wxString& pattern, int32_t number);
+// The pattern with the letter before its field, or at its end without one.
+wxString InsertPovEyeLetter(const wxString& pattern, const wxString& letter);
+// Whether the pattern can name files (see above); the animation pattern also
+// needs a number field.
+bool IsUsablePovNamePattern(const wxString& pattern, bool needsNumber, int32_t counter);
