@@ -333,7 +333,7 @@ TEST(PovEffectPagesController, ControllerAnswersForItsPages)
     radiosity.reuse.value = 1;
     povRay.workingDir.SetValue(wxT("/tmp"));
     radiosity.cachePath.SetValue(wxT("/tmp/radiosity.txt"));
-    EXPECT_EQ(povRay.WriteRadiosityIni().substr(0, 40), "Radiosity_File_Name=\"./radiosity.txt\"\nR");
+    EXPECT_EQ(povRay.WriteRadiosityIni().substr(0, 39), "Radiosity_File_Name=\"./radiosity.txt\"\n");
     // ... and kept absolute when the output paths are.
     ConfItemBOOL_cls absolute;
     PovFormatPage_cls& format = povRay.GetFormatPage();

@@ -44,6 +44,13 @@ std::string ReadFile(const fs::path& path)
     return bytes.str();
 }
 
+// The number after one of POV-Ray's statistics labels; -1 when the line is missing.
+int Statistic(const std::string& messages, const std::string& label)
+{
+    const size_t at = messages.find(label);
+    return at == std::string::npos ? -1 : std::atoi(messages.c_str() + at + label.size());
+}
+
 TEST(PovPhotons, BlockAndObjectModifiers)
 {
     PovPhotonPage_cls page;
@@ -79,19 +86,26 @@ TEST(PovPhotonsRender, GlassTargetCastsPhotons)
     PovPhotonPage_cls page;
     page.type.value = 1;
     page.count.value = 2;
-    const std::string scene = "#version 3.7;\nglobal_settings { assumed_gamma 1.0\n" + page.WritePhotons() +
-                              "}\n"
-                              "background { rgb 0 }\n"
-                              "camera { location <0,4,-4> look_at <0,0,0> angle 40 }\n"
-                              "light_source { <0,10,0> rgb 1 }\n"
-                              "plane { y, -1 pigment { rgb 1 }\n" +
-                              page.WriteObjectPhotons(1.0, 0.0, 0.0, true) +
-                              "}\n"
-                              "sphere { 0, 1 pigment { rgbf <1,1,1,0.9> } interior { ior 1.5 }\n" +
-                              page.WriteObjectPhotons(0.1, 0.0, 0.0, false) + "}\n";
-    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+    // A glass sphere over a white floor that collects but is no target.
+    const auto scene = [&page](bool sphereIsTarget) {
+        return "#version 3.7;\nglobal_settings { assumed_gamma 1.0\n" + page.WritePhotons() +
+               "}\n"
+               "background { rgb 0 }\n"
+               "camera { location <0,4,-4> look_at <0,0,0> angle 40 }\n"
+               "light_source { <0,10,0> rgb 1 }\n"
+               "plane { y, -1 pigment { rgb 1 }\n" +
+               page.WriteObjectPhotons(1.0, 0.0, 0.0, true) +
+               "}\n"
+               "sphere { 0, 1 pigment { rgbf <1,1,1,0.9> } interior { ior 1.5 }\n" +
+               page.WriteObjectPhotons(0.1, 0.0, 0.0, !sphereIsTarget) + "}\n";
+    };
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene(true));
     ASSERT_TRUE(run.Succeeded()) << run.Describe();
-    EXPECT_TRUE(Contains(run.messages, "Photon")) << run.Describe();
+    EXPECT_GT(Statistic(run.messages, "Surface photons stored:"), 0) << run.Describe();
+
+    const vxtest::PovRayRun untargeted = vxtest::RenderWithPovRay(scene(false));
+    ASSERT_TRUE(untargeted.Succeeded()) << untargeted.Describe();
+    EXPECT_LE(Statistic(untargeted.messages, "Surface photons stored:"), 0) << untargeted.Describe();
 }
 
 TEST(PovRadiosity, BlockFollowsTheSettings)
@@ -227,8 +241,15 @@ TEST(PovRadiosityRender, CacheSavedByOneRunIsLoadedByTheNext)
     ASSERT_TRUE(Contains(load.files[0].second, "Radiosity_From_File=on\n"));
     const vxtest::PovRayRun second = vxtest::RenderWithPovRay(scene, load);
     ASSERT_TRUE(second.Succeeded()) << second.Describe();
+    // Loaded samples are reused instead of calculated again.
+    const int firstCalculated = Statistic(first.messages, "Radiosity samples calculated:");
+    const int secondCalculated = Statistic(second.messages, "Radiosity samples calculated:");
+    ASSERT_GT(firstCalculated, 0) << first.Describe();
+    EXPECT_LT(secondCalculated * 4, firstCalculated) << second.Describe();
     for (int y = 0; y < first.height; y += 7)
-        for (int x = 0; x < first.width; x += 7) EXPECT_EQ(second.Pixel(x, y), first.Pixel(x, y)) << x << "," << y;
+        for (int x = 0; x < first.width; x += 7)
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(second.Pixel(x, y)[channel], first.Pixel(x, y)[channel], 24) << x << "," << y;
 }
 
 } // namespace

@@ -30,7 +30,7 @@ void SetColour(ConfItemFLOATARRAY_cls& item, float r, float g, float b)
 // that the whole picture sees nearly one direction.
 std::string Scene(const std::string& background, const std::string& look)
 {
-    return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n#include \"functions.inc\"\n" + background +
+    return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n" + background +
            "camera { location <0,0,0> look_at " + look + " sky <0,0,1> angle 4 }\n";
 }
 
@@ -216,25 +216,30 @@ TEST(PovSkyRender, BackgroundColourAndSkySphereGradientReadBackAsPixels)
 
 TEST(PovSkyRender, EveryCloudTypeAndFadeRenders)
 {
+    // The scene header includes POV-Ray's "functions.inc" for f_bozo; this
+    // machine's POV-Ray comes without the standard includes, so the run gets
+    // the one declaration the clouds use, as the library declares it.
+    vxtest::PovRayRunOptions options;
+    options.files.push_back({"functions.inc", "#declare f_bozo = function { pattern { bozo } }\n"});
     PovSkyPage_cls sky;
     sky.bgType.value = 1;
     SetColour(sky.bgColour0, 0.0f, 0.0f, 0.4f);
     for (uint32_t type = 0; type < 3; ++type) {
         for (uint32_t fade = 0; fade < 3; ++fade) {
-            for (bool radiosity : {false, true}) {
-                sky.cloudType.value = type;
-                sky.cloudFade.value = fade;
-                const std::string scene =
-                    "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n#include \"functions.inc\"\n" +
-                    sky.WriteBackground(radiosity) + "camera { location <0,0,0> look_at <0,0.2,1> angle 120 }\n";
-                const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
-                ASSERT_TRUE(run.Succeeded()) << "type " << type << " fade " << fade << "\n" << run.Describe();
-                // Clouds cover part of the sky: the picture is not the bare background.
-                int cloudy = 0;
-                for (int y = 0; y < run.height; ++y)
-                    for (int x = 0; x < run.width; ++x) cloudy += run.Pixel(x, y) != vxtest::Rgb{0, 0, 102};
-                EXPECT_GT(cloudy, 0) << "type " << type << " fade " << fade;
-            }
+            // Radiosity changes only the lighting lines; one fade per type takes it.
+            const bool radiosity = fade == 1;
+            sky.cloudType.value = type;
+            sky.cloudFade.value = fade;
+            const std::string scene =
+                "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n#include \"functions.inc\"\n" +
+                sky.WriteBackground(radiosity) + "camera { location <0,0,0> look_at <0,0.2,1> angle 120 }\n";
+            const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+            ASSERT_TRUE(run.Succeeded()) << "type " << type << " fade " << fade << "\n" << run.Describe();
+            // Clouds cover part of the sky: the picture is not the bare background.
+            int cloudy = 0;
+            for (int y = 0; y < run.height; ++y)
+                for (int x = 0; x < run.width; ++x) cloudy += run.Pixel(x, y) != vxtest::Rgb{0, 0, 102};
+            EXPECT_GT(cloudy, 0) << "type " << type << " fade " << fade;
         }
     }
 }
