@@ -1,18 +1,10 @@
 // The photons page's panel and which of its rows show.
 #include <wx/intl.h>
 
+#include "povray/PovPageRows.h"
 #include "povray/PovPhotonPage.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
-
-namespace {
-
-using Item = NumericalInputItem_cls;
-using Inputs = MultiNumericalInputsBase_cls;
-
-int32_t pairSize = 2;
-
-} // namespace
 
 void BuildPhotonPage(PovPhotonPage_cls& page, wxWindow* parent)
 {
@@ -25,27 +17,11 @@ void BuildPhotonPage(PovPhotonPage_cls& page, wxWindow* parent)
     panel.minWidth = 320;
 
     static const wxString types[] = {_("No Photons"), _("Use Photons")};
-    // The choice binds a 32-bit int; the unsigned item shares its size.
-    rows.type = panel.AddChoiceItem(reinterpret_cast<int32_t*>(&page.type.value), 2, types, _("Photon Mapping"));
+    rows.type = panel.AddChoiceItem(PovChoiceVar(page.type), 2, types, _("Photon Mapping"));
+    rows.count = AddPovIntSliderRow(panel, &page.count.value, _("photon (x1000)"), 2, 2500);
+    rows.maxTrace = AddPovIntSliderRow(panel, &page.maxTrace.value, wxT("max_trace_level"), 2, 10);
 
-    rows.count = panel.AddGroup(&pairSize, _("photon (x1000)"));
-    panel.AddItem(Item::kSliderInt, &page.count.value, wxString());
-    panel.SetRange(2, 2500);
-    panel.AddItem(Item::kSpin, &page.count.value, wxString());
-    panel.SetRange(2, 2500);
-
-    rows.maxTrace = panel.AddGroup(&pairSize, wxT("max_trace_level"));
-    panel.AddItem(Item::kSliderInt, &page.maxTrace.value, wxString());
-    panel.SetRange(2, 10);
-    panel.AddItem(Item::kSpin, &page.maxTrace.value, wxString());
-    panel.SetRange(2, 10);
-
-    panel.Realize(nullptr);
-    panel.AddCallback(
-        [&page](void*, void* event) {
-            if (event) page.OnChoice(static_cast<wxCommandEvent*>(event)->GetId());
-        },
-        Inputs::kChoiceSelected);
+    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
     page.UpdateVisibility();
 }
 
@@ -62,7 +38,7 @@ void PovPhotonPage_cls::UpdateVisibility()
 
 void PovPhotonPage_cls::OnChoice(int controlId)
 {
-    if (!panel || controlId != panel->GetItemId(rows.type))
+    if (!panel || !IsPovRowControl(*panel, controlId, {rows.type}))
         return;
     UpdateVisibility();
     Relayout();

@@ -86,7 +86,9 @@ bool PovRadiosityPage_cls::CheckCachePath() const
         return false;
     if (reuseChoice == 1) {
         const wxString folder = PathParts_cls(path).GetPart(3);
-        std::printf("PathCheck= %ls\n", folder.wc_str());
+        // As UTF-8 whatever the C locale: a wide conversion would stop at the
+        // first character the locale cannot encode.
+        std::printf("PathCheck= %s\n", folder.utf8_str().data());
         std::fflush(stdout);
         return Exists(folder, true);
     }

@@ -2,6 +2,7 @@
 #include <wx/filedlg.h>
 #include <wx/intl.h>
 
+#include "povray/PovPageRows.h"
 #include "povray/PovRadiosityPage.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/InputForms.h"
@@ -10,32 +11,6 @@
 namespace {
 
 using Item = NumericalInputItem_cls;
-using Inputs = MultiNumericalInputsBase_cls;
-
-int32_t pairSize = 2;
-int32_t tripleSize = 3;
-
-int32_t* ChoiceVar(ConfItemUINT_cls& item) { return reinterpret_cast<int32_t*>(&item.value); }
-
-int32_t AddIntSlider(MultiNumericalInputsPanel_cls& panel, int32_t* value, const wxString& label, int low, int high)
-{
-    const int32_t header = panel.AddGroup(&pairSize, label);
-    panel.AddItem(Item::kSliderInt, value, wxString());
-    panel.SetRange(low, high);
-    panel.AddItem(Item::kSpin, value, wxString());
-    panel.SetRange(low, high);
-    return header;
-}
-
-int32_t AddFloatSlider(MultiNumericalInputsPanel_cls& panel, float* value, const wxString& label, double low,
-                       double high, int32_t ticks)
-{
-    const int32_t header = panel.AddGroup(&pairSize, label);
-    panel.AddItem(Item::kSliderFloat, value, wxString());
-    panel.SetRange(low, high, Inputs::kLast, ticks);
-    panel.AddItem(Item::kFloat, value, wxString());
-    return header;
-}
 
 } // namespace
 
@@ -52,33 +27,29 @@ void BuildRadiosityPage(PovRadiosityPage_cls& page, wxWindow* parent, const wxSt
     static const wxString types[] = {_("No Radiosity (fast)"), _("Pretrace Only"), _("Fully Trace")};
     static const wxString reuses[] = {_("Not reuse pretrace"), _("Save Pretrace"), _("Load Pretrace")};
 
-    rows.type = panel.AddChoiceItem(ChoiceVar(page.type), 3, types, _("radiosity"));
-    rows.recursionLimit = AddIntSlider(panel, &page.recursionLimit.value, wxT("recursion_limit"), 1, 20);
-    rows.count = AddIntSlider(panel, &page.count.value, _("ray count"), 35, 3200);
-    rows.errorBound = AddFloatSlider(panel, &page.errorBound.value, _("error bound"), 0.01, 2.0, 100);
-    rows.minimumReuse = AddFloatSlider(panel, &page.minimumReuse.value, wxT("minimum_reuse"), 0.001, 0.03, 1000);
-    rows.nearestCount = AddIntSlider(panel, &page.nearestCount.value, wxT("nearest_count"), 3, 20);
+    rows.type = panel.AddChoiceItem(PovChoiceVar(page.type), 3, types, _("radiosity"));
+    rows.recursionLimit = AddPovIntSliderRow(panel, &page.recursionLimit.value, wxT("recursion_limit"), 1, 20);
+    rows.count = AddPovIntSliderRow(panel, &page.count.value, _("ray count"), 35, 3200);
+    rows.errorBound = AddPovFloatSliderRow(panel, &page.errorBound.value, _("error bound"), 0.01, 2.0, 100);
+    rows.minimumReuse =
+        AddPovFloatSliderRow(panel, &page.minimumReuse.value, wxT("minimum_reuse"), 0.001, 0.03, 1000);
+    rows.nearestCount = AddPovIntSliderRow(panel, &page.nearestCount.value, wxT("nearest_count"), 3, 20);
     rows.highReproduce =
-        panel.AddChoiceItem(ChoiceVar(page.highReproduce), 2, page.reproduceTexts, wxT("High Reproducibility"));
+        panel.AddChoiceItem(PovChoiceVar(page.highReproduce), 2, page.reproduceTexts, wxT("High Reproducibility"));
 
-    rows.pretrace = panel.AddGroup(&pairSize, _("Trace Start/End"));
+    rows.pretrace = panel.AddGroup(PovPairRow(), _("Trace Start/End"));
     panel.AddItem(Item::kFloat, &page.pretraceStart.value, wxString());
     panel.AddItem(Item::kFloat, &page.pretraceEnd.value, wxString());
 
-    rows.checkBoxes = panel.AddGroup(&tripleSize, wxString());
+    rows.checkBoxes = panel.AddGroup(PovTripleRow(), wxString());
     panel.AddItem(Item::kBool, &page.zeroAmbient.flag, wxT("ambient off"));
     panel.AddItem(Item::kBool, &page.media.flag, wxT("media on"));
     panel.AddItem(Item::kBool, &page.normal.flag, wxT("normal on"));
 
-    rows.reuse = panel.AddChoiceItem(ChoiceVar(page.reuse), 3, reuses, _("reuse pretrace"));
+    rows.reuse = panel.AddChoiceItem(PovChoiceVar(page.reuse), 3, reuses, _("reuse pretrace"));
     rows.cacheFile = panel.AddItem(Item::kPath, page.cachePath.Text(), _("Cache File"));
 
-    panel.Realize(nullptr);
-    panel.AddCallback(
-        [&page](void*, void* event) {
-            if (event) page.OnChoice(static_cast<wxCommandEvent*>(event)->GetId());
-        },
-        Inputs::kChoiceSelected);
+    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
     if (auto* path = dynamic_cast<AtoWXSTextPathCtrl_cls*>(panel.GetItemWindow(rows.cacheFile))) {
         path->wildcard = wxT("radiosity cache file(*.txt)|*.txt|all|*");
         path->defaultFileName = wxT("radiosity.txt");
@@ -111,9 +82,7 @@ void PovRadiosityPage_cls::UpdateVisibility()
 
 void PovRadiosityPage_cls::OnChoice(int controlId)
 {
-    if (!panel)
-        return;
-    if (controlId != panel->GetItemId(rows.type) && controlId != panel->GetItemId(rows.reuse))
+    if (!panel || !IsPovRowControl(*panel, controlId, {rows.type, rows.reuse}))
         return;
     UpdateVisibility();
     Relayout();

@@ -3,6 +3,7 @@
 #include <wx/colour.h>
 #include <wx/intl.h>
 
+#include "povray/PovPageRows.h"
 #include "povray/PovSkyPage.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -12,19 +13,12 @@ namespace {
 using Item = NumericalInputItem_cls;
 using Inputs = MultiNumericalInputsBase_cls;
 
-// Group sizes: the header's variable points at them for the panel's life.
-int32_t pairSize = 2;
-int32_t tripleSize = 3;
-
 wxColour ColourOf(const float rgb[3])
 {
     // Truncated, as the buttons' swatches are painted.
     return wxColour(static_cast<unsigned char>(rgb[0] * 255.0f), static_cast<unsigned char>(rgb[1] * 255.0f),
                     static_cast<unsigned char>(rgb[2] * 255.0f), 255);
 }
-
-// The choice controls bind 32-bit ints; the unsigned items share their size.
-int32_t* ChoiceVar(ConfItemUINT_cls& item) { return reinterpret_cast<int32_t*>(&item.value); }
 
 } // namespace
 
@@ -59,29 +53,25 @@ void BuildSkyPage(PovSkyPage_cls& page, wxWindow* parent)
     static const wxString cloudTypes[] = {_("monolayer"), _("multi-layer"), _("multi-layer(HQ)")};
     static const wxString cloudFades[] = {_("Constant Cloud"), _("Cloud Fade Off"), _("Cloudy")};
 
-    panel.AddGroup(&pairSize, _("Sky Sphere"));
-    rows.skySphere = panel.AddChoiceItem(ChoiceVar(page.skySphereType), 3, spheres, wxString());
-    rows.bgType = panel.AddChoiceItem(ChoiceVar(page.bgType), 3, bgTypes, wxString());
+    panel.AddGroup(PovPairRow(), _("Sky Sphere"));
+    rows.skySphere = panel.AddChoiceItem(PovChoiceVar(page.skySphereType), 3, spheres, wxString());
+    rows.bgType = panel.AddChoiceItem(PovChoiceVar(page.bgType), 3, bgTypes, wxString());
     panel.labelWidth = -1;
 
-    panel.AddGroup(&tripleSize, _("BG Color"));
+    panel.AddGroup(PovTripleRow(), _("BG Color"));
     rows.bgColour0 = panel.AddButtonItem(PovSkyPage_cls::kBGColour0Command, _("BG Color 0"));
     panel.GetLastItem().colour = page.bgColour0.values;
     rows.bgColour1 = panel.AddButtonItem(PovSkyPage_cls::kBGColour1Command, _("BG Color 1"));
     panel.GetLastItem().colour = page.bgColour1.values;
     rows.pluginHelp = panel.AddButtonItem(PovSkyPage_cls::kPluginHelpCommand, wxT("Plugin Help"));
 
-    rows.starCount = panel.AddGroup(&pairSize, _("StarCount(x100)"));
-    panel.AddItem(Item::kSliderInt, &page.starCount.value, wxString());
-    panel.SetRange(10, 100);
-    panel.AddItem(Item::kSpin, &page.starCount.value, wxString());
-    panel.SetRange(10, 100);
+    rows.starCount = AddPovIntSliderRow(panel, &page.starCount.value, _("StarCount(x100)"), 10, 100);
 
-    rows.nebulaDirection = panel.AddGroup(&pairSize, _("Nebura/Direction"));
-    rows.nebula = panel.AddChoiceItem(ChoiceVar(page.nebulaType), 17, nebulae, wxString());
-    panel.AddChoiceItem(ChoiceVar(page.nebulaDirection), 6, directions, wxString());
+    rows.nebulaDirection = panel.AddGroup(PovPairRow(), _("Nebura/Direction"));
+    rows.nebula = panel.AddChoiceItem(PovChoiceVar(page.nebulaType), 17, nebulae, wxString());
+    panel.AddChoiceItem(PovChoiceVar(page.nebulaDirection), 6, directions, wxString());
 
-    rows.nebulaColours = panel.AddGroup(&tripleSize, wxString());
+    rows.nebulaColours = panel.AddGroup(PovTripleRow(), wxString());
     panel.AddButtonItem(PovSkyPage_cls::kNebulaColour1Command, _("NebulaColor 1"));
     panel.GetLastItem().colour = page.nebulaColour1.values;
     panel.AddButtonItem(PovSkyPage_cls::kNebulaColour2Command, _("NebulaColor 2"));
@@ -90,28 +80,23 @@ void BuildSkyPage(PovSkyPage_cls& page, wxWindow* parent)
     panel.GetLastItem().colour = page.nebulaColour3.values;
 
     panel.labelWidth = 120;
-    rows.scaleFlatRotate = panel.AddGroup(&tripleSize, _("S/F/R"));
+    rows.scaleFlatRotate = panel.AddGroup(PovTripleRow(), _("S/F/R"));
     panel.AddItem(Item::kFloat, &page.nebulaScale.value, wxString());
     panel.AddItem(Item::kFloat, &page.nebulaFlat.value, wxString());
     panel.AddItem(Item::kFloat, &page.nebulaRotate.value, wxString());
 
     panel.labelWidth = 80;
-    rows.cloudStyle = panel.AddGroup(&pairSize, _("Cloud Style"));
-    panel.AddChoiceItem(ChoiceVar(page.cloudType), 3, cloudTypes, wxString());
-    panel.AddChoiceItem(ChoiceVar(page.cloudFade), 3, cloudFades, wxString());
+    rows.cloudStyle = panel.AddGroup(PovPairRow(), _("Cloud Style"));
+    panel.AddChoiceItem(PovChoiceVar(page.cloudType), 3, cloudTypes, wxString());
+    panel.AddChoiceItem(PovChoiceVar(page.cloudFade), 3, cloudFades, wxString());
 
     panel.labelWidth = 120;
-    rows.cloudValues = panel.AddGroup(&tripleSize, _("C/S/T"));
+    rows.cloudValues = panel.AddGroup(PovTripleRow(), _("C/S/T"));
     panel.AddItem(Item::kFloat, &page.cloudyness.value, wxString());
     panel.AddItem(Item::kFloat, &page.cloudScale.value, wxString());
     panel.AddItem(Item::kFloat, &page.cloudTurbulence.value, wxString());
 
-    panel.Realize(nullptr);
-    panel.AddCallback(
-        [&page](void*, void* event) {
-            if (event) page.OnChoice(static_cast<wxCommandEvent*>(event)->GetId());
-        },
-        Inputs::kChoiceSelected);
+    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
     page.UpdateVisibility();
 }
 
@@ -139,10 +124,7 @@ void PovSkyPage_cls::UpdateVisibility()
 
 void PovSkyPage_cls::OnChoice(int controlId)
 {
-    if (!panel)
-        return;
-    if (controlId != panel->GetItemId(rows.skySphere) && controlId != panel->GetItemId(rows.bgType) &&
-        controlId != panel->GetItemId(rows.nebula))
+    if (!panel || !IsPovRowControl(*panel, controlId, {rows.skySphere, rows.bgType, rows.nebula}))
         return;
     UpdateVisibility();
     Relayout();

@@ -66,6 +66,8 @@ void Choose(MultiNumericalInputsPanel_cls* panel, int32_t index, int entry)
     vxtest::ChooseComboText(box, box->GetString(entry));
 }
 
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 // The keys of a settings text, in order.
 std::vector<std::string> KeysOf(const wxString& text)
 {
@@ -333,13 +335,13 @@ TEST(PovEffectPagesController, ControllerAnswersForItsPages)
     radiosity.reuse.value = 1;
     povRay.workingDir.SetValue(wxT("/tmp"));
     radiosity.cachePath.SetValue(wxT("/tmp/radiosity.txt"));
-    EXPECT_EQ(povRay.WriteRadiosityIni().substr(0, 39), "Radiosity_File_Name=\"./radiosity.txt\"\n");
+    EXPECT_EQ(FirstLine(povRay.WriteRadiosityIni()), "Radiosity_File_Name=\"./radiosity.txt\"");
     // ... and kept absolute when the output paths are.
     ConfItemBOOL_cls absolute;
     PovFormatPage_cls& format = povRay.GetFormatPage();
     if (!format.ReadConfig(wxT("PovFileAbsolute=1")))
         format.items.Add(&absolute, wxT("PovFileAbsolute="), wxT("1"));
-    EXPECT_EQ(povRay.WriteRadiosityIni().substr(0, 41), "Radiosity_File_Name=\"/tmp/radiosity.txt\"\n");
+    EXPECT_EQ(FirstLine(povRay.WriteRadiosityIni()), "Radiosity_File_Name=\"/tmp/radiosity.txt\"");
     format.RegisterItems();
 }
 
