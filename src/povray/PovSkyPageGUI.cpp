@@ -1,5 +1,7 @@
 // The sky page's panel: its rows, which of them show, and the colours its
 // buttons show and the dialog edits.
+#include <algorithm>
+
 #include <wx/colour.h>
 #include <wx/intl.h>
 
@@ -13,12 +15,11 @@ namespace {
 using Item = NumericalInputItem_cls;
 using Inputs = MultiNumericalInputsBase_cls;
 
-wxColour ColourOf(const float rgb[3])
-{
-    // Truncated, as the buttons' swatches are painted.
-    return wxColour(static_cast<unsigned char>(rgb[0] * 255.0f), static_cast<unsigned char>(rgb[1] * 255.0f),
-                    static_cast<unsigned char>(rgb[2] * 255.0f), 255);
-}
+// Truncated, as the buttons' swatches are painted; a component outside 0..1
+// (an edited file) is held within a byte.
+unsigned char Channel(float value) { return static_cast<unsigned char>(std::clamp(value * 255.0f, 0.0f, 255.0f)); }
+
+wxColour ColourOf(const float rgb[3]) { return wxColour(Channel(rgb[0]), Channel(rgb[1]), Channel(rgb[2]), 255); }
 
 } // namespace
 

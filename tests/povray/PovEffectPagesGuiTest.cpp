@@ -136,6 +136,10 @@ TEST(PovSkyPageGui, SwatchesTruncateAndButtonsPostTheirCommands)
     EXPECT_EQ(page.GetNebulaColour(0), wxColour(127, 63, 255));
     EXPECT_EQ(page.GetNebulaColour(3), wxColour(127, 63, 255));
     EXPECT_EQ(page.GetNebulaColour(1), wxColour(255, 211, 232));
+    const float outside[3] = {1.5f, -0.5f, 0.999f};
+    page.SetBGColour(outside, 1);
+    EXPECT_EQ(page.GetBGColour(1), wxColour(255, 0, 254));
+    page.SetBGColour(grey, 1);
 
     BuildSkyPage(page, host.frame);
     host.Show();
