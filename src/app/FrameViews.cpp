@@ -19,6 +19,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithParameter.h"
+#include "povray/PovRay.h"
 #include "scene/CameraPathCtrl.h"
 #include "scene/CameraPathGLGUI.h"
 #include "scene/LightSRC.h"
@@ -282,6 +283,13 @@ int FrameViews_cls::GetEnsembleSampleCount()
     CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
     if (!list || !list->useEnsemble.flag) return 1;
     return std::max(list->ensembleSamples.value, 1);
+}
+
+void FrameViews_cls::GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
+                                    double eyeSeparation)
+{
+    (void)n;
+    record = PovRay_cls::GetFocalPoint(record, anchor.position, k, eyeSeparation);
 }
 
 // ---- stereo settings

@@ -95,6 +95,9 @@ public:
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
     int GetEnsembleSampleCount() override;
     bool IsExportRunning() override;
+    // The render settings' focal blur swings each sample's camera.
+    void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
+                        double eyeSeparation) override;
     void SetStatus(const wxString& text, int field) override;
     void RefreshTimeLine() override;
     Parameter_cls* GetActiveCameraParameter(const wxString& name) override;

@@ -163,6 +163,26 @@ public:
     // The render type page's stereo eye into the stereo settings.
     void ApplyStereoEye();
 
+    // Sky, focal blur, photons and radiosity: the pages' choice callbacks (panel, event) and their scene text.
+    void OnSkyChoice(void* panel, void* event);
+    void OnFocalBlurChoice(void* panel, void* event);
+    void OnPhotonChoice(void* panel, void* event);
+    void OnRadiosityChoice(void* panel, void* event);
+    std::string WriteBackgroundPov(bool radiosityOn);
+    std::string WriteCloudLayersPov(bool radiosityOn);
+    std::string WriteStarFieldPov();
+    std::string WriteFocalBlurPov(const double focalPoint[3], double apertureFactor);
+    // The preview camera of pass `index` by the one controller's focal blur;
+    // the camera unchanged without a controller or with blur off.
+    static class CameraRecord_cls GetFocalPoint(const class CameraRecord_cls& camera, const double anchor[3],
+                                                int index, double stereoDistance);
+    std::string WritePhotonsPov();
+    std::string WriteObjectPhotonsPov(double alpha, double reflection, double reflectionAlt, bool noTarget);
+    // The modifier of the one controller; empty without one. The object writers call it.
+    static std::string AppendObjectPhotons(double alpha, double reflection, double reflectionAlt, bool noTarget);
+    std::string WriteRadiosityPov();
+    std::string WriteRadiosityIni();
+
 private:
     std::unique_ptr<PovRadiosityPage_cls> radiosityPage;
     std::unique_ptr<PovIsosurfacePage_cls> isosurfacePage;

@@ -1,0 +1,75 @@
+// The controller's side of the sky, focal blur, photons and radiosity pages:
+// the choice callbacks the dialog binds and the scene and .ini text the
+// scene writer asks for, each answered by the page that holds the settings.
+#include <wx/event.h>
+
+#include "povray/PovFocalBlurPage.h"
+#include "povray/PovFormatPage.h"
+#include "povray/PovPhotonPage.h"
+#include "povray/PovRadiosityPage.h"
+#include "povray/PovRay.h"
+#include "povray/PovSkyPage.h"
+
+namespace {
+
+int ControlId(void* event) { return event ? static_cast<wxCommandEvent*>(event)->GetId() : wxID_NONE; }
+
+// "PovFileAbsolute=" of the output format page, found by its key so that
+// the page's own members stay its own.
+bool FilePathsAbsolute(PovFormatPage_cls& format)
+{
+    for (ConfItem_cls* item : format.items.items)
+        if (item->GetKey() == wxT("PovFileAbsolute="))
+            return item->GetValueStr() == wxT("1");
+    return false;
+}
+
+} // namespace
+
+void PovRay_cls::OnSkyChoice(void*, void* event) { GetSkyPage().OnChoice(ControlId(event)); }
+
+void PovRay_cls::OnFocalBlurChoice(void*, void* event) { GetFocalBlurPage().OnChoice(ControlId(event)); }
+
+void PovRay_cls::OnPhotonChoice(void*, void* event) { GetPhotonPage().OnChoice(ControlId(event)); }
+
+void PovRay_cls::OnRadiosityChoice(void*, void* event) { GetRadiosityPage().OnChoice(ControlId(event)); }
+
+std::string PovRay_cls::WriteBackgroundPov(bool radiosityOn) { return GetSkyPage().WriteBackground(radiosityOn); }
+
+std::string PovRay_cls::WriteCloudLayersPov(bool radiosityOn) { return GetSkyPage().WriteCloudLayers(radiosityOn); }
+
+std::string PovRay_cls::WriteStarFieldPov() { return GetSkyPage().WriteStarField(); }
+
+std::string PovRay_cls::WriteFocalBlurPov(const double focalPoint[3], double apertureFactor)
+{
+    return GetFocalBlurPage().WriteFocalBlur(focalPoint, apertureFactor);
+}
+
+CameraRecord_cls PovRay_cls::GetFocalPoint(const CameraRecord_cls& camera, const double anchor[3], int index,
+                                           double stereoDistance)
+{
+    PovRay_cls* povRay = GetPovRay();
+    if (!povRay)
+        return camera;
+    return povRay->GetFocalBlurPage().FocalSample(camera, anchor, index, stereoDistance);
+}
+
+std::string PovRay_cls::WritePhotonsPov() { return GetPhotonPage().WritePhotons(); }
+
+std::string PovRay_cls::WriteObjectPhotonsPov(double alpha, double reflection, double reflectionAlt, bool noTarget)
+{
+    return GetPhotonPage().WriteObjectPhotons(alpha, reflection, reflectionAlt, noTarget);
+}
+
+std::string PovRay_cls::AppendObjectPhotons(double alpha, double reflection, double reflectionAlt, bool noTarget)
+{
+    PovRay_cls* povRay = GetPovRay();
+    return povRay ? povRay->WriteObjectPhotonsPov(alpha, reflection, reflectionAlt, noTarget) : std::string();
+}
+
+std::string PovRay_cls::WriteRadiosityPov() { return GetRadiosityPage().WriteRadiosity(); }
+
+std::string PovRay_cls::WriteRadiosityIni()
+{
+    return GetRadiosityPage().WriteRadiosityIni(workingDir.GetValue(), FilePathsAbsolute(GetFormatPage()));
+}
