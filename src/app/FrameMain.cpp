@@ -125,7 +125,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     CreatePreviewRenderers();
     // The render settings exist before the first Volume entry, which reads
     // its shared media settings.
-    SetPovRay(std::make_unique<FramePovRay_cls>(this, dataController.get()));
+    SetPovRay(std::make_unique<FramePovRay_cls>(this, dataController.get(), stereoSettings, cameraPaths->GetList(),
+                                                &GetSceneTime()));
     InitFilterGlobals(preferences.get(), dataController.get(), povRay->GetController(), nullptr,
                       previewSettings.get());
 

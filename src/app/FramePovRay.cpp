@@ -1,18 +1,27 @@
 #include "app/FramePovRay.h"
 
+#include "app/PovSceneLinkFrame.h"
+
 #include "filters/FilterGlobals.h"
 #include "objects/PovVolume.h"
 #include "povray/PovRay.h"
 
-FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController)
-    : controller(std::make_unique<PovRay_cls>(frame, dataController))
+FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController, StereoGram_cls* stereo,
+                                 CameraPathCtrl_cls* cameras, const SceneTime_cls* time)
+    : sceneLink(std::make_unique<PovSceneLinkFrame_cls>(stereo, cameras, time))
 {
+    // Installed before the controller, whose pages read the scene when their
+    // rows are first shown.
+    SetPovSceneLink(sceneLink.get());
+    controller = std::make_unique<PovRay_cls>(frame, dataController);
 }
 
 FramePovRay_cls::~FramePovRay_cls()
 {
     if (PovVolume_cls::GetPovRay() == controller.get()) PovVolume_cls::SetPovRayAndLights(nullptr, nullptr);
     if (GetFilterGlobals().povRay == controller.get()) GetFilterGlobals().povRay = nullptr;
+    controller.reset();
+    if (&GetPovSceneLink() == sceneLink.get()) SetPovSceneLink(nullptr);
 }
 
 void FramePovRay_cls::ReadConfig(std::istream&, const wxString& line, ConfigSource source)

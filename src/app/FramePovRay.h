@@ -7,6 +7,8 @@
 // learn the controller and the window's light list, which their scene text
 // reads. The controller goes with this object, before the window's
 // children; the volume media and the filter globals forget it then.
+// The render pages learn the camera count, the scene time and the stereo
+// settings through a scene link this object installs for as long as it lives.
 // GUI thread only.
 #include <istream>
 #include <memory>
@@ -15,13 +17,20 @@
 
 #include "app/ShellLinks.h"
 
+class CameraPathCtrl_cls;
 class DF3SeqCtrl_cls;
 class PovRay_cls;
+class PovSceneLinkFrame_cls;
+class SceneTime_cls;
+class StereoGram_cls;
 class wxWindow;
 
 class FramePovRay_cls : public PovRayLink_cls {
 public:
-    FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController);
+    // The stereo settings, cameras and scene time may be null (tests): the
+    // pages then see an empty scene.
+    FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController, StereoGram_cls* stereo = nullptr,
+                    CameraPathCtrl_cls* cameras = nullptr, const SceneTime_cls* time = nullptr);
     ~FramePovRay_cls() override;
 
     void ReadConfig(std::istream& stream, const wxString& line, ConfigSource source) override;
@@ -33,5 +42,6 @@ public:
     void SetLights(LightsLink_cls& lights) override;
 
 private:
+    std::unique_ptr<PovSceneLinkFrame_cls> sceneLink;
     std::unique_ptr<PovRay_cls> controller;
 };

@@ -51,6 +51,7 @@ PovRay_cls::PovRay_cls(wxWindow* mainWindow, DF3SeqCtrl_cls* dataController) : m
     focalBlurPage = std::make_unique<PovFocalBlurPage_cls>();
     formatPage = std::make_unique<PovFormatPage_cls>(this);
     skyPage = std::make_unique<PovSkyPage_cls>();
+    radiosityPage->showTweaks = &showTweaks.value;
     SetDefaults();
     CreateGUI(mainWindow);
     UpdateGUI();
@@ -160,8 +161,9 @@ void PovRay_cls::ReadConfig(const wxString& line, bool fromUserSettings) {
     if (fromUserSettings)
         povRayPath.Parse(wide);
     workingDir.Parse(wide);
-    snapPattern.Parse(wide);
-    animPattern.Parse(wide);
+    // A pattern read from a file is checked at once: a hand-edited one must
+    // not name files outside the working directory or overwrite frames.
+    ReadNamePatternLine(line);
     if (items.ParseLine(wide)) {
         bufferSize.value = std::min<uint32_t>(bufferSize.value, kBufferSizeCount - 1);
         workThreads.value = std::min(workThreads.value, kMaxWorkThreads);
