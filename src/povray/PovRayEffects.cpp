@@ -14,16 +14,6 @@ namespace {
 
 int ControlId(void* event) { return event ? static_cast<wxCommandEvent*>(event)->GetId() : wxID_NONE; }
 
-// "PovFileAbsolute=" of the output format page, found by its key so that
-// the page's own members stay its own.
-bool FilePathsAbsolute(PovFormatPage_cls& format)
-{
-    for (ConfItem_cls* item : format.items.items)
-        if (item->GetKey() == wxT("PovFileAbsolute="))
-            return item->GetValueStr() == wxT("1");
-    return false;
-}
-
 } // namespace
 
 void PovRay_cls::OnSkyChoice(void*, void* event) { GetSkyPage().OnChoice(ControlId(event)); }
@@ -71,5 +61,5 @@ std::string PovRay_cls::WriteRadiosityPov() { return GetRadiosityPage().WriteRad
 
 std::string PovRay_cls::WriteRadiosityIni()
 {
-    return GetRadiosityPage().WriteRadiosityIni(workingDir.GetValue(), FilePathsAbsolute(GetFormatPage()));
+    return GetRadiosityPage().WriteRadiosityIni(workingDir.GetValue(), GetFormatPage().IsFileAbsolute());
 }
