@@ -14,6 +14,7 @@
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
 #include "objects/PovVolume.h"
+#include "support/MediaDefaults.h"
 #include "render/FilterWithTextureData.h"
 #include "support/TestEnv.h"
 #include "view/TreeBoxRule.h"
@@ -48,18 +49,11 @@ void ReadProject(FilterParamList_cls& list, const wxString& text)
 
 class PovVolumeTest : public testing::Test {
 protected:
-    void SetUp() override { Reset(); }
+    void SetUp() override { vxtest::ResetSharedMediaSettings(); }
     void TearDown() override
     {
         GetCommandHistory().DeleteAll();
-        Reset();
-    }
-    static void Reset()
-    {
-        PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
-        common.ResetMethod();
-        common.periodic.flag = true;
-        common.splitBox.value = -3.0f;
+        vxtest::ResetSharedMediaSettings();
     }
 };
 
@@ -101,7 +95,7 @@ TEST_F(PovVolumeTest, ALocalSampleCountBesideTheCommonOneKeepsBoth)
     common.sampleMin.value = 100;
     common.sampleMax.value = 300;
     const wxString text = written.ToText();
-    Reset();
+    vxtest::ResetSharedMediaSettings();
 
     FilterParamList_cls read(nullptr, 2);
     ReadProject(read, text);

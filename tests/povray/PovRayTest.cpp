@@ -13,6 +13,7 @@
 #include <wx/tokenzr.h>
 
 #include "objects/PovVolume.h"
+#include "support/MediaDefaults.h"
 #include "povray/PovRay.h"
 #include "povray/PovSettingsPage.h"
 #include "support/EventLoop.h"
@@ -66,16 +67,9 @@ void ChangeEverything(PovRay_cls& povRay)
 // starts from their defaults.
 class PovRayTest : public testing::Test {
 protected:
-    void SetUp() override { ResetCommon(); }
-    void TearDown() override { ResetCommon(); }
+    void SetUp() override { vxtest::ResetSharedMediaSettings(); }
+    void TearDown() override { vxtest::ResetSharedMediaSettings(); }
 
-    static void ResetCommon()
-    {
-        PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
-        common.ResetMethod();
-        common.periodic.flag = true;
-        common.splitBox.value = -3.0f;
-    }
 };
 
 TEST_F(PovRayTest, DefaultsAreThisSystemsAndTheGlobalPointsAtTheController)
@@ -110,7 +104,7 @@ TEST_F(PovRayTest, ProjectTextRestoresEveryItemAndPathAndWritesTheSameBytes)
     EXPECT_NE(written.Find(wxT("\nPovSSSQuality27\nPovFileGamma=")), wxNOT_FOUND) << written;
     EXPECT_NE(written.Find(wxT("\nPovEnRow=99\n")), wxNOT_FOUND) << written;
 
-    ResetCommon();
+    vxtest::ResetSharedMediaSettings();
     PovRay_cls povRay(nullptr, nullptr);
     ReadLines(povRay, written, true);
     EXPECT_EQ(povRay.povRayPath.GetValue(), wxT("/opt/povray 3.7/bin/povray"));
