@@ -58,6 +58,9 @@ PovRay_cls::PovRay_cls(wxWindow* mainWindow, DF3SeqCtrl_cls* dataController) : m
 }
 
 PovRay_cls::~PovRay_cls() {
+    // A run reads nothing of the controller, but quitting must leave no
+    // POV-Ray behind: the program ends when its renders have ended.
+    WaitForRenders();
     // The dialog goes with its parent window; the pages must not reach it
     // through the link any more.
     if (PovPagesDialogLink_cls* dialog = GetPovPagesDialog(); dialog && gui && dialog->GetWindow() == gui)

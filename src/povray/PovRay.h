@@ -23,16 +23,22 @@
 // of PovSettingsPage.h; without a dialog every dialog step is skipped and
 // the pages' show rules run on whatever panels exist.
 // GUI thread only.
+#include <array>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <wx/string.h>
 
 #include "core/ConfItem.h"
 #include "povray/PovSerialize.h"
+#include "povray/ThreadPovRay.h"
 #include "widgets/ConfItemSTRWXGUI.h"
 #include "widgets/DialogControl.h"
 
+class CameraRecord_cls;
 class DF3SeqCtrl_cls;
 class PovFocalBlurPage_cls;
 class PovFormatPage_cls;
@@ -90,8 +96,10 @@ public:
     uint8_t animRunning = 0;
     // 1 while a render command writes its files, 0 for an export only.
     uint8_t renderFlag = 0;
-    // The commands a render run executes after POV-Ray ends.
-    wxString postCommand;
+    // The files a render run removes after POV-Ray ends; the scene writers
+    // add to it while a frame's files are written, the scene export empties
+    // it before each frame.
+    std::vector<std::filesystem::path> postRemovals;
     // The density container's margin (10 to the "Split Box" exponent) and
     // the drawing-box tree's depth factors, copied in before each scene.
     double boxMargin = 0.0;
@@ -183,7 +191,78 @@ public:
     std::string WriteRadiosityPov();
     std::string WriteRadiosityIni();
 
+    // Scene header and camera block (PovRayHeader.cpp)
+    // The includes, "WORKINGDIR" as a POV-Ray string ending in "/", the
+    // global settings with the radiosity and photons blocks, and the
+    // background; also sets the box margin from "Split Box".
+    std::string WritePovHeader();
+    // Appends the camera block for the rendering view's record, its
+    // location/look_at/sky lines and the normalised scene time.
+    void WritePovCamera(std::string& text, const CameraRecord_cls& record, const std::string& viewText, double time);
+    // The camera the render type page chooses: its projection (0 perspective,
+    // 1 orthographic, 2 fisheye, 3 cylinder) and vertical view angle in
+    // degrees; the half-angle in radians between the view axis and an image
+    // corner, which the drawing-box tree culls with.
+    int32_t GetCameraType();
+    double GetViewAngle();
+    float GetCameraAngle();
+    // The projection line (no line break), the right line (with one) and
+    // the angle line (no line break).
+    std::string ProjectionText();
+    std::string CameraRightText();
+    std::string CameraAngleText();
+    // Render runs (PovRayRun.cpp)
+    static constexpr int32_t kRenderSlots = 16;
+    // Appends the ".ini" text of scene `name` (no extension); with the render
+    // flag on and "PovRemoveFile=" 1 the ".pov" and ".ini" join the removals.
+    void WriteIni(std::string& text, const wxString& name);
+    // POV-Ray started with that ".ini": the executable, the ".ini" path in
+    // double quotes (POV-Ray reads each argument as option text), run in the
+    // working directory.
+    platform::ProcessCommand GetCommandLine(const wxString& name);
+    // Renders the snapshot just written for the eye (0 none, 1 left, 2
+    // right) in the first free of the sixteen slots; false when none is free
+    // or the working directory cannot hold renders.
+    bool RenderSnap(int32_t eye);
+    // Queues the animation frame just written, with the current removals.
+    void AddAnimFrame(int32_t eye, int32_t frame);
+    // Empties the queue before a sequence is written.
+    void ClearAnimQueue();
+    void StartExportAnim();
+    void ResetExportAnim();
+    void SetWaiting(bool on);
+    void StartRenderAnim();
+    void ResetRenderAnim();
+    // One step of the animation queue: starts the next frame once the
+    // previous one has ended. The main loop and each 6103 call it.
+    void PollRenderAnim();
+    // False, with a message, when the working directory holds a double quote
+    // or a control character: the ".ini" names it as a file path.
+    bool CheckRenderWorkingDir();
+    int32_t GetQueuedFrameCount() const { return static_cast<int32_t>(animQueue.size()); }
+    int32_t GetAnimIndex() const { return animIndex; }
+    bool IsSlotRunning(int32_t slot) const;
+    bool IsAnimThreadRunning() const;
+    // Waits for every render and the animation frame that run.
+    void WaitForRenders();
+    // Set while both stereo pictures render at once: each takes half the threads.
+    uint8_t halfThreads = 0;
+
 private:
+    // The job of scene `name`: the command, its picture and the removals.
+    PovRenderJob MakeRenderJob(const wxString& name);
+    std::string WorkingPath(const wxString& fileName) const;
+    void ShowAnimButtons();
+
+    std::array<std::unique_ptr<ThreadPovRay>, kRenderSlots> renderSlots;
+    std::unique_ptr<ThreadPovRay> animThread;
+    std::vector<PovRenderJob> animQueue;
+    int32_t animIndex = 0;
+    wxString exportButtonLabel = wxT("ExportAnim");
+    wxString renderButtonLabel = wxT("RenderAnim");
+    bool exportButtonStop = false;
+    bool renderButtonStop = false;
+
     std::unique_ptr<PovRadiosityPage_cls> radiosityPage;
     std::unique_ptr<PovIsosurfacePage_cls> isosurfacePage;
     std::unique_ptr<PovVolumePage_cls> volumePage;

@@ -6,10 +6,21 @@
 // The render settings know none of those objects: the main window installs
 // one link that answers for them, and tests install their own. Without a link
 // the answers are those of an empty scene: no cameras, no scene time, a mono
-// stereo type, and an eye that nothing keeps.
+// stereo type, and an eye that nothing keeps; every camera and view a
+// perspective one of 45 degrees, no anchor, no eye separation.
 #include <cstdint>
 
+#include <wx/string.h>
+
 class SceneTime_cls;
+
+// What the scene's camera block needs of a camera or view: its projection
+// (0 perspective, 1 orthographic, 2 fisheye, 3 cylinder) and its vertical
+// view angle in degrees.
+struct PovCameraLens {
+    int32_t projection = 0;
+    double viewAngle = 45.0;
+};
 
 class PovSceneLink_cls {
 public:
@@ -24,6 +35,19 @@ public:
     virtual uint32_t GetStereoEye() const { return 0; }
     // Sets the stereo settings' eye and refreshes their dialog.
     virtual void SetStereoEye(uint32_t eye) { (void)eye; }
+
+    // The active camera of the list (camera -1) or camera `camera` of it.
+    virtual PovCameraLens GetCameraLens(int32_t camera) const { (void)camera; return {}; }
+    // Main view 0..3.
+    virtual PovCameraLens GetViewLens(int32_t view) const { (void)view; return {}; }
+    // The point focal blur focuses on at "Anchor Pos": the active camera's
+    // anchor now (activeCamera) or the views' common anchor point; false when
+    // there is none.
+    virtual bool GetFocusAnchor(bool activeCamera, double point[3]) const { (void)activeCamera; (void)point; return false; }
+    // The stereo settings' eye separation at the normalised scene time.
+    virtual double GetEyeSeparation(double time) const { (void)time; return 0.0; }
+    // A field of the main window's status bar (0 the message, 2 the render state).
+    virtual void SetStatus(const wxString& text, int field) { (void)text; (void)field; }
 };
 
 // The installed link; never null (a link of an empty scene when none is).

@@ -47,6 +47,9 @@ public:
     // The labels of the animation export and render buttons (a running
     // animation turns them into stop buttons).
     virtual void SetAnimButtonLabels(const wxString& exportLabel, const wxString& renderLabel) {}
+    // A button that stops a running export or render shows white on red;
+    // otherwise it has its own colours.
+    virtual void SetAnimButtonColours(bool exportStops, bool renderStops) {}
     // Hides the dialog as its "Close" button (5101) does.
     virtual void Close() {}
 };

@@ -1,0 +1,243 @@
+// The controller's render runs: the ".ini" of a frame, how POV-Ray is
+// started for it, the sixteen snapshot slots and the animation queue.
+//
+// Snapshots render side by side, one thread per slot. An animation renders
+// one frame at a time: each poll (the main loop's idle pass, each 6103)
+// starts the next queued frame once the previous one has ended, so frames
+// finish strictly in order. Every run copies what it needs into its job
+// before it starts; the runs themselves are ThreadPovRay's.
+#include <algorithm>
+#include <thread>
+
+#include <wx/event.h>
+#include <wx/intl.h>
+#include <wx/window.h>
+
+#include "core/CFormat.h"
+#include "core/MessageBox.h"
+#include "core/UserPresenter.h"
+#include "povray/PovFormatPage.h"
+#include "povray/PovRay.h"
+#include "povray/PovSceneLink.h"
+#include "povray/PovSettingsPage.h"
+
+namespace {
+
+constexpr int kFullRefreshCommand = 6103;
+constexpr int kRenderFailedCommand = 6075;
+
+// The file extension POV-Ray gives each output type letter.
+std::string PictureExtension(const std::string& typeLetter)
+{
+    if (typeLetter == "B") return ".bmp";
+    if (typeLetter == "P") return ".ppm";
+    if (typeLetter == "J") return ".jpg";
+    if (typeLetter == "E") return ".exr";
+    if (typeLetter == "H") return ".hdr";
+    if (typeLetter == "T" || typeLetter == "C") return ".tga";
+    return ".png";
+}
+
+// On the GUI thread after every run: a failure reaches the main window with
+// its text (6075), then the refresh that also paces an animation (6103).
+// Both go to the same queue, so the failure is handled first.
+void ReportRunEnd(const PovRenderOutcome& outcome)
+{
+    PovRay_cls* povRay = GetPovRay();
+    if (!povRay) return;
+    wxWindow* window = povRay->mainWindow;
+    if (!window) {
+        PostCommandToMain(kFullRefreshCommand);
+        return;
+    }
+    if (!outcome.succeeded) {
+        auto* failed = new wxCommandEvent(wxEVT_MENU, kRenderFailedCommand);
+        failed->SetString(wxString::FromUTF8(outcome.failure));
+        wxQueueEvent(window->GetEventHandler(), failed);
+    }
+    wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kFullRefreshCommand));
+}
+
+} // namespace
+
+std::string PovRay_cls::WorkingPath(const wxString& fileName) const
+{
+    std::string path = workingDir.GetValue().utf8_string();
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + fileName.utf8_string();
+}
+
+void PovRay_cls::WriteIni(std::string& text, const wxString& name)
+{
+    text += "Version=3.7\n";
+    text += FormatC("Display_Gamma=%f\n", static_cast<double>(displayGamma.value));
+    text += FormatC("File_Gamma=%f\n", static_cast<double>(fileGamma.value));
+    if (workThreads.value != 0 || halfThreads) {
+        uint32_t threads = workThreads.value;
+        if (halfThreads) {
+            const uint32_t processors = std::max(1u, std::thread::hardware_concurrency());
+            threads = threads != 0 ? threads / 2 : processors / 2;
+        }
+        text += FormatC("Work_Threads=%u\n", std::max(threads, 1u));
+    }
+    text += FormatC("Render_Block_Size=%u\n", renderBlockSize.value);
+    if (boundingMethod.value == 1) text += "Bounding_Method=2\n";
+    text += FormatC("Max_Image_Buffer_Memory=%d\n", GetBufferMemory());
+    GetFormatPage().WriteIniText(text);
+    // An export's ".ini" names its files relative to the folder it lies in,
+    // so any frame renders alone wherever the folder is taken.
+    if (renderFlag) {
+        text += "Input_File_Name=\"" + WorkingPath(name + wxT(".pov")) + "\"\n";
+        text += "Output_File_Name=\"" + (GetOutputDir(false) + name).utf8_string() + "\"\n";
+    } else {
+        text += "Input_File_Name=" + name.utf8_string() + ".pov\n";
+        text += "Output_File_Name=\"./" + name.utf8_string() + "\"\n";
+    }
+    if (const std::string radiosity = WriteRadiosityIni(); !radiosity.empty()) text += radiosity;
+    if (removeFile.value == 1 && renderFlag) {
+        postRemovals.emplace_back(WorkingPath(name + wxT(".pov")));
+        postRemovals.emplace_back(WorkingPath(name + wxT(".ini")));
+    }
+}
+
+platform::ProcessCommand PovRay_cls::GetCommandLine(const wxString& name)
+{
+    platform::ProcessCommand command;
+    command.program = povRayPath.GetValue().utf8_string();
+    command.arguments.push_back("\"" + WorkingPath(name + wxT(".ini")) + "\"");
+    command.workingDirectory = workingDir.GetValue().utf8_string();
+    return command;
+}
+
+PovRenderJob PovRay_cls::MakeRenderJob(const wxString& name)
+{
+    PovRenderJob job;
+    job.command = GetCommandLine(name);
+    job.picture = WorkingPath(name + wxString::FromUTF8(PictureExtension(GetFormatPage().GetTypeLetter())));
+    job.removeFiles = postRemovals;
+    return job;
+}
+
+bool PovRay_cls::CheckRenderWorkingDir()
+{
+    const std::string folder = workingDir.GetValue().utf8_string();
+    if (PovSerialize_cls::IsWritableFileName(folder) && !folder.empty()) return true;
+    PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
+    ShowMessageBox(dialog ? dialog->GetWindow() : nullptr,
+                wxT("The working directory cannot hold renders: its name must not be empty or hold a double "
+                    "quote or a control character.\n") +
+                    workingDir.GetValue(),
+                wxT("Render by Pov-Ray"));
+    return false;
+}
+
+bool PovRay_cls::IsSlotRunning(int32_t slot) const
+{
+    return slot >= 0 && slot < kRenderSlots && renderSlots[slot] && renderSlots[slot]->IsRunning();
+}
+
+bool PovRay_cls::IsAnimThreadRunning() const { return animThread && animThread->IsRunning(); }
+
+bool PovRay_cls::RenderSnap(int32_t eye)
+{
+    if (!CheckRenderWorkingDir()) return false;
+    const wxString name = FormatName(GetFilePattern(false, eye), snapCounter);
+    // POV-Ray runs in the working directory, so that is where the picture goes.
+    GetPovSceneLink().SetStatus(_("Render by Pov-Ray. Output to ") + workingDir.GetValue(), 0);
+    int32_t slot = 0;
+    while (slot < kRenderSlots && IsSlotRunning(slot)) ++slot;
+    if (slot == kRenderSlots) {
+        PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
+        ShowMessageBox(dialog ? dialog->GetWindow() : nullptr, wxT("thread max"), wxT("thread max"));
+        return false;
+    }
+    if (renderSlots[slot]) renderSlots[slot].reset();
+    renderSlots[slot] = std::make_unique<ThreadPovRay>();
+    renderSlots[slot]->Start(MakeRenderJob(name), ReportRunEnd);
+    return true;
+}
+
+void PovRay_cls::AddAnimFrame(int32_t eye, int32_t frame)
+{
+    animQueue.push_back(MakeRenderJob(FormatName(GetFilePattern(true, eye), frame)));
+}
+
+void PovRay_cls::ClearAnimQueue()
+{
+    animQueue.clear();
+    animIndex = 0;
+}
+
+void PovRay_cls::ShowAnimButtons()
+{
+    PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
+    if (!dialog) return;
+    dialog->SetAnimButtonLabels(exportButtonLabel, renderButtonLabel);
+    dialog->SetAnimButtonColours(exportButtonStop, renderButtonStop);
+}
+
+void PovRay_cls::StartExportAnim()
+{
+    exportRunning = 1;
+    exportButtonLabel = wxT("StopExport");
+    exportButtonStop = true;
+    ShowAnimButtons();
+}
+
+void PovRay_cls::ResetExportAnim()
+{
+    exportRunning = 0;
+    exportButtonLabel = wxT("ExportAnim");
+    exportButtonStop = false;
+    ShowAnimButtons();
+}
+
+void PovRay_cls::SetWaiting(bool on)
+{
+    renderButtonLabel = on ? wxT("Waiting...") : wxT("RenderAnim");
+    ShowAnimButtons();
+}
+
+void PovRay_cls::StartRenderAnim()
+{
+    animIndex = 0;
+    animRunning = 1;
+    renderButtonLabel = wxT("StopAnim");
+    renderButtonStop = true;
+    ShowAnimButtons();
+}
+
+void PovRay_cls::ResetRenderAnim()
+{
+    animRunning = 0;
+    renderButtonLabel = wxT("RenderAnim");
+    renderButtonStop = false;
+    ShowAnimButtons();
+}
+
+void PovRay_cls::PollRenderAnim()
+{
+    if (!animRunning) {
+        if (animThread && !animThread->IsRunning()) GetPovSceneLink().SetStatus(wxT("not rendering"), 2);
+        return;
+    }
+    if (IsAnimThreadRunning()) return;
+    // An empty queue, or an index a new export left behind, starts nothing.
+    if (animIndex < 0 || animIndex >= GetQueuedFrameCount()) {
+        ResetRenderAnim();
+        return;
+    }
+    animThread.reset();
+    animThread = std::make_unique<ThreadPovRay>();
+    animThread->Start(animQueue[static_cast<size_t>(animIndex)], ReportRunEnd);
+    GetPovSceneLink().SetStatus(wxString::FromUTF8(FormatC("PovRendering %d/%d", animIndex + 1, GetQueuedFrameCount())), 2);
+    ++animIndex;
+    if (animIndex >= GetQueuedFrameCount()) ResetRenderAnim();
+}
+
+void PovRay_cls::WaitForRenders()
+{
+    for (std::unique_ptr<ThreadPovRay>& slot : renderSlots)
+        if (slot) slot->Wait();
+    if (animThread) animThread->Wait();
+}

@@ -1,0 +1,125 @@
+#include "povray/ThreadPovRay.h"
+
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include "core/MessageBox.h"
+#include "core/UserPresenter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// POV-Ray's closing lines hold its error (the parse error with its file and
+// line, or the option it refused); the banner and statistics before them do
+// not help the user.
+constexpr size_t kLastLines = 8;
+
+struct PictureState {
+    fs::file_time_type time;
+    uintmax_t size = 0;
+    bool operator==(const PictureState& other) const { return time == other.time && size == other.size; }
+};
+
+std::optional<PictureState> ReadPicture(const fs::path& picture)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(picture, error)) return std::nullopt;
+    PictureState state;
+    state.time = fs::last_write_time(picture, error);
+    if (error) return std::nullopt;
+    state.size = fs::file_size(picture, error);
+    if (error) return std::nullopt;
+    return state;
+}
+
+std::string LastLines(const std::string& messages)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < messages.size()) {
+        size_t end = messages.find('\n', start);
+        if (end == std::string::npos) end = messages.size();
+        std::string line = messages.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    std::string text;
+    for (size_t i = lines.size() > kLastLines ? lines.size() - kLastLines : 0; i < lines.size(); ++i)
+        text += lines[i] + "\n";
+    return text;
+}
+
+std::string CommandText(const platform::ProcessCommand& command)
+{
+    std::string text = command.program;
+    for (const std::string& argument : command.arguments) text += " " + argument;
+    return text;
+}
+
+} // namespace
+
+ThreadPovRay::~ThreadPovRay() { Wait(); }
+
+void ThreadPovRay::Start(PovRenderJob newJob, Report newReport)
+{
+    Wait();
+    job = std::move(newJob);
+    report = std::move(newReport);
+    running.store(true);
+    try {
+        thread = std::thread(&ThreadPovRay::Entry, this);
+    } catch (const std::system_error&) {
+        running.store(false);
+        FatalErrorExit(nullptr, "Error!", "Can't create thread");
+    }
+}
+
+void ThreadPovRay::Wait()
+{
+    if (thread.joinable()) thread.join();
+}
+
+PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
+{
+    const std::optional<PictureState> before = ReadPicture(job.picture);
+    platform::ProcessCommand command = job.command;
+    command.output = platform::ProcessOutput::Capture();
+    command.errors = platform::ProcessOutput::SameAsOutput();
+    const platform::ProcessResult result = platform::Process::Run(command);
+
+    PovRenderOutcome outcome;
+    outcome.exitValue = result.started && result.exited ? result.exitCode : -1;
+    std::printf("Return Value=%d\n", outcome.exitValue);
+    std::fflush(stdout);
+
+    const std::optional<PictureState> after = ReadPicture(job.picture);
+    const bool pictureWritten = after && (!before || !(*before == *after));
+    if (!result.started) {
+        outcome.failure = "POV-Ray could not be started: " + result.startError + "\n";
+    } else if (!result.exited) {
+        outcome.failure = "POV-Ray was ended by signal " + std::to_string(result.signal) + ".\n";
+    } else if (result.exitCode != 0) {
+        outcome.failure = "POV-Ray ended with exit status " + std::to_string(result.exitCode) + ".\n";
+    } else if (!pictureWritten) {
+        outcome.failure = "POV-Ray wrote no picture " + job.picture.string() + ".\n";
+    } else {
+        outcome.succeeded = true;
+    }
+    if (!outcome.succeeded) outcome.failure = CommandText(job.command) + "\n" + outcome.failure + LastLines(result.output);
+
+    for (const fs::path& file : job.removeFiles) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+    return outcome;
+}
+
+void ThreadPovRay::Entry()
+{
+    const PovRenderOutcome outcome = Run(job);
+    running.store(false);
+    if (report) CallAfterOnGui([report = report, outcome] { report(outcome); });
+}

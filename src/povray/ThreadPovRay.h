@@ -1,0 +1,77 @@
+#pragma once
+// One POV-Ray run on a thread of its own.
+//
+// A run is POV-Ray started from its path with one argument, the frame's
+// ".ini" file, in the working directory (platform::Process: no shell, so no
+// name is ever read as shell text). The thread waits for POV-Ray, decides
+// whether the run succeeded, removes the files the frame asked to have
+// removed, and hands the outcome to the GUI thread.
+//
+// Success is exit status 0 and the picture the ".ini" names written by this
+// run: a picture of that name left from an earlier run does not count, so
+// the picture's state (present, time, size) is noted before POV-Ray starts.
+// Anything else, a POV-Ray that cannot start included, is a failure whose
+// text gives the exit status or signal and POV-Ray's last error lines, which
+// no POV-Ray window shows on Linux.
+//
+// Everything the run reads is copied into its job before it starts; the
+// thread shares nothing else with the GUI thread but its running flag, an
+// atomic the GUI thread polls to find free render slots and to pace an
+// animation. The removals happen after every run, failed or not. The
+// outcome goes to the GUI thread through the presenter's CallAfter; the
+// object waits for its thread before it is destroyed, so no run outlives it
+// and no POV-Ray child is left behind.
+#include <atomic>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/Process.h"
+
+struct PovRenderJob {
+    platform::ProcessCommand command;
+    // The picture the run must write.
+    std::filesystem::path picture;
+    // Removed after the run, whatever its outcome.
+    std::vector<std::filesystem::path> removeFiles;
+};
+
+struct PovRenderOutcome {
+    bool succeeded = false;
+    int exitValue = -1; // the exit status; -1 when POV-Ray did not exit normally
+    // Why the run failed, for the user; empty on success.
+    std::string failure;
+};
+
+class ThreadPovRay {
+public:
+    // Runs on the GUI thread (through the presenter) once per run.
+    using Report = std::function<void(const PovRenderOutcome&)>;
+
+    ThreadPovRay() = default;
+    // Waits for a thread still running.
+    ~ThreadPovRay();
+    ThreadPovRay(const ThreadPovRay&) = delete;
+    ThreadPovRay& operator=(const ThreadPovRay&) = delete;
+
+    // Sets the running flag and starts the thread; a thread that cannot be
+    // created ends the program.
+    void Start(PovRenderJob job, Report report);
+    // From the start until the body has removed the files.
+    bool IsRunning() const { return running.load(); }
+    // Blocks until the thread has ended.
+    void Wait();
+
+    // The run itself, on the calling thread: exposed for the tests.
+    static PovRenderOutcome Run(const PovRenderJob& job);
+
+private:
+    void Entry();
+
+    PovRenderJob job;
+    Report report;
+    std::atomic<bool> running{false};
+    std::thread thread;
+};

@@ -1,0 +1,486 @@
+// Render runs: the ".ini" text, how POV-Ray is started, what a run reports
+// to the main window, the sixteen snapshot slots and the animation queue.
+//
+// Most runs use a stand-in executable written by the test: a shell script
+// that records its arguments and working directory, then does what the test
+// put into its "control" file (exit, sleep, write the picture). The real
+// POV-Ray renders the scenes of the last tests.
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <wx/frame.h>
+#include <wx/image.h>
+
+#include "core/CFormat.h"
+#include "platform/Process.h"
+#include "povray/PovFormatPage.h"
+#include "povray/PovRay.h"
+#include "povray/PovSceneLink.h"
+#include "support/EventLoop.h"
+#include "support/MediaDefaults.h"
+#include "support/PovRayCheck.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+#include "view/CameraRecord.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StatusScene : public PovSceneLink_cls {
+public:
+    void SetStatus(const wxString& text, int field) override { statuses.emplace_back(field, text); }
+    std::vector<std::pair<int, wxString>> statuses;
+};
+
+struct PostedEvent {
+    int id;
+    wxString text;
+};
+
+// Records its arguments and working directory, writes its process id, then
+// runs the test's control lines. "picture" writes the picture the ".ini"
+// argument stands for, as POV-Ray would.
+constexpr const char* kStub = R"(#!/bin/sh
+here=$(dirname "$0")
+echo $$ > "$here/pid"
+{ pwd; for a in "$@"; do printf '%s\n' "$a"; done; } > "$here/args"
+ini=${1#\"}
+ini=${ini%\"}
+picture() { printf 'picture' > "${ini%.ini}.png"; }
+. "$here/control"
+)";
+
+class PovRayRunTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        vxtest::ResetSharedMediaSettings();
+        SetPovSceneLink(&scene);
+        frame = new wxFrame(nullptr, wxID_ANY, wxT("main"));
+        frame->Bind(wxEVT_MENU, [this](wxCommandEvent& event) { events.push_back({event.GetId(), event.GetString()}); });
+        povRay = std::make_unique<PovRay_cls>(frame, nullptr);
+        // A blank, a quote and what a shell would expand: all must arrive whole.
+        work = temp.Path() / "work 'dir $(x)";
+        fs::create_directories(work);
+        stub = temp.Path() / "stub pov";
+        vxtest::WriteFileBytes(stub, kStub);
+        fs::permissions(stub, fs::perms::owner_all);
+        povRay->workingDir.SetValue(wxString::FromUTF8(work.string()));
+        povRay->povRayPath.SetValue(wxString::FromUTF8(stub.string()));
+        povRay->renderFlag = 1;
+    }
+    void TearDown() override
+    {
+        povRay.reset();
+        frame->Destroy();
+        vxtest::Flush();
+        SetPovSceneLink(nullptr);
+        vxtest::ResetSharedMediaSettings();
+    }
+
+    void Control(const std::string& lines) { vxtest::WriteFileBytes(temp / "control", lines + "\n"); }
+
+    // Waits for every run, then lets the GUI thread take what they handed it.
+    void Settle()
+    {
+        povRay->WaitForRenders();
+        vxtest::Ui().RunPending();
+        vxtest::Flush();
+    }
+
+    std::string Ini(const wxString& name)
+    {
+        std::string text;
+        povRay->WriteIni(text, name);
+        return text;
+    }
+
+    vxtest::TempDir temp;
+    fs::path work;
+    fs::path stub;
+    StatusScene scene;
+    wxFrame* frame = nullptr;
+    std::vector<PostedEvent> events;
+    std::unique_ptr<PovRay_cls> povRay;
+};
+
+TEST_F(PovRayRunTest, IniTextsForRenderAndExport)
+{
+    std::string format;
+    povRay->GetFormatPage().WriteIniText(format);
+    const std::string head = "Version=3.7\nDisplay_Gamma=1.000000\nFile_Gamma=1.000000\nRender_Block_Size=32\n"
+                             "Max_Image_Buffer_Memory=128\n";
+    EXPECT_EQ(Ini(wxT("povsnap0000")), head + format + "Input_File_Name=\"" + work.string() +
+                                           "/povsnap0000.pov\"\nOutput_File_Name=\"./povsnap0000\"\n");
+    // An export names its files relative to its folder, so the folder can be
+    // rendered anywhere.
+    povRay->renderFlag = 0;
+    EXPECT_EQ(Ini(wxT("povsnap0000")),
+              head + format + "Input_File_Name=povsnap0000.pov\nOutput_File_Name=\"./povsnap0000\"\n");
+
+    povRay->renderFlag = 1;
+    povRay->bufferSize.value = 3;
+    povRay->boundingMethod.value = 1;
+    povRay->renderBlockSize.value = 64;
+    povRay->displayGamma.value = 2.2f;
+    const std::string changed = Ini(wxT("f"));
+    EXPECT_NE(changed.find("Display_Gamma=2.200000\nFile_Gamma=1.000000\nRender_Block_Size=64\n"
+                           "Bounding_Method=2\nMax_Image_Buffer_Memory=0\n"),
+              std::string::npos)
+        << changed;
+}
+
+TEST_F(PovRayRunTest, WorkThreadsLineRules)
+{
+    const uint32_t half = std::max(1u, std::max(1u, std::thread::hardware_concurrency()) / 2);
+    struct Case {
+        uint32_t configured;
+        uint8_t halfThreads;
+        std::string line; // empty: no line
+    };
+    const Case cases[] = {
+        {0, 0, ""},
+        {6, 0, "Work_Threads=6\n"},
+        {6, 1, "Work_Threads=3\n"},
+        {1, 1, "Work_Threads=1\n"}, // half of one is still one thread
+        {0, 1, "Work_Threads=" + std::to_string(half) + "\n"},
+    };
+    for (const Case& c : cases) {
+        povRay->workThreads.value = c.configured;
+        povRay->halfThreads = c.halfThreads;
+        const std::string text = Ini(wxT("f"));
+        const size_t at = text.find("Work_Threads=");
+        if (c.line.empty()) {
+            EXPECT_EQ(at, std::string::npos) << text;
+        } else {
+            EXPECT_NE(text.find("File_Gamma=1.000000\n" + c.line + "Render_Block_Size="), std::string::npos)
+                << c.configured << " " << int(c.halfThreads) << "\n" << text;
+        }
+    }
+}
+
+TEST_F(PovRayRunTest, SnapshotRunGetsItsPathsWholeAndReportsSuccess)
+{
+    Control("picture; exit 0");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    const std::string args = vxtest::ReadFileBytes(temp / "args");
+    EXPECT_EQ(args, work.string() + "\n\"" + work.string() + "/povsnap0000.ini\"\n");
+    EXPECT_TRUE(fs::exists(work / "povsnap0000.png"));
+    ASSERT_EQ(events.size(), 1u);
+    EXPECT_EQ(events[0].id, 6103);
+    ASSERT_FALSE(scene.statuses.empty());
+    EXPECT_EQ(scene.statuses.front().second, wxT("Render by Pov-Ray. Output to ") + wxString::FromUTF8(work.string()));
+    EXPECT_EQ(scene.statuses.front().first, 0);
+
+    // The eye letter reaches the name.
+    povRay->snapCounter = 7;
+    ASSERT_TRUE(povRay->RenderSnap(2));
+    Settle();
+    EXPECT_TRUE(fs::exists(work / "povsnapR0007.png"));
+}
+
+TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
+{
+    struct Case {
+        const char* name;
+        const char* control;
+        bool stalePicture;
+        bool missingExecutable;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"exit 1", "echo 'Parse Error: No matching } in camera' >&2; exit 1", false, false,
+         "exit status 1.\nParse Error: No matching } in camera\n"},
+        {"no picture", "exit 0", false, false, "wrote no picture"},
+        {"stale picture", "exit 0", true, false, "wrote no picture"},
+        {"signal", "kill -9 $$", false, false, "signal 9"},
+        {"missing executable", "exit 0", false, true, "could not be started"},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        fs::remove(work / "povsnap0000.png");
+        if (c.stalePicture) {
+            vxtest::WriteFileBytes(work / "povsnap0000.png", "old");
+            fs::last_write_time(work / "povsnap0000.png", fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        const fs::path program = c.missingExecutable ? temp / "no povray" : stub;
+        povRay->povRayPath.SetValue(wxString::FromUTF8(program.string()));
+        Control(c.control);
+        ASSERT_TRUE(povRay->RenderSnap(0)) << c.name;
+        Settle();
+        ASSERT_EQ(events.size(), 2u) << c.name;
+        EXPECT_EQ(events[0].id, 6075) << c.name;
+        EXPECT_NE(events[0].text.utf8_string().find(c.reason), std::string::npos) << c.name << "\n" << events[0].text;
+        EXPECT_NE(events[0].text.utf8_string().find(program.string()), std::string::npos) << "names the command";
+        EXPECT_EQ(events[1].id, 6103) << c.name;
+    }
+}
+
+TEST_F(PovRayRunTest, RemovalsFollowEveryRunFailedOrNot)
+{
+    for (const bool succeed : {true, false}) {
+        for (const uint32_t remove : {0u, 1u}) {
+            povRay->removeFile.value = remove;
+            povRay->postRemovals.clear();
+            const std::string ini = Ini(wxT("povsnap0000"));
+            vxtest::WriteFileBytes(work / "povsnap0000.ini", ini);
+            vxtest::WriteFileBytes(work / "povsnap0000.pov", "scene");
+            Control(succeed ? "picture; exit 0" : "exit 1");
+            ASSERT_TRUE(povRay->RenderSnap(0));
+            Settle();
+            EXPECT_EQ(fs::exists(work / "povsnap0000.ini"), remove == 0) << succeed << remove;
+            EXPECT_EQ(fs::exists(work / "povsnap0000.pov"), remove == 0) << succeed << remove;
+        }
+    }
+    // An export never removes its files.
+    povRay->renderFlag = 0;
+    povRay->postRemovals.clear();
+    Ini(wxT("povsnap0000"));
+    EXPECT_TRUE(povRay->postRemovals.empty());
+}
+
+TEST_F(PovRayRunTest, SeventeenthSnapshotFindsNoSlot)
+{
+    Control("sleep 2; picture");
+    for (int32_t i = 0; i < PovRay_cls::kRenderSlots; ++i) {
+        povRay->snapCounter = i;
+        ASSERT_TRUE(povRay->RenderSnap(0)) << i;
+    }
+    povRay->snapCounter = 16;
+    EXPECT_FALSE(povRay->RenderSnap(0));
+    const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, wxT("thread max"));
+    EXPECT_EQ(messages[0].text, wxT("thread max"));
+    Settle();
+    // A finished slot is taken again.
+    EXPECT_TRUE(povRay->RenderSnap(0));
+    Settle();
+}
+
+TEST_F(PovRayRunTest, WorkingDirectoryWithQuoteIsRefusedForRenders)
+{
+    povRay->workingDir.SetValue(wxT("/tmp/a\"b"));
+    Control("picture");
+    EXPECT_FALSE(povRay->RenderSnap(0));
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
+    Settle();
+    EXPECT_TRUE(events.empty());
+}
+
+class PovRayQueueTest : public PovRayRunTest {
+protected:
+    void QueueFrames(int32_t count)
+    {
+        povRay->ClearAnimQueue();
+        for (int32_t frame = 0; frame < count; ++frame) povRay->AddAnimFrame(0, frame);
+    }
+    // Polls as the main loop does until the queue has run out and its last
+    // frame has ended.
+    void PollUntilDone()
+    {
+        const auto start = std::chrono::steady_clock::now();
+        while ((povRay->animRunning || povRay->IsAnimThreadRunning()) &&
+               std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            povRay->PollRenderAnim();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        Settle();
+    }
+    std::string Log() { return fs::exists(temp / "log") ? vxtest::ReadFileBytes(temp / "log") : std::string(); }
+    std::vector<wxString> RenderStatuses()
+    {
+        std::vector<wxString> texts;
+        for (const auto& [field, text] : scene.statuses)
+            if (field == 2) texts.push_back(text);
+        return texts;
+    }
+};
+
+constexpr const char* kLoggingFrame =
+    "name=$(basename \"$ini\" .ini); echo \"start $name\" >> \"$here/log\"; sleep 0.2; "
+    "echo \"end $name\" >> \"$here/log\"; picture";
+
+TEST_F(PovRayQueueTest, FramesRenderStrictlyInOrder)
+{
+    Control(kLoggingFrame);
+    QueueFrames(3);
+    povRay->StartRenderAnim();
+    PollUntilDone();
+    EXPECT_EQ(Log(), "start povanim0000\nend povanim0000\nstart povanim0001\nend povanim0001\n"
+                     "start povanim0002\nend povanim0002\n");
+    std::vector<wxString> statuses = RenderStatuses();
+    // The poll that finds the last frame ended may already say so.
+    if (!statuses.empty() && statuses.back() == wxT("not rendering")) statuses.pop_back();
+    EXPECT_EQ(statuses, (std::vector<wxString>{wxT("PovRendering 1/3"), wxT("PovRendering 2/3"),
+                                               wxT("PovRendering 3/3")}));
+    povRay->PollRenderAnim();
+    EXPECT_EQ(RenderStatuses().back(), wxT("not rendering"));
+    for (int32_t frame = 0; frame < 3; ++frame)
+        EXPECT_TRUE(fs::exists(work / FormatC("povanim%04d.png", frame))) << frame;
+}
+
+TEST_F(PovRayQueueTest, StoppingLetsOnlyTheRunningFrameFinish)
+{
+    Control(kLoggingFrame);
+    QueueFrames(3);
+    povRay->StartRenderAnim();
+    povRay->PollRenderAnim();
+    EXPECT_TRUE(povRay->IsAnimThreadRunning());
+    povRay->ResetRenderAnim();
+    PollUntilDone();
+    EXPECT_EQ(Log(), "start povanim0000\nend povanim0000\n");
+}
+
+TEST_F(PovRayQueueTest, EmptyQueueStartsNothing)
+{
+    povRay->ClearAnimQueue();
+    povRay->StartRenderAnim();
+    EXPECT_TRUE(povRay->animRunning);
+    povRay->PollRenderAnim();
+    EXPECT_FALSE(povRay->animRunning);
+    EXPECT_FALSE(povRay->IsAnimThreadRunning());
+    EXPECT_TRUE(RenderStatuses().empty());
+}
+
+TEST_F(PovRayRunTest, DestroyingTheControllerWaitsForItsRunsAndLeavesNoChild)
+{
+    Control("sleep 1; echo done > \"$here/done\"; picture");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return fs::exists(temp / "pid"); }, 2000));
+    std::string pidText = vxtest::ReadFileBytes(temp / "pid");
+    ASSERT_TRUE(vxtest::YieldUntil(
+        [&] {
+            pidText = vxtest::ReadFileBytes(temp / "pid");
+            return !pidText.empty() && pidText.back() == '\n';
+        },
+        2000));
+    const pid_t child = static_cast<pid_t>(std::stol(pidText));
+    povRay.reset();
+    EXPECT_TRUE(fs::exists(temp / "done")) << "the run finished before the controller went";
+    errno = 0;
+    EXPECT_EQ(::kill(child, 0), -1);
+    EXPECT_EQ(errno, ESRCH) << "no child, not even a zombie, is left";
+}
+
+// ---- the real POV-Ray
+
+constexpr const char* kSphereScene =
+    "light_source { <0, 0, 20> rgb 1 }\n";
+
+CameraRecord_cls FrontRecord() { return CameraRecord_cls(0, 0, 5, 0, 0, -1, 0, 1, 0, 1, 0, 0); }
+const std::string kViewText = "\tlocation <0, 0, 5>\n\tlook_at <0, 0, 0>\n\tsky <0, 1, 0>\n";
+
+// Header, light, camera and a sphere at x: a scene as the scene writer lays it out.
+std::string SphereScene(PovRay_cls& povRay, double x)
+{
+    std::string scene = povRay.WritePovHeader() + kSphereScene;
+    povRay.WritePovCamera(scene, FrontRecord(), kViewText, 0.0);
+    return scene + FormatC("sphere { <%f, 0, 0>, 1 pigment { rgb <1, 0, 0> } finish { ambient 1 diffuse 0 } }\n", x);
+}
+
+// The run folder needs the header's include files; this machine's POV-Ray
+// comes without them, and the scenes use nothing of theirs.
+void WriteIncludeStandIns(const fs::path& folder)
+{
+    vxtest::WriteFileBytes(folder / "functions.inc", "\n");
+    vxtest::WriteFileBytes(folder / "shapes.inc", "\n");
+}
+
+std::vector<unsigned char> Pixels(const fs::path& picture, int& width, int& height)
+{
+    wxImage image;
+    if (!image.LoadFile(wxString::FromUTF8(picture.string()), wxBITMAP_TYPE_PNG)) return {};
+    width = image.GetWidth();
+    height = image.GetHeight();
+    return std::vector<unsigned char>(image.GetData(), image.GetData() + width * height * 3);
+}
+
+TEST_F(PovRayRunTest, RealPovRayRendersTheSnapshotIntoTheWorkingDirectory)
+{
+    povRay->povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    povRay->GetFormatPage().width.value = 64;
+    povRay->GetFormatPage().height.value = 48;
+    WriteIncludeStandIns(work);
+    vxtest::WriteFileBytes(work / "povsnap0000.pov", SphereScene(*povRay, 0.0));
+    vxtest::WriteFileBytes(work / "povsnap0000.ini", Ini(wxT("povsnap0000")));
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    ASSERT_EQ(events.size(), 1u) << events[0].text;
+    EXPECT_EQ(events[0].id, 6103);
+    int width = 0, height = 0;
+    const std::vector<unsigned char> pixels = Pixels(work / "povsnap0000.png", width, height);
+    ASSERT_FALSE(pixels.empty());
+    EXPECT_EQ(width, 64);
+    EXPECT_EQ(height, 48);
+    const size_t centre = (24 * 64 + 32) * 3;
+    EXPECT_GT(pixels[centre], 200);
+    EXPECT_LT(pixels[centre + 1], 30);
+
+    // A scene POV-Ray cannot parse fails with POV-Ray's own error line.
+    events.clear();
+    vxtest::WriteFileBytes(work / "povsnap0000.pov", "camera { nonsense }\n");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].id, 6075);
+    EXPECT_NE(events[0].text.Lower().Find(wxT("error")), wxNOT_FOUND) << events[0].text;
+}
+
+TEST_F(PovRayRunTest, ExportedFramesRenderAloneInAnyOrder)
+{
+    povRay->renderFlag = 0;
+    povRay->GetFormatPage().width.value = 40;
+    povRay->GetFormatPage().height.value = 30;
+    WriteIncludeStandIns(work);
+    for (int frame = 0; frame < 3; ++frame) {
+        const wxString name = wxString::Format(wxT("povanim%04d"), frame);
+        vxtest::WriteFileBytes(work / (name.utf8_string() + ".pov"), SphereScene(*povRay, frame - 1.0));
+        vxtest::WriteFileBytes(work / (name.utf8_string() + ".ini"), Ini(name));
+    }
+    // The same folder taken elsewhere and rendered backwards.
+    const fs::path moved = temp / "moved";
+    fs::copy(work, moved);
+    auto render = [](const fs::path& folder, int frame) {
+        platform::ProcessCommand command;
+        command.program = vxtest::kPovRayExecutable;
+        command.arguments = {FormatC("\"povanim%04d.ini\"", frame)};
+        command.workingDirectory = folder;
+        command.output = platform::ProcessOutput::Discard();
+        command.errors = platform::ProcessOutput::Capture();
+        return platform::Process::Run(command);
+    };
+    for (int frame = 2; frame >= 0; --frame) {
+        const platform::ProcessResult result = render(moved, frame);
+        ASSERT_TRUE(result.Succeeded()) << result.errors;
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        const platform::ProcessResult result = render(work, frame);
+        ASSERT_TRUE(result.Succeeded()) << result.errors;
+    }
+    std::vector<unsigned char> previous;
+    for (int frame = 0; frame < 3; ++frame) {
+        const std::string picture = FormatC("povanim%04d.png", frame);
+        int width = 0, height = 0;
+        const std::vector<unsigned char> inOrder = Pixels(work / picture, width, height);
+        const std::vector<unsigned char> backwards = Pixels(moved / picture, width, height);
+        ASSERT_FALSE(inOrder.empty()) << frame;
+        EXPECT_EQ(inOrder, backwards) << frame;
+        EXPECT_NE(inOrder, previous) << "each frame shows its own scene";
+        previous = inOrder;
+    }
+}
+
+} // namespace
