@@ -2,6 +2,10 @@
 
 #include "app/PovSceneLinkFrame.h"
 
+#include "app/FrameMain.h"
+#include "app/FrameViews.h"
+#include "view/MainGLCanvas.h"
+
 #include "filters/FilterGlobals.h"
 #include "objects/PovVolume.h"
 #include "povray/PovRay.h"
@@ -12,6 +16,23 @@ FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController
 {
     // Installed before the controller, whose pages read the scene when their
     // rows are first shown.
+    if (auto* main = dynamic_cast<FrameMain_cls*>(frame)) {
+        sceneLink->status = [main](const wxString& text, int field) { main->SetStatus(text, field); };
+        // The views come after the controller: they are looked up when asked.
+        sceneLink->viewLens = [main](int32_t view) {
+            auto* views = dynamic_cast<FrameViews_cls*>(&main->GetViews());
+            MainGLCanvas_cls* canvas = views ? views->GetView(view) : nullptr;
+            if (!canvas)
+                return PovCameraLens{};
+            if (canvas->IsCameraView()) {
+                const ViewCamera_cls* camera = canvas->GetCamera();
+                if (camera)
+                    return PovCameraLens{camera->GetGeometry(), camera->GetViewAngle()};
+            }
+            return PovCameraLens{canvas->geometry.value, static_cast<double>(canvas->persAngle.value)};
+        };
+        sceneLink->viewsAnchor = [main](double point[3]) { return main->GetViews().GetAnchorPoint(point); };
+    }
     SetPovSceneLink(sceneLink.get());
     controller = std::make_unique<PovRay_cls>(frame, dataController);
 }
@@ -34,6 +55,8 @@ wxString FramePovRay_cls::WriteConfig(bool full) { return controller->WriteConfi
 bool FramePovRay_cls::IsExportRunning() { return controller->IsExportRunning(); }
 
 void FramePovRay_cls::RefreshDialog() { controller->UpdateGUI(); }
+
+void FramePovRay_cls::PollRenderAnim() { controller->PollRenderAnim(); }
 
 void FramePovRay_cls::SetLights(LightsLink_cls& lights)
 {

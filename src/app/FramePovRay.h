@@ -39,6 +39,8 @@ public:
     bool IsExportRunning() override;
     // Runs the pages' show rules and fits the dialog.
     void RefreshDialog() override;
+    // The next frame of a running render sequence, once the last has ended.
+    void PollRenderAnim() override;
     void SetLights(LightsLink_cls& lights) override;
 
 private:

@@ -285,6 +285,18 @@ int FrameViews_cls::GetEnsembleSampleCount()
     return std::max(list->ensembleSamples.value, 1);
 }
 
+int FrameViews_cls::GetPovCameraType()
+{
+    PovRay_cls* povRay = ::GetPovRay();
+    return povRay ? povRay->GetCameraType() : ViewHost_cls::GetPovCameraType();
+}
+
+double FrameViews_cls::GetPovCameraAngle()
+{
+    PovRay_cls* povRay = ::GetPovRay();
+    return povRay ? povRay->GetCameraAngle() : ViewHost_cls::GetPovCameraAngle();
+}
+
 void FrameViews_cls::GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
                                     double eyeSeparation)
 {

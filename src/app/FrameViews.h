@@ -95,6 +95,9 @@ public:
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots) override;
     int GetEnsembleSampleCount() override;
     bool IsExportRunning() override;
+    // The camera the render settings choose, as the POV-Ray scene sees it.
+    int GetPovCameraType() override;
+    double GetPovCameraAngle() override;
     // The render settings' focal blur swings each sample's camera.
     void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
                         double eyeSeparation) override;

@@ -2,6 +2,8 @@
 // The render settings' view of the main window's scene: the camera list's
 // count, the scene time and the stereo settings. The main window installs
 // one (SetPovSceneLink) once it owns the three, and removes it before they go.
+#include <functional>
+
 #include "povray/PovSceneLink.h"
 
 class CameraPathCtrl_cls;
@@ -19,6 +21,17 @@ public:
     uint32_t GetStereoEye() const override;
     // Also refreshes the stereo settings' dialog.
     void SetStereoEye(uint32_t eye) override;
+    PovCameraLens GetCameraLens(int32_t camera) const override;
+    bool GetFocusAnchor(bool activeCamera, double point[3]) const override;
+    double GetEyeSeparation(double time) const override;
+    PovCameraLens GetViewLens(int32_t view) const override;
+    void SetStatus(const wxString& text, int field) override;
+
+    // The main window answers for its views and its status bar; unset, the
+    // views are the default camera and the status goes nowhere.
+    std::function<PovCameraLens(int32_t view)> viewLens;
+    std::function<bool(double point[3])> viewsAnchor;
+    std::function<void(const wxString& text, int field)> status;
 
 private:
     StereoGram_cls* stereo;

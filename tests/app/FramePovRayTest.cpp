@@ -7,6 +7,11 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
+#include "app/FrameViews.h"
+#include "povray/PovRenderTypePage.h"
+#include "support/EventLoop.h"
+#include "support/RecordingPresenter.h"
+#include "view/MainGLCanvas.h"
 #include "filters/FilterGlobals.h"
 #include "objects/PovVolume.h"
 #include "povray/PovRay.h"
@@ -97,6 +102,54 @@ TEST_F(FramePovRayTest, AProjectOnDiskSetsTheRenderSettingsButNotTheExecutable)
     EXPECT_EQ(controller.workingDir.GetValue(), wxT("/srv/project"));
     EXPECT_EQ(controller.povRayPath.GetValue(), wxT("/usr/bin/povray")) << "a project never picks the program";
     EXPECT_EQ(PovVolume_cls::GetCommon().aaLevel.value, 9);
+}
+
+TEST_F(FramePovRayTest, TheViewsCullWithTheCameraTheRenderSettingsChoose)
+{
+    PovRay_cls& controller = Controller();
+    auto* views = dynamic_cast<FrameViews_cls*>(&frame->GetViews());
+    ASSERT_NE(views, nullptr);
+    MainGLCanvas_cls* view = views->GetView(1);
+    ASSERT_NE(view, nullptr);
+    view->geometry.value = 1;
+    view->persAngle.value = 30.0f;
+    controller.GetRenderTypePage().camera.value = 2; // view 1
+    EXPECT_EQ(controller.GetCameraType(), 1);
+    EXPECT_DOUBLE_EQ(controller.GetViewAngle(), 30.0);
+    EXPECT_EQ(views->GetPovCameraType(), 1);
+    EXPECT_FLOAT_EQ(static_cast<float>(views->GetPovCameraAngle()), controller.GetCameraAngle());
+}
+
+TEST_F(FramePovRayTest, TheMainLoopRendersAQueuedSequenceFrameByFrame)
+{
+    // The first idle pass reads the settings file; it must not reset the paths below.
+    vxtest::SendIdle(frame);
+    PovRay_cls& controller = Controller();
+    const fs::path work = dir / "work";
+    fs::create_directories(work);
+    // A stand-in POV-Ray that logs its frame and writes the picture.
+    const fs::path stub = dir / "povray";
+    vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\n"
+                                 "echo \"$(basename \"$ini\")\" >> \"$(dirname \"$0\")/log\"\n"
+                                 "sleep 0.1\nprintf x > \"${ini%.ini}.png\"\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    controller.workingDir.SetValue(wxString::FromUTF8(work.string()));
+    controller.povRayPath.SetValue(wxString::FromUTF8(stub.string()));
+    controller.renderFlag = 1;
+    controller.ClearAnimQueue();
+    for (int32_t frameNumber = 0; frameNumber < 3; ++frameNumber) controller.AddAnimFrame(0, frameNumber);
+    controller.StartRenderAnim();
+    // Only the window's own loop drives it: its idle handler and the 6103
+    // each run ends with start the next frame.
+    EXPECT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            vxtest::Ui().RunPending();
+            return !controller.animRunning && !controller.IsAnimThreadRunning() &&
+                   fs::exists(work / "povanim0002.png");
+        },
+        20000, true));
+    controller.WaitForRenders();
+    EXPECT_EQ(vxtest::ReadFileBytes(dir / "log"), "povanim0000.ini\npovanim0001.ini\npovanim0002.ini\n");
 }
 
 } // namespace
