@@ -425,31 +425,47 @@ TEST_F(MainLoopTest, WithNothingToDoNoIdleEventComes)
 {
     MyApp::DeliverIdleOnlyOnRequest();
     frame->Show();
-    // One run of the loop: the window settles (mapping, first paints, the
-    // settings read), then 200 ms are watched.
-    int idleEvents = 0;
-    bool watching = false;
+    // The window first settles (mapping, first paints, the settings read),
+    // which on a loaded machine can take seconds. The watch starts after a
+    // quiet spell; a window that never falls quiet fails.
+    constexpr int kQuietMs = 300;
+    constexpr int kWatchMs = 200;
+    constexpr int kSettleLimitMs = 15000;
+    const wxLongLong begin = wxGetLocalTimeMillis();
+    wxLongLong lastIdle = begin;
+    bool tickIdlePending = false;
     wxLongLong watchStart = 0;
+    bool watching = false;
+    int idleEvents = 0;
     frame->Bind(wxEVT_IDLE, [&](wxIdleEvent& event) {
-        // The start timer's own event is followed by an idle pass at once;
-        // what counts is any idle event after it.
-        if (watching && wxGetLocalTimeMillis() - watchStart > 5) ++idleEvents;
+        // Our own timer's event is followed by one idle pass; what counts is
+        // any other idle event.
+        if (tickIdlePending) {
+            tickIdlePending = false;
+        } else {
+            lastIdle = wxGetLocalTimeMillis();
+            if (watching) ++idleEvents;
+        }
         event.Skip();
     });
     wxEventLoop loop;
-    wxTimer start;
-    wxTimer end;
-    start.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        watching = true;
-        watchStart = wxGetLocalTimeMillis();
-        end.StartOnce(200);
+    wxTimer tick;
+    tick.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const wxLongLong now = wxGetLocalTimeMillis();
+        tickIdlePending = true;
+        if (watching) {
+            if (now - watchStart >= kWatchMs) loop.Exit();
+        } else if (now - lastIdle >= kQuietMs) {
+            watching = true;
+            watchStart = now;
+        } else if (now - begin > kSettleLimitMs) {
+            loop.Exit();
+        }
     });
-    end.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-        watching = false;
-        loop.Exit();
-    });
-    start.StartOnce(400);
+    tick.Start(50);
     loop.Run();
+    tick.Stop();
+    EXPECT_TRUE(watching) << "idle events never stopped while the window settled";
     EXPECT_EQ(idleEvents, 0);
 }
 
