@@ -9,7 +9,7 @@ packages=(
   libwxgtk3.2-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev mesa-utils libgl1-mesa-dri
   xvfb xauth x11-utils
-  povray
+  povray povray-includes
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   locales
