@@ -222,6 +222,13 @@ public:
     // Reads a settings or project file, offering every line to its readers;
     // false when the file cannot be opened.
     bool LoadProject(const wxString& path);
+    // Writes the settings file (project false) or a project (FrameProject.cpp);
+    // false, after telling the user, when the file could not be written.
+    bool SaveProject(const wxString& path, bool project);
+    // Loads a project into a cleared scene; false when it was refused.
+    bool OpenProject(const wxString& path);
+    // Pushes a loaded state into the dialogs and views.
+    void RefreshAfterProjectLoad();
     // The window's settings lines: its item list, then the layout line.
     wxString GetFrameItemsText();
     ConfItemList_cls& GetFrameItems() { return frameItems; }
