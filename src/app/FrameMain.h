@@ -187,6 +187,9 @@ public:
     // Brings every time-dependent setting to the current time and refreshes
     // the open dialogs that the pending changes concern.
     void ApplySettings();
+    // MeanTrackingOffset from the active slot's fix-position entry at the
+    // current scene frame (kept when the slot has none).
+    void UpdateMeanTrackingOffset();
     // Starts a new frame period; a view calls it when it starts to render.
     void MarkFrameStart() { lastTick = platform::Now(); }
     int32_t GetFramePeriod() const { return framePeriod; }
