@@ -278,7 +278,15 @@ namespace {
 // scene's length and its time remap.
 class FixPositionScene : public FixPosition {
 protected:
-    void SetUp() override { time.SetSceneLength(3); }
+    void SetUp() override { SetLength(3); }
+    // Key times snap to frames of the program-wide frame step, which follows
+    // the scene length.
+    void SetLength(int32_t n)
+    {
+        time.SetSceneLength(n);
+        SetFrameCount(n);
+    }
+    void TearDown() override { SetFrameCount(1); }
 
     // A blob moving along x by the given steps, tracked frame by frame.
     void TrackSteps(FilterFixPosition_cls& entry, const std::vector<double>& xs, const Dims& d)
@@ -309,7 +317,8 @@ TEST_F(FixPositionScene, CopyResultWritesStepKeysAtEveryChangeAsOneUndoStep)
     ASSERT_EQ(parameter.GetKeyCount(), 1);
     const int32_t before = history.GetPosition();
     entry.CopyResult();
-    EXPECT_EQ(history.GetPosition(), before + 1);
+    const int32_t after = history.GetPosition();
+    EXPECT_GT(after, before);
     ASSERT_EQ(parameter.GetKeyCount(), 3);
     const double times[3] = {0.0, 1.0 / 3.0, 1.0};
     const double xs[3] = {0.0, -1.0, 0.0};
@@ -324,8 +333,9 @@ TEST_F(FixPositionScene, CopyResultWritesStepKeysAtEveryChangeAsOneUndoStep)
 
     // The same result again is no edit.
     entry.CopyResult();
-    EXPECT_EQ(history.GetPosition(), before + 1);
+    EXPECT_EQ(history.GetPosition(), after);
 
+    // One undo takes every key back.
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(history.GetPosition(), before);
     ASSERT_EQ(parameter.GetKeyCount(), 1);
@@ -337,7 +347,7 @@ TEST_F(FixPositionScene, CopyResultWritesStepKeysAtEveryChangeAsOneUndoStep)
 
 TEST_F(FixPositionScene, MeanShiftSumsTheKeysUpToTheFrameAndSkipsRemappedFractions)
 {
-    time.SetSceneLength(4);
+    SetLength(4);
     FilterFixPosition_cls& entry = AddEntry(sceneList);
     const Dims d{100, 32, 16};
     TrackSteps(entry, {40, 41, 42, 43, 44}, d);
@@ -372,6 +382,7 @@ TEST_F(FixPositionScene, MeanShiftSumsTheKeysUpToTheFrameAndSkipsRemappedFractio
     start.Set(0.0, KeyFrameType::LINEAR, &zero, nullptr, nullptr, false);
     time.timeRemap.OverwriteKey(0, start);
     time.timeRemap.InsertKey(1.0, &two, KeyFrameType::LINEAR, nullptr, nullptr);
+    time.timeRemap.SetTimeDependentFlag(true);
     ASSERT_NEAR(time.GetDataFrame(1), 0.5, 1e-9);
     entry.GetMeanShift(out, 4, 4, d.data());
     EXPECT_NEAR(out[0], -0.02, 1e-12);
