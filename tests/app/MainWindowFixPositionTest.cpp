@@ -79,6 +79,10 @@ protected:
                 return static_cast<unsigned>(255.0 * std::exp(-r2 / 18.0));
             });
         }
+        // Tracking follows the scene frame a frame is filtered at: frames
+        // prepared ahead in idle time would all be filtered at frame 0.
+        frame->GetDataController()->prefetch = 0;
+        frame->GetDataController()->quickShow = 0;
         core->OpenData(Name(dir / "blob000.df3"));
         Flush();
         DF3SeqCtrl_cls& data = *frame->GetDataController();
