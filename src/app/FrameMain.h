@@ -187,6 +187,9 @@ public:
     // Brings every time-dependent setting to the current time and refreshes
     // the open dialogs that the pending changes concern.
     void ApplySettings();
+    // MeanTrackingOffset from the active slot's fix-position entry at the
+    // current scene frame (kept when the slot has none).
+    void UpdateMeanTrackingOffset();
     // Starts a new frame period; a view calls it when it starts to render.
     void MarkFrameStart() { lastTick = platform::Now(); }
     int32_t GetFramePeriod() const { return framePeriod; }
@@ -222,6 +225,13 @@ public:
     // Reads a settings or project file, offering every line to its readers;
     // false when the file cannot be opened.
     bool LoadProject(const wxString& path);
+    // Writes the settings file (project false) or a project (FrameProject.cpp);
+    // false, after telling the user, when the file could not be written.
+    bool SaveProject(const wxString& path, bool project);
+    // Loads a project into a cleared scene; false when it was refused.
+    bool OpenProject(const wxString& path);
+    // Pushes a loaded state into the dialogs and views.
+    void RefreshAfterProjectLoad();
     // The window's settings lines: its item list, then the layout line.
     wxString GetFrameItemsText();
     ConfItemList_cls& GetFrameItems() { return frameItems; }

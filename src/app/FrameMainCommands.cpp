@@ -20,6 +20,7 @@
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
 #include "filters/FilterCommands.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "render/CustomColor.h"
@@ -310,11 +311,22 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddVolume: add = std::make_unique<ComVolumeParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddGaussBlur: add = std::make_unique<ComBlurGaussParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddClipping: add = std::make_unique<ComClippingParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddFixPosition: add = std::make_unique<ComFixPositionParamAdd_cls>(list, -1, nullptr); break;
     default: return;
     }
     PushMenuAdd(GetCommandHistory(), *list, std::move(add));
     // The chain changed: the slot's frames are filtered and textured again.
     PostCommandEvent(this, cmd::ReloadTextures);
+}
+void FrameMain_cls::UpdateMeanTrackingOffset()
+{
+    auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
+    if (!list) return;
+    const int32_t slot = dataController->GetActiveSlotIndex();
+    const uint32_t dims[3] = {dataController->GetFrameDim(0, slot), dataController->GetFrameDim(1, slot),
+                              dataController->GetFrameDim(2, slot)};
+    list->GetMeanFixPosition(MeanTrackingOffset, dataController->GetCurrentStep(), dataController->GetSceneLength(),
+                             dims);
 }
 void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
 void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&)

@@ -209,6 +209,7 @@ void FrameMain_cls::ApplySettings()
     cameraPaths->EvaluateAt(t);
     SetCurrentHistogram(&dataController->GetActiveFrame().histogram);
     dataController->EvaluateFilterParams(t);
+    UpdateMeanTrackingOffset();
     if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) texture->UpdateGUI(false);
     core->GetDrawingBox().ApplyAtCurrentTime();
 

@@ -82,6 +82,8 @@ public:
 
     // "ThreadNumFilter=" (within 1..16) when "MultiThreadFilter=" is on, else 1.
     int GetFilterThreadCount() const override;
+    // "ThreadNumFilter=" within 1..16, whatever "MultiThreadFilter=" says.
+    int GetFilterBatchSize() const override { return ClampThreadCount(threadNumFilter.value); }
 
     void EmulateMiddleButton(MouseFlags modifiers, MouseFlags buttons) const;
     bool MatchGyration(const MouseFlags modifiers, const MouseFlags buttons) const;

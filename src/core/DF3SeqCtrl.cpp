@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/intl.h>
 #include <wx/utils.h>
 
 #include "animation/SceneTime.h"
@@ -415,7 +416,8 @@ double DF3SeqCtrl_cls::GetFogByName(float colour[3], const wxString& target)
 
 void DF3SeqCtrl_cls::GetClipping(double min[3], double max[3], const wxString& target, const wxString& name)
 {
-    if (target != wxT("Volume")) {
+    // Targets arrive as the choices show them, translated.
+    if (target != wxGetTranslation(wxT("Volume"))) {
         GetActiveSlotParams().GetClipRange(target, min, max, true, name, nullptr);
         return;
     }

@@ -34,6 +34,8 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -45,6 +47,8 @@
 #include "core/FileExistCache.h"
 #include "core/SlotServices.h"
 
+class CameraRecord_cls;
+class DrawingBoxNode_cls;
 class SceneTime_cls;
 class wxWindow;
 
@@ -175,6 +179,17 @@ public:
     bool HasFilterOfType(int32_t kind);
     FilterData_cls* FindFilterDataOfType(int32_t kind);
     void ClearFilterCaches();
+
+    // ---- POV-Ray text of the four slots (DF3SeqCtrlPov.cpp). Text is UTF-8.
+    std::string GetPovStrFogMedia();
+    std::string GetPovStrColorMaps();
+    std::string GetPovStrObjectDeclarations(const std::string& boxName, const CameraRecord_cls& camera,
+                                            const std::vector<wxString>& fileNames);
+    std::string GetPovStrObjectUnions(std::vector<DrawingBoxNode_cls>& nodes);
+    // Writes one drawing-box node's density containers.
+    void GetPovStrDensityBox(std::ostream& out, const std::string& name, const std::vector<wxString>& fileNames,
+                             const wxString& voxelScale, DrawingBoxNode_cls& node, const CameraRecord_cls& camera,
+                             int32_t option);
     void UpdateOpenFilterPanels();
     void RestoreTargetNames();
     void RemoveAllFilters();

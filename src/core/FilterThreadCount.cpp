@@ -13,3 +13,9 @@ int GetFilterThreadCount()
     const FilterThreadCountSource* source = installedSource.load();
     return source ? ClampThreadCount(source->GetFilterThreadCount()) : 1;
 }
+
+int GetFilterBatchSize()
+{
+    const FilterThreadCountSource* source = installedSource.load();
+    return source ? ClampThreadCount(source->GetFilterBatchSize()) : 1;
+}

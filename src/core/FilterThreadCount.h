@@ -21,6 +21,10 @@ public:
     virtual ~FilterThreadCountSource() = default;
     // The raw preference value; it need not be in range.
     virtual int GetFilterThreadCount() const = 0;
+    // The raw "ThreadNumFilter=" value whether or not "MultiThreadFilter=" is
+    // on: jobs that run their pieces in batches of that size read it
+    // directly. The default is the thread count.
+    virtual int GetFilterBatchSize() const { return GetFilterThreadCount(); }
 };
 
 // Installs the source (not owned); nullptr falls back to one thread, the
@@ -29,3 +33,5 @@ void SetFilterThreadCountSource(const FilterThreadCountSource* source);
 
 // The installed source's count, clamped to 1..16.
 int GetFilterThreadCount();
+// The installed source's batch size, clamped to 1..16; 1 without a source.
+int GetFilterBatchSize();

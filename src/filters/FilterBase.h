@@ -38,6 +38,17 @@ class wxWindow;
 struct FilterCameraRecord;
 struct VolumeDrawArgs;
 
+// How a cross section cuts the data box for clip ranges: mode 0 cuts
+// nothing, 1 keeps the part below its slice, 2 the part above. The slice
+// position is the slice index over the data size on the section's axis; shown
+// is whether the section's frame is drawn.
+struct FilterSectionClip {
+    int32_t mode = 0;
+    int32_t axis = 2;
+    double slicePosition = 0.0;
+    bool shown = false;
+};
+
 class FilterBase_cls {
 public:
     explicit FilterBase_cls(FilterParamList_cls* owner);
@@ -68,6 +79,8 @@ public:
     // Display objects (kinds 0, 11, 12, 16): whether their own state changed
     // since they last rebuilt.
     virtual bool IsDirty() { return false; }
+    // Cross sections (kind 11): their cut of the clip ranges.
+    virtual FilterSectionClip GetSectionClip() { return {}; }
     // Level and gamma (kind 6): a density in the units of its output.
     virtual double MapValue(double value) { return value; }
     // Parameter-bound kinds: evaluates the parameter at the normalised time.

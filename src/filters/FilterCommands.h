@@ -10,8 +10,8 @@
 // entry at its index. Both check the index when they run: an index the list
 // no longer has does nothing. Neither chains with the next command.
 //
-// So far the kinds that exist have add commands: Volume, Fog, Gauss Blur and
-// Clipping. An add command that undoes a deletion asks for the deleted entry's id
+// So far the kinds that exist have add commands: Volume, Fog, Gauss Blur,
+// Clipping and Fix Position. An add command that undoes a deletion asks for the deleted entry's id
 // suffix again, so its full name (the key of value commands and time-line
 // rows) comes back when no entry of the kind has taken it meanwhile.
 //
@@ -25,6 +25,7 @@
 #include "core/CommandHistory.h"
 #include "filters/BlurGauss.h"
 #include "filters/FilterClipping.h"
+#include "filters/FilterFixPosition.h"
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
 
@@ -78,6 +79,7 @@ public:
 };
 
 using ComClippingParamAdd_cls = ComBoundParamAdd_cls<FilterClippingData_cls>;
+using ComFixPositionParamAdd_cls = ComBoundParamAdd_cls<FilterFixPositionData_cls>;
 
 class ComFilterParamRemove_cls : public ComFilterParamBase_cls {
 public:

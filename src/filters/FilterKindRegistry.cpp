@@ -9,6 +9,7 @@
 #include "core/TextCodec.h"
 #include "filters/BlurGauss.h"
 #include "filters/FilterClipping.h"
+#include "filters/FilterFixPosition.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterGUI.h"
 #include "filters/FilterKinds.h"
@@ -35,6 +36,9 @@ Registry& Hooks()
         built[kKindBlurGauss].reader = [](FilterParamList_cls&) { return std::make_unique<BlurGaussData_cls>(); };
         built[kKindClipping].reader = [](FilterParamList_cls& list) {
             return std::make_unique<FilterClippingData_cls>(&list, true);
+        };
+        built[kKindFixPosition].reader = [](FilterParamList_cls& list) {
+            return std::make_unique<FilterFixPositionData_cls>(&list, true);
         };
         return built;
     }();

@@ -20,8 +20,8 @@
 // isosurface settings, the volume media) register a writer; the list text
 // ends with their lines, in kind order, outside any block.
 //
-// Volume, Fog, Gauss Blur and Clipping readers, and the volume media's global
-// lines, are registered from the start.
+// Volume, Fog, Gauss Blur, Clipping and Fix Position readers, and the volume
+// media's global lines, are registered from the start.
 // GUI thread only.
 #include <cstdint>
 #include <functional>

@@ -176,6 +176,22 @@ public:
     // time-line row already bears it (as its full name or its FilterName).
     wxString MakeNameUnique(const wxString& name, const FilterBase_cls* ignore);
 
+    // ---- clip ranges and tracking (FilterParamListClip.cpp)
+    // Narrows the box by the valid clipping entries on the target (its name
+    // shown in their target choice, or "All"; "_FILTER_ALLINFO" takes every
+    // one) and the valid cross sections that cut, in list order, each
+    // appending its box to boxes when given. A clipping entry or cross
+    // section bearing the stop name (full name or FilterName) ends the walk:
+    // *stopped is set and the answer is false. With applyTracking and
+    // "Follow Tracking" off, the bounds other than 0 and 1 are moved back by
+    // MeanTrackingOffset and clamped to 0..1, and the first box listed
+    // becomes the result. True when an entry narrowed the box.
+    bool GetClipRange(const wxString& target, double min[3], double max[3], bool applyTracking,
+                      const wxString& stopName, bool* stopped, std::vector<ClipBoxEntry>* boxes = nullptr) override;
+    // The first valid fix-position entry's mean shift (FilterFixPosition.h)
+    // into offset; without one the offset stays as it was and the answer is false.
+    bool GetMeanFixPosition(double offset[3], int32_t current, int32_t length, const uint32_t dims[3]);
+
     // ---- text form (FilterParamListText.cpp)
     // The entries' blocks in list order, then the kinds' global lines.
     wxString ToText();

@@ -5,6 +5,7 @@
 #include "filters/BlurGauss.h"
 #include "filters/BlurGaussGUI.h"
 #include "filters/FilterClipping.h"
+#include "filters/FilterFixPosition.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
 
@@ -21,6 +22,11 @@ void RegisterFilterRows()
     RegisterFilterRowFactory(kKindClipping, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         if (auto* clipping = dynamic_cast<FilterClipping_cls*>(&entry))
             return std::make_unique<FilterClippingGUI_cls>(clipping);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindFixPosition, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* fixPosition = dynamic_cast<FilterFixPosition_cls*>(&entry))
+            return std::make_unique<FilterFixPositionGUI_cls>(fixPosition);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

@@ -48,6 +48,8 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -221,6 +223,20 @@ public:
     // The box centre in world space: negated on the root's mirrored axes and
     // turned by "BoxRotate".
     void GetWorldCentre(double* centre) const;
+
+    // ---- POV-Ray text (DrawingBoxNodePov.cpp). Text is UTF-8.
+    // The volume box's material declarations; once per scene, on the first root.
+    std::string WritePovBoxTexture();
+    static void WritePovDeclarations(DrawingBoxNode_cls& node, std::ostream& file, int32_t eye);
+    // The nest box of a nested-grid node, or empty.
+    std::string WritePovBox() const;
+    // The lines that take world coordinates into the node's data box.
+    std::string WritePovTransform() const;
+    // One union block for one object kind (0 volume box, 1 isosurface, 2 cross
+    // section, 3 user object, 4 three-view, 5 stream lines, 6 velocity field).
+    // The face flags are the three-view's minus and plus sides, or null.
+    static std::string WritePovUnion(const DrawingBoxNode_cls& node, const std::string& indent, int32_t kind,
+                                     const std::string& name, const bool* minusFaces, const bool* plusFaces);
 
     // ---- drawing (DrawingBoxNodeGL.cpp)
     static void DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData, bool firstLayer,

@@ -182,7 +182,7 @@ TEST(FilterListText, BlocksOfUnbuiltKindsAreDroppedAndNamedOnce)
         const std::vector<wxString> left =
             ReadInto(list, wxT("--Isosurface\nFilterValid=0\nFilterName=iso\nParameter_Isosurface\n--END\n"
                                "--Volume\n--END\n"
-                               "--FixPosition\nFilterValid=0\n--END\n"
+                               "--CenterOfMass\nFilterValid=0\n--END\n"
                                "--Isosurface\n--END\n"));
         EXPECT_TRUE(left.empty());
         EXPECT_TRUE(vxtest::Ui().Messages().empty());
@@ -191,7 +191,7 @@ TEST(FilterListText, BlocksOfUnbuiltKindsAreDroppedAndNamedOnce)
     EXPECT_TRUE(list.GetAt(0)->IsValid()); // the dropped "FilterValid=0" reached no other block
     const auto messages = vxtest::Ui().Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.Find(wxT("Isosurface, FixPosition")), wxNOT_FOUND);
+    EXPECT_NE(messages[0].text.Find(wxT("Isosurface, CenterOfMass")), wxNOT_FOUND);
     EXPECT_EQ(GetFilterGlobals().loadCounter, 0);
 
     // Read outside any load, the block is reported at once.
