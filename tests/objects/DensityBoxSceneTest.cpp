@@ -101,6 +101,8 @@ protected:
         povRay = std::make_unique<PovRay_cls>(nullptr, nullptr);
         povRay->workingDir.SetValue(wxT("/tmp/"));
         for (float& factor : povRay->depthFactors) factor = 1.0f;
+        // Every scene starts with the header, which sets the containers' margin.
+        povRay->WritePovHeader();
         PovVolume_cls::SetPovRayAndLights(povRay.get(), nullptr);
         root.path = {0};
     }
