@@ -126,8 +126,8 @@ bool PovVolume_cls::HasColouringSource()
     const wxString sourceId = wxString::Format(wxT("%d"), colouring) + GetIdSuffix().Mid(1);
     bool found = false;
     if (DF3SeqCtrl_cls* controller = GetDF3SeqCtrl()) {
-        for (FilterBase_cls* entry : controller->GetSlotParams(colouring).GetEntriesInOrder())
-            if (entry->GetKind() == kKindVolume && entry->GetIdSuffix() == sourceId) found = true;
+        auto* source = dynamic_cast<FilterParamList_cls*>(&controller->GetSlotParams(colouring));
+        found = source && source->FindVolumeById(sourceId);
     }
     if (!found && warnedColouringId != sourceId) {
         warnedColouringId = sourceId;
