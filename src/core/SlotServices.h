@@ -21,9 +21,12 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
+
+#include "core/PovNodeValues.h"
 
 class DF3Frame_cls;
 class DF3Seq_cls;
@@ -152,6 +155,39 @@ public:
     // The list's block of the project text, and the reader of its lines.
     virtual wxString GetSettingsText() { return wxString(); }
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
+
+    // ---- POV-Ray text of the list's entries while a scene is written
+    // (UTF-8). The default list has no entries and writes nothing.
+    // The colour-map macros of the Volume entries.
+    virtual std::string GetPovColorMaps() { return {}; }
+    // The media declarations of the Fog entries.
+    virtual std::string GetPovMediaText() { return {}; }
+    // The object entries' declarations for the node; `files` holds the
+    // node's eight DF3 names (four current, four next).
+    virtual std::string GetPovObjectsText(const PovNodeValues& node, const std::vector<wxString>& files)
+    {
+        return {};
+    }
+    virtual std::string GetPovDensityFunctions(const std::string& suffix, const std::vector<wxString>& files,
+                                               bool blend, float fraction)
+    {
+        return {};
+    }
+    virtual void GetPovDensityProfile(std::string& out, const std::vector<wxString>& files, const PovNodeValues& node,
+                                      bool blend, float fraction)
+    {
+    }
+    // The slot's share of one node's density box; each valid Volume entry
+    // adds its interior call to `interiorLines`.
+    virtual void GetPovDensityBox(std::string& out, const PovSlotBoxArgs& args, std::vector<std::string>& interiorLines)
+    {
+    }
+    virtual std::string GetPovDiffObjectsText(const std::string& transform) { return {}; }
+    // The valid Fog entries on the target, one after the other: restart on
+    // this list first, and do not go on after null.
+    virtual FilterBase_cls* NextFogForTarget(const wxString& target, bool restart) { return nullptr; }
+    // The entries in list order, for the scene's unions.
+    virtual std::vector<FilterBase_cls*> GetEntriesInOrder() { return {}; }
 };
 
 // The drawing call's arguments that the slot passes through unchanged.

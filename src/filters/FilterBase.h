@@ -21,6 +21,7 @@
 // GUI thread only.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -36,6 +37,8 @@ class wxDialog;
 class wxSizer;
 class wxWindow;
 struct FilterCameraRecord;
+struct PovNodeValues;
+struct PovSlotBoxArgs;
 struct VolumeDrawArgs;
 
 // How a cross section cuts the data box for clip ranges: mode 0 cuts
@@ -104,6 +107,20 @@ public:
     virtual void OpenSettings();
     virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
     virtual void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) {}
+
+    // ---- scene text (UTF-8). The kinds whose writers this program does not
+    // have yet answer nothing, so a scene never names what it did not declare.
+    // Isosurface, cross section, object, three-view, stream line and velocity
+    // field: the entry's part of a drawing-box node's density box text.
+    virtual void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) {}
+    // Object: its declarations for the node, given the slot's DF3 file.
+    virtual std::string WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile) { return {}; }
+    // Difference object: the object placed by the node's transform lines.
+    virtual std::string WritePovDiffObject(const std::string& transform) { return {}; }
+    // Display objects: the entry's clip box is empty.
+    virtual bool IsClippedAway() { return false; }
+    // Three-view: its minus and plus side flags; false for other kinds.
+    virtual bool GetPovFaceFlags(bool minus[3], bool plus[3]) { return false; }
 
     // ---- names
     // Stores the kind, takes a new id suffix from the list and sets the full

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -191,6 +192,23 @@ public:
     // The first valid fix-position entry's mean shift (FilterFixPosition.h)
     // into offset; without one the offset stays as it was and the answer is false.
     bool GetMeanFixPosition(double offset[3], int32_t current, int32_t length, const uint32_t dims[3]);
+
+    // ---- POV-Ray text of the entries (FilterParamListPov.cpp)
+    std::string GetPovColorMaps() override;
+    std::string GetPovMediaText() override;
+    std::string GetPovObjectsText(const PovNodeValues& node, const std::vector<wxString>& files) override;
+    std::string GetPovDensityFunctions(const std::string& suffix, const std::vector<wxString>& files, bool blend,
+                                       float fraction) override;
+    void GetPovDensityProfile(std::string& out, const std::vector<wxString>& files, const PovNodeValues& node,
+                              bool blend, float fraction) override;
+    void GetPovDensityBox(std::string& out, const PovSlotBoxArgs& args,
+                          std::vector<std::string>& interiorLines) override;
+    std::string GetPovDiffObjectsText(const std::string& transform) override;
+    // One position for all lists (see SlotFilterList_cls): restart first.
+    FilterBase_cls* NextFogForTarget(const wxString& target, bool restart) override;
+    std::vector<FilterBase_cls*> GetEntriesInOrder() override;
+    // The volume entry with the id in this list; null when there is none.
+    FilterBase_cls* FindVolumeById(const wxString& id);
 
     // ---- text form (FilterParamListText.cpp)
     // The entries' blocks in list order, then the kinds' global lines.

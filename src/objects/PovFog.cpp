@@ -74,3 +74,7 @@ std::unique_ptr<ComFilterParamBase_cls> PovFogData_cls::MakeAddCommand(FilterPar
 {
     return std::make_unique<ComFogParamAdd_cls>(&list, index, this);
 }
+
+std::string PovFog_cls::WriteMediaPov(const std::string&) { return {}; }
+
+std::string PovFog_cls::WriteMediaRef() const { return "\tmedia { MediaFog" + GetIdSuffix().utf8_string() + " }\n"; }

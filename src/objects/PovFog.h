@@ -8,6 +8,7 @@
 // and the scene text join it with the scene objects. Until its row is open
 // the target is the stored "FogTargetStr=" shown as a label.
 #include <cstdint>
+#include <string>
 
 #include "core/ConfItem.h"
 #include "filters/FilterBase.h"
@@ -51,6 +52,16 @@ public:
     double GetGLFogDistance();
 
     PovFogData_cls& GetFogData() { return data; }
+
+    // ---- scene text (UTF-8)
+    // The media declaration "MediaFog" + id with the given sampling lines.
+    // This program does not write fog media yet: the hook answers empty text
+    // and declares nothing, so no container names the medium.
+    std::string WriteMediaPov(const std::string& sampling);
+    // "\tmedia { MediaFog<id> }\n", for the interior of a target object.
+    std::string WriteMediaRef() const;
+    // Whether the current scene declared the medium.
+    bool IsMediaDeclared() const { return !caches[0].empty(); }
 
 private:
     PovFogData_cls data;

@@ -23,13 +23,16 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ConfItem.h"
+#include "core/PovNodeValues.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 
 class LightSRC_cls;
+class PovFog_cls;
 class PovRay_cls;
 
 class PovVolumeData_cls : public FilterData_cls {
@@ -132,6 +135,58 @@ public:
     std::vector<wxString>& DensityProfileNames() { return caches[1]; }
     std::vector<wxString>& InteriorNames() { return caches[2]; }
 
+    // ---- scene text (PovVolumePov.cpp), UTF-8. Names are the entry's id
+    // followed by the node's suffix ("000" for slot 0's first entry in the
+    // root box); each declaration is written once per scene, a second
+    // request answers empty text.
+    //
+    // "DF3A_" (and, while frames are blended, "DF3B_") functions over the
+    // slot's current (next) DF3 file among the node's eight names. Written
+    // whatever the entry's validity. A file name that cannot stand in a scene
+    // is refused with a message and written as no file ("function { 0 }").
+    std::string WriteDensityFunctions(const std::string& suffix, const std::vector<wxString>& files, bool blend,
+                                      float fraction);
+    // The "DensityProfile_" macro, and its "CLR" twin over the colouring
+    // slot's functions when the entry is coloured by another slot. A
+    // colouring slot without a volume entry of the derived name gets no twin
+    // (and no media call of it), and the user is told once.
+    std::string WriteDensityProfile(const std::vector<wxString>& files, const PovNodeValues& node, bool blend,
+                                    float fraction);
+    // "ShadeOffset_" and the "INTERIOR_" macro with the media blocks.
+    std::string WritePov(const std::string& suffix, const wxString& voxelScale, float detailLevel, int32_t depth,
+                         double baseAlpha, const PovNodeValues& node);
+    // The density container of a node: the data box (inset by the box
+    // margin, cut to the clip range when clipped), minus the objects and
+    // light spheres, hollow, with the interior calls and the fog media whose
+    // declarations this scene holds. Null fog entries are skipped.
+    static std::string WriteDensityBox(const std::string& containerName, const double clipMin[3],
+                                       const double clipMax[3], bool clipped, const std::vector<PovFog_cls*>& fogs,
+                                       const std::vector<std::string>& interiorLines, const std::string& objects,
+                                       const PovNodeValues& node);
+    // The five sampling lines of the fog media, from the shared settings.
+    static std::string WriteMediaSampling(const std::string& prefix, float x);
+
+    std::string WriteDensityProfileMacro(const std::string& macroName, const std::string& functionName,
+                                         const wxString& file, const PovNodeValues& node, bool blend, float fraction);
+    std::string WriteInteriorMacro(const std::string& name, const std::string& scale, float detailLevel,
+                                   int32_t depth, double baseAlpha, const PovNodeValues& node);
+    std::string WriteMedia(const float emission[3], const float absorption[3], const float scattering[3],
+                           const std::string& profileName, const std::string& scale, const std::string& translate,
+                           float detailLevel, int32_t depth, bool shade, const PovNodeValues& node);
+    std::string WriteColorMapCall(const std::string& translate, const std::string& scale, bool shade,
+                                  bool colouring);
+    std::string WriteNodeSampling(const std::string& prefix, float detailLevel, int32_t depth,
+                                  const PovNodeValues& node);
+
+    // The colouring slot (0..3) of an entry coloured by another slot, -1
+    // for an entry coloured by its own data.
+    int32_t GetColouringSlot() const { return data.dataForColoring.value - 1; }
+
 private:
+    // Whether the colouring slot holds the volume entry whose functions the
+    // "CLR" macro reads; tells the user once per missing name when not.
+    bool HasColouringSource();
+
     PovVolumeData_cls data;
+    wxString warnedColouringId;
 };

@@ -227,15 +227,16 @@ std::string ColorMapTable_cls::GetPovColorMap(int slot, int index, bool shade, f
 }
 
 std::string ColorMapTable_cls::GetPovColorMapMacro(int slot, int index, bool shade, float shadeAmount,
-                                                   const float* fixedColour, bool weighted, int shadingPattern) const
+                                                   const float* fixedColour, bool weighted, int shadingPattern,
+                                                   int levelSlot) const
 {
     std::string text = FormatC("// clrindex=%d%d\n", slot, index);
     text += FormatC("#macro CLRMAP%d%d", slot, index);
     if (shade) text += "SHADE";
     if (!weighted) text += "CLR";
     text += "()\n";
-    text += GetPovColorMap(slot, index, shade, shadeAmount, fixedColour, weighted, shadingPattern, 0.0f, 2, false,
-                           true, true);
+    text += GetPovColorMap(levelSlot < 0 ? slot : levelSlot, index, shade, shadeAmount, fixedColour, weighted,
+                           shadingPattern, 0.0f, 2, false, true, true);
     text += "#end\n";
     return text;
 }

@@ -55,8 +55,11 @@ public:
     std::string GetPovColorMapEntry(int index, int slot, float x, bool shade, float shadeAmount, bool weighted,
                                     float transmit, const std::string& keyword, bool remap, bool levels,
                                     bool darken, const float* fixedColour) const;
+    // The values go through the level-and-gamma entries of levelSlot (-1:
+    // the macro's own slot), so a volume coloured by another slot's data
+    // maps them as that slot does.
     std::string GetPovColorMapMacro(int slot, int index, bool shade, float shadeAmount, const float* fixedColour,
-                                    bool weighted, int shadingPattern) const;
+                                    bool weighted, int shadingPattern, int levelSlot = -1) const;
 
 private:
     std::unique_ptr<CustomColor_cls> customColours;
