@@ -187,8 +187,15 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
         // The filter lists rebuild their target choices once, after the read.
         FilterLoadGuard loading;
         // A partial import left some parts switched off; a whole file is
-        // read by every part, from its first line on.
-        core->GetImportList().RegisterItems(ImportList_cls::kPresetAll);
+        // read by every part, from its first line on. The filter lists are
+        // the exception: the data controller's reader already gives the
+        // active slot's list its lines, and a block offered twice would be
+        // read twice (the second time from the lines after it), so the
+        // import's filter switch stays off and only the volume-box texture
+        // section it also covers is read here.
+        ImportList_cls& parts = core->GetImportList();
+        parts.RegisterItems(ImportList_cls::kPresetAll);
+        parts.filters.flag = false;
 
         std::istringstream stream(bytes);
         std::string lineBytes;
@@ -198,6 +205,7 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
             const std::wstring wide = line.ToStdWstring();
             dataController->ParseConfigLine(stream, line);
             core->ReadSelectedParts(stream, line, source);
+            core->GetDrawingBox().ReadTextureSection(stream, line);
             frameItems.ParseLine(wide);
             panelLayout.Parse(wide);
             ReadAnchorPos(stream, line);
@@ -208,6 +216,7 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
             if (ColourDialogEX* colourDialog = GetColourDialogEX()) colourDialog->ReadCustomColours(stream, line);
         }
 
+        parts.RegisterItems(ImportList_cls::kPresetAll);
         SetPanelLayout(static_cast<int32_t>(std::min<uint32_t>(panelLayout.value, 4)));
         RefreshSettingsDialogs();
         cameraPaths->RefreshCameraChoices();
