@@ -680,27 +680,3 @@ void FrameMain_cls::SetFilterPanelArea(std::unique_ptr<FilterPanelAreaLink_cls> 
 // ---- settings
 
 wxString FrameMain_cls::GetFrameItemsText() { return frameItems.ToText() + panelLayout.ToLine(); }
-
-// Until the project reader comes, a settings or project file gives the
-// window its own lines and the tool-tip switch; the rest stays as it is.
-bool FrameMain_cls::LoadProject(const wxString& path)
-{
-    std::ifstream stream;
-    if (!OpenBytes(path, stream)) return false;
-    std::string bytes;
-    while (std::getline(stream, bytes)) {
-        StripTrailingCR(bytes);
-        const wxString line = DecodeLenient(bytes);
-        const std::wstring wide = line.ToStdWstring();
-        frameItems.ParseLine(wide);
-        panelLayout.Parse(wide);
-        core->ReadToolTipLine(line);
-        views->ReadConfig(stream, line);
-        stereo->ReadConfig(stream, line);
-        core->GetLights().ReadConfig(stream, line);
-        povRay->ReadConfig(stream, line, ConfigSource::SettingsFile);
-    }
-    views->UpdateCheckBoxes();
-    panelLayout.value = std::min<uint32_t>(panelLayout.value, 4);
-    return true;
-}

@@ -46,6 +46,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/frame.h>
@@ -223,12 +224,17 @@ public:
 
     // ---- settings and projects
     // Reads a settings or project file, offering every line to its readers;
-    // false when the file cannot be opened.
+    // false, silently, when the file cannot be read (missing, a folder, too
+    // large, binary). Only the exact path "VoxlumeConfigure.txt" is read as
+    // the user's settings file; any other path is a project.
     bool LoadProject(const wxString& path);
-    // Writes the settings file (project false) or a project (FrameProject.cpp);
-    // false, after telling the user, when the file could not be written.
+    // Writes the settings file (project false) or a project through a
+    // temporary file renamed over the target; false, after telling the user,
+    // when the file could not be written (the old file and the project path
+    // then stay).
     bool SaveProject(const wxString& path, bool project);
-    // Loads a project into a cleared scene; false when it was refused.
+    // Loads a project into a cleared scene; false, after telling the user,
+    // when it was refused (the scene, undo history and title then stay).
     bool OpenProject(const wxString& path);
     // Pushes a loaded state into the dialogs and views.
     void RefreshAfterProjectLoad();
@@ -236,6 +242,16 @@ public:
     wxString GetFrameItemsText();
     ConfItemList_cls& GetFrameItems() { return frameItems; }
     bool IsProjectNamed() const { return projectNamed; }
+    // ---- the project file's container (FrameProject.cpp)
+    // The whole text SaveProject writes: every section of the settings file
+    // (project false) or of a project, in their fixed order. Changes nothing.
+    wxString GetProjectText(bool project);
+    // The window title of a project: its path, then " @ " and the display
+    // name of slot 0's first sequence when there is one, " - Nimbra".
+    void SetProjectTitle(const wxString& path);
+    IsoSequenceNameLink_cls& GetIsoSequenceName() { return *isoSequenceName; }
+    // Null restores the default.
+    void SetIsoSequenceName(std::unique_ptr<IsoSequenceNameLink_cls> link);
 
     // ---- the parts of other folders (never null; the defaults do nothing)
     ViewsLink_cls& GetViews() { return *views; }
@@ -414,6 +430,15 @@ private:
     // starting in the folder of the data file opened last.
     void PrepareDataFileDialog(const wxString& message);
 
+    // ---- reading a settings or project file (FrameProject.cpp)
+    // Offers every line of the text to the readers in their order, then
+    // brings the dialogs and views up to date.
+    void ReadProjectText(const std::string& bytes, ConfigSource source);
+    // What a read that found no file still refreshes.
+    void RefreshAfterFailedRead();
+    // Every filter entry of the four slots and every camera path removed.
+    void ClearSceneForProject();
+
     Main_cls* core;
     std::unique_ptr<ShortcutManager_cls> shortcuts;
     std::unique_ptr<DF3SeqCtrl_cls> dataController;
@@ -422,6 +447,7 @@ private:
     std::unique_ptr<StereoLink_cls> stereo;
     std::unique_ptr<ViewsLink_cls> views;
     std::unique_ptr<FilterPanelAreaLink_cls> filterPanelArea;
+    std::unique_ptr<IsoSequenceNameLink_cls> isoSequenceName = std::make_unique<IsoSequenceNameLink_cls>();
     // The objects behind the two links above, which the window builds.
     FrameViews_cls* frameViews = nullptr;
     StereoGram_cls* stereoSettings = nullptr;

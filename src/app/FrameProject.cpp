@@ -1,10 +1,313 @@
-// The project and settings file of the main window: writing the sections of
-// every component in their order, and opening a project into a cleared scene.
+// The settings file and project files of the main window: the container
+// around the sections that the program's parts write and read themselves.
+//
+// Writing. One text is assembled from the parts' sections in a fixed order
+// (memory limits, append type, the window's items and layout, preferences,
+// tool tips, render settings, cameras; then the shortcut block for the
+// settings file only, or for projects only the anchor, custom colour maps,
+// the four data slots, scene time, tree rule, drawing box, stereo, hot spots,
+// lights, the three box parameters, the views, the preview settings and the
+// custom colours of the colour dialog). It is written as UTF-8 into a
+// temporary file beside the target and renamed over it only when every byte
+// is on disk, so a failed save keeps the old file; the project path item
+// ("MainLastOpenedFileNBP=") is only changed by a save that succeeded.
+//
+// Reading. The file is checked before anything is read into the program: it
+// must be a regular file of sane size without NUL bytes (a binary file is no
+// project). Its lines ("\n" or "\r\n" ends; lines from older systems decoded
+// leniently, so a Latin-1 name is kept) are offered one by one to every
+// reader in a fixed order; a reader that owns a block reads its further lines
+// from the stream and leaves the first line that is not its own to the
+// others. Lines from the user's settings file are marked as such: only they
+// may choose which programs run (the POV-Ray executable).
+//
+// Opening a project clears the scene first. When a reader still fails (an
+// exception) half-way through, the scene is read back from the project text
+// taken just before, which restores it exactly, since every part reads back
+// what it writes.
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <wx/intl.h>
+
+#include "animation/AnimationContext.h"
+#include "animation/SceneTime.h"
+#include "animation/SceneTimeLinks.h"
 #include "app/FrameMain.h"
+#include "app/ImportList.h"
+#include "app/Main.h"
+#include "app/Preference.h"
+#include "app/ShortcutManager.h"
+#include "core/CommandHistory.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
+#include "core/FileSequence.h"
+#include "core/MessageBox.h"
+#include "core/ReplaceFile.h"
+#include "core/TextCodec.h"
+#include "filters/FilterGlobals.h"
+#include "render/CustomColor.h"
+#include "render/PreviewProperty.h"
+#include "scene/LightSRC.h"
+#include "view/MainGLCanvas.h"
+#include "view/ViewShared.h"
+#include "widgets/ColourDialogEX.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
-// Placeholders until projects are written and opened.
-bool FrameMain_cls::SaveProject(const wxString&, bool) { return false; }
+namespace {
 
-bool FrameMain_cls::OpenProject(const wxString&) { return false; }
+constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
 
-void FrameMain_cls::RefreshAfterProjectLoad() {}
+// A project is a few hundred kilobytes at most (key lines, keyed parameters,
+// 2400 file names); anything far beyond is no project and is not loaded.
+constexpr std::uintmax_t kMaxProjectBytes = 64u * 1024u * 1024u;
+
+// The whole file as bytes, with "\r\n" line ends made "\n"; false when the
+// path is no regular file, is too large to be a project, cannot be read, or
+// holds a NUL byte (a binary file).
+bool ReadProjectBytes(const wxString& path, std::string& bytes)
+{
+    const std::filesystem::path file(path.utf8_string());
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxProjectBytes) return false;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream.is_open()) return false;
+    std::string read;
+    try {
+        read.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    if (stream.bad() || read.size() > kMaxProjectBytes) return false;
+    if (read.find('\0') != std::string::npos) return false;
+
+    bytes.clear();
+    bytes.reserve(read.size());
+    for (size_t i = 0; i < read.size(); ++i) {
+        if (read[i] == '\r' && i + 1 < read.size() && read[i + 1] == '\n') continue;
+        bytes.push_back(read[i]);
+    }
+    return true;
+}
+
+void ReportFileOpenFails(wxWindow* parent, const wxString& path)
+{
+    ShowMessageBox(parent, wxGetTranslation(wxT("File open fails")), path);
+}
+
+} // namespace
+
+void FrameMain_cls::SetIsoSequenceName(std::unique_ptr<IsoSequenceNameLink_cls> link)
+{
+    ReplaceLink(isoSequenceName, std::move(link));
+}
+
+// ---- writing
+
+wxString FrameMain_cls::GetProjectText(bool project)
+{
+    wxString text = dataController->GetMemoryLimitText();
+    text += dataController->GetAppendTypeText();
+    text += GetFrameItemsText();
+    text += preferences->ToConfigText();
+    core->WriteToolTipLine(text);
+    text += povRay->WriteConfig(project);
+    text += cameraPaths->WriteConfig(project);
+    if (!project) return text + shortcuts->WriteConfig();
+
+    text += WriteAnchorPos();
+    if (CustomColor_cls* colours = core->GetCustomColours()) text += colours->WriteConfig();
+    text += dataController->ToConfigText();
+    text += GetSceneTime().ToConfigText();
+    DrawingBoxLink_cls& drawingBox = core->GetDrawingBox();
+    text += drawingBox.GetTreeRuleText();
+    text += drawingBox.GetItemsText();
+    text += stereo->WriteConfig();
+    text += core->GetHotSpots().WriteConfig();
+    text += core->GetLights().WriteConfig();
+    text += core->GetBoxSizeParam().WriteConfig();
+    text += core->GetBoxRotateParam().WriteConfig();
+    text += dataController->GetBaseAlphaParameter().WriteConfig();
+    text += views->WriteConfig();
+    if (previewSettings) text += previewSettings->WriteConfig();
+    if (ColourDialogEX* colourDialog = GetColourDialogEX()) text += colourDialog->WriteCustomColours();
+    return text;
+}
+
+bool FrameMain_cls::SaveProject(const wxString& path, bool project)
+{
+    // A project records its own path; a save that fails leaves the item as it was.
+    const wxString previousPath = lastOpenedNBP.GetValue();
+    if (path != kSettingsFile) lastOpenedNBP.SetValue(path);
+    wxString isoName;
+    if (isoSequenceName->GetFileName(isoName)) lastExportISO.SetValue(isoName);
+
+    const std::string bytes = EncodeUtf8(GetProjectText(project));
+    if (WriteFileReplacing(std::filesystem::path(path.utf8_string()), bytes) != SaveFileResult::Saved) {
+        lastOpenedNBP.SetValue(previousPath);
+        ReportFileOpenFails(this, path);
+        return false;
+    }
+    return true;
+}
+
+// ---- reading
+
+bool FrameMain_cls::LoadProject(const wxString& path)
+{
+    std::string bytes;
+    if (!ReadProjectBytes(path, bytes)) {
+        RefreshAfterFailedRead();
+        return false;
+    }
+    try {
+        ReadProjectText(bytes, path == kSettingsFile ? ConfigSource::SettingsFile : ConfigSource::Project);
+    } catch (const std::exception&) {
+        // A damaged settings file must not keep the program from starting:
+        // what was read stays, the user is told.
+        ReportFileOpenFails(this, path);
+        return false;
+    }
+    if (path != kSettingsFile) lastOpenedNBP.SetValue(path);
+    return true;
+}
+
+void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource source)
+{
+    {
+        // The filter lists rebuild their target choices once, after the read.
+        FilterLoadGuard loading;
+        // A partial import left some parts switched off; a whole file is
+        // read by every part, from its first line on. The filter lists are
+        // the exception: the data controller's reader already gives the
+        // active slot's list its lines, and a block offered twice would be
+        // read twice (the second time from the lines after it), so the
+        // import's filter switch stays off and only the volume-box texture
+        // section it also covers is read here.
+        ImportList_cls& parts = core->GetImportList();
+        parts.RegisterItems(ImportList_cls::kPresetAll);
+        parts.filters.flag = false;
+
+        std::istringstream stream(bytes);
+        std::string lineBytes;
+        while (std::getline(stream, lineBytes)) {
+            StripTrailingCR(lineBytes);
+            const wxString line = DecodeLenient(lineBytes);
+            const std::wstring wide = line.ToStdWstring();
+            dataController->ParseConfigLine(stream, line);
+            core->ReadSelectedParts(stream, line, source);
+            core->GetDrawingBox().ReadTextureSection(stream, line);
+            frameItems.ParseLine(wide);
+            panelLayout.Parse(wide);
+            ReadAnchorPos(stream, line);
+            preferences->ParseConfig(line);
+            core->ReadToolTipLine(line);
+            views->ReadConfig(stream, line);
+            if (previewSettings) previewSettings->ReadConfig(line);
+            if (ColourDialogEX* colourDialog = GetColourDialogEX()) colourDialog->ReadCustomColours(stream, line);
+        }
+
+        parts.RegisterItems(ImportList_cls::kPresetAll);
+        SetPanelLayout(static_cast<int32_t>(std::min<uint32_t>(panelLayout.value, 4)));
+        RefreshSettingsDialogs();
+        cameraPaths->RefreshCameraChoices();
+        views->UpdateCheckBoxes();
+    }
+    dataController->UpdateOpenFilterPanels();
+    UpdateTimeRemapCheck();
+    isoSequenceName->SetFileName(lastExportISO.GetValue());
+}
+
+void FrameMain_cls::RefreshAfterFailedRead()
+{
+    RefreshSimBoxInputs(-1);
+    RefreshPlayInputs();
+    povRay->RefreshDialog();
+    core->GetDrawingBox().RefreshAliasPreview();
+    views->UpdateCheckBoxes();
+    dataController->UpdateOpenFilterPanels();
+}
+
+// ---- opening a project
+
+void FrameMain_cls::ClearSceneForProject()
+{
+    dataController->RemoveAllFilters();
+    cameraPaths->Clear();
+}
+
+bool FrameMain_cls::OpenProject(const wxString& path)
+{
+    // Everything that can refuse the file is checked before the scene is touched.
+    std::string bytes;
+    if (!ReadProjectBytes(path, bytes)) {
+        ReportFileOpenFails(this, path);
+        return false;
+    }
+
+    // The scene as a project text, to come back to when a reader fails.
+    const std::string before = EncodeUtf8(GetProjectText(true));
+    try {
+        ClearSceneForProject();
+        ReadProjectText(bytes, ConfigSource::Project);
+    } catch (const std::exception&) {
+        // The read-back of the program's own text does not fail where the
+        // project did; should it, the scene stays as far as it came.
+        try {
+            ClearSceneForProject();
+            ReadProjectText(before, ConfigSource::Project);
+        } catch (const std::exception&) {
+        }
+        // Commands in the history point at entries the read replaced.
+        GetCommandHistory().Clear();
+        ReportFileOpenFails(this, path);
+        return false;
+    }
+
+    lastOpenedNBP.SetValue(path);
+    GetCommandHistory().Clear();
+    GetSceneTime().ClampAreas();
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->RefreshParameterPanels();
+    SetProjectTitle(path);
+    projectNamed = true;
+    return true;
+}
+
+void FrameMain_cls::SetProjectTitle(const wxString& path)
+{
+    wxString title = path;
+    const std::vector<FileSequence_cls>& sequences = dataController->GetSlot(0).GetSequences();
+    if (!sequences.empty()) title += wxT(" @ ") + sequences.front().GetDisplayName();
+    SetTitle(title + wxT(" - ") + wxT("Nimbra"));
+}
+
+void FrameMain_cls::RefreshAfterProjectLoad()
+{
+    GetSceneTime().Update(false);
+    povRay->RefreshDialog();
+    core->GetDrawingBox().RefreshAliasPreview();
+    RefreshSettingsDialogs();
+    if (LightSRC_cls* lights = core->GetLights().GetList()) lights->UpdateGUI(false);
+    stereo->RefreshDialog();
+
+    // Views bound to a camera bind to the loaded camera of their index (or
+    // become free when the project has no such camera).
+    for (int32_t view = 0; view < ViewsLink_cls::kViewCount; ++view) {
+        MainGLCanvas_cls* canvas = GetCanvas(view);
+        if (canvas && canvas->IsCameraView()) canvas->SetViewToCamera(-1);
+    }
+
+    dataController->RestoreTargetNames();
+    if (downSizePage) downSizePage->UpdateAllControls(true);
+    RequestFullRefresh();
+    ProjectLoadFinished = true;
+}

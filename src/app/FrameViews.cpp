@@ -190,7 +190,6 @@ void FrameViews_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
     for (int32_t i = 0; i < kViewCount; ++i)
         if (GLCanvasCtrl_cls* panel = GetPanel(i)) panel->ReadConfig(stream, line);
-    ReadAnchorPos(stream, line);
 }
 
 wxString FrameViews_cls::WriteConfig()
@@ -198,7 +197,7 @@ wxString FrameViews_cls::WriteConfig()
     wxString text;
     for (int32_t i = 0; i < kViewCount; ++i)
         if (GLCanvasCtrl_cls* panel = GetPanel(i)) text += panel->WriteConfig();
-    return text + WriteAnchorPos();
+    return text;
 }
 
 void FrameViews_cls::UpdateCheckBoxes()

@@ -97,7 +97,8 @@ public:
     virtual bool ShowsFreeOrCameraView(int32_t view) { return false; }
 
     // ---- settings and projects
-    // The views' sections ("--GLCanvas" 0-4) and the anchor's ("--AnchorPos").
+    // The views' sections ("--GLCanvas" 0-4); the anchor's ("--AnchorPos")
+    // has a place of its own in the project file.
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
     virtual wxString WriteConfig() { return wxString(); }
     // After a file was read: each panel's show buttons follow the loaded flags.
@@ -221,6 +222,8 @@ public:
     // Where the manipulator of the selected hot spot starts a drag, when the
     // parameter is the hot spots'; false otherwise.
     virtual bool GetGizmoStart(const Parameter_cls& parameter, double time, double* position) { return false; }
+    // The hot spots' part of a project.
+    virtual wxString WriteConfig() { return wxString(); }
 };
 
 // The settings node of the drawing-box tree and the rule that cuts it.
@@ -302,4 +305,15 @@ public:
     // Play buttons highlighted while playing in their direction, the repeat
     // button while repeat is on.
     virtual void UpdateButtonColours() {}
+};
+
+// The isosurface-sequence export, as far as projects keep its file name
+// ("MainLastExportFileISO="): read from it before a file is written, handed
+// to it after a file was read. Without an export the item keeps its text.
+class IsoSequenceNameLink_cls {
+public:
+    virtual ~IsoSequenceNameLink_cls() = default;
+    // False when there is no export to ask.
+    virtual bool GetFileName(wxString& name) { return false; }
+    virtual void SetFileName(const wxString& name) {}
 };

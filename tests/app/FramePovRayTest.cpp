@@ -72,7 +72,12 @@ TEST_F(FramePovRayTest, TheSettingsFileSetsTheWorkingDirectoryAndTheExecutable)
     const fs::path settings = dir / "VoxlumeConfigure.txt";
     vxtest::WriteFileBytes(settings, "WORKING_DIR=/srv/pov\r\nPOVRAY_PATH=/opt/povray/bin/povray\n"
                                      "PovVolumeIntervals=6\n");
-    ASSERT_TRUE(frame->LoadProject(Name(settings)));
+    // Only the settings file of the working directory, named as such, is the user's own.
+    const fs::path before = fs::current_path();
+    fs::current_path(dir.Path());
+    const bool read = frame->LoadProject(wxT("VoxlumeConfigure.txt"));
+    fs::current_path(before);
+    ASSERT_TRUE(read);
     EXPECT_EQ(Controller().workingDir.GetValue(), wxT("/srv/pov")) << "the line end's CR is dropped";
     EXPECT_EQ(Controller().povRayPath.GetValue(), wxT("/opt/povray/bin/povray"));
     EXPECT_EQ(PovVolume_cls::GetCommon().intervals.value, 6);

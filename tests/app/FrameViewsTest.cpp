@@ -230,7 +230,7 @@ TEST_F(CoreTest, ViewAnchorAndStereoSectionsRoundTripThroughAFile)
     StereoGram_cls* stereo = frame->GetStereoSettings();
     stereo->type.value = 2;
     stereo->toeInAngle.value = 2.0;
-    const wxString text = frame->GetViews().WriteConfig() + frame->GetStereo().WriteConfig();
+    const wxString text = frame->GetViews().WriteConfig() + WriteAnchorPos() + frame->GetStereo().WriteConfig();
     for (int i = 0; i < 5; ++i) EXPECT_NE(text.Find(wxString::Format("--GLCanvas%d\n", i)), wxNOT_FOUND);
 
     vxtest::TempDir folder;
@@ -250,7 +250,7 @@ TEST_F(CoreTest, ViewAnchorAndStereoSectionsRoundTripThroughAFile)
     EXPECT_EQ(GetViewState().anchor.position[1], -1.5);
     EXPECT_EQ(stereo->GetType(), 2u);
     EXPECT_EQ(stereo->toeInAngle.value, 2.0);
-    EXPECT_EQ(frame->GetViews().WriteConfig() + frame->GetStereo().WriteConfig(), text);
+    EXPECT_EQ(frame->GetViews().WriteConfig() + WriteAnchorPos() + frame->GetStereo().WriteConfig(), text);
 }
 
 } // namespace

@@ -1,0 +1,441 @@
+// The settings file and project files of the main window: what a save writes
+// and in which order, that opening a saved project gives back the same scene
+// (a second save writes the same bytes), that failed saves keep the old file,
+// and that hostile files are refused before the scene is touched or read with
+// every value in bounds.
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "animation/AnimationContext.h"
+#include "animation/SceneTime.h"
+#include "app/CommandIds.h"
+#include "app/Preference.h"
+#include "core/CommandHistory.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
+#include "core/TextCodec.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "povray/PovRay.h"
+#include "render/CustomColor.h"
+#include "render/PreviewProperty.h"
+#include "scene/LightSRC.h"
+#include "support/Df3Fixture.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+#include "view/MainGLCanvas.h"
+#include "view/StereoGram.h"
+#include "view/TreeBoxRule.h"
+#include "view/ViewShared.h"
+#include "widgets/ColourDialogEX.h"
+#include "widgets/WidgetCommon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::CoreTest;
+using apptest::Flush;
+using apptest::Name;
+
+constexpr char kSettingsFile[] = "VoxlumeConfigure.txt";
+
+// Runs the body in the folder, then returns to the folder of before: the
+// settings file lives in the working directory.
+class ScopedWorkingDirectory {
+public:
+    explicit ScopedWorkingDirectory(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+    ~ScopedWorkingDirectory() { fs::current_path(old_); }
+
+private:
+    fs::path old_;
+};
+
+// Where each line begins in the text, for order checks of section heads.
+size_t FindLine(const std::string& text, const std::string& head, size_t from)
+{
+    if (from == 0 && text.compare(0, head.size(), head) == 0) return 0;
+    const size_t found = text.find("\n" + head, from == 0 ? 0 : from - 1);
+    return found == std::string::npos ? found : found + 1;
+}
+
+std::string FirstLine(const wxString& text)
+{
+    const std::string bytes = EncodeUtf8(text);
+    return bytes.substr(0, bytes.find('\n'));
+}
+
+std::vector<fs::path> FolderEntries(const fs::path& folder)
+{
+    std::vector<fs::path> entries;
+    for (const auto& entry : fs::directory_iterator(folder)) entries.push_back(entry.path());
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+class ProjectFileTest : public CoreTest {
+protected:
+    DF3SeqCtrl_cls& Data() { return *frame->GetDataController(); }
+    FilterParamList_cls& List(int32_t slot) { return dynamic_cast<FilterParamList_cls&>(Data().GetSlotParams(slot)); }
+    int32_t EntryCount()
+    {
+        int32_t count = 0;
+        for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) count += List(slot).GetCount();
+        return count;
+    }
+    PovRay_cls& Render() { return *frame->GetPovRay().GetController(); }
+    std::string Read(const fs::path& path) { return vxtest::ReadFileBytes(path); }
+
+    // A scene with data, three filter entries, two lights, a camera, an
+    // animated box, a second custom colour map, time remap, a tree rule and
+    // stereo, views and anchor moved, and a memo of two lines.
+    void BuildScene()
+    {
+        vxtest::WriteDf3(dir / "cube000.df3", 6, 4, 2, 8, [](uint32_t x, uint32_t y, uint32_t z) { return x * 40 + y; });
+        core->OpenData(Name(dir / "cube000.df3"));
+        // The window starts with a Volume entry in slot 0.
+        for (int id : {cmd::AddGaussBlur, cmd::AddClipping})
+            WidgetCommon_cls::PostCommandEvent(frame, id);
+        Flush();
+        ASSERT_EQ(List(0).GetCount(), 3);
+        core->GetLights().AddDefaultLight();
+        core->GetCustomColours()->AddNewItem();
+
+        SceneTime_cls& time = frame->GetSceneTime();
+        time.SetUseTimeRemap(true);
+        const double remap[1] = {0.25};
+        time.GetTimeRemap().SetKeyAt(0.5, remap);
+        const double corners[6] = {-2.0, -1.0, -0.5, 2.0, 1.0, 0.5};
+        core->GetBoxSizeParam().SetKeyAt(0.5, corners);
+        core->GetTreeRule().nestScale.value = 0.25f;
+
+        frame->GetCanvas(3)->viewRecord.position[0] = 0.75;
+        frame->GetCanvas(3)->gridType.value = 2;
+        GetViewState().anchor.position[1] = -1.5;
+        frame->GetStereoSettings()->type.value = 2;
+        frame->memoString.SetValue(wxT("first line\nsecond line"));
+        frame->GetPreviewSettings()->normalQuality.value = 7;
+    }
+
+    vxtest::TempDir dir;
+};
+
+TEST_F(ProjectFileTest, TheSettingsFileReadsBackWhatItHoldsAndWritesTheSameBytes)
+{
+    ScopedWorkingDirectory working(dir.Path());
+    Preference_cls& preferences = *frame->GetPreferences();
+    preferences.zoomInvert.flag = true;
+    frame->SetPanelLayout(3);
+    frame->lastOpenedDF3.SetValue(wxString::FromUTF8("/data/grüße/a000.df3"));
+    frame->lastOpenedNBP.SetValue(wxT("/projects/last.nbp"));
+    frame->memoString.SetValue(wxT("one\ntwo"));
+    Render().workingDir.SetValue(wxT("/srv/pov"));
+    Render().povRayPath.SetValue(wxT("/opt/povray/bin/povray"));
+
+    ASSERT_TRUE(frame->SaveProject(wxString::FromUTF8(kSettingsFile), false));
+    const std::string written = Read(dir / kSettingsFile);
+    EXPECT_NE(FindLine(written, "MainLastOpenedFileNBP=/projects/last.nbp\n", 0), std::string::npos)
+        << "the settings file keeps the project path as it stands";
+    EXPECT_NE(FindLine(written, "-ShortcutBegin", 0), std::string::npos);
+    for (const char* projectOnly : {"--GLCanvas", "---CustomColors", "ActiveDataSlot=", "--AnchorPos", "--StereoGram"})
+        EXPECT_EQ(FindLine(written, projectOnly, 0), std::string::npos) << projectOnly;
+
+    preferences.zoomInvert.flag = false;
+    frame->SetPanelLayout(0);
+    frame->lastOpenedDF3.SetValue(wxString());
+    frame->lastOpenedNBP.SetValue(wxT("/projects/other.nbp"));
+    frame->memoString.SetValue(wxT("Memo"));
+    Render().workingDir.SetValue(wxT("/tmp"));
+    Render().povRayPath.SetValue(wxT("/usr/bin/povray"));
+
+    ASSERT_TRUE(frame->LoadProject(wxString::FromUTF8(kSettingsFile)));
+    EXPECT_TRUE(preferences.zoomInvert.flag);
+    EXPECT_EQ(frame->panelLayout.value, 3u);
+    EXPECT_EQ(frame->lastOpenedDF3.GetValue(), wxString::FromUTF8("/data/grüße/a000.df3"));
+    EXPECT_EQ(frame->lastOpenedNBP.GetValue(), wxT("/projects/last.nbp"));
+    EXPECT_EQ(frame->memoString.GetValue(), wxT("one\ntwo"));
+    EXPECT_EQ(Render().workingDir.GetValue(), wxT("/srv/pov"));
+    EXPECT_EQ(Render().povRayPath.GetValue(), wxT("/opt/povray/bin/povray")) << "the user's own file picks the program";
+
+    ASSERT_TRUE(frame->SaveProject(wxString::FromUTF8(kSettingsFile), false));
+    EXPECT_EQ(Read(dir / kSettingsFile), written);
+    EXPECT_EQ(FolderEntries(dir.Path()), std::vector<fs::path>{dir / kSettingsFile}) << "no temporary file is left";
+}
+
+TEST_F(ProjectFileTest, AnOpenedProjectGivesBackTheSceneAndTheSameBytes)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    const fs::path folder = dir.Path() / fs::u8path("scène ü");
+    fs::create_directory(folder);
+    const wxString path = Name(folder / "projekt.nbp");
+
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    EXPECT_EQ(frame->lastOpenedNBP.GetValue(), path) << "a project records its own path";
+    const std::string written = Read(folder / "projekt.nbp");
+    for (const char* section : {"--GLCanvas0", "--GLCanvas4", "---CustomColors", "--TimeRemap", "--StereoGram",
+                                "--LightSource", "--AnchorPos", "--TextureForVolumeBox"})
+        EXPECT_NE(FindLine(written, section, 0), std::string::npos) << section;
+    EXPECT_EQ(FindLine(written, "-ShortcutBegin", 0), std::string::npos) << "the shortcuts are the user's, not the project's";
+
+    const wxString boxText = core->GetBoxSizeParam().WriteConfig();
+    const int32_t remapKeys = frame->GetSceneTime().GetTimeRemap().GetKeyCount();
+
+    // Another scene before the project comes back.
+    const double corners[6] = {-1.0, -1.0, -1.0, 1.0, 1.0, 1.0};
+    core->GetBoxSizeParam().ClearKeys(corners);
+    frame->GetCanvas(3)->viewRecord.position[0] = 0.0;
+    GetViewState().anchor.position[1] = 0.0;
+    frame->GetStereoSettings()->type.value = 0;
+    frame->GetSceneTime().SetUseTimeRemap(false);
+    frame->memoString.SetValue(wxT("Memo"));
+    frame->lastOpenedNBP.SetValue(wxString());
+    ASSERT_GT(GetCommandHistory().GetLength(), 0);
+
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+
+    ASSERT_EQ(List(0).GetCount(), 3);
+    EXPECT_EQ(List(0).GetAt(0)->GetKind(), kKindVolume);
+    EXPECT_EQ(List(0).GetAt(1)->GetKind(), kKindBlurGauss);
+    EXPECT_EQ(List(0).GetAt(2)->GetKind(), kKindClipping);
+    EXPECT_EQ(core->GetLights().GetList()->GetCount(), 2);
+    EXPECT_EQ(core->GetCustomColours()->GetCount(), 2);
+    EXPECT_EQ(core->GetBoxSizeParam().WriteConfig(), boxText);
+    EXPECT_EQ(frame->GetSceneTime().GetTimeRemap().GetKeyCount(), remapKeys);
+    EXPECT_EQ(frame->GetCanvas(3)->viewRecord.position[0], 0.75);
+    EXPECT_EQ(GetViewState().anchor.position[1], -1.5);
+    EXPECT_EQ(frame->GetStereoSettings()->GetType(), 2u);
+    EXPECT_TRUE(frame->GetSceneTime().IsTimeRemapOn());
+    EXPECT_EQ(frame->memoString.GetValue(), wxT("first line\nsecond line"));
+    EXPECT_EQ(frame->lastOpenedNBP.GetValue(), path);
+    EXPECT_EQ(GetCommandHistory().GetLength(), 0) << "the old steps do not fit the new scene";
+    EXPECT_TRUE(frame->IsProjectNamed());
+    EXPECT_TRUE(frame->GetTitle().StartsWith(path + wxT(" @ "))) << frame->GetTitle();
+    EXPECT_TRUE(frame->GetTitle().EndsWith(wxT(" - Nimbra")));
+
+    // Saved, opened and saved again: the same bytes. (The first save came
+    // before the time line had shown the remap row, whose flag it carries.)
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    const std::string again = Read(folder / "projekt.nbp");
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    EXPECT_EQ(Read(folder / "projekt.nbp"), again);
+}
+
+TEST_F(ProjectFileTest, CrLfLineEndsReadAsLfAndALatin1NameIsKept)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    const fs::path file = dir / "scene.nbp";
+    ASSERT_TRUE(frame->SaveProject(Name(file), true));
+    const std::string written = Read(file);
+
+    std::string crlf;
+    for (char c : written) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    vxtest::WriteFileBytes(file, crlf);
+    ASSERT_TRUE(frame->OpenProject(Name(file)));
+    ASSERT_TRUE(frame->SaveProject(Name(file), true));
+    EXPECT_EQ(Read(file), written);
+
+    // A file from an older system: Latin-1 bytes, not UTF-8.
+    const fs::path older = dir / "older.nbp";
+    vxtest::WriteFileBytes(older, "MemoString=Caf\xe9 cr\xe8me\nMainLastOpenedFileIMG=/data/caf\xe9.png\n");
+    ASSERT_TRUE(frame->OpenProject(Name(older)));
+    EXPECT_EQ(frame->memoString.GetValue(), wxString::FromUTF8("Café crème"));
+    EXPECT_EQ(frame->lastOpenedIMG.GetValue(), wxString::FromUTF8("/data/café.png"));
+    ASSERT_TRUE(frame->SaveProject(Name(older), true));
+    EXPECT_NE(FindLine(Read(older), "MemoString=Caf\xc3\xa9 cr\xc3\xa8me\n", 0), std::string::npos)
+        << "written back as UTF-8";
+}
+
+// Every part's section begins after the one before it, in the fixed order
+// of the file; parts that write nothing are skipped.
+TEST_F(ProjectFileTest, BothFilesHoldTheirSectionsInTheirOrder)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    const std::vector<std::string> common = {
+        FirstLine(Data().GetMemoryLimitText()),
+        FirstLine(Data().GetAppendTypeText()),
+        "MainLastOpenedFileDF3=",
+        "MainLastOpenedFileNBP=",
+        "MemoString=",
+        "MainPreviewPanelType=",
+        FirstLine(frame->GetPreferences()->ToConfigText()),
+        "ToolTip=",
+    };
+    struct Case {
+        bool project;
+        std::vector<std::string> heads;
+    };
+    std::vector<Case> cases = {{false, common}, {true, common}};
+    cases[0].heads.push_back(FirstLine(frame->GetPovRay().WriteConfig(false)));
+    cases[0].heads.push_back(FirstLine(frame->GetCameraPaths().WriteConfig(false)));
+    cases[0].heads.push_back("-ShortcutBegin");
+    for (const std::string& head :
+         {FirstLine(frame->GetPovRay().WriteConfig(true)), FirstLine(frame->GetCameraPaths().WriteConfig(true)),
+          std::string("--AnchorPos"), FirstLine(core->GetCustomColours()->WriteConfig()), std::string("DownSizeLayer="),
+          std::string("ActiveDataSlot=0"), FirstLine(frame->GetSceneTime().ToConfigText()),
+          FirstLine(core->GetDrawingBox().GetTreeRuleText()), FirstLine(core->GetDrawingBox().GetItemsText()),
+          std::string("--StereoGram"), std::string("--LightSource"), FirstLine(core->GetBoxSizeParam().WriteConfig()),
+          FirstLine(core->GetBoxRotateParam().WriteConfig()),
+          FirstLine(Data().GetBaseAlphaParameter().WriteConfig()), std::string("--GLCanvas0"),
+          std::string("--GLCanvas1"), std::string("--GLCanvas2"), std::string("--GLCanvas3"),
+          std::string("--GLCanvas4"), FirstLine(frame->GetPreviewSettings()->WriteConfig()),
+          std::string("---CustomColors")})
+        cases[1].heads.push_back(head);
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project ? "project" : "settings file");
+        const std::string text = EncodeUtf8(frame->GetProjectText(c.project));
+        size_t at = 0;
+        for (const std::string& head : c.heads) {
+            if (head.empty()) continue;
+            const size_t found = FindLine(text, head, at);
+            ASSERT_NE(found, std::string::npos) << head << " after position " << at;
+            at = found + 1;
+        }
+    }
+}
+
+TEST_F(ProjectFileTest, AFailedSaveIsReportedAndKeepsTheOldFileAndPath)
+{
+    fs::create_directory(dir / "folder.nbp");
+    const struct {
+        const char* name;
+        fs::path target;
+        bool project;
+    } cases[] = {
+        {"missing folder", dir / "missing" / "p.nbp", true},
+        {"target is a folder", dir / "folder.nbp", true},
+        {"settings file is a folder", dir / "folder.nbp", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        frame->lastOpenedNBP.SetValue(wxT("/before.nbp"));
+        const std::vector<fs::path> before = FolderEntries(dir.Path());
+        // The settings file has a fixed name: run where that name is a folder.
+        const fs::path where = c.project ? fs::current_path() : dir / "folder.nbp";
+        if (!c.project) fs::create_directory(where / kSettingsFile);
+        {
+            ScopedWorkingDirectory working(where);
+            const wxString target = c.project ? Name(c.target) : wxString::FromUTF8(kSettingsFile);
+            EXPECT_FALSE(frame->SaveProject(target, c.project));
+            const auto messages = vxtest::Ui().Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, wxT("File open fails"));
+            EXPECT_EQ(messages[0].caption, target);
+        }
+        EXPECT_EQ(frame->lastOpenedNBP.GetValue(), wxT("/before.nbp"));
+        EXPECT_EQ(FolderEntries(dir.Path()), before) << "no temporary file is left";
+        EXPECT_TRUE(fs::is_directory(dir / "folder.nbp"));
+        EXPECT_EQ(FolderEntries(dir / "folder.nbp").size(), c.project ? 0u : 1u);
+        if (!c.project) fs::remove(dir / "folder.nbp" / kSettingsFile);
+    }
+}
+
+TEST_F(ProjectFileTest, HostileFilesAreRefusedUntouchedOrReadWithinBounds)
+{
+    const std::string longValue(1 << 20, 'x');
+    const struct {
+        const char* name;
+        std::string bytes; // written to the file, unless it is a special case below
+        bool refused;
+    } cases[] = {
+        {"missing file", "", true},
+        {"folder", "", true},
+        {"binary file", vxtest::MakeDf3Bytes(4, 4, 4, 8, [](uint32_t x, uint32_t, uint32_t) { return x; }), true},
+        {"view block cut at end of file", "MemoString=cut\n--GLCanvas0\n", false},
+        {"light block cut at end of file", "MemoString=cut\n--LightSource\n", false},
+        {"colour block cut at end of file", "MemoString=cut\n---CustomColors\n12 34 56\n", false},
+        {"box block cut at end of file", "MemoString=cut\nParameter_BoxSize\n", false},
+        {"slot out of range", "ActiveDataSlot=9\n", false},
+        {"camera count out of range", "CameraNum=99999\n", false},
+        {"layout out of range", "MainPreviewPanelType=77\n", false},
+        {"a 1 MB line", "MemoString=" + longValue + "\n" + std::string(1 << 20, 'y') + "\n", false},
+        {"executable in a project", "POVRAY_PATH=/tmp/not-povray\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        const fs::path file = dir / "hostile.nbp";
+        fs::remove_all(file);
+        if (std::string(c.name) == "folder") fs::create_directory(file);
+        else if (std::string(c.name) != "missing file") vxtest::WriteFileBytes(file, c.bytes);
+
+        // An entry added through the menu: one step in the undo history.
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::AddGaussBlur);
+        Flush();
+        frame->SetTitle(wxT("before"));
+        const int32_t entries = EntryCount();
+        const int32_t steps = GetCommandHistory().GetLength();
+        ASSERT_GT(steps, 0);
+
+        const bool opened = frame->OpenProject(Name(file));
+        EXPECT_EQ(opened, !c.refused);
+        if (c.refused) {
+            EXPECT_EQ(EntryCount(), entries);
+            EXPECT_EQ(GetCommandHistory().GetLength(), steps);
+            EXPECT_EQ(frame->GetTitle(), wxT("before"));
+            const auto messages = vxtest::Ui().Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, wxT("File open fails"));
+            EXPECT_EQ(messages[0].caption, Name(file));
+            continue;
+        }
+        frame->RefreshAfterProjectLoad();
+        Flush();
+        EXPECT_TRUE(vxtest::Ui().Messages().empty());
+        EXPECT_GE(Data().GetActiveSlotIndex(), 0);
+        EXPECT_LT(Data().GetActiveSlotIndex(), DF3SeqCtrl_cls::kSlotCount);
+        EXPECT_LE(frame->GetCameraPaths().GetCount(), 16);
+        EXPECT_LE(frame->panelLayout.value, 4u);
+        EXPECT_EQ(Render().povRayPath.GetValue(), wxT("/usr/bin/povray")) << "a project never picks the program";
+        EXPECT_FALSE(frame->GetProjectText(true).empty());
+    }
+    EXPECT_EQ(frame->memoString.GetValue().length(), longValue.length()) << "the long line was read whole";
+}
+
+// A part that fails on its own lines while a project is read.
+class FailingHotSpots : public HotSpotsLink_cls {
+public:
+    void ReadConfig(std::istream&, const wxString& line) override
+    {
+        if (line == wxT("--Unreadable")) throw std::runtime_error("unreadable hot spot");
+    }
+};
+
+TEST_F(ProjectFileTest, AReaderThatFailsLeavesTheSceneAsItWas)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    core->SetHotSpots(std::make_unique<FailingHotSpots>());
+    frame->SetTitle(wxT("before"));
+    const wxString before = frame->GetProjectText(true);
+
+    vxtest::Ui().Reset();
+    const fs::path file = dir / "failing.nbp";
+    vxtest::WriteFileBytes(file, "MemoString=changed\nActiveDataSlot=1\n--Unreadable\nMainLastOpenedFileIMG=x\n");
+    EXPECT_FALSE(frame->OpenProject(Name(file)));
+
+    EXPECT_EQ(frame->GetProjectText(true), before) << "the scene is read back from its own text";
+    EXPECT_EQ(List(0).GetCount(), 3);
+    EXPECT_EQ(frame->GetTitle(), wxT("before"));
+    const auto messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, wxT("File open fails"));
+    core->SetHotSpots(nullptr);
+}
+
+} // namespace
