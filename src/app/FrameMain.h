@@ -82,6 +82,20 @@ class wxNotebook;
 class wxPanel;
 class wxSplitterEvent;
 class wxSplitterWindow;
+class wxUpdateUIEvent;
+class FrameMain_cls;
+
+// The project file as the file commands reach it (Quit, the close box, the
+// open and save commands): the default calls the window's own SaveProject,
+// OpenProject and RefreshAfterProjectLoad; tests put a recorder in its place
+// to see which file a command asks for without writing one.
+class ProjectFileLink_cls {
+public:
+    virtual ~ProjectFileLink_cls() = default;
+    virtual bool Save(FrameMain_cls& frame, const wxString& path, bool project);
+    virtual bool Open(FrameMain_cls& frame, const wxString& path);
+    virtual void RefreshAfterLoad(FrameMain_cls& frame);
+};
 
 class FrameMain_cls : public wxFrame,
                       public MultiThreadCtrl_cls,
@@ -252,6 +266,10 @@ public:
     IsoSequenceNameLink_cls& GetIsoSequenceName() { return *isoSequenceName; }
     // Null restores the default.
     void SetIsoSequenceName(std::unique_ptr<IsoSequenceNameLink_cls> link);
+    // Null restores the default.
+    void SetProjectFile(std::unique_ptr<ProjectFileLink_cls> link) { ReplaceLink(projectFile, std::move(link)); }
+    // The settings file, written when the program ends: in the working directory.
+    static const wxChar* const kSettingsFileName;
 
     // ---- the parts of other folders (never null; the defaults do nothing)
     ViewsLink_cls& GetViews() { return *views; }
@@ -374,6 +392,10 @@ public:
     void OnViewCommand(wxCommandEvent& event);
     // 6579 up, 6580 down.
     void OnMoveFilter(wxCommandEvent& event);
+    // Greys out the add-entry commands of kinds this program does not build.
+    void OnUpdateAddCommand(wxUpdateUIEvent& event);
+    // Whether the add-entry command (6035-6067) makes an entry in this program.
+    static bool IsAddCommandAvailable(int id);
 
 private:
     friend class FrameMainInitializer01_cls;
@@ -438,6 +460,18 @@ private:
     void RefreshAfterFailedRead();
     // Every filter entry of the four slots and every camera path removed.
     void ClearSceneForProject();
+    // ---- file and edit commands
+    // Asks "Really Quit ?" when mayAsk, and on Yes (or without asking) writes
+    // the settings file; false when the user declined.
+    bool ConfirmQuit(bool mayAsk);
+    // The file dialog of the two project commands.
+    void PrepareProjectFileDialog(const wxString& message, bool save);
+    // Opens a project chosen by 6000 or 6001 and pushes it into the window.
+    void OpenProjectFromCommand(const wxString& path);
+    // The refreshes after an undo or redo step; flags: what its entries ask for.
+    void RefreshAfterHistoryStep(int32_t flags);
+    // Per axis, whether the first Box Copy entry of the four slots mirrors it.
+    void GetBoxCopyMirrors(bool mirrors[3]);
 
     Main_cls* core;
     std::unique_ptr<ShortcutManager_cls> shortcuts;
@@ -485,6 +519,9 @@ private:
     int32_t statusCounts[kStatusFieldCount] = {0, 0, 0};
 
     bool projectNamed = false;
+    // Set once the user has confirmed Quit: the close that follows asks no more.
+    bool quitConfirmed = false;
+    std::unique_ptr<ProjectFileLink_cls> projectFile = std::make_unique<ProjectFileLink_cls>();
     bool focusRequest = false;
     bool fullRefreshRequest = false;
     bool cameraReevaluation = false;

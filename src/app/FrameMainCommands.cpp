@@ -130,13 +130,11 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_MENU_RANGE(cmd::ViewCommandFirst, cmd::ViewCommandLast, FrameMain_cls::OnViewCommand)
     EVT_MENU(cmd::MoveFilterUp, FrameMain_cls::OnMoveFilter)
     EVT_MENU(cmd::MoveFilterDown, FrameMain_cls::OnMoveFilter)
+    EVT_UPDATE_UI_RANGE(cmd::AddIsosurface, cmd::AddVelocityField, FrameMain_cls::OnUpdateAddCommand)
 wxEND_EVENT_TABLE()
 // clang-format on
 
 // ---- the frame's own events
-
-// The help viewer, which the close ends, comes with its own part.
-void FrameMain_cls::OnCloseWindow(wxCloseEvent& event) { event.Skip(); }
 
 // A key the shortcuts take is consumed here, so GTK does not also run it as
 // the menu item's accelerator.
@@ -156,65 +154,8 @@ void FrameMain_cls::OnReferenceButton(wxCommandEvent&)
 
 // ---- file and data commands
 
-void FrameMain_cls::OnQuit(wxCommandEvent&) {}
+// Quit, the close box, projects, opening and appending data: FrameFileCommands.cpp.
 void FrameMain_cls::OnAbout(wxCommandEvent&) {}
-void FrameMain_cls::OnOpenProject(wxCommandEvent&) {}
-
-void FrameMain_cls::PrepareDataFileDialog(const wxString& message)
-{
-    FileDialogEX* dialog = GetFileDialogEX();
-    dialog->SetMessage(message);
-    const wxString last = lastOpenedDF3.GetValue();
-    if (!last.empty()) {
-        dialog->SetPath(PathParts_cls(last).directory, wxString());
-        dialog->ClearFileName();
-    }
-}
-
-void FrameMain_cls::OnOpenDataFile(wxCommandEvent&)
-{
-    PrepareDataFileDialog(wxGetTranslation(wxT("Choose first file")));
-    FileDialogEX* dialog = GetFileDialogEX();
-    if (dialog->ShowModal() != wxID_OK) {
-        loadStopwatch.Start();
-        return;
-    }
-    const wxString path = dialog->GetPath();
-    // Only the exact lower-case extension marks a project; ".NBP" opens as data.
-    if (path.EndsWith(wxT(".nbp"))) {
-        ShowMessageBox(this, path + wxT("\n") + wxGetTranslation(wxT("Project files can not be opened yet.")),
-                       wxGetTranslation(wxT("Opening .nbp File")));
-        return;
-    }
-    SetStatus(wxT("Open file ") + path, 0);
-    core->OpenData(path);
-    projectNamed = false;
-
-    // New data shows up at once: a Volume entry is added (undoably) unless
-    // the slot already shows the data some way, or stream lines use it.
-    if (!dataController->HasFilterOfType(kKindStreamLine)) {
-        auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
-        FilterBase_cls* found = nullptr;
-        const bool shown = list && (list->GetNthOfType(kKindVolume, true, &found, 0) ||
-                                    list->GetNthOfType(kKindIsosurface, true, &found, 0));
-        if (!shown) PostCommandEvent(this, cmd::AddVolume);
-    }
-    loadStopwatch.Start();
-}
-
-void FrameMain_cls::OnSaveProject(wxCommandEvent&) {}
-void FrameMain_cls::OnSaveProjectAs(wxCommandEvent&) {}
-
-void FrameMain_cls::OnAppendDataFile(wxCommandEvent&)
-{
-    PrepareDataFileDialog(wxGetTranslation(wxT("Append data file")) + wxT("::") +
-                          wxGetTranslation(wxT("Choose first file")));
-    FileDialogEX* dialog = GetFileDialogEX();
-    if (dialog->ShowModal() == wxID_OK) core->LoadData(dialog->GetPath(), false);
-    // Key times were rescaled to the longer scene: no undo step still fits.
-    GetCommandHistory().Clear();
-    loadStopwatch.Start();
-}
 
 void FrameMain_cls::OnOpenDataFileByName(wxCommandEvent&)
 {
@@ -252,7 +193,6 @@ void FrameMain_cls::OnImportRenderParameter(wxCommandEvent&)
     AfterImport(*this);
 }
 
-void FrameMain_cls::OnExportDF3Snap(wxCommandEvent&) {}
 void FrameMain_cls::OnExportDF3Sequence(wxCommandEvent&) { core->ExportDF3Sequence(); }
 void FrameMain_cls::OnExportImageSequence(wxCommandEvent&) { core->ExportImageSequence(); }
 void FrameMain_cls::OnExportIsosurface(wxCommandEvent&) {}
@@ -262,7 +202,6 @@ void FrameMain_cls::OnSaveSnapshot(wxCommandEvent&) {}
 void FrameMain_cls::OnCopySnapshot(wxCommandEvent&) {}
 void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&) {}
 void FrameMain_cls::OnRunImageSequence(wxCommandEvent&) {}
-void FrameMain_cls::OnCloseActiveData(wxCommandEvent&) {}
 
 // ---- playback
 
@@ -281,10 +220,8 @@ void FrameMain_cls::OnPlayBackward(wxCommandEvent&)
 
 // ---- edit, scene and filter commands
 
-void FrameMain_cls::OnUndo(wxCommandEvent&) {}
-void FrameMain_cls::OnRedo(wxCommandEvent&) {}
+// Undo, redo, auto rescale and the add-entry commands: FrameEditCommands.cpp.
 void FrameMain_cls::OnMoveFrame(wxCommandEvent&) {}
-void FrameMain_cls::OnAutoRescale(wxCommandEvent&) {}
 void FrameMain_cls::OnSceneConfig(wxCommandEvent&)
 {
     SceneDialogLink_cls& dialog = core->GetSceneDialog();
@@ -300,24 +237,6 @@ void FrameMain_cls::OnSceneConfig(wxCommandEvent&)
 void FrameMain_cls::OnPreference(wxCommandEvent&) { preferences->ShowGUI(this); }
 
 void FrameMain_cls::OnUseTimeRemap(wxCommandEvent& event) { GetSceneTime().SetUseTimeRemap(event.IsChecked()); }
-void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
-{
-    auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
-    if (!list) return;
-    // Kinds not built yet keep their menu items without an effect.
-    std::unique_ptr<ComFilterParamBase_cls> add;
-    switch (event.GetId()) {
-    case cmd::AddFog: add = std::make_unique<ComFogParamAdd_cls>(list, -1, nullptr); break;
-    case cmd::AddVolume: add = std::make_unique<ComVolumeParamAdd_cls>(list, -1, nullptr); break;
-    case cmd::AddGaussBlur: add = std::make_unique<ComBlurGaussParamAdd_cls>(list, -1, nullptr); break;
-    case cmd::AddClipping: add = std::make_unique<ComClippingParamAdd_cls>(list, -1, nullptr); break;
-    case cmd::AddFixPosition: add = std::make_unique<ComFixPositionParamAdd_cls>(list, -1, nullptr); break;
-    default: return;
-    }
-    PushMenuAdd(GetCommandHistory(), *list, std::move(add));
-    // The chain changed: the slot's frames are filtered and textured again.
-    PostCommandEvent(this, cmd::ReloadTextures);
-}
 void FrameMain_cls::UpdateMeanTrackingOffset()
 {
     auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
@@ -328,7 +247,6 @@ void FrameMain_cls::UpdateMeanTrackingOffset()
     list->GetMeanFixPosition(MeanTrackingOffset, dataController->GetCurrentStep(), dataController->GetSceneLength(),
                              dims);
 }
-void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
 void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&)
 {
     if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams())) list->OpenSelected();

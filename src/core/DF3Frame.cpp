@@ -274,7 +274,7 @@ void DF3FrameBase_cls::FreeVolume()
 
 DF3Frame_cls::DF3Frame_cls(FrameOwner_cls* owner) : DF3FrameBase_cls(owner) { AttachJobs(); }
 
-bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3])
+bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3], bool replaceExisting)
 {
     const bool wasRead = IsBodyRead();
     wxWindow* parent = GetTopLevelWindow();
@@ -287,7 +287,7 @@ bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3])
         // A body that could not be read completely must not be written as if it were.
         ok = IsBodyRead();
     }
-    if (ok) ok = WriteDF3File(*this, name, mirror);
+    if (ok) ok = WriteDF3File(*this, name, mirror, replaceExisting);
     if (!wasRead) FreeVolume();
     return ok;
 }

@@ -174,8 +174,9 @@ public:
 
     // Loads the frame when needed (blocking), writes it as a new DF3 file
     // (mirror flags x, y, z: 1 mirrors that axis) and releases the volume
-    // again when this call loaded it.
-    bool ExportDF3(const wxString& name, const uint8_t mirror[3]);
+    // again when this call loaded it. replaceExisting: the user confirmed
+    // overwriting the file (WriteDF3File.h).
+    bool ExportDF3(const wxString& name, const uint8_t mirror[3], bool replaceExisting = false);
     // Writes the z slices as numbered grey images (see WriteImageSlices.h).
     bool ExportImageSlices(const FileSequence_cls& names, wxStatusBar* statusBar);
 

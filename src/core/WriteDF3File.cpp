@@ -3,13 +3,16 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <memory>
 #include <new>
+#include <string>
 
 #include <wx/translation.h>
 
 #include "core/DF3Frame.h"
 #include "core/MessageBox.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -59,7 +62,7 @@ std::unique_ptr<uint8_t[]> BuildMirrored(const uint8_t* source, const uint64_t s
 
 } // namespace
 
-bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirror[3])
+bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirror[3], bool replaceExisting)
 {
     const uint64_t size[3] = {frame.GetDim(0), frame.GetDim(1), frame.GetDim(2)};
     uint64_t out[3];
@@ -99,6 +102,26 @@ bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirro
         body = mirroredVolume.get();
     }
 
+    const unsigned char header[6] = {
+        static_cast<unsigned char>(out[0] >> 8), static_cast<unsigned char>(out[0] & 0xFF),
+        static_cast<unsigned char>(out[1] >> 8), static_cast<unsigned char>(out[1] & 0xFF),
+        static_cast<unsigned char>(out[2] >> 8), static_cast<unsigned char>(out[2] & 0xFF)};
+    const uint64_t bodyBytes = out[0] * out[1] * out[2];
+
+    if (replaceExisting) {
+        // One block for the replacing writer: header and body side by side.
+        std::string bytes;
+        try {
+            bytes.reserve(sizeof header + bodyBytes);
+        } catch (const std::exception&) {
+            ReportWriteError(name + wxGetTranslation(wxT(" not enough memory to write")));
+            return false;
+        }
+        bytes.append(reinterpret_cast<const char*>(header), sizeof header);
+        if (bodyBytes > 0) bytes.append(reinterpret_cast<const char*>(body), bodyBytes);
+        return SaveFileReplacing(std::string(name.utf8_str()), bytes);
+    }
+
     // "x": the file must be new; an existing one is refused, never replaced.
     const auto path = name.fn_str();
     std::FILE* file = std::fopen(path.data(), "wbx");
@@ -110,11 +133,6 @@ bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirro
         return false;
     }
 
-    const unsigned char header[6] = {
-        static_cast<unsigned char>(out[0] >> 8), static_cast<unsigned char>(out[0] & 0xFF),
-        static_cast<unsigned char>(out[1] >> 8), static_cast<unsigned char>(out[1] & 0xFF),
-        static_cast<unsigned char>(out[2] >> 8), static_cast<unsigned char>(out[2] & 0xFF)};
-    const uint64_t bodyBytes = out[0] * out[1] * out[2];
     bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
     if (ok && bodyBytes > 0) ok = std::fwrite(body, 1, bodyBytes, file) == bodyBytes;
     ok = (std::fflush(file) == 0) && ok;

@@ -13,10 +13,14 @@
 // above 65535 after doubling cannot be stored and is refused before anything
 // is created. Any error after the file was created is reported and the
 // partial file is removed. All messages carry the caption "Write Error".
+//
+// With replaceExisting (the user confirmed overwriting the file) the file is
+// written beside the target and renamed over it only when every byte was
+// written, so a failed export keeps the old file.
 #include <cstdint>
 
 #include <wx/string.h>
 
 class DF3Frame_cls;
 
-bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirror[3]);
+bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirror[3], bool replaceExisting = false);

@@ -5,6 +5,7 @@
 #include <thread>
 #include <vector>
 
+#include <X11/keysym.h>
 #include <gtest/gtest.h>
 
 #include "core/ProgramTitle.h"
@@ -52,6 +53,8 @@ TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
     std::string leakOptions = "suppressions=" + (fs::path(VOXLUME_SOURCE_DIR) / "tests/support/lsan.supp").string();
     if (const char* given = std::getenv("LSAN_OPTIONS")) leakOptions = std::string(given) + ":" + leakOptions;
     command.environment.push_back({"LSAN_OPTIONS", leakOptions});
+    // The test answers the program's question with a key sent to its window.
+    command.environment.push_back({"GDK_CORE_DEVICE_EVENTS", "1"});
     command.arguments.push_back(std::string("--no-such-option"));
     command.arguments.push_back(std::string("file-that-is-not-there.df3"));
     platform::Process program;
@@ -75,7 +78,24 @@ TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
     ASSERT_EQ(shown.size(), 1u) << "exactly one window, no error box: " << titles;
     EXPECT_EQ(shown[0].title, kProgramTitle);
 
-    ASSERT_TRUE(vxtest::RequestClose(shown[0].id));
+    // The close box asks "Really Quit ?" first; Return answers Yes, the
+    // question's default button.
+    const unsigned long mainWindow = shown[0].id;
+    ASSERT_TRUE(vxtest::RequestClose(mainWindow));
+    unsigned long question = 0;
+    const bool asked = WaitFor(
+        [&] {
+            for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(pid))
+                if (window.id != mainWindow) question = window.id;
+            return question != 0 || !program.Running();
+        },
+        std::chrono::seconds(60));
+    EXPECT_TRUE(asked && question != 0) << "the close box asks before the program ends";
+    // Give the question time to take its keyboard focus.
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    if (question != 0) {
+        EXPECT_TRUE(vxtest::PressKey(question, XK_Return));
+    }
     const bool ended = WaitFor([&] { return program.Poll(); }, std::chrono::seconds(60));
     if (!ended) program.Terminate(9);
     const platform::ProcessResult& result = program.Wait();

@@ -753,14 +753,14 @@ TEST_F(OpenDataTest, OpenDataFileLoadsTheChosenSequenceIntoTheActiveSlot)
     EXPECT_EQ(slot.GetLastFrameIndex(), 1);
 }
 
-TEST_F(OpenDataTest, AProjectFileIsRefusedWithAMessageUntilProjectsCanBeRead)
+TEST_F(OpenDataTest, AProjectFileDeclinedAsAProjectOpensAsData)
 {
     vxtest::WriteDf3(dir / "scene.nbp", 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 1; });
     fileAnswer = Name(dir / "scene.nbp");
     Run(cmd::OpenDataFile);
-    EXPECT_TRUE(frame->GetDataController()->GetSlot(0).GetSequences().empty());
-    ASSERT_EQ(vxtest::Ui().Messages().size(), 1u);
+    ASSERT_FALSE(vxtest::Ui().Messages().empty());
     EXPECT_EQ(vxtest::Ui().Messages()[0].caption, wxT("Opening .nbp File"));
+    EXPECT_EQ(frame->GetDataController()->GetSlot(0).GetSequences().size(), 1u) << "No opens it as data";
     vxtest::Ui().Reset();
 
     // Only the exact lower-case extension marks a project.

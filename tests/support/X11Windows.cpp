@@ -131,6 +131,30 @@ bool RequestClose(unsigned long window)
     return true;
 }
 
+bool PressKey(unsigned long window, unsigned long keysym)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display) return false;
+    const KeyCode code = XKeysymToKeycode(display, static_cast<KeySym>(keysym));
+    if (code == 0) return false;
+    for (const int type : {KeyPress, KeyRelease}) {
+        XEvent event;
+        std::memset(&event, 0, sizeof event);
+        event.xkey.type = type;
+        event.xkey.display = display;
+        event.xkey.window = window;
+        event.xkey.root = DefaultRootWindow(display);
+        event.xkey.subwindow = None;
+        event.xkey.time = CurrentTime;
+        event.xkey.same_screen = True;
+        event.xkey.keycode = code;
+        XSendEvent(display, window, True, type == KeyPress ? KeyPressMask : KeyReleaseMask, &event);
+    }
+    XFlush(display);
+    return true;
+}
+
 std::array<int, 3> ScreenPixel(unsigned long window, int x, int y)
 {
     const std::array<int, 3> none = {-1, -1, -1};

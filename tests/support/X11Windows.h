@@ -22,6 +22,10 @@ std::vector<TopLevelWindow> TopLevelWindowsOf(pid_t pid);
 std::vector<TopLevelWindow> MappedWindowsOf(pid_t pid);
 // Asks the window to close (WM_DELETE_WINDOW); false when there is no display.
 bool RequestClose(unsigned long window);
+// Sends a press and release of the key (an X keysym) to the window, as a
+// user typing into it; the program must take core key events
+// (GDK_CORE_DEVICE_EVENTS=1). False when there is no display or no such key.
+bool PressKey(unsigned long window, unsigned long keysym);
 // The colour (0..255 per channel) the X server shows at (x, y) of a window,
 // origin top left: what the user sees, whoever drew it. {-1, -1, -1} when
 // the point cannot be read (no display, window not viewable, outside it).

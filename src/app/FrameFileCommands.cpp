@@ -1,0 +1,262 @@
+// The main window's file commands: Quit and the close box, opening and
+// saving projects, opening and appending data, and the DF3 export of the
+// current frame.
+//
+// The project file itself (FrameProject.cpp) is reached through the
+// window's ProjectFileLink_cls, so what a command asks of it is the same
+// whoever answers.
+#include <wx/filename.h>
+#include <wx/intl.h>
+#include <wx/statusbr.h>
+#include <wx/utils.h>
+
+#include "animation/AnimationContext.h"
+#include "app/CommandIds.h"
+#include "app/FrameMain.h"
+#include "app/Main.h"
+#include "core/CommandHistory.h"
+#include "core/DF3Frame.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
+#include "core/FileSequence.h"
+#include "core/MessageBox.h"
+#include "filters/BoxCopyMirror.h"
+#include "filters/FilterGlobals.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "widgets/FileDialogEX.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+
+const wxChar* const FrameMain_cls::kSettingsFileName = wxT("VoxlumeConfigure.txt");
+
+bool ProjectFileLink_cls::Save(FrameMain_cls& frame, const wxString& path, bool project)
+{
+    return frame.SaveProject(path, project);
+}
+
+bool ProjectFileLink_cls::Open(FrameMain_cls& frame, const wxString& path) { return frame.OpenProject(path); }
+
+void ProjectFileLink_cls::RefreshAfterLoad(FrameMain_cls& frame) { frame.RefreshAfterProjectLoad(); }
+
+namespace {
+
+wxString Tr(const wxChar* text) { return wxGetTranslation(text); }
+
+// The title of a window showing a project: its path, then the data of slot 0
+// when there is any.
+wxString ProjectTitle(FrameMain_cls& frame, const wxString& path)
+{
+    wxString title = path;
+    const std::vector<FileSequence_cls>& sequences = frame.GetDataController()->GetSlot(0).GetSequences();
+    if (!sequences.empty()) title += wxT(" @ ") + sequences.front().GetDisplayName();
+    return title + wxT(" - ") + wxT("Nimbra");
+}
+
+} // namespace
+
+// ---- quitting
+
+bool FrameMain_cls::ConfirmQuit(bool mayAsk)
+{
+    if (mayAsk && !AskYesNo(this, Tr(wxT("Query")), Tr(wxT("Really Quit ?")))) return false;
+    projectFile->Save(*this, kSettingsFileName, false);
+    return true;
+}
+
+void FrameMain_cls::OnQuit(wxCommandEvent&)
+{
+    // A second Quit while the window is already closing has nothing to do.
+    if (quitConfirmed || !ConfirmQuit(true)) return;
+    quitConfirmed = true;
+    // Hidden first, so its inputs commit nothing into a window going away.
+    if (simBoxPage) simBoxPage->Hide();
+    Close(true);
+}
+
+// The close box is Quit: No keeps the program running. A close the system
+// forces (the session ends) cannot wait for an answer, so it keeps the
+// settings without asking. The help viewer, which the close also ends, comes
+// with its own part.
+void FrameMain_cls::OnCloseWindow(wxCloseEvent& event)
+{
+    if (!quitConfirmed) {
+        if (!ConfirmQuit(event.CanVeto())) {
+            event.Veto();
+            return;
+        }
+        quitConfirmed = true;
+    }
+    event.Skip();
+}
+
+// ---- projects
+
+void FrameMain_cls::PrepareProjectFileDialog(const wxString& message, bool save)
+{
+    FileDialogEX* dialog = GetFileDialogEX();
+    dialog->SetMessage(message);
+    dialog->SetWildcard(Tr(wxT("Project file (*.nbp)|*.nbp")));
+    if (save) dialog->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    const wxString last = lastOpenedNBP.GetValue();
+    if (last.empty()) return;
+    const PathParts_cls parts(last);
+    // Saving under a new name before any project was named starts from a
+    // bare extension, not from the name of a project the user did not open.
+    dialog->SetPath(parts.directory, !save || projectNamed ? parts.GetPart(12) : wxString(wxT(".nbp")));
+}
+
+void FrameMain_cls::OpenProjectFromCommand(const wxString& path)
+{
+    ProjectLoadPending = true;
+    ProjectLoadFinished = false;
+    loadStopwatch.Start();
+    if (!projectFile->Open(*this, path)) {
+        // Refused before the scene was touched: the views, which do not paint
+        // while a load is pending, go on with the scene they have.
+        ProjectLoadPending = false;
+        return;
+    }
+    projectFile->RefreshAfterLoad(*this);
+}
+
+void FrameMain_cls::OnOpenProject(wxCommandEvent&)
+{
+    PrepareProjectFileDialog(Tr(wxT("Select a project file")), false);
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (dialog->ShowModal() != wxID_OK) return;
+    OpenProjectFromCommand(dialog->GetPath());
+}
+
+void FrameMain_cls::OnSaveProject(wxCommandEvent& event)
+{
+    if (!projectNamed) {
+        OnSaveProjectAs(event);
+        return;
+    }
+    wxBusyCursor busy;
+    wxStatusBar* bar = GetStatusBar();
+    if (bar) {
+        bar->PushStatusText(Tr(wxT("Saving...")), 0);
+        bar->Update();
+    }
+    projectFile->Save(*this, lastOpenedNBP.GetValue(), true);
+    // Long enough for the user to see that something was saved.
+    wxMilliSleep(500);
+    if (bar) bar->PopStatusText(0);
+}
+
+void FrameMain_cls::OnSaveProjectAs(wxCommandEvent&)
+{
+    PrepareProjectFileDialog(Tr(wxT("Select a file")), true);
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (dialog->ShowModal() != wxID_OK) return;
+    const wxString path = dialog->GetPath();
+    // A save that failed was reported; the window goes on with the project
+    // it had, under its old name.
+    if (!projectFile->Save(*this, path, true)) return;
+    projectNamed = true;
+    lastOpenedNBP.SetValue(path);
+    SetTitle(ProjectTitle(*this, path));
+}
+
+// ---- data
+
+void FrameMain_cls::PrepareDataFileDialog(const wxString& message)
+{
+    FileDialogEX* dialog = GetFileDialogEX();
+    dialog->SetMessage(message);
+    const wxString last = lastOpenedDF3.GetValue();
+    if (!last.empty()) {
+        dialog->SetPath(PathParts_cls(last).directory, wxString());
+        dialog->ClearFileName();
+    }
+}
+
+void FrameMain_cls::OnOpenDataFile(wxCommandEvent&)
+{
+    PrepareDataFileDialog(Tr(wxT("Choose first file")));
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (dialog->ShowModal() != wxID_OK) {
+        loadStopwatch.Start();
+        return;
+    }
+    const wxString path = dialog->GetPath();
+    // Only the exact lower-case extension marks a project; ".NBP" opens as data.
+    if (path.EndsWith(wxT(".nbp")) && AskYesNo(this, Tr(wxT("Opening .nbp File")), Tr(wxT("Read as a Project file?")))) {
+        OpenProjectFromCommand(path);
+        return;
+    }
+    SetStatus(wxT("Open file ") + path, 0);
+    core->OpenData(path);
+    projectNamed = false;
+
+    // New data shows up at once: a Volume entry is added (undoably) unless
+    // the slot already shows the data some way, or stream lines use it.
+    if (!dataController->HasFilterOfType(kKindStreamLine)) {
+        auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
+        FilterBase_cls* found = nullptr;
+        const bool shown = list && (list->GetNthOfType(kKindVolume, true, &found, 0) ||
+                                    list->GetNthOfType(kKindIsosurface, true, &found, 0));
+        if (!shown) PostCommandEvent(this, cmd::AddVolume);
+    }
+    loadStopwatch.Start();
+}
+
+void FrameMain_cls::OnAppendDataFile(wxCommandEvent&)
+{
+    PrepareDataFileDialog(Tr(wxT("Append data file")) + wxT("::") + Tr(wxT("Choose first file")));
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (dialog->ShowModal() == wxID_OK) {
+        core->LoadData(dialog->GetPath(), false);
+        // Key times were rescaled to the longer scene: no undo step still
+        // fits. Without an append nothing moved, and the history stays.
+        GetCommandHistory().Clear();
+    }
+    loadStopwatch.Start();
+}
+
+void FrameMain_cls::OnCloseActiveData(wxCommandEvent&)
+{
+    // A running filter's workers read the frames: they are not freed under it.
+    if (FilterBusyFlag) return;
+    DF3Seq_cls& slot = dataController->GetActiveSlot();
+    slot.FreeAllFrames(255, false);
+    slot.InvalidateFrames();
+    slot.Clear();
+    if (auto* list = dynamic_cast<FilterParamList_cls*>(&slot.GetFilterList())) list->ResetIsosurfaces();
+    Refresh(false);
+    RefreshCanvas(-1, true);
+}
+
+// ---- export
+
+void FrameMain_cls::GetBoxCopyMirrors(bool mirrors[3])
+{
+    const auto* boxCopy = dynamic_cast<const BoxCopyMirror_cls*>(dataController->FindFilterDataOfType(kKindBoxCopy));
+    for (int axis = 0; axis < 3; ++axis) mirrors[axis] = boxCopy && boxCopy->MirrorsAxis(axis);
+}
+
+void FrameMain_cls::OnExportDF3Snap(wxCommandEvent&)
+{
+    FileDialogEX* dialog = GetFileDialogEX();
+    dialog->SetMessage(Tr(wxT("Coose DF3 file")));
+    dialog->SetWildcard(Tr(wxT("DF3(*.df3)|*.df3")));
+    dialog->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    const wxString last = lastExportDF3.GetValue();
+    if (!last.empty()) {
+        const PathParts_cls parts(last);
+        dialog->SetPath(parts.directory, parts.base + wxT(".df3"));
+    }
+    if (dialog->ShowModal() != wxID_OK) return;
+    const wxString path = dialog->GetPath();
+
+    bool mirrors[3];
+    GetBoxCopyMirrors(mirrors);
+    const uint8_t mirror[3] = {mirrors[0], mirrors[1], mirrors[2]};
+    // The dialog asked before answering OK whether a file that is there may
+    // be replaced; only that answer lets the export replace it. A file that
+    // appears after the question is still refused.
+    const bool replace = wxFileName::FileExists(path);
+    dataController->GetActiveFrame().ExportDF3(path, mirror, replace);
+    lastExportDF3.SetValue(path);
+}
