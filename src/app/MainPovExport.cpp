@@ -220,8 +220,12 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     format.pauseWhenDone.flag = false;
 
     povRay.GetRenderTypePage().GetRegion(*sceneTime, first, last);
-    // An empty range writes nothing and asks nothing.
-    if (last < first) return true;
+    // An empty range writes nothing and asks nothing; no frame of an earlier
+    // export may be rendered for it.
+    if (last < first) {
+        povRay.ClearAnimQueue();
+        return true;
+    }
     if (askForMany && last - first > 100 &&
         !AskYesNo(frame, _("Exporting many files."), _("You are goint to export many files.\nExecute it now?")))
         return false;
