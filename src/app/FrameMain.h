@@ -45,6 +45,7 @@
 // GUI thread only.
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -158,6 +159,21 @@ public:
     // are missing makes its parent a leaf. A build that reached the node
     // limit says so in the status bar.
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles);
+
+    // ---- POV-Ray export and render commands (FramePovExport.cpp)
+    // Writes the current frame (6071) or writes and renders it (6073), once
+    // per eye of a stereo pair; false when a pass failed or was refused.
+    bool ExportPovScene(bool render);
+    // 6072: the render region's frames, then "RenderAnim.sh".
+    void WriteAnimationScript();
+    // The stereo-pair question of 6071 and 6073: the chosen index 0-3, or -1
+    // for Cancel. Tests install their own answer; null restores the dialog.
+    using PovStereoChoiceAsker = std::function<int(wxWindow* parent, const wxString& caption, const wxString& message)>;
+    static void SetPovStereoChoiceAsker(PovStereoChoiceAsker asker);
+    // An export command is writing files (it dispatches events between its
+    // frames): commands that would start another export, open a project or
+    // quit are refused meanwhile.
+    bool IsPovExportBusy();
 
     // ---- layout
     // Stores the layout (0-4) and lets the views arrange themselves for it.

@@ -261,11 +261,7 @@ void FrameMain_cls::OnMoveFilter(wxCommandEvent& event)
 
 void FrameMain_cls::OnRenderingPreference(wxCommandEvent&) {}
 void FrameMain_cls::OnAdvancedPovRaySetting(wxCommandEvent&) {}
-void FrameMain_cls::OnPovExportSnap(wxCommandEvent&) {}
-void FrameMain_cls::OnPovExportAnimation(wxCommandEvent&) {}
-void FrameMain_cls::OnPovRenderSnap(wxCommandEvent&) {}
-void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&) {}
-void FrameMain_cls::OnPovRenderFailed(wxCommandEvent&) {}
+// The POV-Ray export and render commands 6071-6075 are in FramePovExport.cpp.
 
 // ---- dialogs, panels and views
 

@@ -39,6 +39,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <wx/bitmap.h>
@@ -84,6 +85,25 @@ public:
     void WriteToolTipLine(wxString& out);
     void ExportDF3Sequence();
     void ExportImageSequence();
+
+    // ---- POV-Ray export (MainPovExport.cpp)
+    // Each frame's scene (".pov", UTF-8) and render settings (".ini") go into
+    // the working directory through a temporary file each; a frame whose
+    // files failed is neither rendered nor queued, and view 0 gets its camera
+    // back on every path.
+    // Refuses image-slice data; asks when there is no object, or no light
+    // for lit objects without a volume.
+    bool CheckPovExport();
+    bool WritePovFrame(const wxString& name, int32_t frame);
+    // The whole scene text of the current frame.
+    std::string WritePovScene(int32_t frame);
+    // The current frame under the snapshot pattern for the eye.
+    bool ExportPovSnapshot(int32_t eye);
+    // Every frame of the render region under the animation pattern, each
+    // queued for rendering; first and last receive the range.
+    bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany);
+    // The failure report of a frame whose files could not be written.
+    void ReportPovWriteFailure(const wxString& fileName);
 
     // Fills the program's list of key-framed parameters whose key times are
     // rescaled together when data is appended.

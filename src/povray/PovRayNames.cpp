@@ -11,6 +11,7 @@
 #include "povray/PovSceneLink.h"
 
 int32_t PovPassExportFlags = 3;
+wxString PovOutputDir;
 
 namespace {
 

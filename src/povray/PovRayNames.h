@@ -33,6 +33,8 @@
 #include <wx/string.h>
 
 extern int32_t PovPassExportFlags;
+// Where the scene being exported renders its pictures (PovRay_cls::GetOutputDir).
+extern wxString PovOutputDir;
 
 constexpr size_t kMaxPovNameLength = 62;
 

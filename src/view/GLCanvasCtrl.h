@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <istream>
+#include <string>
 #include <vector>
 
 #include <wx/panel.h>
@@ -57,6 +58,12 @@ public:
 
     void ReadConfig(std::istream& stream, const wxString& line);
     wxString WriteConfig();
+
+    // The view's POV-Ray camera texts, passed through unchanged
+    // (MainGLCanvasPov.cpp).
+    std::string WritePovCamera() const;
+    std::string WritePovCameraMatrix() const;
+    std::string WritePovRowMask(int firstRow, int lastRow, int imageHeight, double viewAngle) const;
 
     // The text of a mode's choice entry.
     const wxString& GetModeText(int mode) const { return modeTexts[static_cast<std::size_t>(mode)]; }

@@ -61,6 +61,7 @@
 // GUI thread only.
 #include <array>
 #include <functional>
+#include <string>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -264,6 +265,11 @@ public:
     CameraRecord_cls boxRecord;
     // The last move of a clipping-box drag in the box's frame.
     double clipDelta[3] = {0.0, 0.0, 0.0};
+
+    // ---- POV-Ray camera texts of this view (MainGLCanvasPov.cpp; see ViewPovCamera.h)
+    std::string WritePovCamera() const;
+    std::string WritePovCameraMatrix() const;
+    std::string WritePovRowMask(int firstRow, int lastRow, int imageHeight, double viewAngle) const;
 
     // ---- text sections
     wxString WriteConfig();

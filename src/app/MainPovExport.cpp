@@ -1,0 +1,279 @@
+// The per-frame driver of the POV-Ray export: the checks, the scene text of
+// one frame in its fixed order, and the two files per frame.
+#include <filesystem>
+#include <sstream>
+
+#include <wx/app.h>
+#include <wx/intl.h>
+
+#include "app/FrameMain.h"
+#include "app/Main.h"
+#include "core/CFormat.h"
+#include "core/DF3SeqCtrl.h"
+#include "core/MessageBox.h"
+#include "core/ReplaceFile.h"
+#include "filters/FilterGlobals.h"
+#include "povray/PovFormatPage.h"
+#include "povray/PovRay.h"
+#include "povray/PovRayNames.h"
+#include "povray/PovRenderTypePage.h"
+#include "scene/LightSRC.h"
+#include "view/DrawingBoxNode.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "view/StereoGram.h"
+#include "view/TreeBoxRule.h"
+#include "view/ViewHost.h"
+
+namespace {
+
+// Entry kinds the checks look for.
+constexpr int32_t kIsosurfaceKind = 0;
+constexpr int32_t kVolumeKind = 4;
+constexpr int32_t kCrossSectionKind = 11;
+constexpr int32_t kObjectKind = 12;
+constexpr int32_t kThreeViewKind = 16;
+constexpr int32_t kStreamLineKind = 17;
+
+std::filesystem::path WorkingFile(PovRay_cls& povRay, const wxString& name, const char* extension)
+{
+    return std::filesystem::path(povRay.workingDir.GetValue().utf8_string()) /
+           (name.utf8_string() + extension);
+}
+
+void CopyToFilterCamera(const CameraRecord_cls& record)
+{
+    FilterCameraRecord& camera = GetFilterGlobals().camera;
+    for (int i = 0; i < 3; ++i) {
+        camera.position[i] = record.position[i];
+        camera.anchor[i] = record.anchor[i];
+        camera.direction[i] = record.frame.direction[i];
+        camera.up[i] = record.frame.up[i];
+        camera.side[i] = record.frame.side[i];
+    }
+}
+
+// The view "PovRenderCamera=" exports: 2, 3, 4 pick views 1, 2, 3; anything else view 0.
+int32_t ExportedView(PovRay_cls& povRay)
+{
+    const uint32_t choice = povRay.GetRenderTypePage().camera.value;
+    return choice >= 2 && choice <= 4 ? static_cast<int32_t>(choice) - 1 : 0;
+}
+
+} // namespace
+
+bool Main_cls::CheckPovExport()
+{
+    DF3SeqCtrl_cls& data = *dataController;
+    if (!data.NoImageSequenceLoaded()) {
+        ShowMessageBox(frame, _("Please Use DF3 File"), _("Can not Render"));
+        return false;
+    }
+    const int32_t objectKinds[] = {kVolumeKind,    kIsosurfaceKind, kCrossSectionKind,
+                                   kObjectKind,    kThreeViewKind,  kStreamLineKind};
+    bool anyObject = false;
+    for (int32_t kind : objectKinds) anyObject = anyObject || data.HasFilterOfType(kind);
+    if (!anyObject && !AskYesNo(frame, _("Output .pov file"), _("No Object"))) return false;
+
+    const bool litObject = data.HasFilterOfType(kIsosurfaceKind) || data.HasFilterOfType(kCrossSectionKind) ||
+                           data.HasFilterOfType(kObjectKind);
+    LightSRC_cls* lightList = lights->GetList();
+    const bool noLight = !lightList || lightList->GetCount() == 0;
+    if (litObject && !data.HasFilterOfType(kVolumeKind) && noLight &&
+        !AskYesNo(frame, _("Output .pov file"), _("No Light")))
+        return false;
+    return true;
+}
+
+std::string Main_cls::WritePovScene(int32_t sceneFrame)
+{
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    DF3SeqCtrl_cls& data = *dataController;
+    const double time = sceneTime->GetTime(sceneFrame);
+
+    data.EvaluateFilterParams(time);
+    std::vector<DrawingBoxNode_cls> roots;
+    frame->BuildDrawingBoxTree(roots, true, true);
+    for (int i = 0; i < 5; ++i) povRay.depthFactors[i] = static_cast<float>(treeRule->depthParams[i].value);
+
+    MainGLCanvas_cls* view0 = frame->GetCanvas(0);
+    CameraRecord_cls activeCamera = view0 ? view0->viewRecord : CameraRecord_cls();
+    if (ViewCamera_cls* camera = frame->GetCameraPaths().GetActiveViewCamera())
+        activeCamera = camera->GetCameraRecord();
+    if (view0 && view0->IsFishEye()) view0->ApplyStereoPitch(&activeCamera);
+    for (DrawingBoxNode_cls& root : roots)
+        DrawingBoxNode_cls::CullByCamera(root, activeCamera, povRay.GetCameraType(), povRay.GetCameraAngle());
+
+    const int32_t viewIndex = ExportedView(povRay);
+    MainGLCanvas_cls* view = frame->GetCanvas(viewIndex);
+    GLCanvasCtrl_cls* panel = frame->GetCanvasPanel(viewIndex);
+    const CameraRecord_cls viewRecord = view ? view->viewRecord : activeCamera;
+
+    LightSRC_cls* lightList = lights->GetList();
+    const bool followsActive = povRay.GetRenderTypePage().camera.value == 0;
+    if (lightList) lightList->SetParentCamera(followsActive ? activeCamera : viewRecord);
+
+    std::string text = povRay.WritePovHeader();
+    if (lightList) text += lightList->WritePov(time);
+    text += data.GetPovStrFogMedia();
+    povRay.WritePovCamera(text, viewRecord, panel ? panel->WritePovCamera() : std::string(), time);
+    if (panel) text += panel->WritePovCameraMatrix();
+    if (povRay.subsetRow.flag && panel)
+        text += panel->WritePovRowMask(povRay.startRow.value, povRay.endRow.value,
+                                       povRay.GetFormatPage().GetHeight(), povRay.GetViewAngle());
+    text += data.GetPovStrColorMaps();
+
+    // The declarations read the exported view's camera.
+    CopyToFilterCamera(viewRecord);
+    GetDrawingBoxTreeState().sceneCamera = viewRecord;
+    data.ClearFilterCaches();
+    if (lightList) lightList->SetParentCamera(viewRecord);
+    std::ostringstream declarations;
+    if (!roots.empty()) declarations << roots.front().WritePovBoxTexture();
+    const int32_t eye = frame->GetStereoSettings() ? static_cast<int32_t>(frame->GetStereoSettings()->GetEyeMode()) : 0;
+    for (DrawingBoxNode_cls& root : roots) DrawingBoxNode_cls::WritePovDeclarations(root, declarations, eye);
+    text += declarations.str();
+
+    if (data.HasVolumeObject())
+        for (const DrawingBoxNode_cls& root : roots) text += DrawingBoxNode_cls::WritePovUnion(root, "", 0, "", nullptr, nullptr);
+    text += data.GetPovStrObjectUnions(roots);
+    return text;
+}
+
+bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
+{
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    povRay.postRemovals.clear();
+    frame->SetStatus(wxString::FromUTF8(FormatC("making .pov %d/%d", sceneFrame, sceneTime->GetSceneLength())), 2);
+    // Serves the stop button of a long export; the commands that would start
+    // another export meanwhile refuse while the export flag is set.
+    if (wxTheApp) wxTheApp->Yield(true);
+    frame->ApplySettings();
+    sceneTime->Update(false);
+
+    MainGLCanvas_cls* view0 = frame->GetCanvas(0);
+    CameraRecord_cls kept;
+    if (view0) {
+        view0->SyncViewFromCamera();
+        kept = view0->viewRecord;
+        view0->OffsetViewForEye(-1);
+        if (povRay.GetCameraType() == 2) view0->ApplyStereoPitch();
+        if (!view0->showData.flag) {
+            dataController->PrepareCurrentFrames();
+            dataController->ApplyFiltersToCurrentFrames();
+        }
+    }
+    const std::string scene = WritePovScene(sceneFrame);
+    if (view0) view0->viewRecord = kept;
+
+    std::string reason;
+    const std::filesystem::path scenePath = WorkingFile(povRay, name, ".pov");
+    if (!ReplaceFileContents(scenePath, scene, &reason)) {
+        ReportPovWriteFailure(wxString::FromUTF8(scenePath.string()));
+        return false;
+    }
+    std::string ini;
+    povRay.WriteIni(ini, name);
+    const std::filesystem::path iniPath = WorkingFile(povRay, name, ".ini");
+    if (!ReplaceFileContents(iniPath, ini, &reason)) {
+        ReportPovWriteFailure(wxString::FromUTF8(iniPath.string()));
+        return false;
+    }
+    return true;
+}
+
+void Main_cls::ReportPovWriteFailure(const wxString& fileName)
+{
+    frame->SetStatus(_("Disk I/O Error"), 0);
+    ShowMessageBox(frame, _("File output failed. Please check the working directory and its permission.") +
+                              wxT("\n") + fileName,
+                   _("Disk I/O Error"));
+}
+
+bool Main_cls::ExportPovSnapshot(int32_t eye)
+{
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    PovOutputDir = povRay.GetOutputDir(false);
+    if (!CheckPovExport()) return false;
+    const uint32_t cameraChoice = povRay.GetRenderTypePage().camera.value;
+    if (cameraChoice >= 1 && cameraChoice <= 4)
+        if (MainGLCanvas_cls* view = frame->GetCanvas(static_cast<int32_t>(cameraChoice) - 1))
+            view->SetViewMode(MainGLCanvas_cls::kModeFree, true);
+    const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(false, eye), povRay.snapCounter);
+    if (!WritePovFrame(name, sceneTime->GetCurrentFrame())) return false;
+    frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + name + wxT(".ini ") + name + wxT(".pov"), 0);
+    return true;
+}
+
+bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
+{
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    if (!CheckPovExport()) return false;
+    PovOutputDir = povRay.GetOutputDir(false);
+    PovFormatPage_cls& format = povRay.GetFormatPage();
+    const bool keptPause = format.pauseWhenDone.flag;
+    struct PauseRestore {
+        ConfItemBOOL_cls& item;
+        bool value;
+        ~PauseRestore() { item.flag = value; }
+    } pauseRestore{format.pauseWhenDone, keptPause};
+    format.pauseWhenDone.flag = false;
+
+    povRay.GetRenderTypePage().GetRegion(*sceneTime, first, last);
+    // An empty range writes nothing and asks nothing; no frame of an earlier
+    // export may be rendered for it.
+    if (last < first) {
+        povRay.ClearAnimQueue();
+        return true;
+    }
+    if (askForMany && last - first > 100 &&
+        !AskYesNo(frame, _("Exporting many files."), _("You are goint to export many files.\nExecute it now?")))
+        return false;
+    MainGLCanvas_cls* view0 = frame->GetCanvas(0);
+    if (view0 && view0->GetViewMode() < MainGLCanvas_cls::kFirstCameraMode &&
+        AskYesNo(frame, _("Output .pov file"), _("Panel 0 is not linked to camera"))) {
+        const int32_t camera = povRay.GetRenderTypePage().GetRenderCamera();
+        if (camera != PovRenderTypePage_cls::kViewCamera) view0->SetViewToCamera(camera);
+    }
+
+    wxBusyCursor busy;
+    povRay.StartExportAnim();
+    frame->Enable(false);
+    povRay.ClearAnimQueue();
+    StereoGram_cls* stereo = frame->GetStereoSettings();
+    const uint32_t keptEye = stereo ? stereo->GetEyeMode() : 0;
+    bool result = true;
+    bool stopped = false;
+    for (int32_t pass = 0; pass < 2 && !stopped; ++pass) {
+        const int32_t eye = povRay.GetPassEye(pass);
+        if (eye < 0) continue;
+        PovPassExportFlags = povRay.GetPassExportFlags(pass);
+        if (stereo) stereo->SetEyeMode(static_cast<uint32_t>(eye));
+        for (int32_t f = first; f <= last; ++f) {
+            if (!povRay.exportRunning) {
+                stopped = true;
+                result = false;
+                break;
+            }
+            sceneTime->SetCurrentFrame(f);
+            const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(true, eye), f);
+            if (!WritePovFrame(name, f)) {
+                result = false;
+                break;
+            }
+            povRay.AddAnimFrame(eye, f);
+        }
+    }
+    if (stereo) stereo->SetEyeMode(keptEye);
+    PovPassExportFlags = 3;
+    frame->Enable(true);
+    if (!stopped) {
+        frame->Refresh();
+        frame->SetStatus(wxT("field_2"), 2);
+    }
+    if (result) {
+        const wxString pattern = povRay.GetFilePattern(true, 0);
+        frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + pattern + wxT(".ini ") + pattern + wxT(".pov"), 0);
+    }
+    return result;
+}

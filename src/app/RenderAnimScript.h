@@ -1,0 +1,55 @@
+#pragma once
+// The text of "RenderAnim.sh", the script that renders an exported frame
+// range with POV-Ray outside the program:
+//     ./RenderAnim.sh first step last
+// It is a bash script (its Ctrl-C trap uses bash's `function`), changes into
+// its own folder (the working directory the ".ini" files lie in), and hands
+// each frame's ".ini" to POV-Ray as one argument in double quotes, as the
+// program's own runs do. The executable and the parts of the name pattern
+// around its number field are single-quoted shell words, so blanks and
+// quotes in them stay literal; the number is padded to the width of the
+// pattern's field ("%04d" four digits, "%d" none), so the names match the
+// files the export wrote.
+#include <string>
+
+#include <wx/string.h>
+
+#include "povray/PovRayNames.h"
+
+inline std::string ShellSingleQuoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char c : text) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += c;
+    }
+    return quoted + "'";
+}
+
+inline std::string MakeRenderAnimScript(const std::string& povRayPath, const wxString& pattern)
+{
+    const PovNameField field = FindPovNameField(pattern);
+    std::string head = pattern.utf8_string();
+    std::string tail;
+    int width = 0;
+    if (field.Found()) {
+        head = pattern.Left(field.position).utf8_string();
+        tail = pattern.Mid(field.position + field.length).utf8_string();
+        width = field.width;
+    }
+    const std::string seqFormat = width > 0 ? "%0" + std::to_string(width) + "g" : "%g";
+    std::string text = "#!/bin/bash\n";
+    text += "trap ctrl_c INT\n";
+    text += "function ctrl_c() {\n";
+    text += "\techo -- Trapped CTRL-C\n";
+    text += "\texit;\n";
+    text += "}\n";
+    text += "cd \"$(dirname \"$0\")\" || exit 1\n";
+    text += "POVRAY=" + ShellSingleQuoted(povRayPath) + "\n";
+    text += "HEAD=" + ShellSingleQuoted(head) + "\n";
+    text += "TAIL=" + ShellSingleQuoted(tail) + "\n";
+    text += "for f in `seq -f " + seqFormat + " $1 $2 $3`; do \"$POVRAY\" \"\\\"${HEAD}${f}${TAIL}.ini\\\"\"; done";
+    return text;
+}

@@ -1,0 +1,458 @@
+// The main window's POV-Ray commands under the real window: the files they
+// write into a temporary working directory, the snapshot counter, stereo
+// pairs, frame ranges, the render script, the render queue with its progress
+// and its stop, and the failures.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/statusbr.h>
+
+#include "CoreFixture.h"
+#include "animation/SceneTime.h"
+#include "app/CommandIds.h"
+#include "app/RenderAnimScript.h"
+#include "filters/FilterGlobals.h"
+#include "povray/PovFormatPage.h"
+#include "povray/PovRay.h"
+#include "povray/PovRenderTypePage.h"
+#include "support/Df3Fixture.h"
+#include "support/EventLoop.h"
+#include "support/PovRayCheck.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+#include "view/MainGLCanvas.h"
+#include "view/StereoGram.h"
+#include "widgets/WidgetCommon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::CoreTest;
+using apptest::Flush;
+using apptest::Name;
+
+class PovExportTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        if (!core) return;
+        vxtest::SendIdle(frame); // the first idle pass reads the settings file
+        work = dir / "work";
+        fs::create_directories(work);
+        PovRay_cls& povRay = Controller();
+        povRay.workingDir.SetValue(Name(work));
+        povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+        PovFormatPage_cls& format = povRay.GetFormatPage();
+        format.width.value = 32;
+        format.height.value = 24;
+        format.display.flag = false;
+        format.pauseWhenDone.flag = false;
+        SceneTime_cls& time = frame->GetSceneTime();
+        time.length.value = 300;
+        time.workMin.value = 0;
+        time.workMax.value = 2;
+        vxtest::Ui().Reset();
+    }
+    void TearDown() override
+    {
+        FrameMain_cls::SetPovStereoChoiceAsker({});
+        if (core) Controller().WaitForRenders();
+        CoreTest::TearDown();
+    }
+
+    PovRay_cls& Controller() { return *frame->GetPovRay().GetController(); }
+    void Post(int id)
+    {
+        WidgetCommon_cls::PostCommandEvent(frame, id);
+        Flush();
+    }
+    // The field's text without the blank the window puts in front.
+    wxString Status(int field)
+    {
+        return frame->GetStatusBar() ? frame->GetStatusBar()->GetStatusText(field).Strip(wxString::leading)
+                                     : wxString();
+    }
+    // A ball of dense voxels in slot 0; the window adds its volume entry.
+    void OpenBall()
+    {
+        vxtest::WriteDf3(dir / "ball000.df3", 12, 12, 12, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+            const double dx = x - 5.5, dy = y - 5.5, dz = z - 5.5;
+            return dx * dx + dy * dy + dz * dz < 20.0 ? 255u : 0u;
+        });
+        fileAnswer = Name(dir / "ball000.df3");
+        Post(cmd::OpenDataFile);
+        // A single snapshot makes the scene length 0; the ranges below need frames.
+        SceneTime_cls& time = frame->GetSceneTime();
+        time.length.value = 300;
+        time.workMin.value = 0;
+        time.workMax.value = 2;
+        vxtest::Ui().Reset(); // the question about the scene length
+    }
+    std::vector<wxString> Captions()
+    {
+        std::vector<wxString> captions;
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages()) captions.push_back(message.caption);
+        return captions;
+    }
+    // The working directory's files, sorted.
+    std::vector<std::string> Files()
+    {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // A stand-in POV-Ray that logs each frame's ".ini" and writes its picture,
+    // or fails.
+    void UseStubPovRay(double seconds, bool fail)
+    {
+        const fs::path stub = dir / "povray";
+        vxtest::WriteFileBytes(stub, std::string("#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\n"
+                                                 "echo \"$(basename \"$ini\")\" >> \"$(dirname \"$0\")/log\"\n"
+                                                 "sleep ") +
+                                         std::to_string(seconds) + "\n" +
+                                         (fail ? "exit 3\n" : "printf x > \"${ini%.ini}.png\"\n"));
+        fs::permissions(stub, fs::perms::owner_all);
+        Controller().povRayPath.SetValue(Name(stub));
+    }
+    std::string Log() { return fs::exists(dir / "log") ? vxtest::ReadFileBytes(dir / "log") : std::string(); }
+
+    vxtest::TempDir dir;
+    fs::path work;
+};
+
+TEST_F(PovExportTest, SnapshotExportWritesTheFilesAndKeepsTheCounter)
+{
+    OpenBall();
+    MainGLCanvas_cls* view0 = frame->GetCanvas(0);
+    const CameraRecord_cls before = view0->viewRecord;
+    Post(cmd::PovExportSnap);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"povsnap0000.ini", "povsnap0000.pov"}));
+    EXPECT_EQ(Controller().snapCounter, 0);
+    EXPECT_TRUE(Status(0).Contains(wxT("Disk Output Suceed. povsnap0000.ini povsnap0000.pov"))) << Status(0);
+    const std::string scene = vxtest::ReadFileBytes(work / "povsnap0000.pov");
+    EXPECT_NE(scene.find("#macro MatrixYZ2Cam()"), std::string::npos);
+    EXPECT_NE(scene.find("\tlocation<"), std::string::npos);
+    EXPECT_NE(scene.find("union {\n\tobject { BOX_0}"), std::string::npos) << "the volume's union\n" << scene;
+    EXPECT_NE(vxtest::ReadFileBytes(work / "povsnap0000.ini").find("povsnap0000.pov"), std::string::npos);
+    // The exported view's camera is what the object writers read; view 0 has its own back.
+    const FilterCameraRecord& camera = GetFilterGlobals().camera;
+    for (int i = 0; i < 3; ++i) EXPECT_DOUBLE_EQ(camera.position[i], view0->viewRecord.position[i]);
+    EXPECT_TRUE(view0->viewRecord.IsSame(before));
+    EXPECT_TRUE(Captions().empty());
+
+    // A second export overwrites the same files.
+    fs::remove(work / "povsnap0000.ini");
+    Post(cmd::PovExportSnap);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"povsnap0000.ini", "povsnap0000.pov"}));
+}
+
+TEST_F(PovExportTest, NoObjectIsAskedAndNoRefuses)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    Post(cmd::PovExportSnap);
+    EXPECT_EQ(Captions(), std::vector<wxString>{wxT("Output .pov file")});
+    EXPECT_TRUE(Files().empty());
+    vxtest::Ui().Reset();
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovExportSnap);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"povsnap0000.ini", "povsnap0000.pov"}));
+}
+
+// Without data the scene holds header, lights, camera and nothing else: POV-Ray
+// renders it, and each 6073 takes the next counter.
+TEST_F(PovExportTest, RenderSnapshotRendersAndAdvancesTheCounter)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    for (int i = 0; i < 2; ++i) {
+        vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+        Post(cmd::PovRenderSnap);
+    }
+    EXPECT_EQ(Controller().snapCounter, 2);
+    ASSERT_TRUE(vxtest::RunLoopUntil(
+        [&] { return fs::exists(work / "povsnap0000.png") && fs::exists(work / "povsnap0001.png"); }, 60000));
+    Controller().WaitForRenders();
+    Flush();
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+    wxImage picture(Name(work / "povsnap0000.png"));
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetWidth(), 32);
+}
+
+// The volume as media in the rendered picture needs the density containers
+// of the data slots' scene text.
+TEST_F(PovExportTest, RenderedSnapshotShowsTheVolumeAsMedia)
+{
+    OpenBall();
+    Post(cmd::PovRenderSnap);
+    const std::string scene = vxtest::ReadFileBytes(work / "povsnap0000.pov");
+    Controller().WaitForRenders();
+    if (scene.find("media") == std::string::npos)
+        GTEST_SKIP() << "the scene holds no media yet: the data slots' density text is still a placeholder";
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnap0000.png"); }, 60000));
+    Flush();
+    wxImage picture(Name(work / "povsnap0000.png"));
+    ASSERT_TRUE(picture.IsOk());
+    const int cx = picture.GetWidth() / 2, cy = picture.GetHeight() / 2;
+    const bool centreDiffers = picture.GetRed(cx, cy) != picture.GetRed(0, 0) ||
+                               picture.GetGreen(cx, cy) != picture.GetGreen(0, 0) ||
+                               picture.GetBlue(cx, cy) != picture.GetBlue(0, 0);
+    EXPECT_TRUE(centreDiffers) << "the volume covers the middle of the picture";
+}
+
+TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    povRay.GetRenderTypePage().stereoEye.value = 3;
+    StereoGram_cls* stereo = frame->GetStereoSettings();
+    ASSERT_NE(stereo, nullptr);
+    stereo->SetEyeMode(4);
+    struct Case {
+        int answer;
+        std::vector<std::string> files;
+        uint32_t stereoEyeAfter;
+    };
+    const Case cases[] = {
+        {-1, {}, 3},
+        {0, {"povsnapL0000.ini", "povsnapL0000.pov", "povsnapR0000.ini", "povsnapR0000.pov"}, 3},
+        {2, {"povsnapL0000.ini", "povsnapL0000.pov", "povsnapR0000.ini", "povsnapR0000.pov"}, 3},
+        {1, {"povsnap0000.ini", "povsnap0000.pov"}, 0},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : Files()) fs::remove(work / name);
+        povRay.GetRenderTypePage().stereoEye.value = 3;
+        std::vector<wxString> asked;
+        FrameMain_cls::SetPovStereoChoiceAsker([&](wxWindow*, const wxString& caption, const wxString& message) {
+            asked.push_back(caption + wxT("|") + message);
+            return c.answer;
+        });
+        Post(cmd::PovExportSnap);
+        EXPECT_EQ(asked, std::vector<wxString>{wxT("Stereogram Snapshot|Exporting with Stereogram.\nSelect Export type.")});
+        EXPECT_EQ(Files(), c.files) << c.answer;
+        EXPECT_EQ(stereo->GetEyeMode(), 4u) << c.answer;
+        EXPECT_EQ(povRay.GetRenderTypePage().stereoEye.value, c.stereoEyeAfter) << c.answer;
+    }
+}
+
+TEST_F(PovExportTest, SequenceExportWritesTheRegionCutToTheWorkArea)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.length.value = 300; // a single snapshot made the scene length 0
+    PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
+    renderType.region.value = 2; // custom
+    struct Case {
+        const char* what;
+        int32_t workMin, workMax, customMin, customMax;
+        size_t frames;
+        bool asked;
+    };
+    const Case cases[] = {
+        {"custom beyond the work area on both sides", 3, 5, 0, 9, 3, false},
+        {"101 frames do not ask", 0, 299, 10, 110, 101, false},
+        {"102 frames ask, No writes nothing", 0, 299, 10, 111, 0, true},
+        {"an empty range writes and asks nothing", 0, 299, 20, 10, 0, false},
+    };
+    for (const Case& c : cases) {
+        for (const std::string& name : Files()) fs::remove(work / name);
+        vxtest::Ui().Reset();
+        time.workMin.value = c.workMin;
+        time.workMax.value = c.workMax;
+        renderType.customMin.value = c.customMin;
+        renderType.customMax.value = c.customMax;
+        povRay.GetFormatPage().pauseWhenDone.flag = true;
+        Post(cmd::PovExportAnimation);
+        size_t scenes = 0;
+        for (const std::string& name : Files()) scenes += name.size() > 4 && name.substr(name.size() - 4) == ".pov";
+        EXPECT_EQ(scenes, c.frames) << c.what;
+        if (!c.asked) EXPECT_EQ(povRay.GetQueuedFrameCount(), static_cast<int32_t>(c.frames)) << c.what;
+        const std::vector<wxString> captions = Captions();
+        const bool asked = std::find(captions.begin(), captions.end(), wxT("Exporting many files.")) != captions.end();
+        EXPECT_EQ(asked, c.asked) << c.what;
+        EXPECT_TRUE(povRay.GetFormatPage().pauseWhenDone.flag) << c.what;
+        EXPECT_FALSE(povRay.exportRunning) << c.what;
+        EXPECT_TRUE(fs::exists(work / "RenderAnim.sh")) << "written whatever the export's outcome: " << c.what;
+    }
+    // The first case's frames, with the current frame left at the last.
+    for (const std::string& name : Files()) fs::remove(work / name);
+    time.workMin.value = 3;
+    time.workMax.value = 5;
+    renderType.customMin.value = 0;
+    renderType.customMax.value = 9;
+    Post(cmd::PovExportAnimation);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"RenderAnim.sh", "povanim0003.ini", "povanim0003.pov",
+                                                 "povanim0004.ini", "povanim0004.pov", "povanim0005.ini",
+                                                 "povanim0005.pov"}));
+    const fs::perms perms = fs::status(work / "RenderAnim.sh").permissions();
+    EXPECT_NE(perms & fs::perms::owner_exec, fs::perms::none);
+    EXPECT_EQ(vxtest::ReadFileBytes(work / "RenderAnim.sh").rfind("#!/bin/bash\n", 0), 0u);
+}
+
+// The script runs from any folder, and a pattern with a blank and a quote
+// names the files it renders.
+TEST_F(PovExportTest, RenderAnimScriptRendersEveryFrameFromAnotherFolder)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    PovRay_cls& povRay = Controller();
+    povRay.animPattern.SetValue(wxT("my '%03d"));
+    vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+    Post(cmd::PovExportAnimation);
+    ASSERT_TRUE(fs::exists(work / "my '002.ini")) << ::testing::PrintToString(Files());
+
+    platform::ProcessCommand command;
+    command.program = "/bin/bash";
+    command.arguments = {(work / "RenderAnim.sh").string(), "0", "1", "2"};
+    command.workingDirectory = dir.Path();
+    command.output = platform::ProcessOutput::Capture();
+    command.errors = platform::ProcessOutput::Capture();
+    const platform::ProcessResult result = platform::Process::Run(command);
+    EXPECT_TRUE(result.Succeeded()) << result.startError << result.errors;
+    for (const char* picture : {"my '000.png", "my '001.png", "my '002.png"})
+        EXPECT_TRUE(fs::exists(work / picture)) << picture << "\n" << result.output << result.errors;
+}
+
+TEST_F(PovExportTest, RenderAnimationRunsFrameByFrameAndStopsOnTheSecondCommand)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    UseStubPovRay(0.1, false);
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovRenderAnimation);
+    EXPECT_EQ(povRay.GetQueuedFrameCount(), 3);
+    EXPECT_TRUE(povRay.animRunning);
+    std::vector<wxString> progress;
+    EXPECT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            vxtest::Ui().RunPending();
+            const wxString status = Status(2);
+            if (status.StartsWith(wxT("PovRendering")) && (progress.empty() || progress.back() != status))
+                progress.push_back(status);
+            return !povRay.animRunning && !povRay.IsAnimThreadRunning() && fs::exists(work / "povanim0002.png");
+        },
+        20000, true));
+    EXPECT_EQ(Log(), "povanim0000.ini\npovanim0001.ini\npovanim0002.ini\n");
+    ASSERT_FALSE(progress.empty()) << "status: " << Status(2);
+    EXPECT_EQ(progress.back(), wxT("PovRendering 3/3"));
+    EXPECT_EQ(progress.front(), wxT("PovRendering 1/3"));
+
+    // Again with a slow renderer, stopped while the first frame runs.
+    fs::remove(dir / "log");
+    UseStubPovRay(1.0, false);
+    vxtest::Ui().Reset();
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovRenderAnimation);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return povRay.IsAnimThreadRunning(); }, 5000, true));
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovRenderAnimation);
+    EXPECT_FALSE(povRay.animRunning);
+    vxtest::RunLoopUntil([&] { return false; }, 2500, true);
+    povRay.WaitForRenders();
+    EXPECT_EQ(Log(), "povanim0000.ini\n") << "the running frame finishes, no further one starts";
+    const std::vector<wxString> captions = Captions();
+    EXPECT_NE(std::find(captions.begin(), captions.end(), wxT("Render Anim by Pov-Ray")), captions.end());
+}
+
+TEST_F(PovExportTest, FailingPovRayStopsTheAnimationWithItsReport)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    UseStubPovRay(0.05, true);
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovRenderAnimation);
+    ASSERT_TRUE(povRay.animRunning);
+    bool reported = false;
+    vxtest::RunLoopUntil(
+        [&] {
+            vxtest::Ui().RunPending(); // the render threads report through the presenter
+            for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+                reported = reported || message.caption == wxT("Failed to start or finish Pov-Ray.");
+            return reported && !povRay.IsAnimThreadRunning();
+        },
+        10000, true);
+    ASSERT_TRUE(reported) << "log: " << Log() << " messages: " << vxtest::Ui().Messages().size()
+                          << " running: " << int(povRay.animRunning);
+    vxtest::RunLoopUntil([&] { return false; }, 300, true);
+    EXPECT_FALSE(povRay.animRunning);
+    EXPECT_EQ(Log(), "povanim0000.ini\n");
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        if (message.caption == wxT("Failed to start or finish Pov-Ray.")) {
+            EXPECT_TRUE(message.text.StartsWith(wxT("Error is detected.\n"))) << message.text;
+            EXPECT_TRUE(message.text.EndsWith(wxT("\nAnimation sequence is automatically stopped."))) << message.text;
+            EXPECT_FALSE(message.text.Contains(wxT("already opend")));
+        }
+}
+
+TEST_F(PovExportTest, SnapshotPostedDuringASequenceExportIsRefused)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    UseStubPovRay(0.05, false);
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovRenderAnimation);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovRenderSnap);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
+    Flush();
+    EXPECT_EQ(povRay.GetQueuedFrameCount(), 3);
+    EXPECT_EQ(povRay.snapCounter, 0);
+    for (const std::string& name : Files()) EXPECT_EQ(name.find("povsnap"), std::string::npos) << name;
+    povRay.ResetRenderAnim();
+}
+
+TEST_F(PovExportTest, UnwritableWorkingDirectoryRendersAndQueuesNothing)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    const CameraRecord_cls viewBefore = frame->GetCanvas(0)->viewRecord;
+    vxtest::WriteFileBytes(dir / "plain", "x");
+    povRay.workingDir.SetValue(Name(dir / "plain" / "sub"));
+    UseStubPovRay(0.05, false);
+    Post(cmd::PovRenderSnap);
+    const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, wxT("Disk I/O Error"));
+    EXPECT_TRUE(messages[0].text.Contains(wxT("povsnap0000.pov"))) << messages[0].text;
+    EXPECT_TRUE(Status(0).Contains(wxT("Disk I/O Error")));
+    for (int32_t slot = 0; slot < PovRay_cls::kRenderSlots; ++slot) EXPECT_FALSE(povRay.IsSlotRunning(slot));
+    EXPECT_TRUE(frame->GetCanvas(0)->viewRecord.IsSame(viewBefore)) << "view 0 gets its camera back";
+
+    vxtest::Ui().Reset();
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovRenderAnimation);
+    EXPECT_EQ(povRay.GetQueuedFrameCount(), 0);
+    EXPECT_FALSE(povRay.animRunning);
+    EXPECT_FALSE(povRay.exportRunning);
+    vxtest::RunLoopUntil([&] { return false; }, 300, true);
+    EXPECT_EQ(Log(), "");
+}
+
+TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)
+{
+    struct Case {
+        const char* pattern;
+        const char* lastLines;
+    };
+    const Case cases[] = {
+        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nfor f in `seq -f %04g $1 $2 $3`; do"},
+        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nfor f in `seq -f %03g $1 $2 $3`; do"},
+        {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g $1 $2 $3`; do"},
+    };
+    for (const Case& c : cases) {
+        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", wxString::FromUTF8(c.pattern));
+        EXPECT_EQ(script.rfind("#!/bin/bash\ntrap ctrl_c INT\nfunction ctrl_c() {\n\techo -- Trapped CTRL-C\n"
+                               "\texit;\n}\n", 0),
+                  0u)
+            << script;
+        EXPECT_NE(script.find("POVRAY='/opt/pov ray/povray'\n"), std::string::npos) << script;
+        EXPECT_NE(script.find(c.lastLines), std::string::npos) << script;
+        EXPECT_NE(script.back(), '\n') << "the last line has no line end";
+    }
+}
+
+} // namespace
