@@ -66,7 +66,9 @@ bool FrameMain_cls::ConfirmQuit(bool mayAsk)
 void FrameMain_cls::OnQuit(wxCommandEvent&)
 {
     // A second Quit while the window is already closing has nothing to do.
-    if (quitConfirmed || !ConfirmQuit(true)) return;
+    // While a POV-Ray export writes its frames (it dispatches events between
+    // them) only its stop may act.
+    if (quitConfirmed || IsPovExportBusy() || !ConfirmQuit(true)) return;
     quitConfirmed = true;
     // Hidden first, so its inputs commit nothing into a window going away.
     if (simBoxPage) simBoxPage->Hide();
@@ -80,6 +82,10 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 void FrameMain_cls::OnCloseWindow(wxCloseEvent& event)
 {
     if (!quitConfirmed) {
+        if (event.CanVeto() && IsPovExportBusy()) {
+            event.Veto();
+            return;
+        }
         if (!ConfirmQuit(event.CanVeto())) {
             event.Veto();
             return;
@@ -107,6 +113,7 @@ void FrameMain_cls::PrepareProjectFileDialog(const wxString& message, bool save)
 
 void FrameMain_cls::OpenProjectFromCommand(const wxString& path)
 {
+    if (IsPovExportBusy()) return;
     ProjectLoadPending = true;
     ProjectLoadFinished = false;
     loadStopwatch.Start();
@@ -121,6 +128,7 @@ void FrameMain_cls::OpenProjectFromCommand(const wxString& path)
 
 void FrameMain_cls::OnOpenProject(wxCommandEvent&)
 {
+    if (IsPovExportBusy()) return;
     PrepareProjectFileDialog(Tr(wxT("Select a project file")), false);
     FileDialogEX* dialog = GetFileDialogEX();
     if (dialog->ShowModal() != wxID_OK) return;

@@ -41,18 +41,6 @@ std::filesystem::path WorkingFile(PovRay_cls& povRay, const wxString& name, cons
            (name.utf8_string() + extension);
 }
 
-void CopyToFilterCamera(const CameraRecord_cls& record)
-{
-    FilterCameraRecord& camera = GetFilterGlobals().camera;
-    for (int i = 0; i < 3; ++i) {
-        camera.position[i] = record.position[i];
-        camera.anchor[i] = record.anchor[i];
-        camera.direction[i] = record.frame.direction[i];
-        camera.up[i] = record.frame.up[i];
-        camera.side[i] = record.frame.side[i];
-    }
-}
-
 // The view "PovRenderCamera=" exports: 2, 3, 4 pick views 1, 2, 3; anything else view 0.
 int32_t ExportedView(PovRay_cls& povRay)
 {
@@ -124,7 +112,7 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     text += data.GetPovStrColorMaps();
 
     // The declarations read the exported view's camera.
-    CopyToFilterCamera(viewRecord);
+    FillFilterCamera(viewRecord);
     GetDrawingBoxTreeState().sceneCamera = viewRecord;
     data.ClearFilterCaches();
     if (lightList) lightList->SetParentCamera(viewRecord);

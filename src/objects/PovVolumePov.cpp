@@ -291,6 +291,22 @@ std::string PovVolume_cls::WriteColorMapCall(const std::string& translate, const
     return " (" + translate + ", " + scale + ", " + map + "())\n";
 }
 
+namespace {
+
+// The sampling lines of a medium, the same in the volume's own media and in
+// the media set for every box.
+std::string SamplingLines(const PovVolumeCommon_cls& common, const std::string& prefix, int32_t low, int32_t high)
+{
+    std::string text = FormatC("%sintervals %d\n", prefix.c_str(), common.intervals.value);
+    text += FormatC("%ssamples %d,%d\n", prefix.c_str(), low, high);
+    text += FormatC("%saa_level %d\n", prefix.c_str(), common.aaLevel.value);
+    text += prefix + "aa_threshold " + PovSerialize_cls::NumberText(common.aaThreshold.value) + "\n";
+    text += FormatC("%smethod %u\n", prefix.c_str(), common.samplingMethod.value);
+    return text;
+}
+
+} // namespace
+
 std::string PovVolume_cls::WriteNodeSampling(const std::string& prefix, float detailLevel, int32_t depth,
                                              const PovNodeValues& node)
 {
@@ -311,12 +327,7 @@ std::string PovVolume_cls::WriteNodeSampling(const std::string& prefix, float de
     low = std::max(low, 1);
     high = std::max(high, 1);
 
-    std::string text = FormatC("%sintervals %d\n", prefix.c_str(), common.intervals.value);
-    text += FormatC("%ssamples %d,%d\n", prefix.c_str(), low, high);
-    text += FormatC("%saa_level %d\n", prefix.c_str(), common.aaLevel.value);
-    text += prefix + "aa_threshold " + PovSerialize_cls::NumberText(common.aaThreshold.value) + "\n";
-    text += FormatC("%smethod %u\n", prefix.c_str(), common.samplingMethod.value);
-    return text;
+    return SamplingLines(common, prefix, low, high);
 }
 
 std::string PovVolume_cls::WriteMediaSampling(const std::string& prefix, float x)
@@ -325,12 +336,7 @@ std::string PovVolume_cls::WriteMediaSampling(const std::string& prefix, float x
     const double weight = 1.0 + std::min(x, 1.0f);
     const int32_t low = static_cast<int32_t>(common.sampleMin.value * weight);
     const int32_t high = static_cast<int32_t>(common.sampleMax.value * weight);
-    std::string text = FormatC("%sintervals %d\n", prefix.c_str(), common.intervals.value);
-    text += FormatC("%ssamples %d,%d\n", prefix.c_str(), low, high);
-    text += FormatC("%saa_level %d\n", prefix.c_str(), common.aaLevel.value);
-    text += prefix + "aa_threshold " + PovSerialize_cls::NumberText(common.aaThreshold.value) + "\n";
-    text += FormatC("%smethod %u\n", prefix.c_str(), common.samplingMethod.value);
-    return text;
+    return SamplingLines(common, prefix, low, high);
 }
 
 std::string PovVolume_cls::WriteDensityBox(const std::string& containerName, const double clipMin[3],

@@ -416,3 +416,6 @@ void SetViewRenderingFlag(bool on);
 
 // Flips the manipulator's axis lock between the axis and none.
 void ToggleGizmoAxis(int axis);
+
+// Copies a camera into the filters' shared camera record.
+void FillFilterCamera(const CameraRecord_cls& record);

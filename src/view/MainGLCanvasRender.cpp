@@ -44,6 +44,9 @@ double DefaultPovCameraAngle()
     return std::atan(std::sqrt(half * (4.0 / 3.0) * half * (4.0 / 3.0) + half * half));
 }
 
+} // namespace
+
+// The filters see the camera of the view that renders (and the exported one).
 void FillFilterCamera(const CameraRecord_cls& record)
 {
     FilterCameraRecord& camera = GetFilterGlobals().camera;
@@ -55,8 +58,6 @@ void FillFilterCamera(const CameraRecord_cls& record)
         camera.side[i] = record.frame.side[i];
     }
 }
-
-} // namespace
 
 void DrawTexturedRect(double x0, double y0, double x1, double y1)
 {

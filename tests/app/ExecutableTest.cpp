@@ -38,6 +38,30 @@ struct StartCase {
 
 class Executable : public testing::TestWithParam<StartCase> {};
 
+// The build folder is the working directory of every other test: a settings
+// file the program leaves there would be read by the tests that follow, so
+// the folder gets back what it held.
+class KeptFile {
+public:
+    explicit KeptFile(fs::path path) : path_(std::move(path)), existed_(fs::exists(path_))
+    {
+        if (existed_) bytes_ = vxtest::ReadFileBytes(path_);
+    }
+    ~KeptFile()
+    {
+        std::error_code error;
+        if (existed_) vxtest::WriteFileBytes(path_, bytes_);
+        else fs::remove(path_, error);
+    }
+    KeptFile(const KeptFile&) = delete;
+    KeptFile& operator=(const KeptFile&) = delete;
+
+private:
+    fs::path path_;
+    bool existed_;
+    std::string bytes_;
+};
+
 TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
 {
     VX_REQUIRE_GUI();
@@ -45,6 +69,10 @@ TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
     platform::ProcessCommand command;
     command.program = (fs::path(VOXLUME_BIN_DIR) / "voxlume").string();
     command.workingDirectory = GetParam().fromBuildFolder ? fs::path(VOXLUME_BIN_DIR) : empty.Path();
+    const fs::path settingsFile = command.workingDirectory / "VoxlumeConfigure.txt";
+    KeptFile keptSettings(settingsFile);
+    std::error_code error;
+    fs::remove(settingsFile, error);
     command.output = platform::ProcessOutput::Capture();
     command.errors = platform::ProcessOutput::Capture();
     // Arguments are not read: an unknown option must not stop the program.
@@ -103,6 +131,7 @@ TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
     EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.errors;
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_NE(result.output.find("delete Main\n"), std::string::npos) << result.output;
+    EXPECT_TRUE(fs::exists(settingsFile)) << "Yes keeps the settings in the working directory";
 }
 
 INSTANTIATE_TEST_SUITE_P(StartedFrom, Executable,

@@ -382,7 +382,8 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     const std::pair<int, int32_t> enabled[] = {{cmd::AddVolume, kKindVolume},
                                                {cmd::AddFog, kKindFog},
                                                {cmd::AddGaussBlur, kKindBlurGauss},
-                                               {cmd::AddClipping, kKindClipping}};
+                                               {cmd::AddClipping, kKindClipping},
+                                               {cmd::AddFixPosition, kKindFixPosition}};
     frame->GetDataController()->SetActiveSlotIndex(2);
     FilterParamList_cls& list = SlotList(2);
     CommandHistory_cls& history = GetCommandHistory();
@@ -409,7 +410,7 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     for (const auto& [id, kind] : enabled) EXPECT_TRUE(bar->IsEnabled(id)) << id;
     for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu}) EXPECT_TRUE(bar->IsEnabled(id)) << id;
     const int greyed[] = {cmd::AddIsosurface, cmd::AddBoxCopy,     cmd::AddLevelAndGamma, cmd::AddInverseDiffuse,
-                          cmd::AddFixPosition, cmd::AddDataRotate, cmd::AddDensityCurve, cmd::AddCrossSection,
+                          cmd::AddDataRotate, cmd::AddDensityCurve, cmd::AddCrossSection,
                           cmd::AddCenterOfMass, cmd::AddMorphologicalFilter, cmd::AddDiffObject, cmd::AddThreeView,
                           cmd::AddStreamLine, cmd::AddVelocityField, cmd::AddPrimitiveMenu, cmd::AnalizerMenu,
                           cmd::VelocityFieldMenu, 6055, 6059, 6063};

@@ -78,19 +78,9 @@ protected:
         panel = frame->GetControlArea()->GetSlotPanel(0);
     }
 
-    // View 0 drawn once its frame is ready: a paint answers false (and asks
-    // for another) while the frame is being filtered and textured anew.
     std::vector<unsigned char> Paint()
     {
-        MainGLCanvas_cls* view = frame->GetCanvas(0);
-        for (int i = 0; i < 400; ++i) {
-            Flush();
-            view->GetWantedState().ForceRedraw();
-            if (view->PaintView()) return vxtest::ReadViewPixels(*view);
-            wxYield();
-        }
-        ADD_FAILURE() << "view 0 never drew its frame";
-        return {};
+        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
     }
 
     // Pixels that differ between two pictures of view 0, leaving out the

@@ -101,15 +101,7 @@ protected:
 
     std::vector<unsigned char> Paint()
     {
-        MainGLCanvas_cls* view = frame->GetCanvas(0);
-        for (int i = 0; i < 400; ++i) {
-            Flush();
-            view->GetWantedState().ForceRedraw();
-            if (view->PaintView()) return vxtest::ReadViewPixels(*view);
-            wxYield();
-        }
-        ADD_FAILURE() << "view 0 never drew its frame";
-        return {};
+        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
     }
 
     // The scene at frame f, drawn: the frame is prepared, and filtered at f.

@@ -192,8 +192,7 @@ TEST_F(PovExportTest, RenderedSnapshotShowsTheVolumeAsMedia)
     Post(cmd::PovRenderSnap);
     const std::string scene = vxtest::ReadFileBytes(work / "povsnap0000.pov");
     Controller().WaitForRenders();
-    if (scene.find("media") == std::string::npos)
-        GTEST_SKIP() << "the scene holds no media yet: the data slots' density text is still a placeholder";
+    ASSERT_NE(scene.find("media"), std::string::npos) << "the Volume entry's density container";
     ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnap0000.png"); }, 60000));
     Flush();
     wxImage picture(Name(work / "povsnap0000.png"));
@@ -389,7 +388,7 @@ TEST_F(PovExportTest, FailingPovRayStopsTheAnimationWithItsReport)
         }
 }
 
-TEST_F(PovExportTest, SnapshotPostedDuringASequenceExportIsRefused)
+TEST_F(PovExportTest, SnapshotAndQuitPostedDuringASequenceExportAreRefused)
 {
     OpenBall();
     PovRay_cls& povRay = Controller();
@@ -398,7 +397,9 @@ TEST_F(PovExportTest, SnapshotPostedDuringASequenceExportIsRefused)
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovRenderAnimation);
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovRenderSnap);
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Quit);
     Flush();
+    for (const auto& message : vxtest::Ui().Messages()) EXPECT_NE(message.text, wxT("Really Quit ?"));
     EXPECT_EQ(povRay.GetQueuedFrameCount(), 3);
     EXPECT_EQ(povRay.snapCounter, 0);
     for (const std::string& name : Files()) EXPECT_EQ(name.find("povsnap"), std::string::npos) << name;

@@ -232,17 +232,7 @@ TEST_F(DensityBoxSceneTest, BlendedNestedAndColouredScenesRender)
         std::vector<wxString> names(8);
         names[0] = wxT("blob.df3");
         names[4] = wxT("next.df3");
-        PovNodeValues node;
-        if (nested) {
-            node.aboveDeepestLevel = true;
-            node.nestedGrid = true;
-            for (int axis = 0; axis < 3; ++axis) {
-                node.nestLower[axis] = 0.25f;
-                node.nestUpper[axis] = 0.75f;
-                node.nestScale[axis] = 2.0f;
-                node.nestOffset[axis] = -0.5f;
-            }
-        }
+        const PovNodeValues node = nested ? vxtest::NestedGridNode() : PovNodeValues{};
         std::string scene = povRay->WritePovHeader();
         povRay->WritePovCamera(scene, Camera(), "\tlocation <0, 0, 5>\n\tlook_at <0, 0, 0>\n", 0.0);
         scene += list.GetPovColorMaps();

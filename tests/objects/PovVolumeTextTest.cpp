@@ -45,20 +45,6 @@ PovFog_cls& AddFog(FilterParamList_cls& list, const wxString& target, bool valid
     return dynamic_cast<PovFog_cls&>(*settings.CreateFilter(-1, list));
 }
 
-// The nested grid of a scale of 0.5 about the centre.
-PovNodeValues NestedParent()
-{
-    PovNodeValues node;
-    node.aboveDeepestLevel = true;
-    node.nestedGrid = true;
-    for (int axis = 0; axis < 3; ++axis) {
-        node.nestLower[axis] = 0.25f;
-        node.nestUpper[axis] = 0.75f;
-        node.nestScale[axis] = 2.0f;
-        node.nestOffset[axis] = -0.5f;
-    }
-    return node;
-}
 
 class PovVolumeTextTest : public testing::Test {
 protected:
@@ -170,7 +156,7 @@ TEST_F(PovVolumeTextTest, DensityProfileForms)
     for (const Case& c : cases) {
         volume.GetVolumeData().noise.value = c.noise;
         volume.GetVolumeData().noiseScale.value = c.noiseScale;
-        const PovNodeValues node = c.nested ? NestedParent() : PovNodeValues();
+        const PovNodeValues node = c.nested ? vxtest::NestedGridNode() : PovNodeValues();
         list.ClearTextCaches();
         EXPECT_EQ(volume.WriteDensityProfile(Files(wxT("a.df3"), wxT("b.df3")), node, c.blend, c.fraction),
                   head + c.function + tail)
@@ -181,7 +167,7 @@ TEST_F(PovVolumeTextTest, DensityProfileForms)
     volume.GetVolumeData().noise.value = 1;
     volume.GetVolumeData().noiseScale.value = 1e-30f;
     list.ClearTextCaches();
-    const std::string huge = volume.WriteDensityProfile(Files(wxT("a.df3")), NestedParent(), false, 0.0f);
+    const std::string huge = volume.WriteDensityProfile(Files(wxT("a.df3")), vxtest::NestedGridNode(), false, 0.0f);
     EXPECT_NE(huge.find("f_noise3d(x*2147483647,y*2147483647,z*2147483647)"), std::string::npos) << huge;
 
     // Without a file the density block is empty (no density); once per scene.

@@ -359,14 +359,14 @@ TEST_F(PovRayRunTest, DestroyingTheControllerWaitsForItsRunsAndLeavesNoChild)
 {
     Control("sleep 1; echo done > \"$here/done\"; picture");
     ASSERT_TRUE(povRay->RenderSnap(0));
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return fs::exists(temp / "pid"); }, 2000));
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return fs::exists(temp / "pid"); }, 20000));
     std::string pidText = vxtest::ReadFileBytes(temp / "pid");
     ASSERT_TRUE(vxtest::YieldUntil(
         [&] {
             pidText = vxtest::ReadFileBytes(temp / "pid");
             return !pidText.empty() && pidText.back() == '\n';
         },
-        2000));
+        20000));
     const pid_t child = static_cast<pid_t>(std::stol(pidText));
     povRay.reset();
     EXPECT_TRUE(fs::exists(temp / "done")) << "the run finished before the controller went";

@@ -36,6 +36,21 @@ std::string Declarations(DrawingBoxNode_cls& root)
     return out.str();
 }
 
+// Every box the union places is declared once, and nothing else is: the
+// scene then parses.
+void ExpectDeclaredAsPlaced(const std::string& declarations, const std::string& unionText)
+{
+    size_t placed = 0;
+    const std::string tag = "object { BOX_";
+    for (size_t at = unionText.find(tag); at != std::string::npos; at = unionText.find(tag, at + 1)) {
+        const size_t end = unionText.find('}', at);
+        const std::string name = unionText.substr(at + 9, end - at - 9);
+        EXPECT_EQ(Count(declarations, "#declare " + name + "=\n"), 1u) << name;
+        ++placed;
+    }
+    EXPECT_EQ(Count(declarations, "#declare BOX_"), placed) << declarations;
+}
+
 } // namespace
 
 TEST_F(DrawingBoxTest, RootUnionsPlaceTheUnitBoxInTheWorld)
@@ -166,8 +181,8 @@ TEST_F(DrawingBoxTest, OctoTreeWrapsItsLeavesInItsOwnTransform)
     const std::string faces = DrawingBoxNode_cls::WritePovUnion(roots[0], "", 4, "t", minus, nullptr);
     EXPECT_EQ(Count(faces, "OBJECT_THREE_VIEW_Y_MINUS_t0"), 8u) << faces;
 
-    // Only the leaves write declarations (one line break each here).
-    EXPECT_EQ(Declarations(roots[0]), std::string(8, '\n'));
+    // Only the leaves write declarations.
+    ExpectDeclaredAsPlaced(Declarations(roots[0]), text);
 }
 
 TEST_F(DrawingBoxTest, NestedGridWritesEveryNodeDownToTheLevelAboveTheDeepest)
@@ -183,7 +198,7 @@ TEST_F(DrawingBoxTest, NestedGridWritesEveryNodeDownToTheLevelAboveTheDeepest)
     EXPECT_EQ(Count(text, "object { BOX_"), 3u) << text;
     EXPECT_NE(text.find("\t\tobject { BOX_000}"), std::string::npos);
     EXPECT_EQ(text.find("BOX_0000"), std::string::npos) << "the recursion stops above the deepest level";
-    EXPECT_EQ(Declarations(roots[0]), std::string(4, '\n')) << "every node declares";
+    ExpectDeclaredAsPlaced(Declarations(roots[0]), text);
 
     DrawingBoxNode_cls& levelTwo = roots[0].children[0].children[0];
     EXPECT_EQ(roots[0].WritePovBox(), "\t\tbox { <0.24980000,0.24980000,0.24980000>,"
