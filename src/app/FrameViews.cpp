@@ -20,6 +20,7 @@
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithParameter.h"
 #include "povray/PovRay.h"
+#include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
 #include "scene/CameraPathGLGUI.h"
 #include "scene/LightSRC.h"
@@ -248,6 +249,11 @@ void FrameViews_cls::OnGLVersionQueried(const GLVersionInfo_cls& version)
     record.extensions = wxString::FromUTF8(version.extensionText);
     record.major = version.majorVersion;
     record.minor = version.minorVersion;
+    // On a slow start the first idle event (which hands the version to the
+    // preview settings) can come before the first paint; the version must
+    // still decide the texture mode then.
+    if (!frame->IsFirstIdlePending())
+        if (PreviewProperty_cls* preview = frame->GetPreviewSettings()) preview->SetGLVersion(record.major, record.minor);
 }
 
 Parameter_cls* FrameViews_cls::GetBoxSize() { return &frame->GetCore()->GetBoxSizeParam(); }

@@ -287,4 +287,19 @@ TEST_F(MainWindowBlur, TheRowSwitchesBetweenSphereAndEllipsoidInOneUndoStep)
     EXPECT_EQ(FilteredBlock(), sphere);
 }
 
+// Filters show only in 3D textures, which the OpenGL version allows. On a
+// slow start the first idle event comes before view 0's first paint has
+// learnt the version; the version still decides when it arrives.
+TEST_F(CoreTest, TheOpenGLVersionChoosesTheTextureModeEvenAfterTheFirstIdleEvent)
+{
+    ASSERT_TRUE(frame->IsFirstIdlePending());
+    vxtest::SendIdle(frame);
+    ASSERT_FALSE(frame->IsFirstIdlePending());
+    ASSERT_EQ(frame->GetGLVersion().major, 0) << "no view has painted yet";
+    frame->SetSize(900, 700);
+    frame->Show();
+    ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetGLVersion().major > 0; }));
+    EXPECT_TRUE(GetFrameTextureBackend()->Uses3DTexture());
+}
+
 } // namespace
