@@ -70,6 +70,12 @@ bool Main_cls::CheckPovExport()
     if (litObject && !data.HasFilterOfType(kVolumeKind) && noLight &&
         !AskYesNo(frame, _("Output .pov file"), _("No Light")))
         return false;
+    // The default working directory sits beside the program and does not
+    // exist on a fresh install; a folder that cannot be made is reported by
+    // the first file that fails.
+    const std::string folder = frame->GetPovRay().GetController()->workingDir.GetValue().utf8_string();
+    std::error_code error;
+    if (!folder.empty()) std::filesystem::create_directories(folder, error);
     return true;
 }
 

@@ -406,6 +406,17 @@ TEST_F(PovExportTest, SnapshotAndQuitPostedDuringASequenceExportAreRefused)
     povRay.ResetRenderAnim();
 }
 
+TEST_F(PovExportTest, AMissingWorkingDirectoryIsMade)
+{
+    OpenBall();
+    Controller().workingDir.SetValue(Name(dir / "new" / "POV"));
+    vxtest::Ui().Reset();
+    Post(cmd::PovExportSnap);
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    EXPECT_TRUE(fs::exists(dir / "new" / "POV" / "povsnap0000.pov"));
+    EXPECT_TRUE(fs::exists(dir / "new" / "POV" / "povsnap0000.ini"));
+}
+
 TEST_F(PovExportTest, UnwritableWorkingDirectoryRendersAndQueuesNothing)
 {
     OpenBall();
