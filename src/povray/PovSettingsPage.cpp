@@ -18,6 +18,11 @@ void InitPovPageItems(PovSettingsPage_cls& page) {
     page.items.useDefaults = true;
 }
 
+PovSettingsPage_cls::~PovSettingsPage_cls()
+{
+    if (panel) panel->ownerSlot = nullptr;
+}
+
 void PovSettingsPage_cls::WriteConfig(wxString& text) { text += items.ToText(); }
 
 bool PovSettingsPage_cls::ReadConfig(const wxString& line) { return items.ParseLine(line.ToStdWstring()); }

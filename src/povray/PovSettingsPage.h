@@ -61,6 +61,9 @@ void SetPovPagesDialog(PovPagesDialogLink_cls* dialog);
 class PovSettingsPage_cls {
 public:
     PovSettingsPage_cls() = default;
+    // The panel can outlive the page (a dialog's windows go at the next idle
+    // event): it must not clear the page's pointer then.
+    ~PovSettingsPage_cls();
     PovSettingsPage_cls(const PovSettingsPage_cls&) = delete;
     PovSettingsPage_cls& operator=(const PovSettingsPage_cls&) = delete;
 
