@@ -10,6 +10,7 @@
 #include "CoreFixture.h"
 #include "app/CommandIds.h"
 #include "app/FrameMain.h"
+#include "povray/PovRay.h"
 #include "core/WxUserPresenter.h"
 #include "widgets/WidgetCommon.h"
 
@@ -183,6 +184,9 @@ protected:
         auto viewLink = std::make_unique<RecordingViews>(frame);
         views = viewLink.get();
         frame->SetViews(std::move(viewLink));
+        // The export commands write into the render working directory: a
+        // folder of the test's own, not the build folder.
+        if (PovRay_cls* povRay = frame->GetPovRay().GetController()) povRay->workingDir.SetValue(apptest::Name(work.Path()));
     }
     void TearDown() override
     {
@@ -196,6 +200,7 @@ protected:
         return frame->ProcessWindowEvent(command);
     }
 
+    vxtest::TempDir work;
     std::unique_ptr<RecordingControlPanel> controls;
     RecordingViews* views = nullptr;
 };

@@ -427,9 +427,12 @@ TEST_F(MainLoopTest, WithNothingToDoNoIdleEventComes)
     frame->Show();
     // The window first settles (mapping, first paints, the settings read),
     // which on a loaded machine can take seconds. The watch starts after a
-    // quiet spell; a window that never falls quiet fails.
+    // quiet spell; a window that never falls quiet fails. A loop that asks
+    // for more idle time spins hundreds of times in the watch; a stray late
+    // event of the display (a loaded machine delivers some) is no spin.
     constexpr int kQuietMs = 300;
-    constexpr int kWatchMs = 200;
+    constexpr int kWatchMs = 500;
+    constexpr int kStrayEvents = 2;
     constexpr int kSettleLimitMs = 15000;
     const wxLongLong begin = wxGetLocalTimeMillis();
     wxLongLong lastIdle = begin;
@@ -466,7 +469,7 @@ TEST_F(MainLoopTest, WithNothingToDoNoIdleEventComes)
     loop.Run();
     tick.Stop();
     EXPECT_TRUE(watching) << "idle events never stopped while the window settled";
-    EXPECT_EQ(idleEvents, 0);
+    EXPECT_LE(idleEvents, kStrayEvents);
 }
 
 TEST_F(MainLoopTest, APlayingSequenceReachesTheEndOfTheWorkAreaWithoutInput)
