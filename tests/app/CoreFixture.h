@@ -19,7 +19,10 @@
 #include "app/Main.h"
 #include "app/SequenceOpener.h"
 #include "app/ShellLinks.h"
+#include "core/FrameServices.h"
+#include "support/EventLoop.h"
 #include "support/TestEnv.h"
+#include "view/MainGLCanvas.h"
 #include "widgets/FileDialogEX.h"
 
 namespace apptest {
@@ -98,6 +101,22 @@ protected:
         if (!core) return;
         Flush();
         DestroyCore();
+    }
+
+    // The window shown as in the program: view 0's first paint learns the
+    // OpenGL version and the first idle event picks the texture mode from
+    // it. Filters show only in 3D textures. False, after a test failure,
+    // when a step never came.
+    bool ShowWithOpenGL()
+    {
+        frame->SetSize(900, 700);
+        frame->Show();
+        bool ready = vxtest::YieldUntil([this] { return frame->GetCanvas(0)->IsShownOnScreen(); }) &&
+                     vxtest::YieldUntil([this] { return frame->GetGLVersion().major > 0; });
+        vxtest::SendIdle(frame);
+        ready = ready && GetFrameTextureBackend()->Uses3DTexture();
+        EXPECT_TRUE(ready) << "view 0 on screen, OpenGL known, 3D textures on";
+        return ready;
     }
 
     // The window goes first, as the toolkit destroys it before the core.

@@ -50,16 +50,7 @@ protected:
     {
         CoreTest::SetUp();
         if (IsSkipped()) return;
-        frame->SetSize(900, 700);
-        frame->Show();
-        ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetCanvas(0)->IsShownOnScreen(); }));
-        // As in the program: view 0's first paint learns the OpenGL version
-        // and the first idle event picks the texture mode from it. Filters
-        // show only in 3D textures; slice stacks are made from the file's
-        // voxels.
-        ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetGLVersion().major > 0; }));
-        vxtest::SendIdle(frame);
-        ASSERT_TRUE(GetFrameTextureBackend()->Uses3DTexture());
+        ASSERT_TRUE(ShowWithOpenGL());
 
         vxtest::WriteDf3(dir / "ball000.df3", kSize, kSize, kSize, 8, [](uint32_t x, uint32_t y, uint32_t z) {
             const double r = std::sqrt((x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre) +

@@ -63,11 +63,7 @@ protected:
     {
         CoreTest::SetUp();
         if (IsSkipped()) return;
-        frame->SetSize(900, 700);
-        frame->Show();
-        ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetCanvas(0)->IsShownOnScreen(); }));
-        ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetGLVersion().major > 0; }));
-        vxtest::SendIdle(frame);
+        ASSERT_TRUE(ShowWithOpenGL());
 
         // A dense ball moving kStep voxels along x per frame.
         for (int f = 0; f < kFrames; ++f) {
