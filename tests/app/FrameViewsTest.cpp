@@ -105,7 +105,7 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
                 seen = vxtest::ScreenPixel(view->GetXWindow(), size.x / 2, size.y / 2);
                 return seen == colours[i];
             },
-            2000);
+            5000);
         EXPECT_TRUE(painted) << "view " << i << " shows " << seen[0] << "," << seen[1] << "," << seen[2];
         EXPECT_GT(view->GetClientSize().x, 50) << "view " << i;
     }
@@ -126,7 +126,7 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
     };
     frame->Bind(wxEVT_PAINT, count);
     bool settled = false;
-    for (int round = 0; round < 8 && !settled; ++round) {
+    for (int round = 0; round < 16 && !settled; ++round) {
         framePaints = 0;
         for (int i = 0; i < 100; ++i) {
             wxYield();

@@ -2,7 +2,10 @@
 // GUI tests get real windows), keeps number formatting in the "C" locale as the
 // program does, and installs the recording presenter, reset before every test.
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -19,7 +22,37 @@ bool guiRunning = false;
 
 class TestApp : public wxApp {
 public:
+    TestApp()
+    {
+        // GTK's layout warnings about widgets measured before the first show
+        // fill thousands of lines; a CI log cut to its head and tail then
+        // hides the one failure that matters. VOXLUME_GTK_DIAGNOSTICS=1 keeps them.
+        if (!std::getenv("VOXLUME_GTK_DIAGNOSTICS")) GTKSuppressDiagnostics();
+    }
     bool OnInit() override { return true; }
+};
+
+// Repeats every failed assertion, with its message, after the last test: the
+// tail of a long log is what a truncated CI report still shows.
+class FailureSummary : public testing::EmptyTestEventListener {
+    void OnTestPartResult(const testing::TestPartResult& result) override
+    {
+        if (!result.failed()) return;
+        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+        std::string line = test ? std::string(test->test_suite_name()) + "." + test->name() : "(set-up)";
+        line += " at ";
+        line += result.file_name() ? result.file_name() : "?";
+        line += ":" + std::to_string(result.line_number()) + ": " + result.summary();
+        failures.push_back(line);
+    }
+    void OnTestProgramEnd(const testing::UnitTest&) override
+    {
+        if (failures.empty()) return;
+        std::printf("\n[ FAILURES ] in brief:\n");
+        for (const std::string& line : failures) std::printf("  %s\n", line.c_str());
+        std::fflush(stdout);
+    }
+    std::vector<std::string> failures;
 };
 
 class ResetPresenter : public testing::EmptyTestEventListener {
@@ -54,6 +87,7 @@ int main(int argc, char** argv)
 
     SetUserPresenter(&vxtest::Ui());
     testing::UnitTest::GetInstance()->listeners().Append(new ResetPresenter);
+    testing::UnitTest::GetInstance()->listeners().Append(new FailureSummary);
     const int status = RUN_ALL_TESTS();
     SetUserPresenter(nullptr);
 
