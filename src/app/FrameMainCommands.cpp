@@ -5,6 +5,7 @@
 // the window yet (menus, views, dialogs, POV-Ray, the project file) does
 // nothing; the binding stays as it is when that part fills it in.
 #include <wx/intl.h>
+#include <wx/numdlg.h>
 #include <wx/tooltip.h>
 
 #include "animation/AnimationContext.h"
@@ -221,7 +222,18 @@ void FrameMain_cls::OnPlayBackward(wxCommandEvent&)
 // ---- edit, scene and filter commands
 
 // Undo, redo, auto rescale and the add-entry commands: FrameEditCommands.cpp.
-void FrameMain_cls::OnMoveFrame(wxCommandEvent&) {}
+void FrameMain_cls::OnMoveFrame(wxCommandEvent&)
+{
+    SceneTime_cls& time = GetSceneTime();
+    // The dialog keeps the number within the scene; Cancel leaves the frame.
+    wxNumberEntryDialog dialog(this, wxGetTranslation(wxT("Frame")), wxString(), wxGetTranslation(wxT("Input Frame")),
+                               time.GetCurrentFrame(), 0, time.GetSceneLength());
+    if (dialog.ShowModal() != wxID_OK) return;
+    const long chosen = dialog.GetValue();
+    if (chosen < 0) return;
+    time.SetCurrentFrame(static_cast<int32_t>(chosen));
+    time.Update(true);
+}
 void FrameMain_cls::OnSceneConfig(wxCommandEvent&)
 {
     SceneDialogLink_cls& dialog = core->GetSceneDialog();

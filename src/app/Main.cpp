@@ -301,6 +301,9 @@ void Main_cls::LoadData(const wxString& path, bool noSnapQuestion)
     if (!slot.GetSequences().empty())
         frame->SetTitle(slot.GetSequences().front().GetDisplayName() + wxT(" - ") + wxT("Nimbra"));
     frame->RefreshPlayInputs();
+    // The idle loop names the file only when the frame number changes; new
+    // data at the same frame would leave the old name (or none) shown.
+    frame->ShowFrameFileName();
     frame->Refresh(false);
 }
 

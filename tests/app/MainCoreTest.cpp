@@ -199,6 +199,10 @@ TEST_F(CoreTest, LoadingDataNamesTheWindowAfterTheFirstSequence)
     EXPECT_EQ(frame->lastOpenedDF3.GetValue(), Name(first));
     EXPECT_EQ(core->GetSceneTime().GetSceneLength(), 2);
     EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    // The status bar names the shown frame's file at once, not after the
+    // frame number next changes.
+    EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(1).EndsWith(wxT("cloud000.df3")))
+        << frame->GetStatusBar()->GetStatusText(1);
 }
 
 TEST_F(CoreTest, SnapshotAfterASequenceAsksOnceAndNoKeepsTheLength)

@@ -10,9 +10,11 @@
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/numdlg.h>
 #include <wx/panel.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
+#include <wx/spinctrl.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
@@ -40,6 +42,7 @@
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardGrab.h"
+#include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -774,6 +777,51 @@ TEST_F(OpenDataTest, AProjectFileDeclinedAsAProjectOpensAsData)
         EXPECT_NE(message.caption, wxT("Opening .nbp File")) << message.text;
     EXPECT_EQ(frame->lastOpenedDF3.GetValue(), fileAnswer);
     EXPECT_TRUE(frame->GetStatusBar()->GetStatusText(0).EndsWith(wxT("Open file ") + fileAnswer));
+}
+
+// Ctrl-G: the number typed in the "Input Frame" dialog becomes the current
+// frame, kept within the scene; Cancel leaves the frame where it was.
+TEST_F(CoreTest, MoveFrameGoesToTheTypedFrameWithinTheScene)
+{
+    SceneTime_cls& time = frame->GetSceneTime();
+    ASSERT_EQ(time.GetSceneLength(), 99);
+    time.SetCurrentFrame(3);
+    struct Answer {
+        int typed;
+        int button;
+        int expectedFrame;
+    };
+    for (const Answer& answer : {Answer{42, wxID_OK, 42}, Answer{500, wxID_OK, 99}, Answer{7, wxID_CANCEL, 99}}) {
+        const int32_t before = time.GetCurrentFrame();
+        int shownValue = -1;
+        wxString caption;
+        vxtest::ShowWithTimer(
+            [&] {
+                wxCommandEvent command(wxEVT_MENU, cmd::MoveFrame);
+                frame->GetEventHandler()->ProcessEvent(command);
+                return 0;
+            },
+            [&] {
+                wxNumberEntryDialog* dialog = nullptr;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<wxNumberEntryDialog*>(window); found && found->IsModal()) dialog = found;
+                ASSERT_NE(dialog, nullptr);
+                caption = dialog->GetTitle();
+                wxSpinCtrl* spin = nullptr;
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* found = dynamic_cast<wxSpinCtrl*>(child)) spin = found;
+                ASSERT_NE(spin, nullptr);
+                shownValue = spin->GetValue();
+                spin->SetValue(answer.typed);
+                wxCommandEvent click(wxEVT_BUTTON, answer.button);
+                click.SetEventObject(dialog);
+                dialog->GetEventHandler()->ProcessEvent(click);
+            },
+            [] { ADD_FAILURE() << "the frame dialog did not open"; });
+        EXPECT_EQ(caption, wxT("Input Frame"));
+        EXPECT_EQ(shownValue, before) << "the dialog starts at the current frame";
+        EXPECT_EQ(time.GetCurrentFrame(), answer.expectedFrame) << "typed " << answer.typed;
+    }
 }
 
 TEST_F(OpenDataTest, CancelledOpenChangesNothing)
