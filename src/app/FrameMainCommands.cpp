@@ -5,7 +5,6 @@
 // the window yet (menus, views, dialogs, POV-Ray, the project file) does
 // nothing; the binding stays as it is when that part fills it in.
 #include <wx/intl.h>
-#include <wx/numdlg.h>
 #include <wx/tooltip.h>
 
 #include "animation/AnimationContext.h"
@@ -225,12 +224,10 @@ void FrameMain_cls::OnPlayBackward(wxCommandEvent&)
 void FrameMain_cls::OnMoveFrame(wxCommandEvent&)
 {
     SceneTime_cls& time = GetSceneTime();
-    // The dialog keeps the number within the scene; Cancel leaves the frame.
-    wxNumberEntryDialog dialog(this, wxGetTranslation(wxT("Frame")), wxString(), wxGetTranslation(wxT("Input Frame")),
-                               time.GetCurrentFrame(), 0, time.GetSceneLength());
-    if (dialog.ShowModal() != wxID_OK) return;
-    const long chosen = dialog.GetValue();
-    if (chosen < 0) return;
+    // The dialog refuses a number outside the scene; Cancel leaves the frame.
+    const long chosen = AskNumber(this, wxGetTranslation(wxT("Frame")), wxString(), wxGetTranslation(wxT("Input Frame")),
+                                  time.GetCurrentFrame(), 0, time.GetSceneLength());
+    if (chosen < 0 || chosen > time.GetSceneLength()) return;
     time.SetCurrentFrame(static_cast<int32_t>(chosen));
     time.Update(true);
 }

@@ -44,6 +44,12 @@ bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& text)
     return GetUserPresenter().ShowMessage(parent, caption, text, kYesNoStyle) == wxID_YES;
 }
 
+long AskNumber(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption, long value,
+               long min, long max)
+{
+    return GetUserPresenter().AskNumber(parent, message, prompt, caption, value, min, max);
+}
+
 void ShowMessageBoxStd(wxWindow* parent, const char* caption, const char* text)
 {
     GetUserPresenter().ShowMessage(parent, DecodeLenient(caption ? caption : ""), DecodeLenient(text ? text : ""),

@@ -14,6 +14,10 @@ class wxWindow;
 bool AskYesNoStd(wxWindow* parent, const char* caption, const char* text);
 bool AskYesNo(wxWindow* parent, const wxString& caption, const wxString& text);
 
+// A whole number within min..max from the number dialog; -1 when cancelled.
+long AskNumber(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption, long value,
+               long min, long max);
+
 // OK box without an icon.
 void ShowMessageBoxStd(wxWindow* parent, const char* caption, const char* text);
 void ShowMessageBox(wxWindow* parent, const wxString& text, const wxString& caption);

@@ -19,6 +19,12 @@ public:
     // and answers the dialog's result id (wxID_OK, wxID_YES, wxID_NO, wxID_CANCEL).
     virtual int ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style) = 0;
 
+    // Asks for a whole number in a modal dialog that starts at value and takes
+    // only min..max; answers -1 when the user cancels or types a number outside.
+    // A presenter without dialogs (console tools) cancels.
+    virtual long AskNumber(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption,
+                           long value, long min, long max);
+
     // Queues a command event with this id to the main window; never handled on the spot.
     virtual void PostCommand(int commandId) = 0;
 

@@ -4,11 +4,23 @@
 
 #include <wx/app.h>
 #include <wx/msgdlg.h>
+#include <wx/numdlg.h>
 
 int WxUserPresenter::ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style)
 {
     wxMessageDialog dialog(parent, text, caption, style);
     return dialog.ShowModal();
+}
+
+long UserPresenter::AskNumber(wxWindow*, const wxString&, const wxString&, const wxString&, long, long, long)
+{
+    return -1;
+}
+
+long WxUserPresenter::AskNumber(wxWindow* parent, const wxString& message, const wxString& prompt,
+                                const wxString& caption, long value, long min, long max)
+{
+    return wxGetNumberFromUser(message, prompt, caption, value, min, max, parent);
 }
 
 void WxUserPresenter::PostCommand(int commandId)

@@ -8,6 +8,8 @@ class wxEvtHandler;
 class WxUserPresenter : public UserPresenter {
 public:
     int ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style) override;
+    long AskNumber(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption, long value,
+                   long min, long max) override;
     void PostCommand(int commandId) override;
     void CallAfter(std::function<void()> work) override;
 

@@ -10,11 +10,9 @@
 #include <wx/evtloop.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
-#include <wx/numdlg.h>
 #include <wx/panel.h>
 #include <wx/regex.h>
 #include <wx/sizer.h>
-#include <wx/spinctrl.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
@@ -42,7 +40,6 @@
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardGrab.h"
-#include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -73,6 +70,13 @@ std::vector<std::string> Rows(const wxMenu* menu)
         rows.push_back(std::to_string(item->GetId()) + " " + kind + " " + item->GetItemLabel().utf8_string());
     }
     return rows;
+}
+
+// A menu command as the menu item sends it, handled before this returns.
+void PostMenu(wxWindow* frame, int id)
+{
+    wxCommandEvent command(wxEVT_MENU, id);
+    frame->GetEventHandler()->ProcessEvent(command);
 }
 
 const wxMenu* SubMenu(const wxMenu* menu, int id)
@@ -780,48 +784,29 @@ TEST_F(OpenDataTest, AProjectFileDeclinedAsAProjectOpensAsData)
 }
 
 // Ctrl-G: the number typed in the "Input Frame" dialog becomes the current
-// frame, kept within the scene; Cancel leaves the frame where it was.
+// frame; a number outside the scene is refused and Cancel leaves the frame.
 TEST_F(CoreTest, MoveFrameGoesToTheTypedFrameWithinTheScene)
 {
     SceneTime_cls& time = frame->GetSceneTime();
     ASSERT_EQ(time.GetSceneLength(), 99);
     time.SetCurrentFrame(3);
-    struct Answer {
-        int typed;
-        int button;
-        int expectedFrame;
-    };
-    for (const Answer& answer : {Answer{42, wxID_OK, 42}, Answer{500, wxID_OK, 99}, Answer{7, wxID_CANCEL, 99}}) {
-        const int32_t before = time.GetCurrentFrame();
-        int shownValue = -1;
-        wxString caption;
-        vxtest::ShowWithTimer(
-            [&] {
-                wxCommandEvent command(wxEVT_MENU, cmd::MoveFrame);
-                frame->GetEventHandler()->ProcessEvent(command);
-                return 0;
-            },
-            [&] {
-                wxNumberEntryDialog* dialog = nullptr;
-                for (wxWindow* window : wxTopLevelWindows)
-                    if (auto* found = dynamic_cast<wxNumberEntryDialog*>(window); found && found->IsModal()) dialog = found;
-                ASSERT_NE(dialog, nullptr);
-                caption = dialog->GetTitle();
-                wxSpinCtrl* spin = nullptr;
-                for (wxWindow* child : dialog->GetChildren())
-                    if (auto* found = dynamic_cast<wxSpinCtrl*>(child)) spin = found;
-                ASSERT_NE(spin, nullptr);
-                shownValue = spin->GetValue();
-                spin->SetValue(answer.typed);
-                wxCommandEvent click(wxEVT_BUTTON, answer.button);
-                click.SetEventObject(dialog);
-                dialog->GetEventHandler()->ProcessEvent(click);
-            },
-            [] { ADD_FAILURE() << "the frame dialog did not open"; });
-        EXPECT_EQ(caption, wxT("Input Frame"));
-        EXPECT_EQ(shownValue, before) << "the dialog starts at the current frame";
-        EXPECT_EQ(time.GetCurrentFrame(), answer.expectedFrame) << "typed " << answer.typed;
-    }
+    vxtest::Ui().QueueNumber(42);
+    PostMenu(frame, cmd::MoveFrame);
+    const auto asked = vxtest::Ui().NumberQuestions();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].caption, wxT("Input Frame"));
+    EXPECT_EQ(asked[0].message, wxT("Frame"));
+    EXPECT_EQ(asked[0].value, 3) << "the dialog starts at the current frame";
+    EXPECT_EQ(asked[0].min, 0);
+    EXPECT_EQ(asked[0].max, 99);
+    EXPECT_EQ(time.GetCurrentFrame(), 42);
+
+    vxtest::Ui().QueueNumber(100);
+    PostMenu(frame, cmd::MoveFrame);
+    EXPECT_EQ(time.GetCurrentFrame(), 42) << "past the scene's end";
+    PostMenu(frame, cmd::MoveFrame); // cancelled
+    EXPECT_EQ(time.GetCurrentFrame(), 42);
+    EXPECT_EQ(vxtest::Ui().NumberQuestions().size(), 3u);
 }
 
 TEST_F(OpenDataTest, CancelledOpenChangesNothing)

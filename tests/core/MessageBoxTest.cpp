@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 #include <wx/defs.h>
+#include <wx/numdlg.h>
+#include <wx/spinctrl.h>
 
 #include "core/CFormat.h"
 #include "core/MessageBox.h"
+#include "core/WxUserPresenter.h"
+#include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 
@@ -34,6 +38,38 @@ TEST(MessageBox, QuestionsAnswerTrueOnlyForYes)
     ASSERT_EQ(shown.size(), 3u);
     EXPECT_EQ(shown[0].style, wxYES_NO | wxICON_QUESTION);
     EXPECT_EQ(shown[0].style, 1034);
+}
+
+// The program's own presenter shows the toolkit's number dialog: what the
+// user types within the range comes back, Cancel gives -1.
+TEST(MessageBox, TheNumberDialogAnswersTheTypedNumberOrMinusOne)
+{
+    if (!vxtest::HasGui()) GTEST_SKIP() << "needs a display";
+    for (const int button : {wxID_OK, wxID_CANCEL}) {
+        wxString caption;
+        int shown = -1;
+        const int answer = vxtest::ShowWithTimer(
+            [] { return static_cast<int>(GetWxUserPresenter().AskNumber(nullptr, wxT("Frame"), wxString(), wxT("Input Frame"), 3, 0, 99)); },
+            [&] {
+                wxNumberEntryDialog* dialog = nullptr;
+                for (wxWindow* window : wxTopLevelWindows)
+                    if (auto* found = dynamic_cast<wxNumberEntryDialog*>(window); found && found->IsModal()) dialog = found;
+                ASSERT_NE(dialog, nullptr);
+                caption = dialog->GetTitle();
+                for (wxWindow* child : dialog->GetChildren())
+                    if (auto* spin = dynamic_cast<wxSpinCtrl*>(child)) {
+                        shown = spin->GetValue();
+                        spin->SetValue(42);
+                    }
+                wxCommandEvent click(wxEVT_BUTTON, button);
+                click.SetEventObject(dialog);
+                dialog->GetEventHandler()->ProcessEvent(click);
+            },
+            [] { ADD_FAILURE() << "the number dialog did not open"; });
+        EXPECT_EQ(caption, wxT("Input Frame"));
+        EXPECT_EQ(shown, 3);
+        EXPECT_EQ(answer, button == wxID_OK ? 42 : -1);
+    }
 }
 
 TEST(MessageBox, FormattedBoxesHaveNoParentAndCutLongText)

@@ -17,6 +17,17 @@ int RecordingPresenter::ShowMessage(wxWindow* parent, const wxString& caption, c
     return answer;
 }
 
+long RecordingPresenter::AskNumber(wxWindow*, const wxString& message, const wxString&, const wxString& caption,
+                                   long value, long min, long max)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    numberQuestions_.push_back({caption, message, value, min, max});
+    if (numbers_.empty()) return -1;
+    const long typed = numbers_.front();
+    numbers_.pop_front();
+    return typed < min || typed > max ? -1 : typed;
+}
+
 void RecordingPresenter::PostCommand(int commandId)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -33,6 +44,12 @@ void RecordingPresenter::QueueAnswer(int answer)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     answers_.push_back(answer);
+}
+
+void RecordingPresenter::QueueNumber(long number)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    numbers_.push_back(number);
 }
 
 int RecordingPresenter::RunPending()
@@ -57,6 +74,8 @@ void RecordingPresenter::Reset()
     messages_.clear();
     commands_.clear();
     answers_.clear();
+    numberQuestions_.clear();
+    numbers_.clear();
     pending_.clear();
 }
 
@@ -70,6 +89,12 @@ std::vector<int> RecordingPresenter::PostedCommands() const
 {
     std::lock_guard<std::mutex> lock(mutex_);
     return commands_;
+}
+
+std::vector<NumberQuestion> RecordingPresenter::NumberQuestions() const
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    return numberQuestions_;
 }
 
 bool RecordingPresenter::Posted(int commandId) const

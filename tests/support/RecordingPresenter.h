@@ -19,20 +19,34 @@ struct ShownMessage {
     bool hadParent = false;
 };
 
+struct NumberQuestion {
+    wxString caption;
+    wxString message;
+    long value = 0;
+    long min = 0;
+    long max = 0;
+};
+
 class RecordingPresenter : public UserPresenter {
 public:
     int ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style) override;
+    long AskNumber(wxWindow* parent, const wxString& message, const wxString& prompt, const wxString& caption, long value,
+                   long min, long max) override;
     void PostCommand(int commandId) override;
     void CallAfter(std::function<void()> work) override;
 
     // Answers of the next questions (wxID_YES, wxID_NO, ...); wxID_NO when none is left.
     void QueueAnswer(int answer);
+    // Numbers "typed" into the next number dialogs; Cancel when none is left.
+    // A number outside the dialog's range is refused as the dialog does (-1).
+    void QueueNumber(long number);
     // Runs the work queued by CallAfter, also work queued while running; answers how many ran.
     int RunPending();
     void Reset();
 
     std::vector<ShownMessage> Messages() const;
     std::vector<int> PostedCommands() const;
+    std::vector<NumberQuestion> NumberQuestions() const;
     bool Posted(int commandId) const;
 
 private:
@@ -40,6 +54,8 @@ private:
     std::vector<ShownMessage> messages_;
     std::vector<int> commands_;
     std::deque<int> answers_;
+    std::vector<NumberQuestion> numberQuestions_;
+    std::deque<long> numbers_;
     std::deque<std::function<void()>> pending_;
 };
 

@@ -4,6 +4,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,10 @@ public:
         // GTK's layout warnings about widgets measured before the first show
         // fill thousands of lines; a CI log cut to its head and tail then
         // hides the one failure that matters. VOXLUME_GTK_DIAGNOSTICS=1 keeps them.
-        if (!std::getenv("VOXLUME_GTK_DIAGNOSTICS")) GTKSuppressDiagnostics();
+        if (!std::getenv("VOXLUME_GTK_DIAGNOSTICS")) {
+            GTKAllowDiagnosticsControl();
+            GTKSuppressDiagnostics();
+        }
     }
     bool OnInit() override { return true; }
 };
@@ -63,6 +67,30 @@ class ResetPresenter : public testing::EmptyTestEventListener {
     }
 };
 
+// A failed wx check would open the toolkit's modal assert box and leave the
+// test binary waiting for a click until ctest's timeout; it fails the
+// running test instead.
+void FailOnWxAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
+                    const wxString& message)
+{
+    ADD_FAILURE_AT(file.utf8_str().data(), line)
+        << "wx check \"" << condition.utf8_string() << "\" failed in " << function.utf8_string() << ": "
+        << message.utf8_string();
+}
+
+// The tests, like the program, find ICONS/, Resource/ and GL/ in the working
+// directory; ctest starts them in build/bin, and a binary started by hand
+// from elsewhere moves there itself.
+void EnterRunTimeFolder()
+{
+    std::error_code error;
+    const std::filesystem::path exe = std::filesystem::canonical("/proc/self/exe", error);
+    if (error) return;
+    const std::filesystem::path bin = exe.parent_path().parent_path() / "bin";
+    if (std::filesystem::is_directory(bin / "ICONS", error) && !std::filesystem::is_directory("ICONS", error))
+        std::filesystem::current_path(bin, error);
+}
+
 } // namespace
 
 namespace vxtest {
@@ -72,6 +100,8 @@ bool HasGui() { return guiRunning; }
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    EnterRunTimeFolder();
+    wxSetAssertHandler(FailOnWxAssert);
 
     if (std::getenv("DISPLAY")) {
         wxApp::SetInstance(new TestApp);
