@@ -13,6 +13,7 @@
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
 #include "filters/FilterGlobals.h"
+#include "filters/FilterKinds.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayNames.h"
@@ -26,14 +27,6 @@
 #include "view/ViewHost.h"
 
 namespace {
-
-// Entry kinds the checks look for.
-constexpr int32_t kIsosurfaceKind = 0;
-constexpr int32_t kVolumeKind = 4;
-constexpr int32_t kCrossSectionKind = 11;
-constexpr int32_t kObjectKind = 12;
-constexpr int32_t kThreeViewKind = 16;
-constexpr int32_t kStreamLineKind = 17;
 
 std::filesystem::path WorkingFile(PovRay_cls& povRay, const wxString& name, const char* extension)
 {
@@ -57,17 +50,17 @@ bool Main_cls::CheckPovExport()
         ShowMessageBox(frame, _("Please Use DF3 File"), _("Can not Render"));
         return false;
     }
-    const int32_t objectKinds[] = {kVolumeKind,    kIsosurfaceKind, kCrossSectionKind,
-                                   kObjectKind,    kThreeViewKind,  kStreamLineKind};
+    const int32_t objectKinds[] = {kKindVolume,    kKindIsosurface, kKindCrossSection,
+                                   kKindObject,    kKindThreeView,  kKindStreamLine};
     bool anyObject = false;
     for (int32_t kind : objectKinds) anyObject = anyObject || data.HasFilterOfType(kind);
     if (!anyObject && !AskYesNo(frame, _("Output .pov file"), _("No Object"))) return false;
 
-    const bool litObject = data.HasFilterOfType(kIsosurfaceKind) || data.HasFilterOfType(kCrossSectionKind) ||
-                           data.HasFilterOfType(kObjectKind);
+    const bool litObject = data.HasFilterOfType(kKindIsosurface) || data.HasFilterOfType(kKindCrossSection) ||
+                           data.HasFilterOfType(kKindObject);
     LightSRC_cls* lightList = lights->GetList();
     const bool noLight = !lightList || lightList->GetCount() == 0;
-    if (litObject && !data.HasFilterOfType(kVolumeKind) && noLight &&
+    if (litObject && !data.HasFilterOfType(kKindVolume) && noLight &&
         !AskYesNo(frame, _("Output .pov file"), _("No Light")))
         return false;
     // The default working directory sits beside the program and does not
