@@ -38,12 +38,18 @@ public:
 
 // Repeats every failed assertion, with its message, after the last test: the
 // tail of a long log is what a truncated CI report still shows.
+// The test's name is kept from OnTestStart: asking the UnitTest for the current
+// test inside OnTestPartResult waits on the lock GoogleTest already holds there.
 class FailureSummary : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo& test) override
+    {
+        current = std::string(test.test_suite_name()) + "." + test.name();
+    }
+    void OnTestEnd(const testing::TestInfo&) override { current = "(between tests)"; }
     void OnTestPartResult(const testing::TestPartResult& result) override
     {
         if (!result.failed()) return;
-        const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
-        std::string line = test ? std::string(test->test_suite_name()) + "." + test->name() : "(set-up)";
+        std::string line = current;
         line += " at ";
         line += result.file_name() ? result.file_name() : "?";
         line += ":" + std::to_string(result.line_number()) + ": " + result.summary();
@@ -57,6 +63,7 @@ class FailureSummary : public testing::EmptyTestEventListener {
         std::fflush(stdout);
     }
     std::vector<std::string> failures;
+    std::string current = "(set-up)";
 };
 
 class ResetPresenter : public testing::EmptyTestEventListener {
