@@ -4,7 +4,7 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh" --bench
 export VOXLUME_BUILD_DIR=${VOXLUME_BENCH_BUILD_DIR:-$root/build-release}
-VOXLUME_BUILD_TYPE=Release "$root/scripts/build.sh" -DVOXLUME_TESTS=OFF
+VOXLUME_BUILD_TYPE=Release "$root/scripts/build.sh" -DVOXLUME_TESTS=OFF -DVOXLUME_BENCH=ON
 export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11
 status=0
 for b in "$VOXLUME_BUILD_DIR"/bench/bench_*; do
