@@ -281,6 +281,7 @@ void FrameMain_cls::OnCloseActiveData(wxCommandEvent&)
     // A running filter's workers read the frames: they are not freed under it.
     if (FilterBusyFlag) return;
     DF3Seq_cls& slot = dataController->GetActiveSlot();
+    const wxString closedName = slot.GetCurrentFileName();
     slot.FreeAllFrames(255, false);
     slot.InvalidateFrames();
     slot.Clear();
@@ -299,6 +300,9 @@ void FrameMain_cls::OnCloseActiveData(wxCommandEvent&)
         }
         SetTitle(title);
     }
+    // The message field may still say which file was opened.
+    if (!closedName.empty() && statusTexts[0].Contains(PathParts_cls(closedName).GetPart(12)))
+        SetStatus(wxString(), 0);
     ShowFrameFileName();
     RefreshPlayInputs();
     Refresh(false);

@@ -554,6 +554,7 @@ TEST_F(FileEditCommands, CloseActiveDataLeavesNoNameOrSizeBehind)
     EXPECT_EQ(frame->GetTitle().Find(wxT("gone")), wxNOT_FOUND) << frame->GetTitle();
     EXPECT_EQ(frame->GetTitle(), titleBefore);
     EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1).Trim(), wxString());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).Find(wxT("gone000")), wxNOT_FOUND);
     for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(controller.GetFrameDim(axis, 0), 0u) << axis;
     EXPECT_EQ(controller.GetTotalVoxelCount(), 0u);
 
