@@ -192,10 +192,20 @@ void MultiParameters_cls::ReadConfig(std::istream& stream, const wxString& line)
             count.value = oldCount;
             for (int32_t i = count.value - 1; i >= 0; --i) RemoveItem(i);
             StartNewReading();
+            // The count is not trusted: the items end at the first line that
+            // is not an item's header, which is left to the other readers.
+            const wxString itemHeader = wxT("Parameter_") + itemNameWx;
             for (int32_t i = 0; i < wanted; ++i) {
                 wxString header;
+                std::streampos headerStart;
                 // A truncated section ends at end of file: the items read so far stay.
-                if (!ReadSectionLine(stream, header)) break;
+                if (!ReadSectionLine(stream, header, headerStart)) break;
+                wxString trimmed = header;
+                trimmed.Trim(true).Trim(false);
+                if (trimmed != itemHeader) {
+                    HandBackLine(stream, headerStart);
+                    break;
+                }
                 InsertItem(nullptr, i);
                 items[i].ReadConfig(stream, header);
                 if (!items[i].IsShown()) HideItemRow(i);

@@ -179,13 +179,19 @@ void Parameter_cls::ReadConfig(std::istream& stream, const wxString& line)
     const bool settings[4] = {timeDepend.flag, visible.flag, show.flag, selectable.flag};
     std::wstring next;
     std::wstring countLine;
-    while (ReadLine(stream, next)) {
+    std::streampos countStart;
+    while (ReadLine(stream, next, countStart)) {
         if (!items.ParseLine(next)) {
             countLine = next;
             break;
         }
     }
-    // A truncated block (no count line) ends at end of file with no keys.
+    // A truncated block (no count line) ends at end of file with no keys; a
+    // line that is no count line ends it too and belongs to the other readers.
+    if (!countLine.empty() && countLine.compare(0, kCountPrefixLength, L"itemnum ") != 0) {
+        HandBackLine(stream, countStart);
+        countLine.clear();
+    }
     const int32_t count = CountAfterPrefix(countLine, kCountPrefixLength);
 
     // The arrays are sized by construction: a block of another size is

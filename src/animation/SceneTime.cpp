@@ -387,7 +387,8 @@ wxString SceneTime_cls::ToConfigText()
 
 void SceneTime_cls::ParseConfig(std::istream& stream, const wxString& line)
 {
-    items.ParseLine(line.ToStdWstring());
+    const bool remapBefore = useTimeRemap.flag;
+    bool remapRead = items.ParseLine(line.ToStdWstring()) && useTimeRemap.flag != remapBefore;
     wxString trimmed = line;
     trimmed.Trim(true).Trim(false);
     if (trimmed == kTimeRemapTag) {
@@ -396,6 +397,14 @@ void SceneTime_cls::ParseConfig(std::istream& stream, const wxString& line)
             StripTrailingCR(bytes);
             timeRemap.ReadConfig(stream, DecodeLenient(bytes));
         }
+        remapRead = true;
+    }
+    // The row and whether its keys can be picked follow the switch just
+    // read, as switching it from the menu does; the keys stay as read.
+    if (remapRead) {
+        timeRemap.SetSelectable(useTimeRemap.flag);
+        timeRemap.SetShown(useTimeRemap.flag);
+        TimeLine().ShowRow(kTimeRemapRow, useTimeRemap.flag);
     }
     SanitizeItems();
     SetFrameCount(length.value);

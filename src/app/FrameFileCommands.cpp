@@ -20,6 +20,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "core/ProgramTitle.h"
 #include "filters/BoxCopyMirror.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
@@ -97,18 +98,65 @@ void FrameMain_cls::OnCloseWindow(wxCloseEvent& event)
 
 // ---- projects
 
+FrameMain_cls::SaveProposal FrameMain_cls::ProposeProjectSave(const wxString& lastProject, bool named,
+                                                               const wxString& dataFile)
+{
+    if (named && !lastProject.empty()) {
+        const PathParts_cls parts(lastProject);
+        return {parts.directory, parts.GetPart(12)};
+    }
+    if (!dataFile.empty()) {
+        const PathParts_cls parts(dataFile);
+        return {parts.directory, parts.base + wxT(".nbp")};
+    }
+    if (!lastProject.empty()) {
+        const PathParts_cls parts(lastProject);
+        return {parts.directory, parts.GetPart(12)};
+    }
+    return {wxString(), wxT(".nbp")};
+}
+
+wxString FrameMain_cls::WithProjectExtension(const wxString& path)
+{
+    const PathParts_cls parts(path);
+    if (!parts.extension.empty() || parts.base.empty()) return path;
+    return path + wxT(".nbp");
+}
+
 void FrameMain_cls::PrepareProjectFileDialog(const wxString& message, bool save)
 {
     FileDialogEX* dialog = GetFileDialogEX();
     dialog->SetMessage(message);
     dialog->SetWildcard(Tr(wxT("Project file (*.nbp)|*.nbp")));
-    if (save) dialog->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
     const wxString last = lastOpenedNBP.GetValue();
-    if (last.empty()) return;
-    const PathParts_cls parts(last);
-    // Saving under a new name before any project was named starts from a
-    // bare extension, not from the name of a project the user did not open.
-    dialog->SetPath(parts.directory, !save || projectNamed ? parts.GetPart(12) : wxString(wxT(".nbp")));
+    if (!save) {
+        if (last.empty()) return;
+        const PathParts_cls parts(last);
+        dialog->SetPath(parts.directory, parts.GetPart(12));
+        return;
+    }
+    dialog->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    // The dialog keeps the name of its last use, which may be the data file
+    // just opened: a save must never offer to replace that by a project.
+    const std::vector<FileSequence_cls>& sequences = dataController->GetActiveSlot().GetSequences();
+    const SaveProposal proposal =
+        ProposeProjectSave(last, projectNamed, sequences.empty() ? wxString() : sequences.front().GetName());
+    dialog->SetPath(proposal.directory.empty() ? dialog->GetDirectory() : proposal.directory, proposal.fileName);
+}
+
+bool FrameMain_cls::MayWriteProjectTo(const wxString& path, bool extensionAdded)
+{
+    if (!wxFileName::Exists(path)) return true;
+    if (!ReadsAsProject(path)) {
+        ShowMessageBox(this,
+                       path + wxT("\n") +
+                           Tr(wxT("This file is not a project file; it is not replaced. Choose another name.")),
+                       Tr(wxT("Save project")));
+        return false;
+    }
+    if (!extensionAdded) return true;
+    return AskYesNo(this, Tr(wxT("Save project")),
+                    path + wxT("\n") + Tr(wxT("The file already exists. Replace it?")));
 }
 
 void FrameMain_cls::OpenProjectFromCommand(const wxString& path)
@@ -158,7 +206,9 @@ void FrameMain_cls::OnSaveProjectAs(wxCommandEvent&)
     PrepareProjectFileDialog(Tr(wxT("Select a file")), true);
     FileDialogEX* dialog = GetFileDialogEX();
     if (dialog->ShowModal() != wxID_OK) return;
-    const wxString path = dialog->GetPath();
+    const wxString chosen = dialog->GetPath();
+    const wxString path = WithProjectExtension(chosen);
+    if (!MayWriteProjectTo(path, path != chosen)) return;
     // A save that failed was reported; the window goes on with the project
     // it had, under its old name.
     if (!projectFile->Save(*this, path, true)) return;
@@ -195,7 +245,11 @@ void FrameMain_cls::OnOpenDataFile(wxCommandEvent&)
         return;
     }
     SetStatus(wxT("Open file ") + path, 0);
-    core->OpenData(path);
+    if (!core->OpenData(path)) {
+        SetStatus(wxString(), 0);
+        loadStopwatch.Start();
+        return;
+    }
     projectNamed = false;
 
     // New data shows up at once: a Volume entry is added (undoably) unless
@@ -214,8 +268,7 @@ void FrameMain_cls::OnAppendDataFile(wxCommandEvent&)
 {
     PrepareDataFileDialog(Tr(wxT("Append data file")) + wxT("::") + Tr(wxT("Choose first file")));
     FileDialogEX* dialog = GetFileDialogEX();
-    if (dialog->ShowModal() == wxID_OK) {
-        core->LoadData(dialog->GetPath(), false);
+    if (dialog->ShowModal() == wxID_OK && core->AppendData(dialog->GetPath())) {
         // Key times were rescaled to the longer scene: no undo step still
         // fits. Without an append nothing moved, and the history stays.
         GetCommandHistory().Clear();
@@ -228,10 +281,30 @@ void FrameMain_cls::OnCloseActiveData(wxCommandEvent&)
     // A running filter's workers read the frames: they are not freed under it.
     if (FilterBusyFlag) return;
     DF3Seq_cls& slot = dataController->GetActiveSlot();
+    const wxString closedName = slot.GetCurrentFileName();
     slot.FreeAllFrames(255, false);
     slot.InvalidateFrames();
     slot.Clear();
     if (auto* list = dynamic_cast<FilterParamList_cls*>(&slot.GetFilterList())) list->ResetIsosurfaces();
+    // Nothing shown may still name the closed data: the title names the
+    // data that is left, the status bar the active slot's file.
+    if (projectNamed) {
+        SetProjectTitle(lastOpenedNBP.GetValue());
+    } else {
+        wxString title = wxString::FromUTF8(kProgramTitle);
+        for (int32_t i = 0; i < DF3SeqCtrl_cls::kSlotCount; ++i) {
+            const std::vector<FileSequence_cls>& sequences = dataController->GetSlot(i).GetSequences();
+            if (sequences.empty()) continue;
+            title = sequences.front().GetDisplayName() + wxT(" - ") + wxT("Nimbra");
+            break;
+        }
+        SetTitle(title);
+    }
+    // The message field may still say which file was opened.
+    if (!closedName.empty() && statusTexts[0].Contains(PathParts_cls(closedName).GetPart(12)))
+        SetStatus(wxString(), 0);
+    ShowFrameFileName();
+    RefreshPlayInputs();
     Refresh(false);
     RefreshCanvas(-1, true);
 }
@@ -254,6 +327,10 @@ void FrameMain_cls::OnExportDF3Snap(wxCommandEvent&)
     if (!last.empty()) {
         const PathParts_cls parts(last);
         dialog->SetPath(parts.directory, parts.base + wxT(".df3"));
+    } else {
+        // Never the name of the dialog's last use: that may be the project
+        // or the data file itself.
+        dialog->ClearFileName();
     }
     if (dialog->ShowModal() != wxID_OK) return;
     const wxString path = dialog->GetPath();

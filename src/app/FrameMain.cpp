@@ -526,7 +526,11 @@ void FrameMain_cls::ShowFrameFileName()
 {
     core->RefreshTreeRuleAliasPreview();
     const wxString name = dataController->GetActiveSlot().GetCurrentFileName();
-    if (name.empty()) return;
+    if (name.empty()) {
+        // A slot that was emptied leaves no file name behind.
+        SetStatus(wxString(), 1);
+        return;
+    }
     const PathParts_cls parts(name);
     SetStatus(parts.GetLastDir() + parts.GetPart(12), 1);
 }

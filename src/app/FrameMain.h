@@ -254,9 +254,12 @@ public:
 
     // ---- settings and projects
     // Reads a settings or project file, offering every line to its readers;
-    // false, silently, when the file cannot be read (missing, a folder, too
-    // large, binary). Only the exact path "VoxlumeConfigure.txt" is read as
-    // the user's settings file; any other path is a project.
+    // false when the file cannot be read (missing, a folder, too large, a
+    // binary project). Only the exact path "VoxlumeConfigure.txt" is read as
+    // the user's settings file; any other path is a project. The settings
+    // file is read line by line: unreadable lines are skipped with one
+    // message, and a file that cannot be read at all is reported and kept as
+    // "VoxlumeConfigure.txt.bak" before the first write replaces it.
     bool LoadProject(const wxString& path);
     // Writes the settings file (project false) or a project through a
     // temporary file renamed over the target; false, after telling the user,
@@ -272,6 +275,20 @@ public:
     wxString GetFrameItemsText();
     ConfItemList_cls& GetFrameItems() { return frameItems; }
     bool IsProjectNamed() const { return projectNamed; }
+    // Where the project save dialog starts: the named project's own folder
+    // and name; else, when data is open, the data's folder and name with
+    // ".nbp"; else the last project's; else the bare extension in the
+    // dialog's folder (an empty directory).
+    struct SaveProposal {
+        wxString directory;
+        wxString fileName;
+    };
+    static SaveProposal ProposeProjectSave(const wxString& lastProject, bool named, const wxString& dataFile);
+    // A chosen name without an extension gets ".nbp".
+    static wxString WithProjectExtension(const wxString& path);
+    // True when the file reads as a project (a regular file of sane size
+    // without NUL bytes); what Open project would accept.
+    static bool ReadsAsProject(const wxString& path);
     // ---- the project file's container (FrameProject.cpp)
     // The whole text SaveProject writes: every section of the settings file
     // (project false) or of a project, in their fixed order. Changes nothing.
@@ -482,6 +499,11 @@ private:
     bool ConfirmQuit(bool mayAsk);
     // The file dialog of the two project commands.
     void PrepareProjectFileDialog(const wxString& message, bool save);
+    // Whether a project may be written to the path the save dialog gave:
+    // a file that is there and is not a project is refused with a message;
+    // a name the ".nbp" was added to asks before replacing a project (the
+    // dialog asked about another name).
+    bool MayWriteProjectTo(const wxString& path, bool extensionAdded);
     // Opens a project chosen by 6000 or 6001 and pushes it into the window.
     void OpenProjectFromCommand(const wxString& path);
     // The refreshes after an undo or redo step; flags: what its entries ask for.
@@ -535,6 +557,9 @@ private:
     int32_t statusCounts[kStatusFieldCount] = {0, 0, 0};
 
     bool projectNamed = false;
+    // The settings file was there but could not be read: it is kept under a
+    // backup name before the first write replaces it.
+    bool settingsBackupPending = false;
     // Set once the user has confirmed Quit: the close that follows asks no more.
     bool quitConfirmed = false;
     std::unique_ptr<ProjectFileLink_cls> projectFile = std::make_unique<ProjectFileLink_cls>();

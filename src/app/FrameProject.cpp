@@ -99,12 +99,47 @@ bool ReadProjectBytes(const wxString& path, std::string& bytes)
     return true;
 }
 
+// The user's settings file, line by line: a line that cannot be read (it
+// holds a NUL byte) is skipped and counted, and the lines around it are kept.
+// False when the file is there but cannot be read at all; `missing` tells a
+// file that is not there (the first start) from one that failed.
+bool ReadSettingsBytes(const wxString& path, std::string& bytes, int& skippedLines, bool& missing)
+{
+    const std::filesystem::path file(path.utf8_string());
+    std::error_code error;
+    missing = !std::filesystem::exists(std::filesystem::symlink_status(file, error));
+    skippedLines = 0;
+    if (missing || !std::filesystem::is_regular_file(file, error)) return false;
+    const std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size > kMaxProjectBytes) return false;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream.is_open()) return false;
+    bytes.clear();
+    std::string line;
+    while (std::getline(stream, line)) {
+        if (line.find('\0') != std::string::npos) {
+            ++skippedLines;
+            continue;
+        }
+        StripTrailingCR(line);
+        bytes += line;
+        bytes += '\n';
+    }
+    return !stream.bad();
+}
+
 void ReportFileOpenFails(wxWindow* parent, const wxString& path)
 {
     ShowMessageBox(parent, wxGetTranslation(wxT("File open fails")), path);
 }
 
 } // namespace
+
+bool FrameMain_cls::ReadsAsProject(const wxString& path)
+{
+    std::string bytes;
+    return ReadProjectBytes(path, bytes);
+}
 
 void FrameMain_cls::SetIsoSequenceName(std::unique_ptr<IsoSequenceNameLink_cls> link)
 {
@@ -152,6 +187,25 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
     if (isoSequenceName->GetFileName(isoName)) lastExportISO.SetValue(isoName);
 
     const std::string bytes = EncodeUtf8(GetProjectText(project));
+    if (path == kSettingsFile && settingsBackupPending) {
+        // The unreadable file stays under the backup name: a hard link keeps
+        // it whole whatever it holds, a copy where links are not allowed.
+        const std::filesystem::path file(path.utf8_string());
+        const std::filesystem::path backup(file.string() + ".bak");
+        std::error_code error;
+        std::filesystem::remove(backup, error);
+        std::filesystem::create_hard_link(file, backup, error);
+        if (error) std::filesystem::copy_file(file, backup, error);
+        if (error) {
+            ShowMessageBox(this,
+                           wxString::Format(wxGetTranslation(wxT("%s could not be kept as %s; it is not replaced.")),
+                                            path, path + wxT(".bak")),
+                           wxGetTranslation(wxT("Write Error")));
+            lastOpenedNBP.SetValue(previousPath);
+            return false;
+        }
+        settingsBackupPending = false;
+    }
     if (WriteFileReplacing(std::filesystem::path(path.utf8_string()), bytes) != SaveFileResult::Saved) {
         lastOpenedNBP.SetValue(previousPath);
         ReportFileOpenFails(this, path);
@@ -165,7 +219,28 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
 bool FrameMain_cls::LoadProject(const wxString& path)
 {
     std::string bytes;
-    if (!ReadProjectBytes(path, bytes)) {
+    if (path == kSettingsFile) {
+        int skippedLines = 0;
+        bool missing = false;
+        if (!ReadSettingsBytes(path, bytes, skippedLines, missing)) {
+            // Whatever the file holds, Quit must not replace it by defaults
+            // unseen: it is kept beside the new one.
+            settingsBackupPending = !missing;
+            if (!missing)
+                ShowMessageBox(this,
+                               wxString::Format(wxGetTranslation(wxT("%s can not be read; the settings start from "
+                                                                     "their defaults, and the file is kept as %s.")),
+                                                path, path + wxT(".bak")),
+                               wxGetTranslation(wxT("read error")));
+            RefreshAfterFailedRead();
+            return false;
+        }
+        if (skippedLines > 0)
+            ShowMessageBox(this,
+                           wxString::Format(wxGetTranslation(wxT("%d unreadable lines of %s were skipped.")),
+                                            skippedLines, path),
+                           wxGetTranslation(wxT("read error")));
+    } else if (!ReadProjectBytes(path, bytes)) {
         RefreshAfterFailedRead();
         return false;
     }

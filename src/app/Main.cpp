@@ -307,8 +307,21 @@ void Main_cls::LoadData(const wxString& path, bool noSnapQuestion)
     frame->Refresh(false);
 }
 
-void Main_cls::OpenData(const wxString& path)
+bool Main_cls::AppendData(const wxString& path)
 {
+    DF3Seq_cls& slot = GetActiveSlot();
+    if (!slot.CheckFirstMember(path, 0)) return false;
+    slot.startNumberOverride = 0;
+    LoadData(path, false);
+    return true;
+}
+
+bool Main_cls::OpenData(const wxString& path)
+{
+    // The chosen file starts its sequence, whatever first number a project
+    // read earlier gave this slot.
+    if (!GetActiveSlot().CheckFirstMember(path, 0)) return false;
+    GetActiveSlot().startNumberOverride = 0;
     const int32_t length = sceneTime->GetSceneLength();
     const int32_t workMin = sceneTime->workMin.value;
     const int32_t workMax = sceneTime->workMax.value;
@@ -334,6 +347,7 @@ void Main_cls::OpenData(const wxString& path)
         }
     }
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->RefreshParameterPanels();
+    return true;
 }
 
 void Main_cls::OpenDataByName(const wxString& caption, bool replace)
@@ -347,6 +361,11 @@ void Main_cls::OpenDataByName(const wxString& caption, bool replace)
     sequenceDialog.saveStyle = false;
     sequenceDialog.helpText = wxGetTranslation(wxT("Tooltip for Open Data"));
     if (!sequenceDialog.ShowModal(caption)) return;
+    // A pattern with a second field names its slices by directory: its
+    // first member is no one file to look at.
+    if (FileSequence_cls::CountNumberFields(sequenceDialog.path) < 2 &&
+        !slot.CheckFirstMember(sequenceDialog.path, static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.firstNumber))))
+        return;
 
     if (replace) slot.Clear();
     slot.startNumberOverride = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.firstNumber));

@@ -14,7 +14,10 @@
 //
 // Its operations are the glue behind the window's data commands:
 //  - OpenData replaces the active slot's data by the file sequence a path
-//    belongs to and empties the undo history. Loading a single snapshot
+//    belongs to and empties the undo history. The chosen file is the first
+//    of its sequence; it is checked before the slot is touched, and a file
+//    that is no data (a header that does not fit the file, an image that
+//    does not decode) leaves the slot as it was. Loading a single snapshot
 //    after a sequence (the scene length drops to 0) asks once whether the
 //    length should become 0; "No" keeps the old length and work area, and
 //    from then on later snapshots keep them without asking. "Yes" keeps 0
@@ -70,7 +73,11 @@ public:
     Main_cls& operator=(const Main_cls&) = delete;
 
     // ---- data commands
-    void OpenData(const wxString& path);
+    // False, after one message naming the file, when the chosen file cannot
+    // be read as data: the slot keeps what it held.
+    bool OpenData(const wxString& path);
+    // The same for a chosen file appended to the active slot.
+    bool AppendData(const wxString& path);
     void LoadData(const wxString& path, bool noSnapQuestion);
     void OpenDataByName(const wxString& caption, bool replace);
     // kind 1 render parameters, 2 camera path; always false.

@@ -33,6 +33,12 @@ void SequenceOpener_cls::ChooseFirstFile(const wxString& startPath)
     // the writers refuse to replace a file themselves.
     if (saveStyle) dialog->SetStyle(wxFD_SAVE);
     if (!startPath.empty()) dialog->SetPath(GetPathPart(startPath, 3), wxString());
+    // New files are offered the start path's name, never the dialog's last
+    // one (a project or the data being read).
+    if (saveStyle) {
+        dialog->ClearFileName();
+        if (!startPath.empty()) dialog->SetPath(GetPathPart(startPath, 3), GetPathPart(startPath, 12));
+    }
     if (dialog->ShowModal() == wxID_OK) SetPath(dialog->GetPath());
 }
 

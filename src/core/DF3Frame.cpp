@@ -114,6 +114,13 @@ void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, 
 {
     sourceKind = ImageTypeOfName(name) != ImageDecoder::None ? 1 : 0;
     fileName = name;
+    // A frame emptied of its file and volume has no size left to show.
+    if (name.empty() && !hasVolume) {
+        for (int axis = 0; axis < 3; ++axis) {
+            srcSize[axis] = 0;
+            dim[axis] = 0;
+        }
+    }
     sourcePattern = pattern;
     imgJob.channel = channel;
 }

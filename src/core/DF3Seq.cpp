@@ -13,6 +13,8 @@
 #include "core/CFormat.h"
 #include "core/DownSize.h"
 #include "core/MessageBox.h"
+#include "core/ReadBodyDF3.h"
+#include "core/ReadBodyImgSeq.h"
 #include "core/TextCodec.h"
 
 namespace {
@@ -162,6 +164,29 @@ void DF3Seq_cls::SetLength(int32_t last)
 bool DF3Seq_cls::AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion)
 {
     return AddSequence(fileName, askChannel, noQuestion, true);
+}
+
+bool DF3Seq_cls::CheckFirstMember(const wxString& fileName, uint32_t startNumber) const
+{
+    FileSequence_cls sequence(fileName);
+    if (startNumber != 0) sequence.start = static_cast<int32_t>(std::min<uint32_t>(startNumber, INT32_MAX));
+    const wxString first = sequence.GetFileName(0, 0, true);
+    wxString problem;
+    bool readable = !HasControlCharacter(fileName);
+    if (!readable) {
+        problem = wxGetTranslation(wxT("A file name with a line break or another control character can not be used."));
+    } else if (!CanOpenForReading(first)) {
+        problem = wxGetTranslation(wxT("can not open"));
+        readable = false;
+    } else if (ImageTypeOfName(first) != ImageDecoder::None) {
+        readable = ImageDecodes(first);
+        if (!readable) problem = wxGetTranslation(wxT("is no image this program can read"));
+    } else {
+        readable = DF3FileFitsItsHeader(first, problem);
+    }
+    if (!readable)
+        ShowMessageBox(GetTopLevelWindow(), first + wxT("\n") + problem, wxGetTranslation(wxT("Open Error")));
+    return readable;
 }
 
 bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQuestion, bool rescaleKeys)

@@ -110,6 +110,11 @@ public:
     // True when the sequence was added (then call AssignFrames). With the
     // append type 1 the key times are rescaled to the longer sequence.
     bool AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion);
+    // Whether the first member of the sequence the name starts (numbered
+    // from `startNumber` when it is not 0) can be read as this slot's data:
+    // a DF3 whose header fits its length, or an image that decodes. A file
+    // that cannot is reported in one message naming it; nothing changes.
+    bool CheckFirstMember(const wxString& fileName, uint32_t startNumber) const;
     void AssignFrames();
     void Clear();
     const std::vector<FileSequence_cls>& GetSequences() const { return sequences; }

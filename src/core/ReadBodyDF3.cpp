@@ -70,6 +70,31 @@ void ShowBodyError(wxWindow* parent, const wxString& text)
 
 } // namespace
 
+bool DF3FileFitsItsHeader(const wxString& name, wxString& problem)
+{
+    FileHandle file(name);
+    if (!file.IsOpen()) {
+        problem = wxGetTranslation(wxT("can not open"));
+        return false;
+    }
+    uint8_t header[kHeaderBytes];
+    const int64_t length = file.Length();
+    if (length < static_cast<int64_t>(kHeaderBytes) || !file.ReadAt(0, header, kHeaderBytes)) {
+        problem = wxGetTranslation(wxT(" is too short for a DF3 header"));
+        return false;
+    }
+    // Three 16-bit sizes: the product stays far inside 64 bits.
+    uint64_t voxelCount = 1;
+    for (int axis = 0; axis < 3; ++axis) voxelCount *= static_cast<uint64_t>((header[2 * axis] << 8) | header[2 * axis + 1]);
+    const uint64_t bytes = static_cast<uint64_t>(length);
+    if (bytes == kHeaderBytes + voxelCount || bytes == kHeaderBytes + 2 * voxelCount) return true;
+    problem = wxString::Format(wxGetTranslation(wxT("is no DF3 file: its header gives %d x %d x %d voxels, which do "
+                                                    "not fit its %lld bytes")),
+                               (header[0] << 8) | header[1], (header[2] << 8) | header[3], (header[4] << 8) | header[5],
+                               static_cast<long long>(length));
+    return false;
+}
+
 struct ReadBodyDF3_cls::Source {
     const FileHandle& file;
     const wxString& name;

@@ -46,5 +46,10 @@ private:
     bool ReadSlicesReduced16(Source& source, bool blocking, wxWindow* parent);
 };
 
+// Whether the file can be read as a DF3 volume: it opens, holds a header, and
+// its length is what the header's sizes give for 8-bit or 16-bit voxels.
+// `problem` receives a short reason when it cannot.
+bool DF3FileFitsItsHeader(const wxString& name, wxString& problem);
+
 // Stores the high byte of each of `count` big-endian 16-bit voxels.
 void KeepHighBytes(const uint8_t* pairs, uint8_t* target, uint64_t count);

@@ -122,6 +122,12 @@ ImageDecoder ImageTypeOfName(const wxString& fileName)
     return ImageDecoder::None;
 }
 
+bool ImageDecodes(const wxString& fileName)
+{
+    wxImage image;
+    return LoadImage(image, fileName, ImageTypeOfName(fileName));
+}
+
 bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     DF3Frame_cls& target = *frame;

@@ -39,6 +39,8 @@ class wxWindow;
 enum class ImageDecoder { None, Bmp, Png, Tiff };
 
 ImageDecoder ImageTypeOfName(const wxString& fileName);
+// True when the image decodes with the decoder its name asks for.
+bool ImageDecodes(const wxString& fileName);
 
 class ReadBodyImgSeq_cls : public FrameJob_cls {
 public:

@@ -3,9 +3,13 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <wx/translation.h>
@@ -15,14 +19,86 @@
 
 namespace {
 
+// Longest file name most Linux file systems take, in bytes.
+constexpr std::size_t kNameMax = 255;
+constexpr char kTemporaryTag[] = ".tmp";
+
+// The temporary's name is "." + stem + ".tmp" + pid + "-" + counter. The stem
+// is the target's name when that leaves room for the rest; a longer name is
+// cut (on a UTF-8 boundary) and a hash of the whole name is put after it, so
+// that the temporaries of two long names that start alike stay apart.
+std::string TemporaryStem(const std::string& name)
+{
+    constexpr std::size_t kSuffixRoom = 1 + sizeof kTemporaryTag + 10 + 1 + 10;
+    if (name.size() + kSuffixRoom <= kNameMax) return name;
+    std::uint64_t hash = 1469598103934665603ull;
+    for (unsigned char c : name) hash = (hash ^ c) * 1099511628211ull;
+    char hex[17];
+    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+    std::size_t keep = kNameMax - kSuffixRoom - 1 - 16;
+    while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80) --keep;
+    return name.substr(0, keep) + "~" + hex;
+}
+
+std::string TemporaryPrefix(const std::filesystem::path& target)
+{
+    return "." + TemporaryStem(target.filename().string()) + kTemporaryTag;
+}
+
+std::filesystem::path InFolderOf(const std::filesystem::path& target, const std::string& name)
+{
+    return target.has_parent_path() ? target.parent_path() / name : std::filesystem::path(name);
+}
+
 // A hidden name in the target's folder that no other save of this process
 // uses; O_EXCL settles clashes with anything else.
 std::filesystem::path TemporaryName(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> counter{0};
-    const std::string name = "." + target.filename().string() + ".tmp" + std::to_string(::getpid()) + "-" +
-                             std::to_string(counter++);
-    return target.has_parent_path() ? target.parent_path() / name : std::filesystem::path(name);
+    return InFolderOf(target, TemporaryPrefix(target) + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+}
+
+// A symbolic link is kept: the file it leads to is the one replaced. A
+// dangling link is followed as far as it goes, so the save creates the file
+// the link names.
+std::filesystem::path FollowLinks(std::filesystem::path target)
+{
+    for (int depth = 0; depth < 40; ++depth) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) return target;
+        const std::filesystem::path next = std::filesystem::read_symlink(target, error);
+        if (error) return target;
+        target = next.is_absolute() ? next : target.parent_path() / next;
+        target = target.lexically_normal();
+    }
+    return target;
+}
+
+// Temporaries left by a save that was killed between creating and renaming
+// them: those of this target whose process is gone. Our own process may be
+// writing one right now on another thread, so its are left alone.
+void RemoveStaleTemporaries(const std::filesystem::path& target)
+{
+    const std::string prefix = TemporaryPrefix(target);
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string rest = name.substr(prefix.size());
+        const std::size_t dash = rest.find('-');
+        if (dash == 0 || dash == std::string::npos || dash + 1 == rest.size()) continue;
+        if (rest.find_first_not_of("0123456789-") != std::string::npos || rest.find('-', dash + 1) != std::string::npos)
+            continue;
+        const long pid = std::strtol(rest.substr(0, dash).c_str(), nullptr, 10);
+        if (pid <= 0 || pid == ::getpid()) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM) continue;
+        struct stat info;
+        if (::lstat(entry.path().c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        ::unlink(entry.path().c_str());
+    }
 }
 
 void SetReason(std::string* reason, const char* what)
@@ -45,9 +121,14 @@ bool WriteAll(int descriptor, std::string_view bytes)
 
 } // namespace
 
-SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes, std::string* reason,
+SaveFileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* reason,
                                   bool syncToDisk)
 {
+    const std::filesystem::path target = FollowLinks(path);
+    // The replacement keeps the permissions of the file it replaces (a
+    // private file stays private).
+    struct stat old;
+    const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::filesystem::path temporary;
     int descriptor = -1;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
@@ -59,8 +140,15 @@ SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::stri
         SetReason(reason, "cannot create a temporary file");
         return SaveFileResult::CannotCreate;
     }
-    bool ok = WriteAll(descriptor, bytes);
-    if (!ok) SetReason(reason, "cannot write");
+    bool ok = true;
+    if (replacing && ::fchmod(descriptor, old.st_mode & 07777) != 0) {
+        SetReason(reason, "cannot keep the file's permissions");
+        ok = false;
+    }
+    if (ok && !WriteAll(descriptor, bytes)) {
+        SetReason(reason, "cannot write");
+        ok = false;
+    }
     if (ok && syncToDisk && ::fsync(descriptor) != 0) {
         SetReason(reason, "cannot flush");
         ok = false;
@@ -77,6 +165,7 @@ SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::stri
         ::unlink(temporary.c_str());
         return SaveFileResult::WriteFailed;
     }
+    RemoveStaleTemporaries(target);
     return SaveFileResult::Saved;
 }
 

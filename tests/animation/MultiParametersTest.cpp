@@ -326,6 +326,45 @@ TEST_F(MultiParametersTest, SectionHeaderIsTheWholeLineAndTheCountLineIsTakenOnl
     }
 }
 
+// The count is what the file claims, not what it holds: the items end at
+// the first line that is not an item's block, and that line and all after it
+// stay for the other readers.
+TEST_F(MultiParametersTest, AnOverLongCountTakesOnlyTheItemsThatAreThere)
+{
+    AnimationContext::Get().Reset();
+    PointList source(wxT("CUSTOMCOLOR_NUM="), wxT("Color"), false);
+    FillDistinct(source, 2);
+    const std::string items = EncodeUtf8(source.WriteConfig());
+    const std::string body = items.substr(items.find("Parameter_Color"));
+    const std::string after = "FilterName=scan\nMemoString=kept\nParameter_Color\n";
+
+    struct Case {
+        const char* name;
+        std::string text;
+        int count;
+    };
+    const Case cases[] = {
+        {"a million claimed, two there", "--MultiParameter:Color\nCUSTOMCOLOR_NUM=1000000\n" + body + after, 2},
+        {"three claimed, none there", "--MultiParameter:Color\nCUSTOMCOLOR_NUM=3\n" + after, 0},
+        {"an item block of another list", "--MultiParameter:Color\nCUSTOMCOLOR_NUM=5\n" + body +
+                                              "Parameter_HSpot\n" + after, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationContext::Get().Reset();
+        PointList list(wxT("CUSTOMCOLOR_NUM="), wxT("Color"), false);
+        std::istringstream stream(c.text);
+        std::string first;
+        std::getline(stream, first);
+        list.ReadConfig(stream, DecodeLenient(first));
+        EXPECT_EQ(list.GetCount(), c.count);
+        std::string rest, line;
+        while (std::getline(stream, line)) rest += line + "\n";
+        EXPECT_TRUE(rest.ends_with(after)) << rest;
+        if (c.count == 2) EXPECT_EQ(EncodeUtf8(list.WriteConfig()), items) << "what was there reads back whole";
+    }
+}
+
 TEST_F(MultiParametersTest, BaseOnReadComplains)
 {
     class Plain : public MultiParameters_cls {

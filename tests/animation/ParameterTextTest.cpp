@@ -180,6 +180,7 @@ TEST_F(ParameterText, KeyLinesEndAtTheFirstLineThatIsNotAKey)
         {"an infinite time", head + "itemnum 1\ninf 1 0 2 0 0\nAfter=1\n", {}, true, "inf 1 0 2 0 0\nAfter=1\n", true},
         {"an infinite tangent", head + "itemnum 1\n0.3 1 0 2 -inf 0\n", {}, true, "0.3 1 0 2 -inf 0\n", true},
         {"the exact count", head + "itemnum 1\n0.2 1 0 2 0 0\nAfter=1\n", {0.2}, true, "After=1\n", false},
+        {"cut before its count line", head + "IsoColor=1\n--Volume\n", {}, true, "IsoColor=1\n--Volume\n", false},
         {"refused for its dimension",
          "Parameter_Iso\ndimension 2\ntimeDepend 1\nvisible 0\nshow 0\nselectable 0\nitemnum 2\n"
          "0 2 1 1 2 0 0 0 0\n--Volume\n",

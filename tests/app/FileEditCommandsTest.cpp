@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 #include <wx/filedlg.h>
+#include <wx/image.h>
 #include <wx/menu.h>
+#include <wx/mstream.h>
+#include <wx/statusbr.h>
 
 #include "CoreFixture.h"
 #include "animation/AnimationContext.h"
@@ -30,6 +33,7 @@
 #include "filters/FilterParamList.h"
 #include "filters/FilterTestKit.h"
 #include "support/Df3Fixture.h"
+#include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "widgets/FileDialogEX.h"
@@ -226,7 +230,7 @@ TEST_F(FileEditCommands, SaveProjectAsksForANameUntilTheProjectHasOne)
         EXPECT_EQ(dialog.wildcard, wxT("Project file (*.nbp)|*.nbp"));
         EXPECT_TRUE(dialog.save && dialog.askOverwrite);
         EXPECT_EQ(dialog.directory, Name(dir.Path()));
-        EXPECT_EQ(dialog.fileName, wxT(".nbp")) << "no project named yet";
+        EXPECT_EQ(dialog.fileName, wxT("settings-kept.nbp")) << "no data open: the last project's name";
     }
     EXPECT_EQ(*saves, (std::vector<SaveCall>{{fileAnswer, true}}));
     EXPECT_FALSE(frame->IsProjectNamed());
@@ -285,6 +289,125 @@ TEST_F(FileEditCommands, OpenDataFileOffersOnlyLowerCaseNbpAsAProject)
     }
 }
 
+// What a new user does first: open a data file, then save the project. The
+// dialog must offer a project name, and no answer may turn the data file
+// into a project.
+TEST_F(FileEditCommands, SaveProjectAfterOpenDataFileNeverWritesOverTheData)
+{
+    frame->SetProjectFile(nullptr);
+    frame->lastOpenedNBP.SetValue(wxString());
+    fileAnswer = WriteData("vol_000.df3", 40, 30, 20);
+    Run(cmd::OpenDataFile);
+    const std::string dataBytes = vxtest::ReadFileBytes(dir / "vol_000.df3");
+    ASSERT_EQ(shown.back().fileName, wxString()) << "the open dialog offers no name";
+
+    struct Step {
+        const char* name;
+        int command;
+        fs::path answer; // empty: the user cancels
+        std::vector<int> answers;
+        fs::path written;
+        wxString offered;
+        wxString message;
+    };
+    const Step steps[] = {
+        {"cancelled", cmd::SaveProject, fs::path(), {}, fs::path(), wxT("vol_000.nbp"), wxString()},
+        {"the data file itself, replace confirmed", cmd::SaveProject, dir / "vol_000.df3", {}, fs::path(),
+         wxT("vol_000.nbp"), wxT("Save project")},
+        {"a name typed without extension", cmd::SaveProjectAs, dir / "first", {}, dir / "first.nbp",
+         wxT("vol_000.nbp"), wxString()},
+        {"the named project again", cmd::SaveProjectAs, dir / "first.nbp", {}, dir / "first.nbp", wxT("first.nbp"),
+         wxString()},
+        {"a typed name whose project exists, not replaced", cmd::SaveProjectAs, dir / "first", {wxID_NO}, fs::path(),
+         wxT("first.nbp"), wxT("Save project")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        vxtest::Ui().Reset();
+        for (int answer : step.answers) vxtest::Ui().QueueAnswer(answer);
+        fileAnswer = step.answer.empty() ? wxString() : Name(step.answer);
+        // Each step's scene differs by its memo, so a file shows which save wrote it.
+        frame->memoString.SetValue(wxString::FromUTF8(step.name));
+        const std::string memoLine = std::string("MemoString=") + step.name + "\n";
+        const size_t before = shown.size();
+        Run(step.command);
+        ASSERT_EQ(shown.size(), before + 1);
+        EXPECT_EQ(shown.back().fileName, step.offered);
+        EXPECT_EQ(shown.back().directory, Name(dir.Path()));
+        EXPECT_EQ(shown.back().wildcard, wxT("Project file (*.nbp)|*.nbp"));
+        const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+        if (step.message.empty()) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].caption, step.message);
+        }
+        if (!step.written.empty()) {
+            EXPECT_TRUE(FrameMain_cls::ReadsAsProject(Name(step.written)));
+            EXPECT_NE(vxtest::ReadFileBytes(step.written).find(memoLine), std::string::npos);
+            EXPECT_EQ(frame->lastOpenedNBP.GetValue(), Name(step.written));
+            EXPECT_TRUE(frame->IsProjectNamed());
+        } else if (fs::exists(dir / "first.nbp")) {
+            EXPECT_EQ(vxtest::ReadFileBytes(dir / "first.nbp").find(memoLine), std::string::npos)
+                << "the project asked about was kept";
+        }
+        EXPECT_EQ(vxtest::ReadFileBytes(dir / "vol_000.df3"), dataBytes);
+    }
+    EXPECT_FALSE(fs::exists(dir / "first")) << "no file without the extension";
+}
+
+// The same through GTK's own save dialog, answered as a user answers it: the
+// name field holds the proposal, the user types a name without extension
+// and presses Save.
+TEST_F(FileEditCommands, TheRealSaveDialogOffersAProjectNameAndTheTypedNameGetsItsExtension)
+{
+    frame->SetProjectFile(nullptr);
+    frame->lastOpenedNBP.SetValue(wxString());
+    fileAnswer = WriteData("vol_000.df3", 8, 8, 8);
+    Run(cmd::OpenDataFile);
+    const std::string dataBytes = vxtest::ReadFileBytes(dir / "vol_000.df3");
+
+    std::string offeredName, offeredFolder;
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        FileDialogAnswer answer;
+        answer.result = vxtest::ShowWithTimer([&] { return dialog.ShowModal(); },
+                                              [&] {
+                                                  void* chooser = dialog.GetHandle();
+                                                  offeredName = vxtest::FileChooserName(chooser);
+                                                  offeredFolder = vxtest::FileChooserFolder(chooser);
+                                                  vxtest::TypeFileChooserName(chooser, "typed scene");
+                                                  vxtest::RespondToNativeDialog(chooser, vxtest::kGtkResponseAccept);
+                                              },
+                                              [&] { vxtest::RespondToNativeDialog(&dialog, vxtest::kGtkResponseCancel); });
+        if (answer.result == wxID_OK) answer.path = dialog.GetPath();
+        return answer;
+    });
+    Run(cmd::SaveProject);
+    FileDialogEX::SetShowFunction({});
+
+    EXPECT_EQ(offeredName, "vol_000.nbp");
+    EXPECT_EQ(offeredFolder, dir.Path().string());
+    const fs::path saved = dir / "typed scene.nbp";
+    EXPECT_TRUE(fs::exists(saved));
+    EXPECT_TRUE(FrameMain_cls::ReadsAsProject(Name(saved)));
+    EXPECT_FALSE(fs::exists(dir / "typed scene"));
+    EXPECT_EQ(frame->lastOpenedNBP.GetValue(), Name(saved));
+    EXPECT_EQ(vxtest::ReadFileBytes(dir / "vol_000.df3"), dataBytes);
+}
+
+TEST_F(FileEditCommands, ExportDF3SnapNeverOffersTheProjectOrTheDataName)
+{
+    fileAnswer = WriteData("vol_000.df3", 4, 3, 2);
+    Run(cmd::OpenDataFile);
+    frame->lastExportDF3.SetValue(wxString());
+    fileAnswer = wxString();
+    Run(cmd::SaveProjectAs);
+    ASSERT_EQ(shown.back().fileName, wxT("vol_000.nbp"));
+    Run(cmd::ExportDF3Snap);
+    EXPECT_EQ(shown.back().fileName, wxString());
+    EXPECT_EQ(shown.back().wildcard, wxT("DF3(*.df3)|*.df3"));
+}
+
 // ---- data
 
 TEST_F(FileEditCommands, NoVolumeIsAddedWhenStreamLinesUseTheData)
@@ -317,6 +440,86 @@ TEST_F(FileEditCommands, ACancelledAppendKeepsTheUndoHistory)
     EXPECT_EQ(history.GetPosition(), 0) << "the step still undoes";
 }
 
+// Files that are no data are refused before the slot is touched: it keeps
+// its data and the window its title, and one message names the file.
+TEST_F(FileEditCommands, OpenDataFileRefusesWhatItCannotReadAndKeepsTheSlot)
+{
+    const std::string df3 = vxtest::MakeDf3Bytes(4, 4, 4, 8, [](uint32_t x, uint32_t, uint32_t) { return x; });
+    std::string png;
+    {
+        wxImage image(3, 2);
+        image.SetRGB(0, 0, 200, 100, 50);
+        wxMemoryOutputStream out;
+        ASSERT_TRUE(image.SaveFile(out, wxBITMAP_TYPE_PNG));
+        png.resize(out.GetSize());
+        out.CopyTo(png.data(), png.size());
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"shot.png", png.substr(0, png.size() / 2)},
+        {"shot_png.df3", png},
+        {"scene.nbp", "MainLastOpenedFileDF3=/data/a.df3\nMemoString=Memo\n"},
+        {"short.df3", df3.substr(0, 3)},
+        {"cut.df3", df3.substr(0, df3.size() - 1)},
+        {"notes.txt", "a few words, nothing more\n"},
+    };
+    fileAnswer = WriteData("kept000.df3", 5, 4, 3);
+    Run(cmd::OpenDataFile);
+    DF3Seq_cls& slot = frame->GetDataController()->GetActiveSlot();
+    ASSERT_EQ(slot.GetSequences().size(), 1u);
+    const wxString title = frame->GetTitle();
+    const wxString sequence = slot.GetSequences().front().GetName();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        vxtest::WriteFileBytes(dir / c.name, c.bytes);
+        fileAnswer = Name(dir / c.name);
+        vxtest::Ui().QueueAnswer(wxID_NO); // "Read as a Project file?"
+        Run(cmd::OpenDataFile);
+        ASSERT_EQ(slot.GetSequences().size(), 1u);
+        EXPECT_EQ(slot.GetSequences().front().GetName(), sequence);
+        EXPECT_EQ(frame->GetTitle(), title);
+        std::vector<wxString> errors;
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            if (message.caption != wxT("Opening .nbp File")) errors.push_back(message.text);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].Find(Name(dir / c.name)), wxNOT_FOUND) << errors[0];
+    }
+    EXPECT_EQ(slot.GetCurrentFileName(), Name(dir / "kept000.df3"));
+}
+
+// A single file whose name ends in digits is a sequence of one, numbered from
+// its own number, whatever first number the slot's last project gave it.
+TEST_F(FileEditCommands, ALoneNumberedFileOpensFromItsOwnNumber)
+{
+    DF3Seq_cls& slot = frame->GetDataController()->GetActiveSlot();
+    const struct {
+        const char* name;
+        int32_t start;
+        const char* title; // the display name's "(first-first+count)"
+    } cases[] = {
+        {"w16.df3", 16, "w%02d.df3 (16-17) - Nimbra"},
+        {"t8.df3", 8, "t%01d.df3 (8-9) - Nimbra"},
+    };
+    vxtest::Ui().QueueAnswer(wxID_NO); // a snapshot keeps the scene length
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        slot.startNumberOverride = 3; // as a project's sequence block leaves it
+        fileAnswer = WriteData(c.name, 3, 3, 3);
+        Run(cmd::OpenDataFile);
+        EXPECT_EQ(Captions(), (c.start == 16 ? std::vector<wxString>{wxT("Query")} : std::vector<wxString>{}))
+            << "no read error";
+        ASSERT_EQ(slot.GetSequences().size(), 1u);
+        EXPECT_EQ(slot.GetSequences().front().start, c.start);
+        EXPECT_EQ(slot.GetSequences().front().count, 1);
+        EXPECT_EQ(slot.GetCurrentFileName(), fileAnswer);
+        EXPECT_EQ(frame->GetTitle(), Name(dir.Path()) + wxT("/") + wxString::FromUTF8(c.title));
+    }
+}
+
 TEST_F(FileEditCommands, CloseActiveDataEmptiesOnlyTheActiveSlot)
 {
     fileAnswer = WriteData("a000.df3", 2, 2, 2);
@@ -328,6 +531,41 @@ TEST_F(FileEditCommands, CloseActiveDataEmptiesOnlyTheActiveSlot)
     Run(cmd::CloseActiveData);
     EXPECT_TRUE(controller.GetSlot(1).GetSequences().empty());
     EXPECT_EQ(controller.GetSlot(0).GetSequences().size(), 1u);
+}
+
+// Nothing shown still names closed data: not the title, not the status bar,
+// not the sizes the views print.
+TEST_F(FileEditCommands, CloseActiveDataLeavesNoNameOrSizeBehind)
+{
+    DF3SeqCtrl_cls& controller = *frame->GetDataController();
+    const wxString titleBefore = frame->GetTitle();
+    fileAnswer = WriteData("gone000.df3", 6, 5, 4);
+    Run(cmd::OpenDataFile);
+    DF3Seq_cls& slot = controller.GetSlot(0);
+    ASSERT_TRUE(slot.GetFrame(0).ReadHeader(nullptr, true));
+    ASSERT_TRUE(slot.GetFrame(0).AllocVolume());
+    frame->ShowFrameFileName();
+    ASSERT_NE(frame->GetTitle().Find(wxT("gone%03d.df3")), wxNOT_FOUND);
+    ASSERT_NE(frame->GetStatusBar()->GetStatusText(1).Find(wxT("gone000.df3")), wxNOT_FOUND);
+    ASSERT_EQ(controller.GetFrameDim(0, 0), 6u);
+
+    Run(cmd::CloseActiveData);
+    Flush();
+    EXPECT_EQ(frame->GetTitle().Find(wxT("gone")), wxNOT_FOUND) << frame->GetTitle();
+    EXPECT_EQ(frame->GetTitle(), titleBefore);
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(1).Trim(), wxString());
+    EXPECT_EQ(frame->GetStatusBar()->GetStatusText(0).Find(wxT("gone000")), wxNOT_FOUND);
+    for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(controller.GetFrameDim(axis, 0), 0u) << axis;
+    EXPECT_EQ(controller.GetTotalVoxelCount(), 0u);
+
+    // A named project keeps its own title, without the data.
+    fileAnswer = WriteData("again000.df3", 2, 2, 2);
+    Run(cmd::OpenDataFile);
+    fileAnswer = Name(dir / "named.nbp");
+    Run(cmd::SaveProjectAs);
+    ASSERT_TRUE(frame->IsProjectNamed());
+    Run(cmd::CloseActiveData);
+    EXPECT_EQ(frame->GetTitle(), fileAnswer + wxT(" - Nimbra"));
 }
 
 // ---- DF3 export

@@ -15,7 +15,10 @@
 #include "CoreFixture.h"
 #include "animation/AnimationContext.h"
 #include "animation/SceneTime.h"
+#include "animation/ParametersPanel.h"
+#include "animation/ParametersPanelList.h"
 #include "app/CommandIds.h"
+#include "app/DF3SeqGUI.h"
 #include "app/Preference.h"
 #include "core/CommandHistory.h"
 #include "core/DF3Seq.h"
@@ -35,6 +38,7 @@
 #include "view/TreeBoxRule.h"
 #include "view/ViewShared.h"
 #include "widgets/ColourDialogEX.h"
+#include "widgets/FileDialogEX.h"
 #include "widgets/WidgetCommon.h"
 
 namespace {
@@ -405,6 +409,199 @@ TEST_F(ProjectFileTest, HostileFilesAreRefusedUntouchedOrReadWithinBounds)
         EXPECT_FALSE(frame->GetProjectText(true).empty());
     }
     EXPECT_EQ(frame->memoString.GetValue().length(), longValue.length()) << "the long line was read whole";
+}
+
+// Sets the value of the first line that starts with the key.
+std::string WithValue(std::string text, const std::string& key, const std::string& value)
+{
+    const size_t at = FindLine(text, key, 0);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no line " << key;
+        return text;
+    }
+    const size_t end = text.find('\n', at);
+    text.replace(at + key.size(), end - at - key.size(), value);
+    return text;
+}
+
+// Puts lines in front of the first line that starts with the head.
+std::string WithLinesBefore(std::string text, const std::string& head, const std::string& lines)
+{
+    const size_t at = FindLine(text, head, 0);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no line " << head;
+        return text;
+    }
+    return text.insert(at, lines);
+}
+
+// Hostile projects opened through File > Open project as a user opens them:
+// a block never takes the lines after it, so what follows a damaged block
+// is all kept, and the project saved after the open reads back to the same
+// bytes.
+TEST_F(ProjectFileTest, HostileProjectsOpenedFromTheMenuLoseNothingAfterTheDamage)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    Flush();
+    const fs::path file = dir / "hostile.nbp";
+    ASSERT_TRUE(frame->SaveProject(Name(file), true));
+    const std::string original = Read(file);
+
+    std::string withNul = original;
+    withNul.insert(withNul.find("MemoString="), std::string(1, '\0'));
+    const size_t lights = FindLine(original, "--LightSource", 0);
+    ASSERT_NE(lights, std::string::npos);
+    const size_t inLights = original.find("Parameter_", lights);
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool same; // the save after the open equals the original
+        bool refused;
+    } cases[] = {
+        {"colour maps claim a million", WithValue(original, "CUSTOMCOLOR_NUM=", "1000000"), true, false},
+        {"lights claim a million", WithValue(original, "LIGHTSRC_NUM=", "1000000"), true, false},
+        {"a slot claims a million sequences", WithValue(original, "DF3SequenceNumber=", "1000000"), true, false},
+        {"a camera count far too high", WithValue(original, "CameraNum=", "1000000"), false, false},
+        {"an unknown line of Latin-1 bytes", WithLinesBefore(original, "MemoString=", "Unknown=caf\xe9 cr\xe8me\n"), true,
+         false},
+        {"a 1 MB line", WithLinesBefore(original, "MemoString=", std::string(1 << 20, 'y') + "\n"), true, false},
+        {"a NUL byte", withNul, false, true},
+        {"cut inside the lights", original.substr(0, original.find('\n', inLights + 1) + 1), false, false},
+    };
+    wxString answer;
+    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The scene as the original project gives it, then the hostile file.
+        vxtest::WriteFileBytes(file, original);
+        ASSERT_TRUE(frame->OpenProject(Name(file)));
+        frame->RefreshAfterProjectLoad();
+        Flush();
+        vxtest::Ui().Reset();
+        vxtest::WriteFileBytes(file, c.bytes);
+        answer = Name(file);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+        Flush();
+        ProjectLoadPending = false;
+        if (c.refused) {
+            const auto messages = vxtest::Ui().Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, wxT("File open fails"));
+            EXPECT_EQ(EncodeUtf8(frame->GetProjectText(true)), original) << "the scene is as it was";
+            continue;
+        }
+        ASSERT_TRUE(frame->SaveProject(Name(file), true));
+        const std::string first = Read(file);
+        if (c.same) {
+            EXPECT_EQ(first, original);
+            EXPECT_EQ(List(0).GetCount(), 3);
+            EXPECT_EQ(core->GetLights().GetList()->GetCount(), 2);
+            EXPECT_EQ(core->GetCustomColours()->GetCount(), 2);
+            EXPECT_EQ(frame->memoString.GetValue(), wxT("first line\nsecond line"));
+        }
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+        Flush();
+        ProjectLoadPending = false;
+        ASSERT_TRUE(frame->SaveProject(Name(file), true));
+        EXPECT_EQ(Read(file), first) << "a second save equals the first";
+    }
+    FileDialogEX::SetShowFunction({});
+}
+
+// Quit with time remap on, start again, open the project: the remap row is
+// back and selectable, and the next save writes what the first one did.
+TEST_F(ProjectFileTest, TheTimeRemapRowComesBackWithTheProject)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    Flush();
+    const wxString path = Name(dir / "remap.nbp");
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    const std::string first = Read(dir / "remap.nbp");
+    ASSERT_NE(first.find("--TimeRemap\n"), std::string::npos);
+
+    // What a fresh start has: remap off, its row hidden.
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.SetUseTimeRemap(false);
+    Flush();
+    auto* window = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
+    ASSERT_NE(window, nullptr);
+    ParametersPanel_cls* row = window->GetRowList()->FindPanel(wxT("[Time Remap]"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->IsShown());
+
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    EXPECT_TRUE(time.IsTimeRemapOn());
+    EXPECT_TRUE(frame->GetMenuBar()->IsChecked(cmd::UseTimeRemap));
+    EXPECT_TRUE(row->IsShown());
+    EXPECT_TRUE(time.GetTimeRemap().IsSelectable());
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    EXPECT_EQ(Read(dir / "remap.nbp"), first);
+
+    // A project without remap hides the row again.
+    const fs::path plain = dir / "plain.nbp";
+    std::string off = first;
+    off.replace(off.find("DF3SequenceUseTimeRemap=1"), 25, "DF3SequenceUseTimeRemap=0");
+    off.erase(off.find("--TimeRemap\n"), off.find("Parameter_TimeRemap") - off.find("--TimeRemap\n"));
+    vxtest::WriteFileBytes(plain, off);
+    ASSERT_TRUE(frame->OpenProject(Name(plain)));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    EXPECT_FALSE(time.IsTimeRemapOn());
+    EXPECT_FALSE(row->IsShown());
+    EXPECT_FALSE(time.GetTimeRemap().IsSelectable());
+}
+
+// The user's settings file: a damaged line costs that line only, and a file
+// that cannot be read at all is kept under a backup name before Quit writes.
+TEST_F(ProjectFileTest, TheSettingsFileIsNeverSilentlyReplacedByDefaults)
+{
+    ScopedWorkingDirectory working(dir.Path());
+    const wxString settings = wxString::FromUTF8(kSettingsFile);
+    std::string damaged = "MemoString=kept memo\nbroken#line\nPOVRAY_PATH=/opt/pov/bin/povray\n"
+                          "MainPreviewPanelType=3\n";
+    damaged.replace(damaged.find("broken") + 6, 1, std::string(1, '\0'));
+    vxtest::WriteFileBytes(dir / kSettingsFile, damaged);
+    vxtest::Ui().Reset();
+    ASSERT_TRUE(frame->LoadProject(settings));
+    auto messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.Find(wxT("1 unreadable lines")), wxNOT_FOUND) << messages[0].text;
+    EXPECT_EQ(frame->memoString.GetValue(), wxT("kept memo"));
+    EXPECT_EQ(Render().povRayPath.GetValue(), wxT("/opt/pov/bin/povray"));
+    EXPECT_EQ(frame->panelLayout.value, 3u);
+    ASSERT_TRUE(frame->SaveProject(settings, false));
+    EXPECT_NE(Read(dir / kSettingsFile).find("MemoString=kept memo\n"), std::string::npos);
+    EXPECT_FALSE(fs::exists(dir / "VoxlumeConfigure.txt.bak")) << "a file that was read needs no backup";
+
+    // Too large to be read: reported, then kept whole beside the new file.
+    vxtest::WriteFileBytes(dir / kSettingsFile, "MemoString=lost?\n");
+    fs::resize_file(dir / kSettingsFile, 65u << 20);
+    vxtest::Ui().Reset();
+    EXPECT_FALSE(frame->LoadProject(settings));
+    messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].text.Find(wxT("VoxlumeConfigure.txt.bak")), wxNOT_FOUND) << messages[0].text;
+    ASSERT_TRUE(frame->SaveProject(settings, false));
+    EXPECT_EQ(fs::file_size(dir / "VoxlumeConfigure.txt.bak"), 65u << 20);
+    EXPECT_EQ(Read(dir / "VoxlumeConfigure.txt.bak").substr(0, 17), "MemoString=lost?\n");
+    EXPECT_LT(fs::file_size(dir / kSettingsFile), 1u << 20);
+    // Only the first write keeps it.
+    vxtest::WriteFileBytes(dir / "VoxlumeConfigure.txt.bak", "the kept file");
+    ASSERT_TRUE(frame->SaveProject(settings, false));
+    EXPECT_EQ(Read(dir / "VoxlumeConfigure.txt.bak"), "the kept file");
+
+    // No file at all is a first start: nothing to say, nothing to keep.
+    fs::remove(dir / kSettingsFile);
+    fs::remove(dir / "VoxlumeConfigure.txt.bak");
+    vxtest::Ui().Reset();
+    EXPECT_FALSE(frame->LoadProject(settings));
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    ASSERT_TRUE(frame->SaveProject(settings, false));
+    EXPECT_FALSE(fs::exists(dir / "VoxlumeConfigure.txt.bak"));
 }
 
 // A part that fails on its own lines while a project is read.

@@ -76,6 +76,43 @@ void* FindShownColourDialog()
     return found;
 }
 
+std::string FileChooserName(void* handle)
+{
+    using GetName = char* (*)(void*);
+    using Free = void (*)(void*);
+    const auto get = LookUpGtk<GetName>("gtk_file_chooser_get_current_name");
+    const auto release = LookUpGtk<Free>("g_free");
+    if (!get || !release) {
+        ADD_FAILURE() << "GTK's file chooser is not loaded";
+        return std::string();
+    }
+    char* name = get(handle);
+    std::string result = name ? name : "";
+    release(name);
+    return result;
+}
+
+void TypeFileChooserName(void* handle, const std::string& name)
+{
+    using SetName = void (*)(void*, const char*);
+    const auto set = LookUpGtk<SetName>("gtk_file_chooser_set_current_name");
+    ASSERT_NE(set, nullptr);
+    set(handle, name.c_str());
+}
+
+std::string FileChooserFolder(void* handle)
+{
+    using GetFolder = char* (*)(void*);
+    using Free = void (*)(void*);
+    const auto get = LookUpGtk<GetFolder>("gtk_file_chooser_get_current_folder");
+    const auto release = LookUpGtk<Free>("g_free");
+    if (!get || !release) return std::string();
+    char* folder = get(handle);
+    std::string result = folder ? folder : "";
+    release(folder);
+    return result;
+}
+
 int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
                   const std::function<void()>& giveUp)
 {

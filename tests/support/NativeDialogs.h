@@ -6,6 +6,7 @@
 // link it. A guard timer answers Cancel and fails the test when nothing else
 // ended the dialog, so a test never hangs on a dialog left open.
 #include <functional>
+#include <string>
 
 class wxWindow;
 
@@ -14,6 +15,8 @@ namespace vxtest {
 // GTK's responses of a native dialog, as a click on its button gives them.
 inline constexpr int kGtkResponseOk = -5;
 inline constexpr int kGtkResponseCancel = -6;
+// The file chooser's Open or Save button.
+inline constexpr int kGtkResponseAccept = -3;
 
 // The dialog is a window or its GTK widget.
 void RespondToNativeDialog(wxWindow* dialog, int response);
@@ -22,6 +25,12 @@ void RespondToNativeDialog(void* handle, int response);
 void ChooseNativeColour(void* handle, int red, int green, int blue);
 // The GTK widget of the colour dialog on screen now, or null.
 void* FindShownColourDialog();
+// The name in a shown save dialog's name field (its GTK widget), and typing
+// another one into it.
+std::string FileChooserName(void* handle);
+void TypeFileChooserName(void* handle, const std::string& name);
+// The folder a shown file dialog is in.
+std::string FileChooserFolder(void* handle);
 
 // Runs `show` (which opens a modal dialog and answers its result); `during`
 // runs from a timer once the modal loop is up, `giveUp` from the guard.
