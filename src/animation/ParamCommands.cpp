@@ -112,6 +112,17 @@ bool ComParamMemento_cls::Execute(bool undo)
     return RunGuarded(*this, undo, [this] { target->AssignState(snapshot); });
 }
 
+ComParamKeysMemento_cls::ComParamKeysMemento_cls(Parameter_cls* paramTarget)
+    : ComParamBase_cls(paramTarget), keys(paramTarget ? paramTarget->GetKeys() : std::vector<KeyFrame_cls>())
+{
+    MarkColourCommand(*this, paramTarget);
+}
+
+bool ComParamKeysMemento_cls::Execute(bool undo)
+{
+    return RunGuarded(*this, undo, [this] { target->RestoreKeys(keys); });
+}
+
 ComParamSetTimeDependent_cls::ComParamSetTimeDependent_cls(Parameter_cls* paramTarget, bool b)
     : ComParamBase_cls(paramTarget), flag(b ? 1 : 0)
 {

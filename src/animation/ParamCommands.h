@@ -80,6 +80,17 @@ public:
     Parameter_cls snapshot;
 };
 
+// The keys of one row as they were: the undo of an edit whose key may have
+// moved to another index (an overwrite that changes the key's time, a merge),
+// where an index would name a neighbour by the time it runs.
+class ComParamKeysMemento_cls : public CommandItem_cls, public ComParamBase_cls {
+public:
+    explicit ComParamKeysMemento_cls(Parameter_cls* paramTarget);
+    bool Execute(bool undo) override;
+
+    std::vector<KeyFrame_cls> keys;
+};
+
 class ComParamSetTimeDependent_cls : public CommandItem_cls, public ComParamBase_cls {
 public:
     ComParamSetTimeDependent_cls(Parameter_cls* paramTarget, bool b);

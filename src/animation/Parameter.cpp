@@ -338,6 +338,15 @@ int32_t Parameter_cls::NearestKeyIndex(double t, double s) const
     return found;
 }
 
+int32_t Parameter_cls::ReplacedKeyIndex(double t, double s) const
+{
+    if (s == 0.0) s = GetFrameStep();
+    for (int32_t i = GetKeyCount() - 1; i >= 0; --i) {
+        if (keys[static_cast<size_t>(i)].time == t) return i;
+    }
+    return NearestKeyIndex(t, s);
+}
+
 bool Parameter_cls::HasKeyNear(double t, double s) const { return FindKeyAt(t, s, false) >= 0; }
 
 int32_t Parameter_cls::InsertionIndex(double t, double s) const
@@ -452,7 +461,13 @@ void Parameter_cls::OverwriteKey(int32_t i, const KeyFrame_cls& key)
 
 void Parameter_cls::MoveKeyTime(double from, double to, double s)
 {
-    const int32_t i = FindKeyAt(from, s, false);
+    // The commands hold the moved key's exact time; a neighbour within half
+    // a frame of it must not go in its place.
+    int32_t i = -1;
+    for (int32_t k = 0; k < GetKeyCount() && i < 0; ++k) {
+        if (keys[static_cast<size_t>(k)].time == from) i = k;
+    }
+    if (i < 0) i = FindKeyAt(from, s, false);
     if (i < 0) return;
     keys[static_cast<size_t>(i)].time = to;
     SortAndRecompute();
@@ -482,6 +497,15 @@ void Parameter_cls::ClearKeys(const double* values)
     keys.clear();
     keys.push_back(key);
     std::copy(key.values.begin(), key.values.end(), value.begin());
+}
+
+void Parameter_cls::RestoreKeys(const std::vector<KeyFrame_cls>& saved)
+{
+    for (const KeyFrame_cls& key : saved) {
+        if (key.dimension != ComponentCount() || key.values.size() != ComponentCount()) throw KeyDimensionError();
+    }
+    keys = saved;
+    SortKeys(); // brings the partner's keys in order too, as every key edit does
 }
 
 void Parameter_cls::SortKeys()

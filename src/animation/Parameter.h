@@ -109,6 +109,11 @@ public:
     int32_t FindKeyAt(double t, double s = 0.0, bool governing = false) const;
     // The last key within s/2 of t (s used as given), else -1.
     int32_t NearestKeyIndex(double t, double s) const;
+    // The key that a key stored at t overwrites: the one standing exactly at
+    // t, else NearestKeyIndex (s 0: the frame step). Keys within half a frame
+    // of each other (a scene made shorter, a length of 0) keep their own
+    // times, so a store at one key's time never takes its neighbour instead.
+    int32_t ReplacedKeyIndex(double t, double s = 0.0) const;
     bool HasKeyNear(double t, double s = 0.0) const;
     // Where a key at t lands.
     int32_t InsertionIndex(double t, double s = 0.0) const;
@@ -134,6 +139,7 @@ public:
     // Throws KeyDimensionError for a key of another dimension; nothing for an
     // index that is not a key's.
     void OverwriteKey(int32_t i, const KeyFrame_cls& key);
+    // Moves the key standing exactly at `from`, else the first within s/2 of it.
     void MoveKeyTime(double from, double to, double s);
     void DeleteKeyIndex(int32_t i);
     void SetKeyTypes(int32_t n, const int32_t* indices, const KeyFrameType* types);
@@ -141,6 +147,9 @@ public:
     // One key at time 0 (AUTO, zero tangents) holding the values, which also
     // become the current value.
     void ClearKeys(const double* values);
+    // All keys := saved, as they were (selection included). Throws
+    // KeyDimensionError when a saved key no longer fits the parameter.
+    void RestoreKeys(const std::vector<KeyFrame_cls>& saved);
     void SortKeys();
     void RecomputeAutoTangents();
     // Per component (values[b] - values[a]) / (time[b] - time[a]) into out;
@@ -152,14 +161,18 @@ public:
     // ---- undoable edits: each is one step of the history (a tolerance s of 0
     // means the frame step); keys are passed by value
 
-    // Adds the key or overwrites the key at its time. With a partner, an
+    // Adds the key or overwrites the key at its time (ReplacedKeyIndex), or
+    // key `target` when the caller names the key it edits. With a partner, an
     // empty partnerKey (dimension 0) keys the partner's own curve at that time.
     // A key of another dimension is reported and stored nowhere.
-    void ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double s = 0.0);
-    // Key i := key, as one pair of the history; the key keeps its place.
+    void ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double s = 0.0, int32_t target = -1);
+    // Key i := key, as one pair of the history. The stored key takes its own
+    // time and the sort may move it past a neighbour, so the undo puts the
+    // row's keys back as they were rather than trusting index i.
     void OverwriteKeyUndoable(int32_t i, KeyFrame_cls key);
-    // A key at t holding the values, or the curve's value when none are given.
-    void SetKeyAt(double t, const double* values = nullptr);
+    // A key at t holding the values, or the curve's value when none are
+    // given; over key `target` when the caller names one.
+    void SetKeyAt(double t, const double* values = nullptr, int32_t target = -1);
     // Fills an allocated key for time t from the curve: value, type, chord
     // tangent. Evaluates, so the current value changes; no history.
     void MakeKeyAt(KeyFrame_cls& key, double t);

@@ -21,20 +21,24 @@ bool Parameter_cls::CheckKeyDimension(const KeyFrame_cls& key) const
     return false;
 }
 
-void Parameter_cls::ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double s)
+void Parameter_cls::ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double s, int32_t target)
 {
     if (s == 0.0) s = GetFrameStep();
     // Checked before anything is pushed, so a refused key leaves no half edit.
     if (!CheckKeyDimension(key)) return;
     if (partner && partnerKey.GetDimension() > 0 && !partner->CheckKeyDimension(partnerKey)) return;
+    if (target >= GetKeyCount()) target = -1;
     ParamEditBlock block(partner != nullptr);
     if (partner) {
+        // A named key's partner key is the one of its time, wherever the new key lands.
+        const int32_t partnerTarget =
+            target >= 0 ? partner->ReplacedKeyIndex(keys[static_cast<size_t>(target)].time, s) : -1;
         if (partnerKey.GetDimension() > 0)
-            partner->ReplaceKey(partnerKey, partnerKey, s);
+            partner->ReplaceKey(partnerKey, partnerKey, s, partnerTarget);
         else
-            partner->SetKeyAt(key.time, nullptr);
+            partner->SetKeyAt(key.time, nullptr, partnerTarget);
     }
-    const int32_t i = NearestKeyIndex(key.time, s);
+    const int32_t i = target >= 0 ? target : ReplacedKeyIndex(key.time, s);
     if (i < 0) {
         // The stable sort puts the new key behind every key at or before its
         // time; the undo deletes it there, whatever the half-frame lookups say.
@@ -49,9 +53,9 @@ void Parameter_cls::ReplaceKey(KeyFrame_cls key, KeyFrame_cls partnerKey, double
 
 void Parameter_cls::OverwriteKeyUndoable(int32_t i, KeyFrame_cls key)
 {
-    KeyFrame_cls previous = keys[static_cast<size_t>(i)];
-    PushParamEdit(std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(key)),
-                  std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(previous)));
+    // The redo runs on exactly the keys this undo gives back, so its index holds.
+    auto undo = std::make_unique<ComParamKeysMemento_cls>(this);
+    PushParamEdit(std::make_unique<ComParamOvwtKeyC_cls>(this, i, std::move(key)), std::move(undo));
 }
 
 void Parameter_cls::MakeKeyAt(KeyFrame_cls& key, double t)
@@ -66,12 +70,12 @@ void Parameter_cls::MakeKeyAt(KeyFrame_cls& key, double t)
     key.time = t;
 }
 
-void Parameter_cls::SetKeyAt(double t, const double* values)
+void Parameter_cls::SetKeyAt(double t, const double* values, int32_t target)
 {
     KeyFrame_cls key(static_cast<uint32_t>(ComponentCount()));
     MakeKeyAt(key, t);
     if (values) key.SetValues(values);
-    ReplaceKey(std::move(key), KeyFrame_cls(), 0.0);
+    ReplaceKey(std::move(key), KeyFrame_cls(), 0.0, target);
 }
 
 bool Parameter_cls::CommitValue(double t, bool force)
@@ -82,10 +86,11 @@ bool Parameter_cls::CommitValue(double t, bool force)
     Evaluate(t);
     const bool changed = force || edited != value;
     if (changed) {
-        const int32_t i = FindKeyAt(t, GetFrameStep());
+        // The key the store overwrites keeps its selection; it now stands at t.
+        const int32_t i = ReplacedKeyIndex(t, GetFrameStep());
         const bool wasSelected = i >= 0 && keys[static_cast<size_t>(i)].selected;
         SetKeyAt(t, edited.data());
-        if (i >= 0) SetKeySelected(i, wasSelected);
+        if (i >= 0) SetKeySelected(ReplacedKeyIndex(t, GetFrameStep()), wasSelected);
         Evaluate(t);
     }
     return changed;
@@ -148,7 +153,8 @@ int32_t Parameter_cls::MoveKey(int32_t i, double dt, int32_t n, bool nested)
 
     ParamEditBlock block(!nested);
     if (partner) {
-        const int32_t partnerIndex = partner->FindKeyAt(t0, step);
+        // The partner's key of the same time, not a neighbour within half a frame of it.
+        const int32_t partnerIndex = partner->ReplacedKeyIndex(t0, step);
         if (partnerIndex >= 0) partner->MoveKey(partnerIndex, dt, n, true);
     }
     // A key lying off the grid within half a frame of its snapped time finds
@@ -160,9 +166,10 @@ int32_t Parameter_cls::MoveKey(int32_t i, double dt, int32_t n, bool nested)
     }
     KeyFrame_cls merged = original;
     merged.time = keys[static_cast<size_t>(j)].time;
-    KeyFrame_cls replaced = keys[static_cast<size_t>(j)];
-    PushParamEdit(std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(merged)),
-                  std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(replaced)));
+    // Undone last, the row's keys as they were put both keys back exactly,
+    // whichever index the re-created key took beside a twin of its time.
+    auto undo = std::make_unique<ComParamKeysMemento_cls>(this);
+    PushParamEdit(std::make_unique<ComParamOvwtKeyC_cls>(this, j, std::move(merged)), std::move(undo));
     AppendParamEdit(std::make_unique<ComParamDelKey_cls>(this, i),
                     std::make_unique<ComParamSetKey_cls>(this, t0, original.values.data(), original.tangent1.data(),
                                                          original.tangent2.data(), original.type));

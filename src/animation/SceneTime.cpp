@@ -407,6 +407,9 @@ void SceneTime_cls::ParseConfig(std::istream& stream, const wxString& line)
         TimeLine().ShowRow(kTimeRemapRow, useTimeRemap.flag);
     }
     SanitizeItems();
+    // The length read is the one the areas were saved with: a later change of
+    // length moves the area ends that stood at it.
+    previousLength = length.value;
     SetFrameCount(length.value);
 }
 

@@ -11,9 +11,10 @@
 // time gives its own, so OK leaves its interpolation as it was; otherwise the
 // key at (or governing) the current time does, or the chord slope around it.
 //
-// OK on a hit key replaces that very key, wherever it stands between frames
-// (keys keep their times when the scene length changes), so the curve never
-// gains a second key beside the edited one.
+// OK on a hit key replaces that very key and no other, wherever it stood
+// between frames (keys keep their times when the scene length changes); the
+// key lands on the frame shown. A neighbour within half a frame of that frame
+// is left alone, and the curve never gains a second key beside the edited one.
 #include <algorithm>
 #include <cmath>
 
@@ -65,31 +66,30 @@ bool SameKey(const KeyFrame_cls& a, const KeyFrame_cls& b)
            a.tangent1 == b.tangent1 && a.tangent2 == b.tangent2;
 }
 
-// Stores the key over the hit key (or, without one, over the key within half
-// a frame of its time, else as a new key). Nothing is pushed when the key
-// would stay as it is.
-void StoreKey(Parameter_cls& parameter, const KeyFrame_cls& key, int32_t hit)
+// Stores the key over the hit key, or without one over the key at its time,
+// else as a new key. Nothing is pushed when the key would stay as it is.
+void StoreKey(Parameter_cls& parameter, KeyFrame_cls key, int32_t hit)
 {
-    const double step = GetFrameStep();
-    int32_t replaced = hit >= 0 ? hit : parameter.NearestKeyIndex(key.time, step);
+    const int32_t replaced = hit >= 0 ? hit : parameter.ReplacedKeyIndex(key.time);
     if (replaced >= 0) {
-        const KeyFrame_cls* old = parameter.GetKey(replaced);
         // The stored key is never selected; the caller selects it afterwards.
-        KeyFrame_cls compare(*old);
+        KeyFrame_cls compare(*parameter.GetKey(replaced));
         compare.selected = 0;
         if (SameKey(compare, key)) return;
     }
-    if (hit >= 0 && parameter.NearestKeyIndex(key.time, step) != hit) {
-        const double hitTime = parameter.GetKeyTime(hit);
-        if (parameter.GetKeyCount() == 1) {
-            // The last key cannot be deleted; it alone keeps its place.
-            parameter.OverwriteKeyUndoable(hit, key);
-            return;
-        }
-        // Deleted by its own time, so no neighbour within half a frame goes instead.
-        parameter.DeleteKeyAt(hitTime, kSameTime);
+    parameter.ReplaceKey(std::move(key), KeyFrame_cls(), 0.0, hit);
+}
+
+// The hit key as it stands after the modal loop, which may have run posted
+// commands: the key still at the hit key's time, else none.
+int32_t HitKeyNow(const Parameter_cls& parameter, int32_t hit, double hitTime)
+{
+    if (hit < 0) return -1;
+    if (parameter.GetKeyTime(hit) == hitTime) return hit;
+    for (int32_t i = 0; i < parameter.GetKeyCount(); ++i) {
+        if (parameter.GetKeyTime(i) == hitTime) return i;
     }
-    parameter.ReplaceKey(key, KeyFrame_cls(), 0.0);
+    return -1;
 }
 
 } // namespace
@@ -167,6 +167,7 @@ void TimeLinePanel_cls::EditKeyValues(int x, int y, const wxPoint& reference)
     else
         hitKey = -1;
     const int32_t hit = hitKey >= 0 && hitKey < p.GetKeyCount() ? hitKey : -1;
+    const double hitTime = hit >= 0 ? p.GetKeyTime(hit) : -1.0;
 
     const TimeLineGlobals& globals = GetTimeLineGlobals();
     const double now = globals.currentTime;
@@ -205,18 +206,19 @@ void TimeLinePanel_cls::EditKeyValues(int x, int y, const wxPoint& reference)
     const bool confirmed = dialog->ShowModal() == wxID_OK;
 
     if (confirmed) {
+        const int32_t target = HitKeyNow(p, hit, hitTime);
         KeyFrame_cls key(static_cast<uint32_t>(n));
         const double keyTime = length == 0 ? 0.0 : static_cast<double>(frameNumber) / length;
         key.Set(keyTime, static_cast<KeyFrameType>(editType), editValues.data(), editTangent1.data(),
                 editTangent2.data(), false);
         CommandHistory_cls& history = GetCommandHistory();
         history.BeginBlock();
-        StoreKey(p, key, hit);
+        StoreKey(p, std::move(key), target);
         AfterCameraKeyStored(p);
         history.EndBlock();
         p.Evaluate(now);
         if (hit >= 0) {
-            hitKey = p.NearestKeyIndex(keyTime, GetFrameStep());
+            hitKey = p.ReplacedKeyIndex(keyTime);
             if (hitKey >= 0) p.SetKeySelected(hitKey, true);
         }
     }

@@ -24,10 +24,14 @@ ViewCamera_cls* FrameCameraPaths_cls::GetActiveViewCamera()
     return viewCameras[static_cast<std::size_t>(list.GetActiveIndex())].get();
 }
 
-void FrameCameraPaths_cls::CollectFirstPathParameters(std::vector<Parameter_cls*>& parameters)
+void FrameCameraPaths_cls::CollectPathParameters(std::vector<Parameter_cls*>& parameters)
 {
-    CameraPathGLGUI_cls& first = *list.GetSlot(0);
-    parameters.insert(parameters.end(), {&first.CamPos, &first.CamTop, &first.CamRotYPR, &first.AncPos});
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        CameraPathGLGUI_cls* camera = list.GetSlot(i);
+        if (!camera) break;
+        parameters.insert(parameters.end(),
+                          {&camera->CamPos, &camera->CamTop, &camera->CamRotYPR, &camera->AncPos, &camera->CamSky});
+    }
 }
 
 void FrameCameraPaths_cls::RefreshCameraChoices()

@@ -32,7 +32,7 @@ public:
 
     void Clear() override { list.Clear(); }
     void ReadConfig(std::istream& stream, const wxString& line) override { list.ReadConfig(stream, line); }
-    void CollectFirstPathParameters(std::vector<Parameter_cls*>& parameters) override;
+    void CollectPathParameters(std::vector<Parameter_cls*>& parameters) override;
     void RefreshCameraChoices() override;
     void RefreshDialog() override { list.UpdateGUI(false); }
     void EvaluateAt(double time) override { list.EvaluateAll(time); }

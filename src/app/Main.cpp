@@ -271,7 +271,7 @@ void Main_cls::RebuildParameterList()
     std::vector<Parameter_cls*>& list = *parameterList;
     list.clear();
     list.push_back(&sceneTime->GetTimeRemap());
-    frame->GetCameraPaths().CollectFirstPathParameters(list);
+    frame->GetCameraPaths().CollectPathParameters(list);
     if (Parameter_cls* eyeDistance = frame->GetStereo().GetEyeDistance()) list.push_back(eyeDistance);
     lights->CollectParameters(list);
     hotSpots->CollectParameters(list);

@@ -133,9 +133,10 @@ public:
     // Removes every camera path.
     virtual void Clear() {}
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
-    // "CamPos", "CamTop", "CamRotYPR" and "AncPos" of the first camera path,
-    // in this order, appended to the list.
-    virtual void CollectFirstPathParameters(std::vector<Parameter_cls*>& list) {}
+    // "CamPos", "CamTop", "CamRotYPR", "AncPos" and "CamSky" of every camera
+    // path in use, camera by camera, appended to the list: a change of the
+    // scene length that keeps keys on their frames moves every camera's keys.
+    virtual void CollectPathParameters(std::vector<Parameter_cls*>& list) {}
     // Refreshes the camera dialog's camera choices when the dialog exists.
     virtual void RefreshCameraChoices() {}
     // Refreshes the camera dialog when it exists.

@@ -57,12 +57,12 @@ bool SameKeyContent(const KeyFrame_cls& a, const KeyFrame_cls& b)
            a.tangent2 == b.tangent2;
 }
 
-// Whether storing the key (as ReplaceKey does: over the key within half a
-// frame step, else as a new one) would change any key of the parameter. The
-// selection is the view's state, not part of an edit.
+// Whether storing the key (as ReplaceKey does: over the key at its time, else
+// within half a frame step, else as a new one) would change any key of the
+// parameter. The selection is the view's state, not part of an edit.
 bool StoringChanges(const Parameter_cls& parameter, const KeyFrame_cls& key)
 {
-    const int32_t at = parameter.NearestKeyIndex(key.time, GetFrameStep());
+    const int32_t at = parameter.ReplacedKeyIndex(key.time, GetFrameStep());
     if (at < 0) return true;
     Parameter_cls trial(parameter.GetDimension(), parameter.GetName());
     trial.AssignState(parameter);

@@ -268,6 +268,32 @@ TEST_F(KeyValueDialog, OkOnAKeyBetweenFramesLeavesOneKeyOnItsFrame)
     EXPECT_EQ(KeyFrames("[Pos]"), (std::vector<double>{10, 45.6, 80}));
 }
 
+TEST_F(KeyValueDialog, OkReplacesTheHitKeyAndNotANeighbourWithinHalfAFrameOfItsFrame)
+{
+    // A scene of 11 frames whose keys were left between frames: the hit key
+    // at frame 2.909 is shown as frame 2, where a LINEAR key at 1.818 lies
+    // within half a frame.
+    AddRow("[Pos]", {0});
+    Parameter_cls& pos = Param("[Pos]");
+    const double linear = 1.818, hit = 2.909;
+    pos.InsertKey(linear / 11, &linear, KeyFrameType::LINEAR, nullptr, nullptr);
+    pos.InsertKey(hit / 11, &hit, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
+    Scene(11, 0, 11, 0, 11, 0);
+    const KeyState before = StateOf(pos);
+    EditByDoubleClick("[Pos]", hit * 100 / 11, [](MultiNumericalInputs_cls& dialog) {
+        EXPECT_EQ(static_cast<wxTextCtrl*>(dialog.GetItemWindow(0))->GetValue(), "2");
+        Type(dialog, 1, "7");
+    });
+    ASSERT_EQ(pos.GetKeyCount(), 3);
+    EXPECT_DOUBLE_EQ(pos.GetKeyTime(1), linear / 11) << "the neighbour keeps its time";
+    EXPECT_EQ(pos.GetKeyValues(1)[0], linear) << "and its value";
+    EXPECT_EQ(pos.GetKey(1)->type, KeyFrameType::LINEAR) << "and its type";
+    EXPECT_DOUBLE_EQ(pos.GetKeyTime(2), 2.0 / 11) << "the hit key lands on the frame shown";
+    EXPECT_EQ(pos.GetKeyValues(2)[0], 7.0);
+    EXPECT_TRUE(pos.GetKey(2)->selected) << "the edited key stays selected";
+    ExpectOneStepBothWays(pos, before, StateOf(pos));
+}
+
 TEST_F(KeyValueDialog, CancelChangesNothing)
 {
     AddRow("[Pos]", {20, 60});

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -662,3 +663,142 @@ TEST_F(ParamCommands, KeyOfAnotherDimensionIsReportedNeverThrown)
 }
 
 } // namespace
+
+namespace {
+
+// A row of four frames (a step of 0.25) whose keys at 0.55 and 0.6 lie
+// within half a frame of each other and of 0.5, as a shortened scene leaves
+// them: key values 0, 11 and 12 (and their negatives, and twice them).
+void FillCloseKeys(Parameter_cls& p, double scale)
+{
+    p.SetTimeDependentFlag(true);
+    for (const auto& [time, value] : {std::pair{0.0, 0.0}, std::pair{0.55, 11.0}, std::pair{0.6, 12.0}}) {
+        const double values[3] = {scale * value, -scale * value, 2.0 * scale * value};
+        p.InsertKey(time, values, KeyFrameType::LINEAR, nullptr, nullptr);
+    }
+}
+
+using Keys = std::vector<std::pair<double, double>>;
+
+// The keys of a row as (time, first component).
+Keys TimesAndValues(const Parameter_cls& p)
+{
+    Keys keys;
+    for (const KeyFrame_cls& key : p.GetKeys()) keys.emplace_back(key.time, key.values[0]);
+    return keys;
+}
+
+KeyFrame_cls KeyOfFive(double time)
+{
+    static const double kFive[3] = {5.0, -5.0, 10.0};
+    KeyFrame_cls key(3);
+    key.Set(time, KeyFrameType::LINEAR, kFive, nullptr, nullptr, false);
+    return key;
+}
+
+} // namespace
+
+TEST_F(ParamCommands, KeyEditsAmongKeysWithinHalfAFrameUndoAndRedoExactly)
+{
+    struct Case {
+        const char* what;
+        bool partnered;
+        std::function<void(Parameter_cls&)> edit;
+        Keys leadAfter; // the keys the edit leaves on the edited row
+    };
+    static const double kFive[3] = {5.0, -5.0, 10.0};
+    const Keys overwriteLater = {{0.0, 0.0}, {0.5, 5.0}, {0.55, 11.0}};
+    const Case cases[] = {
+        {"Set Key at 0.5 takes the last key within half a frame", false,
+         [](Parameter_cls& p) { p.SetKeyAt(0.5, kFive); }, overwriteLater},
+        {"an overwrite by a key of its own time", false, [](Parameter_cls& p) { p.ReplaceKey(KeyOfFive(0.5), {}); },
+         overwriteLater},
+        {"the light dialog's commit at the current time", false,
+         [](Parameter_cls& p) {
+             std::copy(kFive, kFive + 3, p.GetValue());
+             ASSERT_TRUE(p.CommitValue(0.5, false));
+         },
+         overwriteLater},
+        {"the manipulator's commit of the current value", false,
+         [](Parameter_cls& p) {
+             SetCurrentTime(0.5);
+             p.Evaluate(0.5);
+             std::copy(kFive, kFive + 3, p.GetValue());
+             ASSERT_TRUE(p.CommitValue(-1.0, false));
+         },
+         overwriteLater},
+        {"the manipulator's drag of the selected key at 0.55", false,
+         [](Parameter_cls& p) {
+             p.SetKeySelected(1, true);
+             const double move[3] = {1.0, 0.0, 0.0};
+             const double scale[3] = {1.0, 1.0, 1.0};
+             p.ApplyGizmoToSelectedKeys(move, scale, 1);
+         },
+         {{0.0, 0.0}, {0.55, 12.0}, {0.6, 12.0}}},
+        {"the key dialog's OK on the key at 0.55 shown as frame 2", false,
+         [](Parameter_cls& p) { p.ReplaceKey(KeyOfFive(0.5), {}, 0.0, 1); },
+         {{0.0, 0.0}, {0.5, 5.0}, {0.6, 12.0}}},
+        {"a move of the key at 0.6 by one frame", false, [](Parameter_cls& p) { ASSERT_EQ(p.MoveKey(2, 0.25), 1); },
+         {{0.0, 0.0}, {0.55, 11.0}, {0.75, 12.0}}},
+        {"Set Key on a row with a partner", true, [](Parameter_cls& p) { p.SetKeyAt(0.5, kFive); }, overwriteLater},
+        {"an overwrite with the partner's key", true,
+         [](Parameter_cls& p) { p.ReplaceKey(KeyOfFive(0.5), KeyOfFive(0.5)); }, overwriteLater},
+        {"the key dialog's OK on a row with a partner", true,
+         [](Parameter_cls& p) { p.ReplaceKey(KeyOfFive(0.5), {}, 0.0, 1); }, {{0.0, 0.0}, {0.5, 5.0}, {0.6, 12.0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AnimationContext::Get().Reset();
+        SetFrameCount(4);
+        Parameter_cls lead(3, wxT("Light"));
+        Parameter_cls partner(3, wxT("Top"));
+        FillCloseKeys(lead, 1.0);
+        FillCloseKeys(partner, 10.0);
+        if (c.partnered) Parameter_cls::LinkPartner(lead, partner);
+        const KeyState leadBefore = StateOf(lead), partnerBefore = StateOf(partner);
+
+        c.edit(lead);
+        EXPECT_EQ(TimesAndValues(lead), c.leadAfter);
+        const KeyState leadAfter = StateOf(lead), partnerAfter = StateOf(partner);
+        if (c.partnered) {
+            // The partner's key of the edited key's time went with it, no other.
+            EXPECT_EQ(partnerAfter.times, leadAfter.times);
+        } else {
+            EXPECT_EQ(partnerAfter, partnerBefore);
+        }
+
+        CommandHistory_cls& history = GetCommandHistory();
+        for (int round = 0; round < 2; ++round) {
+            ASSERT_TRUE(history.Undo());
+            EXPECT_EQ(history.GetPosition(), 0) << "one undo step";
+            EXPECT_EQ(StateOf(lead), leadBefore) << "round " << round;
+            EXPECT_EQ(StateOf(partner), partnerBefore) << "round " << round;
+            history.Redo();
+            EXPECT_EQ(history.GetPosition(), history.GetLength()) << "one redo step";
+            EXPECT_EQ(StateOf(lead), leadAfter) << "round " << round;
+            EXPECT_EQ(StateOf(partner), partnerAfter) << "round " << round;
+        }
+    }
+}
+
+TEST_F(ParamCommands, AtSceneLengthZeroKeysStoredAtFrameZeroDoNotPileUp)
+{
+    // Without frames the step is the whole scene: every key lies within half
+    // a step of time 0, yet a store at 0 takes the key standing there.
+    SetFrameCount(0);
+    Parameter_cls p(3, wxT("Light"));
+    FillCloseKeys(p, 1.0);
+    const double early[3] = {3.0, 3.0, 3.0};
+    p.InsertKey(0.3, early, KeyFrameType::LINEAR, nullptr, nullptr);
+    const Keys before = TimesAndValues(p);
+    for (double value : {7.0, 8.0, 9.0}) {
+        const double values[3] = {value, value, value};
+        p.SetKeyAt(0.0, values);
+        std::copy(values, values + 3, p.GetValue());
+        p.GetValue()[0] += 1.0;
+        ASSERT_TRUE(p.CommitValue(0.0, false));
+    }
+    Keys expected = before;
+    expected[0].second = 10.0;
+    EXPECT_EQ(TimesAndValues(p), expected) << "one key at time 0, the others where they were";
+}

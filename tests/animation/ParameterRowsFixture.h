@@ -136,7 +136,9 @@ protected:
         for (int32_t i = 0; i < list->GetPanelCount(); ++i) list->GetPanelAt(i)->Layout();
         for (int32_t i = 0; i < list->GetPanelCount(); ++i)
             ASSERT_EQ(list->GetPanelAt(i)->GetStrip()->GetClientSize().x, kStripWidth);
-        vxtest::YieldUntil([&] { return first->GetStrip()->IsShownOnScreen(); });
+        for (int32_t i = 0; i < list->GetPanelCount(); ++i) {
+            if (list->GetPanelAt(i)->IsShown()) ASSERT_TRUE(vxtest::WaitRealized(list->GetPanelAt(i)->GetStrip()));
+        }
     }
 
     static int X(double frame) { return 14 + static_cast<int>(frame * 5.0 + 0.5); }

@@ -25,6 +25,7 @@
 #include "core/DF3Seq.h"
 #include "SceneAreas.h"
 #include "support/Df3Fixture.h"
+#include "support/EventLoop.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
 
@@ -127,14 +128,7 @@ protected:
     }
 
     // Lets GTK show the strip, so that it can capture the mouse.
-    void WaitShown(wxWindow* window)
-    {
-        for (int i = 0; i < 400 && !window->IsShownOnScreen(); ++i) {
-            wxYield();
-            wxMilliSleep(2);
-        }
-        ASSERT_TRUE(window->IsShownOnScreen());
-    }
+    void WaitShown(wxWindow* window) { ASSERT_TRUE(vxtest::WaitRealized(window)); }
 
     SceneTime_cls time;
     wxFrame* frame = nullptr;

@@ -45,7 +45,7 @@ public:
     }
     void Clear() override { ++clears; }
     void ReadConfig(std::istream&, const wxString& line) override { lines.push_back(line); }
-    void CollectFirstPathParameters(std::vector<Parameter_cls*>& list) override
+    void CollectPathParameters(std::vector<Parameter_cls*>& list) override
     {
         for (auto& parameter : parameters) list.push_back(parameter.get());
     }

@@ -1,5 +1,6 @@
 // The main window's cameras: the real camera list behind the window's
 // camera-paths link.
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -100,15 +101,22 @@ TEST_F(FrameCamerasTest, TheWindowHoldsSixteenCamerasWithOneInUse)
     EXPECT_EQ(frame->GetCameraPaths().GetCount(), 1);
     for (int32_t i = 0; i < CameraPathCtrl_cls::kPoolSize; ++i) EXPECT_NE(list->GetSlot(i), nullptr);
 
-    // The first camera's parameters are the ones the time line and the
-    // rescaling of key times work on.
+    // Every camera in use, each parameter once, is what the rescaling of key
+    // times works on; a camera of the pool that is not in use is not.
+    list->InsertCamera(1, nullptr, false);
     std::vector<Parameter_cls*> parameters;
-    frame->GetCameraPaths().CollectFirstPathParameters(parameters);
-    CameraPathGLGUI_cls& first = *list->GetSlot(0);
-    EXPECT_EQ(parameters, (std::vector<Parameter_cls*>{&first.CamPos, &first.CamTop, &first.CamRotYPR, &first.AncPos}));
+    frame->GetCameraPaths().CollectPathParameters(parameters);
+    std::vector<Parameter_cls*> expected;
+    for (int32_t i = 0; i < 2; ++i) {
+        CameraPathGLGUI_cls& camera = *list->GetSlot(i);
+        expected.insert(expected.end(),
+                        {&camera.CamPos, &camera.CamTop, &camera.CamRotYPR, &camera.AncPos, &camera.CamSky});
+    }
+    EXPECT_EQ(parameters, expected);
     core->RebuildParameterList();
     for (Parameter_cls* parameter : parameters)
-        EXPECT_NE(std::find(AllParameters().begin(), AllParameters().end(), parameter), AllParameters().end());
+        EXPECT_EQ(std::count(AllParameters().begin(), AllParameters().end(), parameter), 1);
+    EXPECT_EQ(std::count(AllParameters().begin(), AllParameters().end(), &list->GetSlot(2)->CamPos), 0);
 
     // The window's evaluation reaches every camera of the pool.
     frame->ApplySettings();

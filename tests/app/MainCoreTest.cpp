@@ -183,7 +183,7 @@ TEST_F(CoreTest, ParameterListHoldsTheSceneParametersInOrder)
     expected.push_back(&frame->GetDataController()->GetBaseAlphaParameter());
 
     core->RebuildParameterList();
-    EXPECT_EQ(AllParameters(), expected) << "the box rotation and the camera's sky are not rescaled";
+    EXPECT_EQ(AllParameters(), expected) << "the box rotation is not rescaled";
 }
 
 TEST_F(CoreTest, LoadingDataNamesTheWindowAfterTheFirstSequence)

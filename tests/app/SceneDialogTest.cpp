@@ -11,9 +11,12 @@
 #include "animation/AnimationContext.h"
 #include "animation/Parameter.h"
 #include "animation/SceneTime.h"
+#include "app/FrameMain.h"
 #include "app/Scene.h"
 #include "app/SceneGUI.h"
 #include "core/CommandHistory.h"
+#include "scene/CameraPathCtrl.h"
+#include "support/TestEnv.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/SpinCtrlEX.h"
@@ -22,6 +25,7 @@ namespace {
 
 using apptest::CoreTest;
 using apptest::Flush;
+using apptest::Name;
 
 constexpr int kSceneCommand = 6031;
 // The dialog's input items: length, the work area's group and its two ends,
@@ -251,6 +255,58 @@ TEST_F(SceneDialog, WorkAreaEndsFollowStayOrComeBackOrdered)
         EXPECT_EQ(scene->workMin.value, c.expectedMin) << c.what;
         EXPECT_EQ(scene->workMax.value, c.expectedMax) << c.what;
         EXPECT_LE(scene->workMax.value, scene->GetSceneLength()) << c.what;
+    }
+}
+
+// The five key-framed parameters of a camera.
+std::vector<Parameter_cls*> CameraParameters(CameraPathGLGUI_cls& camera)
+{
+    return {&camera.CamPos, &camera.CamTop, &camera.AncPos, &camera.CamRotYPR, &camera.CamSky};
+}
+
+TEST_F(SceneDialog, FixKeyKeepsTheFramesOfEveryCameraReadFromAProject)
+{
+    // A project of 50 frames with two cameras, every parameter of each keyed
+    // at frame 25, saved and opened again as a user does.
+    CameraPathCtrl_cls& cameras = *frame->GetCameraPaths().GetList();
+    scene->SetSceneLength(50);
+    scene->workMax.value = 50;
+    scene->activeMax.value = 50;
+    scene->ClampAreas();
+    cameras.InsertCamera(1, nullptr, false);
+    for (int32_t i = 0; i < 2; ++i) {
+        for (Parameter_cls* parameter : CameraParameters(*cameras.GetCamera(i))) {
+            const double values[3] = {1.0 + i, 2.0, 3.0};
+            parameter->SetTimeDependentFlag(true);
+            parameter->InsertKey(0.5, values, KeyFrameType::LINEAR, nullptr, nullptr);
+        }
+    }
+    const vxtest::TempDir folder;
+    const wxString project = Name(folder / "two cameras.nbp");
+    ASSERT_TRUE(frame->SaveProject(project, true));
+    scene->SetSceneLength(100);
+    ASSERT_TRUE(frame->OpenProject(project));
+    ASSERT_EQ(cameras.GetCount(), 2);
+    ASSERT_EQ(scene->GetSceneLength(), 50);
+    ASSERT_EQ(scene->workMax.value, 50);
+    ASSERT_EQ(scene->activeMax.value, 50);
+
+    Open({100, 0, 50, Scene_cls::kFixKey, wxID_OK});
+    EXPECT_EQ(scene->GetSceneLength(), 100);
+    EXPECT_EQ(scene->workMax.value, 100) << "the work area's end stood at the length read";
+    EXPECT_EQ(scene->activeMax.value, 100) << "so did the active area's";
+    for (int32_t i = 0; i < 2; ++i) {
+        for (Parameter_cls* parameter : CameraParameters(*cameras.GetCamera(i))) {
+            ASSERT_EQ(parameter->GetKeyCount(), 2) << "camera " << i << " " << parameter->GetName();
+            EXPECT_DOUBLE_EQ(parameter->GetKeyTime(1), 0.25) << "camera " << i << " " << parameter->GetName();
+        }
+    }
+
+    ASSERT_TRUE(GetCommandHistory().Undo());
+    EXPECT_FALSE(GetCommandHistory().Undo()) << "the rescale is one undo step";
+    for (int32_t i = 0; i < 2; ++i) {
+        for (Parameter_cls* parameter : CameraParameters(*cameras.GetCamera(i)))
+            EXPECT_DOUBLE_EQ(parameter->GetKeyTime(1), 0.5) << "camera " << i << " " << parameter->GetName();
     }
 }
 

@@ -28,6 +28,19 @@ bool YieldUntil(Condition condition, int rounds = 400)
     return condition();
 }
 
+// Whether GTK has made the window's drawing area, which a mouse capture
+// needs. Under a window manager a shown top-level window waits for the
+// manager's frame sizes before GTK shows it, while wx already calls it and
+// its children shown on screen; events sent in that gap find no window to
+// capture the mouse on.
+inline bool IsRealized(wxWindow* window) { return window && window->GTKGetDrawingWindow() != nullptr; }
+
+// Lets GTK show the window for real: shown on screen and realized.
+inline bool WaitRealized(wxWindow* window)
+{
+    return YieldUntil([window] { return window->IsShownOnScreen() && IsRealized(window); }, 2000);
+}
+
 // Sends the window one idle event; true when it asked for more.
 inline bool SendIdle(wxWindow* window)
 {
