@@ -134,6 +134,7 @@ TEST(ProgramLocale, ALanguageWithoutInstalledLocaleStartsUntranslatedAndSilently
     }
     wxLog::FlushActive();
     EXPECT_EQ(log.count, 0) << "nothing is logged, so no error box opens";
+    wxTranslations::Set(nullptr);
 }
 
 // The message keys the sources hand to the catalogue, as written between
@@ -207,16 +208,22 @@ TEST(ProgramLocale, AUserWithoutACatalogueOfHisLanguageReadsTheKeysInEnglish)
     ASSERT_TRUE(fs::exists("locale/en/LC_MESSAGES/Nimbra.mo"));
     for (const char* localeName : {"C.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8"}) {
         SCOPED_TRACE(localeName);
-        ScopedEnvironment environment;
-        environment.Set("LC_ALL", localeName);
-        environment.Set("LANGUAGE", "");
-        wxLocale locale;
-        MyApp::SetUpLocale(locale);
-        EXPECT_EQ(wxGetTranslation(wxT("Change from 1")) + wxT("Gauss Blur00") + wxGetTranslation(wxT("Change from 2")),
-                  wxT("New name for \"Gauss Blur00\":"));
-        EXPECT_EQ(wxGetTranslation(wxT("Scene Length Tip")), wxT("Current frame: type a frame number and press Enter"));
-        EXPECT_EQ(wxGetTranslation(wxT("Query")), wxT("Query")) << "a key that is a word stays as it is";
-        EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        {
+            ScopedEnvironment environment;
+            environment.Set("LC_ALL", localeName);
+            environment.Set("LANGUAGE", "");
+            wxLocale locale;
+            MyApp::SetUpLocale(locale);
+            EXPECT_EQ(wxGetTranslation(wxT("Change from 1")) + wxT("Gauss Blur00") +
+                          wxGetTranslation(wxT("Change from 2")),
+                      wxT("New name for \"Gauss Blur00\":"));
+            EXPECT_EQ(wxGetTranslation(wxT("Scene Length Tip")),
+                      wxT("Current frame: type a frame number and press Enter"));
+            EXPECT_EQ(wxGetTranslation(wxT("Query")), wxT("Query")) << "a key that is a word stays as it is";
+            EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        }
+        // The other tests of this binary read the keys untranslated.
+        wxTranslations::Set(nullptr);
     }
 }
 
