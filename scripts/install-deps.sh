@@ -12,7 +12,7 @@ packages=(
   povray povray-includes
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
-  locales
+  locales gettext
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 if [[ "${1:-}" == "--bench" ]]; then

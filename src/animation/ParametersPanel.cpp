@@ -96,8 +96,10 @@ ParametersPanel_cls::ParametersPanel_cls(Parameter_cls* parameterIn, ParametersP
     prevButton->SetBitmapDisabled(Art("wxART_LEFT_DISABLED"));
     keyCheckBox = new wxCheckBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(13, 14), 0,
                                  wxDefaultValidator, wxS("check"));
+    // Without a border like its partner: a bordered button of this size keeps
+    // nothing of its picture inside GTK 3's padding.
     nextButton = new wxBitmapButtonEX(this, wxID_ANY, Art("wxART_RIGHT"), wxDefaultPosition, wxSize(14, 16),
-                                      wxBU_AUTODRAW, wxDefaultValidator, wxS("button"));
+                                      wxBORDER_NONE, wxDefaultValidator, wxS("button"));
     nextButton->SetBitmapHover(Art("wxART_RIGHT_HOVER"));
     nextButton->SetBitmapDisabled(Art("wxART_RIGHT_DISABLED"));
     eyeIcon = new BitmapPanel_cls(this, wxID_ANY, wxDefaultPosition, wxSize(14, 16));

@@ -127,17 +127,24 @@ void ParametersPanelList_cls::SetPanelParameter(const wxString& label, Parameter
 
 void ParametersPanelList_cls::RemovePanel(const wxString& label)
 {
-    // A row goes with its label, so the two lists stay parallel.
     for (size_t i = 0; i < rows.size();) {
         if (rows[i]->GetStrip()->GetStripName() == label || labels[i] == label) {
-            sizer->Detach(rows[i]);
-            rows[i]->Destroy();
-            rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(i));
-            labels.erase(labels.begin() + static_cast<std::ptrdiff_t>(i));
+            RemovePanelAt(static_cast<int32_t>(i));
             continue;
         }
         ++i;
     }
+}
+
+void ParametersPanelList_cls::RemovePanelAt(int32_t i)
+{
+    if (i < 0 || i >= GetPanelCount()) return;
+    // A row goes with its label, so the two lists stay parallel.
+    const auto at = static_cast<std::ptrdiff_t>(i);
+    sizer->Detach(rows[static_cast<size_t>(i)]);
+    rows[static_cast<size_t>(i)]->Destroy();
+    rows.erase(rows.begin() + at);
+    labels.erase(labels.begin() + at);
 }
 
 void ParametersPanelList_cls::HideSelectedPanels()

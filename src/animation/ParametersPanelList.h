@@ -52,6 +52,8 @@ public:
     void RenamePanel(const wxString& oldLabel, const wxString& newLabel);
     void SetPanelParameter(const wxString& label, Parameter_cls* parameter);
     void RemovePanel(const wxString& label);
+    // The row at the index alone, whatever its label.
+    void RemovePanelAt(int32_t i);
     void HideSelectedPanels();
     std::vector<wxString> CollectHiddenLabels();
     void MarkKeyFrames(std::vector<uint8_t>& marks, int32_t frameCount);

@@ -184,7 +184,11 @@ void TLPanel_cls::HandleAreaMouse(const wxMouseEvent& event)
         BeginDrag();
         if (dragMode == kDragMarker) sceneTime.SetCurrentFrame(pointerFrame);
     } else if (event.LeftUp()) {
+        // The frame label follows the drag; a release that moves nothing
+        // would otherwise leave it standing.
+        const bool labelShown = captured;
         EndDrag();
+        if (labelShown) Redraw();
     } else if (event.Dragging()) {
         ApplyDrag();
     }

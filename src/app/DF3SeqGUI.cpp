@@ -340,19 +340,36 @@ ParametersPanel_cls* DF3SeqGUI_cls::AddPanel(Parameter_cls& parameter, const wxS
     return row;
 }
 
+void DF3SeqGUI_cls::UnbindRow(ParametersPanel_cls* row)
+{
+    // Window ids come back into use; a later window must not inherit the row's handler.
+    const int id = row->GetStrip()->GetId();
+    Unbind(wxEVT_LEFT_DOWN, &DF3SeqGUI_cls::OnRowMouseDown, this, id);
+    Unbind(wxEVT_RIGHT_DOWN, &DF3SeqGUI_cls::OnRowMouseDown, this, id);
+}
+
 void DF3SeqGUI_cls::RemovePanel(const wxString& label)
 {
     for (int32_t i = 0; i < rows->GetPanelCount(); ++i) {
         ParametersPanel_cls* row = rows->GetPanelAt(i);
-        if (rows->GetLabelAt(i) != label && row->GetStrip()->GetStripName() != label) continue;
-        // Window ids come back into use; a later window must not inherit the row's handler.
-        const int id = row->GetStrip()->GetId();
-        Unbind(wxEVT_LEFT_DOWN, &DF3SeqGUI_cls::OnRowMouseDown, this, id);
-        Unbind(wxEVT_RIGHT_DOWN, &DF3SeqGUI_cls::OnRowMouseDown, this, id);
+        if (rows->GetLabelAt(i) == label || row->GetStrip()->GetStripName() == label) UnbindRow(row);
     }
     rows->RemovePanel(label);
     RelayoutRows();
     RebuildPanelChoice();
+}
+
+void DF3SeqGUI_cls::RemoveFilterRow(ParametersPanel_cls* row, const wxString& label)
+{
+    for (int32_t i = 0; row && i < rows->GetPanelCount(); ++i) {
+        if (rows->GetPanelAt(i) != row) continue;
+        UnbindRow(row);
+        rows->RemovePanelAt(i);
+        RelayoutRows();
+        RebuildPanelChoice();
+        return;
+    }
+    RemovePanel(label);
 }
 
 void DF3SeqGUI_cls::ConnectRowEvents()
@@ -497,9 +514,12 @@ void DF3SeqGUI_cls::ShowSceneState()
 
 void DF3SeqGUI_cls::ShowFrame(int32_t frame)
 {
-    // A paint while the user types into the field keeps the typing; a new
-    // frame replaces it.
-    if (frameField->HasFocus() && frameField->GetLastCommitted() == frame) return;
+    // A refresh while the user types into the field keeps the typing; a new
+    // frame replaces it. The background loading of a sequence refreshes the
+    // time line all the time, so "new" is measured against what the field
+    // showed last, not against its last commit (Enter does not commit).
+    if (frameField->HasFocus() && frame == shownFrame) return;
+    shownFrame = frame;
     if (frameField->GetValue() != frame) frameField->SetValue(frame);
 }
 
@@ -558,6 +578,9 @@ void DF3SeqGUI_cls::OnPanelChoice(wxCommandEvent& event)
 void DF3SeqGUI_cls::OnFrameEntered(wxKeyEvent&)
 {
     sceneTime.SetCurrentFrame(frameField->GetValue());
+    // The field then shows the frame the scene took (a typed number past the
+    // end is clamped), whether or not it moved.
+    shownFrame = kNoFrameShown;
     sceneTime.Update(true);
 }
 

@@ -104,6 +104,7 @@ public:
     void SetRowParameter(const wxString& label, Parameter_cls& parameter) override;
     ParametersPanel_cls* AddPanel(Parameter_cls& parameter, const wxString& label) override;
     void RemovePanel(const wxString& label) override;
+    void RemoveFilterRow(ParametersPanel_cls* row, const wxString& label) override;
     void ConnectRowEvents() override;
     void RelayoutRows();
     void HideSelectedRows() override;
@@ -173,6 +174,7 @@ private:
     };
 
     void CreateStrips();
+    void UnbindRow(ParametersPanel_cls* row);
     void AddFixedRows(const FixedRows& fixed);
     void FillGizmoPatterns();
     void Register();
@@ -201,6 +203,9 @@ private:
     RowViewport* viewport = nullptr;
     ParametersPanelList_cls* rows = nullptr;
     AtoiTextCtrl_cls* frameField = nullptr;
+    // The frame the field was last set to show.
+    static constexpr int32_t kNoFrameShown = -1;
+    int32_t shownFrame = kNoFrameShown;
     AtoiTextCtrl_cls* lengthField = nullptr;
     std::vector<wxString> gizmoPatterns;
     std::unique_ptr<TimeLineFilterSelection_cls> slotSelection;

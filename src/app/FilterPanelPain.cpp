@@ -27,6 +27,11 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* parent, FrameMain_cls* frameI
     upperNotebook = new wxNotebook(this, kUpperNotebookId, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
     upperNotebook->SetFont(GetGlobalFont(2));
     if (frame) frame->BuildInputPages(upperNotebook);
+    // The "Sim. Box" tab belongs to its page: a press on it, or the page
+    // coming to the front, acts as a press on the page.
+    upperNotebook->Bind(wxEVT_LEFT_DOWN, &FilterPanelPain_cls::OnUpperTabPress, this);
+    upperNotebook->Bind(wxEVT_RIGHT_DOWN, &FilterPanelPain_cls::OnUpperTabPress, this);
+    upperNotebook->Bind(wxEVT_NOTEBOOK_PAGE_CHANGED, &FilterPanelPain_cls::OnUpperPageChanged, this);
     sizer->Add(upperNotebook, 0, wxEXPAND);
 
     lowerNotebook = new wxNotebook(this, kLowerNotebookId, wxDefaultPosition, wxDefaultSize, 0, wxT("notebook"));
@@ -70,6 +75,19 @@ void FilterPanelPain_cls::OnPageChanged(wxBookCtrlEvent& event)
     DF3SeqCtrl_cls* data = frame ? frame->GetDataController() : nullptr;
     const int page = event.GetSelection();
     if (data && page >= 0 && page < kSlotCount) data->SetActiveSlotIndex(page);
+}
+
+void FilterPanelPain_cls::OnUpperTabPress(wxMouseEvent& event)
+{
+    event.Skip();
+    if (frame && upperNotebook->HitTest(event.GetPosition()) == kSimBoxPage) frame->OnSimBoxPressed();
+}
+
+void FilterPanelPain_cls::OnUpperPageChanged(wxBookCtrlEvent& event)
+{
+    event.Skip();
+    if (frame && event.GetEventObject() == upperNotebook && event.GetSelection() == kSimBoxPage)
+        frame->OnSimBoxPressed();
 }
 
 bool FilterPanelPainLink_cls::ReplayDeferredEvents() { return area && area->FlushDeferredEvents(); }

@@ -11,7 +11,8 @@
 // window itself keeps the size its parent's sizer gives it.
 //
 // A right click on the column's free area pops up the Filter menu; a left
-// click releases the parameter under the 3D manipulator.
+// click releases the parameter under the 3D manipulator. A press on the
+// "Sim. Box" tab acts as one on its page.
 // GUI thread only.
 #include <array>
 #include <cstdint>
@@ -31,6 +32,8 @@ public:
     static constexpr int kSlotCount = 4;
     static constexpr int kUpperNotebookId = 9001;
     static constexpr int kLowerNotebookId = 9002;
+    // The upper notebook's page that the main window builds first.
+    static constexpr int kSimBoxPage = 0;
 
     FilterPanelPain_cls(wxWindow* parent, FrameMain_cls* frame);
 
@@ -47,6 +50,9 @@ public:
     void OnPageChanged(wxBookCtrlEvent& event);
 
 private:
+    void OnUpperTabPress(wxMouseEvent& event);
+    void OnUpperPageChanged(wxBookCtrlEvent& event);
+
     FrameMain_cls* frame;
     wxNotebook* upperNotebook = nullptr;
     wxNotebook* lowerNotebook = nullptr;

@@ -394,12 +394,17 @@ void FrameMain_cls::BuildSimBoxPage(wxWindow* parent)
     page.AddCallback(
         [this](void*, void* second) {
             auto* mouse = static_cast<wxMouseEvent*>(second);
-            if (!mouse || !(mouse->LeftDown() || mouse->RightDown())) return;
-            core->TargetVolumeBoxTexture();
-            if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->SelectRow(wxT("[Box Size]"));
+            if (mouse && (mouse->LeftDown() || mouse->RightDown())) OnSimBoxPressed();
         },
         MultiNumericalInputsBase_cls::kPanelMouse);
     page.AddCallback([this](void*, void*) { OnInputPageShown(); }, MultiNumericalInputsBase_cls::kPanelShown);
+}
+
+void FrameMain_cls::OnSimBoxPressed()
+{
+    if (!core || !dataController) return;
+    core->TargetVolumeBoxTexture();
+    if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->SelectRow(wxT("[Box Size]"));
 }
 
 void FrameMain_cls::BuildPlayPage(wxWindow* parent)

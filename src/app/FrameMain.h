@@ -193,6 +193,9 @@ public:
     void RefreshPlayInputs();
     // One item (or, with -1, every item) of the "Sim. Box" page from its variable.
     void RefreshSimBoxInputs(int32_t item);
+    // A press on the "Sim. Box" page or its tab: the texture dialog works on
+    // the volume box's material and the time line selects "[Box Size]".
+    void OnSimBoxPressed();
     // The box inputs' change: "BaseAlpha", "BoxSize" and "BoxRotate" take the
     // edited values as keys at the current time (one undo step), then the
     // views redraw and the scene time updates.

@@ -471,12 +471,18 @@ std::unique_ptr<wxMenu> FrameViews_cls::CopyMenuItems(const wxMenu& source)
 {
     auto copy = std::make_unique<wxMenu>();
     for (const wxMenuItem* item : source.GetMenuItems()) {
-        if (item->IsSeparator())
+        if (item->IsSeparator()) {
             copy->AppendSeparator();
-        else if (const wxMenu* sub = item->GetSubMenu())
-            copy->AppendSubMenu(CopyMenuItems(*sub).release(), item->GetItemLabel(), item->GetHelp());
+            continue;
+        }
+        // Sub-menu heads keep their ids too, so the update-UI handlers that
+        // grey them in the menu bar grey them here as well.
+        wxMenuItem* made = nullptr;
+        if (const wxMenu* sub = item->GetSubMenu())
+            made = copy->Append(item->GetId(), item->GetItemLabel(), CopyMenuItems(*sub).release(), item->GetHelp());
         else
-            copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp(), item->GetKind());
+            made = copy->Append(item->GetId(), item->GetItemLabel(), item->GetHelp(), item->GetKind());
+        made->Enable(item->IsEnabled());
     }
     return copy;
 }

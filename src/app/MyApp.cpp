@@ -40,12 +40,19 @@ bool MyApp::SetUpLocale(wxLocale& locale)
         // before the program has a window: it simply starts untranslated.
         wxLogNull quiet;
         translated = locale.Init(wxLANGUAGE_DEFAULT, wxLOCALE_LOAD_DEFAULT);
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxT("."));
+        wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxT("./locale"));
         if (translated) {
-            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxT("."));
-            wxFileTranslationsLoader::AddCatalogLookupPathPrefix(wxT("./locale"));
             locale.AddCatalog(wxT("Nimbra"));
         } else {
-            wxTranslations::Set(nullptr);
+            wxTranslations::Set(new wxTranslations);
+        }
+        // Many texts are message keys ("Change from 1"), not words: without a
+        // catalogue of the user's language the English one gives the words.
+        if (!translated || !locale.IsLoaded(wxT("Nimbra"))) {
+            wxTranslations* translations = wxTranslations::Get();
+            translations->SetLanguage(wxLANGUAGE_ENGLISH);
+            translations->AddCatalog(wxT("Nimbra"));
         }
     }
     std::setlocale(LC_ALL, "");

@@ -12,7 +12,9 @@
 // run-time file is found relative to the working directory.
 //
 // A language whose locale is not installed starts untranslated and without
-// an error box; a missing catalogue leaves the texts untranslated.
+// an error box. A language without a "Nimbra" catalogue of its own takes the
+// English one ("./locale/en"), which turns the message keys that are not
+// words into English; texts it does not list stay as written.
 //
 // Closing the main window ends the toolkit's loop; OnExit then deletes the
 // core, and the destructor prints "delete Main" on standard output.

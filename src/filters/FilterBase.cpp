@@ -30,7 +30,9 @@ void FilterBase_cls::InitName(FilterParamList_cls* owner, const wxString& displa
     idSuffix = list ? list->MakeUniqueId(kindId) : wxString(wxT("0"));
     fullName = displayName + idSuffix;
     FilterData_cls* data = GetData();
-    if (data && data->GetName() == wxT("NONE")) data->SetName(fullName);
+    // A renamed entry may bear the full name a new one gets; two entries of
+    // one name would share a time-line row and a clipping target.
+    if (data && data->GetName() == wxT("NONE")) data->SetName(list ? list->MakeNameUnique(fullName, this) : fullName);
 }
 
 int32_t FilterBase_cls::GetSlotIndex() const { return list ? list->GetSlotIndex() : 0; }

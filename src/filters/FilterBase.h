@@ -12,7 +12,8 @@
 // number unique per kind in the list) is the entry's internal key for undo
 // commands and time-line rows and never changes; "FilterName=" is what the
 // user sees and renames. InitName gives a fresh record (FilterName "NONE")
-// the full name; a record read from a file keeps its own.
+// the full name, with "@" appended while another entry bears it as its
+// FilterName; a record read from a file keeps its own.
 //
 // What the list asks of particular kinds while it applies, detects changes,
 // broadcasts and draws is a set of virtual hooks with neutral defaults; the

@@ -1,34 +1,73 @@
 #include "filters/FilterCommands.h"
 
+#include <typeinfo>
+
+#include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithTargetGUI.h"
 
 ComFilterParamBase_cls::ComFilterParamBase_cls(FilterParamList_cls* target, int32_t at,
                                                std::unique_ptr<FilterData_cls> record)
-    : list(target), settings(std::move(record)), index(at)
+    : list(target), index(at)
 {
+    if (!record) return;
+    memo = std::make_shared<FilterEntryMemo>();
+    memo->settings = std::move(record);
 }
 
 bool ComFilterParamBase_cls::Execute(bool)
 {
-    if (!list || !settings || index < -1 || index > list->GetCount()) return false;
-    if (!formerId.empty()) list->PreferIdOnce(formerKind, formerId);
-    settings->CreateFilter(index, *list);
+    if (!list || !memo || !memo->settings || index < -1 || index > list->GetCount()) return false;
+    FilterData_cls& record = *memo->settings;
+    // Names given by the user are kept as they were, unless another entry
+    // took the name while this one was away.
+    if (record.GetName() != wxT("NONE")) record.SetName(list->MakeNameUnique(record.GetName(), nullptr));
+    if (!memo->id.empty()) list->PreferIdOnce(memo->kind, memo->id);
+    FilterBase_cls* made = record.CreateFilter(index, *list);
     // A kind that did not ask for an id leaves no wish for the next one.
     list->PreferIdOnce(-1, wxString());
+    for (const auto& [fullName, label] : memo->otherTargets) {
+        FilterBase_cls* other = list->FindByName(fullName);
+        auto* row = other && other != made ? dynamic_cast<FilterWithTargetGUI_cls*>(other->GetRow()) : nullptr;
+        if (row && row->GetPanel()) row->SetTarget(label);
+    }
     return false;
 }
 
-ComFilterParamRemove_cls::ComFilterParamRemove_cls(FilterParamList_cls* target, int32_t at)
+ComFilterParamRemove_cls::ComFilterParamRemove_cls(FilterParamList_cls* target, int32_t at,
+                                                   std::shared_ptr<FilterEntryMemo> partnerMemo)
     : ComFilterParamBase_cls(target, at)
 {
+    memo = std::move(partnerMemo);
 }
 
 bool ComFilterParamRemove_cls::Execute(bool)
 {
-    if (list && index >= 0 && index < list->GetCount()) list->RemoveAt(index);
+    if (!list || index < 0 || index >= list->GetCount()) return false;
+    if (memo) KeepForTheAdd(*list->GetAt(index));
+    list->RemoveAt(index);
     return false;
+}
+
+void ComFilterParamRemove_cls::KeepForTheAdd(FilterBase_cls& entry)
+{
+    entry.StoreTargetName();
+    // The kind's own add command is the one place that copies its record
+    // with everything it holds (a bound kind's parameter index too).
+    std::unique_ptr<ComFilterParamBase_cls> copy = entry.GetData()->MakeAddCommand(*list, index);
+    const FilterData_cls* kept = memo->settings.get();
+    if (!copy || !copy->GetMemo() || (kept && typeid(*copy->GetMemo()->settings) != typeid(*kept))) return;
+    memo->settings = std::move(copy->GetMemo()->settings);
+    memo->kind = entry.GetKind();
+    memo->id = entry.GetIdSuffix();
+    memo->otherTargets.clear();
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        FilterBase_cls* other = list->GetAt(i);
+        if (other != &entry && other->hasTargetChoice && other->GetRow())
+            memo->otherTargets.emplace_back(other->GetFullName(), other->GetTargetName());
+    }
 }
 
 ComFilterParamSwap_cls::ComFilterParamSwap_cls(FilterParamList_cls* target, int32_t at, int32_t towards)
@@ -74,7 +113,7 @@ template class ComFilterConfChange_cls<float>;
 void PushMenuAdd(CommandHistory_cls& history, FilterParamList_cls& list,
                  std::unique_ptr<ComFilterParamBase_cls> addCommand)
 {
-    auto removeCommand = std::make_unique<ComFilterParamRemove_cls>(&list, list.GetCount());
+    auto removeCommand = std::make_unique<ComFilterParamRemove_cls>(&list, list.GetCount(), addCommand->GetMemo());
     history.Push(std::move(addCommand), std::move(removeCommand));
     // Lowered on every way out: later redos of the same add must not see it.
     struct FreshAdd {

@@ -10,10 +10,18 @@
 // entry at its index. Both check the index when they run: an index the list
 // no longer has does nothing. Neither chains with the next command.
 //
+// A remove paired with an add shares the add's memo: when the remove runs it
+// writes into it what it takes away, as it is at that moment (the record
+// with its name and target, the id suffix, and the target every other row
+// showed), and the add gives all of it back. So a rename or a target chosen
+// after the add survives an undo and redo of it, and a target another row
+// lost to the removal comes back with the entry. A name the entry had that
+// another entry bears by then gets the "@" a rename would give it.
+//
 // So far the kinds that exist have add commands: Volume, Fog, Gauss Blur,
-// Clipping and Fix Position. An add command that undoes a deletion asks for the deleted entry's id
-// suffix again, so its full name (the key of value commands and time-line
-// rows) comes back when no entry of the kind has taken it meanwhile.
+// Clipping and Fix Position. An add command asks for the id suffix its memo
+// holds, so the full name (the key of value commands and time-line rows)
+// comes back when no entry of the kind has taken it meanwhile.
 //
 // The swap command moves the entry at its index by one place; the value
 // commands find their entry by full name and write item n of its row. None
@@ -21,6 +29,8 @@
 // GUI thread only.
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "core/CommandHistory.h"
 #include "filters/BlurGauss.h"
@@ -29,8 +39,19 @@
 #include "objects/PovFog.h"
 #include "objects/PovVolume.h"
 
+class FilterBase_cls;
 class FilterData_cls;
 class FilterParamList_cls;
+
+// What an add command makes its entry from; a paired remove refreshes it.
+struct FilterEntryMemo {
+    std::unique_ptr<FilterData_cls> settings;
+    int32_t kind = -1;
+    // The id suffix to ask for; empty: the first free one.
+    wxString id;
+    // Full name and shown target label of every other row with a target.
+    std::vector<std::pair<wxString, wxString>> otherTargets;
+};
 
 class ComFilterParamBase_cls : public CommandItem_cls {
 public:
@@ -40,16 +61,18 @@ public:
     // The id suffix the new entry asks for first.
     void SetFormerId(int32_t kind, const wxString& id)
     {
-        formerKind = kind;
-        formerId = id;
+        if (!memo) return;
+        memo->kind = kind;
+        memo->id = id;
     }
+    const std::shared_ptr<FilterEntryMemo>& GetMemo() const { return memo; }
 
 protected:
+    FilterData_cls& Settings() { return *memo->settings; }
+
     FilterParamList_cls* list;
-    std::unique_ptr<FilterData_cls> settings;
+    std::shared_ptr<FilterEntryMemo> memo;
     int32_t index;
-    int32_t formerKind = -1;
-    wxString formerId;
 };
 
 template <typename Data> class ComPlainParamAdd_cls : public ComFilterParamBase_cls {
@@ -57,7 +80,7 @@ public:
     ComPlainParamAdd_cls(FilterParamList_cls* target, int32_t at, const Data* given)
         : ComFilterParamBase_cls(target, at, std::make_unique<Data>())
     {
-        if (given) static_cast<Data&>(*settings) = *given;
+        if (given) static_cast<Data&>(Settings()) = *given;
     }
 };
 
@@ -74,7 +97,7 @@ public:
     ComBoundParamAdd_cls(FilterParamList_cls* target, int32_t at, const Data* given)
         : ComFilterParamBase_cls(target, at, std::make_unique<Data>(target, given == nullptr))
     {
-        if (given) static_cast<Data&>(*settings) = *given;
+        if (given) static_cast<Data&>(Settings()) = *given;
     }
 };
 
@@ -83,8 +106,13 @@ using ComFixPositionParamAdd_cls = ComBoundParamAdd_cls<FilterFixPositionData_cl
 
 class ComFilterParamRemove_cls : public ComFilterParamBase_cls {
 public:
-    ComFilterParamRemove_cls(FilterParamList_cls* list, int32_t index);
+    // With the memo of the add it pairs with, it keeps there what it removes.
+    ComFilterParamRemove_cls(FilterParamList_cls* list, int32_t index,
+                             std::shared_ptr<FilterEntryMemo> partnerMemo = nullptr);
     bool Execute(bool undo) override;
+
+private:
+    void KeepForTheAdd(FilterBase_cls& entry);
 };
 
 class ComFilterParamSwap_cls : public ComFilterParamBase_cls {

@@ -48,6 +48,9 @@ public:
     virtual ~FilterTimeLine_cls() = default;
     virtual ParametersPanel_cls* AddPanel(Parameter_cls& parameter, const wxString& label) = 0;
     virtual void RemovePanel(const wxString& label) = 0;
+    // Removes that row alone when the window still has it, else the rows
+    // that bear the label.
+    virtual void RemoveFilterRow(ParametersPanel_cls* row, const wxString& label) { RemovePanel(label); }
     virtual void ConnectRowEvents() = 0;
     // Whether a row bears the label; names read from a project must not
     // pair with another entry's row.

@@ -30,7 +30,8 @@ void FilterParamList_cls::DeleteEntry(FilterBase_cls* entry)
     if (!addBack) return;
     addBack->SetFormerId(entry->GetKind(), entry->GetIdSuffix());
     CommandHistory_cls& history = GetCommandHistory();
-    history.Push(std::make_unique<ComFilterParamRemove_cls>(this, index), std::move(addBack));
+    auto remove = std::make_unique<ComFilterParamRemove_cls>(this, index, addBack->GetMemo());
+    history.Push(std::move(remove), std::move(addBack));
     history.Redo();
 }
 

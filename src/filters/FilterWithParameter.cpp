@@ -85,11 +85,12 @@ void FilterWithParameter_cls::AddToTimeLine()
 
 void FilterWithParameter_cls::RemoveFromTimeLine()
 {
-    // The row is found by the label it bears, which is the FilterName it was
-    // given (or renamed to), not the full name; an entry that never had a row
-    // must not take away another entry's row of the same name.
+    // The row is the one this entry added, found by the label it bears (the
+    // FilterName it was given or renamed to) only where the window did not
+    // hand a row back; an entry that never had a row must not take away
+    // another entry's row of the same name.
     FilterTimeLine_cls* timeLine = GetFilterGlobals().timeLine;
-    if (timeLine && !timeLineLabel.empty()) timeLine->RemovePanel(timeLineLabel);
+    if (timeLine && !timeLineLabel.empty()) timeLine->RemoveFilterRow(timeLineRow, timeLineLabel);
     timeLineRow = nullptr;
     timeLineLabel.clear();
 }

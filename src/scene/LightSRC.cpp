@@ -106,8 +106,9 @@ void LightSRC_cls::RemoveLightRecord(int32_t index)
 void LightSRC_cls::AddLightUndoable(int32_t index, const LightSourceItem_cls& record)
 {
     CommandHistory_cls& history = GetCommandHistory();
-    history.Push(std::make_unique<ComLightParamAdd_cls>(this, index, record),
-                 std::make_unique<ComLightParamRemove_cls>(this, index));
+    auto add = std::make_unique<ComLightParamAdd_cls>(this, index, record);
+    auto remove = std::make_unique<ComLightParamRemove_cls>(this, index, add->GetRecord());
+    history.Push(std::move(add), std::move(remove));
     history.Redo();
 }
 
@@ -115,30 +116,34 @@ void LightSRC_cls::RemoveLightUndoable(int32_t index)
 {
     if (index < 0 || index >= GetRecordCount()) return;
     CommandHistory_cls& history = GetCommandHistory();
-    history.Push(std::make_unique<ComLightParamRemove_cls>(this, index),
-                 std::make_unique<ComLightParamAdd_cls>(this, index, records[static_cast<size_t>(index)]));
+    auto add = std::make_unique<ComLightParamAdd_cls>(this, index, records[static_cast<size_t>(index)]);
+    auto remove = std::make_unique<ComLightParamRemove_cls>(this, index, add->GetRecord());
+    history.Push(std::move(remove), std::move(add));
     history.Redo();
 }
 
 ComLightParamAdd_cls::ComLightParamAdd_cls(LightSRC_cls* lights, int32_t at, const LightSourceItem_cls& source)
-    : ComLightParamBase_cls(lights), record(source), index(at)
+    : ComLightParamBase_cls(lights), record(std::make_shared<LightSourceItem_cls>(source)), index(at)
 {
 }
 
 bool ComLightParamAdd_cls::Execute(bool)
 {
-    if (SameReading()) target->InsertLightRecord(index, record);
+    if (SameReading()) target->InsertLightRecord(index, *record);
     return false;
 }
 
-ComLightParamRemove_cls::ComLightParamRemove_cls(LightSRC_cls* lights, int32_t at)
-    : ComLightParamBase_cls(lights), index(at)
+ComLightParamRemove_cls::ComLightParamRemove_cls(LightSRC_cls* lights, int32_t at,
+                                                 std::shared_ptr<LightSourceItem_cls> kept)
+    : ComLightParamBase_cls(lights), index(at), keep(std::move(kept))
 {
 }
 
 bool ComLightParamRemove_cls::Execute(bool)
 {
-    if (SameReading()) target->RemoveLightRecord(index);
+    if (!SameReading() || index < 0 || index >= target->GetRecordCount()) return false;
+    if (keep) *keep = target->GetRecord(index);
+    target->RemoveLightRecord(index);
     return false;
 }
 

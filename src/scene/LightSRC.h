@@ -132,21 +132,27 @@ protected:
     std::weak_ptr<const int> life;
 };
 
+// The add keeps its record where the remove it pairs with can reach it: the
+// remove writes the light's settings as they are when it runs (a type or
+// colour chosen after the add), so the add that undoes it gives them back.
 class ComLightParamAdd_cls : public CommandItem_cls, public ComLightParamBase_cls {
 public:
     ComLightParamAdd_cls(LightSRC_cls* lights, int32_t index, const LightSourceItem_cls& record);
     bool Execute(bool undo) override;
+    const std::shared_ptr<LightSourceItem_cls>& GetRecord() const { return record; }
 
 private:
-    LightSourceItem_cls record;
+    std::shared_ptr<LightSourceItem_cls> record;
     int32_t index;
 };
 
 class ComLightParamRemove_cls : public CommandItem_cls, public ComLightParamBase_cls {
 public:
-    ComLightParamRemove_cls(LightSRC_cls* lights, int32_t index);
+    // keep: the record of the paired add, or null.
+    ComLightParamRemove_cls(LightSRC_cls* lights, int32_t index, std::shared_ptr<LightSourceItem_cls> keep = nullptr);
     bool Execute(bool undo) override;
 
 private:
     int32_t index;
+    std::shared_ptr<LightSourceItem_cls> keep;
 };

@@ -95,6 +95,7 @@ int32_t MultiNumericalInputsBase_cls::AddButtonItem(int32_t commandId, const wxS
     item.SetButtonBinding(commandId, label, enabled, highlightable);
     item.labelWidth = labelWidth;
     item.width = buttonWidth != -1 ? buttonWidth : controlWidth;
+    item.exactFit = buttonWidth != -1;
     AssignGroup();
     return GetLastIndex();
 }

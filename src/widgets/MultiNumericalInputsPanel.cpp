@@ -187,7 +187,10 @@ void MultiNumericalInputsPanel_cls::OnChar(wxKeyEvent& event)
 
 void MultiNumericalInputsPanel_cls::OnKeyDown(wxKeyEvent& event)
 {
-    if (event.GetKeyCode() == WXK_DELETE && GetParent()) PostToWindow(GetParent(), event);
+    // Delete and F2 act on the row's entry (delete, rename) in the panel
+    // that holds the rows, wherever in the row the focus is.
+    const int key = event.GetKeyCode();
+    if ((key == WXK_DELETE || key == WXK_F2) && GetParent()) PostToWindow(GetParent(), event);
     if (wxWindow* top = wxGetTopLevelParent(this)) PostToWindow(top, event);
 }
 

@@ -7,7 +7,8 @@
 // (kind 1; the labels pass their presses to the panel, whose catch-all mouse
 // entry reports them once), presses passed on by a caller's window (kind 9), check-box clicks
 // (kinds 4 and 8) and changes of its shown state (kind 3), and passes keys on
-// to its top-level window, where the shortcuts live.
+// to its top-level window, where the shortcuts live; Delete and F2 also go to
+// its parent, the panel of rows that deletes and renames the row's entry.
 //
 // The destructor clears the owner's slot. GUI thread only.
 #include <cstdint>

@@ -223,8 +223,10 @@ void NumericalInputItem_cls::CreateControl(wxSizer* row, wxWindow* parent, int32
         break;
     case kButton:
     case kHighlightButton:
-        control = new wxButtonEX(parent, wxID_ANY, label, at, wxSize(width != -1 ? width : -1, -1), 0,
-                                 wxDefaultValidator, "button");
+        control = new wxButtonEX(parent, wxID_ANY, label, at, wxSize(width != -1 ? width : -1, -1),
+                                 exactFit ? wxBU_EXACTFIT : 0, wxDefaultValidator, "button");
+        // Never narrower than its label, whatever width was asked for.
+        if (exactFit && control->GetBestSize().x > width) control->SetMinSize(wxSize(control->GetBestSize().x, -1));
         border = bordered ? kBorder : 0;
         break;
     default:

@@ -199,6 +199,9 @@ public:
     int32_t alignRight = 0;
     int32_t sizerMode = 1;
     bool bordered = true;
+    // A button made narrow on purpose (the panel's button width): GTK 3's
+    // padding alone is wider than 24 pixels and would hide its label.
+    bool exactFit = false;
     bool inGroup = false;
     int32_t groupHeader = 0;
     InputButtonFunction buttonFunction = nullptr;

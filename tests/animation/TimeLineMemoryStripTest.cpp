@@ -240,3 +240,31 @@ TEST_F(MemoryStrip, ThePopupSetsThePlayModeThatReadinessUses)
 }
 
 } // namespace
+
+TEST_F(MemoryStrip, TheFrameLabelOfADragGoesAtTheRelease)
+{
+    LoadBoth();
+    WaitShown(strip);
+    striptest::RenderToImage(strip); // the strip takes the scene's areas when it paints
+    StripDrawLog log;
+    strip->SetDrawLog(&log);
+    striptest::Press(strip, 14);
+    striptest::DragTo(strip, 214);
+    log.Clear();
+    striptest::RenderToImage(strip);
+    ASSERT_EQ(log.texts.size(), 1u) << "the frame under the mouse shows while dragging";
+    EXPECT_EQ(log.texts[0].text, "2");
+
+    // Released where the last move was: nothing else changes, but the strip
+    // is painted again, without the label.
+    log.Clear();
+    striptest::Release(strip, 214);
+    for (int i = 0; i < 20 && log.rects.empty(); ++i) {
+        wxYield();
+        wxMilliSleep(5);
+    }
+    EXPECT_FALSE(log.rects.empty()) << "the release repainted the strip";
+    EXPECT_TRUE(log.texts.empty());
+    EXPECT_EQ(time.GetCurrentFrame(), 2);
+    strip->SetDrawLog(nullptr);
+}

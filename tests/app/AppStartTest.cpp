@@ -1,8 +1,13 @@
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -129,6 +134,97 @@ TEST(ProgramLocale, ALanguageWithoutInstalledLocaleStartsUntranslatedAndSilently
     }
     wxLog::FlushActive();
     EXPECT_EQ(log.count, 0) << "nothing is logged, so no error box opens";
+    wxTranslations::Set(nullptr);
+}
+
+// The message keys the sources hand to the catalogue, as written between
+// their quotes (adjacent literals joined): wxGetTranslation, _(), the menu
+// builder's Tr() and wxTRANSLATE, with or without wxT/wxS around the text.
+std::set<std::string> KeysOfTheSources()
+{
+    static const std::regex arguments(R"re(\(\s*(?:(?:wxT|wxS)\(\s*)?L?((?:"(?:[^"\\]|\\.)*"\s*)+))re");
+    static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+    const auto isNamePart = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    std::set<std::string> keys;
+    for (const auto& file : fs::recursive_directory_iterator(fs::path(VOXLUME_SOURCE_DIR) / "src")) {
+        const std::string extension = file.path().extension().string();
+        if (extension != ".cpp" && extension != ".h") continue;
+        std::ifstream in(file.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (const std::string name : {"wxGetTranslation", "Tr", "_", "wxTRANSLATE"}) {
+            for (size_t at = text.find(name + "("); at != std::string::npos; at = text.find(name + "(", at + 1)) {
+                if (at > 0 && isNamePart(text[at - 1])) continue;
+                // A call's text ends within a few lines; the window keeps the regex short.
+                const std::string call = text.substr(at + name.size(), 800);
+                std::smatch found;
+                if (!std::regex_search(call, found, arguments, std::regex_constants::match_continuous)) continue;
+                const std::string literals = found[1].str();
+                std::string key;
+                for (std::sregex_iterator l(literals.begin(), literals.end(), literal), end; l != end; ++l)
+                    key += (*l)[1].str();
+                keys.insert(key);
+            }
+        }
+    }
+    return keys;
+}
+
+// The msgids of a .po file, continuation lines joined, escapes as written.
+std::set<std::string> MessageIdsOf(const fs::path& po)
+{
+    std::set<std::string> ids;
+    std::ifstream in(po);
+    std::string line;
+    std::string current;
+    bool inId = false;
+    while (std::getline(in, line)) {
+        const auto quoted = [&](size_t from) { return line.substr(from + 1, line.size() - from - 2); };
+        if (line.rfind("msgid \"", 0) == 0) {
+            if (inId) ids.insert(current);
+            current = quoted(6);
+            inId = true;
+        } else if (line.rfind("\"", 0) == 0 && inId) {
+            current += quoted(0);
+        } else if (line.rfind("msgstr", 0) == 0 && inId) {
+            ids.insert(current);
+            inId = false;
+        }
+    }
+    return ids;
+}
+
+TEST(ProgramLocale, EveryKeyTheSourcesUseIsListedInTheEnglishCatalogue)
+{
+    const std::set<std::string> listed = MessageIdsOf(fs::path(VOXLUME_SOURCE_DIR) / "tools/catalogue/en.po");
+    const std::set<std::string> used = KeysOfTheSources();
+    ASSERT_GT(used.size(), 200u) << "the scan found the program's keys";
+    EXPECT_TRUE(used.count("Change from 1") && used.count("Scene Length Tip"));
+    for (const std::string& key : used) EXPECT_TRUE(listed.count(key)) << "not in tools/catalogue/en.po: " << key;
+}
+
+TEST(ProgramLocale, AUserWithoutACatalogueOfHisLanguageReadsTheKeysInEnglish)
+{
+    // The catalogue the build put beside the program, read from its folder.
+    ASSERT_TRUE(fs::exists("locale/en/LC_MESSAGES/Nimbra.mo"));
+    for (const char* localeName : {"C.UTF-8", "fr_FR.UTF-8", "de_DE.UTF-8"}) {
+        SCOPED_TRACE(localeName);
+        {
+            ScopedEnvironment environment;
+            environment.Set("LC_ALL", localeName);
+            environment.Set("LANGUAGE", "");
+            wxLocale locale;
+            MyApp::SetUpLocale(locale);
+            EXPECT_EQ(wxGetTranslation(wxT("Change from 1")) + wxT("Gauss Blur00") +
+                          wxGetTranslation(wxT("Change from 2")),
+                      wxT("New name for \"Gauss Blur00\":"));
+            EXPECT_EQ(wxGetTranslation(wxT("Scene Length Tip")),
+                      wxT("Current frame: type a frame number and press Enter"));
+            EXPECT_EQ(wxGetTranslation(wxT("Query")), wxT("Query")) << "a key that is a word stays as it is";
+            EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+        }
+        // The other tests of this binary read the keys untranslated.
+        wxTranslations::Set(nullptr);
+    }
 }
 
 TEST(ProgramImages, ReadsTheFourFormatsAndWindowIcons)

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/sizer.h>
+#include <wx/textdlg.h>
 
 #include "CoreFixture.h"
 #include "animation/AnimationContext.h"
@@ -23,6 +24,8 @@
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
 #include "support/EventLoop.h"
+#include "support/NativeDialogs.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
 
@@ -185,6 +188,41 @@ TEST_F(FilterPanelsTest, KeysActOnTheSelectionAndWaitForTheFilterToo)
     for (int code : {static_cast<int>(WXK_BACK), static_cast<int>('D'), static_cast<int>(WXK_F3)}) Key(code);
     Flush();
     EXPECT_EQ(list->GetCount(), 2);
+}
+
+TEST_F(FilterPanelsTest, F2OnAControlOfARowRenamesTheSelection)
+{
+    Select(1);
+    FilterBase_cls* entry = list->GetAt(1);
+    wxWindow* validBox = entry->GetRow()->GetInputs()->items[FilterGUI_cls::kValidItem].control;
+    ASSERT_NE(validBox, nullptr);
+    int asked = 0;
+    vxtest::ShowWithTimer(
+        [&] {
+            wxKeyEvent key(wxEVT_KEY_DOWN);
+            key.m_keyCode = WXK_F2;
+            key.SetId(validBox->GetId());
+            key.SetEventObject(validBox);
+            validBox->GetEventHandler()->ProcessEvent(key);
+            Flush();
+            return 0;
+        },
+        [&] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxTextEntryDialog*>(window); dialog && dialog->IsModal()) {
+                    ++asked;
+                    dialog->SetValue(wxT("Typed"));
+                    dialog->EndModal(wxID_OK);
+                }
+        },
+        [] {
+            for (wxWindow* window : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxTextEntryDialog*>(window); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+        });
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(entry->GetFilterName(), wxT("Typed"));
+    EXPECT_EQ(list->GetCount(), 3);
 }
 
 // The rows' panels in the order the panel's sizer holds them, and in the

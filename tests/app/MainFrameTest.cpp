@@ -26,6 +26,7 @@
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "app/FrameMainInitializer.h"
+#include "app/FrameViews.h"
 #include "app/Main.h"
 #include "app/MyApp.h"
 #include "app/ShortcutManager.h"
@@ -37,6 +38,7 @@
 #include "filters/FilterGUI.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "render/TexPropertyCtrl.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardGrab.h"
@@ -689,6 +691,62 @@ TEST_F(CoreTest, ASimBoxEditCommitsOneBoxSizeKeyUndoneInOneStep)
     frame->GetSimBoxPage()->TransferFromControls(MultiNumericalInputsBase_cls::kAll);
     Flush();
     EXPECT_EQ(history.GetPosition(), positionBefore);
+}
+
+TEST_F(CoreTest, AClickOnTheSimBoxTabGivesTheTextureDialogTheVolumeBoxAsOnItsPage)
+{
+    TexPropertyCtrl_cls* texture = core->GetTextureSettings();
+    ASSERT_NE(texture, nullptr);
+    wxNotebook* pages = frame->GetFilterNotebook();
+    pages->SetSelection(0);
+    Flush();
+    texture->SetTarget(nullptr, wxString(), nullptr);
+
+    wxPoint onTab(-1, -1);
+    for (int y = 0; y < 40 && onTab.x < 0; ++y)
+        for (int x = 0; x < 120 && onTab.x < 0; ++x)
+            if (pages->HitTest(wxPoint(x, y)) == 0) onTab = wxPoint(x, y);
+    ASSERT_GE(onTab.x, 0) << "the first tab is on screen";
+    ASSERT_EQ(pages->HitTest(onTab), 0);
+    // The press as GTK hands it to the notebook: the page stays what it was.
+    wxMouseEvent press(wxEVT_LEFT_DOWN);
+    press.SetPosition(onTab);
+    press.m_leftDown = true;
+    press.SetId(pages->GetId());
+    press.SetEventObject(pages);
+    pages->GetEventHandler()->ProcessEvent(press);
+    Flush();
+    EXPECT_NE(texture->GetTarget(), nullptr);
+    EXPECT_EQ(texture->GetTargetName(), wxT("VolumeBox"));
+
+    // Coming to the front from another page (the keyboard's way) does the same.
+    pages->SetSelection(1);
+    texture->SetTarget(nullptr, wxString(), nullptr);
+    pages->SetSelection(0);
+    Flush();
+    EXPECT_EQ(texture->GetTargetName(), wxT("VolumeBox"));
+}
+
+TEST_F(CoreTest, ThePopupFilterMenuGreysTheSubMenusTheMenuBarGreys)
+{
+    wxMenu* filters = frame->GetFilterMenu();
+    ASSERT_NE(filters, nullptr);
+    filters->UpdateUI(frame->GetEventHandler());
+    std::unique_ptr<wxMenu> popup = FrameViews_cls::CopyMenuItems(*filters);
+    // Checked as copied, and again after the update a popup gets when it opens.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (int id : {cmd::AddPrimitiveMenu, cmd::VelocityFieldMenu, cmd::AnalizerMenu,
+                       cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu}) {
+            wxMenuItem* head = popup->FindChildItem(id);
+            ASSERT_NE(head, nullptr) << id;
+            ASSERT_NE(head->GetSubMenu(), nullptr) << id;
+            EXPECT_EQ(head->IsEnabled(), filters->FindChildItem(id)->IsEnabled()) << id;
+        }
+        EXPECT_FALSE(popup->FindChildItem(cmd::AnalizerMenu)->IsEnabled());
+        EXPECT_TRUE(popup->FindChildItem(cmd::DataFilterMenu)->IsEnabled());
+        popup->UpdateUI(frame->GetEventHandler());
+    }
 }
 
 TEST_F(CoreTest, ADownSizeEditReadsEveryFrameAgain)

@@ -291,6 +291,22 @@ TEST_F(TimeLineWindow, RefreshMarksKeysOfHiddenRowsAndTheFrameFieldSetsAClampedF
         EXPECT_EQ(field->GetValue(), twin.GetCurrentFrame());
     }
     EXPECT_EQ(time.GetCurrentFrame(), 32);
+
+    // Typing after an Enter survives the refreshes a loading sequence makes
+    // all the time; a frame set elsewhere replaces it.
+    AtoiTextCtrl_cls* field = window->GetFrameField();
+    field->SetFocus();
+    Flush();
+    ASSERT_TRUE(field->HasFocus());
+    field->ChangeValue("5");
+    for (int i = 0; i < 3; ++i) {
+        window->RefreshTimeLine(false);
+        Flush();
+    }
+    EXPECT_EQ(field->GetLineText(0), "5");
+    time.SetCurrentFrame(40);
+    window->RefreshTimeLine(false);
+    EXPECT_EQ(field->GetValue(), 40);
 }
 
 TEST_F(TimeLineWindow, ADoubleClickOnAZoomButtonZoomsTwice)

@@ -281,6 +281,9 @@ TEST(FilterWiring, EverySlotOwnsItsList)
         EXPECT_EQ(GetFilterGlobals().frameNumbers.size(), 2400u);
         EXPECT_EQ(GetFilterGlobals().frameNumbers[2399], 2399);
     }
+    // The controller is gone; new entries ask the one the globals hold
+    // whether their names are taken.
+    GetFilterGlobals().dataController = nullptr;
     DF3Seq_cls later(2, nullptr, &sceneTime);
     auto* list = dynamic_cast<FilterParamList_cls*>(&later.GetFilterList());
     ASSERT_NE(list, nullptr);

@@ -15,6 +15,7 @@
 #include "core/TextCodec.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterCommands.h"
+#include "filters/FilterFixPosition.h"
 #include "support/ComboChoice.h"
 #include "support/MoCatalog.h"
 #include "support/NativeDialogs.h"
@@ -440,4 +441,108 @@ TEST_F(ClippingRows, FollowTrackingIsEditedInTheDialogAndNeverReadFromAFile)
     EXPECT_FALSE(ClippingFollowTracking.flag);
     EXPECT_FALSE(vxtest::Ui().Posted(6103)) << "no refresh after the clipping dialog";
     ClippingFollowTracking.flag = true;
+}
+
+// ---- names and what an undo gives back
+
+TEST_F(ClippingRows, ANewEntryNeverTakesANameAnotherBearsAndADeleteTakesOnlyItsOwnRow)
+{
+    FilterParamList_cls& list = List(0);
+    FilterClipping_cls* first = AddClipping(0);
+    ASSERT_EQ(first->GetFilterName(), wxT("Clipping00"));
+    list.RenameEntry(first, wxT("Clipping01"));
+    ASSERT_EQ(first->GetFilterName(), wxT("Clipping01"));
+
+    FilterClipping_cls* second = AddClipping(0);
+    EXPECT_EQ(second->GetFullName(), wxT("Clipping01"));
+    EXPECT_EQ(second->GetFilterName(), wxT("Clipping01@")) << "the name the renamed entry bears stays its own";
+    EXPECT_EQ(timeLine.Find(wxT("Clipping01")), first->GetParameter());
+    EXPECT_EQ(timeLine.Find(wxT("Clipping01@")), second->GetParameter());
+
+    Choose(second, wxT("All"));
+    list.DeleteEntry(second);
+    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_EQ(timeLine.rows.size(), 1u);
+    EXPECT_EQ(timeLine.Find(wxT("Clipping01")), first->GetParameter());
+
+    ASSERT_TRUE(GetCommandHistory().Undo());
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(1)->GetFilterName(), wxT("Clipping01@"));
+    EXPECT_EQ(timeLine.rows.size(), 2u);
+}
+
+TEST_F(ClippingRows, UndoingTheDeleteOfATargetGivesItsClippingRowsTheirTargetBack)
+{
+    FilterParamList_cls& list = List(1);
+    CommandHistory_cls& history = GetCommandHistory();
+    PushMenuAdd(history, list, std::make_unique<ComFixPositionParamAdd_cls>(&list, -1, nullptr));
+    FilterBase_cls* tracker = list.GetAt(0);
+    const wxString target = tracker->GetFilterName();
+    FilterClipping_cls* clipping = AddClipping(1);
+    Choose(clipping, target);
+    ASSERT_EQ(clipping->GetTargetName(), target);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        list.DeleteEntry(list.GetAt(0));
+        ASSERT_EQ(list.GetCount(), 1);
+        EXPECT_NE(clipping->GetTargetName(), target) << "the choice no longer offers it";
+
+        ASSERT_TRUE(history.Undo());
+        ASSERT_EQ(list.GetCount(), 2);
+        EXPECT_EQ(list.GetAt(0)->GetFilterName(), target);
+        EXPECT_EQ(clipping->GetTargetName(), target);
+        // What a save writes now.
+        EXPECT_NE(clipping->ToText().Find(wxT("ClippingTargetStr=") + target), wxNOT_FOUND) << clipping->ToText();
+        history.Redo();
+        ASSERT_TRUE(history.Undo());
+    }
+}
+
+TEST_F(ClippingRows, WhatChangedAfterAnAddOrADeleteComesBackWithTheEntry)
+{
+    FilterParamList_cls& list = List(2);
+    CommandHistory_cls& history = GetCommandHistory();
+
+    // Undo and redo of its add: the name and target chosen since come back,
+    // on the same box.
+    FilterClipping_cls* added = AddClipping(2);
+    Parameter_cls* box = added->GetParameter();
+    list.RenameEntry(added, wxT("Cut"));
+    Choose(added, wxT("Object"));
+    ASSERT_TRUE(history.Undo());
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(list.GetCount(), 0);
+    history.Redo();
+    ASSERT_EQ(list.GetCount(), 1);
+    auto* again = dynamic_cast<FilterClipping_cls*>(list.GetAt(0));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->GetFilterName(), wxT("Cut"));
+    EXPECT_EQ(again->GetTargetName(), wxT("Volume")) << "the target edit is undone still";
+    history.Redo();
+    EXPECT_EQ(again->GetTargetName(), wxT("Object"));
+    EXPECT_EQ(again->GetParameter(), box);
+    EXPECT_EQ(timeLine.Find(wxT("Cut")), box);
+
+    // Redo and undo of a delete after the entry was renamed.
+    list.DeleteEntry(again);
+    ASSERT_TRUE(history.Undo());
+    auto* back = dynamic_cast<FilterClipping_cls*>(list.GetAt(0));
+    list.RenameEntry(back, wxT("Renamed"));
+    history.Redo();
+    ASSERT_EQ(list.GetCount(), 0);
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetAt(0)->GetFilterName(), wxT("Renamed"));
+    EXPECT_EQ(timeLine.Find(wxT("Renamed")), box);
+
+    // A name another entry took meanwhile gets the "@" a rename would give.
+    FilterClipping_cls* other = AddClipping(2);
+    list.DeleteEntry(list.GetAt(0));
+    list.RenameEntry(other, wxT("Renamed"));
+    ASSERT_EQ(other->GetFilterName(), wxT("Renamed"));
+    ASSERT_TRUE(history.Undo());
+    ASSERT_EQ(list.GetCount(), 2);
+    EXPECT_EQ(list.GetAt(0)->GetFilterName(), wxT("Renamed@"));
+    EXPECT_EQ(other->GetFilterName(), wxT("Renamed"));
 }

@@ -1,15 +1,22 @@
 // "Light Source Configure": which rows a light shows, its icons, the empty
 // list, the buttons as the user presses them, and the colour dialog.
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <vector>
+
+#include <unistd.h>
 
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/image.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "scene/LightFixture.h"
 #include "support/ComboChoice.h"
 #include "support/NativeDialogs.h"
+#include "support/X11Windows.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -193,6 +200,79 @@ TEST_F(LightDialog, WithoutLightsRowsAreDashesAndRemoveDoesNothing)
     EXPECT_EQ(Dialog().GetCount(), 0) << "one undo takes both halves";
     EXPECT_EQ(lights->GetRecordCount(), 0);
     EXPECT_EQ(Item(LightSRCGUI_cls::kX).label, "-");
+}
+
+TEST_F(LightDialog, ThePlusAndMinusButtonsShowTheirSigns)
+{
+    Add();
+    Flush();
+    std::vector<vxtest::TopLevelWindow> shown;
+    for (int i = 0; i < 200 && shown.empty(); ++i) {
+        wxYield();
+        wxMilliSleep(10);
+        for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(getpid()))
+            if (window.title == "Light Source Configure") shown.push_back(window);
+    }
+    ASSERT_EQ(shown.size(), 1u) << "the dialog is on screen";
+    Flush();
+    MultiNumericalInputsPanel_cls* selector = Dialog().GetSelectorPanel();
+    for (int32_t index : {Dialog().GetAddIndex(), Dialog().GetRemoveIndex()}) {
+        wxWindow* button = selector->items[index].control;
+        ASSERT_NE(button, nullptr);
+        const wxPoint origin = button->GetScreenPosition() - Dialog().GetScreenPosition();
+        const wxSize size = button->GetSize();
+        // Inside its frame an empty button face is one flat colour; the
+        // sign is drawn in the text colour, far darker.
+        int lightest = -1;
+        int darkest = 3 * 255 + 1;
+        for (int y = 4; y < size.y - 4; ++y)
+            for (int x = 4; x < size.x - 4; ++x) {
+                const std::array<int, 3> rgb = vxtest::ScreenPixel(shown[0].id, origin.x + x, origin.y + y);
+                if (rgb[0] < 0) continue;
+                lightest = std::max(lightest, rgb[0] + rgb[1] + rgb[2]);
+                darkest = std::min(darkest, rgb[0] + rgb[1] + rgb[2]);
+            }
+        ASSERT_GE(lightest, 0) << "the button's pixels can be read";
+        EXPECT_GT(lightest - darkest, 200) << "button " << index << " shows its label";
+    }
+}
+
+TEST_F(LightDialog, UndoAndRedoOfAnAddGiveBackTheTypeChosenSince)
+{
+    Add();
+    Press(LightSRCGUI_cls::kAddId);
+    ASSERT_EQ(lights->GetRecordCount(), 2);
+    Dialog().SetCurrentIndex(1);
+    Dialog().BindSelectedPoint();
+    auto* type = dynamic_cast<wxComboBox*>(Item(LightSRCGUI_cls::kLightType).GetWindow());
+    ASSERT_NE(type, nullptr);
+    vxtest::ChooseComboText(type, "Spot Light");
+    Flush();
+    lights->GetRecord(1).spotAngle.value = 20.0f;
+    ASSERT_EQ(lights->GetRecord(1).type.value, 1u);
+
+    CommandHistory_cls& history = GetCommandHistory();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(history.Undo());
+        Flush();
+        ASSERT_EQ(lights->GetRecordCount(), 1);
+        ASSERT_EQ(Dialog().GetCount(), 1);
+        history.Redo();
+        Flush();
+        ASSERT_EQ(lights->GetRecordCount(), 2);
+        EXPECT_EQ(lights->GetRecord(1).type.value, 1u) << "still a spot";
+        EXPECT_EQ(lights->GetRecord(1).spotAngle.value, 20.0f);
+        EXPECT_EQ(lights->GetRecord(0).type.value, 0u);
+    }
+    // The remove's undo brings the spot back as well.
+    Ui().QueueAnswer(wxID_YES);
+    Press(LightSRCGUI_cls::kRemoveId);
+    ASSERT_EQ(lights->GetRecordCount(), 1);
+    ASSERT_TRUE(history.Undo());
+    Flush();
+    ASSERT_EQ(lights->GetRecordCount(), 2);
+    EXPECT_EQ(lights->GetRecord(1).type.value, 1u);
 }
 
 TEST_F(LightDialog, TheColourDialogOpensOnTheLightsColourAndCancelKeepsIt)
