@@ -46,8 +46,14 @@ int32_t ExportedView(PovRay_cls& povRay)
 bool Main_cls::CheckPovExport()
 {
     DF3SeqCtrl_cls& data = *dataController;
-    if (!data.NoImageSequenceLoaded()) {
-        ShowMessageBox(frame, _("Please Use DF3 File"), _("Can not Render"));
+    // The slot's page and file tell the user which of up to four data sets to
+    // replace.
+    if (const int32_t slot = data.FindImageSequenceSlot(); slot >= 0) {
+        ShowMessageBox(frame,
+                       _("Please Use DF3 File") + wxT("\n") +
+                           wxString::Format(_("Data%d holds image slices:"), slot) + wxT(" ") +
+                           data.GetSlot(slot).GetCurrentFileName(),
+                       _("Can not Render"));
         return false;
     }
     const int32_t objectKinds[] = {kKindVolume,    kKindIsosurface, kKindCrossSection,
