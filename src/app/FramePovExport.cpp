@@ -12,10 +12,14 @@
 
 #include <wx/choicdlg.h>
 #include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
 #include <wx/intl.h>
 
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "app/PovExportHold.h"
 #include "app/RenderAnimScript.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
@@ -55,7 +59,58 @@ int AskStereoChoice(wxWindow* parent, const wxString& caption, const wxString& m
 
 bool IsExportBusy(PovRay_cls* povRay) { return exportBusy || (povRay && povRay->exportRunning); }
 
+// The commands that stop a running animation export.
+bool IsExportStopCommand(int id) { return id == 6072 || id == 6074; }
+
+struct HeldWindow {
+    std::vector<wxWeakRef<wxWindow>> windows;
+    std::vector<wxMenuItem*> items;
+    wxWeakRef<wxFrame> frame;
+};
+
+HeldWindow& Held()
+{
+    static HeldWindow held;
+    return held;
+}
+
+void HoldMenuItems(wxMenu* menu, std::vector<wxMenuItem*>& items)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            HoldMenuItems(item->GetSubMenu(), items);
+        } else if (!item->IsSeparator() && item->IsEnabled() && !IsExportStopCommand(item->GetId())) {
+            item->Enable(false);
+            items.push_back(item);
+        }
+    }
+}
+
 } // namespace
+
+void HoldWindowForPovExport(wxFrame* frame, bool hold)
+{
+    HeldWindow& held = Held();
+    if (hold) {
+        if (held.frame) return;
+        held.frame = frame;
+        wxMenuBar* menuBar = frame->GetMenuBar();
+        for (wxWindow* child : frame->GetChildren()) {
+            if (child == menuBar || child->IsTopLevel() || !child->IsEnabled()) continue;
+            child->Enable(false);
+            held.windows.emplace_back(child);
+        }
+        if (menuBar)
+            for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) HoldMenuItems(menuBar->GetMenu(i), held.items);
+        return;
+    }
+    if (!held.frame || held.frame.get() != frame) return;
+    for (wxWeakRef<wxWindow>& window : held.windows)
+        if (window) window->Enable(true);
+    // The menu bar lives as long as the frame, and the export changes no menu.
+    for (wxMenuItem* item : held.items) item->Enable(true);
+    held = HeldWindow();
+}
 
 void FrameMain_cls::SetPovStereoChoiceAsker(PovStereoChoiceAsker asker) { StereoChoiceAsker() = std::move(asker); }
 

@@ -8,6 +8,7 @@
 
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "app/PovExportHold.h"
 #include "core/CFormat.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
@@ -231,7 +232,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
 
     wxBusyCursor busy;
     povRay.StartExportAnim();
-    frame->Enable(false);
+    HoldWindowForPovExport(frame, true);
     povRay.ClearAnimQueue();
     StereoGram_cls* stereo = frame->GetStereoSettings();
     const uint32_t keptEye = stereo ? stereo->GetEyeMode() : 0;
@@ -259,7 +260,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     }
     if (stereo) stereo->SetEyeMode(keptEye);
     PovPassExportFlags = 3;
-    frame->Enable(true);
+    HoldWindowForPovExport(frame, false);
     if (!stopped) {
         frame->Refresh();
         frame->SetStatus(wxT("field_2"), 2);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "CoreFixture.h"
@@ -531,13 +532,26 @@ TEST_F(PovExportTest, ASecondExportAnimationCommandStopsTheExport)
     OpenBall();
     PovRay_cls& povRay = Controller();
     frame->GetSceneTime().workMax.value = 4;
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    // While it runs, the user reaches the stop commands and nothing else.
+    bool stopCommandsOn = false, otherCommandsOff = false, panelsOff = false;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+    frame->CallAfter([&] {
+        stopCommandsOn = menus->IsEnabled(cmd::PovExportAnimation) && menus->IsEnabled(cmd::PovRenderAnimation);
+        otherCommandsOff = !menus->IsEnabled(cmd::PovExportSnap) && !menus->IsEnabled(cmd::OpenDataFile);
+        panelsOff = !frame->GetCanvas(0)->IsEnabled();
+    });
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
     Flush();
     EXPECT_EQ(FilesEndingIn(".pov"), std::vector<std::string>{"povanim0000.pov"}) << "stopped before the second frame";
+    EXPECT_TRUE(stopCommandsOn);
+    EXPECT_TRUE(otherCommandsOff);
+    EXPECT_TRUE(panelsOff);
     EXPECT_TRUE(fs::exists(work / "RenderAnim.sh"));
     EXPECT_FALSE(povRay.exportRunning);
-    EXPECT_TRUE(frame->IsEnabled());
+    EXPECT_TRUE(frame->GetCanvas(0)->IsEnabled());
+    EXPECT_TRUE(menus->IsEnabled(cmd::PovExportSnap) && menus->IsEnabled(cmd::OpenDataFile));
 
     // Stopped, not broken: the next command exports the whole range.
     ClearWork();
