@@ -137,7 +137,10 @@ bool FrameMain_cls::IsAddCommandAvailable(int id)
     }
 }
 
-void FrameMain_cls::OnUpdateAddCommand(wxUpdateUIEvent& event) { event.Enable(IsAddCommandAvailable(event.GetId())); }
+void FrameMain_cls::OnUpdateAddCommand(wxUpdateUIEvent& event)
+{
+    event.Enable(!IsPovExportBusy() && IsAddCommandAvailable(event.GetId()));
+}
 
 void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
 {

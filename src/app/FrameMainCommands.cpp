@@ -140,6 +140,9 @@ wxEND_EVENT_TABLE()
 // the menu item's accelerator.
 void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 {
+    // An export serves events between its frames; no shortcut may change
+    // the scene under it.
+    if (IsPovExportBusy()) return;
     int32_t modifiers = 0;
     if (event.AltDown()) modifiers |= ShortcutManager_cls::kModifierAlt;
     if (event.ControlDown()) modifiers |= ShortcutManager_cls::kModifierCtrl;

@@ -5,15 +5,21 @@
 //
 // An export dispatches pending events between frames so its stop button
 // works; while one runs, the commands that would start another export are
-// refused (a second 6074 stops the export instead).
+// refused (a second 6072 or 6074 stops the export instead).
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include <wx/choicdlg.h>
+#include <wx/filename.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/weakref.h>
 #include <wx/intl.h>
 
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "app/PovExportHold.h"
 #include "app/RenderAnimScript.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
@@ -53,7 +59,58 @@ int AskStereoChoice(wxWindow* parent, const wxString& caption, const wxString& m
 
 bool IsExportBusy(PovRay_cls* povRay) { return exportBusy || (povRay && povRay->exportRunning); }
 
+// The commands that stop a running animation export.
+bool IsExportStopCommand(int id) { return id == 6072 || id == 6074; }
+
+struct HeldWindow {
+    std::vector<wxWeakRef<wxWindow>> windows;
+    std::vector<wxMenuItem*> items;
+    wxWeakRef<wxFrame> frame;
+};
+
+HeldWindow& Held()
+{
+    static HeldWindow held;
+    return held;
+}
+
+void HoldMenuItems(wxMenu* menu, std::vector<wxMenuItem*>& items)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            HoldMenuItems(item->GetSubMenu(), items);
+        } else if (!item->IsSeparator() && item->IsEnabled() && !IsExportStopCommand(item->GetId())) {
+            item->Enable(false);
+            items.push_back(item);
+        }
+    }
+}
+
 } // namespace
+
+void HoldWindowForPovExport(wxFrame* frame, bool hold)
+{
+    HeldWindow& held = Held();
+    if (hold) {
+        if (held.frame) return;
+        held.frame = frame;
+        wxMenuBar* menuBar = frame->GetMenuBar();
+        for (wxWindow* child : frame->GetChildren()) {
+            if (child == menuBar || child->IsTopLevel() || !child->IsEnabled()) continue;
+            child->Enable(false);
+            held.windows.emplace_back(child);
+        }
+        if (menuBar)
+            for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) HoldMenuItems(menuBar->GetMenu(i), held.items);
+        return;
+    }
+    if (!held.frame || held.frame.get() != frame) return;
+    for (wxWeakRef<wxWindow>& window : held.windows)
+        if (window) window->Enable(true);
+    // The menu bar lives as long as the frame, and the export changes no menu.
+    for (wxMenuItem* item : held.items) item->Enable(true);
+    held = HeldWindow();
+}
 
 void FrameMain_cls::SetPovStereoChoiceAsker(PovStereoChoiceAsker asker) { StereoChoiceAsker() = std::move(asker); }
 
@@ -109,10 +166,13 @@ void FrameMain_cls::WriteAnimationScript()
         core->ExportPovSequence(first, last, true);
         povRay->ResetExportAnim();
     }
-    const uint32_t eyeMode = stereoSettings ? stereoSettings->GetEyeMode() : 0;
-    const int32_t eye = eyeMode == 1 || eyeMode == 2 ? static_cast<int32_t>(eyeMode) : 0;
-    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(),
-                                                    povRay->GetFilePattern(true, eye));
+    // The script names what the export wrote: one pattern per pass, by the
+    // passes' eyes. The stereo settings' eye is no guide; the export put it
+    // back as it found it.
+    std::vector<wxString> patterns;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        if (const int32_t eye = povRay->GetPassEye(pass); eye >= 0) patterns.push_back(povRay->GetFilePattern(true, eye));
+    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns);
     const std::filesystem::path path =
         std::filesystem::path(povRay->workingDir.GetValue().utf8_string()) / "RenderAnim.sh";
     if (!ReplaceFileContents(path, script)) return;
@@ -132,7 +192,21 @@ void FrameMain_cls::OnPovExportSnap(wxCommandEvent&)
 
 void FrameMain_cls::OnPovExportAnimation(wxCommandEvent&)
 {
-    if (IsExportBusy(GetPovRay().GetController())) return;
+    PovRay_cls* povRay = GetPovRay().GetController();
+    if (povRay && povRay->exportRunning) {
+        // A toggle, as 6074 is: the export checks the flag before each frame
+        // and stops there, keeping the frames written.
+        povRay->ResetExportAnim();
+        return;
+    }
+    if (IsExportBusy(povRay)) return;
+    if (povRay && povRay->animRunning) {
+        // The export would rewrite the frames POV-Ray is reading and refill
+        // the queue under the running sequence.
+        ShowMessageBox(this, _("Rendering sequence is running.\nStop it before exporting the animation."),
+                       _("Render Anim by Pov-Ray"));
+        return;
+    }
     WriteAnimationScript();
 }
 
@@ -150,10 +224,17 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return;
     if (povRay->animRunning) {
-        if (AskYesNo(this, _("Render Anim by Pov-Ray"),
-                     _("Rendering sequence is running.\nStop the rendering?\n(Rendering stops after the current "
-                       "frame is finished.)")))
+        // The question's box runs the main loop, whose idle passes would
+        // start the next frame while the user is deciding to stop.
+        povRay->PauseRenderAnim();
+        const bool stop = AskYesNo(this, _("Render Anim by Pov-Ray"),
+                                   _("Rendering sequence is running.\nStop the rendering?\n(Rendering stops after "
+                                     "the current frame is finished.)"));
+        povRay->ResumeRenderAnim();
+        if (stop)
             povRay->ResetRenderAnim();
+        else
+            povRay->PollRenderAnim();
         return;
     }
     if (povRay->exportRunning) {
@@ -180,8 +261,13 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
 
 void FrameMain_cls::OnPovRenderFailed(wxCommandEvent& event)
 {
+    // No dialog sets the executable yet: the settings file does, and the
+    // program writes that file when it quits, so an edit made meanwhile
+    // would be lost.
+    const wxString settingsFile = wxFileName(kSettingsFileName).GetAbsolutePath();
     wxString text = _("Error is detected.\nInterrupted by user, or Pov-Ray is not installed or wrong path is set.\n"
-                      "You can set path by configure dialog.");
+                      "To set the path, quit the program, then change POVRAY_PATH= in VoxlumeConfigure.txt:") +
+                    wxT("\n") + settingsFile;
     if (!event.GetString().empty()) text += wxT("\n") + event.GetString();
     PovRay_cls* povRay = GetPovRay().GetController();
     if (povRay && povRay->animRunning) {

@@ -8,6 +8,7 @@
 
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "app/PovExportHold.h"
 #include "core/CFormat.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
@@ -46,8 +47,14 @@ int32_t ExportedView(PovRay_cls& povRay)
 bool Main_cls::CheckPovExport()
 {
     DF3SeqCtrl_cls& data = *dataController;
-    if (!data.NoImageSequenceLoaded()) {
-        ShowMessageBox(frame, _("Please Use DF3 File"), _("Can not Render"));
+    // The slot's page and file tell the user which of up to four data sets to
+    // replace.
+    if (const int32_t slot = data.FindImageSequenceSlot(); slot >= 0) {
+        ShowMessageBox(frame,
+                       _("Please Use DF3 File") + wxT("\n") +
+                           wxString::Format(_("Data%d holds image slices:"), slot) + wxT(" ") +
+                           data.GetSlot(slot).GetCurrentFileName(),
+                       _("Can not Render"));
         return false;
     }
     const int32_t objectKinds[] = {kKindVolume,    kKindIsosurface, kKindCrossSection,
@@ -225,7 +232,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
 
     wxBusyCursor busy;
     povRay.StartExportAnim();
-    frame->Enable(false);
+    HoldWindowForPovExport(frame, true);
     povRay.ClearAnimQueue();
     StereoGram_cls* stereo = frame->GetStereoSettings();
     const uint32_t keptEye = stereo ? stereo->GetEyeMode() : 0;
@@ -253,7 +260,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     }
     if (stereo) stereo->SetEyeMode(keptEye);
     PovPassExportFlags = 3;
-    frame->Enable(true);
+    HoldWindowForPovExport(frame, false);
     if (!stopped) {
         frame->Refresh();
         frame->SetStatus(wxT("field_2"), 2);

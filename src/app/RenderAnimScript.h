@@ -10,7 +10,12 @@
 // quotes in them stay literal; the number is padded to the width of the
 // pattern's field ("%04d" four digits, "%d" none), so the names match the
 // files the export wrote.
+//
+// The script gets one loop per pattern, in the order given: a stereo export
+// writes every frame of the left eye, then every frame of the right, each
+// eye under its own pattern ("povanimL%04d", "povanimR%04d").
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -28,18 +33,8 @@ inline std::string ShellSingleQuoted(const std::string& text)
     return quoted + "'";
 }
 
-inline std::string MakeRenderAnimScript(const std::string& povRayPath, const wxString& pattern)
+inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std::vector<wxString>& patterns)
 {
-    const PovNameField field = FindPovNameField(pattern);
-    std::string head = pattern.utf8_string();
-    std::string tail;
-    int width = 0;
-    if (field.Found()) {
-        head = pattern.Left(field.position).utf8_string();
-        tail = pattern.Mid(field.position + field.length).utf8_string();
-        width = field.width;
-    }
-    const std::string seqFormat = width > 0 ? "%0" + std::to_string(width) + "g" : "%g";
     std::string text = "#!/bin/bash\n";
     text += "trap ctrl_c INT\n";
     text += "function ctrl_c() {\n";
@@ -47,9 +42,21 @@ inline std::string MakeRenderAnimScript(const std::string& povRayPath, const wxS
     text += "\texit;\n";
     text += "}\n";
     text += "cd \"$(dirname \"$0\")\" || exit 1\n";
-    text += "POVRAY=" + ShellSingleQuoted(povRayPath) + "\n";
-    text += "HEAD=" + ShellSingleQuoted(head) + "\n";
-    text += "TAIL=" + ShellSingleQuoted(tail) + "\n";
-    text += "for f in `seq -f " + seqFormat + " $1 $2 $3`; do \"$POVRAY\" \"\\\"${HEAD}${f}${TAIL}.ini\\\"\"; done";
+    text += "POVRAY=" + ShellSingleQuoted(povRayPath);
+    for (const wxString& pattern : patterns) {
+        const PovNameField field = FindPovNameField(pattern);
+        std::string head = pattern.utf8_string();
+        std::string tail;
+        int width = 0;
+        if (field.Found()) {
+            head = pattern.Left(field.position).utf8_string();
+            tail = pattern.Mid(field.position + field.length).utf8_string();
+            width = field.width;
+        }
+        const std::string seqFormat = width > 0 ? "%0" + std::to_string(width) + "g" : "%g";
+        text += "\nHEAD=" + ShellSingleQuoted(head) + "\n";
+        text += "TAIL=" + ShellSingleQuoted(tail) + "\n";
+        text += "for f in `seq -f " + seqFormat + " $1 $2 $3`; do \"$POVRAY\" \"\\\"${HEAD}${f}${TAIL}.ini\\\"\"; done";
+    }
     return text;
 }

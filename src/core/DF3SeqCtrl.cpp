@@ -161,13 +161,15 @@ int32_t DF3SeqCtrl_cls::GetLastUsedSlot()
     return 0;
 }
 
-bool DF3SeqCtrl_cls::NoImageSequenceLoaded()
+bool DF3SeqCtrl_cls::NoImageSequenceLoaded() { return FindImageSequenceSlot() < 0; }
+
+int32_t DF3SeqCtrl_cls::FindImageSequenceSlot()
 {
-    for (auto& slot : slots) {
-        const DF3Frame_cls& frame = slot->GetCurrentFrame();
-        if (frame.sourceKind == 1 && frame.HasVolume()) return false;
+    for (int32_t i = 0; i < kSlotCount; ++i) {
+        const DF3Frame_cls& frame = GetSlot(i).GetCurrentFrame();
+        if (frame.sourceKind == 1 && frame.HasVolume()) return i;
     }
-    return true;
+    return -1;
 }
 
 void DF3SeqCtrl_cls::InvalidateAllFrames()

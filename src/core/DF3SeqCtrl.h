@@ -113,6 +113,8 @@ public:
     // The highest of slots 3, 2, 1 holding a sequence; 0 otherwise.
     int32_t GetLastUsedSlot();
     bool NoImageSequenceLoaded();
+    // The first slot whose current frame is made of image slices; -1 when none.
+    int32_t FindImageSequenceSlot();
     void InvalidateAllFrames();
     // Slot -1 frees the frame in each slot.
     void FreeFrame(int32_t slot, int32_t frame, uint32_t flags, bool keepCurrent);

@@ -23,6 +23,7 @@
 // of PovSettingsPage.h; without a dialog every dialog step is skipped and
 // the pages' show rules run on whatever panels exist.
 // GUI thread only.
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -236,6 +237,12 @@ public:
     // One step of the animation queue: starts the next frame once the
     // previous one has ended. The main loop and each 6103 call it.
     void PollRenderAnim();
+    // While paused (as often as paused, until resumed as often) the queue
+    // starts no frame; the frame that runs finishes. The stop question holds
+    // the queue so, because its box runs the main loop.
+    void PauseRenderAnim() { ++animPauses; }
+    void ResumeRenderAnim() { animPauses = std::max(0, animPauses - 1); }
+    bool IsRenderAnimPaused() const { return animPauses > 0; }
     // False, with a message, when the working directory holds a double quote
     // or a control character: the ".ini" names it as a file path.
     bool CheckRenderWorkingDir();
@@ -258,6 +265,7 @@ private:
     std::unique_ptr<ThreadPovRay> animThread;
     std::vector<PovRenderJob> animQueue;
     int32_t animIndex = 0;
+    int32_t animPauses = 0;
     wxString exportButtonLabel = wxT("ExportAnim");
     wxString renderButtonLabel = wxT("RenderAnim");
     bool exportButtonStop = false;

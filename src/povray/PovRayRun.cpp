@@ -15,6 +15,7 @@
 
 #include "core/CFormat.h"
 #include "core/MessageBox.h"
+#include "core/TextCodec.h"
 #include "core/UserPresenter.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
@@ -52,7 +53,9 @@ void ReportRunEnd(const PovRenderOutcome& outcome)
     }
     if (!outcome.succeeded) {
         auto* failed = new wxCommandEvent(wxEVT_MENU, kRenderFailedCommand);
-        failed->SetString(wxString::FromUTF8(outcome.failure));
+        // POV-Ray echoes scene lines and file names in whatever encoding
+        // they were written; a strict decode would drop the whole report.
+        failed->SetString(DecodeLenient(outcome.failure));
         wxQueueEvent(window->GetEventHandler(), failed);
     }
     wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kFullRefreshCommand));
@@ -85,12 +88,16 @@ void PovRay_cls::WriteIni(std::string& text, const wxString& name)
     text += FormatC("Max_Image_Buffer_Memory=%d\n", GetBufferMemory());
     GetFormatPage().WriteIniText(text);
     // An export's ".ini" names its files relative to the folder it lies in,
-    // so any frame renders alone wherever the folder is taken.
+    // so any frame renders alone wherever the folder is taken. Every file
+    // name stands in double quotes: POV-Ray reads an unquoted value only up
+    // to a ";" (a comment) and takes a leading "+" or "-" as a switch. The
+    // names hold no double quote (the patterns and the working directory
+    // refuse it).
     if (renderFlag) {
         text += "Input_File_Name=\"" + WorkingPath(name + wxT(".pov")) + "\"\n";
         text += "Output_File_Name=\"" + (GetOutputDir(false) + name).utf8_string() + "\"\n";
     } else {
-        text += "Input_File_Name=" + name.utf8_string() + ".pov\n";
+        text += "Input_File_Name=\"" + name.utf8_string() + ".pov\"\n";
         text += "Output_File_Name=\"./" + name.utf8_string() + "\"\n";
     }
     if (const std::string radiosity = WriteRadiosityIni(); !radiosity.empty()) text += radiosity;
@@ -221,7 +228,7 @@ void PovRay_cls::PollRenderAnim()
         if (animThread && !animThread->IsRunning()) GetPovSceneLink().SetStatus(wxT("not rendering"), 2);
         return;
     }
-    if (IsAnimThreadRunning()) return;
+    if (IsAnimThreadRunning() || IsRenderAnimPaused()) return;
     // An empty queue, or an index a new export left behind, starts nothing.
     if (animIndex < 0 || animIndex >= GetQueuedFrameCount()) {
         ResetRenderAnim();

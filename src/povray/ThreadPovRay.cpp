@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "core/MessageBox.h"
+#include "core/TextCodec.h"
 #include "core/UserPresenter.h"
 
 namespace {
@@ -13,8 +14,12 @@ namespace fs = std::filesystem;
 
 // POV-Ray's closing lines hold its error (the parse error with its file and
 // line, or the option it refused); the banner and statistics before them do
-// not help the user.
+// not help the user. The failure ends in a message box, which must fit on
+// the screen: POV-Ray redraws its progress line with "\r", hundreds of times
+// in one "\n" line, so both end a line, and a long line (a path, a scene
+// line) is cut, since the box would wrap it into many.
 constexpr size_t kLastLines = 8;
+constexpr size_t kMaxLineBytes = 160;
 
 struct PictureState {
     fs::file_time_type time;
@@ -34,16 +39,27 @@ std::optional<PictureState> ReadPicture(const fs::path& picture)
     return state;
 }
 
+// Control characters become blanks; a line too long is cut at a whole UTF-8
+// character and marked.
+std::string FitLine(std::string line)
+{
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.size() > kMaxLineBytes)
+        line = std::string(WholeUtf8Prefix(std::string_view(line).substr(0, kMaxLineBytes))) + "...";
+    return line;
+}
+
 std::string LastLines(const std::string& messages)
 {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < messages.size()) {
-        size_t end = messages.find('\n', start);
+        size_t end = messages.find_first_of("\r\n", start);
         if (end == std::string::npos) end = messages.size();
-        std::string line = messages.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.find_first_not_of(" \t") != std::string::npos) lines.push_back(std::move(line));
+        std::string line = FitLine(messages.substr(start, end - start));
+        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(std::move(line));
         start = end + 1;
     }
     std::string text;
@@ -98,17 +114,19 @@ PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
     const std::optional<PictureState> after = ReadPicture(job.picture);
     const bool pictureWritten = after && (!before || !(*before == *after));
     if (!result.started) {
-        outcome.failure = "POV-Ray could not be started: " + result.startError + "\n";
+        outcome.failure = "POV-Ray could not be started: " + result.startError;
     } else if (!result.exited) {
-        outcome.failure = "POV-Ray was ended by signal " + std::to_string(result.signal) + ".\n";
+        outcome.failure = "POV-Ray was ended by signal " + std::to_string(result.signal) + ".";
     } else if (result.exitCode != 0) {
-        outcome.failure = "POV-Ray ended with exit status " + std::to_string(result.exitCode) + ".\n";
+        outcome.failure = "POV-Ray ended with exit status " + std::to_string(result.exitCode) + ".";
     } else if (!pictureWritten) {
-        outcome.failure = "POV-Ray wrote no picture " + job.picture.string() + ".\n";
+        outcome.failure = "POV-Ray wrote no picture " + job.picture.string() + ".";
     } else {
         outcome.succeeded = true;
     }
-    if (!outcome.succeeded) outcome.failure = CommandText(job.command) + "\n" + outcome.failure + LastLines(result.output);
+    if (!outcome.succeeded)
+        outcome.failure =
+            FitLine(CommandText(job.command)) + "\n" + FitLine(outcome.failure) + "\n" + LastLines(result.output);
 
     for (const fs::path& file : job.removeFiles) {
         std::error_code ignored;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/menu.h>
 #include <wx/statusbr.h>
 
 #include "CoreFixture.h"
@@ -17,7 +18,11 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
+#include "core/CFormat.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
 #include "support/Df3Fixture.h"
+#include "support/ImageStackFixture.h"
 #include "support/EventLoop.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
@@ -120,6 +125,31 @@ protected:
         Controller().povRayPath.SetValue(Name(stub));
     }
     std::string Log() { return fs::exists(dir / "log") ? vxtest::ReadFileBytes(dir / "log") : std::string(); }
+    // Runs the exported "RenderAnim.sh" with bash, from another folder.
+    platform::ProcessResult RunScript(const std::vector<std::string>& range)
+    {
+        platform::ProcessCommand command;
+        command.program = "/bin/bash";
+        command.arguments = {(work / "RenderAnim.sh").string()};
+        command.arguments.insert(command.arguments.end(), range.begin(), range.end());
+        command.workingDirectory = dir.Path();
+        command.output = platform::ProcessOutput::Capture();
+        command.errors = platform::ProcessOutput::Capture();
+        return platform::Process::Run(command);
+    }
+    // The working directory's files with that extension, sorted.
+    std::vector<std::string> FilesEndingIn(const std::string& extension)
+    {
+        std::vector<std::string> names;
+        for (const std::string& name : Files())
+            if (name.size() > extension.size() && name.substr(name.size() - extension.size()) == extension)
+                names.push_back(name);
+        return names;
+    }
+    void ClearWork()
+    {
+        for (const std::string& name : Files()) fs::remove(work / name);
+    }
 
     vxtest::TempDir dir;
     fs::path work;
@@ -317,6 +347,98 @@ TEST_F(PovExportTest, RenderAnimScriptRendersEveryFrameFromAnotherFolder)
         EXPECT_TRUE(fs::exists(work / picture)) << picture << "\n" << result.output << result.errors;
 }
 
+// With the stereo eye "LEFT", "RIGHT" or both, the export writes each eye's
+// files under its own letter; the script renders exactly those, eye by eye.
+TEST_F(PovExportTest, RenderAnimScriptRendersEachEyesFrames)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    PovRay_cls& povRay = Controller();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 1;
+    struct Case {
+        uint32_t stereoEye;
+        std::vector<std::string> inis; // in the order the script renders them
+    };
+    const Case cases[] = {
+        {0, {"povanim0000.ini", "povanim0001.ini"}},
+        {1, {"povanimL0000.ini", "povanimL0001.ini"}},
+        {2, {"povanimR0000.ini", "povanimR0001.ini"}},
+        {3, {"povanimL0000.ini", "povanimL0001.ini", "povanimR0000.ini", "povanimR0001.ini"}},
+    };
+    for (const Case& c : cases) {
+        ClearWork();
+        fs::remove(dir / "log");
+        UseStubPovRay(0, false);
+        povRay.GetRenderTypePage().stereoEye.value = c.stereoEye;
+        vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+        Post(cmd::PovExportAnimation);
+        std::vector<std::string> sorted = c.inis;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(FilesEndingIn(".ini"), sorted) << c.stereoEye;
+        const platform::ProcessResult result = RunScript({"0", "1", "1"});
+        EXPECT_TRUE(result.Succeeded()) << result.errors;
+        std::string expected;
+        for (const std::string& ini : c.inis) expected += ini + "\n";
+        EXPECT_EQ(Log(), expected) << "eye choice " << c.stereoEye;
+    }
+
+    // And POV-Ray itself renders both eyes' frames from the script.
+    ClearWork();
+    povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    povRay.GetRenderTypePage().stereoEye.value = 3;
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovExportAnimation);
+    const platform::ProcessResult result = RunScript({"0", "1", "1"});
+    EXPECT_TRUE(result.Succeeded()) << result.errors;
+    EXPECT_EQ(FilesEndingIn(".png"), (std::vector<std::string>{"povanimL0000.png", "povanimL0001.png",
+                                                               "povanimR0000.png", "povanimR0001.png"}))
+        << result.output << result.errors;
+}
+
+// POV-Ray reads an unquoted ".ini" value only up to a ";" and takes a
+// leading "-" or "+" as a switch: every name the program writes must still
+// render. A pattern that cannot name a file is refused with a message.
+TEST_F(PovExportTest, ExportedFramesRenderWhateverTheNamePatternHolds)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    PovRay_cls& povRay = Controller();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 3;
+    time.workMax.value = 3;
+    struct Case {
+        const char* pattern;
+        const char* picture;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a;b%04d", "a;b0003.png", false},
+        {"-lead%04d", "-lead0003.png", false},
+        {"+lead%04d", "+lead0003.png", false},
+        {"two  blanks %04d ", "two  blanks 0003 .png", false},
+        {"it's %04d", "it's 0003.png", false},
+        {"100%_%04d", "100%_0003.png", false},
+        {"x=y;%d", "x=y;3.png", false},
+        {"say \"%04d\"", "povanim0003.png", true},
+    };
+    for (const Case& c : cases) {
+        ClearWork();
+        vxtest::Ui().Reset();
+        povRay.animPattern.SetValue(wxT("povanim%04d"));
+        povRay.ReadConfig(wxT("POV_ANIM_FILE=") + wxString::FromUTF8(c.pattern), false);
+        const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+        EXPECT_EQ(messages.size(), c.refused ? 1u : 0u) << c.pattern;
+        if (c.refused && !messages.empty())
+            EXPECT_EQ(messages[0].text, wxT("Illegal File Format. Reset to default")) << c.pattern;
+        vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+        Post(cmd::PovExportAnimation);
+        const platform::ProcessResult result = RunScript({"3", "1", "3"});
+        EXPECT_TRUE(result.Succeeded()) << c.pattern << "\n" << result.errors;
+        EXPECT_EQ(FilesEndingIn(".png"), std::vector<std::string>{c.picture})
+            << c.pattern << "\n" << result.output << result.errors;
+    }
+}
+
 TEST_F(PovExportTest, RenderAnimationRunsFrameByFrameAndStopsOnTheSecondCommand)
 {
     OpenBall();
@@ -356,6 +478,144 @@ TEST_F(PovExportTest, RenderAnimationRunsFrameByFrameAndStopsOnTheSecondCommand)
     EXPECT_EQ(Log(), "povanim0000.ini\n") << "the running frame finishes, no further one starts";
     const std::vector<wxString> captions = Captions();
     EXPECT_NE(std::find(captions.begin(), captions.end(), wxT("Render Anim by Pov-Ray")), captions.end());
+}
+
+// The question's box runs the main loop: without a pause its idle passes
+// would start the next frames while the user decides to stop them.
+TEST_F(PovExportTest, NoFrameStartsWhileTheStopQuestionIsOpen)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    UseStubPovRay(0.2, false);
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Post(cmd::PovRenderAnimation);
+    ASSERT_TRUE(povRay.animRunning);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return povRay.IsAnimThreadRunning(); }, 5000, true));
+    // An export now would rewrite the frames being rendered and refill the queue.
+    vxtest::Ui().Reset();
+    Post(cmd::PovExportAnimation);
+    ASSERT_EQ(vxtest::Ui().Messages().size(), 1u);
+    EXPECT_EQ(vxtest::Ui().Messages()[0].caption, wxT("Render Anim by Pov-Ray"));
+    EXPECT_FALSE(fs::exists(work / "RenderAnim.sh"));
+    EXPECT_EQ(povRay.GetQueuedFrameCount(), 3);
+    std::string logWhileOpen;
+    bool runningWhenAnswered = true;
+    vxtest::Ui().QueueAnswer([&] {
+        vxtest::RunLoopUntil(
+            [&] {
+                vxtest::Ui().RunPending();
+                return false;
+            },
+            1500, true);
+        logWhileOpen = Log();
+        runningWhenAnswered = povRay.IsAnimThreadRunning();
+        return int(wxID_NO);
+    });
+    Post(cmd::PovRenderAnimation);
+    EXPECT_EQ(logWhileOpen, "povanim0000.ini\n") << "the running frame finished, no other started";
+    EXPECT_FALSE(runningWhenAnswered);
+
+    // "No" goes on with the next frames.
+    EXPECT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            vxtest::Ui().RunPending();
+            return !povRay.animRunning && !povRay.IsAnimThreadRunning() && fs::exists(work / "povanim0002.png");
+        },
+        20000, true));
+    EXPECT_EQ(Log(), "povanim0000.ini\npovanim0001.ini\npovanim0002.ini\n");
+}
+
+// The export serves pending commands between frames: a second "Animation"
+// export command stops it, as a second render command does.
+TEST_F(PovExportTest, ASecondExportAnimationCommandStopsTheExport)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    frame->GetSceneTime().workMax.value = 4;
+    wxMenuBar* menus = frame->GetMenuBar();
+    ASSERT_NE(menus, nullptr);
+    // While it runs, the user reaches the stop commands and nothing else.
+    bool stopCommandsOn = false, otherCommandsOff = false, panelsOff = false;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+    frame->CallAfter([&] {
+        stopCommandsOn = menus->IsEnabled(cmd::PovExportAnimation) && menus->IsEnabled(cmd::PovRenderAnimation);
+        otherCommandsOff = !menus->IsEnabled(cmd::PovExportSnap) && !menus->IsEnabled(cmd::OpenDataFile);
+        panelsOff = !frame->GetCanvas(0)->IsEnabled();
+    });
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+    Flush();
+    EXPECT_EQ(FilesEndingIn(".pov"), std::vector<std::string>{"povanim0000.pov"}) << "stopped before the second frame";
+    EXPECT_TRUE(stopCommandsOn);
+    EXPECT_TRUE(otherCommandsOff);
+    EXPECT_TRUE(panelsOff);
+    EXPECT_TRUE(fs::exists(work / "RenderAnim.sh"));
+    EXPECT_FALSE(povRay.exportRunning);
+    EXPECT_TRUE(frame->GetCanvas(0)->IsEnabled());
+    EXPECT_TRUE(menus->IsEnabled(cmd::PovExportSnap) && menus->IsEnabled(cmd::OpenDataFile));
+
+    // Stopped, not broken: the next command exports the whole range.
+    ClearWork();
+    Post(cmd::PovExportAnimation);
+    EXPECT_EQ(FilesEndingIn(".pov").size(), 5u);
+}
+
+// One failed run printed 299 carriage-return progress lines, and its box
+// grew taller than the screen. The box names the setting to change.
+TEST_F(PovExportTest, FailureBoxFitsTheScreenAndNamesThePathSetting)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    const fs::path fake = dir / "fake povray";
+    vxtest::WriteFileBytes(fake, "#!/bin/sh\ni=0\nwhile [ $i -lt 300 ]; do printf 'Rendered %d pixels\\r' $i; "
+                                 "i=$((i+1)); done\nprintf 'Render error\\n'\nexit 2\n");
+    fs::permissions(fake, fs::perms::owner_all);
+    Controller().povRayPath.SetValue(Name(fake));
+    vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+    Post(cmd::PovRenderSnap);
+    wxString text;
+    ASSERT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            vxtest::Ui().RunPending();
+            for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+                if (message.caption == wxT("Failed to start or finish Pov-Ray.")) text = message.text;
+            return !text.empty();
+        },
+        10000, true));
+    const wxArrayString lines = wxSplit(text, '\n', '\0');
+    size_t outputLines = 0;
+    for (const wxString& line : lines) {
+        outputLines += line.StartsWith(wxT("Rendered ")) || line.StartsWith(wxT("Render error"));
+        EXPECT_LE(line.length(), 170u) << line;
+    }
+    EXPECT_EQ(outputLines, 8u) << text;
+    EXPECT_LE(lines.size(), 16u) << text;
+    EXPECT_TRUE(text.Contains(wxT("Rendered 299 pixels\nRender error"))) << text;
+    EXPECT_TRUE(text.Contains(wxT("POVRAY_PATH="))) << text;
+    EXPECT_TRUE(text.Contains(wxT("VoxlumeConfigure.txt"))) << text;
+    EXPECT_FALSE(text.Contains(wxT("configure dialog"))) << text;
+}
+
+// Image slices cannot go into a scene; with four slots the user must learn
+// which one holds them.
+TEST_F(PovExportTest, ImageSliceDataIsRefusedNamingItsSlot)
+{
+    OpenBall();
+    for (int i = 0; i < 4; ++i)
+        vxtest::WriteSliceImage(dir / FormatC("slice%04d.png", i), 4, 3,
+                                [](uint32_t, uint32_t, int) { return static_cast<uint8_t>(200); });
+    // Read as the open command does, without its channel dialog.
+    DF3Seq_cls& slot = frame->GetDataController()->GetSlot(2);
+    vxtest::Ui().QueueAnswer(wxID_YES); // one volume of all slices
+    ASSERT_TRUE(slot.AddFileSequence(Name(dir / "slice0000.png"), false, false));
+    slot.AssignFrames();
+    frame->GetDataController()->PrepareCurrentFrames();
+    vxtest::Ui().Reset();
+    Post(cmd::PovExportSnap);
+    const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].caption, wxT("Can not Render"));
+    EXPECT_TRUE(messages[0].text.StartsWith(wxT("Please Use DF3 File\nData2 "))) << messages[0].text;
+    EXPECT_TRUE(messages[0].text.Contains(wxT("slice0000.png"))) << messages[0].text;
+    EXPECT_TRUE(Files().empty());
 }
 
 TEST_F(PovExportTest, FailingPovRayStopsTheAnimationWithItsReport)
@@ -456,7 +716,7 @@ TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)
         {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g $1 $2 $3`; do"},
     };
     for (const Case& c : cases) {
-        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", wxString::FromUTF8(c.pattern));
+        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {wxString::FromUTF8(c.pattern)});
         EXPECT_EQ(script.rfind("#!/bin/bash\ntrap ctrl_c INT\nfunction ctrl_c() {\n\techo -- Trapped CTRL-C\n"
                                "\texit;\n}\n", 0),
                   0u)

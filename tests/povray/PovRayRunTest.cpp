@@ -127,7 +127,7 @@ TEST_F(PovRayRunTest, IniTextsForRenderAndExport)
     // rendered anywhere.
     povRay->renderFlag = 0;
     EXPECT_EQ(Ini(wxT("povsnap0000")),
-              head + format + "Input_File_Name=povsnap0000.pov\nOutput_File_Name=\"./povsnap0000\"\n");
+              head + format + "Input_File_Name=\"povsnap0000.pov\"\nOutput_File_Name=\"./povsnap0000\"\n");
 
     povRay->renderFlag = 1;
     povRay->bufferSize.value = 3;
@@ -226,6 +226,57 @@ TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
         EXPECT_NE(events[0].text.utf8_string().find(program.string()), std::string::npos) << "names the command";
         EXPECT_EQ(events[1].id, 6103) << c.name;
     }
+}
+
+// POV-Ray redraws its progress line with carriage returns: one failed run
+// printed 299 of them in one line, and the box showing the failure grew
+// taller than the screen. The report holds the command, the reason and at
+// most eight short lines of what POV-Ray printed last.
+TEST_F(PovRayRunTest, FailureTextKeepsEightShortLinesOfTheOutput)
+{
+    const std::string longWord(400, 'x');
+    struct Case {
+        const char* what;
+        std::string control;
+        std::vector<std::string> lastLines;
+    };
+    const Case cases[] = {
+        {"progress redrawn with CR",
+         "printf 'banner\\n'; i=0; while [ $i -lt 300 ]; do printf 'Parsing %d\\r' $i; i=$((i+1)); done; "
+         "printf 'Parse Error: last\\n'; exit 1",
+         {"Parsing 293", "Parsing 294", "Parsing 295", "Parsing 296", "Parsing 297", "Parsing 298", "Parsing 299",
+          "Parse Error: last"}},
+        {"a long line is cut, CR LF ends one line",
+         "printf 'a\\r\\nb\\r\\n\\r\\n%s\\r\\nParse Error: last\\r\\n' " + longWord + "; exit 1",
+         {"a", "b", std::string(160, 'x') + "...", "Parse Error: last"}},
+    };
+    for (const Case& c : cases) {
+        events.clear();
+        Control(c.control);
+        ASSERT_TRUE(povRay->RenderSnap(0)) << c.what;
+        Settle();
+        ASSERT_EQ(events.size(), 2u) << c.what;
+        ASSERT_EQ(events[0].id, 6075) << c.what;
+        const std::string text = events[0].text.utf8_string();
+        std::vector<std::string> lines;
+        for (const wxString& line : wxSplit(events[0].text, '\n', '\0')) lines.push_back(line.utf8_string());
+        while (!lines.empty() && lines.back().empty()) lines.pop_back();
+        ASSERT_EQ(lines.size(), 2 + c.lastLines.size()) << c.what << "\n" << text;
+        EXPECT_NE(lines[0].find(stub.string()), std::string::npos) << "the command: " << text;
+        EXPECT_EQ(lines[1], "POV-Ray ended with exit status 1.") << text;
+        EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), c.lastLines) << c.what;
+        EXPECT_EQ(text.find('\r'), std::string::npos) << c.what;
+    }
+
+    // A byte that is not UTF-8 (a Latin-1 file name in POV-Ray's message)
+    // must not cost the whole report.
+    events.clear();
+    Control("printf 'Cannot open caf\\351.inc\\nParse Error: last\\n'; exit 1");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_TRUE(events[0].text.Contains(wxT("Cannot open caf"))) << events[0].text;
+    EXPECT_TRUE(events[0].text.Contains(wxT("Parse Error: last"))) << events[0].text;
 }
 
 TEST_F(PovRayRunTest, RemovalsFollowEveryRunFailedOrNot)
@@ -342,6 +393,29 @@ TEST_F(PovRayQueueTest, StoppingLetsOnlyTheRunningFrameFinish)
     povRay->ResetRenderAnim();
     PollUntilDone();
     EXPECT_EQ(Log(), "start povanim0000\nend povanim0000\n");
+}
+
+TEST_F(PovRayQueueTest, APausedQueueStartsNoFrameUntilResumed)
+{
+    Control(kLoggingFrame);
+    QueueFrames(3);
+    povRay->StartRenderAnim();
+    povRay->PollRenderAnim();
+    ASSERT_TRUE(povRay->IsAnimThreadRunning());
+    povRay->PauseRenderAnim();
+    povRay->PauseRenderAnim(); // a second question while the first is open
+    povRay->WaitForRenders();
+    for (int i = 0; i < 3; ++i) povRay->PollRenderAnim();
+    povRay->ResumeRenderAnim();
+    povRay->PollRenderAnim();
+    EXPECT_FALSE(povRay->IsAnimThreadRunning());
+    EXPECT_EQ(Log(), "start povanim0000\nend povanim0000\n") << "paused, the running frame ends and none follows";
+    EXPECT_TRUE(povRay->animRunning);
+
+    povRay->ResumeRenderAnim();
+    PollUntilDone();
+    EXPECT_EQ(Log(), "start povanim0000\nend povanim0000\nstart povanim0001\nend povanim0001\n"
+                     "start povanim0002\nend povanim0002\n");
 }
 
 TEST_F(PovRayQueueTest, EmptyQueueStartsNothing)

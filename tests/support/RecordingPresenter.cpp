@@ -8,13 +8,17 @@ namespace vxtest {
 
 int RecordingPresenter::ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    messages_.push_back({caption, text, style, parent != nullptr});
-    if (!(style & wxYES_NO)) return wxID_OK;
-    if (answers_.empty()) return wxID_NO;
-    const int answer = answers_.front();
-    answers_.pop_front();
-    return answer;
+    std::function<int()> answer;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        messages_.push_back({caption, text, style, parent != nullptr});
+        if (!(style & wxYES_NO)) return wxID_OK;
+        if (answers_.empty()) return wxID_NO;
+        answer = std::move(answers_.front());
+        answers_.pop_front();
+    }
+    // Unlocked: the answer may run the loop, which may show further boxes.
+    return answer();
 }
 
 long RecordingPresenter::AskNumber(wxWindow*, const wxString& message, const wxString&, const wxString& caption,
@@ -42,8 +46,13 @@ void RecordingPresenter::CallAfter(std::function<void()> work)
 
 void RecordingPresenter::QueueAnswer(int answer)
 {
+    QueueAnswer(std::function<int()>([answer] { return answer; }));
+}
+
+void RecordingPresenter::QueueAnswer(std::function<int()> answer)
+{
     std::lock_guard<std::mutex> lock(mutex_);
-    answers_.push_back(answer);
+    answers_.push_back(std::move(answer));
 }
 
 void RecordingPresenter::QueueNumber(long number)

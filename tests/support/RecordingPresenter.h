@@ -37,6 +37,9 @@ public:
 
     // Answers of the next questions (wxID_YES, wxID_NO, ...); wxID_NO when none is left.
     void QueueAnswer(int answer);
+    // An answer given by a function, which runs while the question is "open"
+    // (it may run the event loop, as a modal box does) and returns the answer.
+    void QueueAnswer(std::function<int()> answer);
     // Numbers "typed" into the next number dialogs; Cancel when none is left.
     // A number outside the dialog's range is refused as the dialog does (-1).
     void QueueNumber(long number);
@@ -53,7 +56,7 @@ private:
     mutable std::mutex mutex_;
     std::vector<ShownMessage> messages_;
     std::vector<int> commands_;
-    std::deque<int> answers_;
+    std::deque<std::function<int()>> answers_;
     std::vector<NumberQuestion> numberQuestions_;
     std::deque<long> numbers_;
     std::deque<std::function<void()>> pending_;
