@@ -412,10 +412,22 @@ bool DF3Seq_cls::DrawVolume(const VolumeDrawArgs& args)
     return true;
 }
 
+namespace {
+
+// RGBA textures carry the colour map's colours themselves; slice stacks are
+// alpha images whatever the format setting, so they draw a map in layers.
+bool DrawsRGBATextures(VolumeDrawer_cls& drawer)
+{
+    const FrameTextureBackend_cls* backend = GetFrameTextureBackend();
+    return drawer.GetTextureType() == 2 && (!backend || backend->Uses3DTexture());
+}
+
+} // namespace
+
 int32_t DF3Seq_cls::GetColorLayerCount()
 {
     VolumeDrawer_cls& drawer = GetVolumeDrawer();
-    if (drawer.GetTextureType() == 2) return 1;
+    if (DrawsRGBATextures(drawer)) return 1;
     const int32_t mode = filterList->GetVolumeColorMode();
     if (mode < 0) return 0;
     if (mode == 0) return 1;
@@ -431,13 +443,18 @@ void DF3Seq_cls::SetColorLayer(int32_t n)
         layerWeight = 1.0f;
         return;
     }
+    const bool rgba = DrawsRGBATextures(drawer);
     if (mode == 0) {
         for (int c = 0; c < 3; ++c) layerColour[c] = filterList->GetVolumeMonoColor(c);
+    } else if (rgba) {
+        // The texels hold the map's colours; a layer colour would tint them
+        // (the first layer of a red map would leave only their red).
+        layerColour[0] = layerColour[1] = layerColour[2] = 1.0f;
     } else {
         drawer.GetLayerColor(layerColour, n, mode);
     }
     layerWeight = drawer.GetLayerAlpha(n, mode);
-    if (drawer.GetTextureType() == 2 && mode > 0) layerWeight *= 2.0f;
+    if (rgba && mode > 0) layerWeight *= 2.0f;
 }
 
 void DF3Seq_cls::BuildPlayList()
