@@ -1,11 +1,8 @@
 #include "render/FrameTextureGL.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <new>
-#include <system_error>
-#include <thread>
 #include <utility>
 
 #include <GL/gl.h>
@@ -411,6 +408,8 @@ bool FrameTextureGL_cls::UploadImage(const ImageSource& source, GLint internalFo
                             GL_UNSIGNED_BYTE, whole.data());
             return glGetError() == GL_NO_ERROR;
         }
+        // Texels are made slab by slab in a buffer that stays in the cache,
+        // not in one buffer as large as the texture.
         if (!Holds3DImage(width, height, depth, internalFormat)) {
             gl.glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, width, height, depth, 0, source.format,
                             GL_UNSIGNED_BYTE, nullptr);
@@ -418,42 +417,13 @@ bool FrameTextureGL_cls::UploadImage(const ImageSource& source, GLint internalFo
         }
         const uint64_t slabSlices = std::clamp<uint64_t>(kStagingBytes / std::max<uint64_t>(sliceBytes, 1), 1,
                                                          static_cast<uint64_t>(depth));
-        const uint64_t slabBytes = slabSlices * sliceBytes;
-        const auto slabCount = static_cast<int>((static_cast<uint64_t>(depth) + slabSlices - 1) / slabSlices);
-        staging.resize(kStagingSlabs * slabBytes);
-        auto slabStart = [&](int slab) { return static_cast<GLsizei>(static_cast<uint64_t>(slab) * slabSlices); };
-        auto slabDepth = [&](int slab) {
-            return static_cast<GLsizei>(std::min<uint64_t>(slabSlices, static_cast<uint64_t>(depth - slabStart(slab))));
-        };
-        auto slabBuffer = [&](int slab) { return staging.data() + static_cast<uint64_t>(slab % kStagingSlabs) * slabBytes; };
-
-        // A worker makes the texels slab by slab, a few slabs ahead, in
-        // buffers that stay in the cache, while this thread hands the slabs
-        // it made to OpenGL: making texels and OpenGL's copy overlap.
-        std::atomic<int> made{0};
-        std::atomic<int> sent{0};
-        std::thread maker;
-        try {
-            maker = std::thread([&] {
-                for (int slab = 0; slab < slabCount; ++slab) {
-                    for (int done = sent.load(); slab - done >= kStagingSlabs; done = sent.load()) sent.wait(done);
-                    source.fill(slabBuffer(slab), sliceTexels * static_cast<uint32_t>(slabStart(slab)),
-                                sliceTexels * static_cast<uint32_t>(slabDepth(slab)));
-                    made.store(slab + 1);
-                    made.notify_one();
-                }
-            });
-        } catch (const std::system_error&) {
-            FatalErrorExit(nullptr, "Error!", "Can't create thread");
+        staging.resize(slabSlices * sliceBytes);
+        for (GLsizei z = 0; z < depth; z += static_cast<GLsizei>(slabSlices)) {
+            const auto slices = static_cast<GLsizei>(std::min<uint64_t>(slabSlices, static_cast<uint64_t>(depth - z)));
+            source.fill(staging.data(), sliceTexels * static_cast<uint32_t>(z), sliceTexels * static_cast<uint32_t>(slices));
+            gl.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, width, height, slices, source.format, GL_UNSIGNED_BYTE,
+                               staging.data());
         }
-        for (int slab = 0; slab < slabCount; ++slab) {
-            for (int ready = made.load(); ready <= slab; ready = made.load()) made.wait(ready);
-            gl.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, slabStart(slab), width, height, slabDepth(slab), source.format,
-                               GL_UNSIGNED_BYTE, slabBuffer(slab));
-            sent.store(slab + 1);
-            sent.notify_one();
-        }
-        maker.join();
         return glGetError() == GL_NO_ERROR;
     } catch (const std::bad_alloc&) {
         return false;

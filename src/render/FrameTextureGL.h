@@ -37,18 +37,16 @@
 // kept textures, so no name outlives its frame.
 //
 // Uploads. Texels made from the voxels (luminance-alpha, RGBA) are built slab
-// by slab of z slices, by a worker thread a few slabs ahead of the GUI
-// thread, which writes each finished slab with glTexSubImage3D into the
-// level-0 image: building the texels costs the GUI thread no time beyond
-// OpenGL's own copy, and the slabs stay in the cache and need no second copy
-// of the volume. A compressed image is made in one call from the whole
-// volume.
+// by slab of z slices in a small buffer and written with glTexSubImage3D into
+// the level-0 image, which stays in the cache and needs no second copy of
+// the volume; a compressed image is made in one call from the whole volume.
 //
 // Failures. A compressed format OpenGL refuses for 3D textures (Mesa takes
 // S3TC for 2D only) gives way to the plain one. An image OpenGL refuses
 // (beyond its 3D size limit, out of memory) counts no bytes, leaves the frame
-// without a 3D name (the renderers skip it) and is reported once. A colour source whose current frame
-// has no voxels yet leaves the upload unfinished, to be tried again; a colour
+// without a 3D name (the renderers skip it) and is reported once. A colour
+// source whose current frame has no voxels yet leaves the upload unfinished,
+// to be tried again; a colour
 // source that has no sequence, or whose frame has other sizes, gives way to
 // the slot's own table.
 //
@@ -101,8 +99,6 @@ private:
     };
     // The most bytes of texels made at once for an uncompressed 3D image.
     static constexpr uint64_t kStagingBytes = uint64_t{2} << 20;
-    // Slabs made ahead of the one OpenGL takes.
-    static constexpr int kStagingSlabs = 3;
 
     bool MakeCurrent();
     void DeletePendingNames();
