@@ -443,18 +443,13 @@ void DF3Seq_cls::SetColorLayer(int32_t n)
         layerWeight = 1.0f;
         return;
     }
-    const bool rgba = DrawsRGBATextures(drawer);
     if (mode == 0) {
         for (int c = 0; c < 3; ++c) layerColour[c] = filterList->GetVolumeMonoColor(c);
-    } else if (rgba) {
-        // The texels hold the map's colours; a layer colour would tint them
-        // (the first layer of a red map would leave only their red).
-        layerColour[0] = layerColour[1] = layerColour[2] = 1.0f;
     } else {
         drawer.GetLayerColor(layerColour, n, mode);
     }
     layerWeight = drawer.GetLayerAlpha(n, mode);
-    if (rgba && mode > 0) layerWeight *= 2.0f;
+    if (DrawsRGBATextures(drawer) && mode > 0) layerWeight *= 2.0f;
 }
 
 void DF3Seq_cls::BuildPlayList()
