@@ -23,6 +23,7 @@
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "render/TexPropertyCtrl.h"
+#include "view/DrawingBoxNode.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -210,7 +211,13 @@ void FrameMain_cls::ApplySettings()
     SetCurrentHistogram(&dataController->GetActiveFrame().histogram);
     dataController->EvaluateFilterParams(t);
     UpdateMeanTrackingOffset();
-    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) texture->UpdateGUI(false);
+    // The clip boxes follow the entries just evaluated and the tracking
+    // shift; the views draw and compare what this leaves.
+    UpdateVolumeClipBox();
+    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) {
+        texture->UpdateAlpha();
+        texture->UpdateGUI(false);
+    }
     core->GetDrawingBox().ApplyAtCurrentTime();
 
     if (dialogRefreshCount > 0) {

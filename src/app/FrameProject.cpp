@@ -383,6 +383,9 @@ void FrameMain_cls::RefreshAfterProjectLoad()
 
     dataController->RestoreTargetNames();
     if (downSizePage) downSizePage->UpdateAllControls(true);
+    // Frames kept over the load were textured with the old project's format
+    // and colour maps: they are textured again with the new ones.
+    ReloadFrames(1, true);
     RequestFullRefresh();
     ProjectLoadFinished = true;
 }

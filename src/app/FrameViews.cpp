@@ -260,6 +260,23 @@ Parameter_cls* FrameViews_cls::GetBoxSize() { return &frame->GetCore()->GetBoxSi
 
 Parameter_cls* FrameViews_cls::GetBoxRotate() { return &frame->GetCore()->GetBoxRotateParam(); }
 
+void FrameViews_cls::GetClipCorners(std::vector<double>& corners)
+{
+    for (const ClipBoxEntry& box : GetDrawingBoxTreeState().clipBoxes) {
+        corners.insert(corners.end(), box.lower, box.lower + 3);
+        corners.insert(corners.end(), box.upper, box.upper + 3);
+        corners.push_back(box.selected ? 1.0 : 0.0);
+        corners.push_back(box.shown ? 1.0 : 0.0);
+    }
+}
+
+void FrameViews_cls::GetVolumeClipRange(double* minimum, double* maximum)
+{
+    const DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+    std::copy(state.clipMin, state.clipMin + 3, minimum);
+    std::copy(state.clipMax, state.clipMax + 3, maximum);
+}
+
 void FrameViews_cls::SelectTimeLineRow(const wxString& label)
 {
     if (TimeLineLink_cls* timeLine = frame->GetDataController()->GetTimeLineGUI()) timeLine->SelectRow(label);

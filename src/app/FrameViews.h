@@ -86,6 +86,9 @@ public:
     void OnGLVersionQueried(const GLVersionInfo_cls& version) override;
     Parameter_cls* GetBoxSize() override;
     Parameter_cls* GetBoxRotate() override;
+    // The volume's clip range and boxes as the last scene update left them.
+    void GetClipCorners(std::vector<double>& corners) override;
+    void GetVolumeClipRange(double* minimum, double* maximum) override;
     void SelectTimeLineRow(const wxString& label) override;
     wxString GetMemo() override;
     void SetMemo(const wxString& text) override;

@@ -437,10 +437,22 @@ bool DF3Seq_cls::DrawVolume(const VolumeDrawArgs& args)
     return true;
 }
 
+namespace {
+
+// RGBA textures carry the colour map's colours themselves; slice stacks are
+// alpha images whatever the format setting, so they draw a map in layers.
+bool DrawsRGBATextures(VolumeDrawer_cls& drawer)
+{
+    const FrameTextureBackend_cls* backend = GetFrameTextureBackend();
+    return drawer.GetTextureType() == 2 && (!backend || backend->Uses3DTexture());
+}
+
+} // namespace
+
 int32_t DF3Seq_cls::GetColorLayerCount()
 {
     VolumeDrawer_cls& drawer = GetVolumeDrawer();
-    if (drawer.GetTextureType() == 2) return 1;
+    if (DrawsRGBATextures(drawer)) return 1;
     const int32_t mode = filterList->GetVolumeColorMode();
     if (mode < 0) return 0;
     if (mode == 0) return 1;
@@ -462,7 +474,7 @@ void DF3Seq_cls::SetColorLayer(int32_t n)
         drawer.GetLayerColor(layerColour, n, mode);
     }
     layerWeight = drawer.GetLayerAlpha(n, mode);
-    if (drawer.GetTextureType() == 2 && mode > 0) layerWeight *= 2.0f;
+    if (DrawsRGBATextures(drawer) && mode > 0) layerWeight *= 2.0f;
 }
 
 void DF3Seq_cls::BuildPlayList()

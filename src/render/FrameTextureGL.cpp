@@ -334,7 +334,7 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
 
     frame.compressed = 0;
     if (!voxels) {
-        frame.textureSize = 0;
+        ReleaseImagelessName(frame);
         return UploadResult::Done;
     }
     bool refused = false;
@@ -354,7 +354,7 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
         }
     }
     if (refused) {
-        frame.textureSize = 0;
+        ReleaseImagelessName(frame);
         refusedNow = true;
         return UploadResult::Done;
     }
@@ -369,6 +369,17 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
         frame.textureSize = count * static_cast<uint64_t>(source.bytesPerVoxel);
     }
     return UploadResult::Done;
+}
+
+void FrameTextureGL_cls::ReleaseImagelessName(DF3Frame_cls& frame)
+{
+    // A name without an image draws as an untextured box in the layer
+    // colour; without a name the renderers skip the frame. The name goes
+    // with the next step that has the context, after the upload's bindings
+    // were given back.
+    if (frame.texture3D != 0) pendingNames.push_back(frame.texture3D);
+    frame.texture3D = 0;
+    frame.textureSize = 0;
 }
 
 bool FrameTextureGL_cls::UploadImage(const ImageSource& source, GLint internalFormat, const GLsizei sizes[3])

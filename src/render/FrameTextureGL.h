@@ -43,9 +43,10 @@
 //
 // Failures. A compressed format OpenGL refuses for 3D textures (Mesa takes
 // S3TC for 2D only) gives way to the plain one. An image OpenGL refuses
-// (beyond its 3D size limit, out of memory) counts no bytes and is reported
-// once. A colour source whose current frame
-// has no voxels yet leaves the upload unfinished, to be tried again; a colour
+// (beyond its 3D size limit, out of memory) counts no bytes, leaves the frame
+// without a 3D name (the renderers skip it) and is reported once. A colour
+// source whose current frame has no voxels yet leaves the upload unfinished,
+// to be tried again; a colour
 // source that has no sequence, or whose frame has other sizes, gives way to
 // the slot's own table.
 //
@@ -114,6 +115,9 @@ private:
     // for the frame's own table; retry when that slot's frame has none yet.
     const uint8_t* FindColourSource(DF3Frame_cls& frame, bool& retry);
     void ReportRefusedUpload(const DF3Frame_cls& frame);
+    // A frame whose 3D image was refused, or that had no voxels to make one
+    // from, keeps no texture name.
+    void ReleaseImagelessName(DF3Frame_cls& frame);
 
     DF3SeqCtrl_cls* dataControl;
     ContextActivator activator;

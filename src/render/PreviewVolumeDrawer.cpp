@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "render/ColorMapTable.h"
 #include "render/LatticeLayerRenderer.h"
 #include "render/NormalLayerRenderer.h"
 #include "render/PreviewProperty.h"
@@ -38,4 +39,16 @@ int32_t PreviewVolumeDrawer_cls::GetHidingMode()
 void PreviewVolumeDrawer_cls::SetVolumeDrawExtent(const float size[3])
 {
     for (int axis = 0; axis < 3; ++axis) extent[axis] = size[axis];
+}
+
+int32_t PreviewVolumeDrawer_cls::GetLayerCount(int32_t map) { return GetColorMapTable().GetLayerCount(map); }
+
+void PreviewVolumeDrawer_cls::GetLayerColor(float colour[3], int32_t layer, int32_t map)
+{
+    GetColorMapTable().GetLayerColor(colour, layer, map);
+}
+
+float PreviewVolumeDrawer_cls::GetLayerAlpha(int32_t layer, int32_t map)
+{
+    return GetColorMapTable().GetLayerAlpha(layer, map);
 }

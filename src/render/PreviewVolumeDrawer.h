@@ -7,6 +7,7 @@
 //   CompressesTextures  "CompressTexture=" is 1
 //   UsesFilteredData    the slot's list holds a filter that rewrites voxels
 //   GetHidingMode       "PreviewHiding=" (0 without settings object)
+//   GetLayer...         the colour-map table's layers of a map (ColorMapTable.h)
 //
 // Drawing (PreviewVolumeDrawerGL.cpp). BeginVolumeDraw and EndVolumeDraw
 // bracket a view's volumes with the blending state they share: textures
@@ -48,6 +49,11 @@ public:
     bool CompressesTextures() override;
     bool UsesFilteredData(int32_t slotIndex) override;
     int32_t GetHidingMode() override;
+    // The colour-map table's layers: a map is drawn as one pass per layer,
+    // each with the layer's colour and weight.
+    int32_t GetLayerCount(int32_t map) override;
+    void GetLayerColor(float colour[3], int32_t layer, int32_t map) override;
+    float GetLayerAlpha(int32_t layer, int32_t map) override;
 
     void BeginVolumeDraw() override;
     void EndVolumeDraw() override;

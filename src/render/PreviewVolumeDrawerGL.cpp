@@ -192,6 +192,13 @@ void PreviewVolumeDrawer_cls::DrawLatticeLayers(uint32_t count, const std::vecto
         float complement[3] = {0.0f, 0.0f, 0.0f};
         if (entry.frame) {
             GetLayerColors(*each, entry.colour, complement);
+            // RGBA texels hold the map's own colours, which a layer colour
+            // would tint, as the camera-facing layers know too.
+            DF3Seq_cls* slot = SlotOf(*each);
+            if (settings.IsRGBATexture() && slot && slot->GetFilterList().GetVolumeColorMode() != 0) {
+                std::fill_n(entry.colour, 3, 1.0f);
+                ComplementColour(entry.colour, complement);
+            }
             glBindTexture(GL_TEXTURE_3D, each->texture3D);
             glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
             glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_MIN_FILTER, static_cast<GLint>(filter));

@@ -432,6 +432,18 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.dataNames.clear();
     if (dataController)
         for (const wxString& name : dataController->GetCurrentFileNames()) state.dataNames.push_back(name);
+
+    // the manipulator's drag
+    const GizmoEditState& gizmo = shared.gizmo;
+    state.gizmoParameter = GetActiveParameter();
+    state.gizmoModes[0] = gizmo.mode;
+    state.gizmoModes[1] = gizmo.axisLock;
+    state.gizmoModes[2] = pickResult.kind;
+    double* drag = state.gizmoDrag;
+    drag = std::copy(gizmo.position, gizmo.position + 3, drag);
+    drag = std::copy(gizmo.previous, gizmo.previous + 3, drag);
+    drag = std::copy(gizmo.scale, gizmo.scale + 3, drag);
+    std::copy(gizmo.angles, gizmo.angles + 4, drag);
 }
 
 // ---- manipulator selection

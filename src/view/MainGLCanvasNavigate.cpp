@@ -117,6 +117,9 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event)
 void MainGLCanvas_cls::FinishDrag(bool moved)
 {
     ViewProcessState& state = GetViewState();
+    // A committed drag changed what the view shows (the value, the clip it
+    // sets) while the release itself moved nothing.
+    const bool committed = manipulatorDrag;
     if (manipulatorDrag) CommitGizmoDrag();
     Flush();
     if (wxWindow* target = host->GetCommandWindow()) PostCommandEvent(target, cmd::ApplySettings);
@@ -128,6 +131,7 @@ void MainGLCanvas_cls::FinishDrag(bool moved)
         other->PaintView();
     }
     state.repaintLinked = false;
+    if (committed && !moved) PaintNow();
 }
 
 void MainGLCanvas_cls::OnCaptureLost(wxMouseCaptureLostEvent& event)

@@ -31,5 +31,8 @@ bool RenderState_cls::IsSame(const RenderState_cls& other) const
            lightCount == other.lightCount && SameLights(lightPositions, other.lightPositions, lightCount) &&
            SameLights(lightColours, other.lightColours, lightCount) &&
            SameArray(volumeClipMin, other.volumeClipMin) && SameArray(volumeClipMax, other.volumeClipMax) &&
-           clipCorners == other.clipCorners && SameArray(light0, other.light0);
+           clipCorners == other.clipCorners && SameArray(light0, other.light0) &&
+           // the manipulator's drag
+           gizmoParameter == other.gizmoParameter && SameArray(gizmoModes, other.gizmoModes) &&
+           SameArray(gizmoDrag, other.gizmoDrag);
 }

@@ -4,8 +4,8 @@
 // forced; everything a frame shows must therefore stand in the record:
 // camera, anchor, data frame, size, mode, show flags, the per-axis layer
 // switches, the first valid Box Copy entry, the box and its rotation, the
-// lights, the clip boxes, the volume clip range, light 0 and the data file
-// names. Numbers compare exactly: a change in the last bit is a change.
+// lights, the clip boxes, the volume clip range, light 0, the data file
+// names and the manipulator's drag. Numbers compare exactly: a change in the last bit is a change.
 //
 // The view captures the wanted record once per frame after copying it into
 // the drawn one (force flag included), so ForceRedraw makes exactly the next
@@ -49,4 +49,13 @@ public:
     double volumeClipMax[3] = {};
     double light0[3] = {};
     std::vector<wxString> dataNames;
+
+    // The manipulator as the drag under way leaves it: the parameter under
+    // it, its mode, axis lock and picked handle, and the drag's position,
+    // previous position, scale factors and angles. A drag step moves only
+    // the manipulator's picture, so without these the view laid back its
+    // first step until the camera moved.
+    const void* gizmoParameter = nullptr;
+    int gizmoModes[3] = {};
+    double gizmoDrag[13] = {};
 };

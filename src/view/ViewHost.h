@@ -101,8 +101,9 @@ public:
     }
     // Light 0 at the time, written over the point; unchanged without lights.
     virtual void GetFirstLightPosition(double* point, double time) {}
-    // The lower corners (three numbers each) of the clip boxes that apply.
-    virtual void GetClipCorners(std::vector<double>& lower) {}
+    // The clip boxes of the volume as numbers to compare: lower and upper
+    // corner (three numbers each), selected and shown flags, per box.
+    virtual void GetClipCorners(std::vector<double>& corners) {}
     virtual void GetVolumeClipRange(double* minimum, double* maximum)
     {
         for (int i = 0; i < 3; ++i) minimum[i] = maximum[i] = 0.0;
