@@ -9,6 +9,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
+#include "view/DrawingBoxTreeCache.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/Gizmo.h"
 #include "view/MouseState.h"
@@ -432,6 +433,16 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.dataNames.clear();
     if (dataController)
         for (const wxString& name : dataController->GetCurrentFileNames()) state.dataNames.push_back(name);
+
+    state.treeGeneration = GetDrawingBoxTreeCache().GetGeneration();
+    state.boxHighlight = host->IsParameterSelected(wxT("[Box Size]")) ? 1 : 0;
+    state.baseAlpha = dataController ? dataController->GetBaseAlpha(time) : 0.0;
+    ViewCamera_cls* camera = IsCameraView() ? GetCamera() : nullptr;
+    state.geometry = camera ? camera->GetGeometry() : static_cast<int32_t>(geometry.value);
+    state.viewAngle = projection.angle;
+    state.lensFlags[0] = distortion.flag;
+    state.lensFlags[1] = fisheyeGrid.flag;
+    state.targetSize = fboSize.value;
 }
 
 // ---- manipulator selection
