@@ -27,6 +27,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -127,6 +128,26 @@ public:
     double alpha = 0.0;
 };
 
+// The texture of a 256^3 frame is made in the main loop's steps; on a loaded
+// machine that takes far longer than on a quiet one. The wait drives the
+// loop (posted events, GTK's events, idle steps) for as long as it takes up
+// to the cap, so the cases report whenever the machine gets there at all.
+constexpr std::chrono::seconds kLoadCap{900};
+
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::seconds cap)
+{
+    const auto end = std::chrono::steady_clock::now() + cap;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxTheApp->ProcessIdle();
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
 template <typename Condition>
 bool WaitFor(Condition condition, int rounds)
 {
@@ -173,17 +194,20 @@ int Run()
     DF3SeqCtrl_cls* data = frame->GetDataController();
     if (status == 0) {
         WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
-        // The frame becomes a texture in the main loop's steps.
-        const bool loaded = WaitFor(
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = WaitUntil(
             [&] {
                 view->PaintView();
                 return !data->GetSlot(0).GetSequences().empty() &&
                        data->GetSlot(0).GetCurrentFrame().texture3D != 0;
             },
-            3000);
+            kLoadCap);
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!loaded) {
-            std::fprintf(stderr, "bench_view_render: the volume never became a 3D texture\n");
+            std::fprintf(stderr, "bench_view_render: the volume did not become a 3D texture in %.0f s\n", waited);
             status = 1;
+        } else {
+            std::fprintf(stderr, "bench_view_render: the volume became a 3D texture after %.1f s\n", waited);
         }
     }
     std::filesystem::remove(path);
