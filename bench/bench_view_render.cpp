@@ -130,7 +130,7 @@ public:
 
 // The texture of a 256^3 frame is made in the main loop's steps; on a loaded
 // machine that takes far longer than on a quiet one. The wait drives the
-// loop (posted events, GTK's events, idle steps) for as long as it takes up
+// loop (posted events, GTK's events) for as long as it takes up
 // to the cap, so the cases report whenever the machine gets there at all.
 constexpr std::chrono::seconds kLoadCap{900};
 
@@ -142,7 +142,6 @@ bool WaitUntil(Condition condition, std::chrono::seconds cap)
         if (std::chrono::steady_clock::now() > end) return false;
         wxTheApp->ProcessPendingEvents();
         wxYield();
-        wxTheApp->ProcessIdle();
         wxMilliSleep(10);
     }
     return true;
@@ -197,9 +196,17 @@ int Run()
         const auto start = std::chrono::steady_clock::now();
         const bool loaded = WaitUntil(
             [&] {
-                view->PaintView();
-                return !data->GetSlot(0).GetSequences().empty() &&
-                       data->GetSlot(0).GetCurrentFrame().texture3D != 0;
+                const bool painted = view->PaintView();
+                const bool opened = !data->GetSlot(0).GetSequences().empty();
+                const bool ready = opened && data->GetSlot(0).GetCurrentFrame().texture3D != 0;
+                // A long wait says what it waits for.
+                static auto lastNote = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - lastNote > std::chrono::seconds(30)) {
+                    lastNote = std::chrono::steady_clock::now();
+                    std::fprintf(stderr, "bench_view_render: waiting (drawn %d, opened %d, OpenGL %d)\n", painted,
+                                 opened, frame->GetGLVersion().major);
+                }
+                return ready;
             },
             kLoadCap);
         const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
