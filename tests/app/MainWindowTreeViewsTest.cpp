@@ -11,7 +11,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/evtloop.h>
 #include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "CoreFixture.h"
 #include "app/CommandIds.h"
@@ -286,12 +288,21 @@ TEST_F(MainWindowTree, AQuickDragKeepsTheViewTurning)
     post(wxEVT_LEFT_UP, 112, false);
     RunFor(200);
     ASSERT_TRUE(view->inertia);
-    for (int step = 0; step < 3; ++step) {
+    // Nothing but the loop runs now: no input, no timer ticking (a single
+    // one-shot ends each stretch), so only the window's own requests bring
+    // the steps.
+    for (int stretch = 0; stretch < 3; ++stretch) {
         const CameraRecord_cls before = view->viewRecord;
         const std::vector<unsigned char> picture = Picture();
-        RunFor(250);
-        EXPECT_FALSE(view->viewRecord.SamePosition(before)) << "step " << step;
-        EXPECT_GT(Differing(picture, Picture()), 0) << "step " << step;
+        const int draws = view->GetSceneDrawCount();
+        wxEventLoop loop;
+        wxTimer end;
+        end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
+        end.StartOnce(400);
+        loop.Run();
+        EXPECT_GE(view->GetSceneDrawCount() - draws, 5) << "stretch " << stretch << ": the view turns on, step by step";
+        EXPECT_FALSE(view->viewRecord.SamePosition(before)) << "stretch " << stretch;
+        EXPECT_GT(Differing(picture, Picture()), 0) << "stretch " << stretch;
     }
 }
 
