@@ -27,6 +27,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <chrono>
 #include <clocale>
 #include <cstdio>
 #include <filesystem>
@@ -127,6 +128,25 @@ public:
     double alpha = 0.0;
 };
 
+// The texture of a 256^3 frame is made in the main loop's steps; on a loaded
+// machine that takes far longer than on a quiet one. The wait drives the
+// loop (posted events, GTK's events) for as long as it takes up
+// to the cap, so the cases report whenever the machine gets there at all.
+constexpr std::chrono::seconds kLoadCap{900};
+
+template <typename Condition>
+bool WaitUntil(Condition condition, std::chrono::seconds cap)
+{
+    const auto end = std::chrono::steady_clock::now() + cap;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        wxTheApp->ProcessPendingEvents();
+        wxYield();
+        wxMilliSleep(10);
+    }
+    return true;
+}
+
 template <typename Condition>
 bool WaitFor(Condition condition, int rounds)
 {
@@ -173,17 +193,28 @@ int Run()
     DF3SeqCtrl_cls* data = frame->GetDataController();
     if (status == 0) {
         WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
-        // The frame becomes a texture in the main loop's steps.
-        const bool loaded = WaitFor(
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = WaitUntil(
             [&] {
-                view->PaintView();
-                return !data->GetSlot(0).GetSequences().empty() &&
-                       data->GetSlot(0).GetCurrentFrame().texture3D != 0;
+                const bool painted = view->PaintView();
+                const bool opened = !data->GetSlot(0).GetSequences().empty();
+                const bool ready = opened && data->GetSlot(0).GetCurrentFrame().texture3D != 0;
+                // A long wait says what it waits for.
+                static auto lastNote = std::chrono::steady_clock::now();
+                if (std::chrono::steady_clock::now() - lastNote > std::chrono::seconds(30)) {
+                    lastNote = std::chrono::steady_clock::now();
+                    std::fprintf(stderr, "bench_view_render: waiting (drawn %d, opened %d, OpenGL %d)\n", painted,
+                                 opened, frame->GetGLVersion().major);
+                }
+                return ready;
             },
-            3000);
+            kLoadCap);
+        const double waited = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (!loaded) {
-            std::fprintf(stderr, "bench_view_render: the volume never became a 3D texture\n");
+            std::fprintf(stderr, "bench_view_render: the volume did not become a 3D texture in %.0f s\n", waited);
             status = 1;
+        } else {
+            std::fprintf(stderr, "bench_view_render: the volume became a 3D texture after %.1f s\n", waited);
         }
     }
     std::filesystem::remove(path);

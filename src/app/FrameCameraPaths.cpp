@@ -1,5 +1,7 @@
 #include "app/FrameCameraPaths.h"
 
+#include <algorithm>
+
 #include "animation/AnimationContext.h"
 #include "animation/SceneTimeLinks.h"
 #include "app/FrameMain.h"
@@ -49,6 +51,19 @@ void FrameCameraPaths_cls::SetKeyFromView(int32_t kind, int32_t view, double tim
         double anchor[3];
         if (frame.GetViews().GetAnchorPoint(anchor)) camera.SetAnchorKey(time, anchor);
     }
+}
+
+void FrameCameraPaths_cls::GetTreeFocus(int32_t source, double point[3])
+{
+    // The active camera as evaluated at the scene's current time; a source
+    // outside the three choices counts as the camera's position, as the
+    // dialog shows it.
+    if (list.GetCount() <= 0) return;
+    const CameraPathGLGUI_cls& camera = *list.GetActiveCamera();
+    const double* from = camera.GetRecord().position;
+    if (source == 1) from = camera.GetFocusPoint();
+    if (source == 2) from = camera.GetAnchorPoint();
+    std::copy(from, from + 3, point);
 }
 
 void FrameCameraPaths_cls::BindCameraRows()

@@ -38,6 +38,7 @@ public:
     void EvaluateAt(double time) override { list.EvaluateAll(time); }
     void SetKeyFromView(int32_t kind, int32_t view, double time) override;
     int32_t GetCount() override { return list.GetCount(); }
+    void GetTreeFocus(int32_t source, double point[3]) override;
     ViewCamera_cls* GetViewCamera(int32_t index) override;
     ViewCamera_cls* GetActiveViewCamera() override;
     CameraPathCtrl_cls* GetList() override { return &list; }

@@ -51,6 +51,7 @@
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
 #include "view/DrawingBoxNode.h"
+#include "view/DrawingBoxTreeCache.h"
 #include "view/TreeBoxRule.h"
 #include "view/ViewShared.h"
 #include "widgets/ColourDialogEX.h"
@@ -519,12 +520,20 @@ wxString FrameMain_cls::GetSlotNextFrameFileName(int32_t slot)
 
 wxString FrameMain_cls::GetActiveFrameFileName() { return dataController->GetActiveSlot().GetCurrentFileName(); }
 
-void FrameMain_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles)
+std::vector<DrawingBoxNode_cls>& FrameMain_cls::GetDrawingBoxTree(bool force, bool requireFiles)
 {
     TreeBoxRule_cls& rule = core->GetTreeRule();
     FileCheckEntry* cache = force || rule.scanFile.flag ? &dataController->GetCurrentFileCheck() : nullptr;
-    DrawingBoxNode_cls::Build(core->GetDrawingBoxSettings(), roots, rule.GetRenderFileNames(), cache, requireFiles);
-    if (GetDrawingBoxTreeState().nodeLimitReached) SetStatus(GetDrawingBoxLimitText(), 0);
+    DrawingBoxTreeCache_cls& kept = GetDrawingBoxTreeCache();
+    std::vector<DrawingBoxNode_cls>& roots =
+        kept.Get(core->GetDrawingBoxSettings(), rule.GetRenderFileNames(), cache, requireFiles);
+    if (kept.LimitReached(requireFiles)) SetStatus(GetDrawingBoxLimitText(), 0);
+    return roots;
+}
+
+void FrameMain_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles)
+{
+    roots = GetDrawingBoxTree(force, requireFiles);
 }
 
 void FrameMain_cls::ShowFrameFileName()

@@ -153,11 +153,14 @@ public:
     wxString GetSlotFrameFileName(int32_t slot);
     wxString GetSlotNextFrameFileName(int32_t slot);
     wxString GetActiveFrameFileName();
-    // Fresh roots and trees from the settings node and the tree rule's render
-    // names. The current frames' file check is used when forced or when the
-    // rule scans files in real time; with requireFiles a piece whose files
-    // are missing makes its parent a leaf. A build that reached the node
-    // limit says so in the status bar.
+    // The roots and trees from the settings node and the tree rule's render
+    // names, kept and shared until their inputs change (DrawingBoxTreeCache.h).
+    // The current frames' file check is used when forced or when the rule
+    // scans files in real time; with requireFiles a piece whose files are
+    // missing makes its parent a leaf. A tree that reached the node limit
+    // says so in the status bar.
+    std::vector<DrawingBoxNode_cls>& GetDrawingBoxTree(bool force, bool requireFiles);
+    // A copy of that tree.
     void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles);
 
     // ---- POV-Ray export and render commands (FramePovExport.cpp)

@@ -3,10 +3,10 @@
 //
 // GTK delivers idle events only after other events, or when the last idle
 // handler asked for more. The handler asks for more exactly while there is
-// work it does itself step by step: playback, and background work that did
-// something (freeing memory, a prefetch slice, replaying deferred panel
-// events). Redraws need no such request: they queue paints, and the paints
-// bring the next idle event. So a program with nothing to do uses no CPU.
+// work it does itself step by step: playback, an inertial orbit that still
+// turns, and background work that did something (freeing memory, a prefetch
+// slice, replaying deferred panel events). Other redraws need no such
+// request. So a program with nothing to do uses no CPU.
 #include <algorithm>
 
 #include <wx/dcclient.h>
@@ -74,17 +74,23 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event)
     playBudget = framePeriod;
 
     bool drawn = false;
+    bool turning = false;
     for (int32_t view = 0; view < ViewsLink_cls::kViewCount; ++view) {
         if (!views->IsNavigationDirty(view)) continue;
         drawn = true;
         views->UpdateNavigation(view);
         RefreshCanvas(view, true);
+        turning = turning || views->IsNavigationDirty(view);
     }
     // Clamped here too: the "Wait(ms)" controls write the period directly.
     framePeriod = std::clamp(framePeriod, kMinFramePeriodMs, kMaxFramePeriodMs);
 
     if (drawn && !time.playing) {
         PaceToFramePeriod();
+        // A paint does not bring GTK's next idle event by itself: a view
+        // turning on after a quick drag asks for it, or it would move only
+        // when some other event came.
+        if (turning) event.RequestMore();
         return;
     }
     if (time.playing) {

@@ -113,7 +113,7 @@ bool FrameViews_cls::ActivateGLContext()
 bool FrameViews_cls::IsNavigationDirty(int32_t view)
 {
     const MainGLCanvas_cls* canvas = GetView(view);
-    return canvas && canvas->inertia;
+    return canvas && canvas->IsInertiaTurning();
 }
 
 void FrameViews_cls::UpdateNavigation(int32_t view)
@@ -292,11 +292,7 @@ long FrameViews_cls::GetLoadStopwatchTime() { return frame->GetLoadStopwatch().T
 
 void FrameViews_cls::ApplySettings() { frame->ApplySettings(); }
 
-void FrameViews_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots)
-{
-    roots.clear();
-    frame->BuildDrawingBoxTree(roots, false, false);
-}
+std::vector<DrawingBoxNode_cls>& FrameViews_cls::GetDrawingBoxTree() { return frame->GetDrawingBoxTree(false, false); }
 
 bool FrameViews_cls::IsExportRunning() { return frame->GetPovRay().IsExportRunning(); }
 

@@ -173,6 +173,11 @@ Main_cls::Main_cls()
     treeRule = std::make_unique<TreeBoxRule_cls>(frame);
     treeFileNames = std::make_unique<FrameFileNames>(frame);
     treeRule->SetFileNameSource(treeFileNames.get());
+    // Tree Configure edits are shown at once; the views' reuse check sees
+    // the tree built anew.
+    treeRule->SetEditedHandler([this] {
+        if (FrameMain_cls* shown = GetFrame()) shown->RefreshCanvas(-1, false);
+    });
     SetDrawingBox(nullptr);
 
     auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());

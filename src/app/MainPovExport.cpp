@@ -86,8 +86,8 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     const double time = sceneTime->GetTime(sceneFrame);
 
     data.EvaluateFilterParams(time);
-    std::vector<DrawingBoxNode_cls> roots;
-    frame->BuildDrawingBoxTree(roots, true, true);
+    // The kept tree: the export culls it with its own camera below.
+    std::vector<DrawingBoxNode_cls>& roots = frame->GetDrawingBoxTree(true, true);
     for (int i = 0; i < 5; ++i) povRay.depthFactors[i] = static_cast<float>(treeRule->depthParams[i].value);
 
     MainGLCanvas_cls* view0 = frame->GetCanvas(0);

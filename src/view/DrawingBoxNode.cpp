@@ -12,6 +12,7 @@
 #include "core/VecMath.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
+#include "view/DrawingBoxTreeCache.h"
 #include "view/TreeBoxRule.h"
 
 namespace {
@@ -114,7 +115,12 @@ void SetDrawingBoxParameters(Parameter_cls* boxSize, Parameter_cls* boxRotate)
     State().boxRotate = boxRotate;
 }
 
-void SetDrawingBoxSettingsNode(DrawingBoxNode_cls* node) { State().settingsNode = node; }
+void SetDrawingBoxSettingsNode(DrawingBoxNode_cls* node)
+{
+    State().settingsNode = node;
+    // A kept tree may name the file checks of data that went with the old node.
+    GetDrawingBoxTreeCache().Clear();
+}
 
 void SetDrawingBoxHotSpots(std::unique_ptr<DrawingBoxHotSpots_cls> hotSpots)
 {
@@ -359,6 +365,12 @@ void DrawingBoxNode_cls::SetDisplayFlags(bool wire, bool box, uint8_t highlightF
     showWire = wire;
     showBox = box;
     highlight = highlightFlag;
+}
+
+void DrawingBoxNode_cls::ApplyDisplayFlags(DrawingBoxNode_cls& node, bool wire, bool box, uint8_t highlightFlag)
+{
+    node.SetDisplayFlags(wire, box, highlightFlag);
+    for (DrawingBoxNode_cls& child : node.children) ApplyDisplayFlags(child, wire, box, highlightFlag);
 }
 
 void DrawingBoxNode_cls::UpdateFromBoxSize()

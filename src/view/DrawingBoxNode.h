@@ -72,6 +72,9 @@ class DrawingBoxHotSpots_cls {
 public:
     virtual ~DrawingBoxHotSpots_cls() = default;
     virtual double Attenuation(const double* focus, const double* centre, double size) { return 1.0; }
+    // What the weights depend on (points, radii, strengths): a kept tree is
+    // built again when it changes (DrawingBoxTreeCache.h).
+    virtual void AppendKey(std::vector<double>& key) {}
 };
 
 // The material of the volume box, saved in the "--TextureForVolumeBox"
@@ -192,6 +195,9 @@ public:
     void ReadTextureSection(std::istream& stream, const wxString& line);
     void SortMinMax();
     void SetDisplayFlags(bool wire, bool box, uint8_t highlightFlag);
+    // The same on the node and its whole subtree: a view's own flags on a
+    // tree the views share.
+    static void ApplyDisplayFlags(DrawingBoxNode_cls& node, bool wire, bool box, uint8_t highlightFlag);
     // Box corners from "BoxSize" now; primary; the mapping box of the material.
     void UpdateFromBoxSize();
 

@@ -200,6 +200,7 @@ void GLCanvasCtrl_cls::RefreshMemo()
 
 void GLCanvasCtrl_cls::ShowToolRow()
 {
+    rowPanel->Show();
     for (wxWindow* control : rowControls) control->Show();
     toolRowShown = true;
     rowPanel->Layout();
@@ -210,6 +211,9 @@ void GLCanvasCtrl_cls::HideToolRow()
 {
     for (wxWindow* control : rowControls) control->Hide();
     toolRowShown = false;
+    // The row's panel goes too: empty, it kept the height it had with its
+    // controls and lay as a blank bar over the top of the view.
+    rowPanel->Hide();
     rowPanel->Layout();
     Layout();
 }

@@ -9,6 +9,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
+#include "view/DrawingBoxTreeCache.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/Gizmo.h"
 #include "view/MouseState.h"
@@ -444,6 +445,17 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     drag = std::copy(gizmo.previous, gizmo.previous + 3, drag);
     drag = std::copy(gizmo.scale, gizmo.scale + 3, drag);
     std::copy(gizmo.angles, gizmo.angles + 4, drag);
+
+    // the tree and the projection
+    state.treeGeneration = GetDrawingBoxTreeCache().GetGeneration();
+    state.boxHighlight = host->IsParameterSelected(wxT("[Box Size]")) ? 1 : 0;
+    state.baseAlpha = dataController ? dataController->GetBaseAlpha(time) : 0.0;
+    ViewCamera_cls* camera = IsCameraView() ? GetCamera() : nullptr;
+    state.geometry = camera ? camera->GetGeometry() : static_cast<int32_t>(geometry.value);
+    state.viewAngle = projection.angle;
+    state.lensFlags[0] = distortion.flag;
+    state.lensFlags[1] = fisheyeGrid.flag;
+    state.targetSize = fboSize.value;
 }
 
 // ---- manipulator selection

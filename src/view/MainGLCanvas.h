@@ -91,6 +91,9 @@ class Parameter_cls;
 class RenderTarget_cls;
 class StereoGram_cls;
 
+// A view's roots of the shared drawing-box tree, farthest first from its eye.
+using BoxRootList = std::vector<std::reference_wrapper<DrawingBoxNode_cls>>;
+
 class MainGLCanvas_cls : public wxGLCanvas,
                          public WidgetCommon_cls,
                          public PendEventList_cls,
@@ -129,7 +132,7 @@ public:
     // One frame now. False when it could not draw (not on screen).
     bool Render();
     void RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
-                   const CameraRecord_cls& eyeRecord, std::vector<DrawingBoxNode_cls>& nodes);
+                   const CameraRecord_cls& eyeRecord, BoxRootList& nodes);
     void AccumulateSubPass(int face, int subPass, int count);
     void ComposeEyeTargets(int width, int height);
     // Combines the captured eyes in the window by the eye choice.
@@ -138,11 +141,11 @@ public:
     void DrawStatusText(int width, int height);
     void DrawCornerAxes(const CameraRecord_cls& record);
     void DrawCornerAxesTarget(const CameraRecord_cls& record);
-    void PrepareBoxTree(std::vector<DrawingBoxNode_cls>& nodes, const CameraRecord_cls& camera);
+    void PrepareBoxTree(BoxRootList& nodes, const CameraRecord_cls& camera);
     void ClearBackground();
-    void DrawSceneLayers(double distance, double sceneScale, std::vector<DrawingBoxNode_cls>& nodes);
+    void DrawSceneLayers(double distance, double sceneScale, BoxRootList& nodes);
     void DrawScene(double distance, double sceneScale, double fogValue, const float* fogColour,
-                   std::vector<DrawingBoxNode_cls>& nodes, int layer);
+                   BoxRootList& nodes, int layer);
     void SetupLights();
     void DrawGrid(double distance, double sceneScale);
     void DrawOverlayItems(double distance);
@@ -222,6 +225,10 @@ public:
     void SetMouseBindings(const MouseBindings_cls& bindings);
     MouseState_cls& GetMouseState() { return *mouseState; }
     MouseState_cls& GetInertiaState() { return *inertiaState; }
+    // An inertial orbit whose replayed step moves: the main loop keeps
+    // stepping it without further input. A still step (the drag paused
+    // before release) turns nothing and needs no step.
+    bool IsInertiaTurning() const;
     void OnMouse(wxMouseEvent& event);
     // One navigation step from the mouse state; with replay first the
     // inertial orbit of the last moving step. True when anything moved.
@@ -367,7 +374,7 @@ private:
     void EnsureTargets(int size);
     void AddNote(const wxString& text);
     // The box-tree leaf counts for the status text.
-    int32_t CountLeaves(std::vector<DrawingBoxNode_cls>& nodes, bool onlyWithFiles);
+    int32_t CountLeaves(BoxRootList& nodes, bool onlyWithFiles);
 
     ViewHost_cls* host;
     GLCanvasCtrl_cls* panel;

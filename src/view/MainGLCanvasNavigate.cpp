@@ -199,6 +199,14 @@ bool MainGLCanvas_cls::PassWheelFocus(const wxPoint& screenPoint)
     return true;
 }
 
+bool MainGLCanvas_cls::IsInertiaTurning() const
+{
+    if (!inertia) return false;
+    const wxSize size = GetClientSize();
+    const MouseDrag_cls step(*inertiaState, size.x, size.y);
+    return step.Dx() != 0.0f || step.Dy() != 0.0f;
+}
+
 bool MainGLCanvas_cls::UpdateNavigation(bool& repaintLinked, bool replay)
 {
     ViewProcessState& state = GetViewState();

@@ -15,6 +15,7 @@
 #include "filters/FilterGlobals.h"
 #include "platform/GLEntryPoints.h"
 #include "view/DrawingBoxNode.h"
+#include "view/DrawingBoxTreeCache.h"
 #include "view/GLText.h"
 #include "view/GLTexture.h"
 #include "view/MainGLCanvas.h"
@@ -104,11 +105,15 @@ void SetViewRenderingFlag(bool on) { renderingFlag = on; }
 
 double ViewHost_cls::GetPovCameraAngle() { return DefaultPovCameraAngle(); }
 
-void ViewHost_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots)
+std::vector<DrawingBoxNode_cls>& ViewHost_cls::GetDrawingBoxTree()
 {
-    roots.clear();
-    if (DrawingBoxNode_cls* settings = GetDrawingBoxTreeState().settingsNode)
-        DrawingBoxNode_cls::Build(*settings, roots, {}, nullptr, false);
+    static std::vector<DrawingBoxNode_cls> none;
+    DrawingBoxNode_cls* settings = GetDrawingBoxTreeState().settingsNode;
+    if (!settings) {
+        none.clear();
+        return none;
+    }
+    return GetDrawingBoxTreeCache().Get(*settings, {}, nullptr, false);
 }
 
 // ---- paint
@@ -187,10 +192,14 @@ bool MainGLCanvas_cls::Render()
         for (MainGLCanvas_cls* other : linkedViews)
             if (other->GetPanelIndex() == 0) viewRecord = other->viewRecord;
 
+    // The time step first: the tree's focus, depth limits and detail factor,
+    // and the camera it culls with, are those of this paint, so an edit shows
+    // in the picture and the "Box=" count of the same paint.
+    host->ApplySettings();
     CameraRecord_cls cullRecord;
     if (ViewCamera_cls* active = host->GetActiveCamera()) cullRecord = active->GetCameraRecord();
     if (IsFishEye()) ApplyStereoPitch(&cullRecord);
-    std::vector<DrawingBoxNode_cls> nodes;
+    BoxRootList nodes;
     PrepareBoxTree(nodes, cullRecord);
 
     const double distance = GetAnchorDistance();
@@ -200,7 +209,6 @@ bool MainGLCanvas_cls::Render()
     SetTextWindowSize(width, height);
     projection.perspective = !IsOrtho();
     LimitViewAngle();
-    host->ApplySettings();
 
     DF3SeqCtrl_cls* data = shared.dataController;
     const int sceneFrame = data ? data->GetSceneTime().GetCurrentFrame() : 0;
@@ -345,7 +353,7 @@ bool MainGLCanvas_cls::Render()
 // ---- one eye
 
 void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
-                                 const CameraRecord_cls& eyeRecord, std::vector<DrawingBoxNode_cls>& nodes)
+                                 const CameraRecord_cls& eyeRecord, BoxRootList& nodes)
 {
     FillFilterCamera(eyeRecord);
     ViewProcessState& shared = GetViewState();
@@ -539,15 +547,22 @@ double MainGLCanvas_cls::GetAnchorDistance() const
 
 // ---- box tree
 
-void MainGLCanvas_cls::PrepareBoxTree(std::vector<DrawingBoxNode_cls>& nodes, const CameraRecord_cls& camera)
+void MainGLCanvas_cls::PrepareBoxTree(BoxRootList& nodes, const CameraRecord_cls& camera)
 {
     DrawingBoxTreeState& state = GetDrawingBoxTreeState();
-    if (state.settingsNode)
-        state.settingsNode->SetDisplayFlags(showWire.flag, showBox.flag,
-                                            host->IsParameterSelected(wxT("[Box Size]")) ? 1 : 0);
-    host->BuildDrawingBoxTree(nodes);
-    for (DrawingBoxNode_cls& node : nodes) DrawingBoxNode_cls::MeasureFromFocus(node, viewRecord.position);
-    std::sort(nodes.begin(), nodes.end(), DrawingBoxNode_cls::IsFartherThan);
+    const uint8_t highlight = host->IsParameterSelected(wxT("[Box Size]")) ? 1 : 0;
+    if (state.settingsNode) state.settingsNode->SetDisplayFlags(showWire.flag, showBox.flag, highlight);
+    // The tree is shared: this view's flags, distances, culling and order
+    // are set on it anew before every drawing.
+    std::vector<DrawingBoxNode_cls>& roots = host->GetDrawingBoxTree();
+    nodes.assign(roots.begin(), roots.end());
+    for (DrawingBoxNode_cls& node : nodes) {
+        DrawingBoxNode_cls::ApplyDisplayFlags(node, showWire.flag, showBox.flag, highlight);
+        DrawingBoxNode_cls::MeasureFromFocus(node, viewRecord.position);
+    }
+    std::stable_sort(nodes.begin(), nodes.end(), [](const DrawingBoxNode_cls& a, const DrawingBoxNode_cls& b) {
+        return DrawingBoxNode_cls::IsFartherThan(a, b);
+    });
     const int type = host->GetPovCameraType();
     const double angle = host->GetPovCameraAngle();
     for (DrawingBoxNode_cls& node : nodes) DrawingBoxNode_cls::CullByCamera(node, camera, type, angle);
@@ -556,7 +571,7 @@ void MainGLCanvas_cls::PrepareBoxTree(std::vector<DrawingBoxNode_cls>& nodes, co
     flaggedLeafCount = rule && rule->scanFile.flag ? CountLeaves(nodes, true) : leafCount;
 }
 
-int32_t MainGLCanvas_cls::CountLeaves(std::vector<DrawingBoxNode_cls>& nodes, bool onlyWithFiles)
+int32_t MainGLCanvas_cls::CountLeaves(BoxRootList& nodes, bool onlyWithFiles)
 {
     GetDrawingBoxTreeState().countedLeafNames.clear();
     int32_t count = 0;

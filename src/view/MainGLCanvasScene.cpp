@@ -58,7 +58,7 @@ void MainGLCanvas_cls::ClearBackground()
     glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
 }
 
-void MainGLCanvas_cls::DrawSceneLayers(double distance, double sceneScale, std::vector<DrawingBoxNode_cls>& nodes)
+void MainGLCanvas_cls::DrawSceneLayers(double distance, double sceneScale, BoxRootList& nodes)
 {
     float colour[3];
     const double fog = GetGlobalFog(colour);
@@ -84,7 +84,7 @@ void MainGLCanvas_cls::DrawSceneLayers(double distance, double sceneScale, std::
 }
 
 void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogValue, const float* fogColour,
-                                 std::vector<DrawingBoxNode_cls>& nodes, int layer)
+                                 BoxRootList& nodes, int layer)
 {
     DF3SeqCtrl_cls* data = GetViewState().dataController;
     const double time = CurrentSceneTime();

@@ -23,6 +23,10 @@ bool SameLights(const std::vector<float>& a, const std::vector<float>& b, int co
 bool RenderState_cls::IsSame(const RenderState_cls& other) const
 {
     if (force || other.force) return false;
+    if (treeGeneration != other.treeGeneration || boxHighlight != other.boxHighlight ||
+        baseAlpha != other.baseAlpha || geometry != other.geometry || viewAngle != other.viewAngle ||
+        !SameArray(lensFlags, other.lensFlags) || targetSize != other.targetSize)
+        return false;
     return camera.IsSame(other.camera) && anchor.SamePosition(other.anchor) && dataFrame == other.dataFrame &&
            width == other.width && height == other.height && viewMode == other.viewMode &&
            SameArray(showFlags, other.showFlags) && dataNames == other.dataNames &&

@@ -58,4 +58,17 @@ public:
     const void* gizmoParameter = nullptr;
     int gizmoModes[3] = {};
     double gizmoDrag[13] = {};
+
+    // The tree and the view's projection: the views' tree build (any edit of
+    // the tree's settings, focus or limits builds it anew), the "[Box Size]"
+    // highlight, the typed base alpha, the geometry (fish-eye and panorama
+    // are perspective too) with its view angle, lens distortion and grid
+    // (Distortion, FisheyeGrid), and the off-screen target size.
+    int64_t treeGeneration = 0;
+    uint8_t boxHighlight = 0;
+    double baseAlpha = 0.0;
+    int32_t geometry = 0;
+    double viewAngle = 0.0;
+    bool lensFlags[2] = {};
+    uint32_t targetSize = 0;
 };

@@ -96,6 +96,13 @@ public:
 
     // Not owned; null restores the default.
     void SetFileNameSource(TreeFileNameSource_cls* source) { fileNames = source; }
+    // The dialog changed a setting: the main window installs what shows the
+    // tree anew at once; without it nothing is redrawn until something else is.
+    void SetEditedHandler(std::function<void()> handler) { edited = std::move(handler); }
+    void NotifyEdited()
+    {
+        if (edited) edited();
+    }
 
     bool IsNestedGrid() const { return treeType.value == kNestedGrid; }
 
@@ -121,6 +128,7 @@ private:
     TreeBoxRuleView_cls* view = nullptr;
     ConfItemList_cls itemList;
     TreeFileNameSource_cls* fileNames = nullptr;
+    std::function<void()> edited;
 };
 
 // The program's rule while one exists.

@@ -88,12 +88,14 @@ void TreeBoxRuleGUI_cls::BuildAliasPanel()
         [this](void*, void*) {
             UpdateControls();
             UpdateAliasPreview();
+            owner->NotifyEdited();
         },
         MultiNumericalInputsBase_cls::kChoiceSelected);
     aliasPanel->AddCallback(
         [this](void*, void*) {
             StoreBuffers();
             UpdateAliasPreview();
+            owner->NotifyEdited();
         },
         MultiNumericalInputsBase_cls::kTransferred);
 }
@@ -138,6 +140,7 @@ void TreeBoxRuleGUI_cls::BuildTreePanel()
         [this](void*, void*) {
             UpdateControls();
             UpdateAliasPreview();
+            owner->NotifyEdited();
         },
         MultiNumericalInputsBase_cls::kChoiceSelected);
     treePanel->AddCallback(
@@ -147,9 +150,10 @@ void TreeBoxRuleGUI_cls::BuildTreePanel()
             const int32_t min = owner->depthMin.value;
             const int32_t max = owner->depthMax.value;
             owner->ClampValues();
-            if (min == owner->depthMin.value && max == owner->depthMax.value) return;
-            for (int32_t row = kDepthGroup + 1; row <= kDepthGroup + 2; ++row)
-                treePanel->UpdateControls(row, MultiNumericalInputsBase_cls::kNoId, true);
+            if (min != owner->depthMin.value || max != owner->depthMax.value)
+                for (int32_t row = kDepthGroup + 1; row <= kDepthGroup + 2; ++row)
+                    treePanel->UpdateControls(row, MultiNumericalInputsBase_cls::kNoId, true);
+            owner->NotifyEdited();
         },
         MultiNumericalInputsBase_cls::kTransferred);
 }

@@ -123,9 +123,10 @@ public:
     virtual void ApplySettings() {}
     // Whether the time-line row of the label is selected.
     virtual bool IsParameterSelected(const wxString& label) { return false; }
-    // Fresh roots of the drawing-box tree; the default builds them from the
-    // tree's settings node, without file checks.
-    virtual void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots);
+    // The roots of the drawing-box tree the views share, built again only
+    // when its inputs changed (DrawingBoxTreeCache.h); the default builds
+    // from the tree's settings node, without file checks.
+    virtual std::vector<DrawingBoxNode_cls>& GetDrawingBoxTree();
     // Sub-passes of an off-screen frame: the camera list's
     // "EnsembleSampleNum=" while its "UseEnsemble=" is on, else 1.
     virtual int GetEnsembleSampleCount() { return 1; }

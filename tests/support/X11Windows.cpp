@@ -179,4 +179,42 @@ std::array<int, 3> ScreenPixel(unsigned long window, int x, int y)
     return rgb;
 }
 
+std::vector<unsigned char> ScreenImage(unsigned long window)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display || window == 0) return {};
+    XWindowAttributes attributes;
+    std::memset(&attributes, 0, sizeof attributes);
+    if (!XGetWindowAttributes(display, window, &attributes)) return {};
+    return ScreenImage(window, 0, 0, attributes.width, attributes.height);
+}
+
+std::vector<unsigned char> ScreenImage(unsigned long window, int left, int top, int width, int height)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display || window == 0 || width <= 0 || height <= 0) return {};
+    XWindowAttributes attributes;
+    std::memset(&attributes, 0, sizeof attributes);
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable) return {};
+    XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XImage* image = XGetImage(display, window, left, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
+                              AllPlanes, ZPixmap);
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    if (!image) return {};
+    std::vector<unsigned char> rgb;
+    rgb.reserve(static_cast<std::size_t>(width) * height * 3);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            rgb.push_back(static_cast<unsigned char>(Channel(pixel, image->red_mask)));
+            rgb.push_back(static_cast<unsigned char>(Channel(pixel, image->green_mask)));
+            rgb.push_back(static_cast<unsigned char>(Channel(pixel, image->blue_mask)));
+        }
+    XDestroyImage(image);
+    return rgb;
+}
+
 } // namespace vxtest

@@ -30,5 +30,11 @@ bool PressKey(unsigned long window, unsigned long keysym);
 // origin top left: what the user sees, whoever drew it. {-1, -1, -1} when
 // the point cannot be read (no display, window not viewable, outside it).
 std::array<int, 3> ScreenPixel(unsigned long window, int x, int y);
+// The whole window as the X server shows it: RGB bytes, rows top first.
+// Empty when the window cannot be read.
+std::vector<unsigned char> ScreenImage(unsigned long window);
+// The rectangle at (x, y) of w x h pixels of the window, as above; it must
+// lie on the screen.
+std::vector<unsigned char> ScreenImage(unsigned long window, int x, int y, int w, int h);
 
 } // namespace vxtest
