@@ -20,12 +20,6 @@ bool ReadSectionLine(std::istream& stream, wxString& line, std::streampos& start
     return true;
 }
 
-bool ReadSectionLine(std::istream& stream, wxString& line)
-{
-    std::streampos start;
-    return ReadSectionLine(stream, line, start);
-}
-
 bool IsSectionHeader(const wxString& line, const wxString& itemName)
 {
     wxString trimmed = line;

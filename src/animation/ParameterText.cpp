@@ -100,12 +100,6 @@ bool ReadLine(std::istream& stream, std::wstring& line, std::streampos& start)
     return true;
 }
 
-bool ReadLine(std::istream& stream, std::wstring& line)
-{
-    std::streampos start;
-    return ReadLine(stream, line, start);
-}
-
 int32_t CountAfterPrefix(const std::wstring& line, size_t prefixLength)
 {
     if (line.size() <= prefixLength) return 0;

@@ -78,16 +78,7 @@ protected:
     // text lines along the top and bottom edges (sizes, timings).
     int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
     {
-        const wxSize size = frame->GetCanvas(0)->GetClientSize();
-        if (a.size() != b.size() || a.size() != static_cast<size_t>(size.x) * size.y * 3) return -1;
-        constexpr int kTextRows = 24;
-        int n = 0;
-        for (int y = kTextRows; y < size.y - kTextRows; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
-                n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-            }
-        return n;
+        return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
     }
 
     const DF3Frame_cls& Shown() { return frame->GetDataController()->GetSlot(0).GetCurrentFrame(); }

@@ -127,16 +127,7 @@ protected:
     // edges (sizes, timings).
     int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
     {
-        const wxSize size = view->GetClientSize();
-        if (a.size() != b.size() || a.size() != static_cast<size_t>(size.x) * size.y * 3) return -1;
-        constexpr int kTextRows = 24;
-        int n = 0;
-        for (int y = kTextRows; y < size.y - kTextRows; ++y)
-            for (int x = 0; x < size.x; ++x) {
-                const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
-                n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-            }
-        return n;
+        return vxtest::CountDifferingPixels(a, b, view->GetClientSize());
     }
 
     // A number typed into an input list's text field and committed with Enter.

@@ -79,14 +79,7 @@ protected:
     // With VOXLUME_DUMP_DIR set, a picture is kept there as a PNG to look at.
     void Dump(int v, const Picture& pixels, const std::string& name)
     {
-        const char* folder = std::getenv("VOXLUME_DUMP_DIR");
-        const wxSize size = View(v).GetClientSize();
-        if (!folder || pixels.size() != static_cast<size_t>(size.x) * size.y * 3) return;
-        wxImage image(size.x, size.y);
-        for (int y = 0; y < size.y; ++y)
-            std::copy_n(&pixels[static_cast<size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
-                        image.GetData() + static_cast<size_t>(y) * size.x * 3);
-        image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+        vxtest::DumpViewPixels(pixels, View(v).GetClientSize(), name);
     }
 
     void TearDown() override

@@ -1,12 +1,16 @@
 #pragma once
 // What a view shows after its frame: its back buffer read back. The views
 // swap by copying, so the back buffer still holds the frame after the swap.
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/image.h>
 
 #include "view/MainGLCanvas.h"
 #include "view/RenderState.h"
@@ -40,6 +44,36 @@ inline std::vector<unsigned char> PaintWhenReady(MainGLCanvas_cls& view, const s
     }
     ADD_FAILURE() << "view 0 never drew its frame";
     return {};
+}
+
+// Pixels that differ between two pictures of a view of this size, leaving out
+// the text lines along the top and bottom edges (sizes, timings); -1 when a
+// picture does not have the view's size.
+inline int CountDifferingPixels(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                                const wxSize& size)
+{
+    if (a.size() != b.size() || a.size() != static_cast<std::size_t>(size.x) * size.y * 3) return -1;
+    constexpr int kTextRows = 24;
+    int n = 0;
+    for (int y = kTextRows; y < size.y - kTextRows; ++y)
+        for (int x = 0; x < size.x; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * size.x + x) * 3;
+            n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+        }
+    return n;
+}
+
+// With VOXLUME_DUMP_DIR set, keeps a view's picture there as name.png, so a
+// failing pixel test can be looked at.
+inline void DumpViewPixels(const std::vector<unsigned char>& pixels, const wxSize& size, const std::string& name)
+{
+    const char* folder = std::getenv("VOXLUME_DUMP_DIR");
+    if (!folder || pixels.size() != static_cast<std::size_t>(size.x) * size.y * 3) return;
+    wxImage image(size.x, size.y);
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(&pixels[static_cast<std::size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
+                    image.GetData() + static_cast<std::size_t>(y) * size.x * 3);
+    image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
 }
 
 } // namespace vxtest
