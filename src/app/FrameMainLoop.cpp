@@ -179,11 +179,12 @@ void FrameMain_cls::HandGLVersionToPreview()
     const bool had3D = previewSettings->use3DTexture != 0;
     previewSettings->SetGLVersion(glVersion.major, glVersion.minor);
     if (had3D || previewSettings->use3DTexture == 0) return;
-    // Frames textured before the version was known (an idle prefetch can
-    // borrow a view's context before any view asked OpenGL) hold slice
-    // textures, which a view in 3D mode never draws. They are released
-    // whole, not kept for reuse as a current frame's would be (the slices
-    // would stay in video memory beside the 3D texture), and made again.
+    // Frames textured before the version was handed over (data opened
+    // before the first idle event, or an idle prefetch that borrowed a
+    // view's context) hold slice textures, which a view in 3D mode never
+    // draws. They are released whole, not kept for reuse as a current
+    // frame's would be (the slices would stay in video memory beside the 3D
+    // texture), and made again.
     bool released = false;
     for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
         DF3Seq_cls& data = dataController->GetSlot(slot);

@@ -249,10 +249,10 @@ void FrameViews_cls::OnGLVersionQueried(const GLVersionInfo_cls& version)
     record.extensions = wxString::FromUTF8(version.extensionText);
     record.major = version.majorVersion;
     record.minor = version.minorVersion;
-    // At once, not only at the first idle event: data opened before that
-    // event (a slow start, a command posted at once) would be textured as
-    // slices while 3D textures are on.
-    frame->HandGLVersionToPreview();
+    // On a slow start the first idle event (which hands the version to the
+    // preview settings) can come before the first paint; the version must
+    // still decide the texture mode then.
+    if (!frame->IsFirstIdlePending()) frame->HandGLVersionToPreview();
 }
 
 Parameter_cls* FrameViews_cls::GetBoxSize() { return &frame->GetCore()->GetBoxSizeParam(); }
