@@ -54,6 +54,7 @@
 #include "core/WxUserPresenter.h"
 #include "platform/GLEntryPoints.h"
 #include "render/NormalLayerRenderer.h"
+#include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
 #include "support/BlobVolume.h"
 #include "view/MainGLCanvas.h"
@@ -203,8 +204,13 @@ int Run()
                 static auto lastNote = std::chrono::steady_clock::now();
                 if (std::chrono::steady_clock::now() - lastNote > std::chrono::seconds(30)) {
                     lastNote = std::chrono::steady_clock::now();
-                    std::fprintf(stderr, "bench_view_render: waiting (drawn %d, opened %d, OpenGL %d)\n", painted,
-                                 opened, frame->GetGLVersion().major);
+                    const PreviewProperty_cls* settings = frame->GetPreviewSettings();
+                    std::fprintf(stderr,
+                                 "bench_view_render: waiting (drawn %d, opened %d, OpenGL %d, first idle pending %d, "
+                                 "3D textures %d, texture type %u, textures made %d)\n",
+                                 painted, opened, frame->GetGLVersion().major, frame->IsFirstIdlePending(),
+                                 settings ? settings->use3DTexture : -1, settings ? settings->textureType.value : 99u,
+                                 opened && data->GetSlot(0).GetCurrentFrame().HasTextures());
                 }
                 return ready;
             },

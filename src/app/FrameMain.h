@@ -257,6 +257,9 @@ public:
         int minor = 0;
     };
     GLVersionRecord& GetGLVersion() { return glVersion; }
+    // Hands the recorded version to the preview settings, which turn 3D
+    // textures on for an OpenGL that has them.
+    void HandGLVersionToPreview();
 
     // ---- settings and projects
     // Reads a settings or project file, offering every line to its readers;

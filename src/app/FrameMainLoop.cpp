@@ -17,6 +17,7 @@
 #include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameHistogram.h"
 #include "filters/FilterGlobals.h"
@@ -157,7 +158,7 @@ void FrameMain_cls::PlayStep()
 void FrameMain_cls::LoadSettingsDeferred()
 {
     LoadProject(kSettingsFile);
-    if (previewSettings) previewSettings->SetGLVersion(glVersion.major, glVersion.minor);
+    HandGLVersionToPreview();
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) {
         timeLine->RebuildPanelChoice();
         timeLine->RefreshParameterPanels();
@@ -170,6 +171,32 @@ void FrameMain_cls::LoadSettingsDeferred()
     povRay->SetLights(core->GetLights());
     PostCommandEvent(this, cmd::RefillViewChoices);
     FitTimeLinePane(true);
+}
+
+void FrameMain_cls::HandGLVersionToPreview()
+{
+    if (!previewSettings) return;
+    const bool had3D = previewSettings->use3DTexture != 0;
+    previewSettings->SetGLVersion(glVersion.major, glVersion.minor);
+    if (had3D || previewSettings->use3DTexture == 0) return;
+    // Frames textured before the version was handed over (data opened
+    // before the first idle event, or an idle prefetch that borrowed a
+    // view's context) hold slice textures, which a view in 3D mode never
+    // draws. They are released whole, not kept for reuse as a current
+    // frame's would be (the slices would stay in video memory beside the 3D
+    // texture), and made again.
+    bool released = false;
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        DF3Seq_cls& data = dataController->GetSlot(slot);
+        if (data.GetSequences().empty()) continue;
+        for (int32_t f = 0; f <= data.GetLastFrameIndex(); ++f) {
+            DF3Frame_cls& frame = data.GetFrame(f);
+            if (!frame.HasTextureNames() && !frame.HasTextures() && !frame.IsGeneratingTextures()) continue;
+            frame.DeleteTexturesStep(true, false);
+            released = true;
+        }
+    }
+    if (released) PostCommandEvent(this, cmd::FullRefresh);
 }
 
 // ---- redraws

@@ -252,8 +252,7 @@ void FrameViews_cls::OnGLVersionQueried(const GLVersionInfo_cls& version)
     // On a slow start the first idle event (which hands the version to the
     // preview settings) can come before the first paint; the version must
     // still decide the texture mode then.
-    if (!frame->IsFirstIdlePending())
-        if (PreviewProperty_cls* preview = frame->GetPreviewSettings()) preview->SetGLVersion(record.major, record.minor);
+    if (!frame->IsFirstIdlePending()) frame->HandGLVersionToPreview();
 }
 
 Parameter_cls* FrameViews_cls::GetBoxSize() { return &frame->GetCore()->GetBoxSizeParam(); }

@@ -15,6 +15,7 @@
 
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
+#include "app/CommandIds.h"
 #include "app/Main.h"
 #include "app/MyApp.h"
 #include "core/DF3Seq.h"
@@ -23,6 +24,8 @@
 #include "platform/Clock.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/WidgetCommon.h"
 
 namespace {
 
@@ -210,6 +213,46 @@ TEST_F(MainWindowTextures, DataInSlotZeroBecomesTexturesOnceAViewIsShown)
         }
         DestroyCore();
     }
+}
+
+// The window's own views: view 0's first paint asks OpenGL before the first
+// idle event, and data opened at once, before that event, was textured as
+// slice stacks that a view in 3D mode never draws; it never got its 3D
+// texture however long the loop ran.
+TEST_F(MainWindowTextures, DataOpenedBeforeTheFirstIdleEventBecomesA3DTexture)
+{
+    // Idle events as the program has them; the window takes none until the
+    // data is open, as on a slow start.
+    MyApp::DeliverIdleOnlyOnRequest();
+    const long extraStyle = frame->GetExtraStyle();
+    frame->SetExtraStyle(extraStyle & ~wxWS_EX_PROCESS_IDLE);
+    frame->SetSize(900, 700);
+    frame->Show();
+    ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetCanvas(0)->IsShownOnScreen(); }));
+    ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->GetGLVersion().major > 0; }));
+    ASSERT_TRUE(frame->IsFirstIdlePending());
+    if (frame->GetGLVersion().major == 1 && frame->GetGLVersion().minor <= 1) GTEST_SKIP() << "OpenGL 1.1";
+
+    fileAnswer = WriteSequence(1);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+    wxTheApp->ProcessPendingEvents();
+    DF3Seq_cls& slot = frame->GetDataController()->GetSlot(0);
+    ASSERT_EQ(slot.GetSequences().size(), 1u);
+    // A paint before the first idle event, as the toolkit may deliver it.
+    frame->GetCanvas(0)->PaintView();
+    frame->SetExtraStyle(extraStyle);
+
+    const DF3Frame_cls& data = slot.GetFrame(0);
+    ASSERT_TRUE(RunLoopUntil(
+        [&] { return !frame->IsFirstIdlePending() && data.texture3D != 0 && data.IsUploadDone(); }, 20000))
+        << "first idle pending " << frame->IsFirstIdlePending() << ", 3D textures "
+        << GetFrameTextureBackend()->Uses3DTexture() << ", texture " << data.texture3D;
+    ASSERT_TRUE(frame->GetCanvas(0)->MakeCurrent());
+    EXPECT_EQ(ReadAlpha(GL_TEXTURE_3D, data.texture3D), SliceTexels(2, 0, kSizes[2], 0));
+    // The slices made before are gone, not kept beside the 3D texture.
+    for (int axis = 0; axis < 3; ++axis)
+        for (uint32_t name : data.sliceTextures[axis]) ASSERT_EQ(name, 0u) << "axis " << axis;
+    EXPECT_EQ(data.GetTextureMemoryKB(), uint64_t{kSizes[0]} * kSizes[1] * kSizes[2] / 1024);
 }
 
 } // namespace
