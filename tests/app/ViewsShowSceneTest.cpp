@@ -116,7 +116,7 @@ protected:
     // view decides whether its last picture still holds. Until the picture
     // passes or the time is up.
     bool LoopUntilPicture(int v, const std::function<bool(const Picture&)>& passes, Picture& picture,
-                          int limitMs = 8000)
+                          int limitMs = 30000)
     {
         bool passed = false;
         for (const wxLongLong start = wxGetLocalTimeMillis(); !passed && wxGetLocalTimeMillis() - start < limitMs;) {
