@@ -23,9 +23,9 @@
 
 #include <wx/init.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "support/LinkedFrames.h"
 #include "support/VolumeShownList.h"
 

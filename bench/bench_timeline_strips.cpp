@@ -29,9 +29,9 @@
 #include <wx/init.h>
 
 #include "BenchReport.h"
-#include "animation/SceneTime.h"
-#include "animation/TLPanelMemory.h"
+#include "app/TLPanelMemory.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "platform/Clock.h"
 #include "support/LinkedFrames.h"
 

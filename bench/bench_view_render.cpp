@@ -44,9 +44,9 @@
 #include <wx/utils.h>
 
 #include "BenchReport.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/SlotServices.h"

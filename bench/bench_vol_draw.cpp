@@ -30,9 +30,9 @@
 #include <wx/init.h>
 
 #include "BenchReport.h"
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "platform/GLEntryPoints.h"
 #include "render/FrameTextureGL.h"
 #include "render/NormalLayerRenderer.h"

@@ -16,10 +16,10 @@
 
 #include <wx/init.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/FrameServices.h"
+#include "core/SceneTime.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "animation/Parameter.h"
+#include "core/Parameter.h"
 
 namespace {
 

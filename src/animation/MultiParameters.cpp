@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 

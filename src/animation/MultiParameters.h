@@ -31,9 +31,9 @@
 
 #include <wx/string.h>
 
-#include "animation/Parameter.h"
 #include "core/CommandHistory.h"
 #include "core/ConfItem.h"
+#include "core/Parameter.h"
 
 // What a list asks of the time-line window's row list.
 class MultiParameterRows_cls {

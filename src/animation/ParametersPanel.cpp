@@ -8,13 +8,13 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
 #include "animation/ParametersPanelList.h"
-#include "animation/SceneTime.h"
-#include "animation/SceneTimeLinks.h"
 #include "animation/TimeLinePanel.h"
 #include "animation/TimeLineRowLinks.h"
+#include "core/AnimationContext.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
+#include "core/SceneTimeLinks.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/wxButtonEX.h"
 

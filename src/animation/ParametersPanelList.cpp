@@ -1,10 +1,10 @@
 #include "animation/ParametersPanelList.h"
 
-#include "animation/AnimationContext.h"
 #include "animation/CameraTopKeys.h"
-#include "animation/Parameter.h"
 #include "animation/ParametersPanel.h"
 #include "animation/TimeLinePanel.h"
+#include "core/AnimationContext.h"
+#include "core/Parameter.h"
 #include "widgets/WidgetCommon.h"
 
 wxBEGIN_EVENT_TABLE(ParametersPanelList_cls, wxPanel)

@@ -9,8 +9,8 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 
-#include "animation/SceneTime.h"
-#include "animation/SceneTimeLinks.h"
+#include "core/SceneTime.h"
+#include "core/SceneTimeLinks.h"
 #include "core/UserPresenter.h"
 #include "widgets/WidgetCommon.h"
 

@@ -4,7 +4,7 @@
 
 #include <wx/dc.h>
 
-#include "animation/SceneTime.h"
+#include "core/SceneTime.h"
 
 wxBEGIN_EVENT_TABLE(TLPanelAA_cls, TLPanel_cls)
     EVT_MOUSE_EVENTS(TLPanelAA_cls::OnMouse)

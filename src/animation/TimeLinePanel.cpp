@@ -10,14 +10,14 @@
 #include <wx/intl.h>
 #include <wx/toplevel.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
 #include "animation/ParametersPanel.h"
 #include "animation/ParametersPanelList.h"
-#include "animation/SceneTime.h"
-#include "animation/SceneTimeLinks.h"
 #include "animation/TimeLineRowLinks.h"
+#include "core/AnimationContext.h"
 #include "core/CFormat.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
+#include "core/SceneTimeLinks.h"
 #include "core/UserPresenter.h"
 #include "widgets/WidgetCommon.h"
 

@@ -22,12 +22,12 @@
 #include <wx/icon.h>
 #include <wx/log.h>
 
-#include "animation/AnimationContext.h"
 #include "animation/CameraTopKeys.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTimeLinks.h"
 #include "animation/TimeLinePanel.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/Parameter.h"
+#include "core/SceneTimeLinks.h"
 #include "widgets/GlobalFonts.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputs.h"

@@ -6,9 +6,9 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
-#include "animation/SceneTime.h"
 #include "app/FrameMain.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "widgets/ButtonColour.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"

@@ -12,15 +12,15 @@
 #include <wx/sizer.h>
 #include <wx/toplevel.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
 #include "animation/ParametersPanel.h"
 #include "animation/ParametersPanelList.h"
-#include "animation/SceneTime.h"
 #include "animation/TLPanelAA.h"
 #include "animation/TLPanelTics.h"
 #include "animation/TimeLinePanel.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "filters/FilterParamList.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/GlobalFonts.h"

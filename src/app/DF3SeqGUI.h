@@ -40,9 +40,9 @@
 #include <wx/string.h>
 
 #include "animation/MultiParameters.h"
-#include "animation/SceneTimeLinks.h"
-#include "animation/TLPanelMemory.h"
 #include "animation/TimeLineRowLinks.h"
+#include "app/TLPanelMemory.h"
+#include "core/SceneTimeLinks.h"
 #include "filters/FilterGlobals.h"
 #include "widgets/WidgetCommon.h"
 

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTimeLinks.h"
 #include "app/FrameMain.h"
+#include "core/AnimationContext.h"
+#include "core/CameraRecord.h"
 #include "core/DF3SeqCtrl.h"
-#include "view/CameraRecord.h"
+#include "core/SceneTimeLinks.h"
 
 FrameCameraPaths_cls::FrameCameraPaths_cls(FrameMain_cls& mainFrame) : frame(mainFrame), list(this, nullptr)
 {

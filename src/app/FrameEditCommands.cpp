@@ -5,18 +5,18 @@
 #include <memory>
 #include <vector>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
-#include "animation/SceneTimeLinks.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "app/PreviewPanel.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/CommandIds.h"
 #include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
+#include "core/SceneTimeLinks.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterParamList.h"
 #include "render/CustomColor.h"

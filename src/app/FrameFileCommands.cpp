@@ -10,11 +10,11 @@
 #include <wx/statusbr.h>
 #include <wx/utils.h>
 
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/CommandIds.h"
 #include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"

@@ -17,39 +17,38 @@
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
 
-#include "animation/AnimationContext.h"
 #include "animation/CameraTopKeys.h"
 #include "animation/ParametersPanelList.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
 #include "app/ControlPanel.h"
+#include "app/DF3SeqGUI.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameCameraPaths.h"
+#include "app/FrameMainInitializer.h"
 #include "app/FramePovRay.h"
 #include "app/FrameViews.h"
-#include "app/FrameMainInitializer.h"
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/PreviewPanel.h"
 #include "app/ShortcutManager.h"
-#include "animation/ParametersPanelList.h"
-#include "app/DF3SeqGUI.h"
-#include "scene/CameraPathCtrl.h"
-#include "scene/CameraPathGLGUI.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/DownSize.h"
 #include "core/FileSequence.h"
 #include "core/FrameServices.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "core/TextCodec.h"
 #include "core/WxUserPresenter.h"
-#include "core/DownSize.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterRows.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
+#include "scene/CameraPathCtrl.h"
+#include "scene/CameraPathGLGUI.h"
 #include "view/DrawingBoxNode.h"
 #include "view/DrawingBoxTreeCache.h"
 #include "view/TreeBoxRule.h"
@@ -128,7 +127,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     // its shared media settings.
     SetPovRay(std::make_unique<FramePovRay_cls>(this, dataController.get(), stereoSettings, cameraPaths->GetList(),
                                                 &GetSceneTime()));
-    InitFilterGlobals(preferences.get(), dataController.get(), povRay->GetController(), nullptr,
+    InitFilterGlobals(&preferences->sseFilter, dataController.get(), povRay->GetController(), nullptr,
                       previewSettings.get());
 
     focusRequest = false;
@@ -217,7 +216,12 @@ FrameMain_cls::~FrameMain_cls()
     controlPanel = nullptr;
     FilterGlobals& filterGlobals = GetFilterGlobals();
     filterGlobals.dataController = nullptr;
-    filterGlobals.preferences = nullptr;
+    // The views' shared state must not keep the controller that goes next:
+    // views made after this window (another main window, a test's) read it.
+    ViewProcessState& viewState = GetViewState();
+    viewState.dataController = nullptr;
+    viewState.filterList = nullptr;
+    filterGlobals.sseFilter = nullptr;
     filterGlobals.previewSettings = nullptr;
     dataController.reset();
     SetFrameTextureBackend(nullptr);

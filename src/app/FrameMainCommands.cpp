@@ -7,24 +7,24 @@
 #include <wx/intl.h>
 #include <wx/tooltip.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "core/SceneTime.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "filters/TexPropertyCtrl.h"
 #include "render/CustomColor.h"
-#include "render/TexPropertyCtrl.h"
 #include "view/TreeBoxRule.h"
 #include "widgets/FileDialogEX.h"
 

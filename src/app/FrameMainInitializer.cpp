@@ -4,10 +4,10 @@
 #include <wx/intl.h>
 #include <wx/menu.h>
 
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/ShortcutManager.h"
+#include "core/CommandIds.h"
+#include "core/SceneTime.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/TextEntryDialogEX.h"

@@ -12,18 +12,18 @@
 #include <wx/dcclient.h>
 #include <wx/menu.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameHistogram.h"
+#include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
+#include "filters/TexPropertyCtrl.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
-#include "render/TexPropertyCtrl.h"
 #include "view/DrawingBoxNode.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 

@@ -7,8 +7,9 @@
 #include "view/MainGLCanvas.h"
 
 #include "filters/FilterGlobals.h"
-#include "objects/PovVolume.h"
+#include "filters/PovVolume.h"
 #include "povray/PovRay.h"
+#include "scene/LightSRC.h"
 
 FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController, StereoGram_cls* stereo,
                                  CameraPathCtrl_cls* cameras, const SceneTime_cls* time)
@@ -39,7 +40,7 @@ FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController
 
 FramePovRay_cls::~FramePovRay_cls()
 {
-    if (PovVolume_cls::GetPovRay() == controller.get()) PovVolume_cls::SetPovRayAndLights(nullptr, nullptr);
+    if (PovVolume_cls::GetPovRay() == controller.get()) PovVolume_cls::SetPovRay(nullptr);
     if (GetFilterGlobals().povRay == controller.get()) GetFilterGlobals().povRay = nullptr;
     controller.reset();
     if (&GetPovSceneLink() == sceneLink.get()) SetPovSceneLink(nullptr);
@@ -60,5 +61,9 @@ void FramePovRay_cls::PollRenderAnim() { controller->PollRenderAnim(); }
 
 void FramePovRay_cls::SetLights(LightsLink_cls& lights)
 {
-    PovVolume_cls::SetPovRayAndLights(controller.get(), lights.GetList());
+    PovVolume_cls::SetPovRay(controller.get());
+    LightSRC_cls* list = lights.GetList();
+    sceneLink->firstLight = [list](double out[3], double time) {
+        if (list) list->GetFirstLightPosition(out, time);
+    };
 }

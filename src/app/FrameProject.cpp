@@ -37,20 +37,20 @@
 
 #include <wx/intl.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
-#include "animation/SceneTimeLinks.h"
 #include "app/FrameMain.h"
 #include "app/ImportList.h"
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
+#include "core/SceneTime.h"
+#include "core/SceneTimeLinks.h"
 #include "core/TextCodec.h"
 #include "filters/FilterGlobals.h"
 #include "render/CustomColor.h"

@@ -4,16 +4,16 @@
 
 #include <wx/menu.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
-#include "app/FrameLights.h"
 #include "app/CameraLinks.h"
+#include "app/FrameLights.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
 #include "app/Main.h"
 #include "app/PreferenceMouseBindings.h"
 #include "app/ShortcutManager.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
@@ -27,8 +27,8 @@
 #include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/Gizmo.h"
-#include "view/MouseState.h"
 #include "view/MainGLCanvas.h"
+#include "view/MouseState.h"
 #include "view/StereoGram.h"
 #include "view/ViewShared.h"
 

@@ -13,10 +13,11 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
-#include "animation/AnimationContext.h"
 #include "app/FrameLights.h"
 #include "app/FrameMain.h"
+#include "app/Preference.h"
 #include "app/Scene.h"
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
@@ -25,11 +26,11 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithTextureData.h"
 #include "filters/FilterWithTextureGUI.h"
+#include "filters/TexPropertyCtrl.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
-#include "render/FilterWithTextureData.h"
-#include "render/TexPropertyCtrl.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TexturedVolumeBoxMaterial.h"
 #include "view/TreeBoxRule.h"
@@ -186,7 +187,7 @@ Main_cls::Main_cls()
     textureSettings = std::make_unique<TexPropertyCtrl_cls>(frame);
     SetFilterTexPropertyCtrl(textureSettings.get());
 
-    InitFilterGlobals(frame->GetPreferences(), dataController, frame->GetPovRay().GetController(), treeRule.get(),
+    InitFilterGlobals(&frame->GetPreferences()->sseFilter, dataController, frame->GetPovRay().GetController(), treeRule.get(),
                       frame->GetPreviewSettings());
     SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
     InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());

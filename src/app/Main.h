@@ -48,13 +48,13 @@
 #include <wx/bitmap.h>
 #include <wx/string.h>
 
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
 #include "app/ImportList.h"
 #include "app/SequenceOpener.h"
 #include "app/ShellLinks.h"
 #include "core/ConfItem.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 
 class CustomColor_cls;
 class DF3Seq_cls;

@@ -26,12 +26,18 @@ public:
     double GetEyeSeparation(double time) const override;
     PovCameraLens GetViewLens(int32_t view) const override;
     void SetStatus(const wxString& text, int field) override;
+    void GetFirstLightPosition(double out[3], double time) const override
+    {
+        if (firstLight) firstLight(out, time);
+    }
 
     // The main window answers for its views and its status bar; unset, the
     // views are the default camera and the status goes nowhere.
     std::function<PovCameraLens(int32_t view)> viewLens;
     std::function<bool(double point[3])> viewsAnchor;
     std::function<void(const wxString& text, int field)> status;
+    // The light list answers once the core object has one.
+    std::function<void(double out[3], double time)> firstLight;
 
 private:
     StereoGram_cls* stereo;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "animation/SceneTime.h"
 #include "app/SceneGUI.h"
+#include "core/SceneTime.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 Scene_cls::Scene_cls(wxWindow* parent, SceneTime_cls* sceneTimeIn) : sceneTime(sceneTimeIn)

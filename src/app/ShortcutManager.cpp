@@ -8,7 +8,7 @@
 #include <wx/log.h>
 #include <wx/menu.h>
 
-#include "animation/SceneTime.h"
+#include "core/SceneTime.h"
 #include "core/TextCodec.h"
 #include "widgets/WidgetCommon.h"
 

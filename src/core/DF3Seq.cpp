@@ -8,13 +8,13 @@
 
 #include <wx/translation.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/CFormat.h"
 #include "core/DownSize.h"
 #include "core/MessageBox.h"
 #include "core/ReadBodyDF3.h"
 #include "core/ReadBodyImgSeq.h"
+#include "core/SceneTime.h"
 #include "core/TextCodec.h"
 
 namespace {

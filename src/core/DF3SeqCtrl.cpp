@@ -5,8 +5,8 @@
 #include <wx/intl.h>
 #include <wx/utils.h>
 
-#include "animation/SceneTime.h"
 #include "core/DownSize.h"
+#include "core/SceneTime.h"
 #include "core/UserPresenter.h"
 
 namespace {

@@ -40,11 +40,11 @@
 
 #include <wx/string.h>
 
-#include "animation/Parameter.h"
-#include "animation/SceneTimeLinks.h"
 #include "core/ConfItem.h"
 #include "core/DF3Seq.h"
 #include "core/FileExistCache.h"
+#include "core/Parameter.h"
+#include "core/SceneTimeLinks.h"
 #include "core/SlotServices.h"
 
 class CameraRecord_cls;

@@ -8,8 +8,8 @@
 // switch eviction off.
 #include <algorithm>
 
-#include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 
 namespace {
 

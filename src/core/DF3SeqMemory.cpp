@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <limits>
 
-#include "animation/SceneTime.h"
 #include "core/DF3Seq.h"
+#include "core/SceneTime.h"
 
 namespace {
 

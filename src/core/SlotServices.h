@@ -101,6 +101,11 @@ public:
     virtual bool IsChanged(int32_t frameIndex, double phase) { return false; }
     // The same, with the signature taken only up to the list's first Volume entry.
     virtual bool IsChangedUpToVolume(int32_t frameIndex, double phase) { return IsChanged(frameIndex, phase); }
+    // Valid voxel filters, plus one when frames are blended.
+    virtual int32_t CountDataPasses() { return 0; }
+    // The value through every Level and Gamma entry before the stop entry
+    // (null: through all of them).
+    virtual double ApplyLevelsToValue(double value, const FilterBase_cls* stop) { return value; }
     // -1 no Volume entry, 0 a single colour, 1 and above a colour map.
     virtual int32_t GetVolumeColorMode() { return -1; }
     virtual float GetVolumeMonoColor(int component) { return 1.0f; }

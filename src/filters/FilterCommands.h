@@ -36,8 +36,8 @@
 #include "filters/BlurGauss.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
 
 class FilterBase_cls;
 class FilterData_cls;

@@ -7,11 +7,11 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
-#include "animation/SceneTime.h"
 #include "core/CFormat.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FilterThreadCount.h"
+#include "core/SceneTime.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"

@@ -7,7 +7,7 @@
 #include <wx/validate.h>
 #include <wx/weakref.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterBase.h"

@@ -4,7 +4,6 @@
 #include <array>
 #include <memory>
 
-#include "app/Preference.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/SlotServices.h"
@@ -32,11 +31,11 @@ void InstallFilterListFactory()
         [](DF3Seq_cls& slot) -> std::unique_ptr<SlotFilterList_cls> { return std::make_unique<FilterParamList_cls>(&slot); });
 }
 
-void InitFilterGlobals(Preference_cls* preferences, DF3SeqCtrl_cls* dataController, PovRay_cls* povRay,
+void InitFilterGlobals(const ConfItemBOOL_cls* sseFilter, DF3SeqCtrl_cls* dataController, PovRay_cls* povRay,
                        TreeBoxRule_cls* boxRule, PreviewProperty_cls* previewSettings)
 {
     FilterGlobals& globals = GetFilterGlobals();
-    globals.preferences = preferences;
+    globals.sseFilter = sseFilter;
     globals.dataController = dataController;
     globals.povRay = povRay;
     globals.boxRule = boxRule;
@@ -65,8 +64,8 @@ void InitFilterGlobals(Preference_cls* preferences, DF3SeqCtrl_cls* dataControll
 
 bool IsSSEFilterOn()
 {
-    const Preference_cls* preferences = GetFilterGlobals().preferences;
-    return preferences && preferences->sseFilter.flag;
+    const ConfItemBOOL_cls* sseFilter = GetFilterGlobals().sseFilter;
+    return sseFilter && sseFilter->flag;
 }
 
 void SetFilterTimeLine(FilterTimeLine_cls* timeLine) { GetFilterGlobals().timeLine = timeLine; }

@@ -2,7 +2,7 @@
 // The shared state of the filter framework.
 //
 // InitFilterGlobals runs once while the program's core object is built. It
-// stores the objects the entries reach (preferences, data controller and its
+// stores the objects the entries reach (the SIMD switch, data controller and its
 // time-line window, POV-Ray controller, drawing-box rule, preview settings),
 // prepares the parameter tables of the twelve parameter-bound kinds for each
 // of the four slots, fills the table of frame numbers of the stream lines,
@@ -31,12 +31,12 @@
 
 #include <wx/string.h>
 
-#include "animation/Parameter.h"
+#include "core/Parameter.h"
 
 class DF3SeqCtrl_cls;
 class ParametersPanel_cls;
 class PovRay_cls;
-class Preference_cls;
+class ConfItemBOOL_cls;
 class PreviewProperty_cls;
 class TreeBoxRule_cls;
 
@@ -79,7 +79,8 @@ struct FilterCameraRecord {
 struct FilterGlobals {
     static constexpr int32_t kStreamFrameCount = 2400;
 
-    Preference_cls* preferences = nullptr;
+    // The preferences' "SSEFilter=" (not owned).
+    const ConfItemBOOL_cls* sseFilter = nullptr;
     DF3SeqCtrl_cls* dataController = nullptr;
     FilterTimeLine_cls* timeLine = nullptr;
     PovRay_cls* povRay = nullptr;
@@ -94,11 +95,11 @@ struct FilterGlobals {
 
 FilterGlobals& GetFilterGlobals();
 
-void InitFilterGlobals(Preference_cls* preferences, DF3SeqCtrl_cls* dataController, PovRay_cls* povRay,
+void InitFilterGlobals(const ConfItemBOOL_cls* sseFilter, DF3SeqCtrl_cls* dataController, PovRay_cls* povRay,
                        TreeBoxRule_cls* boxRule, PreviewProperty_cls* previewSettings);
 // Makes every data slot built from now on own a FilterParamList_cls.
 void InstallFilterListFactory();
-// The preferences' "SSEFilter=", false without preferences.
+// The preferences' "SSEFilter=", false without one.
 bool IsSSEFilterOn();
 // The time-line window (not owned); null removes it.
 void SetFilterTimeLine(FilterTimeLine_cls* timeLine);

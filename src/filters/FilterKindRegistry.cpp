@@ -8,13 +8,13 @@
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 #include "filters/BlurGauss.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
-#include "filters/FilterBase.h"
 #include "filters/FilterGUI.h"
 #include "filters/FilterKinds.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
 
 namespace {
 

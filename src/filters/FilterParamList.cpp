@@ -5,16 +5,16 @@
 
 #include <wx/intl.h>
 
-#include "animation/SceneTime.h"
 #include "core/CFormat.h"
 #include "core/DF3Seq.h"
+#include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterPanelHost.h"
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTargetGUI.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
 
 namespace {
 

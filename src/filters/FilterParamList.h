@@ -73,10 +73,8 @@ public:
                       bool blend, double blendWeight, const uint8_t* next) override;
     // Whether a Volume entry follows the entry before any voxel filter does.
     bool OutputGoesToVolume(int32_t position);
-    // Valid voxel filters, plus one when frames are blended.
-    int32_t CountDataPasses();
-    // The value through every Level and Gamma entry before the stop entry.
-    double ApplyLevelsToValue(double value, const FilterBase_cls* stop);
+    int32_t CountDataPasses() override;
+    double ApplyLevelsToValue(double value, const FilterBase_cls* stop) override;
     bool IsChanged(int32_t frameIndex, double position, FilterBase_cls* entry);
     bool IsChanged(int32_t frameIndex, double position) override { return IsChanged(frameIndex, position, nullptr); }
     bool IsChangedUpToVolume(int32_t frameIndex, double position) override;

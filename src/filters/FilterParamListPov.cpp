@@ -5,8 +5,8 @@
 
 #include "core/DF3Seq.h"
 #include "filters/FilterParamList.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
 #include "render/ColorMapTable.h"
 #include "render/PreviewProperty.h"
 

@@ -8,7 +8,7 @@
 #include <wx/utils.h>
 #include <wx/window.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterCommands.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"

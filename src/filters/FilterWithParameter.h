@@ -22,7 +22,7 @@
 
 #include <wx/string.h>
 
-#include "animation/Parameter.h"
+#include "core/Parameter.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 

@@ -7,11 +7,11 @@
 #include "filters/FilterBase.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterPanelHost.h"
+#include "filters/FilterWithTextureData.h"
+#include "filters/TexPropertyCtrl.h"
+#include "filters/TexPropertyGUI.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
-#include "render/FilterWithTextureData.h"
-#include "render/TexPropertyCtrl.h"
-#include "render/TexPropertyGUI.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {

@@ -20,8 +20,8 @@
 #include <cstdint>
 #include <string>
 
+#include "core/CameraRecord.h"
 #include "povray/PovSettingsPage.h"
-#include "view/CameraRecord.h"
 
 class wxWindow;
 

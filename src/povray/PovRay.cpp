@@ -5,7 +5,6 @@
 #include <wx/filefn.h>
 #include <wx/window.h>
 
-#include "objects/PovVolume.h"
 #include "povray/PovFocalBlurPage.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovMethodPages.h"
@@ -14,6 +13,7 @@
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSettingsPage.h"
 #include "povray/PovSkyPage.h"
+#include "povray/PovVolumeCommon.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/wxDialogEXKey.h"
 
@@ -41,7 +41,7 @@ PovRay_cls::PovRay_cls(wxWindow* mainWindow, DF3SeqCtrl_cls* dataController) : m
     animPattern.Init(wxT("POV_ANIM_FILE="), wxT("povanim%04d"));
     // The shared media settings exist before the tree dialog binds
     // "Split Box" to them.
-    PovVolume_cls::GetCommon();
+    GetPovVolumeCommon();
 
     radiosityPage = std::make_unique<PovRadiosityPage_cls>(this);
     renderTypePage = std::make_unique<PovRenderTypePage_cls>(this);
@@ -149,7 +149,7 @@ void PovRay_cls::SetDefaults() {
     items.Add(&startRow, wxT("PovStartRow="), wxT("1"));
     items.Add(&endRow, wxT("PovEnRow="), wxT("480"));
 
-    PovVolume_cls::GetCommon().ResetMethod();
+    GetPovVolumeCommon().ResetMethod();
 
     RegisterRadiosityConfig();
     RegisterRenderTypeConfig();
@@ -171,7 +171,7 @@ void PovRay_cls::ReadConfig(const wxString& line, bool fromUserSettings) {
         bufferSize.value = std::min<uint32_t>(bufferSize.value, kBufferSizeCount - 1);
         workThreads.value = std::min(workThreads.value, kMaxWorkThreads);
     }
-    PovVolume_cls::ReadGlobalConfig(line);
+    GetPovVolumeCommon().ReadLine(line);
     skyPage->ReadConfig(line);
     focalBlurPage->ReadConfig(line);
     formatPage->ReadConfig(line);

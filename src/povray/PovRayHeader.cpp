@@ -11,14 +11,14 @@
 #include <cmath>
 
 #include "core/CFormat.h"
-#include "objects/PovVolume.h"
+#include "core/CameraRecord.h"
 #include "povray/PovFocalBlurPage.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSceneLink.h"
-#include "view/CameraRecord.h"
+#include "povray/PovVolumeCommon.h"
 
 namespace {
 
@@ -48,7 +48,7 @@ std::string PovRay_cls::WritePovHeader()
     text += "}\n";
     text += WriteBackgroundPov(GetRadiosityPage().IsOn());
     text += "\n";
-    boxMargin = std::pow(10.0, static_cast<double>(PovVolume_cls::GetCommon().splitBox.value));
+    boxMargin = std::pow(10.0, static_cast<double>(GetPovVolumeCommon().splitBox.value));
     return text;
 }
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animation/SceneTime.h"
+#include "core/SceneTime.h"
 #include "povray/PovSceneLink.h"
 
 PovRenderTypePage_cls::PovRenderTypePage_cls(PovRay_cls* owner) : owner(owner) {

@@ -46,6 +46,9 @@ public:
     virtual bool GetFocusAnchor(bool activeCamera, double point[3]) const { (void)activeCamera; (void)point; return false; }
     // The stereo settings' eye separation at the normalised scene time.
     virtual double GetEyeSeparation(double time) const { (void)time; return 0.0; }
+    // Where the density text's shade media lean to: the scene's first light
+    // at the normalised time; `out` is left as it is when there is none.
+    virtual void GetFirstLightPosition(double out[3], double time) const { (void)out; (void)time; }
     // A field of the main window's status bar (0 the message, 2 the render state).
     virtual void SetStatus(const wxString& text, int field) { (void)text; (void)field; }
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/CFormat.h"
 #include "povray/PovSerialize.h"
 #include "render/CustomColor.h"

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/UserPresenter.h"
 #include "render/ColorMapTable.h"
 #include "render/PreviewProperty.h"

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "core/DF3SeqCtrl.h"
-#include "filters/FilterParamList.h"
+#include "core/SlotServices.h"
 
 namespace {
 
@@ -19,10 +19,10 @@ PreviewPropertyViewFactory& ViewFactory()
 constexpr uint32_t kGLNearest = 0x2600;
 constexpr uint32_t kGLLinear = 0x2601;
 
-FilterParamList_cls* SlotList(DF3SeqCtrl_cls* dataControl, int slot)
+SlotFilterList_cls* SlotList(DF3SeqCtrl_cls* dataControl, int slot)
 {
     if (!dataControl || slot < 0 || slot >= DF3SeqCtrl_cls::kSlotCount) return nullptr;
-    return dynamic_cast<FilterParamList_cls*>(&dataControl->GetSlotParams(slot));
+    return &dataControl->GetSlotParams(slot);
 }
 
 } // namespace
@@ -107,13 +107,13 @@ int PreviewProperty_cls::GetNormalLayerCount() const
 
 bool PreviewProperty_cls::UsesFilteredData(int slot) const
 {
-    FilterParamList_cls* list = SlotList(dataControl, slot);
+    SlotFilterList_cls* list = SlotList(dataControl, slot);
     return list && list->CountDataPasses() > 0;
 }
 
 double PreviewProperty_cls::ApplySlotLevels(double x, int slot)
 {
     if (!previewProperty) return x;
-    FilterParamList_cls* list = SlotList(previewProperty->dataControl, slot);
+    SlotFilterList_cls* list = SlotList(previewProperty->dataControl, slot);
     return list ? list->ApplyLevelsToValue(x, nullptr) : x;
 }

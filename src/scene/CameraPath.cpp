@@ -4,8 +4,8 @@
 #include <cmath>
 #include <string>
 
-#include "animation/AnimationContext.h"
-#include "animation/ParamCommands.h"
+#include "core/AnimationContext.h"
+#include "core/ParamCommands.h"
 #include "core/TextCodec.h"
 #include "core/VecMath.h"
 

@@ -49,9 +49,9 @@
 #include <wx/string.h>
 
 #include "animation/MultiParameters.h"
-#include "animation/Parameter.h"
+#include "core/CameraRecord.h"
 #include "core/ConfItem.h"
-#include "view/CameraRecord.h"
+#include "core/Parameter.h"
 
 // What a camera asks of the one set of stereo settings. The defaults are
 // those of a plain (monoscopic) view: no eye offset, no toe-in, no pitch,

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
 

@@ -2,7 +2,7 @@
 
 #include <GL/gl.h>
 
-#include "app/PathDrawParams.h"
+#include "scene/PathDrawParams.h"
 #include "view/GLTransforms.h"
 
 void CameraPathGLGUI_cls::SetKeyTransform(const Parameter_cls& parameter, int32_t keyIndex, const double* offset,

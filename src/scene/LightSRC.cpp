@@ -4,7 +4,7 @@
 #include <cmath>
 #include <memory>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/TextCodec.h"
 #include "povray/LightSphereText.h"
 #include "render/PreviewProperty.h"

@@ -6,7 +6,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/UserPresenter.h"
 #include "scene/LightSRC.h"

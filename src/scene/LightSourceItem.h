@@ -26,8 +26,8 @@
 
 #include <wx/colour.h>
 
+#include "core/CameraRecord.h"
 #include "core/ConfItem.h"
-#include "view/CameraRecord.h"
 
 class LightSourceItem_cls {
 public:

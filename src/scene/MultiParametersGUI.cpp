@@ -4,10 +4,10 @@
 
 #include <wx/sizer.h>
 
-#include "app/PathDrawParams.h"
 #include "core/CFormat.h"
+#include "core/CameraRecord.h"
 #include "core/MessageBox.h"
-#include "view/CameraRecord.h"
+#include "scene/PathDrawParams.h"
 #include "view/GLGlyphs.h"
 #include "view/GizmoPlacement.h"
 #include "widgets/IconSelector.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "core/UserPresenter.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 

@@ -4,7 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 #include "view/GLTransforms.h"
 
 void CameraRecord_cls::LoadViewMatrix(unsigned int matrixMode) const

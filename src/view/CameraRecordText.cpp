@@ -4,8 +4,8 @@
 #include <string>
 
 #include "core/CFormat.h"
+#include "core/CameraRecord.h"
 #include "core/TextCodec.h"
-#include "view/CameraRecord.h"
 
 namespace {
 

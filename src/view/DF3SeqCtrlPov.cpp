@@ -12,16 +12,16 @@
 
 #include <wx/intl.h>
 
-#include "animation/SceneTime.h"
+#include "core/CameraRecord.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterKinds.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
-#include "render/FilterWithTextureData.h"
+#include "filters/FilterWithTextureData.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
+#include "povray/PovSceneLink.h"
 #include "render/PreviewProperty.h"
-#include "scene/LightSRC.h"
-#include "view/CameraRecord.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
 
@@ -98,7 +98,7 @@ PovNodeValues MakePovNodeValues(const DrawingBoxNode_cls& node, const std::strin
     const PreviewProperty_cls* preview = GetPreviewProperty();
     CameraRecord_cls light;
     if (preview && preview->shading.value == 1) {
-        if (LightSRC_cls* lights = PovVolume_cls::GetLights()) lights->GetFirstLightPosition(light.position, time);
+        GetPovSceneLink().GetFirstLightPosition(light.position, time);
     }
     const bool ownBox = preview && preview->shadingCoord.value == 1;
     const CameraRecord_cls mapped = node.ToBoxSpace(light, node.mirror, false, ownBox);

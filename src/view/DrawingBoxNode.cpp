@@ -6,8 +6,8 @@
 
 #include <wx/intl.h>
 
-#include "animation/Parameter.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
 #include "core/TextCodec.h"
 #include "core/VecMath.h"
 #include "filters/FilterData.h"

@@ -54,10 +54,10 @@
 
 #include <wx/string.h>
 
+#include "core/CameraRecord.h"
 #include "core/ConfItem.h"
 #include "core/FileExistCache.h"
 #include "core/SlotServices.h"
-#include "view/CameraRecord.h"
 
 class DF3SeqCtrl_cls;
 class FilterData_cls;

@@ -13,8 +13,8 @@
 #include "core/CFormat.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterWithTextureData.h"
 #include "povray/PovSerialize.h"
-#include "render/FilterWithTextureData.h"
 #include "view/TreeBoxRule.h"
 
 namespace {

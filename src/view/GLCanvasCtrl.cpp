@@ -11,10 +11,10 @@
 #include <wx/tglbtn.h>
 #include <wx/valgen.h>
 
-#include "app/CommandIds.h"
+#include "core/CommandIds.h"
 #include "view/MainGLCanvas.h"
 #include "view/RenderTarget.h"
-#include "view/SharedGLContext.h"
+#include "platform/SharedGLContext.h"
 #include "widgets/wxCheckBoxEX.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <GL/gl.h>
 
-#include "animation/ParameterGizmo.h"
 #include "core/GLCompileList.h"
+#include "core/ParameterGizmo.h"
 #include "core/VecMath.h"
 
 namespace {

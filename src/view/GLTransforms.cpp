@@ -2,8 +2,8 @@
 
 #include <GL/gl.h>
 
+#include "core/CameraRecord.h"
 #include "core/VecMath.h"
-#include "view/CameraRecord.h"
 
 void GLTranslateAndOrient(const double* point, const double* direction, const double* up)
 {

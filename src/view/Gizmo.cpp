@@ -5,9 +5,9 @@
 
 #include <GL/glu.h>
 
-#include "view/CameraRecord.h"
-#include "view/GizmoMath.h"
+#include "core/CameraRecord.h"
 #include "view/GLTransforms.h"
+#include "view/GizmoMath.h"
 #include "view/ViewShared.h"
 
 namespace {

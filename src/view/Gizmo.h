@@ -19,7 +19,7 @@
 // GUI thread, with a context current.
 #include <GL/gl.h>
 
-#include "animation/ParameterGizmo.h"
+#include "core/ParameterGizmo.h"
 #include "view/GizmoPlacement.h"
 
 class Gizmo_cls : public GizmoPlacement, public ParameterGizmo {

@@ -4,8 +4,8 @@
 
 #include <GL/gl.h>
 
-#include "animation/Parameter.h"
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
+#include "core/Parameter.h"
 #include "view/GLTransforms.h"
 
 namespace {

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
 #include "view/DrawingBoxTreeCache.h"
@@ -14,7 +14,7 @@
 #include "view/Gizmo.h"
 #include "view/MouseState.h"
 #include "view/RenderTarget.h"
-#include "view/SharedGLContext.h"
+#include "platform/SharedGLContext.h"
 #include "view/StereoGram.h"
 #include "view/ViewShared.h"
 

@@ -70,9 +70,9 @@
 #include <wx/glcanvas.h>
 #include <wx/stopwatch.h>
 
+#include "core/CameraRecord.h"
 #include "core/ConfItem.h"
 #include "povray/PovSerialize.h"
-#include "view/CameraRecord.h"
 #include "view/GizmoPlacement.h"
 #include "view/PendEventList.h"
 #include "view/PixelBuffer.h"

@@ -3,7 +3,7 @@
 
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
-#include "view/SharedGLContext.h"
+#include "platform/SharedGLContext.h"
 #include "view/ViewShared.h"
 
 namespace {

@@ -20,16 +20,16 @@
 #include <GL/glu.h>
 #include <wx/menu.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "core/VecMath.h"
+#include "view/GLTransforms.h"
 #include "view/Gizmo.h"
 #include "view/GizmoMath.h"
-#include "view/GLTransforms.h"
 #include "view/MainGLCanvas.h"
 #include "view/MouseState.h"
 #include "view/OverlayIcon.h"

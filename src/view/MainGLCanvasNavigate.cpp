@@ -9,8 +9,8 @@
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/MouseState.h"

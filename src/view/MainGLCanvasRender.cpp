@@ -9,9 +9,9 @@
 #include <wx/dcclient.h>
 #include <wx/toplevel.h>
 
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "platform/GLEntryPoints.h"
 #include "view/DrawingBoxNode.h"

@@ -7,8 +7,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
-#include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/FilterKinds.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLGlyphs.h"

@@ -1,6 +1,6 @@
 #include <GL/gl.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 #include "view/QuadMesh.h"
 
 void QuadMesh_cls::SetupCamera(int viewWidth, int viewHeight) const

@@ -15,7 +15,7 @@
 
 #include <wx/string.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 
 class RenderState_cls {
 public:

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
+#include "core/AnimationContext.h"
+#include "core/CameraRecord.h"
+#include "core/CommandIds.h"
 #include "core/TextCodec.h"
-#include "view/CameraRecord.h"
 #include "view/StereoGramGUI.h"
 #include "widgets/WidgetCommon.h"
 

@@ -35,8 +35,8 @@
 
 #include <wx/string.h>
 
-#include "animation/Parameter.h"
 #include "core/ConfItem.h"
+#include "core/Parameter.h"
 #include "widgets/DialogControl.h"
 
 class CameraRecord_cls;

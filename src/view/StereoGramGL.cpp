@@ -1,7 +1,7 @@
 // The stereo settings' OpenGL side: colour masks and the focus marker.
 #include <GL/gl.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 #include "view/GLGlyphs.h"
 #include "view/StereoGram.h"
 

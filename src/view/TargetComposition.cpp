@@ -4,7 +4,7 @@
 
 #include <GL/gl.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 #include "view/RenderTarget.h"
 #include "view/StencilMask.h"
 

@@ -7,7 +7,7 @@
 // is see-through ("TexTransmitType=" 1) without a highlight
 // ("TexColorSpecular=" 0). The lines of a section are offered to the material
 // as they come; keys it does not know change nothing.
-#include "render/FilterWithTextureData.h"
+#include "filters/FilterWithTextureData.h"
 #include "view/DrawingBoxNode.h"
 
 class TexturedVolumeBoxMaterial_cls : public VolumeBoxMaterial_cls {

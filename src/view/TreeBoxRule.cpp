@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include "povray/PovVolumeCommon.h"
 
 namespace {
 
 TreeBoxRule_cls* programRule = nullptr;
-float ownSplitBox = 0.0f;
-float* splitBox = &ownSplitBox;
 
 TreeBoxRuleViewFactory& ViewFactory()
 {
@@ -34,9 +33,7 @@ ConfItemSTR_cls& TreeBoxDataSlot()
     return item;
 }
 
-float& SplitBoxValue() { return *splitBox; }
-
-void SetSplitBoxVariable(float* variable) { splitBox = variable ? variable : &ownSplitBox; }
+float& SplitBoxValue() { return GetPovVolumeCommon().splitBox.value; }
 
 TreeBoxRule_cls::TreeBoxRule_cls(wxWindow* parent)
 {

@@ -135,8 +135,6 @@ private:
 TreeBoxRule_cls* GetTreeBoxRule();
 // "TreeBoxDataSlot=", default "0123".
 ConfItemSTR_cls& TreeBoxDataSlot();
-// The value the dialog edits as "Split Box": a program-wide float, 0 at
-// start and not saved here. The volume settings may bind their own item's
-// value instead (before the dialog is made); null restores the own float.
+// The value the dialog edits as "Split Box": the shared media settings'
+// "PovVolumeSplitBox=".
 float& SplitBoxValue();
-void SetSplitBoxVariable(float* variable);

@@ -25,7 +25,7 @@
 
 #include <wx/string.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 #include "view/GLVersionInfo.h"
 
 class DrawingBoxNode_cls;

@@ -4,8 +4,8 @@
 #include <numbers>
 
 #include "core/CFormat.h"
+#include "core/CameraRecord.h"
 #include "povray/PovSerialize.h"
-#include "view/CameraRecord.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <wx/dcmemory.h>
 #include <wx/pen.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
+#include "core/AnimationContext.h"
 #include "core/GLBox.h"
+#include "core/Parameter.h"
 #include "core/TextCodec.h"
 #include "platform/GLEntryPoints.h"
 #include "view/GLGlyphs.h"

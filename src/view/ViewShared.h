@@ -23,7 +23,7 @@
 #include <GL/gl.h>
 #include <wx/string.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 
 class DF3SeqCtrl_cls;
 class FilterParamList_cls;

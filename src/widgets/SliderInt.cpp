@@ -4,7 +4,7 @@
 
 #include <wx/toplevel.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 
 wxSliderEX::wxSliderEX(wxWindow* parent, wxWindowID id, int value, int minimum, int maximum,
                        const wxPoint& position, const wxSize& size, long style, const wxValidator& validator,

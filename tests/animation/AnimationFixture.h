@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
+#include "core/AnimationContext.h"
+#include "core/Parameter.h"
 
 // What a key edit must restore exactly: every key's time, type and arrays
 // (the selection is a view state, not part of an edit), and time dependence.

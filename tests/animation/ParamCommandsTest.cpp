@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "AnimationFixture.h"
-#include "animation/ParamCommands.h"
+#include "core/ParamCommands.h"
 #include "support/RecordingPresenter.h"
 
 namespace {

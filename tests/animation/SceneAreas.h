@@ -3,7 +3,7 @@
 // frame, and lets it publish them to the time-line strips.
 #include <cstdint>
 
-#include "animation/SceneTime.h"
+#include "core/SceneTime.h"
 
 namespace animtest {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "AnimationFixture.h"
-#include "animation/SceneTime.h"
+#include "core/SceneTime.h"
 #include "core/TextCodec.h"
 #include "support/TestEnv.h"
 

@@ -19,10 +19,10 @@
 #include <wx/image.h>
 #include <wx/panel.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
 #include "animation/TLPanel.h"
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
+#include "core/SceneTime.h"
 #include "SceneAreas.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"

@@ -11,11 +11,11 @@
 #include <wx/combobox.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
-#include "app/CommandIds.h"
 #include "app/FrameCameraPaths.h"
 #include "app/FrameMain.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
+#include "core/SceneTime.h"
 #include "scene/CameraPathCtrl.h"
 #include "support/ComboChoice.h"
 #include "support/RecordingPresenter.h"

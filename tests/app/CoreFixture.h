@@ -13,13 +13,13 @@
 #include <wx/filedlg.h>
 #include <wx/panel.h>
 
-#include "animation/Parameter.h"
 #include "app/FrameMain.h"
 #include "app/ImportList.h"
 #include "app/Main.h"
 #include "app/SequenceOpener.h"
 #include "app/ShellLinks.h"
 #include "core/FrameServices.h"
+#include "core/Parameter.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/MainGLCanvas.h"

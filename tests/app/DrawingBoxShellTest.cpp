@@ -8,13 +8,13 @@
 #include <wx/statusbr.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "filters/FilterGlobals.h"
-#include "render/FilterWithTextureData.h"
-#include "render/TexPropertyCtrl.h"
-#include "render/TexPropertyGUI.h"
+#include "filters/FilterWithTextureData.h"
+#include "filters/TexPropertyCtrl.h"
+#include "filters/TexPropertyGUI.h"
 #include "support/Df3Fixture.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"

@@ -12,11 +12,11 @@
 #include <wx/textdlg.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
+#include "core/AnimationContext.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "filters/BlurGauss.h"
 #include "filters/FilterCommands.h"

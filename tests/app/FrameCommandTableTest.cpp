@@ -8,10 +8,10 @@
 #include <wx/panel.h>
 
 #include "CoreFixture.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
-#include "povray/PovRay.h"
+#include "core/CommandIds.h"
 #include "core/WxUserPresenter.h"
+#include "povray/PovRay.h"
 #include "widgets/WidgetCommon.h"
 
 namespace {

@@ -8,14 +8,16 @@
 
 #include "CoreFixture.h"
 #include "app/FrameViews.h"
+#include "filters/FilterGlobals.h"
+#include "filters/PovVolume.h"
+#include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
+#include "povray/PovSceneLink.h"
+#include "scene/LightSRC.h"
 #include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
-#include "view/MainGLCanvas.h"
-#include "filters/FilterGlobals.h"
-#include "objects/PovVolume.h"
-#include "povray/PovRay.h"
 #include "support/TestEnv.h"
+#include "view/MainGLCanvas.h"
 #include "view/ViewHost.h"
 
 namespace {
@@ -51,7 +53,16 @@ TEST_F(FramePovRayTest, TheWindowOwnsTheOneControllerThatEveryPartReaches)
 
     frame->GetPovRay().SetLights(core->GetLights());
     EXPECT_EQ(PovVolume_cls::GetPovRay(), controller);
-    EXPECT_EQ(PovVolume_cls::GetLights(), core->GetLights().GetList());
+    // The density text's shade media lean to the scene's first light, which
+    // the scene link answers from the core's light list.
+    LightSRC_cls* lights = core->GetLights().GetList();
+    ASSERT_NE(lights, nullptr);
+    ASSERT_GE(lights->GetCount(), 1);
+    double viaLink[3] = {7.0, 7.0, 7.0};
+    double direct[3] = {7.0, 7.0, 7.0};
+    GetPovSceneLink().GetFirstLightPosition(viaLink, 0.0);
+    lights->GetFirstLightPosition(direct, 0.0);
+    for (int a = 0; a < 3; ++a) EXPECT_DOUBLE_EQ(viaLink[a], direct[a]) << a;
 
     auto* views = dynamic_cast<ViewHost_cls*>(&frame->GetViews());
     ASSERT_NE(views, nullptr);
@@ -64,7 +75,9 @@ TEST_F(FramePovRayTest, TheWindowOwnsTheOneControllerThatEveryPartReaches)
     EXPECT_EQ(GetPovRay(), nullptr);
     EXPECT_EQ(GetFilterGlobals().povRay, nullptr);
     EXPECT_EQ(PovVolume_cls::GetPovRay(), nullptr);
-    EXPECT_EQ(PovVolume_cls::GetLights(), nullptr);
+    double none[3] = {7.0, 7.0, 7.0};
+    GetPovSceneLink().GetFirstLightPosition(none, 0.0);
+    EXPECT_EQ(none[0], 7.0) << "without the core no light is asked";
 }
 
 TEST_F(FramePovRayTest, TheSettingsFileSetsTheWorkingDirectoryAndTheExecutable)

@@ -10,9 +10,10 @@
 #include <wx/statusbr.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "app/Preference.h"
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameServices.h"
@@ -80,7 +81,7 @@ TEST_F(CoreTest, StartUpWiresTheWindowAndTheSharedModels)
     EXPECT_EQ(GetDF3SeqCtrl(), data);
     EXPECT_EQ(core->GetDataController(), data);
     const FilterGlobals& filters = GetFilterGlobals();
-    EXPECT_EQ(filters.preferences, frame->GetPreferences());
+    EXPECT_EQ(filters.sseFilter, &frame->GetPreferences()->sseFilter);
     EXPECT_EQ(filters.dataController, data);
     EXPECT_EQ(filters.previewSettings, frame->GetPreviewSettings());
     for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot)

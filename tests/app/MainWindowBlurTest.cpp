@@ -11,12 +11,12 @@
 #include <wx/combobox.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/CommandIds.h"
 #include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"

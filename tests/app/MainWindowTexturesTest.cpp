@@ -15,9 +15,9 @@
 
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
-#include "app/CommandIds.h"
 #include "app/Main.h"
 #include "app/MyApp.h"
+#include "core/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameServices.h"

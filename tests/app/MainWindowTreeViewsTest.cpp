@@ -16,9 +16,9 @@
 #include <wx/timer.h>
 
 #include "CoreFixture.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
 #include "app/GLExtraFrame.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "scene/CameraPathCtrl.h"
 #include "scene/CameraPathGLGUI.h"

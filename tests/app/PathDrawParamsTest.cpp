@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "animation/SceneTime.h"
-#include "app/PathDrawParams.h"
+#include "core/SceneTime.h"
+#include "scene/PathDrawParams.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <wx/checkbox.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
 #include "app/ControlPanel.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "core/UserPresenter.h"
 #include "core/WxUserPresenter.h"
 #include "scene/CameraPathCtrl.h"

@@ -9,12 +9,12 @@
 #include <wx/splitter.h>
 
 #include "CoreFixture.h"
-#include "app/CommandIds.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "app/PreviewPanel.h"
+#include "core/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "filters/FilterGlobals.h"

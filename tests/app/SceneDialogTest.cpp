@@ -8,13 +8,13 @@
 #include <wx/timer.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
 #include "app/FrameMain.h"
 #include "app/Scene.h"
 #include "app/SceneGUI.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "scene/CameraPathCtrl.h"
 #include "support/TestEnv.h"
 #include "widgets/AtoiComboCtrl.h"

@@ -15,14 +15,14 @@
 #include <wx/translation.h>
 
 #include "CoreFixture.h"
-#include "animation/AnimationContext.h"
 #include "animation/ParametersPanel.h"
 #include "animation/ParametersPanelList.h"
-#include "animation/SceneTime.h"
 #include "animation/TimeLinePanel.h"
 #include "app/DF3SeqGUI.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterTestKit.h"
@@ -31,7 +31,7 @@
 #include "support/PointListKit.h"
 #include "support/SelfDrawnKit.h"
 #include "support/TestEnv.h"
-#include "support/TimeLineWindowKit.h"
+#include "app/TimeLineWindowKit.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/TextCtrlEX.h"
 

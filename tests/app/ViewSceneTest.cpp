@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include "CoreFixture.h"
-#include "app/CommandIds.h"
 #include "app/FrameMain.h"
+#include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"

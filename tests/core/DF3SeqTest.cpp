@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "DataSlotFixture.h"
-#include "animation/Parameter.h"
+#include "core/Parameter.h"
 #include "core/TextCodec.h"
 #include "support/FrameTestKit.h"
 #include "support/ImageStackFixture.h"

@@ -9,10 +9,10 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameServices.h"
+#include "core/SceneTime.h"
 #include "core/SlotServices.h"
 #include "support/Df3Fixture.h"
 #include "support/TestEnv.h"

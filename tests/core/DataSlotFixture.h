@@ -11,11 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/FrameServices.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "core/SlotServices.h"
 #include "support/Df3Fixture.h"
 #include "support/TestEnv.h"

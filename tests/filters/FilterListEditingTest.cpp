@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "filters/BlurGauss.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"

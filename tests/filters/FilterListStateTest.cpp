@@ -3,15 +3,15 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterTestKit.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
 
 using namespace filtertest;
 

@@ -5,16 +5,16 @@
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
 
-#include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "core/SlotServices.h"
 #include "core/TextCodec.h"
 #include "filters/BlurGauss.h"
-#include "filters/FilterGlobals.h"
 #include "filters/FilterGUI.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
-#include "objects/PovVolume.h"
+#include "filters/PovVolume.h"
 #include "support/RecordingPresenter.h"
 
 namespace {

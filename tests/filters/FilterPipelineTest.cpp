@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "filters/FilterParamList.h"
-#include "objects/PovVolume.h"
 #include "filters/FilterTestKit.h"
+#include "filters/PovVolume.h"
 
 using namespace filtertest;
 

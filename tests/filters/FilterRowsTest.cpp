@@ -13,9 +13,9 @@
 #include <wx/textdlg.h>
 #include <wx/weakref.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "filters/BlurGauss.h"
 #include "filters/BlurGaussGUI.h"
 #include "filters/FilterCommands.h"
@@ -23,11 +23,11 @@
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterRows.h"
-#include "objects/PovFog.h"
-#include "objects/PovVolume.h"
+#include "filters/PovFog.h"
+#include "filters/PovVolume.h"
 #include "FilterPanelsFixture.h"
 #include "support/EventLoop.h"
-#include "support/FilterPanelTestHost.h"
+#include "filters/FilterPanelTestHost.h"
 #include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"

@@ -10,10 +10,10 @@
 #include <wx/image.h>
 
 #include "FilterPanelsFixture.h"
+#include "filters/TexPropertyCtrl.h"
+#include "filters/TexPropertyGUI.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
-#include "render/TexPropertyCtrl.h"
-#include "render/TexPropertyGUI.h"
 #include "support/ComboChoice.h"
 #include "widgets/AtoiComboCtrl.h"
 

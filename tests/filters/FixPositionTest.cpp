@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/DF3Seq.h"
+#include "core/SceneTime.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterFixPosition.h"
 #include "filters/FilterGlobals.h"

@@ -10,6 +10,7 @@
 #include <wx/combobox.h>
 #include <wx/frame.h>
 
+#include "core/CameraRecord.h"
 #include "povray/PovFocalBlurPage.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovPhotonPage.h"
@@ -18,7 +19,6 @@
 #include "povray/PovSkyPage.h"
 #include "support/ComboChoice.h"
 #include "support/EventLoop.h"
-#include "view/CameraRecord.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/wxStaticTextEX.h"
 

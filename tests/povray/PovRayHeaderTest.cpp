@@ -6,7 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "core/CFormat.h"
-#include "objects/PovVolume.h"
+#include "core/CameraRecord.h"
+#include "povray/PovVolumeCommon.h"
 #include "povray/PovFocalBlurPage.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
@@ -14,7 +15,6 @@
 #include "povray/PovSceneLink.h"
 #include "support/MediaDefaults.h"
 #include "support/PovRayCheck.h"
-#include "view/CameraRecord.h"
 
 namespace {
 
@@ -117,7 +117,7 @@ TEST_F(PovRayHeaderTest, DefaultHeaderIsExact)
     povRay->maxTraceLevel.value = 7;
     povRay->sssQuality1.value = 3;
     povRay->sssQuality2.value = 9;
-    PovVolume_cls::GetCommon().splitBox.value = -2.0f;
+    GetPovVolumeCommon().splitBox.value = -2.0f;
     const std::string header = povRay->WritePovHeader();
     EXPECT_NE(header.find("#declare WORKINGDIR=\"/data/\"\n"), std::string::npos) << header;
     EXPECT_NE(header.find("\tmax_trace_level 7\n\tsubsurface { samples 3,9}\n}\n"), std::string::npos) << header;

@@ -22,6 +22,7 @@
 #include <wx/image.h>
 
 #include "core/CFormat.h"
+#include "core/CameraRecord.h"
 #include "platform/Process.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
@@ -31,7 +32,6 @@
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
-#include "view/CameraRecord.h"
 
 namespace {
 

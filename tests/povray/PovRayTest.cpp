@@ -12,11 +12,11 @@
 #include <wx/frame.h>
 #include <wx/tokenzr.h>
 
-#include "objects/PovVolume.h"
-#include "support/MediaDefaults.h"
+#include "povray/PovVolumeCommon.h"
 #include "povray/PovRay.h"
 #include "povray/PovSettingsPage.h"
 #include "support/EventLoop.h"
+#include "support/MediaDefaults.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -51,7 +51,7 @@ void ChangeEverything(PovRay_cls& povRay)
     povRay.startRow.value = 33;
     povRay.endRow.value = 99;
 
-    PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
+    PovVolumeCommon_cls& common = GetPovVolumeCommon();
     common.interpolate.value = 2;
     common.samplingMethod.value = 1;
     common.intervals.value = 9;
@@ -95,7 +95,7 @@ TEST_F(PovRayTest, ProjectTextRestoresEveryItemAndPathAndWritesTheSameBytes)
         PovRay_cls povRay(nullptr, nullptr);
         ChangeEverything(povRay);
         // A project holds the media lines after the filter lists' blocks.
-        written = povRay.WriteConfig(true) + PovVolume_cls::WriteGlobalConfig();
+        written = povRay.WriteConfig(true) + GetPovVolumeCommon().ToText();
     }
     EXPECT_TRUE(written.StartsWith(wxT("POV_SNAP_FILE=shot%03d\nPOV_ANIM_FILE=frame%05d\n"
                                        "WORKING_DIR=/tmp/render\\\\out\nPOVRAY_PATH=/opt/povray 3.7/bin/povray\n"
@@ -126,12 +126,12 @@ TEST_F(PovRayTest, ProjectTextRestoresEveryItemAndPathAndWritesTheSameBytes)
     EXPECT_TRUE(povRay.subsetRow.flag);
     EXPECT_EQ(povRay.startRow.value, 33);
     EXPECT_EQ(povRay.endRow.value, 99);
-    const PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
+    const PovVolumeCommon_cls& common = GetPovVolumeCommon();
     EXPECT_EQ(common.intervals.value, 9);
     EXPECT_FALSE(common.periodic.flag);
     EXPECT_FLOAT_EQ(common.splitBox.value, -2.5f);
 
-    EXPECT_EQ(povRay.WriteConfig(true) + PovVolume_cls::WriteGlobalConfig(), written);
+    EXPECT_EQ(povRay.WriteConfig(true) + GetPovVolumeCommon().ToText(), written);
 }
 
 TEST_F(PovRayTest, SettingsFileHoldsTheWorkingDirectoryThenTheExecutable)
@@ -158,16 +158,6 @@ TEST_F(PovRayTest, KeysWithoutSeparatorWriteTheValueRightBehindAndReadItBack)
     povRay.ReadConfig(wxT("PovSSSQuality2123"), false);
     EXPECT_EQ(povRay.sssQuality2.value, 123);
     EXPECT_EQ(povRay.sssQuality1.value, 50) << "the first quality keeps its own line";
-
-    PovVolumeData_cls record;
-    record.useLocalSet.flag = true;
-    EXPECT_NE(record.ToText(kKindVolume).Find(wxT("\nVolumeUseLocalSet1\n")), wxNOT_FOUND);
-    PovVolumeData_cls read;
-    std::istringstream none;
-    read.ParseLine(none, wxT("VolumeUseLocalSet1"));
-    EXPECT_TRUE(read.useLocalSet.flag);
-    read.ParseLine(none, wxT("VolumeUseLocalSet0"));
-    EXPECT_FALSE(read.useLocalSet.flag);
 }
 
 TEST_F(PovRayTest, DefaultsResetTheCounterAndMethodButKeepPatternsPeriodicAndSplitBox)
@@ -186,7 +176,7 @@ TEST_F(PovRayTest, DefaultsResetTheCounterAndMethodButKeepPatternsPeriodicAndSpl
     EXPECT_EQ(povRay.sssQuality2.value, 50);
     EXPECT_EQ(povRay.endRow.value, 480);
 
-    const PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
+    const PovVolumeCommon_cls& common = GetPovVolumeCommon();
     EXPECT_EQ(common.interpolate.value, 1u);
     EXPECT_EQ(common.samplingMethod.value, 3u);
     EXPECT_EQ(common.intervals.value, 1);
@@ -220,7 +210,7 @@ TEST_F(PovRayTest, HostileValuesAreHeldWithinTheirChoices)
         SCOPED_TRACE(wxString(c.line).utf8_string());
         povRay.SetDefaults();
         povRay.ReadConfig(c.line, true);
-        const PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
+        const PovVolumeCommon_cls& common = GetPovVolumeCommon();
         EXPECT_EQ(povRay.bufferSize.value, c.bufferSize);
         EXPECT_EQ(povRay.workThreads.value, c.workThreads);
         EXPECT_EQ(common.interpolate.value, c.interpolate);
@@ -235,15 +225,15 @@ TEST_F(PovRayTest, CommaLocaleWritesAndReadsTheSameBytes)
 {
     PovRay_cls povRay(nullptr, nullptr);
     ChangeEverything(povRay);
-    const wxString written = povRay.WriteConfig(true) + PovVolume_cls::WriteGlobalConfig();
+    const wxString written = povRay.WriteConfig(true) + GetPovVolumeCommon().ToText();
     EXPECT_NE(written.Find(wxT("PovVolumeAAThreshold=0.125")), wxNOT_FOUND) << written;
     vxtest::WithCommaLocale([&] {
-        EXPECT_EQ(povRay.WriteConfig(true) + PovVolume_cls::WriteGlobalConfig(), written);
+        EXPECT_EQ(povRay.WriteConfig(true) + GetPovVolumeCommon().ToText(), written);
         povRay.SetDefaults();
         ReadLines(povRay, written, true);
         EXPECT_FLOAT_EQ(povRay.displayGamma.value, 1.5f);
-        EXPECT_FLOAT_EQ(PovVolume_cls::GetCommon().aaThreshold.value, 0.125f);
-        EXPECT_EQ(povRay.WriteConfig(true) + PovVolume_cls::WriteGlobalConfig(), written);
+        EXPECT_FLOAT_EQ(GetPovVolumeCommon().aaThreshold.value, 0.125f);
+        EXPECT_EQ(povRay.WriteConfig(true) + GetPovVolumeCommon().ToText(), written);
     });
 }
 

@@ -6,7 +6,7 @@
 #include <wx/frame.h>
 #include <wx/sizer.h>
 
-#include "animation/SceneTime.h"
+#include "core/SceneTime.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSceneLink.h"
 #include "support/ComboChoice.h"

@@ -14,9 +14,9 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "platform/GLEntryPoints.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"

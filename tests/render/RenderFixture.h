@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 

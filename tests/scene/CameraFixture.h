@@ -8,8 +8,8 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
 #include "animation/AnimationFixture.h"
+#include "core/AnimationContext.h"
 #include "scene/CameraPath.h"
 #include "scene/CameraPathGLGUI.h"
 

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "CameraFixture.h"
-#include "app/PathDrawParams.h"
+#include "scene/PathDrawParams.h"
 #include "support/GLTestWindow.h"
 #include "support/TestEnv.h"
 

@@ -8,7 +8,7 @@
 #include <wx/utils.h>
 
 #include "platform/Clock.h"
-#include "view/SharedGLContext.h"
+#include "platform/SharedGLContext.h"
 
 // After the wx headers: X11's macros (None, Bool...) would clash with them.
 #include <GL/glx.h>

@@ -2,7 +2,7 @@
 // The volume media's shared settings belong to the program, not to one
 // test: tests that read or change them start and end from their defaults.
 #include "core/PovNodeValues.h"
-#include "objects/PovVolume.h"
+#include "filters/PovVolume.h"
 
 namespace vxtest {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CameraRecord.h"
 #include "support/TestEnv.h"
-#include "view/CameraRecord.h"
 
 namespace {
 

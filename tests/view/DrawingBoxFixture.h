@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
-#include "animation/SceneTime.h"
+#include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
+#include "core/SceneTime.h"
 #include "core/SlotServices.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewGLTestKit.h"
-#include "animation/ParameterGizmo.h"
+#include "core/ParameterGizmo.h"
 #include "support/TestEnv.h"
 #include "view/GLGlyphs.h"
 

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include "ViewGLTestKit.h"
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
+#include "core/AnimationContext.h"
+#include "core/CameraRecord.h"
+#include "core/Parameter.h"
 #include "support/TestEnv.h"
-#include "view/CameraRecord.h"
 #include "view/GizmoPlacement.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "support/TestEnv.h"
 #include "view/RenderState.h"
 #include "view/ViewPanelFixture.h"

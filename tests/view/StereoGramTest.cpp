@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
+#include "core/CameraRecord.h"
 #include "support/GLTestWindow.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
-#include "view/CameraRecord.h"
 #include "view/StereoGram.h"
 #include "view/StereoGramGUI.h"
 #include "view/ViewPanelFixture.h"

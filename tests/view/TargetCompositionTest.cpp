@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ViewGLFixture.h"
-#include "view/CameraRecord.h"
+#include "core/CameraRecord.h"
 #include "view/RenderTarget.h"
 #include "view/TargetComposition.h"
 

@@ -6,8 +6,8 @@
 #include <gtest/gtest.h>
 
 #include "ViewGLTestKit.h"
+#include "core/CameraRecord.h"
 #include "support/TestEnv.h"
-#include "view/CameraRecord.h"
 #include "view/GLTransforms.h"
 
 namespace {

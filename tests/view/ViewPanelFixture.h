@@ -17,8 +17,8 @@
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
 
-#include "animation/AnimationContext.h"
-#include "animation/Parameter.h"
+#include "core/AnimationContext.h"
+#include "core/Parameter.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/GLCanvasCtrl.h"

@@ -9,9 +9,9 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
-#include "animation/AnimationContext.h"
-#include "app/CommandIds.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/CommandIds.h"
 #include "view/Gizmo.h"
 #include "view/MouseState.h"
 #include "view/ViewMouseKit.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/CameraRecord.h"
 #include "support/PovRayCheck.h"
-#include "view/CameraRecord.h"
 #include "view/ViewPovCamera.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include "animation/SceneTime.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
 #include "core/SlotServices.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"

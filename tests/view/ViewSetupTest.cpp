@@ -8,7 +8,7 @@
 #include "view/QuadMesh.h"
 #include "view/RenderTarget.h"
 #include "view/ShaderManager.h"
-#include "view/SharedGLContext.h"
+#include "platform/SharedGLContext.h"
 #include "view/ViewPanelFixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include <memory>
 
 #include "WidgetFixture.h"
-#include "animation/AnimationContext.h"
+#include "core/AnimationContext.h"
 #include "widgets/SliderInt.h"
 
 namespace {

@@ -1,0 +1,185 @@
+#pragma once
+// The material of one textured display object.
+//
+// Where the colour comes from (the mono colour or custom colour map k, which
+// is colour-map table index 10 + k), how a colour map is laid on the surface
+// (by value, by pattern, by image file, by the grass plug-in), the finish, two
+// normal perturbations, the interior, reflection, transmission and four render
+// flags. The 45 settings are configuration items in a fixed order, which is
+// also the order of their lines in project text. The density-file path and
+// its transform are set by the caller before a scene is written and are not
+// persisted.
+//
+// Alpha (a transparency, 0 opaque) lives in one of three places: component
+// `channel` of the owner entry's key-framed parameter, a linked double, or
+// nowhere (0). "TexAlpha=" only mirrors the linked double in the text form.
+// Neither the owner entry nor the linked double is owned.
+//
+// POV-Ray text: the finish body, the pigment with the normals and the finish
+// reference, the interior, the object flags, the colour maps and the grass
+// plug-in's declarations and layers. Every builder returns a new text and
+// changes nothing; numbers are written in the "C" locale. Values outside a
+// choice's list are kept as read and write valid text: an unknown pattern,
+// projection, transmit or mapping type writes nothing for its part, a normal
+// pattern above 11 writes no normal, an axis above 2 counts as z. File names
+// go through the one POV-Ray file-name writer: a refused image or density
+// file is left out (the mono colour stands in for an image), so the scene
+// still parses.
+//
+// The mapping box is the one global description of the data box in which
+// global mapping places textures; an axis with an empty extent counts that
+// extent as 1, so no infinity reaches a scene or a preview.
+//
+// GUI thread only. Builds on the colour-map table and the custom maps.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include <wx/string.h>
+
+#include "core/ConfItem.h"
+
+class FilterWithParameter_cls;
+
+class FilterWithTextureData_cls {
+public:
+    static constexpr int kItemCount = 45;
+
+    FilterWithTextureData_cls();
+    FilterWithTextureData_cls(const FilterWithTextureData_cls& other);
+    FilterWithTextureData_cls& operator=(const FilterWithTextureData_cls& other);
+    ~FilterWithTextureData_cls() = default;
+
+    // Re-keys the 45 items in order; they take their defaults only while the
+    // list's use-defaults flag is on.
+    void RegisterItems();
+    // Every item back to its default; links, channel and the density texts stay.
+    void SetDefaults();
+    void LinkAlphaParameter(FilterWithParameter_cls* owner, int32_t channel);
+    void LinkAlphaValue(double* alpha);
+
+    // Offers the line to the items; with an alpha link "TexAlpha=" sets it.
+    void ReadConfig(const wxString& line);
+    // The 45 lines in order (the linked alpha written into "TexAlpha=").
+    wxString WriteConfig();
+
+    double GetAlpha() const;
+    // R, G, B times the factor, and A (the alpha for the mono colour, 1 for a map).
+    std::array<float, 4> GetAmbient(float x) const;
+    std::array<float, 4> GetDiffuse(float x) const;
+    std::array<float, 4> GetSpecular(float x) const;
+    bool HasGLPattern() const;
+    bool IsAoiPattern() const { return patternType.value == 1; }
+    void SetDensityFile(const std::string& path) { densityFile = path; }
+    void SetDensityFileTransform(const std::string& text) { densityFileTransform = text; }
+    const std::string& GetDensityFile() const { return densityFile; }
+
+    FilterWithParameter_cls* GetOwnerEntry() const { return ownerEntry; }
+    double* GetAlphaLink() const { return alphaLink; }
+    int32_t GetChannel() const { return channel; }
+    // Expires when this material dies; edits kept in the undo history check
+    // it before they touch the material. A copy gets a token of its own.
+    std::weak_ptr<const void> GetLifeToken() const { return life; }
+
+    // ---- POV-Ray text
+    std::string GetPovFinish() const;
+    std::string GetPovPigment(float opacity, const std::string& finishName, const std::string& colourMap, float sx,
+                              float sy, float sz, bool uniform, int order, const std::string& colour0,
+                              const std::string& colour1, const std::string& colour2) const;
+    std::string GetPovNormal(float sx, float sy, float sz, bool uniform, int order) const;
+    std::string GetPovNormalEntry(int n, const float scale[3]) const;
+    std::array<float, 3> GetNormalScale(double value, bool uniform, int order) const;
+    std::string GetPovPatternText(const std::string& colourMap, const std::string& colour0,
+                                  const std::string& colour1, const std::string& colour2) const;
+    std::string GetPovInterior() const;
+    std::string GetPovObjectFlags() const;
+    // [0] colour map, [1..3] colours at 0, 1 and 0.5; empty where they do not apply.
+    std::array<std::string, 4> GetPovColorMaps(int slot, float opacity) const;
+    std::array<std::string, 4> GetPovPatternColorMaps(int slot, float opacity) const;
+    std::string GetPovGrassDeclares(const double camera[3], const std::string& ground, const std::string& flower,
+                                    const std::string& grass) const;
+    std::string GetPovGrassTexture(const std::string& finishName) const;
+
+    ConfItemList_cls itemList;
+
+    ConfItemUINT_cls colorType;
+    ConfItemFLOATARRAY_cls colorArray;
+    ConfItemUINT_cls mappingType;
+    ConfItemUINT_cls mappingCoord;
+    ConfItemUINT_cls patternType;
+    ConfItemUINT_cls pluginType;
+    ConfItemFLOATARRAY_cls mappingPos;
+    ConfItemFLOAT_cls mappingScale;
+    ConfItemFLOAT_cls mappingTurb;
+    ConfItemUINT_cls mappingAxis;
+    ConfItemBOOL_cls mappingRepeat;
+    ConfItemBOOL_cls mappingOptional;
+    ConfItemFLOAT_cls specular;
+    ConfItemFLOAT_cls diffuse;
+    ConfItemFLOAT_cls diffuseBack;
+    ConfItemFLOAT_cls ambient;
+    ConfItemFLOAT_cls roughness;
+    ConfItemUINT_cls transmitType;
+    ConfItemUINT_cls renderType;
+    ConfItemUINT_cls dissolve;
+    ConfItemFLOAT_cls alpha;
+    ConfItemFLOAT_cls subsurfaceFactor;
+    ConfItemFLOAT_cls ior;
+    ConfItemFLOAT_cls dispersion;
+    ConfItemFLOAT_cls fadeDistance;
+    ConfItemFLOATARRAY_cls fadeColorArray;
+    ConfItemFLOATARRAY_cls subsurfaceColorArray;
+    ConfItemUINT_cls reflectionType;
+    ConfItemFLOAT_cls reflectionMin;
+    ConfItemFLOAT_cls reflectionMax;
+    ConfItemUINT_cls normalPattern[2];
+    ConfItemFLOAT_cls normalDegree[2];
+    ConfItemFLOAT_cls normalScale[2];
+    ConfItemFLOAT_cls normalTurbulence[2];
+    ConfItemSTR_cls imagePath;
+    ConfItemUINT_cls imageMapping;
+    ConfItemUINT_cls imageColoring;
+    ConfItemBOOL_cls shadowOn;
+    ConfItemBOOL_cls radiosityOn;
+    ConfItemBOOL_cls imageOn;
+    ConfItemBOOL_cls reflectionOn;
+
+private:
+    std::array<float, 4> ScaledColour(float x, float factor) const;
+    std::string ColourText(float opacity) const;
+    std::string PigmentPart(float opacity, const std::string& colourMap, const std::string& colour0,
+                            const std::string& colour1, const std::string& colour2) const;
+    std::string ImagePigment(const std::string& colourMap, float opacity) const;
+
+    double* alphaLink = nullptr;
+    FilterWithParameter_cls* ownerEntry = nullptr;
+    int32_t channel = 0;
+    std::string densityFile;
+    std::string densityFileTransform;
+    std::shared_ptr<const void> life = std::make_shared<int>(0);
+};
+
+// ---- the mapping box (one for the program)
+struct MappingBox {
+    double min[3] = {0.0, 0.0, 0.0};
+    double max[3] = {0.0, 0.0, 0.0};
+    double angle[4] = {0.0, 0.0, 0.0, 0.0};
+    double scale[3] = {0.0, 0.0, 0.0};
+    double offset[3] = {0.0, 0.0, 0.0};
+    double centre[3] = {0.0, 0.0, 0.0};
+    double cos[4] = {1.0, 1.0, 1.0, 1.0};
+    double sin[4] = {0.0, 0.0, 0.0, 0.0};
+};
+
+const MappingBox& GetMappingBox();
+void SetMappingBox(const double min[3], const double max[3], const double angles[4]);
+// max - min, an empty (or reversed-to-zero) extent counting as 1.
+double GetMappingBoxExtent(int axis);
+std::array<double, 3> MapToBoxCoords(const double point[3]);
+std::array<double, 3> ScaleToBoxCoords(const double point[3]);
+bool IsMappingBoxRotated();
+
+// "PovVolumeInterpolate=" of the shared media settings (0 none,
+// 1 tri-linear, 2 tri-cubic).
+uint32_t GetPovVolumeInterpolate();

@@ -1,0 +1,110 @@
+// A material's POV-Ray text as the real POV-Ray reads and renders it.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "MaterialScene.h"
+#include "filters/FilterWithTextureData.h"
+#include "support/Df3Fixture.h"
+#include "support/PovRayCheck.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+using Material = FilterWithTextureData_cls;
+using vxtest::FlatMaterial;
+using vxtest::MaterialScene;
+
+// 2 x 2 x 2 voxels of full density.
+std::string FullDf3()
+{
+    return vxtest::MakeDf3Bytes(2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 255u; });
+}
+
+void ExpectNear(const vxtest::PovRayRun& run, int x, int y, vxtest::Rgb expected)
+{
+    const vxtest::Rgb got = run.Pixel(x, y);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(got[c], expected[c], 3) << "pixel " << x << "," << y << " channel " << c;
+}
+
+TEST(MaterialPovRay, MonoSphereWithNormalsInteriorAndFlagsShowsItsColour)
+{
+    Material material = FlatMaterial();
+    material.normalPattern[0].value = 3;
+    // The ridged normal calls f_ridged_mf of functions.inc, which this machine's POV-Ray lacks.
+    material.normalPattern[1].value = 10;
+    material.ior.value = 1.5f;
+    material.dispersion.value = 1.2f;
+    material.fadeDistance.value = 0.5f;
+    material.subsurfaceFactor.value = 0.0f;
+    material.reflectionType.value = 2;
+    material.reflectionMax.value = 0.0001f;
+    material.shadowOn.flag = material.radiosityOn.flag = material.reflectionOn.flag = false;
+    const std::string scene = MaterialScene(material, "sphere { <0,0,0>, 0.8");
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+    ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
+    ExpectNear(run, 16, 16, {255, 255, 128});
+    ExpectNear(run, 1, 1, {0, 0, 0});
+}
+
+TEST(MaterialPovRay, CheckerShowsBothColours)
+{
+    Material material = FlatMaterial();
+    material.colorType.value = 1;
+    material.mappingType.value = 1;
+    material.patternType.value = 5;
+    const std::string scene =
+        MaterialScene(material, "box { <-1,-1,-0.5>, <1,1,0.5>", "color_map { [0 rgb 0] [1 rgb 1] }\n",
+                      "color rgb<1,0,0>", "color rgb<0,0,1>");
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+    ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
+    const vxtest::Rgb left = run.Pixel(8, 8);
+    const vxtest::Rgb right = run.Pixel(24, 8);
+    EXPECT_NE(left, right);
+    for (const vxtest::Rgb& p : {left, right})
+        EXPECT_TRUE((p == vxtest::Rgb{255, 0, 0}) || (p == vxtest::Rgb{0, 0, 255})) << p[0] << "," << p[1] << "," << p[2];
+}
+
+TEST(MaterialPovRay, ImageMapAndDensityFilePigmentsRender)
+{
+    Material image = FlatMaterial();
+    image.colorType.value = 1;
+    image.mappingType.value = 2;
+    image.imagePath.SetValue(wxT("tex dir/yellow.png"));
+    const std::string imageScene =
+        MaterialScene(image, "box { <-0.4,-0.4,0>, <0.4,0.4,0.1>", "color_map { [0 rgb 0] }\n");
+    vxtest::PovRayRunOptions imageOptions;
+    imageOptions.files = {{"tex dir/yellow.png", vxtest::SolidPngBytes(255, 255, 0)}};
+    const vxtest::PovRayRun imageRun = vxtest::RenderWithPovRay(imageScene, imageOptions);
+    ASSERT_TRUE(imageRun.Succeeded()) << imageRun.Describe() << "\n---- scene ----\n" << imageScene;
+    ExpectNear(imageRun, 16, 16, {255, 255, 0});
+
+    Material volume = FlatMaterial();
+    volume.colorType.value = 1;
+    volume.SetDensityFile("vol.df3");
+    volume.SetDensityFileTransform("\tscale 2 translate -1");
+    const std::string volumeScene = MaterialScene(volume, "box { <-0.5,-0.5,-0.5>, <0.5,0.5,0.5>",
+                                                  "\tcolor_map { [0 rgb <0,0,0>] [1 rgb <0,1,0>] }\n");
+    vxtest::PovRayRunOptions volumeOptions;
+    volumeOptions.files = {{"vol.df3", FullDf3()}};
+    const vxtest::PovRayRun volumeRun = vxtest::RenderWithPovRay(volumeScene, volumeOptions);
+    ASSERT_TRUE(volumeRun.Succeeded()) << volumeRun.Describe() << "\n---- scene ----\n" << volumeScene;
+    ExpectNear(volumeRun, 16, 16, {0, 255, 0});
+}
+
+TEST(MaterialPovRay, ImageNameWithAQuoteStillGivesAScene)
+{
+    vxtest::Ui().Reset();
+    Material material = FlatMaterial();
+    material.colorType.value = 1;
+    material.mappingType.value = 2;
+    material.imagePath.SetValue(wxT("evil\" name.png"));
+    const std::string scene = MaterialScene(material, "sphere { <0,0,0>, 0.8", "color_map { [0 rgb 0] }\n");
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+    ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
+    ExpectNear(run, 16, 16, {255, 255, 128});
+    EXPECT_FALSE(vxtest::Ui().Messages().empty());
+}
+
+} // namespace
