@@ -69,6 +69,7 @@ PreviewPropertyGUI_cls::PreviewPropertyGUI_cls(PreviewProperty_cls* settings, wx
     texturePanel->SetMinWidth(width);
     shadePanel->SetMinWidth(width);
     FitWindowToSizer(this);
+    built = true;
     // No enable rule yet: before the first idle event the OpenGL version is
     // unknown, and forcing "Lattice like" now would lose the saved geometry.
     // Showing the dialog (6090) applies the rules.
@@ -208,6 +209,9 @@ void PreviewPropertyGUI_cls::RefreshPanel()
 
 void PreviewPropertyGUI_cls::OnSettingChanged()
 {
+    // Building the panels transfers their values once: that is no change,
+    // and the enable rules must not run before the OpenGL version is known.
+    if (!built) return;
     UpdateEnableState();
     PostCommandToMain(kFullRefresh);
 }

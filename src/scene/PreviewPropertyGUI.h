@@ -79,4 +79,5 @@ private:
     int32_t textureRows[kTextureRowCount] = {};
     int32_t shadeRows[kShadeRowCount] = {};
     int32_t pairSize = 2;
+    bool built = false;
 };
