@@ -154,7 +154,8 @@ void CustomColorGUI_cls::BuildPanels(wxSizer* sizer)
     panel.SetButtonFlags(0);
     panel.labelWidth = 60;
     panel.comboWidth = 120;
-    panel.minWidth = 200;
+    // Room for the spin controls' arrows beside the sliders.
+    panel.minWidth = 260;
 
     static wxString templateLabels[CustomColor_cls::kTemplateCount];
     for (int i = 0; i < CustomColor_cls::kTemplateCount; ++i) templateLabels[i] = CustomColor_cls::kTemplateLabels[i];

@@ -568,4 +568,31 @@ TEST_F(ColourDialogsWithData, ATextureTypeFreesEveryFrameAndGivesRGBATexels)
     EXPECT_EQ(preview.GetTexturePanel()->GetSize().x, preview.GetShadePanel()->GetSize().x);
 }
 
+TEST_F(ColourDialogsWithData, FoldedShadeRowsKeepTheirStatesUntilShownAgain)
+{
+    PreviewPropertyGUI_cls& preview = OpenPreview();
+    PreviewProperty_cls& settings = *frame->GetPreviewSettings();
+    MultiNumericalInputsPanel_cls& shade = *preview.GetShadePanel();
+    const int32_t absorption = preview.ShadeItem(PreviewPropertyGUI_cls::kAbsorption) + 1;
+    const int32_t coord = preview.ShadeItem(PreviewPropertyGUI_cls::kShadingCoord);
+    ASSERT_EQ(settings.shading.value, 0u);
+    EXPECT_FALSE(Enabled(shade, absorption)) << "no Emboss";
+    EXPECT_FALSE(Enabled(shade, coord));
+
+    // "[+]Shade Settings" folds the rows away; Emboss chosen meanwhile
+    // leaves them as they were.
+    Press(preview, PreviewPropertyGUI_cls::kShadeToggleId);
+    EXPECT_FALSE(preview.AreShadeRowsShown());
+    EXPECT_FALSE(shade.GetItemWindow(absorption)->IsShown());
+    settings.shading.value = 1;
+    Command(cmd::PreviewProperty);
+    EXPECT_FALSE(Enabled(shade, absorption));
+
+    Press(preview, PreviewPropertyGUI_cls::kShadeToggleId);
+    EXPECT_TRUE(preview.AreShadeRowsShown());
+    EXPECT_TRUE(Enabled(shade, absorption));
+    EXPECT_TRUE(Enabled(shade, coord));
+    settings.shading.value = 0;
+}
+
 } // namespace
