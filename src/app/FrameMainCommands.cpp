@@ -25,7 +25,9 @@
 #include "filters/FilterParamList.h"
 #include "filters/TexPropertyCtrl.h"
 #include "render/CustomColor.h"
+#include "render/PreviewProperty.h"
 #include "view/TreeBoxRule.h"
+#include "view/ViewShared.h"
 #include "widgets/FileDialogEX.h"
 
 // clang-format off
@@ -301,7 +303,13 @@ void FrameMain_cls::OnToolTip(wxCommandEvent& event)
     wxToolTip::Enable(toolTip.flag);
 }
 
-void FrameMain_cls::OnPreviewProperty(wxCommandEvent&) {}
+void FrameMain_cls::OnPreviewProperty(wxCommandEvent&)
+{
+    if (!previewSettings) return;
+    previewSettings->blendEquationAvailable = HasBlendEquation() ? 1 : 0;
+    previewSettings->ShowGUI(this);
+    if (PreviewPropertyView_cls* view = previewSettings->GetView()) view->UpdateEnableState();
+}
 void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
 void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) { stereo->ShowDialog(); }
 void FrameMain_cls::OnTexture(wxCommandEvent&)

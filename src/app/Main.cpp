@@ -34,6 +34,8 @@
 #include "view/DrawingBoxNode.h"
 #include "view/TexturedVolumeBoxMaterial.h"
 #include "view/TreeBoxRule.h"
+#include "scene/CustomColorGUI.h"
+#include "scene/PreviewPropertyGUI.h"
 #include "view/TreeBoxRuleGUI.h"
 #include "widgets/ChannelDialog.h"
 #include "widgets/FileDialogEX.h"
@@ -153,6 +155,10 @@ Main_cls::Main_cls()
         LoadGlobalFonts();
     }
     InstallChannelDialog();
+    // The main window makes its preview settings, and this object its colour
+    // maps, with their dialogs.
+    InstallPreviewPropertyDialog();
+    InstallCustomColorDialog();
 
     colourIcon = LoadPicture(wxT("ICONS/Color.png"));
     lightIcon = LoadPicture(wxT("ICONS/LightSource.png"));
@@ -205,7 +211,12 @@ Main_cls::Main_cls()
     // each an undoable step like the dialogs' own add buttons.
     SetLights(std::make_unique<FrameLights_cls>(*frame));
     lights->AddDefaultLight();
-    customColours->AddNewItem();
+    if (wxDialogEXKey* colourDialog = customColours->GetGUI()) {
+        wxCommandEvent click(wxEVT_BUTTON, CustomColorGUI_cls::kAddMapId);
+        colourDialog->GetEventHandler()->ProcessEvent(click);
+    } else {
+        customColours->AddNewItem();
+    }
 
     frame->GetViews().LinkViews();
 

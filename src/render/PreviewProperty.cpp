@@ -73,7 +73,10 @@ void PreviewProperty_cls::CreateGUI(wxWindow* parent)
 
 void PreviewProperty_cls::UpdateGUI(bool force)
 {
-    if (view) view->UpdateAllControls(force);
+    if (!view) return;
+    view->UpdateAllControls(force);
+    // A level entry edited elsewhere bends the graph's curve.
+    view->RefreshPanel();
 }
 
 void PreviewProperty_cls::ReadConfig(const wxString& line)
@@ -116,4 +119,38 @@ double PreviewProperty_cls::ApplySlotLevels(double x, int slot)
     if (!previewProperty) return x;
     SlotFilterList_cls* list = SlotList(previewProperty->dataControl, slot);
     return list ? list->ApplyLevelsToValue(x, nullptr) : x;
+}
+
+PreviewEnableState PreviewProperty_cls::GetEnableState(bool shadeRowsShown) const
+{
+    PreviewEnableState state;
+    state.forceLattice = use3DTexture == 0;
+    state.layerCount = !state.forceLattice && previewType3D.value != 0;
+    state.shadeRowsTouched = shadeRowsShown;
+    const bool emboss = shading.value == 1;
+    state.shadingChoice = blendEquationAvailable != 0;
+    state.luminanceRow = emboss && textureType.value == 1;
+    state.shadeFactorRows = emboss;
+    return state;
+}
+
+bool PreviewProperty_cls::ForceLatticeWithout3D()
+{
+    if (use3DTexture != 0 || previewType3D.value == 0) return false;
+    previewType3D.value = 0;
+    return true;
+}
+
+double PreviewProperty_cls::ApplyActiveSlotLevels(double x) const
+{
+    if (!dataControl) return x;
+    SlotFilterList_cls* list = SlotList(dataControl, dataControl->GetActiveSlotIndex());
+    return list ? list->ApplyLevelsToValue(x, nullptr) : x;
+}
+
+void PreviewProperty_cls::ForgetView(PreviewPropertyView_cls* gone)
+{
+    if (view != gone) return;
+    view = nullptr;
+    SetGUI(nullptr);
 }

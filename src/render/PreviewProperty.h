@@ -37,6 +37,26 @@ public:
     virtual void UpdateAllControls(bool force) = 0;
     // Destroys the dialog window (the settings object is going away).
     virtual void DestroyDialog() = 0;
+    // Brings the controls' enable states in line with the settings and the
+    // OpenGL capabilities, then repaints the graph.
+    virtual void UpdateEnableState() = 0;
+    // Repaints the graph of the level curve and the histogram.
+    virtual void RefreshPanel() = 0;
+};
+
+// Which controls of the preview dialog can be used, as a plain function of
+// the settings, the OpenGL facts and whether the shade rows are shown.
+// Without 3D textures the layers are always axis-aligned ("Lattice like"),
+// and the layer count only matters for camera-facing layers. The shade rows
+// keep whatever state they had while they are hidden.
+struct PreviewEnableState {
+    bool forceLattice = false;
+    bool layerCount = true;
+    bool shadeRowsTouched = false;
+    bool shadingChoice = false;
+    bool luminanceRow = false;
+    // "Absorption Factor", "Complement", "Shade Factor" and "Shading Pattern".
+    bool shadeFactorRows = false;
 };
 
 using PreviewPropertyViewFactory =
@@ -68,6 +88,15 @@ public:
     static double ApplySlotLevels(double x, int slot);
 
     bool IsRGBATexture() const { return textureType.value == kTextureRGBA; }
+    PreviewEnableState GetEnableState(bool shadeRowsShown) const;
+    // Forces "Lattice like" when 3D textures are off; true when it changed.
+    bool ForceLatticeWithout3D();
+    // x through the level-and-gamma entries of the active slot.
+    double ApplyActiveSlotLevels(double x) const;
+    DF3SeqCtrl_cls* GetDataControl() const { return dataControl; }
+    PreviewPropertyView_cls* GetView() const { return view; }
+    // The dialog went with its parent window: no call reaches it any more.
+    void ForgetView(PreviewPropertyView_cls* gone);
 
     uint8_t blendEquationAvailable = 0;
     uint8_t use3DTexture = 0;

@@ -73,3 +73,50 @@ TEST(PreviewProperty, ReadSettingsRoundTripAndChoicesStayInTheirTables)
 }
 
 } // namespace
+
+namespace {
+
+TEST(PreviewProperty, EnableStatesFollowTheSettingsAndTheOpenGLFacts)
+{
+    struct Case {
+        const char* name;
+        uint8_t use3D, blendEquation;
+        uint32_t type3D, shading, textureType;
+        bool shadeShown;
+        // forced lattice, layer count, shading choice, luminance row, factor rows
+        bool lattice, layers, shadingChoice, luminance, factors;
+    };
+    const Case cases[] = {
+        {"GL 1.1", 0, 1, 1, 0, 0, true, true, false, true, false, false},
+        {"3D, camera-facing", 1, 1, 1, 0, 0, true, false, true, true, false, false},
+        {"3D, lattice", 1, 1, 0, 0, 0, true, false, false, true, false, false},
+        {"no Emboss", 1, 1, 1, 0, 1, true, false, true, true, false, false},
+        {"Emboss, LUMINANCE_ALPHA", 1, 1, 1, 1, 1, true, false, true, true, true, true},
+        {"Emboss, RGBA", 1, 1, 1, 1, 2, true, false, true, true, false, true},
+        {"Emboss, ALPHA", 1, 1, 1, 1, 0, true, false, true, true, false, true},
+        {"no blend equation", 1, 0, 1, 1, 1, true, false, true, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PreviewProperty_cls preview(nullptr, nullptr);
+        preview.use3DTexture = c.use3D;
+        preview.blendEquationAvailable = c.blendEquation;
+        preview.previewType3D.value = c.type3D;
+        preview.shading.value = c.shading;
+        preview.textureType.value = c.textureType;
+        const PreviewEnableState state = preview.GetEnableState(c.shadeShown);
+        EXPECT_EQ(state.forceLattice, c.lattice);
+        EXPECT_EQ(preview.ForceLatticeWithout3D(), c.lattice && c.type3D != 0);
+        EXPECT_EQ(preview.previewType3D.value, c.lattice ? 0u : c.type3D);
+        EXPECT_EQ(state.layerCount, c.layers);
+        EXPECT_TRUE(state.shadeRowsTouched);
+        EXPECT_EQ(state.shadingChoice, c.shadingChoice);
+        EXPECT_EQ(state.luminanceRow, c.luminance);
+        EXPECT_EQ(state.shadeFactorRows, c.factors);
+    }
+    // Hidden shade rows are left as they are.
+    PreviewProperty_cls preview(nullptr, nullptr);
+    EXPECT_FALSE(preview.GetEnableState(false).shadeRowsTouched);
+}
+
+} // namespace
