@@ -46,7 +46,7 @@ Parameter_cls* publishedBoxRotate = nullptr;
 
 // Started from a folder without the run-time files, the program shows no
 // error for a missing picture: the picture stays empty.
-wxBitmap LoadPicture(const wxString& path)
+wxBitmap LoadIconPicture(const wxString& path)
 {
     if (!wxFileExists(path)) return wxBitmap();
     wxLogNull quiet;
@@ -153,8 +153,8 @@ Main_cls::Main_cls()
     }
     InstallChannelDialog();
 
-    colourIcon = LoadPicture(wxT("ICONS/Color.png"));
-    lightIcon = LoadPicture(wxT("ICONS/LightSource.png"));
+    colourIcon = LoadIconPicture(wxT("ICONS/Color.png"));
+    lightIcon = LoadIconPicture(wxT("ICONS/LightSource.png"));
 
     sceneTime = std::make_unique<SceneTime_cls>();
 
