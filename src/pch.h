@@ -1,6 +1,8 @@
 #pragma once
-// Precompiled header of the library: the standard library and wxWidgets' base
-// and GUI headers that most translation units pull in anyway.
+// Precompiled header of the test binaries (with gtest, see tests/CMakeLists.txt):
+// the standard library and wxWidgets' base and GUI headers that most
+// translation units pull in anyway. The library itself is a unity build
+// without one.
 #include <algorithm>
 #include <atomic>
 #include <cstdint>

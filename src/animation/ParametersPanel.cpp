@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kParametersFullRefresh = 6103;
 constexpr double kNewKeyTolerance = 1e-12;
 
 struct RowIcons {
@@ -224,7 +224,7 @@ void ParametersPanel_cls::OnIconClick(wxMouseEvent& event)
             return;
         }
         UpdateIcons();
-        PostCommandEvent(GetGrandParent(), kFullRefreshCommand);
+        PostCommandEvent(GetGrandParent(), kParametersFullRefresh);
     }
     PostToWindow(GetParent(), event);
     event.Skip();

@@ -17,7 +17,7 @@
 namespace {
 
 // Commands of the main window.
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kTimeLineFullRefresh = 6103;
 constexpr int kRefreshDialogsCommand = 6108;
 
 const wxColour kStripBackground(216, 216, 216);
@@ -203,7 +203,7 @@ void TLPanel_cls::HandleAreaMouse(const wxMouseEvent& event)
     lastFrameUnderMouse = frameUnderMouse;
     if (pointerFrame != lastPointerFrame) {
         Redraw();
-        PostCommandToMain(kFullRefreshCommand);
+        PostCommandToMain(kTimeLineFullRefresh);
         PostCommandToMain(kRefreshDialogsCommand);
         lastPointerFrame = pointerFrame;
     }

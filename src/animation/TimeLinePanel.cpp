@@ -23,7 +23,7 @@
 
 namespace {
 
-const wxColour kStripBackground(216, 216, 216);
+const wxColour kPanelStripBackground(216, 216, 216);
 
 const wxPen& SeparatorPen()
 {
@@ -45,7 +45,7 @@ TimeLinePanel_cls::TimeLinePanel_cls(Parameter_cls* parameterIn, ParametersPanel
     : wxPanel(rowIn, wxID_ANY, position, size, wxWANTS_CHARS, wxS("panel")), parameter(parameterIn), row(rowIn),
       name(nameIn)
 {
-    SetBackgroundColour(kStripBackground);
+    SetBackgroundColour(kPanelStripBackground);
     margin = kMargin;
     popupMenu = new wxMenu;
     popupMenu->Append(kInsertRemoveKeyId, wxGetTranslation(wxS("Insert/Remove Key")));
@@ -394,7 +394,7 @@ void TimeLinePanel_cls::Render(wxDC& dc)
     const TimeLineGlobals& g = GetTimeLineGlobals();
     const int w = width;
     const int h = height;
-    dc.SetBackground(wxBrush(kStripBackground));
+    dc.SetBackground(wxBrush(kPanelStripBackground));
     dc.Clear();
     const bool drawsScale = ScaleSpan() > 0;
 

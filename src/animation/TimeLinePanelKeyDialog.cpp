@@ -34,7 +34,7 @@
 
 namespace {
 
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kKeyDialogFullRefresh = 6103;
 constexpr int kApplySettingsCommand = 6109;
 constexpr int32_t kTypeCount = 5;
 // Keys at one time within this much are the same key.
@@ -230,5 +230,5 @@ void TimeLinePanel_cls::EditKeyValues(int x, int y, const wxPoint& reference)
 
     if (!confirmed) return;
     if (p.GetCameraFlag()) PostCommandEventToTop(this, kApplySettingsCommand);
-    PostCommandEventToTop(this, kFullRefreshCommand);
+    PostCommandEventToTop(this, kKeyDialogFullRefresh);
 }

@@ -112,7 +112,7 @@ const wxString kPanelText = wxS("Panel");
 
 // The zoom images are shared by the process; a start without the ICONS
 // folder shows blank buttons, quietly.
-wxBitmap LoadImage(const wxString& path, const wxSize& size)
+wxBitmap LoadScaledBitmap(const wxString& path, const wxSize& size)
 {
     wxLogNull quiet;
     wxImage image;
@@ -125,13 +125,13 @@ wxBitmap LoadImage(const wxString& path, const wxSize& size)
 
 const wxBitmap& ZoomOutImage()
 {
-    static const wxBitmap image = LoadImage(wxS("ICONS/ZoomOut.png"), wxSize(32, 10));
+    static const wxBitmap image = LoadScaledBitmap(wxS("ICONS/ZoomOut.png"), wxSize(32, 10));
     return image;
 }
 
 const wxBitmap& ZoomInImage()
 {
-    static const wxBitmap image = LoadImage(wxS("ICONS/ZoomIn.png"), wxSize(32, 10));
+    static const wxBitmap image = LoadScaledBitmap(wxS("ICONS/ZoomIn.png"), wxSize(32, 10));
     return image;
 }
 

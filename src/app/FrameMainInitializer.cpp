@@ -14,7 +14,7 @@
 
 namespace {
 
-wxString Tr(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
+wxString TrUtf8(const char* text) { return wxGetTranslation(wxString::FromUTF8(text)); }
 
 struct LabelledItem {
     int id;
@@ -26,8 +26,8 @@ struct LabelledItem {
 // and help pass through the catalogue unless told otherwise.
 void AppendPlain(wxMenu* menu, const LabelledItem& item, bool translateLabel, bool translateHelp)
 {
-    const wxString label = translateLabel ? Tr(item.label) : wxString::FromUTF8(item.label);
-    const wxString help = translateHelp ? Tr(item.help) : wxString::FromUTF8(item.help);
+    const wxString label = translateLabel ? TrUtf8(item.label) : wxString::FromUTF8(item.label);
+    const wxString help = translateHelp ? TrUtf8(item.help) : wxString::FromUTF8(item.help);
     menu->Append(item.id, label, help);
 }
 
@@ -48,7 +48,7 @@ wxMenu* BuildFileMenu(ShortcutManager_cls& keys)
     auto* import = new wxMenu;
     keys.AppendMenuItem(import, cmd::ImportCameraPath, wxString(), wxString());
     keys.AppendMenuItem(import, cmd::ImportRenderParameter, wxString(), wxString());
-    menu->Append(cmd::ImportMenu, Tr("Import"), import, Tr("Import"));
+    menu->Append(cmd::ImportMenu, TrUtf8("Import"), import, TrUtf8("Import"));
 
     auto* exports = new wxMenu;
     keys.AppendMenuItem(exports, cmd::ExportDF3Snap, wxString(), wxString());
@@ -57,7 +57,7 @@ wxMenu* BuildFileMenu(ShortcutManager_cls& keys)
     exports->AppendSeparator();
     keys.AppendMenuItem(exports, cmd::ExportIsosurface, wxString(), wxString());
     keys.AppendMenuItem(exports, cmd::ExportIsosurfaceSequence, wxString(), wxString());
-    menu->Append(cmd::ExportMenu, Tr("Export"), exports, Tr("Export"));
+    menu->Append(cmd::ExportMenu, TrUtf8("Export"), exports, TrUtf8("Export"));
     menu->AppendSeparator();
 
     keys.AppendMenuItem(menu, cmd::SaveSnapshot, wxString(), wxString());
@@ -83,8 +83,8 @@ wxMenu* BuildEditMenu(ShortcutManager_cls& keys, const SceneTime_cls& time)
     keys.AppendMenuItem(menu, cmd::Preference, wxT("wxART_PREFERENCE"), wxString());
     keys.AppendMenuItem(menu, cmd::SceneConfig, wxT("wxART_SCENE"), wxString());
     menu->AppendSeparator();
-    menu->AppendCheckItem(cmd::UseTimeRemap, wxString::Format(wxT("%s"), Tr("Use time-remap")),
-                          Tr("Use time-remap 2"));
+    menu->AppendCheckItem(cmd::UseTimeRemap, wxString::Format(wxT("%s"), TrUtf8("Use time-remap")),
+                          TrUtf8("Use time-remap 2"));
     if (time.IsTimeRemapOn()) menu->Check(cmd::UseTimeRemap, true);
     return menu;
 }
@@ -127,7 +127,7 @@ void BuildFilterMenu(wxMenu* menu, wxMenu* addPrimitive, ShortcutManager_cls& ke
         {cmd::AddMorphologicalFilter, "Morphological Filter", "Morphological Filter"},
     };
 
-    auto subMenu = [&](int id, const char* title, wxMenu* sub) { menu->Append(id, Tr(title), sub, Tr(title)); };
+    auto subMenu = [&](int id, const char* title, wxMenu* sub) { menu->Append(id, TrUtf8(title), sub, TrUtf8(title)); };
     auto fill = [](wxMenu* sub, const auto& items) {
         for (const LabelledItem& item : items) AppendPlain(sub, item, true, true);
         return sub;
@@ -154,13 +154,13 @@ void BuildPovRayMenu(wxMenu* menu, ShortcutManager_cls& keys)
     keys.AppendMenuItem(menu, cmd::AdvancedPovRaySetting, wxString(), wxString());
     menu->AppendSeparator();
     auto pair = [](const char* first, const char* second) {
-        return wxString::Format(wxT("%s (%s)"), Tr(first), Tr(second));
+        return wxString::Format(wxT("%s (%s)"), TrUtf8(first), TrUtf8(second));
     };
-    menu->Append(cmd::PovExportSnap, pair("PovRay Export", "Snap"), Tr("PovRay Export 2"));
-    menu->Append(cmd::PovExportAnimation, pair("PovRay Export", "Animation"), Tr("PovRay Export 2"));
+    menu->Append(cmd::PovExportSnap, pair("PovRay Export", "Snap"), TrUtf8("PovRay Export 2"));
+    menu->Append(cmd::PovExportAnimation, pair("PovRay Export", "Animation"), TrUtf8("PovRay Export 2"));
     menu->AppendSeparator();
-    menu->Append(cmd::PovRenderSnap, pair("Export and Render", "Snap"), Tr("Export and Render 2"));
-    menu->Append(cmd::PovRenderAnimation, pair("Export and Render", "Animation"), Tr("Export and Render 2"));
+    menu->Append(cmd::PovRenderSnap, pair("Export and Render", "Snap"), TrUtf8("Export and Render 2"));
+    menu->Append(cmd::PovRenderAnimation, pair("Export and Render", "Animation"), TrUtf8("Export and Render 2"));
 }
 
 void BuildPanelMenu(wxMenu* menu, ShortcutManager_cls& keys)
@@ -190,7 +190,7 @@ void BuildHelpMenu(wxMenu* menu, ShortcutManager_cls& keys)
 {
     keys.AppendMenuItem(menu, cmd::About, wxString(), wxString());
     keys.AppendMenuItem(menu, cmd::Help, wxString(), wxString());
-    menu->AppendCheckItem(cmd::ToolTip, Tr("ToolTip"), wxString());
+    menu->AppendCheckItem(cmd::ToolTip, TrUtf8("ToolTip"), wxString());
 }
 
 } // namespace
@@ -224,13 +224,13 @@ MainMenus BuildMainMenus(ShortcutManager_cls& keys, const SceneTime_cls& time)
     BuildHelpMenu(menus.help, keys);
 
     menus.bar = new wxMenuBar;
-    menus.bar->Append(file, Tr("File(&F)"));
-    menus.bar->Append(menus.edit, Tr("Edit(&E)"));
-    menus.bar->Append(menus.filter, Tr("Filter(&L)"));
-    menus.bar->Append(menus.povRay, Tr("Pov-Ray(&P)"));
-    menus.bar->Append(menus.panel, Tr("Panel(&D)"));
-    menus.bar->Append(menus.dialog, Tr("Dialog(&D)"));
-    menus.bar->Append(menus.help, Tr("Help(&H)"));
+    menus.bar->Append(file, TrUtf8("File(&F)"));
+    menus.bar->Append(menus.edit, TrUtf8("Edit(&E)"));
+    menus.bar->Append(menus.filter, TrUtf8("Filter(&L)"));
+    menus.bar->Append(menus.povRay, TrUtf8("Pov-Ray(&P)"));
+    menus.bar->Append(menus.panel, TrUtf8("Panel(&D)"));
+    menus.bar->Append(menus.dialog, TrUtf8("Dialog(&D)"));
+    menus.bar->Append(menus.help, TrUtf8("Help(&H)"));
     return menus;
 }
 

@@ -29,7 +29,7 @@
 
 namespace {
 
-constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
+constexpr wxChar kLoopSettingsFile[] = wxT("VoxlumeConfigure.txt");
 constexpr int32_t kMinFramePeriodMs = 25;
 constexpr int32_t kMaxFramePeriodMs = 1000;
 
@@ -157,7 +157,7 @@ void FrameMain_cls::PlayStep()
 
 void FrameMain_cls::LoadSettingsDeferred()
 {
-    LoadProject(kSettingsFile);
+    LoadProject(kLoopSettingsFile);
     HandGLVersionToPreview();
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) {
         timeLine->RebuildPanelChoice();

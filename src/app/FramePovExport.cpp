@@ -35,9 +35,9 @@ constexpr uint32_t kStereoPair = 3;
 // Set while any export command writes files.
 bool exportBusy = false;
 
-struct BusyGuard {
-    BusyGuard() { exportBusy = true; }
-    ~BusyGuard() { exportBusy = false; }
+struct ExportBusyGuard {
+    ExportBusyGuard() { exportBusy = true; }
+    ~ExportBusyGuard() { exportBusy = false; }
 };
 
 FrameMain_cls::PovStereoChoiceAsker& StereoChoiceAsker()
@@ -68,7 +68,7 @@ struct HeldWindow {
     wxWeakRef<wxFrame> frame;
 };
 
-HeldWindow& Held()
+HeldWindow& HeldExportWindow()
 {
     static HeldWindow held;
     return held;
@@ -90,7 +90,7 @@ void HoldMenuItems(wxMenu* menu, std::vector<wxMenuItem*>& items)
 
 void HoldWindowForPovExport(wxFrame* frame, bool hold)
 {
-    HeldWindow& held = Held();
+    HeldWindow& held = HeldExportWindow();
     if (hold) {
         if (held.frame) return;
         held.frame = frame;
@@ -120,7 +120,7 @@ bool FrameMain_cls::ExportPovScene(bool render)
 {
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return false;
-    BusyGuard busy;
+    ExportBusyGuard busy;
     povRay->renderFlag = render ? 1 : 0;
     const uint32_t keptEye = stereoSettings ? stereoSettings->GetEyeMode() : 0;
 
@@ -159,7 +159,7 @@ void FrameMain_cls::WriteAnimationScript()
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return;
     {
-        BusyGuard busy;
+        ExportBusyGuard busy;
         povRay->renderFlag = 0;
         int32_t first = 0;
         int32_t last = -1;
@@ -247,7 +247,7 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
     if (!povRay->CheckRenderWorkingDir()) return;
     bool exported = false;
     {
-        BusyGuard busy;
+        ExportBusyGuard busy;
         povRay->renderFlag = 1;
         povRay->SetWaiting(true);
         int32_t first = 0;

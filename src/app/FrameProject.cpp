@@ -63,7 +63,7 @@
 
 namespace {
 
-constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
+constexpr wxChar kProjectSettingsFile[] = wxT("VoxlumeConfigure.txt");
 
 // A project is a few hundred kilobytes at most (key lines, keyed parameters,
 // 2400 file names); anything far beyond is no project and is not loaded.
@@ -182,12 +182,12 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
 {
     // A project records its own path; a save that fails leaves the item as it was.
     const wxString previousPath = lastOpenedNBP.GetValue();
-    if (path != kSettingsFile) lastOpenedNBP.SetValue(path);
+    if (path != kProjectSettingsFile) lastOpenedNBP.SetValue(path);
     wxString isoName;
     if (isoSequenceName->GetFileName(isoName)) lastExportISO.SetValue(isoName);
 
     const std::string bytes = EncodeUtf8(GetProjectText(project));
-    if (path == kSettingsFile && settingsBackupPending) {
+    if (path == kProjectSettingsFile && settingsBackupPending) {
         // The unreadable file stays under the backup name: a hard link keeps
         // it whole whatever it holds, a copy where links are not allowed.
         const std::filesystem::path file(path.utf8_string());
@@ -219,7 +219,7 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
 bool FrameMain_cls::LoadProject(const wxString& path)
 {
     std::string bytes;
-    if (path == kSettingsFile) {
+    if (path == kProjectSettingsFile) {
         int skippedLines = 0;
         bool missing = false;
         if (!ReadSettingsBytes(path, bytes, skippedLines, missing)) {
@@ -245,14 +245,14 @@ bool FrameMain_cls::LoadProject(const wxString& path)
         return false;
     }
     try {
-        ReadProjectText(bytes, path == kSettingsFile ? ConfigSource::SettingsFile : ConfigSource::Project);
+        ReadProjectText(bytes, path == kProjectSettingsFile ? ConfigSource::SettingsFile : ConfigSource::Project);
     } catch (const std::exception&) {
         // A damaged settings file must not keep the program from starting:
         // what was read stays, the user is told.
         ReportFileOpenFails(this, path);
         return false;
     }
-    if (path != kSettingsFile) lastOpenedNBP.SetValue(path);
+    if (path != kProjectSettingsFile) lastOpenedNBP.SetValue(path);
     return true;
 }
 

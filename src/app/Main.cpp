@@ -49,7 +49,7 @@ Parameter_cls* publishedBoxRotate = nullptr;
 
 // Started from a folder without the run-time files, the program shows no
 // error for a missing picture: the picture stays empty.
-wxBitmap LoadPicture(const wxString& path)
+wxBitmap LoadIconPicture(const wxString& path)
 {
     if (!wxFileExists(path)) return wxBitmap();
     wxLogNull quiet;
@@ -160,8 +160,8 @@ Main_cls::Main_cls()
     InstallPreviewPropertyDialog();
     InstallCustomColorDialog();
 
-    colourIcon = LoadPicture(wxT("ICONS/Color.png"));
-    lightIcon = LoadPicture(wxT("ICONS/LightSource.png"));
+    colourIcon = LoadIconPicture(wxT("ICONS/Color.png"));
+    lightIcon = LoadIconPicture(wxT("ICONS/LightSource.png"));
 
     sceneTime = std::make_unique<SceneTime_cls>();
 

@@ -10,7 +10,7 @@
 
 namespace {
 
-SequenceOpener_cls::ShowFunction& ShowOverride()
+SequenceOpener_cls::ShowFunction& OpenerShowOverride()
 {
     static SequenceOpener_cls::ShowFunction show;
     return show;
@@ -20,8 +20,8 @@ SequenceOpener_cls::ShowFunction& ShowOverride()
 
 bool SequenceOpener_cls::ShowModal(const wxString& caption)
 {
-    if (!ShowOverride()) return false;
-    return ShowOverride()(*this, caption);
+    if (!OpenerShowOverride()) return false;
+    return OpenerShowOverride()(*this, caption);
 }
 
 void SequenceOpener_cls::ChooseFirstFile(const wxString& startPath)
@@ -42,4 +42,4 @@ void SequenceOpener_cls::ChooseFirstFile(const wxString& startPath)
     if (dialog->ShowModal() == wxID_OK) SetPath(dialog->GetPath());
 }
 
-void SequenceOpener_cls::SetShowFunction(ShowFunction show) { ShowOverride() = std::move(show); }
+void SequenceOpener_cls::SetShowFunction(ShowFunction show) { OpenerShowOverride() = std::move(show); }

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int64_t kMaxPrefetchSteps = 200;
 
-bool Uses3DTexture()
+bool CtrlUses3DTexture()
 {
     const FrameTextureBackend_cls* backend = GetFrameTextureBackend();
     return backend && backend->Uses3DTexture();
@@ -51,7 +51,7 @@ uint64_t DF3SeqCtrl_cls::GetStepMemoryMB()
 {
     uint64_t bytes = GetTotalVoxelCount();
     if (bytes == 0) return 0;
-    if (!Uses3DTexture()) bytes *= 3; // three slice stacks
+    if (!CtrlUses3DTexture()) bytes *= 3; // three slice stacks
     VolumeDrawer_cls& drawer = GetVolumeDrawer();
     switch (drawer.GetTextureType()) {
     case 1:

@@ -4,7 +4,7 @@
 
 namespace {
 
-bool CanOpenForReading(const wxString& name)
+bool CanOpenCachedFile(const wxString& name)
 {
     std::FILE* file = std::fopen(static_cast<const char*>(name.fn_str()), "rb");
     if (!file) return false;
@@ -47,7 +47,7 @@ bool FileExistCache_cls::Lookup(const Names& askedNames, const wxString& key, co
     for (int j = 0; j < kNames; ++j) {
         const wxString& name = askedNames[static_cast<size_t>(j)];
         if (name.empty() || askedSelection.Find(wxUniChar('0' + j)) == wxNOT_FOUND) continue;
-        if (!CanOpenForReading(name)) ok = false;
+        if (!CanOpenCachedFile(name)) ok = false;
     }
     // All four are kept, tested or not: a name left out would differ at the
     // next question and the node would open its files every time.

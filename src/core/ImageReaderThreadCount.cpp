@@ -5,10 +5,10 @@
 #include <thread>
 
 namespace {
-std::atomic<ImageReaderThreadSource*> installedSource{nullptr};
+std::atomic<ImageReaderThreadSource*> installedReaderSource{nullptr};
 } // namespace
 
-void SetImageReaderThreadSource(ImageReaderThreadSource* source) { installedSource.store(source); }
+void SetImageReaderThreadSource(ImageReaderThreadSource* source) { installedReaderSource.store(source); }
 
 int ResolveImageReaderThreads(ImageReaderThreadSource* source, unsigned processors)
 {
@@ -23,5 +23,5 @@ int ResolveImageReaderThreads(ImageReaderThreadSource* source, unsigned processo
 int GetImageReaderThreadCount()
 {
     static const unsigned processors = std::thread::hardware_concurrency();
-    return ResolveImageReaderThreads(installedSource.load(), processors);
+    return ResolveImageReaderThreads(installedReaderSource.load(), processors);
 }

@@ -24,18 +24,18 @@ namespace {
 
 using Item = NumericalInputItem_cls;
 
-constexpr int32_t kDialogLabelWidth = 100;
+constexpr int32_t kFixPositionLabelWidth = 100;
 constexpr int32_t kDialogMinWidth = 300;
-constexpr int32_t kOkCancelButtons = 3;
+constexpr int32_t kFixPositionButtons = 3;
 constexpr int kCopyResultCommand = FilterGUI_cls::kFirstButtonCommand;
 
 // Raised for the time the search's workers run, lowered on every way out.
-class BusyScope {
+class FixPositionBusyScope {
 public:
-    BusyScope() { FilterBusyFlag.store(1); }
-    ~BusyScope() { FilterBusyFlag.store(0); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    FixPositionBusyScope() { FilterBusyFlag.store(1); }
+    ~FixPositionBusyScope() { FilterBusyFlag.store(0); }
+    FixPositionBusyScope(const FixPositionBusyScope&) = delete;
+    FixPositionBusyScope& operator=(const FixPositionBusyScope&) = delete;
 };
 
 bool SameKeys(const Parameter_cls& a, const Parameter_cls& b)
@@ -139,7 +139,7 @@ std::array<double, 3> FilterFixPosition_cls::GetShift(int32_t frame) const
 void FilterFixPosition_cls::Track(int32_t frame, const uint8_t* volume, const uint32_t dims[3])
 {
     if (!IsValid() || !volume) return;
-    BusyScope busy;
+    FixPositionBusyScope busy;
     const uint64_t count = static_cast<uint64_t>(dims[0]) * dims[1] * dims[2];
     std::vector<uint8_t> current(volume, volume + count);
     const bool sameSize =
@@ -208,8 +208,8 @@ void FilterFixPosition_cls::GetMeanShift(double out[3], int32_t current, int32_t
 void FilterFixPosition_cls::ShowAdvancedSetting(wxWindow* parent)
 {
     MultiNumericalInputs_cls* dialog =
-        CreateInputsDialog(&advancedInputs, parent, _("Advanced Setting"), kOkCancelButtons);
-    dialog->labelWidth = kDialogLabelWidth;
+        CreateInputsDialog(&advancedInputs, parent, _("Advanced Setting"), kFixPositionButtons);
+    dialog->labelWidth = kFixPositionLabelWidth;
     dialog->minWidth = kDialogMinWidth;
     dialog->AddGroup(&axisGroupSize, _("Track On/Off"));
     bool* flags = FixData().trackingAxis.flags;

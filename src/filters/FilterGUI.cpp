@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kFilterFullRefresh = 6103;
 constexpr int kSelectionRefreshCommand = 6108;
 
 using Inputs = MultiNumericalInputsBase_cls;
@@ -125,7 +125,7 @@ void FilterGUI_cls::AddHeaderRow()
 
 void FilterGUI_cls::BindPanelHandlers(MultiNumericalInputsPanel_cls* panel, EntryHandler handler)
 {
-    panel->AddCallback([](void*, void*) { PostCommandToMain(kFullRefreshCommand); }, Inputs::kTransferred);
+    panel->AddCallback([](void*, void*) { PostCommandToMain(kFilterFullRefresh); }, Inputs::kTransferred);
     panel->AddCallback(
         [](void* first, void* index) {
             if (index) FilterRowOnValueEdit(PanelOf(first), *static_cast<int32_t*>(index));
@@ -217,7 +217,7 @@ void FilterGUI_cls::SetItemFloat(int32_t item, float value)
 
 // ---- row callbacks
 
-void FilterRowOnValidCheck(wxWindow*) { PostCommandToMain(kFullRefreshCommand); }
+void FilterRowOnValidCheck(wxWindow*) { PostCommandToMain(kFilterFullRefresh); }
 
 void FilterRowOnMouse(wxWindow* panel, void* mouseEvent)
 {

@@ -56,7 +56,7 @@ void FilterParamList_cls::MoveBy(int32_t offset)
 }
 
 namespace {
-template <typename Setter> void SetConf(FilterParamList_cls& list, const wxString& fullName, bool updateKind,
+template <typename Setter> void SetSelectedConf(FilterParamList_cls& list, const wxString& fullName, bool updateKind,
                                         Setter&& set)
 {
     FilterBase_cls* entry = list.FindByName(fullName);
@@ -70,17 +70,17 @@ template <typename Setter> void SetConf(FilterParamList_cls& list, const wxStrin
 
 void FilterParamList_cls::SetConfBool(const wxString& fullName, int32_t item, bool value)
 {
-    SetConf(*this, fullName, true, [&](FilterGUI_cls& row) { row.SetItemBool(item, value); });
+    SetSelectedConf(*this, fullName, true, [&](FilterGUI_cls& row) { row.SetItemBool(item, value); });
 }
 
 void FilterParamList_cls::SetConfInt(const wxString& fullName, int32_t item, int32_t value)
 {
-    SetConf(*this, fullName, true, [&](FilterGUI_cls& row) { row.SetItemInt(item, value); });
+    SetSelectedConf(*this, fullName, true, [&](FilterGUI_cls& row) { row.SetItemInt(item, value); });
 }
 
 void FilterParamList_cls::SetConfFloat(const wxString& fullName, int32_t item, float value)
 {
-    SetConf(*this, fullName, false, [&](FilterGUI_cls& row) { row.SetItemFloat(item, value); });
+    SetSelectedConf(*this, fullName, false, [&](FilterGUI_cls& row) { row.SetItemFloat(item, value); });
 }
 
 void FilterParamList_cls::SelectEntry(FilterGUI_cls* row, bool keepOthers)

@@ -12,7 +12,7 @@ namespace {
 
 wxString Label(const wchar_t* name) { return FilterBase_cls::TargetNameToLabel(name); }
 
-bool IsOneOf(int32_t kind, std::initializer_list<int32_t> kinds)
+bool TargetKindIsOneOf(int32_t kind, std::initializer_list<int32_t> kinds)
 {
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
@@ -39,14 +39,14 @@ std::vector<wxString> FilterWithTargetGUI_cls::CollectTargetTexts()
         FilterBase_cls* other = list->GetAt(i);
         const int32_t otherKind = other->GetKind();
         if (kind == kKindClipping) {
-            if (IsOneOf(otherKind, {kKindIsosurface, kKindFixPosition, kKindCenterOfMass, kKindVelocityField})) {
+            if (TargetKindIsOneOf(otherKind, {kKindIsosurface, kKindFixPosition, kKindCenterOfMass, kKindVelocityField})) {
                 texts.push_back(other->GetFilterName());
             } else if (otherKind == kKindStreamLine) {
                 texts.push_back(other->GetFilterName() + wxT("_Root"));
                 texts.push_back(other->GetFilterName() + wxT("_Clip"));
             }
         } else if (kind == kKindFog) {
-            if (IsOneOf(otherKind, {kKindIsosurface, kKindObject})) texts.push_back(other->GetFilterName());
+            if (TargetKindIsOneOf(otherKind, {kKindIsosurface, kKindObject})) texts.push_back(other->GetFilterName());
         } else if (otherKind == kKindVolume) {
             texts.push_back(other->GetFullName());
         }

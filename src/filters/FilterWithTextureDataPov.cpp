@@ -19,21 +19,21 @@ const char* const kNormalWords[12] = {
 // An axis outside x, y, z counts as z, the default.
 unsigned Axis(uint32_t value) { return value > 2 ? 2u : value; }
 
-std::string F(float x) { return FormatC("%f", static_cast<double>(x)); }
+std::string MaterialFloat(float x) { return FormatC("%f", static_cast<double>(x)); }
 
 } // namespace
 
 std::string FilterWithTextureData_cls::GetPovFinish() const
 {
-    std::string text = "\tambient rgb " + F(ambient.value) + "*" + P::AppendVec3g("", 1.0f, 1.0f, 1.0f) + "\n";
-    text += "\tspecular " + F(specular.value) + "\n";
-    text += "\troughness " + F(roughness.value) + "\n";
-    text += "\tdiffuse " + F(diffuse.value) + "," + F(diffuseBack.value) + "\n";
+    std::string text = "\tambient rgb " + MaterialFloat(ambient.value) + "*" + P::AppendVec3g("", 1.0f, 1.0f, 1.0f) + "\n";
+    text += "\tspecular " + MaterialFloat(specular.value) + "\n";
+    text += "\troughness " + MaterialFloat(roughness.value) + "\n";
+    text += "\tdiffuse " + MaterialFloat(diffuse.value) + "," + MaterialFloat(diffuseBack.value) + "\n";
     if (subsurfaceFactor.value != 0.0f)
         text += "\tsubsurface { translucency " + P::AppendVec3fN("", subsurfaceColorArray.values, 8) + "*" +
-                F(subsurfaceFactor.value) + "}\n";
+                MaterialFloat(subsurfaceFactor.value) + "}\n";
     if (reflectionType.value != 0 && (reflectionMin.value != 0.0f || reflectionMax.value != 0.0f)) {
-        text += "\treflection {" + F(reflectionMin.value) + "," + F(reflectionMax.value);
+        text += "\treflection {" + MaterialFloat(reflectionMin.value) + "," + MaterialFloat(reflectionMax.value);
         if (reflectionType.value == 2) text += "\tmetallic";
         text += " }\n";
     }
@@ -105,7 +105,7 @@ std::string FilterWithTextureData_cls::PigmentPart(float opacity, const std::str
     }
     if (mappingType.value == 1) {
         std::string text = "\tpigment { " + GetPovPatternText(colourMap, colour0, colour1, colour2);
-        if (mappingTurb.value != 0.0f) text += "\t\twarp { turbulence " + F(mappingTurb.value) + "}\n";
+        if (mappingTurb.value != 0.0f) text += "\t\twarp { turbulence " + MaterialFloat(mappingTurb.value) + "}\n";
         text += "\t}\n";
         const float s = mappingScale.value;
         text += "\tscale" + P::AppendVec3g("", s, s, s) + "\n";
@@ -145,8 +145,8 @@ std::array<float, 3> FilterWithTextureData_cls::GetNormalScale(double v, bool un
 
 std::string FilterWithTextureData_cls::GetPovNormalEntry(int n, const float scale[3]) const
 {
-    return std::string(kNormalWords[normalPattern[n].value]) + " " + F(normalDegree[n].value) + " scale" +
-           P::AppendVec3fN("", scale, 8) + " turbulence " + F(normalTurbulence[n].value);
+    return std::string(kNormalWords[normalPattern[n].value]) + " " + MaterialFloat(normalDegree[n].value) + " scale" +
+           P::AppendVec3fN("", scale, 8) + " turbulence " + MaterialFloat(normalTurbulence[n].value);
 }
 
 std::string FilterWithTextureData_cls::GetPovNormal(float sx, float sy, float sz, bool uniform, int order) const
@@ -201,11 +201,11 @@ std::string FilterWithTextureData_cls::GetPovInterior() const
 {
     std::string text;
     if (ior.value != 1.0f) {
-        text += "ior " + F(ior.value);
-        if (dispersion.value != 1.0f) text += " dispersion " + F(dispersion.value);
+        text += "ior " + MaterialFloat(ior.value);
+        if (dispersion.value != 1.0f) text += " dispersion " + MaterialFloat(dispersion.value);
     }
     if (fadeDistance.value != 0.0f)
-        text += " fade_power 1 fade_distance " + F(fadeDistance.value) + "\n\t\t\tfade_color" +
+        text += " fade_power 1 fade_distance " + MaterialFloat(fadeDistance.value) + "\n\t\t\tfade_color" +
                 P::AppendVec3fN("", fadeColorArray.values, 8);
     return text;
 }
@@ -266,7 +266,7 @@ std::string FilterWithTextureData_cls::GetPovGrassDeclares(const double camera[3
     text += "}\n";
     text += "#declare gt_offset = 0.05;\n";
     text += "#declare gt_samples = 25;\n";
-    text += "#declare gt_turb = " + F(mappingTurb.value) + ";\n";
+    text += "#declare gt_turb = " + MaterialFloat(mappingTurb.value) + ";\n";
     text += "#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n";
     return text;
 }

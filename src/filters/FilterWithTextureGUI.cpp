@@ -20,7 +20,7 @@ using Item = NumericalInputItem_cls;
 using Inputs = MultiNumericalInputsBase_cls;
 
 constexpr uint32_t kColorBarSteps = 100;
-constexpr int kColorBarHeight = 20;
+constexpr int kFilterColorBarHeight = 20;
 
 TexPropertyCtrl_cls*& Controller()
 {
@@ -28,7 +28,7 @@ TexPropertyCtrl_cls*& Controller()
     return controller;
 }
 
-CustomColor_cls* CustomColours() { return GetColorMapTable().GetCustomColours(); }
+CustomColor_cls* FilterCustomColours() { return GetColorMapTable().GetCustomColours(); }
 
 FilterWithTextureGUI_cls* TexturedRowOf(wxWindow* panel)
 {
@@ -60,7 +60,7 @@ FilterWithTextureGUI_cls::~FilterWithTextureGUI_cls()
 
 void FilterWithTextureGUI_cls::FillColorModeChoice()
 {
-    const int32_t maps = CustomColours() ? CustomColours()->GetCount() : 0;
+    const int32_t maps = FilterCustomColours() ? FilterCustomColours()->GetCount() : 0;
     colorModeTexts.assign(1, _("Mono Color"));
     // Every map is offered: a cap would leave the later maps unreachable
     // from the row although the material may name them.
@@ -75,7 +75,7 @@ PanelColorBar_cls* FilterWithTextureGUI_cls::CreateColorBar(wxWindow* parent, Gr
                                                             GraphPanel_cls::CurveFunction green,
                                                             GraphPanel_cls::CurveFunction blue, const wxString& label)
 {
-    colorBar = new PanelColorBar_cls(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, kColorBarHeight));
+    colorBar = new PanelColorBar_cls(parent, wxID_ANY, wxDefaultPosition, wxSize(-1, kFilterColorBarHeight));
     colorBar->AddCurve(std::move(red), kColorBarSteps);
     colorBar->AddCurve(std::move(green), kColorBarSteps);
     colorBar->AddCurve(std::move(blue), kColorBarSteps);
@@ -92,7 +92,7 @@ double FilterWithTextureGUI_cls::GetColorComponent(double x, int channel)
     if (!material || channel < 0 || channel > 2) return 0.0;
     const uint32_t type = material->colorType.value;
     if (type == 0) return material->colorArray.values[channel];
-    CustomColor_cls* colours = CustomColours();
+    CustomColor_cls* colours = FilterCustomColours();
     if (!colours) return 0.0;
     return colours->GetChannelValue(x, channel, true, static_cast<int>(type - 1));
 }

@@ -34,7 +34,7 @@ bool NoteOnce(std::vector<wxString>& names, const std::string& name)
     return true;
 }
 
-const wxString& FileAt(const std::vector<wxString>& files, size_t index)
+const wxString& VolumeFileAt(const std::vector<wxString>& files, size_t index)
 {
     static const wxString kNone;
     return index < files.size() ? files[index] : kNone;
@@ -113,8 +113,8 @@ std::string PovVolume_cls::WriteDensityFunctions(const std::string& suffix, cons
         text += "\t} }\n";
         return text;
     };
-    std::string text = function("DF3A_", FileAt(files, slot));
-    if (blend && fraction != 0.0f) text += function("DF3B_", FileAt(files, slot + 4));
+    std::string text = function("DF3A_", VolumeFileAt(files, slot));
+    if (blend && fraction != 0.0f) text += function("DF3B_", VolumeFileAt(files, slot + 4));
     return text;
 }
 
@@ -149,7 +149,7 @@ std::string PovVolume_cls::WriteDensityProfile(const std::vector<wxString>& file
     if (!NoteOnce(DensityProfileNames(), name)) return {};
 
     const int32_t slot = GetSlotIndex();
-    std::string text = WriteDensityProfileMacro(name, name, FileAt(files, static_cast<size_t>(slot)), node, blend,
+    std::string text = WriteDensityProfileMacro(name, name, VolumeFileAt(files, static_cast<size_t>(slot)), node, blend,
                                                 fraction);
     const int32_t colouring = GetColouringSlot();
     if (colouring >= 0) {
@@ -163,7 +163,7 @@ std::string PovVolume_cls::WriteDensityProfile(const std::vector<wxString>& file
         std::fflush(stdout);
         if (HasColouringSource()) {
             text += WriteDensityProfileMacro(name + "CLR", colouringName,
-                                             FileAt(files, static_cast<size_t>(colouring)), node, blend, fraction);
+                                             VolumeFileAt(files, static_cast<size_t>(colouring)), node, blend, fraction);
         }
     }
     return text;

@@ -20,7 +20,7 @@ namespace {
 // What "%010d" can hold in the ten characters the readers expect.
 constexpr std::int64_t kLargestHint = 9999999999;
 constexpr std::string_view kHintPlaceholder = "##########";
-constexpr std::string_view kSectionEnd = "\n\t}\n";
+constexpr std::string_view kMeshSectionEnd = "\n\t}\n";
 
 void ReportMeshError(const wxString& text)
 {
@@ -97,9 +97,9 @@ bool MarchingCube_cls::WriteMesh2(std::string& text, const std::string& namePart
     if (!normals) normalSection.clear();
 
     const std::int64_t normalOffset = static_cast<std::int64_t>(text.size() + head.size() + vertexSection.size() +
-                                                                kSectionEnd.size());
+                                                                kMeshSectionEnd.size());
     const std::int64_t indexOffset =
-        normalOffset + (normals ? static_cast<std::int64_t>(normalSection.size() + kSectionEnd.size()) : 0);
+        normalOffset + (normals ? static_cast<std::int64_t>(normalSection.size() + kMeshSectionEnd.size()) : 0);
     if (indexOffset > kLargestHint) {
         ReportMeshError(wxGetTranslation(
             wxT("The mesh is too large for a mesh2 file: its offsets do not fit the ten-digit seek hints.")));
@@ -108,8 +108,8 @@ bool MarchingCube_cls::WriteMesh2(std::string& text, const std::string& namePart
     head.replace(normalHintAt, kHintPlaceholder.size(), FormatC("%010lld", static_cast<long long>(normalOffset)));
     head.replace(indexHintAt, kHintPlaceholder.size(), FormatC("%010lld", static_cast<long long>(indexOffset)));
 
-    return AppendAll(text, {head, vertexSection, kSectionEnd, normalSection, normals ? kSectionEnd : "", faceSection,
-                            kSectionEnd, "\tinside_vector <0.01, 0.01, 0.99>\n\n}\n"});
+    return AppendAll(text, {head, vertexSection, kMeshSectionEnd, normalSection, normals ? kMeshSectionEnd : "", faceSection,
+                            kMeshSectionEnd, "\tinside_vector <0.01, 0.01, 0.99>\n\n}\n"});
 }
 
 bool MarchingCube_cls::WriteObj(std::string& text, bool offset, bool normals) const

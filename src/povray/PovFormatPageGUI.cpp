@@ -17,7 +17,7 @@ const wxString kFormatChoices[PovFormatPage_cls::kFormatCount] = {
 
 // The choice items hold an int32_t; the unsigned setting has the same bytes
 // and stays within the choices.
-int32_t* ChoiceVariable(ConfItemUINT_cls& item) { return reinterpret_cast<int32_t*>(&item.value); }
+int32_t* FormatChoiceVariable(ConfItemUINT_cls& item) { return reinterpret_cast<int32_t*>(&item.value); }
 
 void SetToolTip(MultiNumericalInputsPanel_cls& panel, int32_t index, const wxString& tip) {
     if (wxWindow* window = panel.GetItemWindow(index))
@@ -52,7 +52,7 @@ void BuildFormatPage(PovFormatPage_cls& page, wxWindow* parent) {
 
     panel->AddGroup(&page.formatRowSize, _("Output Format"));
     page.presetChoice = panel->AddChoiceItem(&page.presets.current, ImgSizeTemplate_cls::kCount, presetLabels, wxString());
-    panel->AddChoiceItem(ChoiceVariable(page.format), PovFormatPage_cls::kFormatCount, kFormatChoices, wxString());
+    panel->AddChoiceItem(FormatChoiceVariable(page.format), PovFormatPage_cls::kFormatCount, kFormatChoices, wxString());
 
     page.sizeRow = panel->AddGroup(&page.sizeRowSize, _("Width,Height"));
     panel->AddItem(Item::kSpin, &page.width.value, wxString());

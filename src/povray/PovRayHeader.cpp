@@ -23,7 +23,7 @@
 namespace {
 
 constexpr double kDegreePi = 3.14159;
-constexpr double kPi = 3.141592653589793;
+constexpr double kHeaderPi = 3.141592653589793;
 
 enum FocusLocation : uint32_t { kOrigin = 0, kAnchor = 1, kStereoFocus = 2, kDistance = 3, kNumeric = 4 };
 
@@ -111,7 +111,7 @@ float PovRay_cls::GetCameraAngle()
 {
     const PovFormatPage_cls& format = GetFormatPage();
     const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
-    const double t = std::tan(GetViewAngle() / 2.0 * kPi / 180.0);
+    const double t = std::tan(GetViewAngle() / 2.0 * kHeaderPi / 180.0);
     return static_cast<float>(std::atan(std::sqrt((t * aspect) * (t * aspect) + t * t)));
 }
 

@@ -22,7 +22,7 @@ constexpr int32_t kPassFlags[PovRenderTypePage_cls::kEyeCount][kPassCount] = {{3
 const wxString kSnapDefault = wxT("povsnap%04d");
 const wxString kAnimDefault = wxT("povanim%04d");
 
-bool IsDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
+bool IsNameDigit(wxUniChar c) { return c >= '0' && c <= '9'; }
 
 void CheckNamePattern(ConfItemSTRWXGUI_cls& pattern, const wxString& defaultPattern, bool animation,
                       int32_t counter) {
@@ -47,7 +47,7 @@ PovNameField FindPovNameField(const wxString& pattern) {
             field.length = 2;
             return field;
         }
-        if (i + 3 < length && pattern[i + 1] == '0' && IsDigit(pattern[i + 2]) && pattern[i + 2] != '0' &&
+        if (i + 3 < length && pattern[i + 1] == '0' && IsNameDigit(pattern[i + 2]) && pattern[i + 2] != '0' &&
             pattern[i + 3] == 'd') {
             field.position = i;
             field.length = 4;

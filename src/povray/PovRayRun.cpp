@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kRunFullRefresh = 6103;
 constexpr int kRenderFailedCommand = 6075;
 
 // The file extension POV-Ray gives each output type letter.
@@ -48,7 +48,7 @@ void ReportRunEnd(const PovRenderOutcome& outcome)
     if (!povRay) return;
     wxWindow* window = povRay->mainWindow;
     if (!window) {
-        PostCommandToMain(kFullRefreshCommand);
+        PostCommandToMain(kRunFullRefresh);
         return;
     }
     if (!outcome.succeeded) {
@@ -58,7 +58,7 @@ void ReportRunEnd(const PovRenderOutcome& outcome)
         failed->SetString(DecodeLenient(outcome.failure));
         wxQueueEvent(window->GetEventHandler(), failed);
     }
-    wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kFullRefreshCommand));
+    wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kRunFullRefresh));
 }
 
 } // namespace

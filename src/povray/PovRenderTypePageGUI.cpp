@@ -15,7 +15,7 @@ using Item = NumericalInputItem_cls;
 
 constexpr int32_t kCameraChoiceCount = PovRenderTypePage_cls::kFirstCameraChoice + PovRenderTypePage_cls::kMaxCameras;
 
-int32_t* ChoiceVariable(ConfItemUINT_cls& item) { return reinterpret_cast<int32_t*>(&item.value); }
+int32_t* RenderTypeChoiceVariable(ConfItemUINT_cls& item) { return reinterpret_cast<int32_t*>(&item.value); }
 
 // The choice boxes keep pointers to their texts, so the tables live as long
 // as the program; they are filled on first use, after the catalogue is set up.
@@ -62,7 +62,7 @@ void BuildRenderTypePage(PovRenderTypePage_cls& page, wxWindow* parent) {
     panel->comboWidth = -1;
     panel->controlWidth = -1;
 
-    page.regionChoice = panel->AddChoiceItem(ChoiceVariable(page.region), PovRenderTypePage_cls::kRegionCount,
+    page.regionChoice = panel->AddChoiceItem(RenderTypeChoiceVariable(page.region), PovRenderTypePage_cls::kRegionCount,
                                              RegionChoices(), _("Region to render"));
 
     page.separator = wxT(" - ");
@@ -74,9 +74,9 @@ void BuildRenderTypePage(PovRenderTypePage_cls& page, wxWindow* parent) {
     panel->AddItem(Item::kInt, &page.customMax.value, wxString());
 
     const int32_t cameras = std::clamp(GetPovSceneLink().GetCameraCount(), 0, PovRenderTypePage_cls::kMaxCameras);
-    page.cameraChoice = panel->AddChoiceItem(ChoiceVariable(page.camera), PovRenderTypePage_cls::kFirstCameraChoice + cameras,
+    page.cameraChoice = panel->AddChoiceItem(RenderTypeChoiceVariable(page.camera), PovRenderTypePage_cls::kFirstCameraChoice + cameras,
                                              CameraChoices(), _("Camera View"));
-    page.stereoChoice = panel->AddChoiceItem(ChoiceVariable(page.stereoEye), PovRenderTypePage_cls::kEyeCount,
+    page.stereoChoice = panel->AddChoiceItem(RenderTypeChoiceVariable(page.stereoEye), PovRenderTypePage_cls::kEyeCount,
                                              StereoChoices(), _("Stereogram"));
 
     panel->minWidth = 320;

@@ -17,20 +17,20 @@ using Inputs = MultiNumericalInputsBase_cls;
 
 // Truncated, as the buttons' swatches are painted; a component outside 0..1
 // (an edited file) is held within a byte.
-unsigned char Channel(float value) { return static_cast<unsigned char>(std::clamp(value * 255.0f, 0.0f, 255.0f)); }
+unsigned char SkyChannel(float value) { return static_cast<unsigned char>(std::clamp(value * 255.0f, 0.0f, 255.0f)); }
 
-wxColour ColourOf(const float rgb[3]) { return wxColour(Channel(rgb[0]), Channel(rgb[1]), Channel(rgb[2]), 255); }
+wxColour SkyColour(const float rgb[3]) { return wxColour(SkyChannel(rgb[0]), SkyChannel(rgb[1]), SkyChannel(rgb[2]), 255); }
 
 } // namespace
 
 wxColour PovSkyPage_cls::GetBGColour(int which) const
 {
-    return ColourOf(which != 0 ? bgColour1.values : bgColour0.values);
+    return SkyColour(which != 0 ? bgColour1.values : bgColour0.values);
 }
 
 wxColour PovSkyPage_cls::GetNebulaColour(int which) const
 {
-    return ColourOf(which == 1 ? nebulaColour1.values : which == 2 ? nebulaColour2.values : nebulaColour3.values);
+    return SkyColour(which == 1 ? nebulaColour1.values : which == 2 ? nebulaColour2.values : nebulaColour3.values);
 }
 
 void BuildSkyPage(PovSkyPage_cls& page, wxWindow* parent)

@@ -23,7 +23,7 @@ const char kStarInclude[] = "#include \"galaxy/GALAXY.SF\"\n";
 const char kObjectInclude[] = "#include \"galaxy/GALAXY.OBJ\"\n";
 
 // A value read from an edited file, held within the table it indexes.
-uint32_t Held(uint32_t value, uint32_t count) { return std::min(value, count - 1); }
+uint32_t HeldIndex(uint32_t value, uint32_t count) { return std::min(value, count - 1); }
 
 std::string Rgb(const float colour[3]) { return PovSerialize_cls::AppendVec3fN("rgb", colour, 8); }
 
@@ -34,7 +34,7 @@ bool IsBlack(const float colour[3]) { return colour[0] == 0.0f && colour[1] == 0
 std::string PovSkyPage_cls::WriteBackground(bool radiosityOn) const
 {
     std::string text;
-    const uint32_t sphere = Held(skySphereType.value, kSkySphereTypes);
+    const uint32_t sphere = HeldIndex(skySphereType.value, kSkySphereTypes);
     if (sphere == 0) {
         text += "background { " + Rgb(bgColour0.values) + "}";
     } else {
@@ -48,7 +48,7 @@ std::string PovSkyPage_cls::WriteBackground(bool radiosityOn) const
         text += "\t\t}\n\t\tscale 2\n\t\ttranslate -1\n\t}\n}";
     }
     text += "\n\n";
-    switch (Held(bgType.value, kBGTypes)) {
+    switch (HeldIndex(bgType.value, kBGTypes)) {
     case 1:
         text += WriteCloudLayers(radiosityOn);
         break;
@@ -64,9 +64,9 @@ std::string PovSkyPage_cls::WriteBackground(bool radiosityOn) const
 std::string PovSkyPage_cls::WriteCloudLayers(bool radiosityOn) const
 {
     const float crit0 = 1.0f - cloudyness.value;
-    const uint32_t type = Held(cloudType.value, kCloudTypes);
+    const uint32_t type = HeldIndex(cloudType.value, kCloudTypes);
     std::string text = "#declare CloudFunction = function {";
-    switch (Held(cloudFade.value, kCloudFades)) {
+    switch (HeldIndex(cloudFade.value, kCloudFades)) {
     case 0:
         text += "f_bozo(x,y,z) }";
         break;
@@ -152,7 +152,7 @@ std::string PovSkyPage_cls::WriteStarField() const
     text += "#declare star_scale = 0.75;\n";
     text += kStarInclude;
 
-    const uint32_t type = Held(nebulaType.value, kNebulaTypes);
+    const uint32_t type = HeldIndex(nebulaType.value, kNebulaTypes);
     if (type == 0)
         return text;
     text += "#declare galaxy_declare_only = true;\n";
@@ -172,7 +172,7 @@ std::string PovSkyPage_cls::WriteStarField() const
     text += "object {\n";
     text += "\t_GX_object scale galaxy_object_scale * <1, 1-galaxy_object_flatten, 0>\n";
     text += "translate z rotate <-1, 1, 0> * galaxy_object_position\n";
-    const float* turn = kNebulaTurns[Held(nebulaDirection.value, kNebulaDirections)];
+    const float* turn = kNebulaTurns[HeldIndex(nebulaDirection.value, kNebulaDirections)];
     text += "scale galaxy_distance rotate " + PovSerialize_cls::AppendVec3g("", 0.0f, 0.0f, nebulaRotate.value) +
             " rotate " + PovSerialize_cls::AppendVec3g("", turn[0], turn[1], turn[2]) + " }\n";
     return text;

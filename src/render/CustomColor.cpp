@@ -11,7 +11,7 @@
 
 namespace {
 
-CustomColorViewFactory& ViewFactory()
+CustomColorViewFactory& CustomColorViews()
 {
     static CustomColorViewFactory factory;
     return factory;
@@ -62,7 +62,7 @@ const char* const CustomColor_cls::kTemplateLabels[kTemplateCount] = {
     "Optical",      "SpectrumRBG", "SpectrumRBGR", "Incandescent", "Cold Steel",
 };
 
-void SetCustomColorViewFactory(CustomColorViewFactory factory) { ViewFactory() = std::move(factory); }
+void SetCustomColorViewFactory(CustomColorViewFactory factory) { CustomColorViews() = std::move(factory); }
 
 CustomColor_cls::CustomColor_cls(wxWindow* parent, ColorMapTable_cls* table)
     : MultiParameters_cls(wxT("CUSTOMCOLOR_NUM="), wxT("Color"), 4, false), colourTable(table)
@@ -76,8 +76,8 @@ CustomColor_cls::~CustomColor_cls() = default;
 
 void CustomColor_cls::CreateGUI(wxWindow* parent)
 {
-    if (!ViewFactory()) return;
-    view = ViewFactory()(*this, parent);
+    if (!CustomColorViews()) return;
+    view = CustomColorViews()(*this, parent);
     SetGUI(view ? view->GetDialog() : nullptr);
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 PreviewProperty_cls* previewProperty = nullptr;
 
-PreviewPropertyViewFactory& ViewFactory()
+PreviewPropertyViewFactory& PreviewPropertyViews()
 {
     static PreviewPropertyViewFactory factory;
     return factory;
@@ -27,7 +27,7 @@ SlotFilterList_cls* SlotList(DF3SeqCtrl_cls* dataControl, int slot)
 
 } // namespace
 
-void SetPreviewPropertyViewFactory(PreviewPropertyViewFactory factory) { ViewFactory() = std::move(factory); }
+void SetPreviewPropertyViewFactory(PreviewPropertyViewFactory factory) { PreviewPropertyViews() = std::move(factory); }
 
 PreviewProperty_cls* GetPreviewProperty() { return previewProperty; }
 
@@ -66,8 +66,8 @@ void PreviewProperty_cls::RegisterItems()
 
 void PreviewProperty_cls::CreateGUI(wxWindow* parent)
 {
-    if (!ViewFactory()) return;
-    view = ViewFactory()(*this, parent);
+    if (!PreviewPropertyViews()) return;
+    view = PreviewPropertyViews()(*this, parent);
     SetGUI(view ? view->GetDialog() : nullptr);
 }
 

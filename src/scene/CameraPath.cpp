@@ -11,8 +11,8 @@
 
 namespace {
 
-const wxString kSectionHeader = wxT("--CameraPath");
-const wxString kSectionEnd = wxT("--END");
+const wxString kPathSectionHeader = wxT("--CameraPath");
+const wxString kPathSectionEnd = wxT("--END");
 // The views' anchor section: older files let it end a camera section.
 const wxString kAnchorSection = wxT("--AnchorPos");
 const wxString kParameterPrefix = wxT("Parameter_");
@@ -26,14 +26,14 @@ constexpr double kDefaultSky[3] = {0.0, 0.0, 100.0};
 // vector again may move its last bit, which is no edit.
 constexpr double kSameComponent = 1e-12;
 
-void Copy3(const double* from, double* to) { std::copy(from, from + 3, to); }
+void CopyPathVector(const double* from, double* to) { std::copy(from, from + 3, to); }
 
 void Difference3(const double* a, const double* b, double* out)
 {
     for (int i = 0; i < 3; ++i) out[i] = a[i] - b[i];
 }
 
-bool IsZero3(const double* v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
+bool IsZeroPathVector(const double* v) { return v[0] == 0.0 && v[1] == 0.0 && v[2] == 0.0; }
 
 bool Finite3(const double* v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
 
@@ -45,7 +45,7 @@ bool Near3(const double* a, const double* b)
     return true;
 }
 
-wxString Trimmed(wxString line)
+wxString TrimmedPathLine(wxString line)
 {
     line.Trim(true).Trim(false);
     return line;
@@ -80,7 +80,7 @@ void StoreKeyValues(Parameter_cls& parameter, int32_t i, const double* values)
     if (StoringChanges(parameter, key)) parameter.ReplaceKey(std::move(key), KeyFrame_cls());
 }
 
-bool ReadSectionLine(std::istream& stream, wxString& line, std::streampos& start)
+bool ReadCameraPathLine(std::istream& stream, wxString& line, std::streampos& start)
 {
     std::string bytes;
     if (!ReadLineMarked(stream, bytes, start)) return false;
@@ -124,8 +124,8 @@ CameraPath_cls::CameraPath_cls(const CameraPath_cls& source)
       focusDistance(source.focusDistance)
 {
     CopyFrom(source);
-    Copy3(source.anchorPoint, anchorPoint);
-    Copy3(source.focusPoint, focusPoint);
+    CopyPathVector(source.anchorPoint, anchorPoint);
+    CopyPathVector(source.focusPoint, focusPoint);
 }
 
 void CameraPath_cls::RegisterItems()
@@ -200,22 +200,22 @@ void CameraPath_cls::EvaluateAt(double t)
     if (!std::isfinite(focus)) focus = 0.0;
     focusDistance = focus;
 
-    Copy3(position, record.position);
+    CopyPathVector(position, record.position);
     if (useSky.flag)
         Difference3(sky, position, record.frame.up);
     else
-        Copy3(top, record.frame.up);
-    Copy3(anchor, anchorPoint);
+        CopyPathVector(top, record.frame.up);
+    CopyPathVector(anchor, anchorPoint);
 
     // A zero direction (the camera on its anchor) or an up along it gives
     // the fallback frame.
     double toAnchor[3];
     Difference3(anchor, position, toAnchor);
-    Copy3(toAnchor, record.frame.direction);
+    CopyPathVector(toAnchor, record.frame.direction);
     record.frame.Orthonormalize();
 
     const double distance = VecLength(toAnchor);
-    Copy3(position, focusPoint);
+    CopyPathVector(position, focusPoint);
     if (distance > 0.0 && focus != 0.0) {
         for (int i = 0; i < 3; ++i) focusPoint[i] += focus * toAnchor[i] / distance;
     }
@@ -248,7 +248,7 @@ bool CameraPath_cls::KeyPlacement(const Parameter_cls& parameter, int32_t keyInd
     double anchor[3];
     AncPos.EvaluateInto(t, anchor);
     Difference3(anchor, point, frame.direction);
-    if (const double* top = CamTop.GetKeyValues(keyIndex)) Copy3(top, frame.up);
+    if (const double* top = CamTop.GetKeyValues(keyIndex)) CopyPathVector(top, frame.up);
     frame.Orthonormalize();
     double turns[3];
     CamRotYPR.EvaluateInto(t, turns);
@@ -265,7 +265,7 @@ bool CameraPath_cls::ViewDirectionAt(double t, double* direction) const
     CamPos.EvaluateInto(t, position);
     AncPos.EvaluateInto(t, anchor);
     Difference3(anchor, position, direction);
-    if (IsZero3(direction)) return false;
+    if (IsZeroPathVector(direction)) return false;
     VecSetLength(direction, 1.0);
     return Finite3(direction);
 }
@@ -298,7 +298,7 @@ void CameraPath_cls::RollSelectedKeys(double degrees)
         double direction[3];
         if (!ViewDirectionAt(CamPos.GetKeyTime(i), direction)) continue;
         double top[3];
-        Copy3(CamTop.GetKeyValues(i), top);
+        CopyPathVector(CamTop.GetKeyValues(i), top);
         VecRotateAround(top, direction, degrees);
         StoreKeyValues(CamTop, i, top);
         CamTop.SetKeySelected(i, true);
@@ -317,7 +317,7 @@ void CameraPath_cls::OrthogonalizeTopKeys()
         // sign does not matter.
         OrientFrame_cls frame;
         Difference3(CamPos.GetKeyValues(i), anchor, frame.direction);
-        Copy3(CamTop.GetKeyValues(i), frame.up);
+        CopyPathVector(CamTop.GetKeyValues(i), frame.up);
         frame.Orthonormalize();
         if (Near3(frame.up, CamTop.GetKeyValues(i))) continue;
         CamTop.SetKeyAt(t, frame.up);
@@ -354,7 +354,7 @@ void CameraPath_cls::UpdateTopFromSky()
 
 wxString CameraPath_cls::WriteConfig()
 {
-    wxString text = kSectionHeader + wxT("\n");
+    wxString text = kPathSectionHeader + wxT("\n");
     text += CamPos.WriteConfig();
     text += CamTop.WriteConfig();
     text += AncPos.WriteConfig();
@@ -363,20 +363,20 @@ wxString CameraPath_cls::WriteConfig()
     // reloaded camera would turn.
     text += CamSky.WriteConfig();
     text += items.ToText();
-    text += kSectionEnd + wxT("\n");
+    text += kPathSectionEnd + wxT("\n");
     return text;
 }
 
 void CameraPath_cls::ReadConfig(std::istream& stream, wxString line)
 {
-    if (Trimmed(line) != kSectionHeader) return;
+    if (TrimmedPathLine(line) != kPathSectionHeader) return;
     const double angleBefore = viewAngle.value;
     Parameter_cls* const parameters[] = {&CamPos, &CamTop, &AncPos, &CamRotYPR, &CamSky};
     wxString next;
     std::streampos start;
-    while (ReadSectionLine(stream, next, start)) {
-        const wxString trimmed = Trimmed(next);
-        if (trimmed == kSectionEnd || trimmed == kAnchorSection) break;
+    while (ReadCameraPathLine(stream, next, start)) {
+        const wxString trimmed = TrimmedPathLine(next);
+        if (trimmed == kPathSectionEnd || trimmed == kAnchorSection) break;
         if (trimmed.StartsWith(wxT("--"))) {
             // Another section: this one was cut short.
             HandBackLine(stream, start);

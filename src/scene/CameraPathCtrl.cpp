@@ -10,16 +10,16 @@
 namespace {
 
 // Ids of the main window's commands.
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kPathFullRefresh = 6103;
 constexpr int kBindCameraRowsCommand = 6105;
 constexpr int kRefillViewChoicesCommand = 6106;
 
-const wxString kSectionHeader = wxT("--CameraPath");
+const wxString kCameraPathHeader = wxT("--CameraPath");
 
-bool IsSectionHeader(wxString line)
+bool IsCameraPathHeader(wxString line)
 {
     line.Trim(true).Trim(false);
-    return line == kSectionHeader;
+    return line == kCameraPathHeader;
 }
 
 // A parameter that is no longer the one the commands made before were made
@@ -129,7 +129,7 @@ void CameraPathCtrl_cls::InsertCamera(int32_t index, const CameraPathGLGUI_cls* 
     count.value = n + 1;
     if (refresh && dialog) dialog->RefreshCameraChoices();
     PostCommandToMain(kRefillViewChoicesCommand);
-    PostCommandToMain(kFullRefreshCommand);
+    PostCommandToMain(kPathFullRefresh);
 }
 
 void CameraPathCtrl_cls::DeleteCamera(int32_t index)
@@ -147,7 +147,7 @@ void CameraPathCtrl_cls::DeleteCamera(int32_t index)
     }
     PostCommandToMain(kRefillViewChoicesCommand);
     PostCommandToMain(kBindCameraRowsCommand);
-    PostCommandToMain(kFullRefreshCommand);
+    PostCommandToMain(kPathFullRefresh);
 }
 
 void CameraPathCtrl_cls::EvaluateAll(double t)
@@ -166,7 +166,7 @@ void CameraPathCtrl_cls::ClampCount() { count.value = std::clamp(count.value, 0,
 
 void CameraPathCtrl_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
-    if (IsSectionHeader(line)) {
+    if (IsCameraPathHeader(line)) {
         const int32_t index = count.value;
         if (index >= 0 && index < kPoolSize) {
             InsertCamera(index, nullptr, false);

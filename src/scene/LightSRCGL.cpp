@@ -16,7 +16,7 @@ constexpr int kGlyphPrimitive = 5;
 constexpr float kAngleStep = 0.31415f;
 constexpr float kFullTurn = 6.283f;
 
-void Line(const double* a, const double* b)
+void LightLine(const double* a, const double* b)
 {
     glBegin(GL_LINES);
     glVertex3dv(a);
@@ -112,7 +112,7 @@ void LightSRC_cls::DrawGL(int drawMode, double scale, const CameraRecord_cls& vi
         glLineStipple(1, kStipplePattern);
         glColor4f(0.5f, 0.5f, 0.1f, 1.0f);
         const double foot[3] = {p[0], p[1], 0.0};
-        Line(p, foot);
+        LightLine(p, foot);
         if (relative) {
             glBegin(GL_LINE_STRIP);
             glVertex3d(p[0], p[1], 0.0);
@@ -134,7 +134,7 @@ void LightSRC_cls::DrawGL(int drawMode, double scale, const CameraRecord_cls& vi
             double target[3] = {0.0, 0.0, 0.0};
             if (light.spotTarget.value == LightSourceItem_cls::kNumericAbs)
                 for (int a = 0; a < 3; ++a) target[a] = light.spotPosition.values[a];
-            Line(p, target);
+            LightLine(p, target);
             CameraRecord_cls aim(p, OrientFrame_cls());
             for (int a = 0; a < 3; ++a) aim.frame.direction[a] = target[a] - p[a];
             ChooseUpVector(aim.frame);
@@ -150,7 +150,7 @@ void LightSRC_cls::DrawGL(int drawMode, double scale, const CameraRecord_cls& vi
             glPopMatrix();
         } else if (type == LightSourceItem_cls::kParallel) {
             const double origin[3] = {0.0, 0.0, 0.0};
-            Line(p, origin);
+            LightLine(p, origin);
         }
         glDisable(GL_LINE_STIPPLE);
 

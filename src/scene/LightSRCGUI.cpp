@@ -21,8 +21,8 @@ using Item = NumericalInputItem_cls;
 const wxString kFadeNames[3] = {wxT("No Fade"), wxT("power 1"), wxT("power 2")};
 const wxString kTypeNames[4] = {wxT("Point Light"), wxT("Spot Light"), wxT("Cylinder Light"), wxT("Parallel Light")};
 const wxString kTargetNames[4] = {wxT("Origin"), wxT("Anchor Pos"), wxT("Numeric Abs."), wxT("Numeric Rel.")};
-const wxString kNone = wxT("-");
-constexpr int kFullRefreshCommand = 6103;
+const wxString kNoValue = wxT("-");
+constexpr int kLightFullRefresh = 6103;
 
 wxBitmap LoadPng(const wxString& path)
 {
@@ -88,26 +88,26 @@ void LightSRCGUI_cls::BuildPanels(wxSizer* sizer)
 
     auto row = [this](Row r, int32_t index) { rowIndex[r] = index; };
     row(kXYZGroup, panel.AddGroup(&groupThree, wxString()));
-    row(kX, panel.AddItem(Item::kDouble, &placeholderValue[0], kNone));
-    row(kY, panel.AddItem(Item::kDouble, &placeholderValue[1], kNone));
-    row(kZ, panel.AddItem(Item::kDouble, &placeholderValue[2], kNone));
+    row(kX, panel.AddItem(Item::kDouble, &placeholderValue[0], kNoValue));
+    row(kY, panel.AddItem(Item::kDouble, &placeholderValue[1], kNoValue));
+    row(kZ, panel.AddItem(Item::kDouble, &placeholderValue[2], kNoValue));
     row(kEmissionGroup, panel.AddGroup(&groupTwo, wxT("emission")));
-    row(kEmission, panel.AddItem(Item::kDouble, &placeholderValue[3], kNone));
+    row(kEmission, panel.AddItem(Item::kDouble, &placeholderValue[3], kNoValue));
     row(kColour, panel.AddButtonItem(kColourId, wxT("Color")));
     row(kShadowGroup, panel.AddGroup(&groupTwo, wxString()));
     row(kShadow, panel.AddItem(Item::kBool, &placeholderBool[0], wxT("cast shadow")));
     row(kChildOfCamera, panel.AddItem(Item::kBool, &placeholderBool[1], wxT("Child of cam")));
-    row(kFadeType, panel.AddChoiceItem(&placeholderInt[0], 3, kFadeNames, kNone));
+    row(kFadeType, panel.AddChoiceItem(&placeholderInt[0], 3, kFadeNames, kNoValue));
     row(kFadeGroup, panel.AddSliderItem(2, &placeholderFloat[0], wxT("Fade Distance"), -2, -2));
     rowIndex[kFadeSlider] = rowIndex[kFadeGroup] + 1;
     rowIndex[kFadeField] = rowIndex[kFadeGroup] + 2;
     panel.SetRange(0.02, 1.0, rowIndex[kFadeSlider], 50);
-    row(kLightType, panel.AddChoiceItem(&placeholderInt[1], 4, kTypeNames, kNone));
-    row(kSpotTarget, panel.AddChoiceItem(&placeholderInt[2], 4, kTargetNames, kNone));
+    row(kLightType, panel.AddChoiceItem(&placeholderInt[1], 4, kTypeNames, kNoValue));
+    row(kSpotTarget, panel.AddChoiceItem(&placeholderInt[2], 4, kTargetNames, kNoValue));
     row(kSpotPosGroup, panel.AddGroup(&groupThree, wxString()));
-    row(kSpotX, panel.AddItem(Item::kFloat, &placeholderFloat[1], kNone));
-    row(kSpotY, panel.AddItem(Item::kFloat, &placeholderFloat[2], kNone));
-    row(kSpotZ, panel.AddItem(Item::kFloat, &placeholderFloat[3], kNone));
+    row(kSpotX, panel.AddItem(Item::kFloat, &placeholderFloat[1], kNoValue));
+    row(kSpotY, panel.AddItem(Item::kFloat, &placeholderFloat[2], kNoValue));
+    row(kSpotZ, panel.AddItem(Item::kFloat, &placeholderFloat[3], kNoValue));
     row(kAngleGroup, panel.AddSliderItem(2, &placeholderFloat[0], wxT("Spot Angle"), -2, -2));
     rowIndex[kAngleSlider] = rowIndex[kAngleGroup] + 1;
     rowIndex[kAngleField] = rowIndex[kAngleGroup] + 2;
@@ -121,8 +121,8 @@ void LightSRCGUI_cls::BuildPanels(wxSizer* sizer)
     row(kArea, panel.AddItem(Item::kBool, &placeholderBool[2], wxString()));
     row(kJitter, panel.AddItem(Item::kBool, &placeholderBool[3], wxT("Jitter")));
     row(kSizeQualityGroup, panel.AddGroup(&groupTwo, wxT("Size/Quality")));
-    row(kAreaSize, panel.AddItem(Item::kFloat, &placeholderFloat[0], kNone));
-    row(kAreaQuality, panel.AddItem(Item::kSpin, &placeholderInt[3], kNone));
+    row(kAreaSize, panel.AddItem(Item::kFloat, &placeholderFloat[0], kNoValue));
+    row(kAreaQuality, panel.AddItem(Item::kSpin, &placeholderInt[3], kNoValue));
     panel.SetRange(2.0, 12.0, rowIndex[kAreaQuality], 1);
     row(kObject, panel.AddItem(Item::kBool, &placeholderBool[0], wxT("Object Light")));
     row(kObjectGroup, panel.AddGroup(&groupTwo, wxT("Size/Emission")));
@@ -183,26 +183,26 @@ void LightSRCGUI_cls::UnbindRows()
                     const wxString* choices = nullptr) {
         items[rowIndex[r]].SetBinding(type, var, label, true, count, choices, 0, 0);
     };
-    for (int k = 0; k < 3; ++k) bind(static_cast<Row>(kX + k), Item::kDouble, &placeholderValue[k], kNone);
-    bind(kEmission, Item::kDouble, &placeholderValue[3], kNone);
+    for (int k = 0; k < 3; ++k) bind(static_cast<Row>(kX + k), Item::kDouble, &placeholderValue[k], kNoValue);
+    bind(kEmission, Item::kDouble, &placeholderValue[3], kNoValue);
     items[rowIndex[kColour]].colour = nullptr;
-    items[rowIndex[kColour]].label = kNone;
+    items[rowIndex[kColour]].label = kNoValue;
     bind(kShadow, Item::kBool, &placeholderBool[0], wxT("cast shadow"));
     bind(kChildOfCamera, Item::kBool, &placeholderBool[1], wxT("Child of cam"));
-    bind(kFadeType, Item::kChoice, &placeholderInt[0], kNone, 3, kFadeNames);
+    bind(kFadeType, Item::kChoice, &placeholderInt[0], kNoValue, 3, kFadeNames);
     bind(kFadeSlider, Item::kSliderFloat, &placeholderFloat[0], wxString());
-    bind(kFadeField, Item::kFloat, &placeholderFloat[0], kNone);
-    bind(kLightType, Item::kChoice, &placeholderInt[1], kNone, 4, kTypeNames);
-    bind(kSpotTarget, Item::kChoice, &placeholderInt[2], kNone, 4, kTargetNames);
-    for (int k = 0; k < 3; ++k) bind(static_cast<Row>(kSpotX + k), Item::kFloat, &placeholderFloat[1 + k], kNone);
+    bind(kFadeField, Item::kFloat, &placeholderFloat[0], kNoValue);
+    bind(kLightType, Item::kChoice, &placeholderInt[1], kNoValue, 4, kTypeNames);
+    bind(kSpotTarget, Item::kChoice, &placeholderInt[2], kNoValue, 4, kTargetNames);
+    for (int k = 0; k < 3; ++k) bind(static_cast<Row>(kSpotX + k), Item::kFloat, &placeholderFloat[1 + k], kNoValue);
     bind(kAngleSlider, Item::kSliderFloat, &placeholderFloat[0], wxString());
-    bind(kAngleField, Item::kFloat, &placeholderFloat[0], kNone);
+    bind(kAngleField, Item::kFloat, &placeholderFloat[0], kNoValue);
     bind(kBeamSlider, Item::kSliderFloat, &placeholderFloat[0], wxString());
-    bind(kBeamField, Item::kFloat, &placeholderFloat[0], kNone);
+    bind(kBeamField, Item::kFloat, &placeholderFloat[0], kNoValue);
     bind(kArea, Item::kBool, &placeholderBool[2], wxString());
     bind(kJitter, Item::kBool, &placeholderBool[3], wxT("Jitter"));
-    bind(kAreaSize, Item::kFloat, &placeholderFloat[0], kNone);
-    bind(kAreaQuality, Item::kSpin, &placeholderInt[3], kNone);
+    bind(kAreaSize, Item::kFloat, &placeholderFloat[0], kNoValue);
+    bind(kAreaQuality, Item::kSpin, &placeholderInt[3], kNoValue);
     bind(kObject, Item::kBool, &placeholderBool[0], wxT("Object Light"));
     bind(kObjectSize, Item::kFloat, &placeholderFloat[0], wxT("Object Size"));
     bind(kObjectEmission, Item::kFloat, &placeholderFloat[0], wxT("Object Emission"));
@@ -341,7 +341,7 @@ void LightSRCGUI_cls::ChooseColour()
                           static_cast<float>(colours->GetGreen()) / 255.0f,
                           static_cast<float>(colours->GetBlue()) / 255.0f};
     lights->SetLightColour(index, rgb);
-    PostCommandToMain(kFullRefreshCommand);
+    PostCommandToMain(kLightFullRefresh);
 }
 
 void LightSRCGUI_cls::OnAddButton(wxCommandEvent&) { AddLight(); }

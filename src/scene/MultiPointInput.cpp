@@ -7,7 +7,7 @@
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
-constexpr int kFullRefreshCommand = 6103;
+constexpr int kPointsFullRefresh = 6103;
 }
 
 // ---- controller
@@ -62,7 +62,7 @@ void MultiPointInput_cls::SelectOnTimeline()
     if (TimeLineRowsHost_cls* window = GetTimeLineWindow())
         window->SelectRow(PointName(dialog->GetCurrentIndex()), true);
     dialog->BindSelectedPoint();
-    PostCommandToMain(kFullRefreshCommand);
+    PostCommandToMain(kPointsFullRefresh);
 }
 
 void MultiPointInput_cls::Draw(int primitive, double scale, int32_t index)
@@ -125,7 +125,7 @@ void MultiPointInputGUI_cls::CommitSelectedPoint()
     if (!point) return;
     point->CommitValue(GetCurrentTime(), false);
     if (owner && owner->GetHost()) owner->GetHost()->RequestReevaluation();
-    PostCommandToMain(kFullRefreshCommand);
+    PostCommandToMain(kPointsFullRefresh);
     if (owner) owner->UpdateGUI(true);
 }
 

@@ -41,16 +41,16 @@ std::string WriteUnion(const DrawingBoxNode_cls& node, int32_t kind, const std::
 }
 
 // Puts the controller's active slot back when it goes out of scope.
-class ActiveSlotGuard {
+class PovActiveSlotGuard {
 public:
-    explicit ActiveSlotGuard(DF3SeqCtrl_cls& controller)
+    explicit PovActiveSlotGuard(DF3SeqCtrl_cls& controller)
         : controller(controller), saved(controller.GetActiveSlotIndex())
     {
     }
-    ~ActiveSlotGuard() { controller.SetActiveSlotIndex(saved); }
+    ~PovActiveSlotGuard() { controller.SetActiveSlotIndex(saved); }
     int32_t Saved() const { return saved; }
-    ActiveSlotGuard(const ActiveSlotGuard&) = delete;
-    ActiveSlotGuard& operator=(const ActiveSlotGuard&) = delete;
+    PovActiveSlotGuard(const PovActiveSlotGuard&) = delete;
+    PovActiveSlotGuard& operator=(const PovActiveSlotGuard&) = delete;
 
 private:
     DF3SeqCtrl_cls& controller;
@@ -125,7 +125,7 @@ std::string DF3SeqCtrl_cls::GetPovStrFogMedia()
 
 std::string DF3SeqCtrl_cls::GetPovStrColorMaps()
 {
-    ActiveSlotGuard restore(*this);
+    PovActiveSlotGuard restore(*this);
     std::string text;
     for (int32_t i = 0; i < kSlotCount; ++i) {
         SetActiveSlotIndex(i);
@@ -205,7 +205,7 @@ void DF3SeqCtrl_cls::GetPovStrDensityBox(std::ostream& out, const std::string& n
         fractions[i] = static_cast<float>(GetFramePosition(i, -1) - GetFrameIndex(i, -1));
 
     {
-        ActiveSlotGuard restore(*this);
+        PovActiveSlotGuard restore(*this);
         // Every node that writes profiles needs its functions, and a nested
         // child's functions are what its parent's profile reads.
         for (int32_t i = 0; i < kSlotCount; ++i) {

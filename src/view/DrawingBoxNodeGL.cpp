@@ -41,7 +41,7 @@ BoxLists& Lists()
 
 const TreeBoxRule_cls* Rule() { return GetDrawingBoxTreeState().treeRule; }
 
-bool IsNested()
+bool IsNestedTree()
 {
     const TreeBoxRule_cls* rule = Rule();
     return rule && rule->treeType.value == TreeBoxRule_cls::kNestedGrid;
@@ -161,7 +161,7 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
 void DrawingBoxNode_cls::DrawFaces(const DrawingBoxNode_cls& node)
 {
     if (!node.showBox || !node.visible) return;
-    if (!IsNested() && !node.children.empty()) return;
+    if (!IsNestedTree() && !node.children.empty()) return;
     const int style = node.useTree.flag ? std::min(node.depth, kFaceStyles - 1) : 1;
     glTranslated(-0.5, -0.5, -0.5);
     glCallList(Lists().faces[style]);
@@ -172,13 +172,13 @@ void DrawingBoxNode_cls::DrawFrame(const DrawingBoxNode_cls& node)
 {
     if (!node.showWire || !node.visible) return;
     // An octo tree shows only its leaves; a nested grid every node.
-    if (!IsNested() && !node.children.empty()) return;
+    if (!IsNestedTree() && !node.children.empty()) return;
     glDisable(GL_TEXTURE_2D);
     const int colour = node.filesPresent ? 0 : (node.highlight ? 3 : 1);
     static const GLfloat kColours[4][4] = {
         {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 1.0f}};
     glColor4fv(kColours[colour]);
-    if (IsNested() && RoundCurve() > 0.02f && node.depth > 0) {
+    if (IsNestedTree() && RoundCurve() > 0.02f && node.depth > 0) {
         glPushMatrix();
         DrawRoundedFrameTicks(0.02);
         glRotated(180.0, 0.0, 0.0, 1.0);

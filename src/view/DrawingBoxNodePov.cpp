@@ -19,11 +19,11 @@
 
 namespace {
 
-DrawingBoxTreeState& State() { return GetDrawingBoxTreeState(); }
+DrawingBoxTreeState& PovTreeState() { return GetDrawingBoxTreeState(); }
 
 bool IsNestedGrid()
 {
-    const TreeBoxRule_cls* rule = State().treeRule;
+    const TreeBoxRule_cls* rule = PovTreeState().treeRule;
     return rule && rule->treeType.value == TreeBoxRule_cls::kNestedGrid;
 }
 
@@ -35,7 +35,7 @@ std::string GText(double value) { return FormatC("%g", value); }
 
 std::string DrawingBoxNode_cls::WritePovBoxTexture()
 {
-    DrawingBoxTreeState& state = State();
+    DrawingBoxTreeState& state = PovTreeState();
     FilterWithTextureData_cls* material = state.volumeBoxMaterial ? state.volumeBoxMaterial->GetMaterial() : nullptr;
     // The default material knows no POV-Ray text: the box texture is then plain.
     if (!material) return "#declare BOX_TEX_FINISH=finish{\n}\n#declare BOX_TEX=texture{\n}\n";
@@ -78,7 +78,7 @@ void DrawingBoxNode_cls::WritePovDeclarations(DrawingBoxNode_cls& node, std::ost
         if (!nested && !node.children.empty()) return;
     }
 
-    DrawingBoxTreeState& state = State();
+    DrawingBoxTreeState& state = PovTreeState();
     CameraRecord_cls inBox = node.ToBoxSpace(state.sceneCamera, node.mirror, true, false);
     const std::string path = PathText(node);
     if (state.dataController) {
@@ -96,7 +96,7 @@ void DrawingBoxNode_cls::WritePovDeclarations(DrawingBoxNode_cls& node, std::ost
 
 std::string DrawingBoxNode_cls::WritePovBox() const
 {
-    const TreeBoxRule_cls* rule = State().treeRule;
+    const TreeBoxRule_cls* rule = PovTreeState().treeRule;
     if (!rule || rule->treeType.value != TreeBoxRule_cls::kNestedGrid) return {};
     if (rule->depthMax.value == depth + 1 || children.empty()) return {};
 
@@ -142,7 +142,7 @@ std::string DrawingBoxNode_cls::WritePovTransform() const
     text += lead + "scale <" + GText(1.0 / GetBoxSizeExtent(0)) + "," + GText(1.0 / GetBoxSizeExtent(1)) + "," +
             GText(1.0 / GetBoxSizeExtent(2)) + ">\n";
 
-    const TreeBoxRule_cls* rule = State().treeRule;
+    const TreeBoxRule_cls* rule = PovTreeState().treeRule;
     if (rule && rule->treeType.value == TreeBoxRule_cls::kNestedGrid) {
         const float* offset = rule->nestOffset.values;
         const bool shifted = offset[0] != 0.0f || offset[1] != 0.0f || offset[2] != 0.0f;

@@ -12,7 +12,7 @@
 namespace {
 
 // The texture coordinates of the sphere use the exact value of pi.
-constexpr double kPi = 3.141592653589793;
+constexpr double kShapesPi = 3.141592653589793;
 
 struct ShapePoint {
     std::array<double, 3> position;
@@ -54,8 +54,8 @@ struct TexCoord {
 
 TexCoord LongitudeLatitude(const double* p)
 {
-    return {(std::atan2(p[1], -p[0]) + kPi) / (2.0 * kPi),
-            (std::atan2(p[2], std::sqrt(p[0] * p[0] + p[1] * p[1])) + kPi / 2.0) / kPi};
+    return {(std::atan2(p[1], -p[0]) + kShapesPi) / (2.0 * kShapesPi),
+            (std::atan2(p[2], std::sqrt(p[0] * p[0] + p[1] * p[1])) + kShapesPi / 2.0) / kShapesPi};
 }
 
 // Moves a coordinate by one whole turn towards the reference when they lie

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159;
+constexpr double kGizmoPi = 3.14159;
 constexpr double kScalePerSize = 0.05;
 constexpr double kConeRadius = 0.1;
 constexpr double kConeLength = 0.6;
@@ -34,7 +34,7 @@ void PushHandleFrame(const double* position, double size, int name, const double
     glPushName(static_cast<GLuint>(name));
 }
 
-void Line(double x0, double y0, double z0, double x1, double y1, double z1)
+void GizmoLine(double x0, double y0, double z0, double x1, double y1, double z1)
 {
     glBegin(GL_LINES);
     glVertex3d(x0, y0, z0);
@@ -60,7 +60,7 @@ void Gizmo_cls::DrawWireBox(const double* box)
     for (int c = 0; c < 4; ++c) {
         const double x = (c & 1) ? hi[0] : lo[0];
         const double y = (c & 2) ? hi[1] : lo[1];
-        Line(x, y, lo[2], x, y, hi[2]);
+        GizmoLine(x, y, lo[2], x, y, hi[2]);
     }
 }
 
@@ -97,7 +97,7 @@ void Gizmo_cls::DrawArrow(double length, int style)
         glBegin(GL_TRIANGLE_FAN);
         glVertex3d(length, 0.0, 0.0);
         for (int i = 0; i <= 8; ++i) {
-            const double a = 2.0 * kPi * i / 8.0;
+            const double a = 2.0 * kGizmoPi * i / 8.0;
             glVertex3d(base, kConeRadius * std::cos(a), kConeRadius * std::sin(a));
         }
         glEnd();
@@ -117,7 +117,7 @@ void Gizmo_cls::DrawArrow(double length, int style)
             for (int i = 0; i < 4; ++i) glVertex3d(x, corners[i][0], corners[i][1]);
         glEnd();
     }
-    Line(0.0, 0.0, 0.0, length, 0.0, 0.0);
+    GizmoLine(0.0, 0.0, 0.0, length, 0.0, 0.0);
 }
 
 void Gizmo_cls::Draw(const double* position, double size, int name, const double* axisScale,
@@ -157,7 +157,7 @@ void Gizmo_cls::DrawRing(double radius, int first, int second)
 {
     glBegin(GL_LINE_LOOP);
     for (int i = 0; i < 24; ++i) {
-        const double a = 15.0 * i * kPi / 180.0;
+        const double a = 15.0 * i * kGizmoPi / 180.0;
         double point[3] = {0.0, 0.0, 0.0};
         point[first] = radius * std::cos(a);
         point[second] = radius * std::sin(a);
@@ -168,7 +168,7 @@ void Gizmo_cls::DrawRing(double radius, int first, int second)
 
 void Gizmo_cls::DrawAxisLine(const double* from, const double* to)
 {
-    Line(from[0], from[1], from[2], to[0], to[1], to[2]);
+    GizmoLine(from[0], from[1], from[2], to[0], to[1], to[2]);
     double model[16];
     double projection[16];
     GLint view[4];
@@ -224,7 +224,7 @@ void Gizmo_cls::DrawRotate(const double* position, double size, int name, const 
         }
         glLoadName(static_cast<GLuint>(k + 1));
         DrawRing(ring.radius, ring.first, ring.second);
-        if (turns) Line(0.0, 0.0, 0.0, ring.spoke[0], ring.spoke[1], ring.spoke[2]);
+        if (turns) GizmoLine(0.0, 0.0, 0.0, ring.spoke[0], ring.spoke[1], ring.spoke[2]);
     }
     glPopName();
     glPopName();

@@ -12,7 +12,7 @@ struct DefaultBinding {
     int button;
     uint8_t modifiers[3];
 };
-constexpr DefaultBinding kDefaults[7] = {{0, {0, 0, 0}}, {1, {0, 0, 0}}, {0, {1, 1, 0}}, {0, {1, 0, 0}},
+constexpr DefaultBinding kDefaultBindings[7] = {{0, {0, 0, 0}}, {1, {0, 0, 0}}, {0, {1, 1, 0}}, {0, {1, 0, 0}},
                                          {2, {0, 0, 0}}, {2, {1, 0, 0}}, {0, {0, 1, 0}}};
 constexpr int kDefaultEmulationModifier = 2;
 
@@ -29,7 +29,7 @@ void MouseBindings_cls::EmulateMiddleButton(uint8_t* modifiers, uint8_t* buttons
 
 bool MouseBindings_cls::Match(Action action, const uint8_t* modifiers, const uint8_t* buttons) const
 {
-    const DefaultBinding& binding = kDefaults[action];
+    const DefaultBinding& binding = kDefaultBindings[action];
     if (!buttons[binding.button]) return false;
     // The emulation modifier is cleared before matching and takes no part.
     for (int i = 0; i < 3; ++i)

@@ -10,11 +10,11 @@ namespace {
 
 constexpr std::size_t kMaxWordLength = 7;
 
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
+bool IsMeshBlank(char c) { return c == ' ' || c == '\t' || c == '\v' || c == '\f'; }
 
 void SkipBlanks(std::string_view& text)
 {
-    while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && IsMeshBlank(text.front())) text.remove_prefix(1);
 }
 
 // The first blank-separated word; the text keeps what follows it.
@@ -22,7 +22,7 @@ std::string_view TakeWord(std::string_view& text)
 {
     SkipBlanks(text);
     std::size_t length = 0;
-    while (length < text.size() && !IsBlank(text[length])) ++length;
+    while (length < text.size() && !IsMeshBlank(text[length])) ++length;
     const std::string_view word = text.substr(0, length);
     text.remove_prefix(length);
     return word;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
+constexpr double kStereoPi = 3.141592653589793;
 constexpr double kStartDistance = 0.1;
 
 
@@ -84,7 +84,7 @@ bool StereoGram_cls::IsDialogShown() const { return dialog && dialog->IsShown();
 double StereoGram_cls::GetFocusDistance(double t)
 {
     const double distance = distanceOfEyes.Evaluate(t)[0];
-    const double tangent = std::tan(toeInAngle.value * kPi / 180.0);
+    const double tangent = std::tan(toeInAngle.value * kStereoPi / 180.0);
     // Parallel eyes meet nowhere: no focus rather than an infinite one.
     if (tangent == 0.0 || !std::isfinite(tangent)) return 0.0;
     const double focus = 0.5 * distance / tangent;

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int32_t kLabelWidth = 140;
+constexpr int32_t kRuleLabelWidth = 140;
 constexpr long kPreviewStyle = wxTE_RIGHT | wxTE_READONLY;
 
 using Item = NumericalInputItem_cls;
@@ -74,7 +74,7 @@ void TreeBoxRuleGUI_cls::DestroyDialog()
 void TreeBoxRuleGUI_cls::BuildAliasPanel()
 {
     CreateInputsPanel(&aliasPanel, this, 0);
-    aliasPanel->labelWidth = kLabelWidth;
+    aliasPanel->labelWidth = kRuleLabelWidth;
     static const wxString aliasChoices[] = {_("Not use alias"), _("Use alias file")};
     aliasPanel->AddChoiceItem(ChoiceVariable(owner->aliasUse), 2, aliasChoices, _("Alias"));
     aliasPanel->AddItem(Item::kString, &fromBuffer, _("replace from"));
@@ -103,7 +103,7 @@ void TreeBoxRuleGUI_cls::BuildAliasPanel()
 void TreeBoxRuleGUI_cls::BuildTreePanel()
 {
     CreateInputsPanel(&treePanel, this, 0);
-    treePanel->labelWidth = kLabelWidth;
+    treePanel->labelWidth = kRuleLabelWidth;
     TreeBoxRule_cls& rule = *owner;
     DrawingBoxNode_cls* box = GetDrawingBoxTreeState().settingsNode;
 

@@ -19,7 +19,7 @@ struct FontState {
     std::vector<FontFileEntry> files;
 };
 
-FontState& State()
+FontState& Fonts()
 {
     static FontState state;
     return state;
@@ -40,7 +40,7 @@ void LoadGlobalFonts()
 
 void LoadGlobalFonts(int32_t ppi, const wxString& fontListPath)
 {
-    FontState& state = State();
+    FontState& state = Fonts();
     // A screen that reports no resolution must not divide by zero.
     state.ppi = ppi > 0 ? ppi : kDefaultPpi;
     const int small = std::max(864 / state.ppi, 1);
@@ -54,12 +54,12 @@ void LoadGlobalFonts(int32_t ppi, const wxString& fontListPath)
 
 wxFont& GetGlobalFont(int index)
 {
-    return State().fonts[std::clamp(index, 0, 3)];
+    return Fonts().fonts[std::clamp(index, 0, 3)];
 }
 
 int32_t GetScreenPpi()
 {
-    return State().ppi;
+    return Fonts().ppi;
 }
 
 int32_t GetTextWidth(int index, const wxString& text)
@@ -71,7 +71,7 @@ int32_t GetTextWidth(int index, const wxString& text)
 
 int32_t GetRowHeight()
 {
-    return State().ppi > 96 ? 21 : 17;
+    return Fonts().ppi > 96 ? 21 : 17;
 }
 
 float GetMMPerPixel()
@@ -82,7 +82,7 @@ float GetMMPerPixel()
 
 wxString FindFontFile(const wxString& face, bool bold, bool italic)
 {
-    return FindFontFileIn(State().files, face, bold, italic);
+    return FindFontFileIn(Fonts().files, face, bold, italic);
 }
 
 wxRect ClampRectToArea(const wxRect& rect, const wxRect& workArea)

@@ -29,11 +29,9 @@ namespace apptest {
 
 inline wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
 
-// Runs everything posted so far (and what that posts in turn).
-inline void Flush()
-{
-    for (int i = 0; i < 4; ++i) wxTheApp->ProcessPendingEvents();
-}
+// The one Flush, so that a test file naming vxtest::Flush and one naming
+// apptest::Flush can share a unity batch.
+using vxtest::Flush;
 
 // Records what the import and the parameter list ask of the camera paths.
 class RecordingCameraPaths : public CameraPathsLink_cls {

@@ -69,7 +69,7 @@ public:
     PlainStereo settings;
 };
 
-void Send(FrameMain_cls& frame, int id)
+void SendCameraCommand(FrameMain_cls& frame, int id)
 {
     wxCommandEvent event(wxEVT_MENU, id);
     frame.ProcessWindowEvent(event);
@@ -193,14 +193,14 @@ TEST_F(FrameCamerasTest, BindingTheCameraRowsFollowsTheActiveCamera)
     list->SetActiveIndex(1);
     CameraPathGLGUI_cls& active = *list->GetSlot(1);
     SetActiveParameter(&list->GetSlot(0)->AncPos);
-    Send(*frame, cmd::BindCameraRows);
+    SendCameraCommand(*frame, cmd::BindCameraRows);
     EXPECT_EQ(timeLine.rows, (std::vector<std::pair<wxString, Parameter_cls*>>{{wxT("[Cam XYZ]"), &active.CamPos},
                                                                               {wxT("[Anc XYZ]"), &active.AncPos}}));
     EXPECT_EQ(GetActiveParameter(), &active.AncPos);
 
     Parameter_cls& box = core->GetBoxSizeParam();
     SetActiveParameter(&box);
-    Send(*frame, cmd::BindCameraRows);
+    SendCameraCommand(*frame, cmd::BindCameraRows);
     EXPECT_EQ(GetActiveParameter(), &box);
 }
 
@@ -216,7 +216,7 @@ TEST_F(FrameCamerasTest, SetKeyCommandsStoreTheViewsCameraAsOneStep)
     CommandHistory_cls& history = GetCommandHistory();
     const int32_t before = history.GetPosition();
 
-    Send(*frame, cmd::SetCameraKeyPosition);
+    SendCameraCommand(*frame, cmd::SetCameraKeyPosition);
     ASSERT_EQ(camera.CamPos.GetKeyCount(), 2);
     EXPECT_EQ(camera.CamPos.GetKeyTime(1), now);
     EXPECT_EQ(camera.CamPos.GetKeyValues(1)[2], 3.0);
@@ -226,14 +226,14 @@ TEST_F(FrameCamerasTest, SetKeyCommandsStoreTheViewsCameraAsOneStep)
     EXPECT_EQ(camera.CamTop.GetKeyCount(), 1);
     EXPECT_EQ(history.GetPosition(), before);
 
-    Send(*frame, cmd::SetCameraKeyAnchor);
+    SendCameraCommand(*frame, cmd::SetCameraKeyAnchor);
     ASSERT_EQ(camera.AncPos.GetKeyCount(), 2);
     EXPECT_EQ(camera.AncPos.GetKeyValues(1)[1], 0.5);
 
     // An axis or memo view gives no position key.
     view.free = false;
     const int32_t length = history.GetLength();
-    Send(*frame, cmd::SetCameraKeyPosition);
+    SendCameraCommand(*frame, cmd::SetCameraKeyPosition);
     EXPECT_EQ(history.GetLength(), length);
     EXPECT_EQ(camera.CamPos.GetKeyCount(), 1);
 }
@@ -250,7 +250,7 @@ TEST_F(FrameCamerasTest, FixedRowsShowTheFirstCameraAndOnlyPositionAndAnchorFoll
 
     // The turns row is never rebound: it keeps the first camera's.
     timeLine.rows.clear();
-    Send(*frame, cmd::BindCameraRows);
+    SendCameraCommand(*frame, cmd::BindCameraRows);
     for (const auto& [label, parameter] : timeLine.rows) {
         EXPECT_NE(label, wxT("[Cam YPR]"));
         EXPECT_NE(parameter, &first.CamPos);
@@ -268,7 +268,7 @@ TEST_F(FrameCamerasTest, DeletingACameraRebindsTheRowsThroughTheCommandsItPosts)
     EXPECT_EQ(posted, (std::vector<int>{cmd::RefillViewChoices, cmd::BindCameraRows, cmd::FullRefresh}));
 
     timeLine.rows.clear();
-    for (int id : posted) Send(*frame, id);
+    for (int id : posted) SendCameraCommand(*frame, id);
     CameraPathGLGUI_cls& active = *list->GetActiveCamera();
     EXPECT_EQ(list->GetActiveIndex(), 1);
     EXPECT_EQ(timeLine.rows, (std::vector<std::pair<wxString, Parameter_cls*>>{{wxT("[Cam XYZ]"), &active.CamPos},

@@ -338,7 +338,7 @@ TEST_F(CoreTest, FilterAddCommandsAppendToTheActiveSlotAsOneStep)
 // ---- the main loop
 
 // Views that report navigation on request and record the main loop's paints.
-class RecordingViews : public ViewsLink_cls {
+class RecordingFrameViews : public ViewsLink_cls {
 public:
     bool IsNavigationDirty(int32_t view) override { return dirty[static_cast<size_t>(view)]; }
     void UpdateNavigation(int32_t view) override { dirty[static_cast<size_t>(view)] = false; }
@@ -355,7 +355,7 @@ protected:
     {
         CoreTest::SetUp();
         if (!frame) return;
-        auto recording = std::make_unique<RecordingViews>();
+        auto recording = std::make_unique<RecordingFrameViews>();
         views = recording.get();
         frame->SetViews(std::move(recording));
         // The first idle event reads the settings file; it is done here.
@@ -390,7 +390,7 @@ protected:
     }
 
     vxtest::TempDir dir;
-    RecordingViews* views = nullptr;
+    RecordingFrameViews* views = nullptr;
 };
 
 TEST_F(MainLoopTest, NavigationRedrawsArePacedToTheFramePeriod)

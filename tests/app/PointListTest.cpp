@@ -47,7 +47,7 @@ using vxtest::PointDialog;
 using vxtest::PointList;
 using vxtest::Ui;
 
-constexpr int kFullRefresh = 6103;
+constexpr int kPointsFullRefresh = 6103;
 
 // The main window's answer: a row is selected when it is the active one.
 class RowsHost : public PointListHost_cls {
@@ -256,7 +256,7 @@ TEST_F(PointLists, RowsAndSelectorsKeepEachListsCurrentPointInStep)
         EXPECT_FALSE(Rows()->IsPanelActive(label));
         EXPECT_FALSE(Rows()->FindPanel(label)->GetStrip()->IsSelected());
     }
-    EXPECT_TRUE(Ui().Posted(kFullRefresh));
+    EXPECT_TRUE(Ui().Posted(kPointsFullRefresh));
     EXPECT_EQ(hotSpots->FirstSelectedIndex(), 2);
     EXPECT_EQ(lights->FirstSelectedIndex(), -1);
 }
@@ -291,7 +291,7 @@ TEST_F(PointLists, EditingAtAFrameWithoutAKeyStoresOneKeyInOneStep)
     ASSERT_EQ(point.GetKeyCount(), 2);
     EXPECT_NEAR(point.GetKeys()[1].time, 0.5, 1e-9);
     EXPECT_EQ(point.GetKeys()[1].values[0], 2.5);
-    EXPECT_TRUE(Ui().Posted(kFullRefresh));
+    EXPECT_TRUE(Ui().Posted(kPointsFullRefresh));
     EXPECT_EQ(host.reevaluations, 1);
     const auto after = keysOf();
     EXPECT_EQ(history.GetPosition(), start + 1) << "one step";

@@ -52,10 +52,10 @@ constexpr char kSettingsFile[] = "VoxlumeConfigure.txt";
 
 // Runs the body in the folder, then returns to the folder of before: the
 // settings file lives in the working directory.
-class ScopedWorkingDirectory {
+class ProjectWorkingDirectory {
 public:
-    explicit ScopedWorkingDirectory(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
-    ~ScopedWorkingDirectory() { fs::current_path(old_); }
+    explicit ProjectWorkingDirectory(const fs::path& folder) : old_(fs::current_path()) { fs::current_path(folder); }
+    ~ProjectWorkingDirectory() { fs::current_path(old_); }
 
 private:
     fs::path old_;
@@ -132,7 +132,7 @@ protected:
 
 TEST_F(ProjectFileTest, TheSettingsFileReadsBackWhatItHoldsAndWritesTheSameBytes)
 {
-    ScopedWorkingDirectory working(dir.Path());
+    ProjectWorkingDirectory working(dir.Path());
     Preference_cls& preferences = *frame->GetPreferences();
     preferences.zoomInvert.flag = true;
     frame->SetPanelLayout(3);
@@ -333,7 +333,7 @@ TEST_F(ProjectFileTest, AFailedSaveIsReportedAndKeepsTheOldFileAndPath)
         const fs::path where = c.project ? fs::current_path() : dir / "folder.nbp";
         if (!c.project) fs::create_directory(where / kSettingsFile);
         {
-            ScopedWorkingDirectory working(where);
+            ProjectWorkingDirectory working(where);
             const wxString target = c.project ? Name(c.target) : wxString::FromUTF8(kSettingsFile);
             EXPECT_FALSE(frame->SaveProject(target, c.project));
             const auto messages = vxtest::Ui().Messages();
@@ -559,7 +559,7 @@ TEST_F(ProjectFileTest, TheTimeRemapRowComesBackWithTheProject)
 // that cannot be read at all is kept under a backup name before Quit writes.
 TEST_F(ProjectFileTest, TheSettingsFileIsNeverSilentlyReplacedByDefaults)
 {
-    ScopedWorkingDirectory working(dir.Path());
+    ProjectWorkingDirectory working(dir.Path());
     const wxString settings = wxString::FromUTF8(kSettingsFile);
     std::string damaged = "MemoString=kept memo\nbroken#line\nPOVRAY_PATH=/opt/pov/bin/povray\n"
                           "MainPreviewPanelType=3\n";

@@ -59,7 +59,7 @@ bool TypeSpin(MultiNumericalInputsPanel_cls& inputs, int32_t item, int value, co
 }
 
 // A choice picked as the toolkit reports it.
-bool Choose(MultiNumericalInputsPanel_cls& inputs, int32_t item, int value, const int32_t& variable)
+bool ChooseEntry(MultiNumericalInputsPanel_cls& inputs, int32_t item, int value, const int32_t& variable)
 {
     if (variable == value) return true;
     auto* combo = static_cast<AtoiComboCtrl_cls*>(inputs.GetItemWindow(item));
@@ -129,7 +129,7 @@ protected:
             [&] { return TypeSpin(inputs, kLengthItem, answer.length, controller->sceneLength); },
             [&] { return TypeSpin(inputs, kWorkMinItem, answer.workMin, controller->workAreaMin); },
             [&] { return TypeSpin(inputs, kWorkMaxItem, answer.workMax, controller->workAreaMax); },
-            [&] { return Choose(inputs, kKeyModeItem, answer.keyMode, controller->keyMode); },
+            [&] { return ChooseEntry(inputs, kKeyModeItem, answer.keyMode, controller->keyMode); },
             [&] {
                 wxCommandEvent press(wxEVT_BUTTON, answer.button);
                 dialog->GetEventHandler()->ProcessEvent(press);

@@ -11,7 +11,7 @@
 
 namespace {
 
-wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
+wxString FramePathName(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
 
 uint32_t Coded(uint32_t x, uint32_t y, uint32_t z) { return (x * 31 + y * 7 + z * 101) & 0xFF; }
 
@@ -89,14 +89,14 @@ TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
     vxtest::WriteFileBytes(above, std::string("\x08\x00\x04\x00\x04\x01", 6));
 
     DF3Frame_cls frame;
-    frame.SetSource(Name(atLimit), Name(atLimit), 0);
+    frame.SetSource(FramePathName(atLimit), FramePathName(atLimit), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
     EXPECT_TRUE(frame.AllocVolume()); // untouched, so it costs address space only
     EXPECT_TRUE(frame.HasVolume());
     EXPECT_EQ(frame.GetMemoryKB(), 2 * (uint64_t{1} << 21));
     frame.FreeVolume();
 
-    frame.SetSource(Name(above), Name(above), 0);
+    frame.SetSource(FramePathName(above), FramePathName(above), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
     EXPECT_FALSE(frame.AllocVolume());
     EXPECT_FALSE(frame.HasVolume());

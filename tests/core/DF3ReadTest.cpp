@@ -12,7 +12,7 @@
 
 namespace {
 
-wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
+wxString ReadPathName(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
 
 // A value that differs in both bytes from voxel to voxel, so a kept low byte
 // or a shifted slice shows.
@@ -61,13 +61,13 @@ TEST(DF3Reader, HeaderSizesAreBigEndianUnsigned)
     const auto path = dir / "h.df3";
     vxtest::WriteFileBytes(path, std::string("\xFF\xFF\x00\x02\x00\x01", 6));
     DF3Frame_cls frame;
-    frame.SetSource(Name(path), Name(path), 0);
+    frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
     EXPECT_EQ(frame.srcSize[0], 65535);
     EXPECT_EQ(frame.srcSize[1], 2);
     EXPECT_EQ(frame.srcSize[2], 1);
     EXPECT_EQ(frame.GetDim(0), 0u); // effective sizes wait for the allocation
-    EXPECT_EQ(frame.GetLoadedName(), Name(path));
+    EXPECT_EQ(frame.GetLoadedName(), ReadPathName(path));
 }
 
 TEST(DF3Reader, SixByteFileWithZeroSizeIsAnEmptyBody)
@@ -99,7 +99,7 @@ TEST(DF3Reader, ChunkEdgesReadEverySliceOnce)
 
             vxtest::SteppingClock clock; // every slice ends after one chunk
             DF3Frame_cls stepped;
-            stepped.SetSource(Name(path), Name(path), 0);
+            stepped.SetSource(ReadPathName(path), ReadPathName(path), 0);
             ASSERT_TRUE(stepped.ReadHeader(nullptr));
             ASSERT_TRUE(stepped.AllocVolume());
             uint32_t calls = 0;
@@ -129,7 +129,7 @@ TEST(DF3Reader, SixteenBitSlicesLargerThanAnyBufferKeepEveryHighByte)
 
     vxtest::SteppingClock clock;
     DF3Frame_cls stepped;
-    stepped.SetSource(Name(path), Name(path), 0);
+    stepped.SetSource(ReadPathName(path), ReadPathName(path), 0);
     ASSERT_TRUE(stepped.ReadHeader(nullptr));
     ASSERT_TRUE(stepped.AllocVolume());
     int calls = 0;
@@ -153,7 +153,7 @@ TEST(DF3Reader, ReductionSamplesEverySecondSourceVoxelFromZero)
             std::unique_ptr<vxtest::SteppingClock> clock;
             if (stepwise) clock = std::make_unique<vxtest::SteppingClock>();
             DF3Frame_cls frame;
-            frame.SetSource(Name(path), Name(path), 0);
+            frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
             ASSERT_TRUE(frame.ReadHeader(nullptr));
             ASSERT_TRUE(frame.AllocVolume());
             EXPECT_EQ(frame.GetDim(0), 2u);
@@ -195,7 +195,7 @@ TEST(DF3Reader, LengthOfNeitherWidthIsReported)
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, wxT("read Error Main"));
-    EXPECT_EQ(shown[0].text, wxT("File Size Inconsistency\n") + Name(path) +
+    EXPECT_EQ(shown[0].text, wxT("File Size Inconsistency\n") + ReadPathName(path) +
                                  wxT("\nFilesize = 31 : Expected size = 30\n2 x 3 x 4"));
 }
 
@@ -205,7 +205,7 @@ TEST(DF3Reader, VanishedFileFailsTheBodyWithAMessage)
     const auto path = dir / "gone.df3";
     vxtest::WriteDf3(path, 2, 2, 2, 8, Pattern16);
     DF3Frame_cls frame;
-    frame.SetSource(Name(path), Name(path), 0);
+    frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
     ASSERT_TRUE(frame.AllocVolume());
     std::filesystem::remove(path);
@@ -214,7 +214,7 @@ TEST(DF3Reader, VanishedFileFailsTheBodyWithAMessage)
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, wxT("read Error Main"));
-    EXPECT_EQ(shown[0].text, Name(path) + wxT("can not open"));
+    EXPECT_EQ(shown[0].text, ReadPathName(path) + wxT("can not open"));
 }
 
 TEST(DF3Reader, HeaderFailuresAreReportedUnlessAskedQuietly)
@@ -225,7 +225,7 @@ TEST(DF3Reader, HeaderFailuresAreReportedUnlessAskedQuietly)
     vxtest::WriteFileBytes(shortFile, std::string("\x00\x02\x00", 3));
     for (const auto& path : {missing, shortFile}) {
         DF3Frame_cls frame;
-        frame.SetSource(Name(path), Name(path), 0);
+        frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
         const size_t before = vxtest::Ui().Messages().size();
         EXPECT_FALSE(frame.ReadHeader(nullptr, true));
         EXPECT_EQ(vxtest::Ui().Messages().size(), before);
@@ -236,16 +236,16 @@ TEST(DF3Reader, HeaderFailuresAreReportedUnlessAskedQuietly)
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
-    EXPECT_EQ(shown[0].text, Name(missing) + wxT("can not open"));
+    EXPECT_EQ(shown[0].text, ReadPathName(missing) + wxT("can not open"));
     EXPECT_FALSE(shown[0].hadParent);
     EXPECT_EQ(shown[1].caption, wxT("read error Header DF3"));
-    EXPECT_TRUE(shown[1].text.StartsWith(Name(shortFile)));
+    EXPECT_TRUE(shown[1].text.StartsWith(ReadPathName(shortFile)));
 
     // A parent window, when there is one, is handed on.
     if (vxtest::HasGui()) {
         wxFrame* parent = new wxFrame(nullptr, wxID_ANY, wxT("parent"));
         DF3Frame_cls frame;
-        frame.SetSource(Name(missing), Name(missing), 0);
+        frame.SetSource(ReadPathName(missing), ReadPathName(missing), 0);
         EXPECT_FALSE(frame.ReadHeader(parent));
         parent->Destroy();
         ASSERT_EQ(vxtest::Ui().Messages().size(), 3u);

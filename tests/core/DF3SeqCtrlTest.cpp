@@ -10,7 +10,6 @@
 namespace {
 
 using ctrltest::DataController;
-using ctrltest::Name;
 
 constexpr int kStopPlayback = 6022;
 
@@ -50,17 +49,17 @@ TEST_F(DataController, ProjectTextWalksTheSlotsAndReadsBackWithTheSameActiveSlot
         if (line.StartsWith(wxT("ActiveDataSlot="))) activeLines.push_back(line.AfterFirst('='));
     EXPECT_EQ(activeLines, (std::vector<wxString>{wxT("0"), wxT("1"), wxT("2"), wxT("3"), wxT("2")}));
     // Each slot's sequences and filter block stand after its own slot line.
-    EXPECT_LT(text.Find(wxT("ActiveDataSlot=0")), text.Find(Name(File("a", 0))));
-    EXPECT_LT(text.Find(Name(File("a", 0))), text.Find(wxT("--Filters of slot 0")));
-    EXPECT_LT(text.Find(wxT("ActiveDataSlot=2")), text.Find(Name(File("c", 0))));
+    EXPECT_LT(text.Find(wxT("ActiveDataSlot=0")), text.Find(ctrltest::Name(File("a", 0))));
+    EXPECT_LT(text.Find(ctrltest::Name(File("a", 0))), text.Find(wxT("--Filters of slot 0")));
+    EXPECT_LT(text.Find(wxT("ActiveDataSlot=2")), text.Find(ctrltest::Name(File("c", 0))));
 
     Remake();
     ReadProject(*ctrl, text);
     EXPECT_EQ(ctrl->GetActiveSlotIndex(), 2);
     EXPECT_EQ(ctrl->GetSlot(0).GetLastFrameIndex(), 2);
-    EXPECT_EQ(ctrl->GetSlot(0).GetFrame(0).GetFileName(), Name(File("a", 0)));
+    EXPECT_EQ(ctrl->GetSlot(0).GetFrame(0).GetFileName(), ctrltest::Name(File("a", 0)));
     EXPECT_EQ(ctrl->GetSlot(2).GetLastFrameIndex(), 1);
-    EXPECT_EQ(ctrl->GetSlot(2).GetFrame(1).GetFileName(), Name(File("c", 1)));
+    EXPECT_EQ(ctrl->GetSlot(2).GetFrame(1).GetFileName(), ctrltest::Name(File("c", 1)));
     EXPECT_TRUE(ctrl->GetSlot(1).GetSequences().empty());
     EXPECT_TRUE(ctrl->GetSlot(3).GetSequences().empty());
     for (int32_t slot = 0; slot < 4; ++slot)
@@ -130,7 +129,7 @@ TEST_F(DataController, DamagedSlotBlocksLeaveTheSettingsAfterThem)
         EXPECT_EQ(time.GetStep(), 3) << c.block;
         const auto shown = vxtest::Ui().Messages();
         ASSERT_EQ(shown.size(), c.messages) << c.block;
-        if (c.messages) EXPECT_NE(shown[0].text.Find(Name(tab)), wxNOT_FOUND) << shown[0].text;
+        if (c.messages) EXPECT_NE(shown[0].text.Find(ctrltest::Name(tab)), wxNOT_FOUND) << shown[0].text;
     }
 
     // A name that would split the block is refused when it is added, so no
@@ -140,7 +139,7 @@ TEST_F(DataController, DamagedSlotBlocksLeaveTheSettingsAfterThem)
         vxtest::WriteDf3(path, 2, 2, 2, 8, [](uint32_t, uint32_t, uint32_t) { return 1; });
         vxtest::Ui().Reset();
         DF3Seq_cls& slot = ctrl->GetSlot(2);
-        EXPECT_FALSE(slot.AddFileSequence(Name(path), false, true));
+        EXPECT_FALSE(slot.AddFileSequence(ctrltest::Name(path), false, true));
         EXPECT_TRUE(slot.GetSequences().empty());
         ASSERT_EQ(vxtest::Ui().Messages().size(), 1u) << name;
         EXPECT_EQ(ctrl->ToConfigText().Find(wxT("DF3CritTexMemoryMB")), wxNOT_FOUND);
@@ -206,8 +205,8 @@ TEST_F(DataController, FramesAreCappedAtEachSlotsLastFrame)
     EXPECT_EQ(ctrl->GetFrameIndex(1, -1), 5);
     EXPECT_EQ(ctrl->GetFrameIndex(-1, -1), 5);
     EXPECT_DOUBLE_EQ(ctrl->GetFramePosition(0, -1), 2.0);
-    EXPECT_EQ(ctrl->GetCurrentFileNames()[0], Name(File("a", 2)));
-    EXPECT_EQ(ctrl->GetCurrentFileNames()[1], Name(File("b", 5)));
+    EXPECT_EQ(ctrl->GetCurrentFileNames()[0], ctrltest::Name(File("a", 2)));
+    EXPECT_EQ(ctrl->GetCurrentFileNames()[1], ctrltest::Name(File("b", 5)));
     EXPECT_TRUE(ctrl->GetCurrentFileNames()[2].empty());
 
     time.useTimeRemap.flag = true;

@@ -10,7 +10,7 @@ namespace {
 
 using Names = FileExistCache_cls::Names;
 
-wxString Name(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
+wxString CachePathName(const std::filesystem::path& path) { return wxString::FromUTF8(path.string()); }
 
 class FileExistCache : public testing::Test {
 protected:
@@ -29,7 +29,7 @@ TEST_F(FileExistCache, SameNamesAreAnsweredWithoutOpeningAgain)
     const auto a = Touch("a.df3");
     const auto b = Touch("b.df3");
     FileCheckEntry root;
-    const Names names = {Name(a), Name(b), wxString(), wxString()};
+    const Names names = {CachePathName(a), CachePathName(b), wxString(), wxString()};
     EXPECT_TRUE(FilesExistCached(root, names, wxT("0"), wxT("0123")));
     ASSERT_TRUE(root);
     EXPECT_EQ(root->state, FileExistCache_cls::AllExist);
@@ -39,7 +39,7 @@ TEST_F(FileExistCache, SameNamesAreAnsweredWithoutOpeningAgain)
 
     // Another name at any position tests the node again, and finds a gone.
     const auto c = Touch("c.df3");
-    const Names changed = {Name(a), Name(c), wxString(), wxString()};
+    const Names changed = {CachePathName(a), CachePathName(c), wxString(), wxString()};
     EXPECT_FALSE(FilesExistCached(root, changed, wxT("0"), wxT("0123")));
     EXPECT_EQ(root->names, changed);
     // The missing answer is remembered too: a restored file is not seen until a name changes.
@@ -53,8 +53,8 @@ TEST_F(FileExistCache, SameNamesAreAnsweredWithoutOpeningAgain)
 
 TEST_F(FileExistCache, SelectionIsASetOfSlotDigits)
 {
-    const wxString present = Name(Touch("p.df3"));
-    const wxString missing = Name(dir / "missing.df3");
+    const wxString present = CachePathName(Touch("p.df3"));
+    const wxString missing = CachePathName(dir / "missing.df3");
     const Names names = {present, missing, wxString(), present};
     struct Case {
         const wchar_t* selection;
@@ -73,8 +73,8 @@ TEST_F(FileExistCache, SelectionIsASetOfSlotDigits)
 
 TEST_F(FileExistCache, WiderSelectionTestsTheNodeAgain)
 {
-    const wxString present = Name(Touch("p.df3"));
-    const wxString missing = Name(dir / "missing.df3");
+    const wxString present = CachePathName(Touch("p.df3"));
+    const wxString missing = CachePathName(dir / "missing.df3");
     const Names names = {present, missing, wxString(), present};
     // One tree asked with the selection the user widens and narrows: every
     // answer is the one a fresh tree gives for that selection.
@@ -92,8 +92,8 @@ TEST_F(FileExistCache, WiderSelectionTestsTheNodeAgain)
 
 TEST_F(FileExistCache, KeysLeadToTheirOwnBoxes)
 {
-    const wxString present = Name(Touch("p.df3"));
-    const wxString missing = Name(dir / "missing.df3");
+    const wxString present = CachePathName(Touch("p.df3"));
+    const wxString missing = CachePathName(dir / "missing.df3");
     FileCheckEntry root;
     EXPECT_FALSE(FilesExistCached(root, Names{missing, wxString(), wxString(), wxString()}, wxT("01"), wxT("0")));
     ASSERT_TRUE(root->children);

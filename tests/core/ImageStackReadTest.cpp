@@ -19,8 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-wxString W(const fs::path& path) { return wxString::FromUTF8(path.string()); }
-std::string S(const wxString& text) { return std::string(text.utf8_str().data()); }
+wxString StackPath(const fs::path& path) { return wxString::FromUTF8(path.string()); }
+std::string StackText(const wxString& text) { return std::string(text.utf8_str().data()); }
 
 // Every channel of every pixel of every numbered image differs from its neighbours.
 uint8_t Pixel(uint32_t x, uint32_t y, uint32_t number, int channel)
@@ -54,7 +54,7 @@ bool Open(DF3Frame_cls& frame, const wxString& name, const wxString& pattern, in
 
 bool Load(DF3Frame_cls& frame, const fs::path& first, int32_t channel = 0)
 {
-    if (!Open(frame, W(first), W(first), channel)) return false;
+    if (!Open(frame, StackPath(first), StackPath(first), channel)) return false;
     frame.ReadBodyStep(true, nullptr);
     return frame.IsBodyRead() && frame.IsUsable();
 }
@@ -140,7 +140,7 @@ TEST(ImageStack, DirectoryNumberedImagesGiveOneStackPerDirectory)
             vxtest::WriteSliceImage(sub / Numbered("img", s, ".png", 3), 4, 3,
                                     [d, s](uint32_t x, uint32_t y, int c) { return Pixel(x, y, d * 10 + s, c); });
     }
-    FileSequence_cls frames(W(dir / "d%04d/img%03d.png"));
+    FileSequence_cls frames(StackPath(dir / "d%04d/img%03d.png"));
     frames.secondNumber = 1;
     frames.CalcMaxOffset();
     ASSERT_EQ(frames.count, 3);
@@ -149,7 +149,7 @@ TEST(ImageStack, DirectoryNumberedImagesGiveOneStackPerDirectory)
     for (int i = 0; i < frames.count; ++i) {
         SCOPED_TRACE("directory " + std::to_string(i));
         const wxString pattern = frames.GetFileName(i, 0, false);
-        EXPECT_EQ(S(pattern), (dir / Numbered("d", i, "/img%03d.png")).string());
+        EXPECT_EQ(StackText(pattern), (dir / Numbered("d", i, "/img%03d.png")).string());
         DF3Frame_cls frame(&owner);
         ASSERT_TRUE(Open(frame, frames.GetFileName(i, 0, true), pattern, 2));
         frame.ReadBodyStep(true, nullptr);
@@ -170,7 +170,7 @@ TEST(ImageStack, ThreadedReadEqualsTheSingleSliceRead)
         ExpectVolume(single, 6, 4, 10, 0, 1);
         for (int threads = 1; threads <= 3; ++threads) {
             DF3Frame_cls threaded;
-            ASSERT_TRUE(Open(threaded, W(first), W(first), 1));
+            ASSERT_TRUE(Open(threaded, StackPath(first), StackPath(first), 1));
             std::memset(threaded.volume.get(), 0xEE, threaded.GetVoxelCount());
             ASSERT_TRUE(threaded.imgJob.ReadAllThreaded(nullptr, 0, threads));
             EXPECT_EQ(std::memcmp(threaded.volume.get(), single.volume.get(), single.GetVoxelCount()), 0)
@@ -195,7 +195,7 @@ TEST(ImageStack, ReaderThreadsReadTheWholeStackInOneStep)
         SCOPED_TRACE(std::to_string(c.multi) + "/" + std::to_string(c.threads));
         vxtest::ReaderThreadPreferences preferences(c.multi, c.threads);
         DF3Frame_cls frame;
-        ASSERT_TRUE(Open(frame, W(dir / "s0000.bmp"), W(dir / "s0000.bmp"), 0));
+        ASSERT_TRUE(Open(frame, StackPath(dir / "s0000.bmp"), StackPath(dir / "s0000.bmp"), 0));
         int calls = 0;
         while (!frame.IsBodyRead()) {
             ASSERT_TRUE(frame.ReadBodyStep(false, nullptr));
@@ -229,8 +229,8 @@ protected:
     {
         const auto messages = vxtest::Ui().Messages();
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(S(messages[0].caption), "read error thread");
-        EXPECT_EQ(S(messages[0].text), (dir / file).string() + text);
+        EXPECT_EQ(StackText(messages[0].caption), "read error thread");
+        EXPECT_EQ(StackText(messages[0].text), (dir / file).string() + text);
     }
     vxtest::TempDir dir;
 };
@@ -249,7 +249,7 @@ TEST_F(MisSizedSlice, FailsTheFrameOnTheThreadedPathAndReportsOnTheGuiThread)
     for (int threads = 1; threads <= 3; ++threads) {
         vxtest::Ui().Reset();
         DF3Frame_cls frame;
-        ASSERT_TRUE(Open(frame, W(dir / "m0000.png"), W(dir / "m0000.png"), 0));
+        ASSERT_TRUE(Open(frame, StackPath(dir / "m0000.png"), StackPath(dir / "m0000.png"), 0));
         EXPECT_FALSE(frame.imgJob.ReadAllThreaded(nullptr, 0, threads));
         EXPECT_TRUE(vxtest::Ui().Messages().empty()) << "shown off the GUI thread";
         EXPECT_EQ(vxtest::Ui().RunPending(), 1);
@@ -259,7 +259,7 @@ TEST_F(MisSizedSlice, FailsTheFrameOnTheThreadedPathAndReportsOnTheGuiThread)
     vxtest::Ui().Reset();
     vxtest::ReaderThreadPreferences preferences(true, 3);
     DF3Frame_cls frame;
-    ASSERT_TRUE(Open(frame, W(dir / "m0000.png"), W(dir / "m0000.png"), 0));
+    ASSERT_TRUE(Open(frame, StackPath(dir / "m0000.png"), StackPath(dir / "m0000.png"), 0));
     EXPECT_FALSE(frame.ReadBodyStep(true, nullptr));
     EXPECT_FALSE(frame.IsUsable());
     EXPECT_FALSE(frame.IsBodyRead());
@@ -272,7 +272,7 @@ TEST_F(MisSizedSlice, SliceLostAfterTheHeaderIsReportedByItsReader)
     fs::remove(dir / "m0004.png");
     WriteStack(dir.Path(), "m", ".png", 5, 4, 4, 4);
     DF3Frame_cls frame;
-    ASSERT_TRUE(Open(frame, W(dir / "m0000.png"), W(dir / "m0000.png"), 0));
+    ASSERT_TRUE(Open(frame, StackPath(dir / "m0000.png"), StackPath(dir / "m0000.png"), 0));
     fs::remove(dir / "m0002.png");
     EXPECT_FALSE(frame.imgJob.ReadAllThreaded(nullptr, 0, 3));
     vxtest::Ui().RunPending();
@@ -289,17 +289,17 @@ TEST(ImageStack, UnreadableFirstImageFailsTheHeader)
     vxtest::TempDir dir;
     const fs::path missing = dir / "none0000.png";
     DF3Frame_cls frame;
-    frame.SetSource(W(missing), W(missing), 0);
+    frame.SetSource(StackPath(missing), StackPath(missing), 0);
     EXPECT_FALSE(frame.ReadHeader(nullptr));
     EXPECT_FALSE(frame.IsUsable());
     auto messages = vxtest::Ui().Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(S(messages[0].caption), "read error Header Info Image");
-    EXPECT_EQ(S(messages[0].text), missing.string() + "can not open");
+    EXPECT_EQ(StackText(messages[0].caption), "read error Header Info Image");
+    EXPECT_EQ(StackText(messages[0].text), missing.string() + "can not open");
 
     vxtest::Ui().Reset();
     vxtest::WriteFileBytes(dir / "junk0000.png", "not an image");
-    frame.SetSource(W(dir / "junk0000.png"), W(dir / "junk0000.png"), 0);
+    frame.SetSource(StackPath(dir / "junk0000.png"), StackPath(dir / "junk0000.png"), 0);
     EXPECT_FALSE(frame.ReadHeader(nullptr));
     EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
 }

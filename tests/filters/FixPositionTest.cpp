@@ -27,7 +27,7 @@
 
 namespace {
 
-struct Dims {
+struct FixDims {
     uint32_t x, y, z;
     const uint32_t* data() const { return &x; }
     size_t count() const { return static_cast<size_t>(x) * y * z; }
@@ -35,7 +35,7 @@ struct Dims {
 
 // A soft ball of density around the centre: the cost falls towards the true
 // shift from every side, as it does for real blobs.
-std::vector<uint8_t> Blob(const Dims& d, double cx, double cy, double cz, double radius = 5.0)
+std::vector<uint8_t> Blob(const FixDims& d, double cx, double cy, double cz, double radius = 5.0)
 {
     std::vector<uint8_t> v(d.count());
     for (uint32_t z = 0; z < d.z; ++z)
@@ -51,7 +51,7 @@ std::vector<uint8_t> Blob(const Dims& d, double cx, double cy, double cz, double
 // The cost of a shift summed voxel by voxel over the same region the entry
 // compares: margins 10 on x and y, 10 or 5 on z; reads outside the
 // reference take the nearest voxel inside.
-int64_t BruteCost(const std::vector<uint8_t>& cur, const std::vector<uint8_t>& ref, const Dims& d, int sx, int sy,
+int64_t BruteCost(const std::vector<uint8_t>& cur, const std::vector<uint8_t>& ref, const FixDims& d, int sx, int sy,
                   int sz)
 {
     const int64_t mz = d.z < 100 ? 5 : 10;
@@ -74,7 +74,7 @@ int64_t BruteCost(const std::vector<uint8_t>& cur, const std::vector<uint8_t>& r
 // Every cost the search computed equals the summed one, and its answer is no
 // worse than any neighbour (unless it stopped at the reach).
 void ExpectCostsMatchBruteForce(const FixPositionSearch_cls& search, const std::array<int32_t, 3>& p,
-                                const std::vector<uint8_t>& cur, const std::vector<uint8_t>& ref, const Dims& d)
+                                const std::vector<uint8_t>& cur, const std::vector<uint8_t>& ref, const FixDims& d)
 {
     int checked = 0;
     for (int sz = -10; sz <= 10; ++sz)
@@ -115,18 +115,18 @@ TEST_F(FixPosition, ShiftsOfBlobsMatchTheSummedCostAsOneTable)
 {
     struct Case {
         const char* name;
-        Dims dims;
+        FixDims dims;
         std::array<double, 3> from, to;
         std::array<bool, 3> axes;
         std::array<double, 3> expected;
     };
-    const Dims box{48, 44, 24};
+    const FixDims box{48, 44, 24};
     const std::vector<Case> cases = {
         {"identical frames", box, {24, 22, 12}, {24, 22, 12}, {true, true, true}, {0, 0, 0}},
         {"moving +3 on x gives -3", box, {20, 22, 12}, {23, 22, 12}, {true, true, true}, {-3, 0, 0}},
         {"moving -2 on y gives +2", box, {24, 23, 12}, {24, 21, 12}, {true, true, true}, {0, 2, 0}},
         {"Y axis off stores 0 on y", box, {22, 20, 12}, {24, 22, 12}, {true, false, true}, {-2, 0, 0}},
-        {"z motion with the margin of 5", Dims{64, 64, 16}, {32, 32, 6}, {32, 32, 9}, {true, true, true}, {0, 0, -3}},
+        {"z motion with the margin of 5", FixDims{64, 64, 16}, {32, 32, 6}, {32, 32, 9}, {true, true, true}, {0, 0, -3}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,7 +150,7 @@ TEST_F(FixPosition, ShiftsOfBlobsMatchTheSummedCostAsOneTable)
 
 TEST_F(FixPosition, AJumpBeyondTheReachStaysWithinTenAndSmallVolumesCompareNothing)
 {
-    const Dims d{64, 40, 20};
+    const FixDims d{64, 40, 20};
     FilterFixPosition_cls& entry = AddEntry(list);
     const auto first = Blob(d, 20, 20, 10, 8.0);
     const auto second = Blob(d, 35, 20, 10, 8.0);
@@ -161,7 +161,7 @@ TEST_F(FixPosition, AJumpBeyondTheReachStaysWithinTenAndSmallVolumesCompareNothi
     EXPECT_LT(shift[0], 0.0) << "it went the right way";
 
     // 20 voxels or fewer along x: the region is empty, every cost 0, no shift.
-    const Dims narrow{20, 40, 20};
+    const FixDims narrow{20, 40, 20};
     FilterParamList_cls other(nullptr, 0);
     FilterFixPosition_cls& small = AddEntry(other);
     const auto a = Blob(narrow, 8, 20, 10);
@@ -174,7 +174,7 @@ TEST_F(FixPosition, AJumpBeyondTheReachStaysWithinTenAndSmallVolumesCompareNothi
 
 TEST_F(FixPosition, ReferenceBookkeepingOutOfOrderDisabledAndResizedFrames)
 {
-    const Dims d{48, 44, 24};
+    const FixDims d{48, 44, 24};
     FilterFixPosition_cls& entry = AddEntry(list);
     const auto at20 = Blob(d, 20, 22, 12);
     const auto at22 = Blob(d, 22, 22, 12);
@@ -205,7 +205,7 @@ TEST_F(FixPosition, ReferenceBookkeepingOutOfOrderDisabledAndResizedFrames)
 
     // A frame of other dimensions becomes the new reference without a search.
     entry.SetDoCalc(true);
-    const Dims bigger{52, 44, 24};
+    const FixDims bigger{52, 44, 24};
     const auto other = Blob(bigger, 20, 22, 12);
     entry.Track(6, other.data(), bigger.data());
     EXPECT_EQ(Shift(entry, 6), (std::array<double, 3>{0, 0, 0}));
@@ -219,7 +219,7 @@ TEST_F(FixPosition, ABrightLargeVolumeNeedsSixtyFourBitSums)
     // Stripes one voxel wide along x, the second frame moved by one: the cost
     // of no shift is 255 for each of some 13 million voxels, past what 32 bits
     // hold; a wrapped sum would have kept (0, 0, 0).
-    const Dims d{256, 256, 256};
+    const FixDims d{256, 256, 256};
     std::vector<uint8_t> first(d.count()), second(d.count());
     for (size_t k = 0; k < first.size(); ++k) {
         const size_t x = k % d.x;
@@ -237,7 +237,7 @@ TEST_F(FixPosition, ABrightLargeVolumeNeedsSixtyFourBitSums)
 
 TEST_F(FixPosition, OneTwoAndEightThreadsFindTheSameShiftsAndCosts)
 {
-    const Dims d{56, 48, 28};
+    const FixDims d{56, 48, 28};
     const auto first = Blob(d, 24, 22, 12);
     const auto second = Blob(d, 28, 20, 14);
     std::vector<int64_t> reference;
@@ -289,7 +289,7 @@ protected:
     void TearDown() override { SetFrameCount(1); }
 
     // A blob moving along x by the given steps, tracked frame by frame.
-    void TrackSteps(FilterFixPosition_cls& entry, const std::vector<double>& xs, const Dims& d)
+    void TrackSteps(FilterFixPosition_cls& entry, const std::vector<double>& xs, const FixDims& d)
     {
         for (size_t i = 0; i < xs.size(); ++i) {
             const auto volume = Blob(d, xs[i], 16, 8);
@@ -308,7 +308,7 @@ TEST_F(FixPositionScene, CopyResultWritesStepKeysAtEveryChangeAsOneUndoStep)
 {
     CommandHistory_cls& history = GetCommandHistory();
     FilterFixPosition_cls& entry = AddEntry(sceneList);
-    const Dims d{48, 32, 16};
+    const FixDims d{48, 32, 16};
     TrackSteps(entry, {20, 21, 22, 22}, d);
     ASSERT_EQ(Shift(entry, 1), (std::array<double, 3>{-1, 0, 0}));
     ASSERT_EQ(Shift(entry, 3), (std::array<double, 3>{0, 0, 0}));
@@ -349,7 +349,7 @@ TEST_F(FixPositionScene, MeanShiftSumsTheKeysUpToTheFrameAndSkipsRemappedFractio
 {
     SetLength(4);
     FilterFixPosition_cls& entry = AddEntry(sceneList);
-    const Dims d{100, 32, 16};
+    const FixDims d{100, 32, 16};
     TrackSteps(entry, {40, 41, 42, 43, 44}, d);
     entry.CopyResult();
 

@@ -15,7 +15,7 @@ namespace {
 
 using Material = FilterWithTextureData_cls;
 
-std::vector<std::string> Lines(const wxString& text)
+std::vector<std::string> MaterialLines(const wxString& text)
 {
     std::vector<std::string> lines;
     std::istringstream in(text.utf8_string());
@@ -210,7 +210,7 @@ TEST(MaterialText, RefusedImageNameFallsBackToTheMonoColour)
 TEST(MaterialSettings, NewMaterialWritesFortyFiveDefaultLinesInOrder)
 {
     Material material;
-    const std::vector<std::string> lines = Lines(material.WriteConfig());
+    const std::vector<std::string> lines = MaterialLines(material.WriteConfig());
     ASSERT_EQ(lines.size(), 45u);
     EXPECT_EQ(lines.front(), "TexColorType=0");
     EXPECT_EQ(lines[1], "TexColorArray=1.000000 1.000000 0.500000");
@@ -230,7 +230,7 @@ TEST(MaterialSettings, ChangedValuesSurviveWritingAndReadingBack)
     EXPECT_EQ(material.colorType.value, 0u) << "keys match at the start of a line only";
 
     Material other;
-    for (const std::string& line : Lines(text)) other.ReadConfig(wxString::FromUTF8(line));
+    for (const std::string& line : MaterialLines(text)) other.ReadConfig(wxString::FromUTF8(line));
     EXPECT_EQ(other.WriteConfig(), text);
     EXPECT_EQ(other.imagePath.GetValue(), wxT("C:\\maps\\a b.png"));
 
@@ -250,7 +250,7 @@ TEST(MaterialSettings, DefaultsKeepLinksAndDensityTexts)
     material.ReadConfig(wxT("TexMappingAxis=1"));
     material.ReadConfig(wxT("TexImagePath=x.png"));
     material.SetDefaults();
-    EXPECT_EQ(Lines(material.WriteConfig())[1], "TexColorArray=1.000000 1.000000 0.500000");
+    EXPECT_EQ(MaterialLines(material.WriteConfig())[1], "TexColorArray=1.000000 1.000000 0.500000");
     EXPECT_EQ(material.mappingAxis.value, 2u);
     EXPECT_EQ(material.imagePath.GetValue(), wxString());
     EXPECT_EQ(material.GetAlphaLink(), &linked);

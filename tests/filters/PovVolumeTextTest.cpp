@@ -19,7 +19,7 @@
 
 namespace {
 
-int Count(const std::string& text, const std::string& part)
+int CountText(const std::string& text, const std::string& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -385,7 +385,7 @@ TEST_F(PovVolumeTextTest, ListGatherersVisitTheirKinds)
     FilterParamList_cls slot1(nullptr, 1);
     AddVolume(slot1);
     const std::string maps = slot1.GetPovColorMaps();
-    EXPECT_EQ(Count(maps, "#macro "), 2) << maps;
+    EXPECT_EQ(CountText(maps, "#macro "), 2) << maps;
     EXPECT_NE(maps.find("#macro CLRMAP10()\n"), std::string::npos) << maps;
     EXPECT_NE(maps.find("#macro CLRMAP10SHADE()\n"), std::string::npos) << maps;
     // Slot 1's default mono colour is green, and the macro is weighted by the value.
@@ -403,7 +403,7 @@ TEST_F(PovVolumeTextTest, ListGatherersVisitTheirKinds)
         EXPECT_GE(at, last) << name;
         last = at;
     }
-    EXPECT_EQ(Count(coloured, "#macro "), 4);
+    EXPECT_EQ(CountText(coloured, "#macro "), 4);
 
     // Fog media: the hook declares nothing yet.
     EXPECT_EQ(filtersOnly.GetPovMediaText(), "");
@@ -427,7 +427,7 @@ TEST_F(PovVolumeTextTest, FogWalkReturnsTheValidFogsOnTheTarget)
     const double clipMin[3] = {0.0, 0.0, 0.0};
     const double clipMax[3] = {1.0, 1.0, 1.0};
     const std::vector<PovFog_cls*> fogs = {&first, nullptr, &second, nullptr};
-    EXPECT_EQ(Count(PovVolume_cls::WriteDensityBox("BOX_0", clipMin, clipMax, false, fogs, {}, "", PovNodeValues()),
+    EXPECT_EQ(CountText(PovVolume_cls::WriteDensityBox("BOX_0", clipMin, clipMax, false, fogs, {}, "", PovNodeValues()),
                     "MediaFog"),
               0);
     second.caches[0].push_back(wxT("MediaFog03"));
@@ -438,7 +438,7 @@ TEST_F(PovVolumeTextTest, FogWalkReturnsTheValidFogsOnTheTarget)
                        second.GetIdSuffix().utf8_string() + " }\n\t}\n\ttranslate"),
               std::string::npos)
         << box;
-    EXPECT_EQ(Count(box, "MediaFog"), 1);
+    EXPECT_EQ(CountText(box, "MediaFog"), 1);
 }
 
 } // namespace

@@ -22,7 +22,7 @@
 namespace {
 
 // Offers every line of the text, as the project reader does.
-void ReadLines(PovRay_cls& povRay, const wxString& text, bool fromUserSettings)
+void ReadPovRayLines(PovRay_cls& povRay, const wxString& text, bool fromUserSettings)
 {
     wxStringTokenizer lines(text, wxT("\n"));
     while (lines.HasMoreTokens()) povRay.ReadConfig(lines.GetNextToken(), fromUserSettings);
@@ -106,7 +106,7 @@ TEST_F(PovRayTest, ProjectTextRestoresEveryItemAndPathAndWritesTheSameBytes)
 
     vxtest::ResetSharedMediaSettings();
     PovRay_cls povRay(nullptr, nullptr);
-    ReadLines(povRay, written, true);
+    ReadPovRayLines(povRay, written, true);
     EXPECT_EQ(povRay.povRayPath.GetValue(), wxT("/opt/povray 3.7/bin/povray"));
     EXPECT_EQ(povRay.workingDir.GetValue(), wxT("/tmp/render\\out"));
     EXPECT_EQ(povRay.snapPattern.GetValue(), wxT("shot%03d"));
@@ -143,10 +143,10 @@ TEST_F(PovRayTest, SettingsFileHoldsTheWorkingDirectoryThenTheExecutable)
 
     // A project's lines move the working directory but never the program
     // that runs; the user's settings file does both.
-    ReadLines(povRay, wxT("WORKING_DIR=/srv/scenes\nPOVRAY_PATH=/tmp/evil\n"), false);
+    ReadPovRayLines(povRay, wxT("WORKING_DIR=/srv/scenes\nPOVRAY_PATH=/tmp/evil\n"), false);
     EXPECT_EQ(povRay.workingDir.GetValue(), wxT("/srv/scenes"));
     EXPECT_EQ(povRay.povRayPath.GetValue(), wxT("/usr/local/bin/povray"));
-    ReadLines(povRay, wxT("POVRAY_PATH=/opt/povray\n"), true);
+    ReadPovRayLines(povRay, wxT("POVRAY_PATH=/opt/povray\n"), true);
     EXPECT_EQ(povRay.povRayPath.GetValue(), wxT("/opt/povray"));
 }
 
@@ -230,7 +230,7 @@ TEST_F(PovRayTest, CommaLocaleWritesAndReadsTheSameBytes)
     vxtest::WithCommaLocale([&] {
         EXPECT_EQ(povRay.WriteConfig(true) + GetPovVolumeCommon().ToText(), written);
         povRay.SetDefaults();
-        ReadLines(povRay, written, true);
+        ReadPovRayLines(povRay, written, true);
         EXPECT_FLOAT_EQ(povRay.displayGamma.value, 1.5f);
         EXPECT_FLOAT_EQ(GetPovVolumeCommon().aaThreshold.value, 0.125f);
         EXPECT_EQ(povRay.WriteConfig(true) + GetPovVolumeCommon().ToText(), written);

@@ -9,7 +9,7 @@
 
 namespace {
 
-bool Contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool SkyContains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 int CountOf(const std::string& text, const std::string& part)
 {
@@ -83,45 +83,45 @@ TEST(PovSkyText, CloudThresholdsHeightsAndFade)
 
     sky.cloudType.value = 0;
     std::string text = sky.WriteCloudLayers(false);
-    EXPECT_TRUE(Contains(text, "\nCloudLayer(0, 0.500000)\n")) << text;
-    EXPECT_TRUE(Contains(text, "\t\tfinish {ambient 1 diffuse 0} }\n"));
-    EXPECT_TRUE(Contains(sky.WriteCloudLayers(true), "\t\tfinish {ambient 0 diffuse 0,1} }\n"));
-    EXPECT_FALSE(Contains(text, "light_group"));
+    EXPECT_TRUE(SkyContains(text, "\nCloudLayer(0, 0.500000)\n")) << text;
+    EXPECT_TRUE(SkyContains(text, "\t\tfinish {ambient 1 diffuse 0} }\n"));
+    EXPECT_TRUE(SkyContains(sky.WriteCloudLayers(true), "\t\tfinish {ambient 0 diffuse 0,1} }\n"));
+    EXPECT_FALSE(SkyContains(text, "light_group"));
 
     sky.cloudType.value = 1;
     text = sky.WriteCloudLayers(false);
     const char* const eight[] = {"\tCloudLayer(0,0.5)\n",   "\tCloudLayer(4,0.54)\n",  "\tCloudLayer(8,0.58)\n",
                                  "\tCloudLayer(12,0.62)\n", "\tCloudLayer(16,0.66)\n", "\tCloudLayer(20,0.7)\n",
                                  "\tCloudLayer(24,0.74)\n", "\tCloudLayer(28,0.78)\n"};
-    for (const char* line : eight) EXPECT_TRUE(Contains(text, line)) << line;
+    for (const char* line : eight) EXPECT_TRUE(SkyContains(text, line)) << line;
     EXPECT_EQ(CountOf(text, "\tCloudLayer("), 8);
-    EXPECT_TRUE(Contains(text, "\t\tcolor rgb < 1.2, 1.2, 1.2 >\n"));
-    EXPECT_TRUE(Contains(text, "\t\tfinish {ambient 0 diffuse 0,2.000000} }\n"));
-    EXPECT_TRUE(Contains(text, "\t\t\t[CloudCrit+0.1 rgbt <1,1,1,0.8>]} }\n"));
+    EXPECT_TRUE(SkyContains(text, "\t\tcolor rgb < 1.2, 1.2, 1.2 >\n"));
+    EXPECT_TRUE(SkyContains(text, "\t\tfinish {ambient 0 diffuse 0,2.000000} }\n"));
+    EXPECT_TRUE(SkyContains(text, "\t\t\t[CloudCrit+0.1 rgbt <1,1,1,0.8>]} }\n"));
     const std::string lit = sky.WriteCloudLayers(true);
-    EXPECT_TRUE(Contains(lit, "\t\tcolor rgb < 2.4, 2.4, 2.4 >\n"));
-    EXPECT_TRUE(Contains(lit, "\t\tfinish {ambient 0 diffuse 0,0.600000} }\n"));
-    EXPECT_TRUE(Contains(lit, "\t\t\t[ CloudCrit rgbt<1.00000000,1.00000000,1.00000000,1.00000000>]\n"));
+    EXPECT_TRUE(SkyContains(lit, "\t\tcolor rgb < 2.4, 2.4, 2.4 >\n"));
+    EXPECT_TRUE(SkyContains(lit, "\t\tfinish {ambient 0 diffuse 0,0.600000} }\n"));
+    EXPECT_TRUE(SkyContains(lit, "\t\t\t[ CloudCrit rgbt<1.00000000,1.00000000,1.00000000,1.00000000>]\n"));
 
     sky.cloudType.value = 2;
     sky.cloudyness.value = 0.3f;
     text = sky.WriteCloudLayers(false);
     EXPECT_EQ(CountOf(text, "\tCloudLayer("), 12);
-    EXPECT_TRUE(Contains(text, "\tCloudLayer(0,0.7)\n"));
-    EXPECT_TRUE(Contains(text, "\tCloudLayer(3,0.73)\n"));
-    EXPECT_TRUE(Contains(text, "\tCloudLayer(33,1.03)\n"));
-    EXPECT_TRUE(Contains(text, "\t\t\t[CloudCrit+0.1 rgbt <1,1,1,0.85>]} }\n"));
+    EXPECT_TRUE(SkyContains(text, "\tCloudLayer(0,0.7)\n"));
+    EXPECT_TRUE(SkyContains(text, "\tCloudLayer(3,0.73)\n"));
+    EXPECT_TRUE(SkyContains(text, "\tCloudLayer(33,1.03)\n"));
+    EXPECT_TRUE(SkyContains(text, "\t\t\t[CloudCrit+0.1 rgbt <1,1,1,0.85>]} }\n"));
 
     // The fade's distance factor: 0.01 (fade 1) or 0.02 (fade 2) times the scale.
     sky.cloudScale.value = 2.5f;
     sky.cloudFade.value = 1;
-    EXPECT_TRUE(Contains(sky.WriteCloudLayers(false),
+    EXPECT_TRUE(SkyContains(sky.WriteCloudLayers(false),
                          "#declare CloudFunction = function {f_bozo(x,y,z) / (0.025*sqrt(x*x + y*y)+1) }\n"));
     sky.cloudFade.value = 2;
-    EXPECT_TRUE(Contains(sky.WriteCloudLayers(false),
+    EXPECT_TRUE(SkyContains(sky.WriteCloudLayers(false),
                          "function {1 - (1 - f_bozo(x,y,z)) / (0.05*sqrt(x*x + y*y)+1) }\n"));
     sky.cloudFade.value = 0;
-    EXPECT_TRUE(Contains(sky.WriteCloudLayers(false), "function {f_bozo(x,y,z) }\n"));
+    EXPECT_TRUE(SkyContains(sky.WriteCloudLayers(false), "function {f_bozo(x,y,z) }\n"));
 }
 
 TEST(PovSkyText, StarFieldsAndNebulaObject)
@@ -129,32 +129,32 @@ TEST(PovSkyText, StarFieldsAndNebulaObject)
     PovSkyPage_cls sky;
     sky.bgType.value = 2;
     std::string text = sky.WriteStarField();
-    EXPECT_TRUE(Contains(text, "#declare star_count = 2000;\n"));
-    EXPECT_TRUE(Contains(text, "#declare star_count = 500;\n"));
-    EXPECT_TRUE(Contains(text, "#declare star_count = 200;\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare star_count = 2000;\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare star_count = 500;\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare star_count = 200;\n"));
     EXPECT_EQ(CountOf(text, "#include \"galaxy/GALAXY.SF\"\n"), 3);
-    EXPECT_FALSE(Contains(text, "galaxy_object_name"));
+    EXPECT_FALSE(SkyContains(text, "galaxy_object_name"));
     EXPECT_EQ(sky.WriteBackground(false), "background { rgb<0.00000000,0.00000000,0.00000000>}\n\n" + text);
 
     sky.nebulaType.value = 15;
     text = sky.WriteStarField();
-    EXPECT_TRUE(Contains(text, "#declare galaxy_colour1 = 1.2 * <1.00000000,0.82999998,0.91000003>;\n")) << text;
-    EXPECT_TRUE(Contains(text, "#declare galaxy_colour2 = <1.00000000,0.30000001,0.60000002>;\n"));
-    EXPECT_FALSE(Contains(text, "galaxy_colour3"));
-    EXPECT_TRUE(Contains(text, "#declare galaxy_object_name = \"Meteor1\"\n"));
-    EXPECT_TRUE(Contains(text, "#declare galaxy_object_scale = 1.000000;\n"));
-    EXPECT_TRUE(Contains(text, "#declare galaxy_object_flatten = 0.200000;\n"));
-    EXPECT_TRUE(Contains(text, "#declare galaxy_cluster_name = \"\"\n#include \"galaxy/GALAXY.OBJ\"\n"));
-    EXPECT_TRUE(Contains(text, "scale galaxy_distance rotate <0,0,0> rotate <0,90,0> }\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_colour1 = 1.2 * <1.00000000,0.82999998,0.91000003>;\n")) << text;
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_colour2 = <1.00000000,0.30000001,0.60000002>;\n"));
+    EXPECT_FALSE(SkyContains(text, "galaxy_colour3"));
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_object_name = \"Meteor1\"\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_object_scale = 1.000000;\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_object_flatten = 0.200000;\n"));
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_cluster_name = \"\"\n#include \"galaxy/GALAXY.OBJ\"\n"));
+    EXPECT_TRUE(SkyContains(text, "scale galaxy_distance rotate <0,0,0> rotate <0,90,0> }\n"));
 
     SetColour(sky.nebulaColour2, 0.0f, 0.0f, 0.0f);
     SetColour(sky.nebulaColour3, 0.0f, 0.5f, 0.0f);
     sky.nebulaRotate.value = 30.0f;
     sky.nebulaDirection.value = 5;
     text = sky.WriteStarField();
-    EXPECT_FALSE(Contains(text, "galaxy_colour2"));
-    EXPECT_TRUE(Contains(text, "#declare galaxy_colour3 = <0.00000000,0.50000000,0.00000000>;\n"));
-    EXPECT_TRUE(Contains(text, "rotate <0,0,30> rotate <180,0,0> }\n"));
+    EXPECT_FALSE(SkyContains(text, "galaxy_colour2"));
+    EXPECT_TRUE(SkyContains(text, "#declare galaxy_colour3 = <0.00000000,0.50000000,0.00000000>;\n"));
+    EXPECT_TRUE(SkyContains(text, "rotate <0,0,30> rotate <180,0,0> }\n"));
 }
 
 TEST(PovSkyText, ChoicesFromAnEditedFileStayWithinTheirTables)
@@ -165,13 +165,13 @@ TEST(PovSkyText, ChoicesFromAnEditedFileStayWithinTheirTables)
         ASSERT_TRUE(sky.ReadConfig(wxString::FromUTF8(line))) << line;
     sky.bgType.value = 2;
     const std::string stars = sky.WriteBackground(false);
-    EXPECT_TRUE(Contains(stars, "sky_sphere {")) << stars;
-    EXPECT_TRUE(Contains(stars, "#declare galaxy_object_name = \"Meteor2\"\n"));
-    EXPECT_TRUE(Contains(stars, " rotate <180,0,0> }\n"));
-    EXPECT_FALSE(Contains(stars, "\"\"\n#declare galaxy_object_scale"));
+    EXPECT_TRUE(SkyContains(stars, "sky_sphere {")) << stars;
+    EXPECT_TRUE(SkyContains(stars, "#declare galaxy_object_name = \"Meteor2\"\n"));
+    EXPECT_TRUE(SkyContains(stars, " rotate <180,0,0> }\n"));
+    EXPECT_FALSE(SkyContains(stars, "\"\"\n#declare galaxy_object_scale"));
     sky.bgType.value = 1;
     const std::string clouds = sky.WriteBackground(false);
-    EXPECT_TRUE(Contains(clouds, "1 - (1 - f_bozo(x,y,z))"));
+    EXPECT_TRUE(SkyContains(clouds, "1 - (1 - f_bozo(x,y,z))"));
     EXPECT_EQ(CountOf(clouds, "\tCloudLayer("), 12);
 
     sky.HoldChoices();
@@ -251,9 +251,9 @@ TEST(PovSkyRender, StarFieldsAndNebulaNeedTheGalaxyPackage)
     const std::string stars = Scene(sky.WriteBackground(false), "<1,0,0>");
     vxtest::PovRayRun run = vxtest::RenderWithPovRay(stars, GalaxyStubs());
     ASSERT_TRUE(run.Succeeded()) << run.Describe();
-    EXPECT_TRUE(Contains(run.messages, "stars=2000\n"));
-    EXPECT_TRUE(Contains(run.messages, "stars=500\n"));
-    EXPECT_TRUE(Contains(run.messages, "stars=200\n"));
+    EXPECT_TRUE(SkyContains(run.messages, "stars=2000\n"));
+    EXPECT_TRUE(SkyContains(run.messages, "stars=500\n"));
+    EXPECT_TRUE(SkyContains(run.messages, "stars=200\n"));
 
     // The object lies along the chosen direction, in colour 1 times 1.2.
     sky.nebulaType.value = 1;

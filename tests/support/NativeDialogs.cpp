@@ -16,7 +16,7 @@ struct GdkColour {
 };
 
 template <typename Function>
-Function LookUpGtk(const char* name)
+Function LookUpGtkDialog(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
 }
@@ -28,7 +28,7 @@ void RespondToNativeDialog(wxWindow* dialog, int response) { RespondToNativeDial
 void RespondToNativeDialog(void* handle, int response)
 {
     using Respond = void (*)(void*, int);
-    const auto respond = LookUpGtk<Respond>("gtk_dialog_response");
+    const auto respond = LookUpGtkDialog<Respond>("gtk_dialog_response");
     ASSERT_NE(respond, nullptr);
     respond(handle, response);
 }
@@ -39,8 +39,8 @@ void ChooseNativeColour(void* handle, int red, int green, int blue)
 {
     using GetSelection = void* (*)(void*);
     using SetRgba = void (*)(void*, const GdkColour*);
-    const auto selectionOf = LookUpGtk<GetSelection>("gtk_color_selection_dialog_get_color_selection");
-    const auto set = LookUpGtk<SetRgba>("gtk_color_selection_set_current_rgba");
+    const auto selectionOf = LookUpGtkDialog<GetSelection>("gtk_color_selection_dialog_get_color_selection");
+    const auto set = LookUpGtkDialog<SetRgba>("gtk_color_selection_set_current_rgba");
     ASSERT_NE(selectionOf, nullptr);
     ASSERT_NE(set, nullptr);
     void* selection = selectionOf(handle);
@@ -62,11 +62,11 @@ void* FindShownColourDialog()
     using GetType = unsigned long (*)();
     using IsA = int (*)(void*, unsigned long);
     using IsVisible = int (*)(void*);
-    const auto topLevels = LookUpGtk<TopLevels>("gtk_window_list_toplevels");
-    const auto freeList = LookUpGtk<FreeList>("g_list_free");
-    const auto dialogType = LookUpGtk<GetType>("gtk_color_selection_dialog_get_type");
-    const auto isA = LookUpGtk<IsA>("g_type_check_instance_is_a");
-    const auto visible = LookUpGtk<IsVisible>("gtk_widget_get_visible");
+    const auto topLevels = LookUpGtkDialog<TopLevels>("gtk_window_list_toplevels");
+    const auto freeList = LookUpGtkDialog<FreeList>("g_list_free");
+    const auto dialogType = LookUpGtkDialog<GetType>("gtk_color_selection_dialog_get_type");
+    const auto isA = LookUpGtkDialog<IsA>("g_type_check_instance_is_a");
+    const auto visible = LookUpGtkDialog<IsVisible>("gtk_widget_get_visible");
     if (!topLevels || !freeList || !dialogType || !isA || !visible) return nullptr;
     List* windows = topLevels();
     void* found = nullptr;
@@ -80,8 +80,8 @@ std::string FileChooserName(void* handle)
 {
     using GetName = char* (*)(void*);
     using Free = void (*)(void*);
-    const auto get = LookUpGtk<GetName>("gtk_file_chooser_get_current_name");
-    const auto release = LookUpGtk<Free>("g_free");
+    const auto get = LookUpGtkDialog<GetName>("gtk_file_chooser_get_current_name");
+    const auto release = LookUpGtkDialog<Free>("g_free");
     if (!get || !release) {
         ADD_FAILURE() << "GTK's file chooser is not loaded";
         return std::string();
@@ -95,7 +95,7 @@ std::string FileChooserName(void* handle)
 void TypeFileChooserName(void* handle, const std::string& name)
 {
     using SetName = void (*)(void*, const char*);
-    const auto set = LookUpGtk<SetName>("gtk_file_chooser_set_current_name");
+    const auto set = LookUpGtkDialog<SetName>("gtk_file_chooser_set_current_name");
     ASSERT_NE(set, nullptr);
     set(handle, name.c_str());
 }
@@ -104,8 +104,8 @@ std::string FileChooserFolder(void* handle)
 {
     using GetFolder = char* (*)(void*);
     using Free = void (*)(void*);
-    const auto get = LookUpGtk<GetFolder>("gtk_file_chooser_get_current_folder");
-    const auto release = LookUpGtk<Free>("g_free");
+    const auto get = LookUpGtkDialog<GetFolder>("gtk_file_chooser_get_current_folder");
+    const auto release = LookUpGtkDialog<Free>("g_free");
     if (!get || !release) return std::string();
     char* folder = get(handle);
     std::string result = folder ? folder : "";

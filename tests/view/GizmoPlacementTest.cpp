@@ -17,15 +17,15 @@ namespace {
 
 using Vec = std::array<double, 3>;
 
-Vec V(const double* v) { return {v[0], v[1], v[2]}; }
+Vec GizmoVec(const double* v) { return {v[0], v[1], v[2]}; }
 
-Vec Unit(Vec v)
+Vec UnitVec(Vec v)
 {
     const double length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
     return {v[0] / length, v[1] / length, v[2] / length};
 }
 
-void ExpectNear(const Vec& actual, const Vec& expected, const std::string& what, double tolerance = 1e-12)
+void ExpectNearVec(const Vec& actual, const Vec& expected, const std::string& what, double tolerance = 1e-12)
 {
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " component " << i;
 }
@@ -50,7 +50,7 @@ public:
     void Draw(const double* position, double size, int name, const double* axisScale, const CameraRecord_cls& record,
               int style, const double* angles) override
     {
-        calls.push_back({V(position), size, name, axisScale != nullptr, record, style, angles});
+        calls.push_back({GizmoVec(position), size, name, axisScale != nullptr, record, style, angles});
     }
     GizmoPickResult EndPickHits() override
     {
@@ -115,21 +115,21 @@ TEST_F(GizmoPlacementTest, SelectedKeysEachGetOneManipulatorAimedAtTheTarget)
         for (int k = 0; k < 2; ++k) {
             const RecordingGizmo::Call& call = gizmo.calls[static_cast<size_t>(k)];
             const std::string what = std::string(c.what) + " key " + std::to_string(k);
-            ExpectNear(call.position, at[k], what + " at the key plus the offset");
+            ExpectNearVec(call.position, at[k], what + " at the key plus the offset");
             EXPECT_EQ(call.size, 2.0) << what;
             EXPECT_EQ(call.name, 1) << what;
             EXPECT_FALSE(call.axisScale) << what;
             EXPECT_EQ(call.style, c.mode) << what;
             EXPECT_EQ(call.angles, angles) << what;
-            ExpectNear(V(call.record.position), {0, 0, 0}, what + " frame record at the origin");
+            ExpectNearVec(GizmoVec(call.record.position), {0, 0, 0}, what + " frame record at the origin");
             if (c.mode == 0) {
                 EXPECT_TRUE(call.record.frame.IsSame(OrientFrame_cls())) << what << ": world axes";
             } else if (c.rings == 1) {
-                ExpectNear(V(call.record.frame.direction), direction[k], what + " the key's direction");
-                ExpectNear(V(call.record.frame.up), upAt[k], what + " the key's up");
+                ExpectNearVec(GizmoVec(call.record.frame.direction), direction[k], what + " the key's direction");
+                ExpectNearVec(GizmoVec(call.record.frame.up), upAt[k], what + " the key's up");
             } else {
-                ExpectNear(V(call.record.frame.direction), upAt[k], what + " turned: the key's up");
-                ExpectNear(V(call.record.frame.up), direction[k], what + " turned: the key's direction");
+                ExpectNearVec(GizmoVec(call.record.frame.direction), upAt[k], what + " turned: the key's up");
+                ExpectNearVec(GizmoVec(call.record.frame.up), direction[k], what + " turned: the key's direction");
             }
         }
     }
@@ -138,8 +138,8 @@ TEST_F(GizmoPlacementTest, SelectedKeysEachGetOneManipulatorAimedAtTheTarget)
     RecordingGizmo alone(1);
     EXPECT_TRUE(alone.DrawAtSelectedKeys(position, nullptr, nullptr, offset, 2, angles));
     ASSERT_EQ(alone.calls.size(), 2u);
-    ExpectNear(V(alone.calls[0].record.frame.direction), Unit({-1, 0, -1}), "aimed at the origin");
-    ExpectNear(V(alone.calls[0].record.frame.up), Unit({-1, 0, 1}), "z made perpendicular");
+    ExpectNearVec(GizmoVec(alone.calls[0].record.frame.direction), UnitVec({-1, 0, -1}), "aimed at the origin");
+    ExpectNearVec(GizmoVec(alone.calls[0].record.frame.up), UnitVec({-1, 0, 1}), "z made perpendicular");
 
     // Scale mode draws nothing but still answers for the selection.
     RecordingGizmo scaling(4);
@@ -160,8 +160,8 @@ TEST_F(GizmoPlacementTest, SelectedKeysEachGetOneManipulatorAimedAtTheTarget)
     EXPECT_TRUE(stuck.DrawAtSelectedKeys(onTarget, &target, nullptr, offset, 2, angles));
     ASSERT_EQ(stuck.calls.size(), 1u);
     const OrientFrame_cls& whole = stuck.calls[0].record.frame;
-    ExpectNear(V(whole.direction), {0, 0, -1}, "default direction");
-    ExpectNear(V(whole.up), {0, 1, 0}, "an up across it");
+    ExpectNearVec(GizmoVec(whole.direction), {0, 0, -1}, "default direction");
+    ExpectNearVec(GizmoVec(whole.up), {0, 1, 0}, "an up across it");
 
     // Parameters that are no points draw nothing.
     Parameter_cls flat(2, wxT("Q"));
@@ -198,18 +198,18 @@ TEST_F(GizmoPlacementTest, DrawAtRecordMovesAimsDrawsAndLeavesTheRecordsFrame)
         glLoadIdentity();
         gizmo.DrawAtRecord(record, offset, target, scratch, c.mode, angles);
 
-        ExpectNear(V(record.position), {3, 1, 0}, std::string(c.what) + ": the caller's record moved");
-        ExpectNear(V(record.frame.direction), {0, 0, -1}, std::string(c.what) + ": aimed at the target");
+        ExpectNearVec(GizmoVec(record.position), {3, 1, 0}, std::string(c.what) + ": the caller's record moved");
+        ExpectNearVec(GizmoVec(record.frame.direction), {0, 0, -1}, std::string(c.what) + ": aimed at the target");
         EXPECT_EQ(gizmo.scales, (std::vector<Vec>{{1, 1, 1}})) << c.what;
         ASSERT_EQ(gizmo.calls.size(), c.draws) << c.what;
         if (c.draws == 1) {
             const RecordingGizmo::Call& call = gizmo.calls[0];
-            ExpectNear(call.position, {3, 1, 0}, c.what);
-            ExpectNear(V(call.record.position), {0, 0, 0}, c.what);
+            ExpectNearVec(call.position, {3, 1, 0}, c.what);
+            ExpectNearVec(GizmoVec(call.record.position), {0, 0, 0}, c.what);
             if (c.mode == 0)
                 EXPECT_TRUE(call.record.frame.IsSame(scratch.frame)) << c.what << ": the scratch record's own frame";
             if (c.rings == 1) EXPECT_TRUE(call.record.frame.IsSame(record.frame)) << c.what;
-            if (c.rings == 3) ExpectNear(V(call.record.frame.direction), {0, 1, 0}, c.what);
+            if (c.rings == 3) ExpectNearVec(GizmoVec(call.record.frame.direction), {0, 1, 0}, c.what);
         }
 
         // The matrix is left at the record: local -z along the direction, and
@@ -219,8 +219,8 @@ TEST_F(GizmoPlacementTest, DrawAtRecordMovesAimsDrawsAndLeavesTheRecordsFrame)
         EXPECT_EQ((Vec{m[12], m[13], m[14]}), (Vec{3, 1, 0})) << c.what;
         const bool turned = c.mode == 2 && c.rings == 1;
         const Vec localX = {m[0], m[1], m[2]};
-        ExpectNear(localX, turned ? Vec{0, 1, 0} : Vec{1, 0, 0}, std::string(c.what) + " local x", 1e-6);
-        ExpectNear({m[8], m[9], m[10]}, {0, 0, 1}, std::string(c.what) + " local z against the direction", 1e-6);
+        ExpectNearVec(localX, turned ? Vec{0, 1, 0} : Vec{1, 0, 0}, std::string(c.what) + " local x", 1e-6);
+        ExpectNearVec({m[8], m[9], m[10]}, {0, 0, 1}, std::string(c.what) + " local z against the direction", 1e-6);
     }
     glLoadIdentity();
 }

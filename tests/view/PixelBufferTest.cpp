@@ -12,7 +12,7 @@ namespace {
 using platform::GLEntries;
 using vxtest::Rgb;
 
-GLint Integer(GLenum what)
+GLint BufferInteger(GLenum what)
 {
     GLint value = 0;
     glGetIntegerv(what, &value);
@@ -63,10 +63,10 @@ TEST_F(PixelBufferTest, CaptureClearAndDrawGiveBackTheSamePixels)
         const std::vector<unsigned char> before = window->ReadRgba(0, 0, 64, 40);
         PixelBuffer_cls buffer;
         ASSERT_TRUE(buffer.Capture(width, 40));
-        EXPECT_EQ(Integer(GL_PIXEL_PACK_BUFFER_BINDING), 0);
+        EXPECT_EQ(BufferInteger(GL_PIXEL_PACK_BUFFER_BINDING), 0);
         Clear(0, 0, 0);
         ASSERT_TRUE(buffer.Draw(width, 40, 0, 0));
-        EXPECT_EQ(Integer(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
+        EXPECT_EQ(BufferInteger(GL_PIXEL_UNPACK_BUFFER_BINDING), 0);
         const std::vector<unsigned char> after = window->ReadRgba(0, 0, 64, 40);
         const auto mismatch = std::mismatch(before.begin(), before.end(), after.begin());
         EXPECT_TRUE(mismatch.first == before.end())
@@ -128,7 +128,7 @@ TEST_F(PixelBufferTest, RepeatedDrawsShowTheLastCaptureWhateverTheSceneLeftOn)
     }
     EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
     EXPECT_TRUE(glIsEnabled(GL_TEXTURE_2D));
-    EXPECT_EQ(Integer(GL_TEXTURE_BINDING_2D), static_cast<GLint>(other));
+    EXPECT_EQ(BufferInteger(GL_TEXTURE_BINDING_2D), static_cast<GLint>(other));
     glDisable(GL_TEXTURE_2D);
     glDisable(GL_LIGHTING);
     glDisable(GL_FOG);
@@ -147,11 +147,11 @@ TEST_F(PixelBufferTest, UnpackAlignmentFollowsTheWidth)
     ASSERT_TRUE(buffer.Capture(642, 8));
     Clear(0, 0, 0);
     ASSERT_TRUE(buffer.Draw(642, 8, 0, 0));
-    EXPECT_EQ(Integer(GL_UNPACK_ALIGNMENT), 2);
+    EXPECT_EQ(BufferInteger(GL_UNPACK_ALIGNMENT), 2);
     EXPECT_EQ(window->Pixel(641, 7), (Rgb{0, 0, 255}));
-    EXPECT_EQ(Integer(GL_MATRIX_MODE), GL_PROJECTION);
-    EXPECT_EQ(Integer(GL_PROJECTION_STACK_DEPTH), 1);
-    EXPECT_EQ(Integer(GL_MODELVIEW_STACK_DEPTH), 1);
+    EXPECT_EQ(BufferInteger(GL_MATRIX_MODE), GL_PROJECTION);
+    EXPECT_EQ(BufferInteger(GL_PROJECTION_STACK_DEPTH), 1);
+    EXPECT_EQ(BufferInteger(GL_MODELVIEW_STACK_DEPTH), 1);
 }
 
 TEST_F(PixelBufferTest, LineMaskPassesEverySecondRow)
@@ -165,7 +165,7 @@ TEST_F(PixelBufferTest, LineMaskPassesEverySecondRow)
         glOrtho(0, 32, 0, 16, -1, 1);
         glEnable(GL_STENCIL_TEST); // the stencil is written only with the test on
         PixelBuffer_cls::LineMask(32, 16, firstRow);
-        EXPECT_EQ(Integer(GL_DEPTH_WRITEMASK), GL_TRUE);
+        EXPECT_EQ(BufferInteger(GL_DEPTH_WRITEMASK), GL_TRUE);
         glStencilFunc(GL_EQUAL, 1, ~0u);
         ResetMatrices();
         glColor3f(1, 1, 1);

@@ -21,7 +21,7 @@
 
 namespace {
 
-int Count(const wxString& text, const wxString& part)
+int CountIn(const wxString& text, const wxString& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != wxString::npos; at = text.find(part, at + 1)) ++count;
@@ -72,9 +72,9 @@ TEST_F(PovVolumeTest, EachSlotsTextHoldsTheNineLinesAndReadingKeepsTheLast)
         common.intervals.value = slot == 3 ? 7 : 5;
         project += list.ToText();
     }
-    EXPECT_EQ(Count(project, wxT("--Volume\n")), 4);
+    EXPECT_EQ(CountIn(project, wxT("--Volume\n")), 4);
     for (const wxChar* key : {wxT("PovVolumeInterpolate="), wxT("PovVolumeIntervals="), wxT("PovVolumeSplitBox=")})
-        EXPECT_EQ(Count(project, wxString(wxT("\n")) + key), 4) << key;
+        EXPECT_EQ(CountIn(project, wxString(wxT("\n")) + key), 4) << key;
 
     common.intervals.value = 1;
     FilterParamList_cls read(nullptr, 0);

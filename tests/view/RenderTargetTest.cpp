@@ -9,14 +9,14 @@ namespace {
 
 using platform::GLEntries;
 
-GLint Integer(GLenum what)
+GLint TargetInteger(GLenum what)
 {
     GLint value = 0;
     glGetIntegerv(what, &value);
     return value;
 }
 
-GLint TextureLevel(GLuint name, GLenum what)
+GLint TargetTextureLevel(GLuint name, GLenum what)
 {
     GLint value = 0;
     glBindTexture(GL_TEXTURE_2D, name);
@@ -91,21 +91,21 @@ TEST_F(RenderTargetTest, CreateKeepsItsObjectsUntilTheSizeChanges)
     ASSERT_TRUE(target.IsCreated());
     const GLuint name = target.name;
     const GLuint framebuffer = target.framebuffer;
-    EXPECT_EQ(TextureLevel(name, GL_TEXTURE_INTERNAL_FORMAT), 0x881B) << "half-float RGB";
+    EXPECT_EQ(TargetTextureLevel(name, GL_TEXTURE_INTERNAL_FORMAT), 0x881B) << "half-float RGB";
 
     target.Create(true); // same size: nothing is remade, not even for alpha
     EXPECT_EQ(target.name, name);
     EXPECT_EQ(target.framebuffer, framebuffer);
-    EXPECT_EQ(TextureLevel(name, GL_TEXTURE_INTERNAL_FORMAT), 0x881B);
+    EXPECT_EQ(TargetTextureLevel(name, GL_TEXTURE_INTERNAL_FORMAT), 0x881B);
 
     target.SetSize(32, 16);
     EXPECT_EQ(target.GetAllocatedWidth(), 64);
     target.Create(true);
     EXPECT_EQ(target.GetAllocatedWidth(), 32);
     EXPECT_EQ(target.GetAllocatedHeight(), 16);
-    EXPECT_EQ(TextureLevel(target.name, GL_TEXTURE_WIDTH), 32);
-    EXPECT_EQ(TextureLevel(target.name, GL_TEXTURE_HEIGHT), 16);
-    EXPECT_EQ(TextureLevel(target.name, GL_TEXTURE_INTERNAL_FORMAT), 0x881A) << "half-float RGBA";
+    EXPECT_EQ(TargetTextureLevel(target.name, GL_TEXTURE_WIDTH), 32);
+    EXPECT_EQ(TargetTextureLevel(target.name, GL_TEXTURE_HEIGHT), 16);
+    EXPECT_EQ(TargetTextureLevel(target.name, GL_TEXTURE_INTERNAL_FORMAT), 0x881A) << "half-float RGBA";
     EXPECT_FALSE(glIsTexture(name)) << "the old texture went";
 
     target.Destroy();
@@ -120,11 +120,11 @@ TEST_F(RenderTargetTest, BeginClearsOrKeepsAndEndRestoresTheWindow)
     target.Create(false);
     ASSERT_TRUE(target.IsCreated());
     glClearColor(0.2f, 0.4f, 0.6f, 1);
-    const GLint depthBefore = Integer(GL_ATTRIB_STACK_DEPTH);
+    const GLint depthBefore = TargetInteger(GL_ATTRIB_STACK_DEPTH);
 
     target.Begin(1);
     EXPECT_EQ(GetOpenRenderTarget(), &target);
-    EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING_EXT), static_cast<GLint>(target.framebuffer));
+    EXPECT_EQ(TargetInteger(GL_FRAMEBUFFER_BINDING_EXT), static_cast<GLint>(target.framebuffer));
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 32);
@@ -146,8 +146,8 @@ TEST_F(RenderTargetTest, BeginClearsOrKeepsAndEndRestoresTheWindow)
     EXPECT_EQ(TargetPixel(target, 4, 4), (std::vector<unsigned char>{0, 0, 0}));
 
     EXPECT_EQ(GetOpenRenderTarget(), nullptr);
-    EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING_EXT), 0);
-    EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), depthBefore);
+    EXPECT_EQ(TargetInteger(GL_FRAMEBUFFER_BINDING_EXT), 0);
+    EXPECT_EQ(TargetInteger(GL_ATTRIB_STACK_DEPTH), depthBefore);
     glGetIntegerv(GL_VIEWPORT, viewport);
     EXPECT_EQ(viewport[2], 64);
     EXPECT_EQ(viewport[3], 48);
@@ -164,23 +164,23 @@ TEST_F(RenderTargetTest, OneTargetIsOpenAtATime)
     RenderTarget_cls second(16, 16);
     first.Create(false);
     second.Create(false);
-    const GLint depthBefore = Integer(GL_ATTRIB_STACK_DEPTH);
+    const GLint depthBefore = TargetInteger(GL_ATTRIB_STACK_DEPTH);
 
     first.Begin(1);
     second.Begin(1); // ends the first
     EXPECT_EQ(GetOpenRenderTarget(), &second);
-    EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), depthBefore + 1);
+    EXPECT_EQ(TargetInteger(GL_ATTRIB_STACK_DEPTH), depthBefore + 1);
     EndRenderTarget(&first); // not open: nothing
-    EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING_EXT), static_cast<GLint>(second.framebuffer));
+    EXPECT_EQ(TargetInteger(GL_FRAMEBUFFER_BINDING_EXT), static_cast<GLint>(second.framebuffer));
     EndRenderTarget(&second);
     EndRenderTarget(&second);
-    EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), depthBefore);
-    EXPECT_EQ(Integer(GL_FRAMEBUFFER_BINDING_EXT), 0);
+    EXPECT_EQ(TargetInteger(GL_ATTRIB_STACK_DEPTH), depthBefore);
+    EXPECT_EQ(TargetInteger(GL_FRAMEBUFFER_BINDING_EXT), 0);
 
     second.Begin(1);
     second.Destroy(); // an open target is closed first
     EXPECT_EQ(GetOpenRenderTarget(), nullptr);
-    EXPECT_EQ(Integer(GL_ATTRIB_STACK_DEPTH), depthBefore);
+    EXPECT_EQ(TargetInteger(GL_ATTRIB_STACK_DEPTH), depthBefore);
     first.Destroy();
 }
 
@@ -193,7 +193,7 @@ TEST_F(RenderTargetTest, AnIncompleteHalfFloatTargetFallsBackToEightBits)
     target.Create(false);
     ASSERT_TRUE(target.IsCreated());
     EXPECT_EQ(target.bitsPerChannel, 8);
-    EXPECT_EQ(TextureLevel(target.name, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
+    EXPECT_EQ(TargetTextureLevel(target.name, GL_TEXTURE_INTERNAL_FORMAT), GL_RGBA);
     EXPECT_TRUE(RenderTargetsAvailable());
 
     target.Begin(1);

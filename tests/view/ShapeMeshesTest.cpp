@@ -21,7 +21,7 @@ struct Mesh {
     Vec Normal(size_t i) const { return {normals[3 * i], normals[3 * i + 1], normals[3 * i + 2]}; }
 };
 
-double Length(const Vec& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
+double MeshLength(const Vec& v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); }
 
 Vec Sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
 
@@ -30,7 +30,7 @@ Vec Cross(const Vec& a, const Vec& b)
     return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }
 
-double Dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+double MeshDot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // What every mesh promises: the arrays agree, indices stay inside, normals
 // are unit, and each triangle with an area winds counter-clockwise seen from
@@ -42,7 +42,7 @@ void ExpectWellFormed(const Mesh& mesh, const std::string& what)
     ASSERT_EQ(mesh.indicesA.size() % 3, 0u) << what;
     EXPECT_EQ(mesh.indicesA, mesh.indicesB) << what << ": both index arrays hold the same triangles";
     for (size_t i = 0; i < mesh.VertexCount(); ++i)
-        ASSERT_NEAR(Length(mesh.Normal(i)), 1.0, 1e-6) << what << " normal " << i;
+        ASSERT_NEAR(MeshLength(mesh.Normal(i)), 1.0, 1e-6) << what << " normal " << i;
     size_t inverted = 0;
     for (size_t t = 0; t < mesh.TriangleCount(); ++t) {
         int32_t index[3];
@@ -53,9 +53,9 @@ void ExpectWellFormed(const Mesh& mesh, const std::string& what)
         }
         const Vec a = mesh.Vertex(index[0]), b = mesh.Vertex(index[1]), c = mesh.Vertex(index[2]);
         const Vec face = Cross(Sub(b, a), Sub(c, a));
-        if (Length(face) < 1e-9) continue; // the apex of a cone
+        if (MeshLength(face) < 1e-9) continue; // the apex of a cone
         const Vec normal = mesh.Normal(index[0]);
-        if (Dot(face, normal) <= 0.0) ++inverted;
+        if (MeshDot(face, normal) <= 0.0) ++inverted;
     }
     EXPECT_EQ(inverted, 0u) << what << ": triangles facing inwards";
 }
@@ -70,7 +70,7 @@ TEST(ShapeMeshes, GeodesicSphereCountsAndUnitVertices)
         EXPECT_EQ(mesh.TriangleCount(), 20 * quarters) << what;
         EXPECT_EQ(mesh.VertexCount(), 60 + 20 * 3 * (quarters - 1) / 3) << what;
         for (size_t i = 0; i < mesh.VertexCount(); ++i) {
-            ASSERT_NEAR(Length(mesh.Vertex(i)), 1.0, 1e-6) << what << " vertex " << i;
+            ASSERT_NEAR(MeshLength(mesh.Vertex(i)), 1.0, 1e-6) << what << " vertex " << i;
             ASSERT_EQ(mesh.Vertex(i), mesh.Normal(i)) << what << " vertex " << i;
         }
         ExpectWellFormed(mesh, what);
@@ -79,12 +79,12 @@ TEST(ShapeMeshes, GeodesicSphereCountsAndUnitVertices)
     // The solid is regular: all thirty edges of equal length.
     Mesh solid;
     BuildGeodesicSphereMesh(0, solid.vertices, solid.normals, solid.indicesA, solid.indicesB);
-    const double edge = Length(Sub(solid.Vertex(0), solid.Vertex(1)));
+    const double edge = MeshLength(Sub(solid.Vertex(0), solid.Vertex(1)));
     for (size_t t = 0; t < 20; ++t) {
         for (int k = 0; k < 3; ++k) {
             const Vec a = solid.Vertex(static_cast<size_t>(solid.indicesA[3 * t + k]));
             const Vec b = solid.Vertex(static_cast<size_t>(solid.indicesA[3 * t + (k + 1) % 3]));
-            EXPECT_NEAR(Length(Sub(a, b)), edge, 1e-6) << "face " << t;
+            EXPECT_NEAR(MeshLength(Sub(a, b)), edge, 1e-6) << "face " << t;
         }
     }
     EXPECT_NEAR(edge, 1.0514622, 1e-6);

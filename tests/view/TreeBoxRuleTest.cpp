@@ -10,12 +10,12 @@ namespace {
 
 using boxtest::DrawingBoxTest;
 
-std::string Text(const wxString& text) { return text.ToStdString(); }
+std::string RuleText(const wxString& text) { return text.ToStdString(); }
 
-std::vector<std::string> Lines(const wxString& text)
+std::vector<std::string> RuleLines(const wxString& text)
 {
     std::vector<std::string> lines;
-    std::istringstream in(Text(text));
+    std::istringstream in(RuleText(text));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -23,7 +23,7 @@ std::vector<std::string> Lines(const wxString& text)
 std::vector<std::string> Keys(const wxString& text)
 {
     std::vector<std::string> keys;
-    for (const std::string& line : Lines(text)) {
+    for (const std::string& line : RuleLines(text)) {
         const size_t equals = line.find('=');
         keys.push_back(equals == std::string::npos ? line : line.substr(0, equals + 1));
     }
@@ -49,7 +49,7 @@ TEST_F(DrawingBoxTest, RuleSavesEighteenItemsThenTheDataSlots)
         "TreeVolumeQuality=0", "TreeDepthParam0=1",      "TreeDepthParam1=1", "TreeDepthParam2=1",
         "TreeDepthParam3=1",   "TreeDepthParam4=1",      "TreeBoxDataSlot=0123",
     };
-    EXPECT_EQ(Lines(rule->WriteConfig()), expected);
+    EXPECT_EQ(RuleLines(rule->WriteConfig()), expected);
 }
 
 TEST_F(DrawingBoxTest, RuleAndBoxTextsReadBackUnchanged)
@@ -73,9 +73,9 @@ TEST_F(DrawingBoxTest, RuleAndBoxTextsReadBackUnchanged)
 
     TreeBoxRule_cls other(nullptr);
     TreeBoxDataSlot().SetValue(wxT("0123"));
-    for (const std::string& line : Lines(ruleText)) EXPECT_TRUE(other.ReadConfig(wxString::FromUTF8(line))) << line;
-    EXPECT_EQ(Text(other.WriteConfig()), Text(ruleText));
-    EXPECT_EQ(Text(other.aliasTo.GetValue()), "/full=\nline");
+    for (const std::string& line : RuleLines(ruleText)) EXPECT_TRUE(other.ReadConfig(wxString::FromUTF8(line))) << line;
+    EXPECT_EQ(RuleText(other.WriteConfig()), RuleText(ruleText));
+    EXPECT_EQ(RuleText(other.aliasTo.GetValue()), "/full=\nline");
 
     settings.useTree.flag = true;
     settings.minimum[2].value = -0.5;
@@ -90,13 +90,13 @@ TEST_F(DrawingBoxTest, RuleAndBoxTextsReadBackUnchanged)
 
     DrawingBoxNode_cls read;
     GetDrawingBoxTreeState().volumeBoxMaterial->lines = {"stale"};
-    std::istringstream in(Text(boxText));
+    std::istringstream in(RuleText(boxText));
     for (std::string line; std::getline(in, line);) {
         const wxString text = wxString::FromUTF8(line);
         read.ReadItems(text);
         read.ReadTextureSection(in, text);
     }
-    EXPECT_EQ(Text(read.WriteConfig()), Text(boxText));
+    EXPECT_EQ(RuleText(read.WriteConfig()), RuleText(boxText));
 }
 
 TEST_F(DrawingBoxTest, KeysMatchOnlyAtTheStartOfALine)
@@ -177,11 +177,11 @@ TEST_F(DrawingBoxTest, AliasRewritesRenderNamesAndPreview)
         rule->aliasFrom.SetValue(c.from);
         rule->aliasTo.SetValue(c.to);
         std::vector<std::string> render;
-        for (const wxString& name : rule->GetRenderFileNames()) render.push_back(Text(name));
+        for (const wxString& name : rule->GetRenderFileNames()) render.push_back(RuleText(name));
         EXPECT_EQ(render, c.render) << c.what;
-        EXPECT_EQ(Text(rule->ApplyAliasRule()), c.preview) << c.what;
+        EXPECT_EQ(RuleText(rule->ApplyAliasRule()), c.preview) << c.what;
     }
-    EXPECT_EQ(Text(TreeBoxRule_cls::ReplaceAll("aaaa", "aa", "a")), "aa");
+    EXPECT_EQ(RuleText(TreeBoxRule_cls::ReplaceAll("aaaa", "aa", "a")), "aa");
     rule->SetFileNameSource(nullptr);
     EXPECT_EQ(rule->GetRenderFileNames(), std::vector<wxString>(8));
 }

@@ -12,7 +12,7 @@ namespace {
 
 CameraRecord_cls LookingDownZ() { return CameraRecord_cls(1, 2, 3, 0, 0, -1, 0, 1, 0, 1, 0, 0); }
 
-std::string Lines(std::initializer_list<const char*> lines)
+std::string JoinedLines(std::initializer_list<const char*> lines)
 {
     std::string text;
     for (const char* line : lines) text += std::string(line) + "\n";
@@ -24,7 +24,7 @@ std::string Lines(std::initializer_list<const char*> lines)
 TEST(ViewPovCamera, VectorsStandDirectlyBehindTheirKeywords)
 {
     EXPECT_EQ(WriteViewPovCamera(LookingDownZ()),
-              Lines({"\tlocation<1.000000000000,2.000000000000,3.000000000000>",
+              JoinedLines({"\tlocation<1.000000000000,2.000000000000,3.000000000000>",
                      "\tlook_at<1.000000000000,2.000000000000,2.000000000000>",
                      "\tsky<0.000000000000,1.000000000000,0.000000000000>"}));
 }
@@ -32,7 +32,7 @@ TEST(ViewPovCamera, VectorsStandDirectlyBehindTheirKeywords)
 TEST(ViewPovCamera, MatrixMapsLocalAxesToDirectionSideAndUp)
 {
     EXPECT_EQ(WriteViewPovCameraMatrix(LookingDownZ(), 2.5),
-              Lines({"#macro MatrixYZ2Cam()", "matrix < 0,0,-1,", "\t1,0,0,", "\t0,1,0,", "0, 0, 0>", "#end",
+              JoinedLines({"#macro MatrixYZ2Cam()", "matrix < 0,0,-1,", "\t1,0,0,", "\t0,1,0,", "0, 0, 0>", "#end",
                      "#declare SCALE=2.5;"}));
 }
 
@@ -54,7 +54,7 @@ TEST(ViewPovCamera, RowMaskOpeningSpansTheChosenRows)
     for (const Case& c : cases) {
         const std::string mask = WriteViewPovRowMask(LookingDownZ(), c.first, c.last, c.height, c.angle);
         const std::string expected =
-            Lines({c.argumentsLine, "/*", "polygon {",
+            JoinedLines({c.argumentsLine, "/*", "polygon {",
                    "\t10, <0, -3, -2>, <0, 3, -2>, <0, 3, 2>, <0, -3, 2>, <0, -3, -2>,", c.openingLine, "\thollow",
                    "\ttexture { pigment { color rgb <0, 0, 0> } }", "\tMatrixYZ2Cam()", "\tscale 0.00001",
                    "\ttranslate<1.000000000000,2.000000000000,2.999990000000>", "}", "", "plane {", "\t-x, 0",

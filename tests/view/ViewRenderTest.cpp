@@ -24,7 +24,7 @@
 namespace {
 
 using viewtest::ViewPanels;
-using Rgb = std::array<int, 3>;
+using PixelRgb = std::array<int, 3>;
 
 // What one draw of the object entries saw of the OpenGL state.
 struct ObjectDraw {
@@ -174,12 +174,12 @@ protected:
         return view->PaintView();
     }
     std::vector<unsigned char> Pixels() { return vxtest::ReadViewPixels(*view); }
-    Rgb At(const std::vector<unsigned char>& rgb, int x, int y)
+    PixelRgb At(const std::vector<unsigned char>& rgb, int x, int y)
     {
         const std::size_t i = static_cast<std::size_t>((y * Width() + x) * 3);
         return {rgb[i], rgb[i + 1], rgb[i + 2]};
     }
-    Rgb Middle() { return At(Pixels(), Width() / 2, Height() / 2); }
+    PixelRgb Middle() { return At(Pixels(), Width() / 2, Height() / 2); }
     int Width() { return view->GetClientSize().x; }
     int Height() { return view->GetClientSize().y; }
     // Rows y0..y1 (from the bottom), the status line at the bottom left out.
@@ -187,7 +187,7 @@ protected:
     {
         return {rgb.begin() + y0 * Width() * 3, rgb.begin() + y1 * Width() * 3};
     }
-    int CountColour(const std::vector<unsigned char>& rgb, int x0, int x1, int y0, int y1, const Rgb& colour)
+    int CountColour(const std::vector<unsigned char>& rgb, int x0, int x1, int y0, int y1, const PixelRgb& colour)
     {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -205,7 +205,7 @@ TEST_F(ViewRender, SkippedPaintsKeepThePixelsAndDrawNoScene)
 {
     SetBackground(0, 1.0f, 0.0f, 0.0f);
     ASSERT_TRUE(Paint());
-    ASSERT_EQ(Middle(), (Rgb{255, 0, 0}));
+    ASSERT_EQ(Middle(), (PixelRgb{255, 0, 0}));
     SetBackground(0, 0.0f, 0.0f, 1.0f);
 
     struct Case {
@@ -225,14 +225,14 @@ TEST_F(ViewRender, SkippedPaintsKeepThePixelsAndDrawNoScene)
         EXPECT_FALSE(Paint()) << c.name;
         c.set(false);
         EXPECT_EQ(view->GetSceneDrawCount(), before) << c.name;
-        EXPECT_EQ(Middle(), (Rgb{255, 0, 0})) << c.name;
+        EXPECT_EQ(Middle(), (PixelRgb{255, 0, 0})) << c.name;
     }
     // A view that is not on screen draws nothing either.
     EXPECT_FALSE(View(4)->PaintView());
     EXPECT_EQ(View(4)->GetSceneDrawCount(), 0);
 
     ASSERT_TRUE(Paint());
-    EXPECT_EQ(Middle(), (Rgb{0, 0, 255}));
+    EXPECT_EQ(Middle(), (PixelRgb{0, 0, 255}));
 }
 
 TEST_F(ViewRender, BackgroundAndFogFollowTheGlobalFogEntry)
@@ -242,7 +242,7 @@ TEST_F(ViewRender, BackgroundAndFogFollowTheGlobalFogEntry)
     List(1).fogColour[1] = 1.0f;
     struct Case {
         double distance;
-        Rgb background;
+        PixelRgb background;
         bool fog;
         float density;
     };
@@ -393,8 +393,8 @@ TEST_F(ViewRender, AnaglyphAndInterlacedStereoSeparateTheEyes)
     std::vector<unsigned char> rgb = Pixels();
     const int middle = Height() / 2;
     const int half = Width() / 2;
-    const Rgb red{255, 0, 0};
-    const Rgb cyan{0, 255, 255};
+    const PixelRgb red{255, 0, 0};
+    const PixelRgb cyan{0, 255, 255};
     EXPECT_GT(CountColour(rgb, half, Width(), middle - 2, middle + 2, red), 10);
     EXPECT_EQ(CountColour(rgb, 0, half, middle - 2, middle + 2, red), 0);
     EXPECT_GT(CountColour(rgb, 0, half, middle - 2, middle + 2, cyan), 10);
@@ -409,12 +409,12 @@ TEST_F(ViewRender, AnaglyphAndInterlacedStereoSeparateTheEyes)
         rgb = Pixels();
         int column = -1;
         for (int x = half; x < Width() && column < 0; ++x)
-            if (At(rgb, x, middle) == (Rgb{255, 255, 255}) || At(rgb, x, middle + 1) == (Rgb{255, 255, 255}))
+            if (At(rgb, x, middle) == (PixelRgb{255, 255, 255}) || At(rgb, x, middle + 1) == (PixelRgb{255, 255, 255}))
                 column = x + 3;
         ASSERT_GT(column, 0) << flip;
         const int even = middle - middle % 2;
-        const Rgb white{255, 255, 255};
-        const Rgb black{0, 0, 0};
+        const PixelRgb white{255, 255, 255};
+        const PixelRgb black{0, 0, 0};
         EXPECT_EQ(At(rgb, column, even), flip ? black : white) << flip;
         EXPECT_EQ(At(rgb, column, even + 1), flip ? white : black) << flip;
         EXPECT_EQ(At(rgb, column, even + 2), flip ? black : white) << flip;
@@ -432,8 +432,8 @@ TEST_F(ViewRender, FishEyeWithoutDistortionIsACentredSquare)
     const int h = Height();
     ASSERT_GT(w, h + 20);
     const int left = (w - h) / 2;
-    EXPECT_EQ(At(rgb, left - 3, h / 2), (Rgb{0, 255, 0})) << "background colour 1 beside the square";
-    EXPECT_EQ(At(rgb, left + h + 3, h / 2), (Rgb{0, 255, 0}));
+    EXPECT_EQ(At(rgb, left - 3, h / 2), (PixelRgb{0, 255, 0})) << "background colour 1 beside the square";
+    EXPECT_EQ(At(rgb, left + h + 3, h / 2), (PixelRgb{0, 255, 0}));
     // The scene fills the disc; the faces' seams may darken a few pixels.
     int inDisc = 0;
     int red = 0;
@@ -443,10 +443,10 @@ TEST_F(ViewRender, FishEyeWithoutDistortionIsACentredSquare)
             const double dy = y - h / 2.0;
             if (dx * dx + dy * dy > 0.16 * h * h) continue;
             ++inDisc;
-            red += At(rgb, x, y) == (Rgb{255, 0, 0}) ? 1 : 0;
+            red += At(rgb, x, y) == (PixelRgb{255, 0, 0}) ? 1 : 0;
         }
     EXPECT_GT(red, inDisc * 9 / 10) << "the scene in the disc";
-    EXPECT_EQ(At(rgb, left + 3, h - 3), (Rgb{0, 255, 0})) << "the square's corner lies outside the disc";
+    EXPECT_EQ(At(rgb, left + 3, h - 3), (PixelRgb{0, 255, 0})) << "the square's corner lies outside the disc";
 }
 
 TEST_F(ViewRender, EveryWarpedGeometryShowsTheScene)
@@ -468,7 +468,7 @@ TEST_F(ViewRender, EveryWarpedGeometryShowsTheScene)
         int gridLines = 0;
         for (int y = 0; y < Height(); ++y)
             for (int x = 0; x < Width(); ++x) {
-                const Rgb p = At(rgb, x, y);
+                const PixelRgb p = At(rgb, x, y);
                 reddish += p[0] > 100 && p[1] < 100 ? 1 : 0;
                 gridLines += p[0] > 200 && p[1] > 40 && p[1] < 200 && p[2] > 40 ? 1 : 0;
             }
@@ -496,13 +496,13 @@ TEST_F(ViewRender, EnsembleSubPassesAverage)
     ASSERT_TRUE(Paint());
     EXPECT_EQ(pass, 4);
     EXPECT_EQ(host.focalSamples, (std::vector<int>{1, 2, 3}));
-    const Rgb mean = Middle();
+    const PixelRgb mean = Middle();
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(mean[static_cast<std::size_t>(c)], 64, 2) << c;
 
     host.ensembleCount = 1;
     pass = 0;
     ASSERT_TRUE(Paint());
-    EXPECT_EQ(Middle(), (Rgb{255, 255, 255}));
+    EXPECT_EQ(Middle(), (PixelRgb{255, 255, 255}));
 }
 
 TEST_F(ViewRender, SnapshotsHoldTheCornerAxesButNoStatusText)

@@ -31,7 +31,7 @@ using vxtest::MakeKey;
 using vxtest::ScopedTranslations;
 
 // A click on the dialog's button, handled at once.
-void Press(wxDialog& dialog, int id)
+void PressButton(wxDialog& dialog, int id)
 {
     wxCommandEvent click(wxEVT_BUTTON, id);
     click.SetEventObject(dialog.FindWindow(id));
@@ -75,7 +75,7 @@ protected:
         });
     }
     const FileDialogEX& ShownFiles() const { return GetFileDialogEX() ? *GetFileDialogEX() : files; }
-    void Click(int id) { Press(*dialog, id); }
+    void Click(int id) { PressButton(*dialog, id); }
     void Idle()
     {
         wxIdleEvent idle;
@@ -391,8 +391,8 @@ TEST_F(TextEntryDialog, OkCancelAndTheCloseBoxEndTheModalLoop)
         bool editorKept;
     };
     const Case cases[] = {
-        {"OK", [](TextEntryDialogEX_cls& d) { Press(d, wxID_OK); }, wxID_OK, true},
-        {"Cancel", [](TextEntryDialogEX_cls& d) { Press(d, wxID_CANCEL); }, wxID_CANCEL, true},
+        {"OK", [](TextEntryDialogEX_cls& d) { PressButton(d, wxID_OK); }, wxID_OK, true},
+        {"Cancel", [](TextEntryDialogEX_cls& d) { PressButton(d, wxID_CANCEL); }, wxID_CANCEL, true},
         {"close box", [](TextEntryDialogEX_cls& d) { d.Close(); }, wxID_CANCEL, false},
     };
     for (const Case& c : cases) {
