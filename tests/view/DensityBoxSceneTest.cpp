@@ -31,7 +31,7 @@
 
 namespace {
 
-int Count(const std::string& text, const std::string& part)
+int Occurrences(const std::string& text, const std::string& part)
 {
     int count = 0;
     for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
@@ -191,8 +191,8 @@ TEST_F(DensityBoxSceneTest, PovRayRendersTheBlobWhereTheDataHasIt)
     AddVolume(0);
 
     const std::string scene = Scene(Files(wxT("blob.df3")));
-    EXPECT_EQ(Count(scene, "#declare DF3A_000="), 1) << scene;
-    EXPECT_EQ(Count(scene, "#declare BOX_0="), 1) << scene;
+    EXPECT_EQ(Occurrences(scene, "#declare DF3A_000="), 1) << scene;
+    EXPECT_EQ(Occurrences(scene, "#declare BOX_0="), 1) << scene;
     EXPECT_NE(scene.find("\tINTERIOR_000()\n"), std::string::npos) << scene;
 
     struct Case {
@@ -251,7 +251,7 @@ TEST_F(DensityBoxSceneTest, BlendedNestedAndColouredScenesRender)
         const double lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
         scene += PovVolume_cls::WriteDensityBox("BOX_0", lo, hi, false, {}, interiorLines, "", node);
         scene += "object { BOX_0 " + std::string(kClearTexture) + " scale 2 }\n";
-        EXPECT_EQ(Count(scene, nested ? "DF3A_0000(2*x-0.5" : "0.4998 * DF3A_000(x,y,z) + 0.5 * DF3B_000"), 1)
+        EXPECT_EQ(Occurrences(scene, nested ? "DF3A_0000(2*x-0.5" : "0.4998 * DF3A_000(x,y,z) + 0.5 * DF3B_000"), 1)
             << scene;
         const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, Options(files));
         ASSERT_TRUE(run.Succeeded()) << (nested ? "nested" : "blended") << "\n" << run.Describe() << "\n" << scene;
@@ -285,8 +285,8 @@ TEST_F(DensityBoxSceneTest, ColouringSlotWithoutItsVolumeIsLeftOutAndToldOnce)
     coloured.GetVolumeData().dataForColoring.value = 3; // slot 2, which has no Volume entry
     std::string scene;
     for (int pass = 0; pass < 2; ++pass) scene = Scene(Files(wxT("blob.df3"), wxT("blob.df3")));
-    EXPECT_EQ(Count(scene, "DensityProfile_100CLR"), 0) << scene;
-    EXPECT_EQ(Count(scene, "DF3A_200"), 0) << scene;
+    EXPECT_EQ(Occurrences(scene, "DensityProfile_100CLR"), 0) << scene;
+    EXPECT_EQ(Occurrences(scene, "DF3A_200"), 0) << scene;
     EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
     const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, Options({{"blob.df3", BlobBytes(true)}}));
     EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n" << scene;
@@ -300,15 +300,15 @@ TEST_F(DensityBoxSceneTest, EachNameOncePerSceneAndAgainAfterClearing)
     const std::string first = DensityBox(root, "0", files);
     for (const char* name : {"#declare DF3A_000=", "#declare DF3A_200=", "#macro DensityProfile_000 ",
                              "#macro INTERIOR_200 ", "#declare ShadeOffset_000=", "#declare BOX_0="})
-        EXPECT_EQ(Count(first, name), 1) << name << first;
+        EXPECT_EQ(Occurrences(first, name), 1) << name << first;
     EXPECT_NE(first.find("// Data0\n"), std::string::npos);
     EXPECT_NE(first.find("// Data3\n"), std::string::npos);
     EXPECT_NE(first.find("\tINTERIOR_000()\n\n\tINTERIOR_200()\n\n\tphotons"), std::string::npos) << first;
 
     // The same node again in the same scene: only the container again.
     const std::string again = DensityBox(root, "0", files);
-    EXPECT_EQ(Count(again, "DF3A_"), 0) << again;
-    EXPECT_EQ(Count(again, "#macro"), 0) << again;
+    EXPECT_EQ(Occurrences(again, "DF3A_"), 0) << again;
+    EXPECT_EQ(Occurrences(again, "#macro"), 0) << again;
     ctrl->ClearFilterCaches();
     EXPECT_EQ(DensityBox(root, "0", files), first);
 }
