@@ -322,8 +322,8 @@ TEST_F(CoreTest, FilterAddCommandsAppendToTheActiveSlotAsOneStep)
     EXPECT_EQ(history.GetPosition(), 2);
 
     // A kind that is not built yet adds nothing and records nothing.
-    wxCommandEvent morph(wxEVT_MENU, cmd::AddMorphologicalFilter);
-    frame->ProcessWindowEvent(morph);
+    wxCommandEvent centre(wxEVT_MENU, cmd::AddCenterOfMass);
+    frame->ProcessWindowEvent(centre);
     EXPECT_EQ(history.GetPosition(), 2);
 
     ASSERT_TRUE(history.Undo());
