@@ -83,6 +83,10 @@ void FrameMain_cls::RefreshAfterHistoryStep(int32_t flags)
     // The views' next render brings every setting to the current time and
     // refreshes the open dialogs with it.
     dialogRefreshCount = std::max(dialogRefreshCount, 1);
+    // A paint compares the filter lists' signatures before its render
+    // evaluates them: an undone key of a voxel filter would reach the picture
+    // one paint late unless the entries hold the current time's values now.
+    dataController->EvaluateFilterParams(GetSceneTime().GetTime());
     RefreshCanvas(-1, true);
     if (previewPanel) previewPanel->Layout();
     GetSceneTime().Update(false);
