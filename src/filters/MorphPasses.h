@@ -27,6 +27,7 @@
 // only its own. Min and max are exact, so every thread count and chunking
 // gives the same bytes. The chunks run as tasks on the worker pool
 // (core/WorkerPool.h). No wx or GL header here.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
