@@ -743,7 +743,8 @@ TEST_F(CoreTest, ThePopupFilterMenuGreysTheSubMenusTheMenuBarGreys)
             ASSERT_NE(head->GetSubMenu(), nullptr) << id;
             EXPECT_EQ(head->IsEnabled(), filters->FindChildItem(id)->IsEnabled()) << id;
         }
-        EXPECT_FALSE(popup->FindChildItem(cmd::AnalizerMenu)->IsEnabled());
+        EXPECT_FALSE(popup->FindChildItem(cmd::VelocityFieldMenu)->IsEnabled());
+        EXPECT_TRUE(popup->FindChildItem(cmd::AnalizerMenu)->IsEnabled()) << "it holds the Morphological Filter";
         EXPECT_TRUE(popup->FindChildItem(cmd::DataFilterMenu)->IsEnabled());
         popup->UpdateUI(frame->GetEventHandler());
     }
