@@ -32,11 +32,13 @@ void RegisterFilterRows()
         return std::make_unique<FilterGUI_cls>(&entry);
     });
     RegisterFilterRowFactory(kKindLevelAndGamma, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
-        if (auto* level = dynamic_cast<LevelAndGamma_cls*>(&entry)) return std::make_unique<LevelAndGammaGUI_cls>(level);
+        if (auto* level = dynamic_cast<LevelAndGamma_cls*>(&entry))
+            return std::make_unique<LevelAndGammaGUI_cls>(level);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
     RegisterFilterRowFactory(kKindMorphOpenClose, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
-        if (auto* morph = dynamic_cast<MorphOpenClose_cls*>(&entry)) return std::make_unique<MorphOpenCloseGUI_cls>(morph);
+        if (auto* morph = dynamic_cast<MorphOpenClose_cls*>(&entry))
+            return std::make_unique<MorphOpenCloseGUI_cls>(morph);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

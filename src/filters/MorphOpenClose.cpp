@@ -140,8 +140,12 @@ bool MorphOpenClose_cls::Apply(uint8_t* output, const uint8_t* input, const uint
     bool done = (working < 1 || a) && (working < 2 || b);
     if (done) {
         BusyScope busy;
-        auto E = [&](const uint8_t* from, uint8_t* to) { done = done && MorphErode(from, to, dims, element, threads); };
-        auto D = [&](const uint8_t* from, uint8_t* to) { done = done && MorphDilate(from, to, dims, element, threads); };
+        auto E = [&](const uint8_t* from, uint8_t* to) {
+            done = done && MorphErode(from, to, dims, element, threads);
+        };
+        auto D = [&](const uint8_t* from, uint8_t* to) {
+            done = done && MorphDilate(from, to, dims, element, threads);
+        };
         switch (operation) {
         case 0: D(input, output); break;
         case 1: E(input, output); break;

@@ -271,9 +271,11 @@ TEST(Morphology, BlocksReadBackAndHostileValuesStayInBounds)
         Volume expected;
     };
     const Hostile cases[] = {
-        {"--MorphOpenClose\nMorphOpenCloseType=0\nMorphOpenCloseKernelSize=99\n--END\n", Naive(in, dims, Sphere(12), true)},
+        {"--MorphOpenClose\nMorphOpenCloseType=0\nMorphOpenCloseKernelSize=99\n--END\n",
+         Naive(in, dims, Sphere(12), true)},
         {"--MorphOpenClose\nMorphOpenCloseType=1\nMorphOpenCloseKernelSize=-5\n--END\n", in},
-        {"--MorphOpenClose\nMorphOpenCloseType=1\nMorphOpenCloseKernelType=7\n--END\n", Naive(in, dims, Sphere(2), false)},
+        {"--MorphOpenClose\nMorphOpenCloseType=1\nMorphOpenCloseKernelType=7\n--END\n",
+         Naive(in, dims, Sphere(2), false)},
         {"--MorphOpenClose\nMorphOpenCloseType=1\nMorphOpenCloseKernelType=1\nMorphOpenCloseAsymSize=-3 99 1\n--END\n",
          Naive(in, dims, Ellipsoid(0, 12, 1), false)},
         {"--MorphOpenClose\nMorphOpenCloseType=9\n--END\n", in},
