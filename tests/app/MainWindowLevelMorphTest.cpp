@@ -7,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
 #include <wx/combobox.h>
 
 #include "CoreFixture.h"
@@ -30,6 +31,7 @@
 #include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/DualSlider.h"
+#include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/WidgetCommon.h"
 
@@ -170,9 +172,26 @@ TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep
     Flush();
     EXPECT_EQ(Differing(Paint(), bright), 0) << "redo gives the brightened picture again";
 
-    // The smooth ramp, as the advanced dialog sets it, reshapes the frame too.
-    level->LevelData().smooth.flag = true;
-    level->PostRefresh();
+    // "Smooth" ticked in the advanced dialog, opened as the filter panel
+    // opens it: the smooth ramp reshapes the frame too.
+    bool ticked = false;
+    frame->CallAfter([&ticked] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top);
+            if (!dialog || !dialog->IsModal() || dialog->items.empty() || !dialog->okButton) continue;
+            auto* box = dynamic_cast<wxCheckBox*>(dialog->items[0].control);
+            if (!box) continue;
+            box->SetValue(true);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->okButton);
+            dialog->okButton->GetEventHandler()->ProcessEvent(ok);
+            ticked = true;
+        }
+    });
+    level->OpenSettings();
+    ASSERT_TRUE(ticked) << "the dialog showed its check box";
+    EXPECT_TRUE(level->LevelData().smooth.flag);
+    Flush();
     Paint();
     EXPECT_NE(Filtered(16, 16, 16), 255);
     EXPECT_GT(Filtered(16, 16, 16), kBall);
