@@ -35,7 +35,9 @@ bool AddsABuiltKind(int id)
     case cmd::AddFog:
     case cmd::AddGaussBlur:
     case cmd::AddClipping:
-    case cmd::AddFixPosition: return true;
+    case cmd::AddFixPosition:
+    case cmd::AddLevelAndGamma:
+    case cmd::AddMorphologicalFilter: return true;
     default: return false;
     }
 }
@@ -81,6 +83,10 @@ void FrameMain_cls::RefreshAfterHistoryStep(int32_t flags)
     // The views' next render brings every setting to the current time and
     // refreshes the open dialogs with it.
     dialogRefreshCount = std::max(dialogRefreshCount, 1);
+    // A paint compares the filter lists' signatures before its render
+    // evaluates them: an undone key of a voxel filter would reach the picture
+    // one paint late unless the entries hold the current time's values now.
+    dataController->EvaluateFilterParams(GetSceneTime().GetTime());
     RefreshCanvas(-1, true);
     if (previewPanel) previewPanel->Layout();
     GetSceneTime().Update(false);
@@ -132,7 +138,8 @@ bool FrameMain_cls::IsAddCommandAvailable(int id)
     // Sub-menus: open when one of their items is.
     case cmd::ObjectFilterMenu:
     case cmd::BoxFilterMenu:
-    case cmd::DataFilterMenu: return true;
+    case cmd::DataFilterMenu:
+    case cmd::AnalizerMenu: return true;
     default: return AddsABuiltKind(id);
     }
 }
@@ -154,6 +161,10 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddGaussBlur: add = std::make_unique<ComBlurGaussParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddClipping: add = std::make_unique<ComClippingParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddFixPosition: add = std::make_unique<ComFixPositionParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddLevelAndGamma: add = std::make_unique<ComLevelAndGammaParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddMorphologicalFilter:
+        add = std::make_unique<ComMorphOpenCloseParamAdd_cls>(list, -1, nullptr);
+        break;
     default: return;
     }
     PushMenuAdd(GetCommandHistory(), *list, std::move(add));

@@ -44,6 +44,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterRows.h"
+#include "filters/ShapingFilterKinds.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
@@ -117,6 +118,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     // Volume entry added below is the one the program keeps.
     InstallFilterListFactory();
     RegisterFilterRows();
+    RegisterShapingFilterKinds();
     cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
     SetCameraTopKeysHook([this] { OrthogonalizeCameraTopKeys(); });

@@ -267,8 +267,12 @@ void FrameMain_cls::OnAdvancedFilterSetting(wxCommandEvent&)
 }
 void FrameMain_cls::OnMoveFilter(wxCommandEvent& event)
 {
-    if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams()))
-        list->MoveBy(event.GetId() == cmd::MoveFilterUp ? -1 : 1);
+    auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
+    if (!list) return;
+    list->MoveBy(event.GetId() == cmd::MoveFilterUp ? -1 : 1);
+    // The chain's order changed: the views paint again, and a paint filters
+    // the frames whose chain no longer matches what they were filtered with.
+    RefreshCanvas(-1, true);
 }
 
 // ---- POV-Ray commands

@@ -8,6 +8,8 @@
 #include "filters/FilterFixPosition.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
+#include "filters/LevelAndGamma.h"
+#include "filters/MorphOpenClose.h"
 
 void RegisterFilterRows()
 {
@@ -27,6 +29,16 @@ void RegisterFilterRows()
     RegisterFilterRowFactory(kKindFixPosition, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         if (auto* fixPosition = dynamic_cast<FilterFixPosition_cls*>(&entry))
             return std::make_unique<FilterFixPositionGUI_cls>(fixPosition);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindLevelAndGamma, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* level = dynamic_cast<LevelAndGamma_cls*>(&entry))
+            return std::make_unique<LevelAndGammaGUI_cls>(level);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindMorphOpenClose, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* morph = dynamic_cast<MorphOpenClose_cls*>(&entry))
+            return std::make_unique<MorphOpenCloseGUI_cls>(morph);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

@@ -621,7 +621,9 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
                                                {cmd::AddFog, kKindFog},
                                                {cmd::AddGaussBlur, kKindBlurGauss},
                                                {cmd::AddClipping, kKindClipping},
-                                               {cmd::AddFixPosition, kKindFixPosition}};
+                                               {cmd::AddFixPosition, kKindFixPosition},
+                                               {cmd::AddLevelAndGamma, kKindLevelAndGamma},
+                                               {cmd::AddMorphologicalFilter, kKindMorphOpenClose}};
     frame->GetDataController()->SetActiveSlotIndex(2);
     FilterParamList_cls& list = SlotList(2);
     CommandHistory_cls& history = GetCommandHistory();
@@ -646,11 +648,11 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     frame->DoMenuUpdates();
     wxMenuBar* bar = frame->GetMenuBar();
     for (const auto& [id, kind] : enabled) EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu}) EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    const int greyed[] = {cmd::AddIsosurface, cmd::AddBoxCopy,     cmd::AddLevelAndGamma, cmd::AddInverseDiffuse,
-                          cmd::AddDataRotate, cmd::AddDensityCurve, cmd::AddCrossSection,
-                          cmd::AddCenterOfMass, cmd::AddMorphologicalFilter, cmd::AddDiffObject, cmd::AddThreeView,
-                          cmd::AddStreamLine, cmd::AddVelocityField, cmd::AddPrimitiveMenu, cmd::AnalizerMenu,
+    for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu})
+        EXPECT_TRUE(bar->IsEnabled(id)) << id;
+    const int greyed[] = {cmd::AddIsosurface,   cmd::AddBoxCopy,      cmd::AddInverseDiffuse, cmd::AddDataRotate,
+                          cmd::AddDensityCurve, cmd::AddCrossSection, cmd::AddCenterOfMass,   cmd::AddDiffObject,
+                          cmd::AddThreeView,    cmd::AddStreamLine,   cmd::AddVelocityField,  cmd::AddPrimitiveMenu,
                           cmd::VelocityFieldMenu, 6055, 6059, 6063};
     const int32_t count = list.GetCount();
     const int32_t length = history.GetLength();

@@ -1,0 +1,237 @@
+// Level and gamma and the morphological filter added in the running main
+// window as a user adds them: from the Filter menu, moved before the Volume
+// entry from the row's context menu, edited in their rows. View 0 shows each
+// change, and each undo brings the picture back.
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+
+#include "CoreFixture.h"
+#include "app/FilterPanelPain.h"
+#include "app/FilterPanels.h"
+#include "app/FrameMain.h"
+#include "core/AnimationContext.h"
+#include "core/CommandHistory.h"
+#include "core/CommandIds.h"
+#include "core/DF3Frame.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "filters/LevelAndGamma.h"
+#include "filters/MorphOpenClose.h"
+#include "support/ComboChoice.h"
+#include "support/Df3Fixture.h"
+#include "support/EventLoop.h"
+#include "support/SelfDrawnKit.h"
+#include "support/ViewPixels.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/DualSlider.h"
+#include "widgets/MultiNumericalInputs.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/WidgetCommon.h"
+
+namespace {
+
+using apptest::CoreTest;
+using apptest::Flush;
+using apptest::Name;
+
+constexpr uint32_t kSize = 32;
+constexpr double kCentre = 15.5;
+constexpr double kRadius = 9.0;
+constexpr uint8_t kBall = 100;
+// Single bright voxels outside the ball.
+const uint32_t kSpecks[][3] = {{3, 3, 3}, {28, 4, 20}, {5, 27, 12}, {26, 26, 27}};
+
+class MainWindowLevelMorph : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ShowWithOpenGL());
+
+        vxtest::WriteDf3(dir / "ball000.df3", kSize, kSize, kSize, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+            for (const auto& s : kSpecks)
+                if (x == s[0] && y == s[1] && z == s[2]) return 255u;
+            const double r = std::sqrt((x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre) +
+                                       (z - kCentre) * (z - kCentre));
+            return r < kRadius ? unsigned(kBall) : 0u;
+        });
+        fileAnswer = Name(dir / "ball000.df3");
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+        Flush();
+        DF3SeqCtrl_cls& data = *frame->GetDataController();
+        ASSERT_EQ(data.GetSlot(0).GetSequences().size(), 1u);
+        list = dynamic_cast<FilterParamList_cls*>(&data.GetSlotParams(0));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->GetCount(), 1);
+        panel = frame->GetControlArea()->GetSlotPanel(0);
+    }
+
+    std::vector<unsigned char> Paint()
+    {
+        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
+    }
+    int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
+    }
+    const DF3Frame_cls& Shown() { return frame->GetDataController()->GetSlot(0).GetCurrentFrame(); }
+    uint8_t Filtered(uint32_t x, uint32_t y, uint32_t z)
+    {
+        return Shown().filtered.get()[Shown().GetVoxelIndex(x, y, z)];
+    }
+    int BrightSpecks()
+    {
+        int n = 0;
+        for (const auto& s : kSpecks) n += Filtered(s[0], s[1], s[2]) == 255;
+        return n;
+    }
+
+    template <typename Entry> Entry* AddFromMenu(int command)
+    {
+        const int32_t count = list->GetCount();
+        WidgetCommon_cls::PostCommandEvent(frame, command);
+        Flush();
+        EXPECT_EQ(list->GetCount(), count + 1);
+        auto* entry = dynamic_cast<Entry*>(list->GetAt(list->GetCount() - 1));
+        EXPECT_NE(entry, nullptr);
+        if (entry) EXPECT_TRUE(panel->HasPanel(entry->GetRow()->GetPanel())) << "the row shows in slot 0's panel";
+        return entry;
+    }
+    // A left click on the row selects its entry; "Up" of the context menu
+    // moves it one place towards the front.
+    void MoveUpFromRowMenu(FilterBase_cls* entry)
+    {
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        wxWindow* row = entry->GetRow()->GetPanel();
+        click.SetEventObject(row);
+        click.SetId(row->GetId());
+        row->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(entry->IsSelected());
+        wxCommandEvent up(wxEVT_MENU, FilterPanels_cls::kMenuUp);
+        up.SetEventObject(panel);
+        panel->ProcessWindowEvent(up);
+        Flush();
+    }
+
+    vxtest::TempDir dir;
+    FilterParamList_cls* list = nullptr;
+    FilterPanels_cls* panel = nullptr;
+};
+
+TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep)
+{
+    CommandHistory_cls& history = GetCommandHistory();
+    const std::vector<unsigned char> plain = Paint();
+    ASSERT_FALSE(plain.empty());
+    auto* level = AddFromMenu<LevelAndGamma_cls>(cmd::AddLevelAndGamma);
+    ASSERT_NE(level, nullptr);
+    MoveUpFromRowMenu(level);
+    ASSERT_EQ(list->GetAt(0), level);
+    EXPECT_EQ(Differing(Paint(), plain), 0) << "the default curve changes nothing";
+    ASSERT_EQ(Filtered(16, 16, 16), kBall);
+
+    // The IN slider's upper thumb dragged from 1.00 down to 0.30 in steps.
+    auto& row = static_cast<LevelAndGammaGUI_cls&>(*level->GetRow());
+    auto* slider = dynamic_cast<DualSlider_cls*>(row.GetInputs()->items[row.GetInSliderItem()].control);
+    ASSERT_NE(slider, nullptr);
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return slider->IsShownOnScreen(); }));
+    // The pointer comes over the slider first, which lets it learn its width.
+    vxtest::SendMouse(slider, wxEVT_MOTION, 1, 5, false);
+    const int32_t before = history.GetPosition();
+    vxtest::SendMouse(slider, wxEVT_LEFT_DOWN, slider->ValueToPixel(100), 5, true);
+    ASSERT_EQ(slider->GetActiveThumb(), 1);
+    for (int32_t position : {90, 70, 50, 30}) {
+        vxtest::SendMouse(slider, wxEVT_MOTION, slider->ValueToPixel(position), 5, true);
+        Flush();
+    }
+    vxtest::SendMouse(slider, wxEVT_LEFT_UP, slider->ValueToPixel(30), 5, false);
+    Flush();
+    const double* value = level->GetParameter()->GetValue();
+    EXPECT_NEAR(value[1], 0.3, 0.011) << "the thumb's pixel, truncated to a step of 0.01";
+    EXPECT_GT(history.GetPosition(), before);
+    const std::vector<unsigned char> bright = Paint();
+    EXPECT_EQ(Filtered(16, 16, 16), 255) << "100 lies above the new top of the window";
+    EXPECT_GT(Differing(bright, plain), 100);
+
+    // Edit > Undo, as the user reaches it.
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(history.GetPosition(), before) << "the whole drag is one step";
+    EXPECT_DOUBLE_EQ(level->GetParameter()->GetValue()[1], 1.0);
+    EXPECT_EQ(Differing(Paint(), plain), 0);
+    EXPECT_EQ(Filtered(16, 16, 16), kBall);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+    Flush();
+    EXPECT_EQ(Differing(Paint(), bright), 0) << "redo gives the brightened picture again";
+
+    // "Smooth" ticked in the advanced dialog, opened as the filter panel
+    // opens it: the smooth ramp reshapes the frame too.
+    bool ticked = false;
+    frame->CallAfter([&ticked] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top);
+            if (!dialog || !dialog->IsModal() || dialog->items.empty() || !dialog->okButton) continue;
+            auto* box = dynamic_cast<wxCheckBox*>(dialog->items[0].control);
+            if (!box) continue;
+            box->SetValue(true);
+            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+            ok.SetEventObject(dialog->okButton);
+            dialog->okButton->GetEventHandler()->ProcessEvent(ok);
+            ticked = true;
+        }
+    });
+    level->OpenSettings();
+    ASSERT_TRUE(ticked) << "the dialog showed its check box";
+    EXPECT_TRUE(level->LevelData().smooth.flag);
+    Flush();
+    Paint();
+    EXPECT_NE(Filtered(16, 16, 16), 255);
+    EXPECT_GT(Filtered(16, 16, 16), kBall);
+}
+
+TEST_F(MainWindowLevelMorph, AnOpeningBeforeTheVolumeEntryRemovesTheSpecksAndUndoBringsThemBack)
+{
+    CommandHistory_cls& history = GetCommandHistory();
+    const std::vector<unsigned char> plain = Paint();
+    ASSERT_EQ(BrightSpecks(), 4);
+    const int32_t start = history.GetPosition();
+    auto* morph = AddFromMenu<MorphOpenClose_cls>(cmd::AddMorphologicalFilter);
+    ASSERT_NE(morph, nullptr);
+    auto* choice = dynamic_cast<wxComboBox*>(
+        morph->GetRow()->GetInputs()->items[FilterGUI_cls::kFirstKindItem].control);
+    ASSERT_NE(choice, nullptr);
+    vxtest::ChooseComboText(choice, wxT("Opening(Remove Noise)"));
+    EXPECT_EQ(morph->GetMorphData().type.value, 2u);
+    EXPECT_EQ(Differing(Paint(), plain), 0) << "behind the Volume entry it does not reach the view";
+
+    MoveUpFromRowMenu(morph);
+    ASSERT_EQ(list->GetAt(0), morph);
+    // The move alone has the views paint, and the paint filters the frame.
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return BrightSpecks() == 0; }, 10000));
+    const std::vector<unsigned char> opened = Paint();
+    EXPECT_EQ(BrightSpecks(), 0);
+    EXPECT_EQ(Filtered(16, 16, 16), kBall) << "the ball is larger than the element and stays";
+    EXPECT_GT(Differing(opened, plain), 0);
+    ASSERT_EQ(history.GetPosition(), start + 3) << "add, operation and move: one step each";
+
+    // The undone move brings the specks back; the picture is the plain one
+    // but for a few pixels of the views' own drawing between paints.
+    ASSERT_TRUE(history.Undo());
+    const std::vector<unsigned char> undone = Paint();
+    EXPECT_EQ(BrightSpecks(), 4);
+    EXPECT_LT(Differing(undone, plain), 20);
+    EXPECT_GT(Differing(undone, opened), Differing(undone, plain));
+    history.Redo();
+    Paint();
+    EXPECT_EQ(BrightSpecks(), 0);
+}
+
+} // namespace
