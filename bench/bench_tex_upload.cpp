@@ -228,9 +228,12 @@ void RunCase(const std::string& caseName, DF3Frame_cls& frame, bool blocking, Pl
              int newFrameRuns = kRuns)
 {
     Contender current = OurSteps(frame, blocking, true);
+    plain.fresh.times.clear();
+    plain.allocated.times.clear();
     RunRounds({&current, &plain.fresh, &plain.allocated});
     vxbench::Report(caseName, Median(current.times), plain.Best(), facts);
     frame.DeleteTexturesStep(true, false);
+    if (newFrameRuns == 0) return;
 
     Contender fresh = OurSteps(frame, blocking, false);
     plain.fresh.times.clear();
@@ -311,6 +314,13 @@ int main()
         RunCase("tex_upload_3d_rgba_256", frame, true, plain,
                 {{"mode", "3d_rgba"}, {"mb", megabytes(4)}, {"threads", threads}},
                 kLargeNewRuns);
+        // As on machines of one and two cores.
+        for (int fewer : {2, 1}) {
+            SetTexelThreadCount(fewer);
+            RunCase("tex_upload_3d_rgba_256_" + std::to_string(fewer) + "_thread" + (fewer > 1 ? "s" : ""), frame,
+                    true, plain, {{"mode", "3d_rgba"}, {"mb", megabytes(4)}, {"threads", std::to_string(fewer)}}, 0);
+        }
+        SetTexelThreadCount(0);
     }
     settings.use3DTexture = 0;
     for (bool blocking : {true, false}) {

@@ -8,10 +8,22 @@
 #include "core/FilterThreadCount.h"
 #include "core/WorkerPool.h"
 
+namespace {
+
+std::atomic<int> chosenThreads{0};
+
+} // namespace
+
 int TexelThreadCount()
 {
+    if (const int chosen = chosenThreads.load(std::memory_order_relaxed); chosen > 0) return chosen;
     const unsigned cores = std::thread::hardware_concurrency();
     return std::clamp(static_cast<int>(cores), 1, 4);
+}
+
+void SetTexelThreadCount(int threads)
+{
+    chosenThreads.store(threads == 0 ? 0 : ClampThreadCount(threads), std::memory_order_relaxed);
 }
 
 namespace {

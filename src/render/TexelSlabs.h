@@ -13,7 +13,9 @@
 // they are filled, not by number: each is its own range of z slices, and a
 // pool thread that the system holds back then delays only its own slab, not
 // all after it. So the upload costs about the larger of the two, not their
-// sum, with two cores as well.
+// sum, with two cores as well. Pool threads that wake late (a machine busy
+// with other programs) only leave more slabs to the calling thread, which
+// then costs what one thread costs.
 //
 // The calling thread returns only after every slab was consumed and every
 // fill has ended: the voxels and tables the fill reads are those of the
@@ -33,8 +35,11 @@ using TexelSlabFill = std::function<void(uint32_t slab, uint8_t* texels)>;
 using TexelSlabConsume = std::function<void(uint32_t slab, const uint8_t* texels)>;
 
 // The threads worth using: the machine's cores, at most four (beyond that
-// the memory, not the look-ups, sets the pace).
+// the memory, not the look-ups, sets the pace), or the count set below.
 int TexelThreadCount();
+// Sets the count TexelThreadCount gives (clamped to 1..16), as on a machine
+// of fewer cores; 0 gives the machine's count back.
+void SetTexelThreadCount(int threads);
 
 // Fills and consumes slabs 0..slabCount-1 of slabBytes each, every one once; `ring` is the
 // caller's buffer, kept between calls, grown as needed (std::bad_alloc
