@@ -15,6 +15,10 @@
 // filtered or coloured again); each case's "_new_frame" line times a frame
 // that gets new textures against the plain upload into new ones.
 //
+// Our RGBA and luminance-alpha texels are made on the worker pool while the
+// calling thread uploads them (threads= tells how many threads the machine
+// gives it); the reference's prepared buffer costs it nothing.
+//
 // One more line compares the two ways of turning voxels into RGBA texels
 // through the colour table, both into a new texture: our slab-by-slab
 // expansion on the CPU and OpenGL's colour-index upload through pixel maps.
@@ -42,6 +46,7 @@
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
+#include "render/TexelSlabs.h"
 #include "render/VoxelColorLUT.h"
 #include "support/BenchGLContext.h"
 #include "support/BlobVolume.h"
@@ -223,9 +228,12 @@ void RunCase(const std::string& caseName, DF3Frame_cls& frame, bool blocking, Pl
              int newFrameRuns = kRuns)
 {
     Contender current = OurSteps(frame, blocking, true);
+    plain.fresh.times.clear();
+    plain.allocated.times.clear();
     RunRounds({&current, &plain.fresh, &plain.allocated});
     vxbench::Report(caseName, Median(current.times), plain.Best(), facts);
     frame.DeleteTexturesStep(true, false);
+    if (newFrameRuns == 0) return;
 
     Contender fresh = OurSteps(frame, blocking, false);
     plain.fresh.times.clear();
@@ -262,6 +270,7 @@ int main()
     SetFrameTextureBackend(&backend);
 
     const uint64_t voxelCount = voxels.size();
+    const std::string threads = std::to_string(TexelThreadCount());
     auto megabytes = [voxelCount](uint64_t bytesPerVoxel) { return std::to_string(bytesPerVoxel * voxelCount >> 20); };
     settings.use3DTexture = 1;
     {
@@ -300,10 +309,18 @@ int main()
         RunRounds({&ourNew, &pixelMaps}, kLargeNewRuns);
         glDeleteTextures(1, &mapped);
         vxbench::Report("tex_rgba_index_expansion_256", Median(ourNew.times), Median(pixelMaps.times),
-                        {{"ours", "cpu_table_slabs"}, {"ref", "pixel_maps"}, {"mb", megabytes(4)}});
+                        {{"ours", "cpu_table_slabs"}, {"ref", "pixel_maps"}, {"mb", megabytes(4)}, {"threads", threads}});
         frame.DeleteTexturesStep(true, false);
-        RunCase("tex_upload_3d_rgba_256", frame, true, plain, {{"mode", "3d_rgba"}, {"mb", megabytes(4)}},
+        RunCase("tex_upload_3d_rgba_256", frame, true, plain,
+                {{"mode", "3d_rgba"}, {"mb", megabytes(4)}, {"threads", threads}},
                 kLargeNewRuns);
+        // As on machines of one and two cores.
+        for (int fewer : {2, 1}) {
+            SetTexelThreadCount(fewer);
+            RunCase("tex_upload_3d_rgba_256_" + std::to_string(fewer) + "_thread" + (fewer > 1 ? "s" : ""), frame,
+                    true, plain, {{"mode", "3d_rgba"}, {"mb", megabytes(4)}, {"threads", std::to_string(fewer)}}, 0);
+        }
+        SetTexelThreadCount(0);
     }
     settings.use3DTexture = 0;
     for (bool blocking : {true, false}) {

@@ -15,6 +15,7 @@
 #include "core/SlotServices.h"
 #include "platform/GLEntryPoints.h"
 #include "render/PreviewProperty.h"
+#include "render/TexelSlabs.h"
 #include "render/VoxelColorLUT.h"
 
 namespace {
@@ -408,22 +409,29 @@ bool FrameTextureGL_cls::UploadImage(const ImageSource& source, GLint internalFo
                             GL_UNSIGNED_BYTE, whole.data());
             return glGetError() == GL_NO_ERROR;
         }
-        // Texels are made slab by slab in a buffer that stays in the cache,
-        // not in one buffer as large as the texture.
+        // Texels are made slab by slab on the worker pool, in buffers that
+        // stay in the cache, not in one buffer as large as the texture; this
+        // thread writes each slab into the texture while the next are made.
         if (!Holds3DImage(width, height, depth, internalFormat)) {
             gl.glTexImage3D(GL_TEXTURE_3D, 0, internalFormat, width, height, depth, 0, source.format,
                             GL_UNSIGNED_BYTE, nullptr);
             if (glGetError() != GL_NO_ERROR) return false;
         }
-        const uint64_t slabSlices = std::clamp<uint64_t>(kStagingBytes / std::max<uint64_t>(sliceBytes, 1), 1,
+        const uint64_t slabSlices = std::clamp<uint64_t>(kSlabBytes / std::max<uint64_t>(sliceBytes, 1), 1,
                                                          static_cast<uint64_t>(depth));
-        staging.resize(slabSlices * sliceBytes);
-        for (GLsizei z = 0; z < depth; z += static_cast<GLsizei>(slabSlices)) {
-            const auto slices = static_cast<GLsizei>(std::min<uint64_t>(slabSlices, static_cast<uint64_t>(depth - z)));
-            source.fill(staging.data(), sliceTexels * static_cast<uint32_t>(z), sliceTexels * static_cast<uint32_t>(slices));
-            gl.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, z, width, height, slices, source.format, GL_UNSIGNED_BYTE,
-                               staging.data());
-        }
+        const auto slabCount = static_cast<uint32_t>((static_cast<uint64_t>(depth) + slabSlices - 1) / slabSlices);
+        auto slicesOf = [&](uint32_t slab) {
+            return std::min<uint64_t>(slabSlices, static_cast<uint64_t>(depth) - slab * slabSlices);
+        };
+        RunTexelSlabs(
+            TexelThreadCount(), slabCount, slabSlices * sliceBytes, staging,
+            [&](uint32_t slab, uint8_t* texels) {
+                source.fill(texels, sliceTexels * slabSlices * slab, sliceTexels * slicesOf(slab));
+            },
+            [&](uint32_t slab, const uint8_t* texels) {
+                gl.glTexSubImage3D(GL_TEXTURE_3D, 0, 0, 0, static_cast<GLint>(slab * slabSlices), width, height,
+                                   static_cast<GLsizei>(slicesOf(slab)), source.format, GL_UNSIGNED_BYTE, texels);
+            });
         return glGetError() == GL_NO_ERROR;
     } catch (const std::bad_alloc&) {
         return false;

@@ -37,9 +37,12 @@
 // kept textures, so no name outlives its frame.
 //
 // Uploads. Texels made from the voxels (luminance-alpha, RGBA) are built slab
-// by slab of z slices in a small buffer and written with glTexSubImage3D into
-// the level-0 image, which stays in the cache and needs no second copy of
-// the volume; a compressed image is made in one call from the whole volume.
+// by slab of z slices on the worker pool (TexelSlabs.h) into a small ring of
+// buffers and written with glTexSubImage3D into the level-0 image as each
+// slab is ready; the ring stays in the cache and needs no second copy of the
+// volume. The GUI thread waits for the whole image, so the voxels and tables
+// it made them from cannot change meanwhile. A compressed image is made in
+// one call from the whole volume.
 //
 // Failures. A compressed format OpenGL refuses for 3D textures (Mesa takes
 // S3TC for 2D only) gives way to the plain one. An image OpenGL refuses
@@ -50,8 +53,8 @@
 // source that has no sequence, or whose frame has other sizes, gives way to
 // the slot's own table.
 //
-// Context. All work runs on the GUI thread with the views' shared context
-// current: a step first asks the installed activator, and when it cannot
+// Context. All OpenGL work runs on the GUI thread with the views' shared
+// context current: a step first asks the installed activator, and when it cannot
 // make the context current (no view is shown) the step answers "not done"
 // and leaves its trackers as they were. A blocking deletion without a
 // context (a frame destroyed or evicted then) forgets the frame's textures
@@ -97,8 +100,9 @@ private:
         const uint8_t* voxels = nullptr;
         std::function<void(uint8_t* texels, uint64_t first, uint64_t count)> fill;
     };
-    // The most bytes of texels made at once for an uncompressed 3D image.
-    static constexpr uint64_t kStagingBytes = uint64_t{2} << 20;
+    // The most bytes of texels in one slab of an uncompressed 3D image (one
+    // slice at least): a ring of them stays in the cores' caches.
+    static constexpr uint64_t kSlabBytes = uint64_t{512} << 10;
 
     bool MakeCurrent();
     void DeletePendingNames();

@@ -1,7 +1,6 @@
 #include "render/VoxelColorLUT.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -46,22 +45,24 @@ void EntryWords(const VoxelColorLUT& table, uint32_t words[256])
     for (int k = 0; k < 256; ++k) std::memcpy(&words[k], table.entries[k], 4);
 }
 
+inline void StoreTexel(uint8_t* at, uint32_t texel) { std::memcpy(at, &texel, 4); }
+
 } // namespace
 
 void FillIndexedRGBA(uint8_t* texels, const uint8_t* voxels, uint64_t count, const VoxelColorLUT& table)
 {
     uint32_t words[256];
     EntryWords(table, words);
+    // A byte load, a table load and a 32-bit store per voxel, eight voxels to
+    // a pass. Gathering the eight texels in a local array and copying it out
+    // in one piece cost three times as much: the wide load has to wait for
+    // the narrow stores before it, which cannot be forwarded to it.
     uint64_t i = 0;
-    // Eight voxels per load; the table stays in the first-level cache.
-    for (; std::endian::native == std::endian::little && i + 8 <= count; i += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, voxels + i, 8);
-        uint32_t out[8];
-        for (int k = 0; k < 8; ++k) out[k] = words[(eight >> (8 * k)) & 0xFF];
-        std::memcpy(texels + 4 * i, out, sizeof out);
+    for (; i + 8 <= count; i += 8) {
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) StoreTexel(texels + 4 * (i + k), words[voxels[i + k]]);
     }
-    for (; i < count; ++i) std::memcpy(texels + 4 * i, &words[voxels[i]], 4);
+    for (; i < count; ++i) StoreTexel(texels + 4 * i, words[voxels[i]]);
 }
 
 void FillTwoSourceRGBA(uint8_t* texels, const uint8_t* colourVoxels, const uint8_t* alphaVoxels, uint64_t count,
@@ -74,8 +75,12 @@ void FillTwoSourceRGBA(uint8_t* texels, const uint8_t* colourVoxels, const uint8
     const uint8_t alphaBytes[4] = {0, 0, 0, 0xFF};
     std::memcpy(&alphaMask, alphaBytes, 4);
     const int alphaShift = alphaMask == 0xFF000000u ? 24 : 0;
-    for (uint64_t i = 0; i < count; ++i) {
-        const uint32_t texel = (words[colourVoxels[i]] & ~alphaMask) | (uint32_t{alphaVoxels[i]} << alphaShift);
-        std::memcpy(texels + 4 * i, &texel, 4);
+    for (int k = 0; k < 256; ++k) words[k] &= ~alphaMask;
+    auto texel = [&](uint64_t i) { return words[colourVoxels[i]] | (uint32_t{alphaVoxels[i]} << alphaShift); };
+    uint64_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+#pragma GCC unroll 8
+        for (int k = 0; k < 8; ++k) StoreTexel(texels + 4 * (i + k), texel(i + k));
     }
+    for (; i < count; ++i) StoreTexel(texels + 4 * i, texel(i));
 }
