@@ -28,15 +28,6 @@ template <typename T> std::unique_ptr<T[]> TryAllocate(uint64_t count)
     return std::unique_ptr<T[]>(new (std::nothrow) T[static_cast<size_t>(count)]);
 }
 
-// Raised for the time the workers run, lowered on every way out.
-class BusyScope {
-public:
-    BusyScope() { FilterBusyFlag.store(1); }
-    ~BusyScope() { FilterBusyFlag.store(0); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
-
 uint64_t VoxelCount(const uint32_t dims[3])
 {
     return static_cast<uint64_t>(dims[0]) * static_cast<uint64_t>(dims[1]) * static_cast<uint64_t>(dims[2]);
@@ -150,7 +141,7 @@ bool BlurGauss_cls::Bluring(uint8_t* output, const uint8_t* input, const uint32_
         return false;
     }
     const std::array<BlurKernel, 3> kernels = KernelsOf(data);
-    BusyScope busy;
+    FilterBusyScope busy;
     BlurVolumeInteger(output, input, scratch.data.get(), dims, kernels.data(), GetFilterThreadCount());
     return true;
 }
@@ -171,7 +162,7 @@ bool BlurGauss_cls::BluringF(uint8_t* output, const uint8_t* input, const uint32
         return false;
     }
     const std::array<BlurKernel, 3> kernels = KernelsOf(data);
-    BusyScope busy;
+    FilterBusyScope busy;
     BlurVolumeFloat(output, input, floatVolume.data.get(), floatSlices.data.get(), dims, kernels.data(), threads);
     return true;
 }

@@ -29,15 +29,6 @@ constexpr int32_t kDialogMinWidth = 300;
 constexpr int32_t kFixPositionButtons = 3;
 constexpr int kCopyResultCommand = FilterGUI_cls::kFirstButtonCommand;
 
-// Raised for the time the search's workers run, lowered on every way out.
-class FixPositionBusyScope {
-public:
-    FixPositionBusyScope() { FilterBusyFlag.store(1); }
-    ~FixPositionBusyScope() { FilterBusyFlag.store(0); }
-    FixPositionBusyScope(const FixPositionBusyScope&) = delete;
-    FixPositionBusyScope& operator=(const FixPositionBusyScope&) = delete;
-};
-
 bool SameKeys(const Parameter_cls& a, const Parameter_cls& b)
 {
     if (a.IsTimeDependent() != b.IsTimeDependent() || a.GetKeyCount() != b.GetKeyCount()) return false;
@@ -139,7 +130,7 @@ std::array<double, 3> FilterFixPosition_cls::GetShift(int32_t frame) const
 void FilterFixPosition_cls::Track(int32_t frame, const uint8_t* volume, const uint32_t dims[3])
 {
     if (!IsValid() || !volume) return;
-    FixPositionBusyScope busy;
+    FilterBusyScope busy;
     const uint64_t count = static_cast<uint64_t>(dims[0]) * dims[1] * dims[2];
     std::vector<uint8_t> current(volume, volume + count);
     const bool sameSize =

@@ -120,6 +120,16 @@ public:
 };
 
 extern std::atomic<uint8_t> FilterBusyFlag;
+
+// Raises FilterBusyFlag while a filter pass runs, and lowers it however the
+// pass ends.
+class FilterBusyScope {
+public:
+    FilterBusyScope() { FilterBusyFlag.store(1); }
+    ~FilterBusyScope() { FilterBusyFlag.store(0); }
+    FilterBusyScope(const FilterBusyScope&) = delete;
+    FilterBusyScope& operator=(const FilterBusyScope&) = delete;
+};
 // Shift of the active slot's fix-position entry, in units of the data box.
 extern double MeanTrackingOffset[3];
 // Raised only while the main window runs a menu add command the first time.

@@ -22,21 +22,12 @@ namespace {
 
 using Item = NumericalInputItem_cls;
 
-constexpr int32_t kRowLabelWidth = 50;
+constexpr int32_t kLevelRowLabelWidth = 50;
 constexpr int32_t kLevelFieldWidth = 25;
 constexpr int32_t kSliderTicks = 100;
 constexpr int32_t kDialogLabelWidth = 100;
 constexpr int32_t kOkCancelButtons = 3;
 const double kDefaultCurve[6] = {0.0, 1.0, 0.0, 1.0, 1.0, 0.0};
-
-// Raised for the time the workers run, lowered on every way out.
-class BusyScope {
-public:
-    BusyScope() { FilterBusyFlag.store(1); }
-    ~BusyScope() { FilterBusyFlag.store(0); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
 
 LevelAndGammaGUI_cls* LevelRowOf(wxWindow* panel)
 {
@@ -135,7 +126,7 @@ bool LevelAndGamma_cls::Apply(uint8_t* output, const uint8_t* input, const uint3
     if (threads < 2) {
         ApplyLevelTable(output, input, count, table, threads);
     } else {
-        BusyScope busy;
+        FilterBusyScope busy;
         ApplyLevelTable(output, input, count, table, threads);
     }
     return true;
@@ -160,7 +151,7 @@ LevelAndGammaGUI_cls::~LevelAndGammaGUI_cls() { EndDragBlock(); }
 void LevelAndGammaGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels, int32_t index)
 {
     MultiNumericalInputsPanel_cls* panel = CreatePanel(panels);
-    panel->labelWidth = kRowLabelWidth;
+    panel->labelWidth = kLevelRowLabelWidth;
     firstValueItem = inSliderItem = outSliderItem = -1;
     if (Parameter_cls* parameter = level->GetParameter()) {
         // The row shows the curve at the current time. Writing the defaults

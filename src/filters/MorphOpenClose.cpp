@@ -20,19 +20,10 @@ namespace {
 
 using Item = NumericalInputItem_cls;
 
-constexpr int32_t kRowLabelWidth = 45;
+constexpr int32_t kMorphRowLabelWidth = 45;
 constexpr int32_t kRowComboWidth = 65;
 
 std::atomic<uint64_t> allocationLimit{0};
-
-// Raised for the time the workers run, lowered on every way out.
-class BusyScope {
-public:
-    BusyScope() { FilterBusyFlag.store(1); }
-    ~BusyScope() { FilterBusyFlag.store(0); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-};
 
 std::unique_ptr<uint8_t[]> TryAllocate(uint64_t count)
 {
@@ -139,7 +130,7 @@ bool MorphOpenClose_cls::Apply(uint8_t* output, const uint8_t* input, const uint
     std::unique_ptr<uint8_t[]> b = working >= 2 ? TryAllocate(count) : nullptr;
     bool done = (working < 1 || a) && (working < 2 || b);
     if (done) {
-        BusyScope busy;
+        FilterBusyScope busy;
         auto E = [&](const uint8_t* from, uint8_t* to) {
             done = done && MorphErode(from, to, dims, element, threads);
         };
@@ -172,7 +163,7 @@ void MorphOpenCloseGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pan
 {
     MultiNumericalInputsPanel_cls* panel = CreatePanel(panels);
     MorphOpenCloseData_cls& data = morph->GetMorphData();
-    panel->labelWidth = kRowLabelWidth;
+    panel->labelWidth = kMorphRowLabelWidth;
     panel->comboWidth = kRowComboWidth;
     // The settings are stored unsigned; the choices write the same 32 bits.
     panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.type.value), 6, OperationChoices(), wxString());

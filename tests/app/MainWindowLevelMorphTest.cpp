@@ -41,9 +41,9 @@ using apptest::CoreTest;
 using apptest::Flush;
 using apptest::Name;
 
-constexpr uint32_t kSize = 32;
-constexpr double kCentre = 15.5;
-constexpr double kRadius = 9.0;
+constexpr uint32_t kBallSize = 32;
+constexpr double kBallCentre = 15.5;
+constexpr double kBallRadius = 9.0;
 constexpr uint8_t kBall = 100;
 // Single bright voxels outside the ball.
 const uint32_t kSpecks[][3] = {{3, 3, 3}, {28, 4, 20}, {5, 27, 12}, {26, 26, 27}};
@@ -56,12 +56,12 @@ protected:
         if (IsSkipped()) return;
         ASSERT_TRUE(ShowWithOpenGL());
 
-        vxtest::WriteDf3(dir / "ball000.df3", kSize, kSize, kSize, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+        vxtest::WriteDf3(dir / "ball000.df3", kBallSize, kBallSize, kBallSize, 8, [](uint32_t x, uint32_t y, uint32_t z) {
             for (const auto& s : kSpecks)
                 if (x == s[0] && y == s[1] && z == s[2]) return 255u;
-            const double r = std::sqrt((x - kCentre) * (x - kCentre) + (y - kCentre) * (y - kCentre) +
-                                       (z - kCentre) * (z - kCentre));
-            return r < kRadius ? unsigned(kBall) : 0u;
+            const double r = std::sqrt((x - kBallCentre) * (x - kBallCentre) + (y - kBallCentre) * (y - kBallCentre) +
+                                       (z - kBallCentre) * (z - kBallCentre));
+            return r < kBallRadius ? unsigned(kBall) : 0u;
         });
         fileAnswer = Name(dir / "ball000.df3");
         WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);

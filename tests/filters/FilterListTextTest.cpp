@@ -14,27 +14,13 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterTestKit.h"
 #include "filters/PovVolume.h"
 #include "support/RecordingPresenter.h"
 
 namespace {
 
-// Hands every line to the list as the project reader does: the list takes
-// the lines of the blocks it reads from the stream itself. Answers the lines
-// it left to the other readers.
-std::vector<wxString> ReadInto(FilterParamList_cls& list, const wxString& text)
-{
-    FilterLoadGuard loading;
-    std::istringstream stream(EncodeUtf8(text));
-    std::vector<wxString> leftOver;
-    std::string bytes;
-    while (std::getline(stream, bytes)) {
-        StripTrailingCR(bytes);
-        const wxString line = DecodeLenient(bytes);
-        if (!list.ReadSection(stream, line)) leftOver.push_back(line);
-    }
-    return leftOver;
-}
+using filtertest::ReadInto;
 
 BlurGauss_cls& AddBlur(FilterParamList_cls& list, const wxString& name = wxT("NONE"))
 {

@@ -5,15 +5,38 @@
 // saw and can report itself dirty.
 #include <algorithm>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include <wx/string.h>
+
+#include "core/TextCodec.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterWithParameter.h"
 
 namespace filtertest {
+
+// Hands every line to the list as the project reader does: the list takes
+// the lines of the blocks it reads from the stream itself. Answers the lines
+// it left to the other readers.
+inline std::vector<wxString> ReadInto(FilterParamList_cls& list, const wxString& text)
+{
+    FilterLoadGuard loading;
+    std::istringstream stream(EncodeUtf8(text));
+    std::vector<wxString> leftOver;
+    std::string bytes;
+    while (std::getline(stream, bytes)) {
+        StripTrailingCR(bytes);
+        const wxString line = DecodeLenient(bytes);
+        if (!list.ReadSection(stream, line)) leftOver.push_back(line);
+    }
+    return leftOver;
+}
 
 // out[k] = (in[k - 1] + in[k]) / 2 + add along the whole block; in place the
 // left neighbour would already be overwritten.

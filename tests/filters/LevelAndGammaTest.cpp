@@ -12,12 +12,15 @@
 #include "core/TextCodec.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterTestKit.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/LevelCurve.h"
 #include "filters/ShapingFilterKinds.h"
 #include "support/ScopedThreadCount.h"
 
 namespace {
+
+using filtertest::ReadInto;
 
 using Table = std::vector<int>;
 
@@ -59,20 +62,6 @@ std::vector<uint8_t> RandomBytes(size_t count, unsigned seed)
     std::vector<uint8_t> bytes(count);
     for (uint8_t& b : bytes) b = static_cast<uint8_t>(random() & 0xFF);
     return bytes;
-}
-
-std::vector<wxString> ReadInto(FilterParamList_cls& list, const wxString& text)
-{
-    FilterLoadGuard loading;
-    std::istringstream stream(EncodeUtf8(text));
-    std::vector<wxString> leftOver;
-    std::string bytes;
-    while (std::getline(stream, bytes)) {
-        StripTrailingCR(bytes);
-        const wxString line = DecodeLenient(bytes);
-        if (!list.ReadSection(stream, line)) leftOver.push_back(line);
-    }
-    return leftOver;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "core/TextCodec.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterTestKit.h"
 #include "filters/MorphOpenClose.h"
 #include "filters/MorphPasses.h"
 #include "filters/ShapingFilterKinds.h"
@@ -16,6 +17,8 @@
 #include "support/ScopedThreadCount.h"
 
 namespace {
+
+using filtertest::ReadInto;
 
 using Volume = std::vector<uint8_t>;
 
@@ -96,20 +99,6 @@ MorphOpenClose_cls& AddMorph(FilterParamList_cls& list, uint32_t type, uint32_t 
     settings.kernelSize.value = radius;
     std::copy(radii.begin(), radii.end(), settings.asymSize.values);
     return static_cast<MorphOpenClose_cls&>(*settings.CreateFilter(-1, list));
-}
-
-std::vector<wxString> ReadInto(FilterParamList_cls& list, const wxString& text)
-{
-    FilterLoadGuard loading;
-    std::istringstream stream(EncodeUtf8(text));
-    std::vector<wxString> leftOver;
-    std::string bytes;
-    while (std::getline(stream, bytes)) {
-        StripTrailingCR(bytes);
-        const wxString line = DecodeLenient(bytes);
-        if (!list.ReadSection(stream, line)) leftOver.push_back(line);
-    }
-    return leftOver;
 }
 
 } // namespace
