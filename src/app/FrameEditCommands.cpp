@@ -37,6 +37,7 @@ bool AddsABuiltKind(int id)
     case cmd::AddClipping:
     case cmd::AddFixPosition:
     case cmd::AddLevelAndGamma:
+    case cmd::AddDensityCurve:
     case cmd::AddMorphologicalFilter: return true;
     default: return false;
     }
@@ -162,6 +163,7 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddClipping: add = std::make_unique<ComClippingParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddFixPosition: add = std::make_unique<ComFixPositionParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddLevelAndGamma: add = std::make_unique<ComLevelAndGammaParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddDensityCurve: add = std::make_unique<ComLayerColorCurveParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddMorphologicalFilter:
         add = std::make_unique<ComMorphOpenCloseParamAdd_cls>(list, -1, nullptr);
         break;

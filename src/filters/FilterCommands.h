@@ -19,7 +19,7 @@
 // another entry bears by then gets the "@" a rename would give it.
 //
 // So far the kinds that exist have add commands: Volume, Fog, Gauss Blur,
-// Clipping, Fix Position, Level Gamma and Morph Filter. An add command asks for the id suffix its memo
+// Clipping, Fix Position, Level Gamma, Density Curve and Morph Filter. An add command asks for the id suffix its memo
 // holds, so the full name (the key of value commands and time-line rows)
 // comes back when no entry of the kind has taken it meanwhile.
 //
@@ -36,6 +36,7 @@
 #include "filters/BlurGauss.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
+#include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
 #include "filters/PovFog.h"
@@ -107,6 +108,7 @@ public:
 using ComClippingParamAdd_cls = ComBoundParamAdd_cls<FilterClippingData_cls>;
 using ComFixPositionParamAdd_cls = ComBoundParamAdd_cls<FilterFixPositionData_cls>;
 using ComLevelAndGammaParamAdd_cls = ComBoundParamAdd_cls<LevelAndGammaData_cls>;
+using ComLayerColorCurveParamAdd_cls = ComBoundParamAdd_cls<LayerColorCurveData_cls>;
 
 class ComFilterParamRemove_cls : public ComFilterParamBase_cls {
 public:

@@ -8,6 +8,7 @@
 #include "filters/FilterFixPosition.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
+#include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
 
@@ -34,6 +35,11 @@ void RegisterFilterRows()
     RegisterFilterRowFactory(kKindLevelAndGamma, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         if (auto* level = dynamic_cast<LevelAndGamma_cls*>(&entry))
             return std::make_unique<LevelAndGammaGUI_cls>(level);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindDensityCurve, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* curve = dynamic_cast<LayerColorCurve_cls*>(&entry))
+            return std::make_unique<LayerColorCurveGUI_cls>(curve);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
     RegisterFilterRowFactory(kKindMorphOpenClose, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {

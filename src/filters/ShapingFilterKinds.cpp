@@ -4,15 +4,19 @@
 
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
+#include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
 
 void RegisterShapingFilterKinds()
 {
-    // The level record is bound to the list's slot and reserves its
-    // parameter there, which the block's parameter lines then fill.
+    // The level and curve records are bound to the list's slot and reserve
+    // their parameters there, which the block's parameter lines then fill.
     RegisterFilterBlockReader(kKindLevelAndGamma, [](FilterParamList_cls& list) {
         return std::make_unique<LevelAndGammaData_cls>(&list, true);
+    });
+    RegisterFilterBlockReader(kKindDensityCurve, [](FilterParamList_cls& list) {
+        return std::make_unique<LayerColorCurveData_cls>(&list, true);
     });
     RegisterFilterBlockReader(kKindMorphOpenClose,
                               [](FilterParamList_cls&) { return std::make_unique<MorphOpenCloseData_cls>(); });
