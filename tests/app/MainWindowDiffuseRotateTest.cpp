@@ -272,14 +272,20 @@ TEST_F(MainWindowDiffuseRotate, AnglesKeyedAtTwoFramesTurnTheBarAndAnUndoneDelet
     ASSERT_EQ(list->GetCount(), 1);
     Paint();
     EXPECT_GT(Filtered(20, 6, 16), 150) << "without the entry the bar lies along x";
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
-    Flush();
+    // Before any refresh has evaluated the keys again, the rebuilt row
+    // already shows the keyed angle.
+    ASSERT_TRUE(history.Undo());
     EXPECT_EQ(history.GetPosition(), step);
     ASSERT_EQ(list->GetCount(), 2);
     auto* back = dynamic_cast<DataRotate_cls*>(list->GetAt(0));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(back->GetParameter()->GetKeyCount(), 2);
-    EXPECT_DOUBLE_EQ(back->GetParameter()->GetValue()[0], 90.0) << "the row shows the keyed angle";
+    EXPECT_DOUBLE_EQ(back->GetParameter()->GetValue()[0], 90.0);
+    auto& backRow = static_cast<DataRotateGUI_cls&>(*back->GetRow());
+    auto* backAngle = dynamic_cast<AtofTextCtrl_cls*>(backRow.GetInputs()->items[backRow.GetAngleItem()].control);
+    ASSERT_NE(backAngle, nullptr);
+    EXPECT_FLOAT_EQ(backAngle->GetValue(), 90.0f);
+    Flush();
     const std::vector<unsigned char> restored = Paint();
     EXPECT_LT(Filtered(20, 6, 16), 60);
     EXPECT_GT(Filtered(7, 20, 16), 150);
