@@ -38,6 +38,8 @@ bool AddsABuiltKind(int id)
     case cmd::AddFixPosition:
     case cmd::AddLevelAndGamma:
     case cmd::AddDensityCurve:
+    case cmd::AddInverseDiffuse:
+    case cmd::AddDataRotate:
     case cmd::AddMorphologicalFilter: return true;
     default: return false;
     }
@@ -167,6 +169,8 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddMorphologicalFilter:
         add = std::make_unique<ComMorphOpenCloseParamAdd_cls>(list, -1, nullptr);
         break;
+    case cmd::AddInverseDiffuse: add = std::make_unique<ComInvDiffuseParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddDataRotate: add = std::make_unique<ComDataRotateParamAdd_cls>(list, -1, nullptr); break;
     default: return;
     }
     PushMenuAdd(GetCommandHistory(), *list, std::move(add));

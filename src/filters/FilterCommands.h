@@ -19,7 +19,8 @@
 // another entry bears by then gets the "@" a rename would give it.
 //
 // So far the kinds that exist have add commands: Volume, Fog, Gauss Blur,
-// Clipping, Fix Position, Level Gamma, Density Curve and Morph Filter. An add command asks for the id suffix its memo
+// Clipping, Fix Position, Level Gamma, Density Curve, Inverse Diffuse, Data
+// Rotate and Morph Filter. An add command asks for the id suffix its memo
 // holds, so the full name (the key of value commands and time-line rows)
 // comes back when no entry of the kind has taken it meanwhile.
 //
@@ -34,8 +35,10 @@
 
 #include "core/CommandHistory.h"
 #include "filters/BlurGauss.h"
+#include "filters/DataRotate.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
+#include "filters/InvDiffuse.h"
 #include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
@@ -91,6 +94,7 @@ using ComFogParamAdd_cls = ComPlainParamAdd_cls<PovFogData_cls>;
 using ComVolumeParamAdd_cls = ComPlainParamAdd_cls<PovVolumeData_cls>;
 using ComBlurGaussParamAdd_cls = ComPlainParamAdd_cls<BlurGaussData_cls>;
 using ComMorphOpenCloseParamAdd_cls = ComPlainParamAdd_cls<MorphOpenCloseData_cls>;
+using ComInvDiffuseParamAdd_cls = ComPlainParamAdd_cls<InvDiffuseData_cls>;
 
 // The add command of a parameter-bound kind. Without given settings it
 // reserves a fresh parameter once, when it is built, so every redo makes the
@@ -109,6 +113,7 @@ using ComClippingParamAdd_cls = ComBoundParamAdd_cls<FilterClippingData_cls>;
 using ComFixPositionParamAdd_cls = ComBoundParamAdd_cls<FilterFixPositionData_cls>;
 using ComLevelAndGammaParamAdd_cls = ComBoundParamAdd_cls<LevelAndGammaData_cls>;
 using ComLayerColorCurveParamAdd_cls = ComBoundParamAdd_cls<LayerColorCurveData_cls>;
+using ComDataRotateParamAdd_cls = ComBoundParamAdd_cls<DataRotateData_cls>;
 
 class ComFilterParamRemove_cls : public ComFilterParamBase_cls {
 public:

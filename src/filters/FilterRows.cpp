@@ -4,10 +4,12 @@
 
 #include "filters/BlurGauss.h"
 #include "filters/BlurGaussGUI.h"
+#include "filters/DataRotate.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
+#include "filters/InvDiffuse.h"
 #include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
@@ -45,6 +47,14 @@ void RegisterFilterRows()
     RegisterFilterRowFactory(kKindMorphOpenClose, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         if (auto* morph = dynamic_cast<MorphOpenClose_cls*>(&entry))
             return std::make_unique<MorphOpenCloseGUI_cls>(morph);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindInvDiffuse, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* diffuse = dynamic_cast<InvDiffuse_cls*>(&entry)) return std::make_unique<InvDiffuseGUI_cls>(diffuse);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindDataRotate, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* rotate = dynamic_cast<DataRotate_cls*>(&entry)) return std::make_unique<DataRotateGUI_cls>(rotate);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

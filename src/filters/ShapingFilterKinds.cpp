@@ -2,8 +2,10 @@
 
 #include <memory>
 
+#include "filters/DataRotate.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
+#include "filters/InvDiffuse.h"
 #include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
@@ -20,4 +22,9 @@ void RegisterShapingFilterKinds()
     });
     RegisterFilterBlockReader(kKindMorphOpenClose,
                               [](FilterParamList_cls&) { return std::make_unique<MorphOpenCloseData_cls>(); });
+    RegisterFilterBlockReader(kKindInvDiffuse,
+                              [](FilterParamList_cls&) { return std::make_unique<InvDiffuseData_cls>(); });
+    RegisterFilterBlockReader(kKindDataRotate, [](FilterParamList_cls& list) {
+        return std::make_unique<DataRotateData_cls>(&list, true);
+    });
 }

@@ -624,6 +624,8 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
                                                {cmd::AddFixPosition, kKindFixPosition},
                                                {cmd::AddLevelAndGamma, kKindLevelAndGamma},
                                                {cmd::AddDensityCurve, kKindDensityCurve},
+                                               {cmd::AddInverseDiffuse, kKindInvDiffuse},
+                                               {cmd::AddDataRotate, kKindDataRotate},
                                                {cmd::AddMorphologicalFilter, kKindMorphOpenClose}};
     frame->GetDataController()->SetActiveSlotIndex(2);
     FilterParamList_cls& list = SlotList(2);
@@ -651,10 +653,9 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     for (const auto& [id, kind] : enabled) EXPECT_TRUE(bar->IsEnabled(id)) << id;
     for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    const int greyed[] = {cmd::AddIsosurface,   cmd::AddBoxCopy,    cmd::AddInverseDiffuse, cmd::AddDataRotate,
-                          cmd::AddCrossSection, cmd::AddCenterOfMass, cmd::AddDiffObject,   cmd::AddThreeView,
-                          cmd::AddStreamLine,   cmd::AddVelocityField, cmd::AddPrimitiveMenu, cmd::VelocityFieldMenu,
-                          6055, 6059, 6063};
+    const int greyed[] = {cmd::AddIsosurface,    cmd::AddBoxCopy,       cmd::AddCrossSection,   cmd::AddCenterOfMass,
+                          cmd::AddDiffObject,    cmd::AddThreeView,     cmd::AddStreamLine,     cmd::AddVelocityField,
+                          cmd::AddPrimitiveMenu, cmd::VelocityFieldMenu, 6055, 6059, 6063};
     const int32_t count = list.GetCount();
     const int32_t length = history.GetLength();
     for (int id : greyed) {
