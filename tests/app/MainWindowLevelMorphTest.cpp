@@ -24,6 +24,7 @@
 #include "filters/FilterParamList.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
+#include "render/PreviewProperty.h"
 #include "support/ComboChoice.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
@@ -160,6 +161,11 @@ TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep
     const std::vector<unsigned char> bright = Paint();
     EXPECT_EQ(Filtered(16, 16, 16), 255) << "100 lies above the new top of the window";
     EXPECT_GT(Differing(bright, plain), 100);
+    // The colour maps and the preview settings' graph read the same curve
+    // through the slot's list: 0.15 lies halfway up the new window.
+    EXPECT_NEAR(PreviewProperty_cls::ApplySlotLevels(0.15, 0), 0.5, 0.02);
+    ASSERT_NE(frame->GetPreviewSettings(), nullptr);
+    EXPECT_NEAR(frame->GetPreviewSettings()->ApplyActiveSlotLevels(0.15), 0.5, 0.02);
 
     // Edit > Undo, as the user reaches it.
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
