@@ -29,6 +29,7 @@
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "filters/FilterParamList.h"
+#include "filters/LevelAndGamma.h"
 #include "filters/PovVolume.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
@@ -596,3 +597,43 @@ TEST_F(ColourDialogsWithData, FoldedShadeRowsKeepTheirStatesUntilShownAgain)
 }
 
 } // namespace
+
+TEST_F(ColourDialogsWithData, ALevelEntryBendsThePreviewGraphsCurve)
+{
+    PreviewPropertyGUI_cls& preview = OpenPreview();
+    GraphPanel_cls* graph = preview.GetGraph();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return !Shown(graph).empty(); }));
+    const wxSize size = graph->GetSize();
+    const std::vector<unsigned char> straight = Shown(graph);
+
+    // A level entry of slot 0, its IN window 0.2..0.6, edited as its row
+    // edits it: the row's edit refreshes the preview settings.
+    Command(cmd::AddLevelAndGamma);
+    auto* level = dynamic_cast<LevelAndGamma_cls*>(list->GetAt(list->GetCount() - 1));
+    ASSERT_NE(level, nullptr);
+    level->SetParameterComponent(0, 0.2);
+    level->SetParameterComponent(1, 0.6);
+    EXPECT_NEAR(frame->GetPreviewSettings()->ApplyActiveSlotLevels(0.4), 0.5, 1e-9);
+    frame->GetPreviewSettings()->UpdateGUI(false);
+    Deliver();
+    std::vector<unsigned char> bent;
+    ASSERT_TRUE(vxtest::YieldUntil([&] {
+        bent = Shown(graph);
+        return !bent.empty() && bent != straight;
+    })) << "the graph is drawn again with the level curve";
+
+    // The curve is flat at the bottom left of 0.2 and at the top right of
+    // 0.6: the columns there differ from the straight line's.
+    int changedColumns = 0;
+    for (int x = 0; x < size.x; ++x) {
+        bool differs = false;
+        for (int y = 0; y < size.y && !differs; ++y) {
+            const Rgb a = PixelOf(straight, size, x, y);
+            const Rgb b = PixelOf(bent, size, x, y);
+            differs = a.r != b.r || a.g != b.g || a.b != b.b;
+        }
+        changedColumns += differs;
+    }
+    EXPECT_GT(changedColumns, size.x / 4);
+}
