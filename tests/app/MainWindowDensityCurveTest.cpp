@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <wx/textctrl.h>
 
-#include "CoreFixture.h"
+#include "SlotZeroWindow.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
@@ -41,7 +41,7 @@ using apptest::Name;
 constexpr uint32_t kCurveVolume = 32;
 constexpr uint8_t kCurveBall = 90;
 
-class MainWindowDensityCurve : public CoreTest {
+class MainWindowDensityCurve : public apptest::SlotZeroWindow {
 protected:
     void SetUp() override
     {
@@ -53,29 +53,7 @@ protected:
                              const double r = std::hypot(x - 15.5, y - 15.5, z - 15.5);
                              return r < 8.0 ? unsigned(kCurveBall) : 0u;
                          });
-        fileAnswer = Name(dir / "ball000.df3");
-        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
-        Flush();
-        DF3SeqCtrl_cls& data = *frame->GetDataController();
-        ASSERT_EQ(data.GetSlot(0).GetSequences().size(), 1u);
-        list = dynamic_cast<FilterParamList_cls*>(&data.GetSlotParams(0));
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->GetCount(), 1);
-        panel = frame->GetControlArea()->GetSlotPanel(0);
-    }
-
-    std::vector<unsigned char> Paint()
-    {
-        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
-    }
-    int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-    {
-        return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
-    }
-    uint8_t Filtered(uint32_t x, uint32_t y, uint32_t z)
-    {
-        const DF3Frame_cls& shown = frame->GetDataController()->GetSlot(0).GetCurrentFrame();
-        return shown.filtered.get()[shown.GetVoxelIndex(x, y, z)];
+        OpenInSlotZero(dir / "ball000.df3");
     }
 
     // Where a point of the data box's unit cube shows in view 0, by the
@@ -91,10 +69,6 @@ protected:
                    &wz);
         return wxPoint(static_cast<int>(std::lround(wx)), view->GetClientSize().y - static_cast<int>(std::lround(wy)));
     }
-
-    vxtest::TempDir dir;
-    FilterParamList_cls* list = nullptr;
-    FilterPanels_cls* panel = nullptr;
 };
 
 TEST_F(MainWindowDensityCurve, TheGradientShowsAndItsPointsMoveWithTheManipulator)
@@ -113,15 +87,7 @@ TEST_F(MainWindowDensityCurve, TheGradientShowsAndItsPointsMoveWithTheManipulato
     EXPECT_EQ(curve->GetFilterName(), curve->GetTimeLineLabel()) << "and its row on the time line";
 
     // "Up" from the row's context menu puts it before the Volume entry.
-    wxMouseEvent click(wxEVT_LEFT_DOWN);
-    wxWindow* row = curve->GetRow()->GetPanel();
-    click.SetEventObject(row);
-    click.SetId(row->GetId());
-    row->GetEventHandler()->ProcessEvent(click);
-    wxCommandEvent up(wxEVT_MENU, FilterPanels_cls::kMenuUp);
-    up.SetEventObject(panel);
-    panel->ProcessWindowEvent(up);
-    Flush();
+    MoveUpFromRowMenu(curve);
     ASSERT_EQ(list->GetAt(0), curve);
     Paint();
     EXPECT_EQ(Filtered(0, 0, 16), 0) << "the in point gains nothing";

@@ -11,7 +11,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 
-#include "CoreFixture.h"
+#include "SlotZeroWindow.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
 #include "core/CommandHistory.h"
@@ -56,7 +56,7 @@ unsigned BarDensity(uint32_t x, uint32_t y, uint32_t z)
     return std::clamp<int>(int(kBarBackground) + (fromEdge - 3) * 40, kBarBackground, kBarDensity);
 }
 
-class MainWindowDiffuseRotate : public CoreTest {
+class MainWindowDiffuseRotate : public apptest::SlotZeroWindow {
 protected:
     void SetUp() override
     {
@@ -73,18 +73,10 @@ protected:
         frame->GetDataController()->quickShow = 0;
         core->OpenData(Name(dir / "bar000.df3"));
         Flush();
-        DF3SeqCtrl_cls& data = *frame->GetDataController();
-        ASSERT_EQ(data.GetSlot(0).GetSequences().size(), 1u);
+        TakeSlotZero();
         ASSERT_EQ(frame->GetSceneTime().GetSceneLength(), kBarFrames - 1);
-        list = dynamic_cast<FilterParamList_cls*>(&data.GetSlotParams(0));
-        ASSERT_NE(list, nullptr);
-        panel = frame->GetControlArea()->GetSlotPanel(0);
     }
 
-    std::vector<unsigned char> Paint()
-    {
-        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
-    }
     std::vector<unsigned char> ShowFrame(int32_t f)
     {
         frame->GetSceneTime().SetCurrentFrame(f);
@@ -92,12 +84,6 @@ protected:
         Flush();
         return Paint();
     }
-    int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-    {
-        return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
-    }
-    const DF3Frame_cls& Shown() { return frame->GetDataController()->GetSlot(0).GetCurrentFrame(); }
-    int Filtered(uint32_t x, uint32_t y, uint32_t z) { return Shown().filtered.get()[Shown().GetVoxelIndex(x, y, z)]; }
     // The largest step between neighbouring slices in the bar's column.
     int Steepness()
     {
@@ -106,59 +92,6 @@ protected:
             steepest = std::max(steepest, std::abs(Filtered(16, 6, z + 1) - Filtered(16, 6, z)));
         return steepest;
     }
-
-    template <typename Entry> Entry* AddFromMenu(int command)
-    {
-        const int32_t count = list->GetCount();
-        WidgetCommon_cls::PostCommandEvent(frame, command);
-        Flush();
-        EXPECT_EQ(list->GetCount(), count + 1);
-        auto* entry = dynamic_cast<Entry*>(list->GetAt(list->GetCount() - 1));
-        EXPECT_NE(entry, nullptr);
-        if (entry) EXPECT_TRUE(panel->HasPanel(entry->GetRow()->GetPanel())) << "the row shows in slot 0's panel";
-        return entry;
-    }
-    // A left click on the row selects its entry; then a command of the row's
-    // context menu.
-    void RowMenu(FilterBase_cls* entry, int command)
-    {
-        wxMouseEvent click(wxEVT_LEFT_DOWN);
-        wxWindow* row = entry->GetRow()->GetPanel();
-        click.SetEventObject(row);
-        click.SetId(row->GetId());
-        row->GetEventHandler()->ProcessEvent(click);
-        ASSERT_TRUE(entry->IsSelected());
-        wxCommandEvent menu(wxEVT_MENU, command);
-        menu.SetEventObject(panel);
-        panel->ProcessWindowEvent(menu);
-        Flush();
-    }
-    // Opens the advanced dialog as the filter panel does and ticks or clears
-    // its check box n, then OK.
-    void SetAdvancedBox(FilterBase_cls* entry, size_t n, bool value)
-    {
-        bool done = false;
-        frame->CallAfter([&done, n, value] {
-            for (wxWindow* top : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top);
-                if (!dialog || !dialog->IsModal() || dialog->items.size() <= n || !dialog->okButton) continue;
-                auto* box = dynamic_cast<wxCheckBox*>(dialog->items[n].control);
-                if (!box) continue;
-                box->SetValue(value);
-                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-                ok.SetEventObject(dialog->okButton);
-                dialog->okButton->GetEventHandler()->ProcessEvent(ok);
-                done = true;
-            }
-        });
-        entry->OpenSettings();
-        ASSERT_TRUE(done) << "the dialog showed its check box";
-        Flush();
-    }
-
-    vxtest::TempDir dir;
-    FilterParamList_cls* list = nullptr;
-    FilterPanels_cls* panel = nullptr;
 };
 
 TEST_F(MainWindowDiffuseRotate, MoreIterationsSteepenTheEdgesAcrossSlicesAndUndoTakesThemBack)

@@ -10,7 +10,7 @@
 #include <wx/checkbox.h>
 #include <wx/combobox.h>
 
-#include "CoreFixture.h"
+#include "SlotZeroWindow.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
@@ -49,7 +49,7 @@ constexpr uint8_t kBall = 100;
 // Single bright voxels outside the ball.
 const uint32_t kSpecks[][3] = {{3, 3, 3}, {28, 4, 20}, {5, 27, 12}, {26, 26, 27}};
 
-class MainWindowLevelMorph : public CoreTest {
+class MainWindowLevelMorph : public apptest::SlotZeroWindow {
 protected:
     void SetUp() override
     {
@@ -64,30 +64,9 @@ protected:
                                        (z - kBallCentre) * (z - kBallCentre));
             return r < kBallRadius ? unsigned(kBall) : 0u;
         });
-        fileAnswer = Name(dir / "ball000.df3");
-        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
-        Flush();
-        DF3SeqCtrl_cls& data = *frame->GetDataController();
-        ASSERT_EQ(data.GetSlot(0).GetSequences().size(), 1u);
-        list = dynamic_cast<FilterParamList_cls*>(&data.GetSlotParams(0));
-        ASSERT_NE(list, nullptr);
-        ASSERT_EQ(list->GetCount(), 1);
-        panel = frame->GetControlArea()->GetSlotPanel(0);
+        OpenInSlotZero(dir / "ball000.df3");
     }
 
-    std::vector<unsigned char> Paint()
-    {
-        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
-    }
-    int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-    {
-        return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
-    }
-    const DF3Frame_cls& Shown() { return frame->GetDataController()->GetSlot(0).GetCurrentFrame(); }
-    uint8_t Filtered(uint32_t x, uint32_t y, uint32_t z)
-    {
-        return Shown().filtered.get()[Shown().GetVoxelIndex(x, y, z)];
-    }
     int BrightSpecks()
     {
         int n = 0;
@@ -95,36 +74,6 @@ protected:
         return n;
     }
 
-    template <typename Entry> Entry* AddFromMenu(int command)
-    {
-        const int32_t count = list->GetCount();
-        WidgetCommon_cls::PostCommandEvent(frame, command);
-        Flush();
-        EXPECT_EQ(list->GetCount(), count + 1);
-        auto* entry = dynamic_cast<Entry*>(list->GetAt(list->GetCount() - 1));
-        EXPECT_NE(entry, nullptr);
-        if (entry) EXPECT_TRUE(panel->HasPanel(entry->GetRow()->GetPanel())) << "the row shows in slot 0's panel";
-        return entry;
-    }
-    // A left click on the row selects its entry; "Up" of the context menu
-    // moves it one place towards the front.
-    void MoveUpFromRowMenu(FilterBase_cls* entry)
-    {
-        wxMouseEvent click(wxEVT_LEFT_DOWN);
-        wxWindow* row = entry->GetRow()->GetPanel();
-        click.SetEventObject(row);
-        click.SetId(row->GetId());
-        row->GetEventHandler()->ProcessEvent(click);
-        ASSERT_TRUE(entry->IsSelected());
-        wxCommandEvent up(wxEVT_MENU, FilterPanels_cls::kMenuUp);
-        up.SetEventObject(panel);
-        panel->ProcessWindowEvent(up);
-        Flush();
-    }
-
-    vxtest::TempDir dir;
-    FilterParamList_cls* list = nullptr;
-    FilterPanels_cls* panel = nullptr;
 };
 
 TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep)
@@ -180,24 +129,8 @@ TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep
 
     // "Smooth" ticked in the advanced dialog, opened as the filter panel
     // opens it: the smooth ramp reshapes the frame too.
-    bool ticked = false;
-    frame->CallAfter([&ticked] {
-        for (wxWindow* top : wxTopLevelWindows) {
-            auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top);
-            if (!dialog || !dialog->IsModal() || dialog->items.empty() || !dialog->okButton) continue;
-            auto* box = dynamic_cast<wxCheckBox*>(dialog->items[0].control);
-            if (!box) continue;
-            box->SetValue(true);
-            wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
-            ok.SetEventObject(dialog->okButton);
-            dialog->okButton->GetEventHandler()->ProcessEvent(ok);
-            ticked = true;
-        }
-    });
-    level->OpenSettings();
-    ASSERT_TRUE(ticked) << "the dialog showed its check box";
+    SetAdvancedBox(level, 0, true);
     EXPECT_TRUE(level->LevelData().smooth.flag);
-    Flush();
     Paint();
     EXPECT_NE(Filtered(16, 16, 16), 255);
     EXPECT_GT(Filtered(16, 16, 16), kBall);

@@ -1,0 +1,124 @@
+#pragma once
+// A shown main window with data in slot 0, for the tests of filter entries
+// added through the menu: their rows, their advanced dialogs and the views'
+// pixels. The fixture's test opens its own data (OpenInSlotZero, or the core
+// object directly followed by TakeSlotZero).
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+
+#include "CoreFixture.h"
+#include "app/FilterPanels.h"
+#include "app/FrameMain.h"
+#include "core/CommandIds.h"
+#include "core/DF3Frame.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
+#include "filters/FilterBase.h"
+#include "filters/FilterGUI.h"
+#include "filters/FilterParamList.h"
+#include "support/Df3Fixture.h"
+#include "support/EventLoop.h"
+#include "support/ViewPixels.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/MultiNumericalInputs.h"
+#include "widgets/WidgetCommon.h"
+
+namespace apptest {
+
+class SlotZeroWindow : public CoreTest {
+protected:
+    // Opens the file as File > Open data file does; slot 0 then holds one
+    // sequence and its list only the Volume entry.
+    void OpenInSlotZero(const std::filesystem::path& file)
+    {
+        fileAnswer = Name(file);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+        Flush();
+        TakeSlotZero();
+        ASSERT_EQ(list->GetCount(), 1);
+    }
+    // Slot 0's list and panel, once its data is open.
+    void TakeSlotZero()
+    {
+        DF3SeqCtrl_cls& data = *frame->GetDataController();
+        ASSERT_EQ(data.GetSlot(0).GetSequences().size(), 1u);
+        list = dynamic_cast<FilterParamList_cls*>(&data.GetSlotParams(0));
+        ASSERT_NE(list, nullptr);
+        panel = frame->GetControlArea()->GetSlotPanel(0);
+    }
+
+    std::vector<unsigned char> Paint()
+    {
+        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [] { Flush(); });
+    }
+    int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
+    {
+        return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
+    }
+    const DF3Frame_cls& Shown() { return frame->GetDataController()->GetSlot(0).GetCurrentFrame(); }
+    uint8_t Filtered(uint32_t x, uint32_t y, uint32_t z)
+    {
+        return Shown().filtered.get()[Shown().GetVoxelIndex(x, y, z)];
+    }
+
+    // The entry a menu command appends to slot 0's list, its row shown.
+    template <typename Entry> Entry* AddFromMenu(int command)
+    {
+        const int32_t count = list->GetCount();
+        WidgetCommon_cls::PostCommandEvent(frame, command);
+        Flush();
+        EXPECT_EQ(list->GetCount(), count + 1);
+        auto* entry = dynamic_cast<Entry*>(list->GetAt(list->GetCount() - 1));
+        EXPECT_NE(entry, nullptr);
+        if (entry) EXPECT_TRUE(panel->HasPanel(entry->GetRow()->GetPanel())) << "the row shows in slot 0's panel";
+        return entry;
+    }
+    // A left click on the row selects its entry; then a command of the row's
+    // context menu ("Up" moves it one place towards the front).
+    void RowMenu(FilterBase_cls* entry, int command)
+    {
+        wxMouseEvent click(wxEVT_LEFT_DOWN);
+        wxWindow* row = entry->GetRow()->GetPanel();
+        click.SetEventObject(row);
+        click.SetId(row->GetId());
+        row->GetEventHandler()->ProcessEvent(click);
+        ASSERT_TRUE(entry->IsSelected());
+        wxCommandEvent menu(wxEVT_MENU, command);
+        menu.SetEventObject(panel);
+        panel->ProcessWindowEvent(menu);
+        Flush();
+    }
+    void MoveUpFromRowMenu(FilterBase_cls* entry) { RowMenu(entry, FilterPanels_cls::kMenuUp); }
+    // Opens the advanced dialog as the filter panel does and ticks or clears
+    // its check box n, then OK.
+    void SetAdvancedBox(FilterBase_cls* entry, size_t n, bool value)
+    {
+        bool done = false;
+        frame->CallAfter([&done, n, value] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top);
+                if (!dialog || !dialog->IsModal() || dialog->items.size() <= n || !dialog->okButton) continue;
+                auto* box = dynamic_cast<wxCheckBox*>(dialog->items[n].control);
+                if (!box) continue;
+                box->SetValue(value);
+                wxCommandEvent ok(wxEVT_BUTTON, wxID_OK);
+                ok.SetEventObject(dialog->okButton);
+                dialog->okButton->GetEventHandler()->ProcessEvent(ok);
+                done = true;
+            }
+        });
+        entry->OpenSettings();
+        ASSERT_TRUE(done) << "the dialog showed its check box";
+        Flush();
+    }
+
+    vxtest::TempDir dir;
+    FilterParamList_cls* list = nullptr;
+    FilterPanels_cls* panel = nullptr;
+};
+
+} // namespace apptest
