@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs every Debian package that building, running and testing Voxlume needs.
 # Idempotent and quiet when everything is already there. With --bench it also
-# installs the reference implementations the benchmarks compare against.
+# installs the reference implementations the benchmarks compare against; with
+# --i386 the 32-bit x86 libraries (Debian multiarch) that scripts/build32.sh uses.
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,13 @@ packages=(
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation
 )
 if [[ "${1:-}" == "--bench" ]]; then
-  packages+=(python3-vtk9 python3-scipy python3-skimage python3-numpy)
+  packages+=(python3-vtk9 python3-scipy python3-skimage python3-numpy libglm-dev)
+fi
+i386=0
+if [[ "${1:-}" == "--i386" ]]; then
+  i386=1
+  packages+=(g++-multilib libwxgtk3.2-dev:i386 libgl-dev:i386 libglu1-mesa-dev:i386 freeglut3-dev:i386
+             libgtest-dev:i386 libgmock-dev:i386 libgl1-mesa-dri:i386 qemu-user)
 fi
 
 missing=()
@@ -31,6 +38,9 @@ if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
+  if ((i386)) && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $SUDO dpkg --add-architecture i386
+  fi
   $SUDO apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
@@ -38,4 +48,21 @@ fi
 # The tests run number formatting under a comma-decimal locale.
 if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
   $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+fi
+
+# A kernel built without 32-bit support (some virtual machines) cannot start an
+# i386 program; then the kernel hands such programs to qemu's user-mode
+# emulator, as Debian's qemu-user-binfmt would do on a machine with systemd.
+if ((i386)) && ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+  misc=/proc/sys/fs/binfmt_misc
+  [[ -e $misc/register ]] || $SUDO mount -t binfmt_misc binfmt_misc "$misc"
+  if [[ ! -e $misc/qemu-i386 ]]; then
+    magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+    mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+    printf '%s' ":qemu-i386:M::$magic:$mask:/usr/bin/qemu-i386:F" | $SUDO tee "$misc/register" >/dev/null
+  fi
+  if ! /lib/ld-linux.so.2 --version >/dev/null 2>&1; then
+    echo "install-deps: this machine can neither run nor emulate 32-bit x86 programs" >&2
+    exit 1
+  fi
 fi

@@ -44,6 +44,22 @@ char* WriteUnsigned(char* out, std::uint64_t value)
     return std::to_chars(out, out + kIntCMaxChars, value).ptr;
 }
 
+// (hi * 2^64 + lo) >> shift, for results that fit 64 bits.
+std::uint64_t ShiftedDown(std::uint64_t hi, std::uint64_t lo, int shift)
+{
+    if (shift == 0) return lo;
+    if (shift < 64) return (lo >> shift) | (hi << (64 - shift));
+    return shift < 128 ? hi >> (shift - 64) : 0;
+}
+
+// Whether any of the lowest `count` bits of hi * 2^64 + lo is set.
+bool AnyBitBelow(std::uint64_t hi, std::uint64_t lo, int count)
+{
+    if (count <= 0) return false;
+    if (count < 64) return (lo & ((std::uint64_t{1} << count) - 1)) != 0;
+    return lo != 0 || (count > 64 && (hi & ((std::uint64_t{1} << (count - 64)) - 1)) != 0);
+}
+
 } // namespace
 
 char* WriteFixedC(char* out, double value, int decimals)
@@ -64,15 +80,20 @@ char* WriteFixedC(char* out, double value, int decimals)
         exponent = exponentField - 1075;
     }
     // |value| = mantissa * 2^exponent with exponent < 0, since |value| < 2^52.
-    const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kPowersOfTen[decimals];
+    // scaled = mantissa * 10^decimals < 2^83 is kept as two 64-bit halves:
+    // there is no 128-bit integer on 32-bit x86.
+    const std::uint64_t power = kPowersOfTen[decimals];
+    const std::uint64_t lowPart = (mantissa & 0xFFFFFFFFu) * power;
+    const std::uint64_t highPart = (mantissa >> 32) * power;
+    const std::uint64_t lo = lowPart + (highPart << 32);
+    const std::uint64_t hi = (highPart >> 32) + (lo < lowPart ? 1 : 0);
     const int shift = -exponent;
     std::uint64_t rounded = 0;
     if (shift < 100) { // beyond, scaled < 2^83 is under half a unit
-        const unsigned __int128 quotient = scaled >> shift;
-        const unsigned __int128 remainder = scaled - (quotient << shift);
-        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-        rounded = static_cast<std::uint64_t>(quotient);
-        if (remainder > half || (remainder == half && (rounded & 1))) ++rounded;
+        rounded = ShiftedDown(hi, lo, shift);
+        const int halfBit = shift - 1;
+        const bool atLeastHalf = ShiftedDown(hi, lo, halfBit) & 1;
+        if (atLeastHalf && (AnyBitBelow(hi, lo, halfBit) || (rounded & 1))) ++rounded;
     }
     if (std::signbit(value)) *out++ = '-';
     const std::uint64_t unit = kPowersOfTen[decimals];

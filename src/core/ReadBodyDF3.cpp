@@ -19,6 +19,10 @@
 #include "core/MessageBox.h"
 #include "core/VoxelBlock.h"
 
+// A DF3 body may pass 2 GB, also for the 32-bit program: file positions are
+// 64-bit there too (_FILE_OFFSET_BITS=64, which the wxWidgets flags set).
+static_assert(sizeof(off_t) == 8, "DF3 bodies need 64-bit file offsets");
+
 namespace {
 
 constexpr uint64_t kHeaderBytes = 6;

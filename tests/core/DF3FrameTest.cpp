@@ -91,20 +91,45 @@ TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
     DF3Frame_cls frame;
     frame.SetSource(FramePathName(atLimit), FramePathName(atLimit), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
-    EXPECT_TRUE(frame.AllocVolume()); // untouched, so it costs address space only
-    EXPECT_TRUE(frame.HasVolume());
-    EXPECT_EQ(frame.GetMemoryKB(), 2 * (uint64_t{1} << 21));
-    frame.FreeVolume();
+    if constexpr (sizeof(void*) > 4) {
+        EXPECT_TRUE(frame.AllocVolume()); // untouched, so it costs address space only
+        EXPECT_TRUE(frame.HasVolume());
+        EXPECT_EQ(frame.GetMemoryKB(), 2 * (uint64_t{1} << 21));
+        frame.FreeVolume();
+    } else {
+        // Two blocks of 2 GB cannot both lie in a 32-bit address space: the
+        // allocation fails and says so, and the program goes on.
+        EXPECT_FALSE(frame.AllocVolume());
+        EXPECT_FALSE(frame.HasVolume());
+        EXPECT_EQ(frame.GetMemoryKB(), 0u);
+        const auto shown = vxtest::Ui().Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].text,
+                  wxT("Not enough memory for the volume\n\nsize: 2048x1024x1024 = 2147483648 byte\n"));
+        vxtest::Ui().Reset();
+    }
 
-    frame.SetSource(FramePathName(above), FramePathName(above), 0);
-    ASSERT_TRUE(frame.ReadHeader(nullptr));
-    EXPECT_FALSE(frame.AllocVolume());
-    EXPECT_FALSE(frame.HasVolume());
-    EXPECT_FALSE(frame.IsUsable());
-    const auto shown = vxtest::Ui().Messages();
-    ASSERT_EQ(shown.size(), 1u);
-    EXPECT_EQ(shown[0].caption, wxT("Allocation Error"));
-    EXPECT_EQ(shown[0].text, wxT("Too big data size (2GB limit is set)\n\nsize: 2048x1024x1025 = 2149580800 byte\n"));
+    struct {
+        std::filesystem::path path;
+        const wchar_t* text;
+    } const refused[] = {
+        {above, L"Too big data size (2GB limit is set)\n\nsize: 2048x1024x1025 = 2149580800 byte\n"},
+        // 2^32 and more would wrap a 32-bit count to a small one.
+        {dir / "huge.df3", L"Too big data size (2GB limit is set)\n\nsize: 1600x1600x1600 = 4096000000 byte\n"},
+    };
+    vxtest::WriteFileBytes(refused[1].path, std::string("\x06\x40\x06\x40\x06\x40", 6));
+    for (const auto& c : refused) {
+        frame.SetSource(FramePathName(c.path), FramePathName(c.path), 0);
+        ASSERT_TRUE(frame.ReadHeader(nullptr));
+        EXPECT_FALSE(frame.AllocVolume());
+        EXPECT_FALSE(frame.HasVolume());
+        EXPECT_FALSE(frame.IsUsable());
+        const auto shown = vxtest::Ui().Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, wxT("Allocation Error"));
+        EXPECT_EQ(shown[0].text, c.text);
+        vxtest::Ui().Reset();
+    }
 }
 
 TEST(DF3Frame, ImageExtensionsChooseTheStackReaderWithTheirExactCase)

@@ -149,6 +149,10 @@ TEST(VertexWeld, ClosedSphereWeldsToGenusZeroCounts)
 // cut to just above what the process uses, so a thread stack cannot be mapped.
 TEST(VertexWeldDeathTest, WorkerThatCannotStartEndsWithTheMessage)
 {
+    // An emulated 32-bit program lives inside the emulator's own address
+    // space, which the limit below does not narrow.
+    const char* emulated = std::getenv("VOXLUME_I386_EMULATED");
+    if (emulated && *emulated == '1') GTEST_SKIP() << "address-space limits are the emulator's";
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     auto run = [] {
         // The message reaches the parent through stderr.

@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Builds the 32-bit x86 program and its tests into build32/ (or $VOXLUME_BUILD32_DIR)
+# from the same sources, through Debian's i386 multiarch packages. Installs them
+# first when they are missing. Extra arguments go to cmake's configure step.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+"$root/scripts/install-deps.sh" --i386
+build=${VOXLUME_BUILD32_DIR:-$root/build32}
+cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386-linux-gnu.cmake" \
+  -DCMAKE_BUILD_TYPE="${VOXLUME_BUILD_TYPE:-RelWithDebInfo}" -DVOXLUME_BENCH=OFF "$@" >/dev/null
+# The GUI layers' test binaries are the 64-bit tree's business: nothing in them
+# depends on the pointer size, and building them twice would double the test run.
+cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+  --target voxlume test_core test_animation test_filters test_iso -- --no-print-directory
