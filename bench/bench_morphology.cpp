@@ -38,6 +38,7 @@
 #include "platform/Process.h"
 #include "support/BenchThreadCount.h"
 #include "support/BlobVolume.h"
+#include "support/FilterReference.h"
 
 namespace {
 
@@ -73,34 +74,9 @@ Bytes SpeckledBlobs(int size)
     return volume;
 }
 
-// Runs the reference with the arguments after the script; answers its
-// median seconds and the bytes it wrote.
 double RunReference(const std::vector<std::string>& arguments, const std::filesystem::path& out, Bytes& result)
 {
-    const std::filesystem::path script = std::filesystem::path(__FILE__).parent_path() / "filter_reference.py";
-    platform::ProcessCommand command;
-    command.program = "/usr/bin/python3";
-    command.arguments = {script.string()};
-    command.arguments.insert(command.arguments.end(), arguments.begin(), arguments.end());
-    command.output = platform::ProcessOutput::Capture();
-    const platform::ProcessResult run = platform::Process::Run(command);
-    if (!run.Succeeded()) {
-        std::fprintf(stderr, "bench_morphology: %s failed (%s)\n", script.c_str(),
-                     run.started ? "non-zero exit" : run.startError.c_str());
-        std::filesystem::remove(out);
-        std::exit(1);
-    }
-    std::ifstream file(out, std::ios::binary);
-    result.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    std::filesystem::remove(out);
-    std::istringstream lines(run.output);
-    std::string tag, name;
-    int threads = 0;
-    double seconds = 0;
-    while (lines >> tag >> name >> threads >> seconds)
-        if (tag == "REF") return seconds;
-    std::fprintf(stderr, "bench_morphology: no time from the reference\n");
-    std::exit(1);
+    return vxbench::RunFilterReference("bench_morphology", arguments, out, result);
 }
 
 struct MorphCase {

@@ -50,6 +50,8 @@ struct PovNodeValues {
     float nestOffset[3] = {0.0f, 0.0f, 0.0f};
 
     PovCameraValues camera;
+    // The node's extents along x, y, z (signed, as its size is set).
+    double size[3] = {1.0, 1.0, 1.0};
     // The scene writer's option, passed on to the object writers unchanged.
     int32_t option = 0;
 };

@@ -90,6 +90,23 @@ uint8_t SampleTrilinear(const uint8_t* in, const int32_t n[3], float x, float y,
     return static_cast<uint8_t>(static_cast<int32_t>(value));
 }
 
+// One destination voxel, at plane element m and slice offsets `add`.
+inline uint8_t RotatedVoxel(const uint8_t* in, const Geometry& g, const RotateSettings& settings,
+                            const float* const map[3], size_t m, const float add[3], const size_t stride[3])
+{
+    if (settings.trim && map[0][m] == kOutside) return 0;
+    const float x = map[0][m] + add[0], y = map[1][m] + add[1], z = map[2][m] + add[2];
+    if (settings.trilinear) return SampleTrilinear(in, g.n, x, y, z);
+    const int32_t X = Cell(x, g.n[0] - 1), Y = Cell(y, g.n[1] - 1), Z = Cell(z, g.n[2] - 1);
+    return in[size_t(X) + size_t(Y) * stride[1] + size_t(Z) * stride[2]];
+}
+
+// The loops are nested so that the innermost one walks the destination's
+// X axis: along the rotation plane's first axis (rotation about Z), its
+// second (about Y) or the slices themselves (about X). Walking a Y-Z plane
+// slice by slice made every read of the source and every write a cache miss
+// of its own, three times slower. Each voxel is computed the same way in any
+// order, so the bytes do not change.
 void RotateRun(uint8_t* out, const uint8_t* in, const Geometry& g, const RotateSettings& settings,
                const RotateSourceMaps& maps, int32_t first, int32_t end)
 {
@@ -98,29 +115,39 @@ void RotateRun(uint8_t* out, const uint8_t* in, const Geometry& g, const RotateS
     stride[0] = 1;
     stride[1] = size_t(g.n[0]);
     stride[2] = size_t(g.n[0]) * size_t(g.n[1]);
-    const float* map[3] = {maps.position[0].data(), maps.position[1].data(), maps.position[2].data()};
-    for (int32_t k = first; k < end; ++k) {
+    const float* const map[3] = {maps.position[0].data(), maps.position[1].data(), maps.position[2].data()};
+    auto sliceAdd = [&](int32_t k, float add[3]) {
         const float w = static_cast<float>(2 * k - nc) / static_cast<float>(nc);
-        float add[3];
         for (int axis = 0; axis < 3; ++axis) add[axis] = axis == g.c ? w * g.h[axis] : 0.0f;
-        for (int32_t i = 0; i < nb; ++i) {
-            uint8_t* row = out + size_t(k) * stride[g.c] + size_t(i) * stride[g.b];
-            const size_t step = stride[g.a];
+    };
+    auto at = [&](int32_t j, int32_t i, int32_t k) {
+        return size_t(j) * stride[g.a] + size_t(i) * stride[g.b] + size_t(k) * stride[g.c];
+    };
+    if (g.c == 0) {
+        std::vector<float> adds(size_t(end - first) * 3);
+        for (int32_t k = first; k < end; ++k) sliceAdd(k, &adds[size_t(k - first) * 3]);
+        for (int32_t i = 0; i < nb; ++i)
             for (int32_t j = 0; j < na; ++j) {
                 const size_t m = size_t(i) * size_t(na) + size_t(j);
-                uint8_t& destination = row[size_t(j) * step];
-                if (settings.trim && map[0][m] == kOutside) {
-                    destination = 0;
-                    continue;
-                }
-                const float x = map[0][m] + add[0], y = map[1][m] + add[1], z = map[2][m] + add[2];
-                if (settings.trilinear) {
-                    destination = SampleTrilinear(in, g.n, x, y, z);
-                } else {
-                    const int32_t X = Cell(x, g.n[0] - 1), Y = Cell(y, g.n[1] - 1), Z = Cell(z, g.n[2] - 1);
-                    destination = in[size_t(X) + size_t(Y) * stride[1] + size_t(Z) * stride[2]];
-                }
+                uint8_t* row = out + at(j, i, 0);
+                for (int32_t k = first; k < end; ++k)
+                    row[k] = RotatedVoxel(in, g, settings, map, m, &adds[size_t(k - first) * 3], stride);
             }
+        return;
+    }
+    for (int32_t k = first; k < end; ++k) {
+        float add[3];
+        sliceAdd(k, add);
+        if (g.b == 0) {
+            for (int32_t j = 0; j < na; ++j)
+                for (int32_t i = 0; i < nb; ++i)
+                    out[at(j, i, k)] = RotatedVoxel(in, g, settings, map, size_t(i) * size_t(na) + size_t(j), add,
+                                                    stride);
+        } else {
+            for (int32_t i = 0; i < nb; ++i)
+                for (int32_t j = 0; j < na; ++j)
+                    out[at(j, i, k)] = RotatedVoxel(in, g, settings, map, size_t(i) * size_t(na) + size_t(j), add,
+                                                    stride);
         }
     }
 }

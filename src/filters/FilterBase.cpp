@@ -2,14 +2,17 @@
 
 #include <array>
 
+#include <wx/arrstr.h>
 #include <wx/dialog.h>
 #include <wx/intl.h>
 #include <wx/sizer.h>
 #include <wx/window.h>
 
+#include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/UserPresenter.h"
+#include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
@@ -161,9 +164,22 @@ void FilterBase_cls::RunAdvancedSetting(bool refresh)
     if (!advancedDialog) return;
     wxDialog* dialog = advancedDialog;
     if (auto* inputs = dynamic_cast<MultiNumericalInputsBase_cls*>(dialog)) inputs->UpdateAllControls(true);
-    dialog->ShowModal();
+    const wxString before = GetData()->items.ToText();
+    const int answer = dialog->ShowModal();
     advancedDialog = nullptr;
     delete dialog;
+    if (advancedEditsUndoable) {
+        // The dialog's controls write the record at once: OK keeps what they
+        // wrote as one undo step, Cancel puts the record back as it was.
+        const wxString after = GetData()->items.ToText();
+        if (answer == wxID_OK) {
+            if (list) PushRecordEdit(GetCommandHistory(), *list, fullName, before, after);
+        } else if (after != before) {
+            for (const wxString& line : wxSplit(before, wxT('\n'), wxT('\0')))
+                GetData()->items.ParseLine(line.ToStdWstring());
+            if (row) row->UpdateAllControls(true);
+        }
+    }
     if (refresh) PostRefresh();
 }
 

@@ -80,6 +80,13 @@ public:
     // Readers (kinds 0, 8, 11, 12, 13, 16): the voxels as they stand at the
     // entry's place, whatever its validity.
     virtual void ReadVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame) {}
+    // What the list calls: ReadVoxels, told besides whether the voxels are
+    // the slot's current frame (an export of a DF3 sequence filters others
+    // while the scene stays at its frame), for kinds that keep a picture of it.
+    virtual void ReadFrameVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame, bool currentFrame)
+    {
+        ReadVoxels(input, dims, sceneFrame);
+    }
     // Display objects (kinds 0, 11, 12, 16): whether their own state changed
     // since they last rebuilt.
     virtual bool IsDirty() { return false; }
@@ -107,7 +114,15 @@ public:
     // that open a settings window of their own override it.
     virtual void OpenSettings();
     virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
+    // Display objects: appends everything their DrawGL picture depends on
+    // that the entry's signature leaves out, so the views do not reuse a
+    // picture that changed (sceneFrame: the frame the list's scene shows).
+    virtual void AppendDrawState(std::string& out, int32_t sceneFrame) {}
     virtual void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) {}
+    // Display objects drawn by the user-object pass: appends every number
+    // their picture depends on, so a view redraws when one changes instead
+    // of laying back its saved pixels.
+    virtual void AppendPictureState(std::vector<double>& values) {}
 
     // ---- scene text (UTF-8). The kinds whose writers this program does not
     // have yet answer nothing, so a scene never names what it did not declare.
@@ -193,6 +208,9 @@ protected:
     std::unique_ptr<FilterGUI_cls> row;
     wxString lastSignature;
     wxDialog* advancedDialog = nullptr;
+    // Whether the advanced dialog's edits are one undo step on OK and taken
+    // back on Cancel.
+    bool advancedEditsUndoable = false;
 
 public:
     // Per-kind caches (names written once per scene and the like).

@@ -1,6 +1,9 @@
 #include "filters/FilterCommands.h"
 
+#include <algorithm>
 #include <typeinfo>
+
+#include <wx/arrstr.h>
 
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
@@ -121,4 +124,36 @@ void PushMenuAdd(CommandHistory_cls& history, FilterParamList_cls& list,
         ~FreshAdd() { FreshAddFlag = false; }
     } fresh;
     history.Redo();
+}
+
+bool ComFilterRecordChange_cls::Execute(bool)
+{
+    FilterBase_cls* entry = list ? list->FindByName(entryName) : nullptr;
+    if (!entry || !entry->GetData()) return false;
+    for (const wxString& line : lines) entry->GetData()->items.ParseLine(line.ToStdWstring());
+    if (FilterGUI_cls* row = entry->GetRow()) {
+        row->UpdateAllControls(true);
+        row->UpdateControls();
+    }
+    entry->PostRefresh();
+    return false;
+}
+
+void PushRecordEdit(CommandHistory_cls& history, FilterParamList_cls& list, const wxString& fullName,
+                    const wxString& before, const wxString& after)
+{
+    const wxArrayString oldLines = wxSplit(before, wxT('\n'), wxT('\0'));
+    const wxArrayString newLines = wxSplit(after, wxT('\n'), wxT('\0'));
+    std::vector<wxString> undoLines;
+    std::vector<wxString> redoLines;
+    const size_t count = std::min(oldLines.size(), newLines.size());
+    for (size_t i = 0; i < count; ++i) {
+        if (oldLines[i] == newLines[i]) continue;
+        undoLines.push_back(oldLines[i]);
+        redoLines.push_back(newLines[i]);
+    }
+    if (redoLines.empty()) return;
+    history.Push(std::make_unique<ComFilterRecordChange_cls>(&list, fullName, std::move(redoLines)),
+                 std::make_unique<ComFilterRecordChange_cls>(&list, fullName, std::move(undoLines)));
+    history.Advance();
 }

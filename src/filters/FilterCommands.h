@@ -20,7 +20,7 @@
 //
 // So far the kinds that exist have add commands: Volume, Fog, Gauss Blur,
 // Clipping, Fix Position, Level Gamma, Density Curve, Inverse Diffuse, Data
-// Rotate and Morph Filter. An add command asks for the id suffix its memo
+// Rotate, Morph Filter, CenterOfMass and Box Copy. An add command asks for the id suffix its memo
 // holds, so the full name (the key of value commands and time-line rows)
 // comes back when no entry of the kind has taken it meanwhile.
 //
@@ -35,7 +35,9 @@
 
 #include "core/CommandHistory.h"
 #include "filters/BlurGauss.h"
+#include "filters/BoxCopy.h"
 #include "filters/DataRotate.h"
+#include "filters/FilterCenterOfMass.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
 #include "filters/InvDiffuse.h"
@@ -95,6 +97,8 @@ using ComVolumeParamAdd_cls = ComPlainParamAdd_cls<PovVolumeData_cls>;
 using ComBlurGaussParamAdd_cls = ComPlainParamAdd_cls<BlurGaussData_cls>;
 using ComMorphOpenCloseParamAdd_cls = ComPlainParamAdd_cls<MorphOpenCloseData_cls>;
 using ComInvDiffuseParamAdd_cls = ComPlainParamAdd_cls<InvDiffuseData_cls>;
+using ComCenterOfMassParamAdd_cls = ComPlainParamAdd_cls<FilterCenterOfMassData_cls>;
+using ComBoxCopyParamAdd_cls = ComPlainParamAdd_cls<BoxCopyData_cls>;
 
 // The add command of a parameter-bound kind. Without given settings it
 // reserves a fresh parameter once, when it is built, so every redo makes the
@@ -170,6 +174,31 @@ void PushValueEdit(CommandHistory_cls& history, FilterParamList_cls& list, const
                  std::make_unique<ComFilterConfChange_cls<Value>>(&list, fullName, item, before));
     history.Advance();
 }
+
+// Puts lines of settings ("Key=value", as the record writes them) back into
+// the named entry's record, refreshes its row and asks for the full refresh.
+// Serves the edits that no single row item holds: a colour chosen in a
+// dialog, the settings of an advanced dialog closed by OK.
+class ComFilterRecordChange_cls : public CommandItem_cls {
+public:
+    ComFilterRecordChange_cls(FilterParamList_cls* target, const wxString& fullName, std::vector<wxString> settings)
+        : list(target), entryName(fullName), lines(std::move(settings))
+    {
+    }
+    bool Execute(bool undo) override;
+
+private:
+    FilterParamList_cls* list;
+    wxString entryName;
+    std::vector<wxString> lines;
+};
+
+// Records an edit of the entry's record already made: `before` and `after`
+// are the record's item texts (ConfItemList_cls::ToText) around it. Only the
+// lines that differ travel, so a later edit of another setting is never
+// undone with this one; an edit that changed nothing pushes nothing.
+void PushRecordEdit(CommandHistory_cls& history, FilterParamList_cls& list, const wxString& fullName,
+                    const wxString& before, const wxString& after);
 
 // The menu's add: pushes (add at the end, remove it again) on the history and
 // runs it once with FreshAddFlag raised, so first-use defaults apply.

@@ -17,6 +17,13 @@ bool FreshAddFlag = false;
 bool ProjectLoadPending = false;
 bool ProjectLoadFinished = false;
 bool DataReloadFlag = false;
+uint64_t DataReloadCount = 0;
+
+void RaiseDataReload()
+{
+    DataReloadFlag = true;
+    ++DataReloadCount;
+}
 double BoxHalfExtents[3] = {1.0, 1.0, 1.0};
 
 FilterGlobals& GetFilterGlobals()

@@ -145,6 +145,11 @@ extern bool ProjectLoadFinished;
 // Set by the reload commands: the isosurface entries rebuild on their next
 // update; the data controller clears it.
 extern bool DataReloadFlag;
+// Counts the reload requests, so that an isosurface rebuilds once for each
+// however long the flag stays raised.
+extern uint64_t DataReloadCount;
+// Raises DataReloadFlag for a new request.
+void RaiseDataReload();
 
 class SlotParameterTable {
 public:

@@ -8,7 +8,9 @@
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 #include "filters/BlurGauss.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterBase.h"
+#include "filters/FilterCenterOfMass.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
 #include "filters/FilterGUI.h"
@@ -40,6 +42,10 @@ Registry& Hooks()
         built[kKindFixPosition].reader = [](FilterParamList_cls& list) {
             return std::make_unique<FilterFixPositionData_cls>(&list, true);
         };
+        built[kKindCenterOfMass].reader = [](FilterParamList_cls&) {
+            return std::make_unique<FilterCenterOfMassData_cls>();
+        };
+        built[kKindBoxCopy].reader = [](FilterParamList_cls&) { return std::make_unique<BoxCopyData_cls>(); };
         return built;
     }();
     return registry;

@@ -110,6 +110,13 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
     }
 
     const int32_t sceneFrame = CurrentSceneFrame();
+    // A pass over another frame than the one the scene shows (a DF3
+    // sequence export) must not replace what the display objects show.
+    bool currentFrame = true;
+    if (sequence) {
+        const DF3Frame_cls& shown = sequence->GetCurrentFrame();
+        if (shown.hasVolume && shown.volume.get() && shown.volume.get() != input) currentFrame = false;
+    }
     const uint8_t* lastResult = nullptr;
     for (size_t i = 0; i < entries.size(); ++i) {
         FilterBase_cls& entry = *entries[i];
@@ -118,7 +125,7 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
         if (kind == kKindVolume && current != output) std::memcpy(output, current, scratchCount);
         if (IsOneOf(kind, {kKindIsosurface, kKindObject, kKindCrossSection, kKindFixPosition, kKindCenterOfMass,
                            kKindThreeView}))
-            entry.ReadVoxels(current, dims, sceneFrame);
+            entry.ReadFrameVoxels(current, dims, sceneFrame, currentFrame);
         if (!entry.ModifiesVoxels() || !entry.IsValid()) continue;
         // The output block may already be this filter's input (a filter before
         // it wrote there for an earlier Volume entry); then the result takes a
@@ -396,6 +403,12 @@ void FilterParamList_cls::DrawObjectsGL(const VolumeDrawArgs& args)
         if (IsOneOf(entry->GetKind(), {kKindIsosurface, kKindCrossSection, kKindCenterOfMass, kKindThreeView,
                                        kKindStreamLine, kKindVelocityField}))
             entry->DrawGL(args, sceneFrame);
+}
+
+void FilterParamList_cls::AppendDrawState(std::string& out)
+{
+    const int32_t sceneFrame = CurrentSceneFrame();
+    for (auto& entry : entries) entry->AppendDrawState(out, sceneFrame);
 }
 
 void FilterParamList_cls::DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects,

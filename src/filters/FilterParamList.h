@@ -106,6 +106,8 @@ public:
     void RefreshObjectGUIs() override;
     void RefreshColorBars() override;
     void DrawObjectsGL(const VolumeDrawArgs& args) override;
+    // What the display objects' pictures depend on, entry after entry.
+    void AppendDrawState(std::string& out);
     void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects) override;
     void ClearTextCaches() override;
 
@@ -219,8 +221,10 @@ public:
     bool ReadSection(std::istream& stream, const wxString& line);
     void ReadConfig(std::istream& stream, const wxString& line) override { ReadSection(stream, line); }
 
-private:
+    // The scene frame the sequence's time stands at (0 without one).
     int32_t CurrentSceneFrame();
+
+private:
     // Lets the filter panel lay its rows out again after rows came or went.
     void RelayoutOwner();
     bool IsBlendOn();

@@ -4,7 +4,9 @@
 
 #include "filters/BlurGauss.h"
 #include "filters/BlurGaussGUI.h"
+#include "filters/BoxCopy.h"
 #include "filters/DataRotate.h"
+#include "filters/FilterCenterOfMass.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterFixPosition.h"
 #include "filters/FilterKindRegistry.h"
@@ -13,6 +15,10 @@
 #include "filters/LayerColorCurve.h"
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
+#include "filters/PovFog.h"
+#include "filters/PovFogGUI.h"
+#include "filters/PovVolume.h"
+#include "filters/PovVolumeGUI.h"
 
 void RegisterFilterRows()
 {
@@ -27,6 +33,15 @@ void RegisterFilterRows()
     RegisterFilterRowFactory(kKindClipping, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         if (auto* clipping = dynamic_cast<FilterClipping_cls*>(&entry))
             return std::make_unique<FilterClippingGUI_cls>(clipping);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindBoxCopy, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* boxCopy = dynamic_cast<BoxCopy_cls*>(&entry)) return std::make_unique<BoxCopyGUI_cls>(boxCopy);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindCenterOfMass, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* centre = dynamic_cast<FilterCenterOfMass_cls*>(&entry))
+            return std::make_unique<FilterCenterOfMassGUI_cls>(centre);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
     RegisterFilterRowFactory(kKindFixPosition, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
@@ -55,6 +70,14 @@ void RegisterFilterRows()
     });
     RegisterFilterRowFactory(kKindDataRotate, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
         if (auto* rotate = dynamic_cast<DataRotate_cls*>(&entry)) return std::make_unique<DataRotateGUI_cls>(rotate);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindFog, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* fog = dynamic_cast<PovFog_cls*>(&entry)) return std::make_unique<PovFogGUI_cls>(fog);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
+    RegisterFilterRowFactory(kKindVolume, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* volume = dynamic_cast<PovVolume_cls*>(&entry)) return std::make_unique<PovVolumeGUI_cls>(volume);
         return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

@@ -26,6 +26,19 @@ void FilterWithParameterData_cls::ReserveParameter(const double* defaults)
         values.assign(defaults, defaults + info.dimension);
     } else if (kind == kKindClipping) {
         values = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0};
+    } else {
+        // The scene objects' starting values.
+        switch (kind) {
+        case kKindIsosurface: values = {0.5, 1.0}; break;
+        case kKindCrossSection: values = {0.0, 1.0, 1.0, 0.0}; break;
+        case kKindObject: values = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0, 1.0}; break;
+        case kKindDiffObject: values = {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0.0, 0.0, 0.0, 0.0}; break;
+        case kKindThreeView: values = {0.0, 0.0, 0.0, 0.0, 1.0, 0.0}; break;
+        case kKindStreamLine: values = {1.0, 1.0, 1.0}; break;
+        case kKindVelocityField: values = {1.0, 1.0}; break;
+        default: break;
+        }
+        values.resize(static_cast<size_t>(info.dimension), 0.0);
     }
     Parameter_cls temporary(info.dimension, wxString::FromUTF8(info.parameterName));
     temporary.ClearKeys(values.data());

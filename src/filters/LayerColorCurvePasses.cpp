@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <vector>
 
+#include "core/FilterThreadCount.h"
 #include "core/WorkerPool.h"
 
 int32_t DensityToLayerLevel(float density)
@@ -30,18 +32,22 @@ void ThreadMakeLayer::Entry()
         direction[0] * direction[0] + direction[1] * direction[1] + direction[2] * direction[2];
     const double a = setup.levelIn;
     const double span = static_cast<double>(setup.levelOut) - setup.levelIn;
-    const double pz = static_cast<double>(slice) / dims[2] - setup.in[2];
+    // The projection's three products, each the same double as taken voxel
+    // by voxel, added in the same order: (x + y) + z.
+    const double byZ = direction[2] * (static_cast<double>(slice) / dims[2] - setup.in[2]);
+    std::vector<double> byX(dims[0]);
+    for (uint32_t j = 0; j < dims[0]; ++j) byX[j] = direction[0] * (static_cast<double>(j) / dims[0] - setup.in[0]);
     uint16_t* value = layer;
     for (uint32_t i = 0; i < dims[1]; ++i) {
-        const double py = static_cast<double>(i) / dims[1] - setup.in[1];
+        const double byY = direction[1] * (static_cast<double>(i) / dims[1] - setup.in[1]);
         for (uint32_t j = 0; j < dims[0]; ++j) {
-            const double px = static_cast<double>(j) / dims[0] - setup.in[0];
-            double t = (direction[0] * px + direction[1] * py + direction[2] * pz) / squaredLength;
+            double t = ((byX[j] + byY) + byZ) / squaredLength;
             // In = out divides zero by zero: the whole volume takes the in level.
-            if (!(t >= 0.0)) t = 0.0;
-            if (t > 1.0) t = 1.0;
-            *value++ = static_cast<uint16_t>(static_cast<int32_t>(a + span * t));
+            t = t >= 0.0 ? t : 0.0;
+            t = t > 1.0 ? 1.0 : t;
+            value[j] = static_cast<uint16_t>(static_cast<int32_t>(a + span * t));
         }
+        value += dims[0];
     }
     if (!setup.dither) return;
     const uint64_t sliceCount = static_cast<uint64_t>(dims[0]) * dims[1];
@@ -89,13 +95,18 @@ bool ApplyDensityLayer(uint8_t* output, const uint8_t* input, const uint32_t dim
         if (output != input) std::memcpy(output, input, static_cast<size_t>(count));
         return true;
     }
-    if (count > SIZE_MAX / sizeof(uint16_t)) return false;
-    std::unique_ptr<uint16_t[]> layer(new (std::nothrow) uint16_t[static_cast<size_t>(count)]);
+    // Each worker builds one slice at a time in its own buffer, so the layer
+    // never takes the volume's size twice over.
+    const int workers = std::clamp(threads, 1, kMaxWorkerThreads);
+    const uint64_t layerCount = sliceCount * static_cast<uint64_t>(workers);
+    if (layerCount > SIZE_MAX / sizeof(uint16_t)) return false;
+    std::unique_ptr<uint16_t[]> layer(new (std::nothrow) uint16_t[static_cast<size_t>(layerCount)]);
     if (!layer) return false;
-    RunWorkerTasks(threads, static_cast<int>(dims[2]), [&](int, int task) {
+    RunWorkerTasks(workers, static_cast<int>(dims[2]), [&](int worker, int task) {
         const uint64_t start = sliceCount * static_cast<uint32_t>(task);
-        ThreadMakeLayer(layer.get() + start, setup, dims, static_cast<uint32_t>(task)).Entry();
-        CompositeDensityLayer(output + start, input + start, layer.get() + start, sliceCount, mode);
+        uint16_t* own = layer.get() + sliceCount * static_cast<uint32_t>(worker);
+        ThreadMakeLayer(own, setup, dims, static_cast<uint32_t>(task)).Entry();
+        CompositeDensityLayer(output + start, input + start, own, sliceCount, mode);
     });
     return true;
 }

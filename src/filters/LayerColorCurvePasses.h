@@ -20,8 +20,9 @@
 // 3 Overwrite q. Any other mode passes the input through.
 //
 // Threads: one task per z slice (ThreadMakeLayer) builds, dithers and
-// composites its own slice, on up to `threads` workers of the pool; a slice
-// never reads another, so every thread count gives the same bytes.
+// composites its own slice, on up to `threads` workers of the pool, in a
+// slice-sized layer buffer of its worker; a slice never reads another, so
+// every thread count gives the same bytes.
 // No wx or GL here.
 #include <cstdint>
 

@@ -14,6 +14,8 @@
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 
+class MultiNumericalInputs_cls;
+
 class PovFogData_cls : public FilterData_cls {
 public:
     PovFogData_cls();
@@ -45,6 +47,22 @@ public:
     FilterData_cls* GetData() override { return &data; }
     wxString GetSignature() override { return wxT("PovFog::"); }
     wxString GetStoredTarget() override { return data.target.GetValue(); }
+    // The block, with the target the row shows stored first.
+    wxString ToText() override;
+    // "FogTargetStr=" becomes the stored form of the shown target; a row
+    // that shows none keeps the stored one.
+    void StoreTargetName() override;
+    // The row's choice shows the stored target again.
+    void RestoreTargetName() override;
+
+    // ---- GUI (PovFogGUI.cpp)
+    // "Fog Container", "Half Size", and the scattering type and colour.
+    void ShowAdvancedSetting(wxWindow* parent) override;
+    // The density colour from the colour dialog, one undo step; the row's
+    // controls follow.
+    void PickFogColor();
+    // The scattering colour of the open advanced dialog.
+    void PickScatterColor();
 
     // The preview colour of a global fog from emission, absorption and colour.
     void GetGLFogColor(float colour[3]);
@@ -54,15 +72,24 @@ public:
     PovFogData_cls& GetFogData() { return data; }
 
     // ---- scene text (UTF-8)
-    // The media declaration "MediaFog" + id with the given sampling lines.
-    // This program does not write fog media yet: the hook answers empty text
-    // and declares nothing, so no container names the medium.
+    // The media declaration "MediaFog" + id with the given sampling lines,
+    // preceded by the layered density function and followed by the fog's own
+    // container when it is global; empty for a fog that is off. A declared
+    // medium is remembered (cache 0) until the scene's caches are cleared,
+    // so the containers that name it only name what the scene declares.
     std::string WriteMediaPov(const std::string& sampling);
     // "\tmedia { MediaFog<id> }\n", for the interior of a target object.
     std::string WriteMediaRef() const;
+    // The slot digit followed by the entry's list position, computed anew on
+    // every call so a declaration and its references written in one pass
+    // agree even after entries moved.
+    std::string GetMediaId() const;
     // Whether the current scene declared the medium.
     bool IsMediaDeclared() const { return !caches[0].empty(); }
 
 private:
     PovFogData_cls data;
+    // Cleared by the dialog when it goes.
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
+    int32_t scatterColourItem = -1;
 };

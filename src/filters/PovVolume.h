@@ -33,6 +33,7 @@
 #include "filters/FilterData.h"
 #include "povray/PovVolumeCommon.h"
 
+class MultiNumericalInputs_cls;
 class PovFog_cls;
 class PovRay_cls;
 
@@ -79,6 +80,16 @@ public:
     wxString GetSignature() override { return wxT("PovVolume::"); }
 
     PovVolumeData_cls& GetVolumeData() { return data; }
+
+    // ---- GUI (PovVolumeGUI.cpp)
+    // The row's "Coloring" texts and controls again (custom maps changed).
+    void RefreshGUI() override;
+    // Sampling override, scattering type and colour, noise.
+    void ShowAdvancedSetting(wxWindow* parent) override;
+    // The mono colour from the colour dialog placed at x, y; one undo step.
+    void PickMonoColor(int x, int y);
+    // The scattering colour of the open advanced dialog.
+    void PickScatterColor();
 
     // A record read from the lines after a "--Volume" tag up to its "--END"
     // (or to the end of the text, or to the next tag line, which is left in
@@ -155,4 +166,7 @@ private:
 
     PovVolumeData_cls data;
     wxString warnedColouringId;
+    // Cleared by the dialog when it goes.
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
+    int32_t scatterColourItem = -1;
 };

@@ -298,7 +298,8 @@ namespace {
 std::string SamplingLines(const PovVolumeCommon_cls& common, const std::string& prefix, int32_t low, int32_t high)
 {
     std::string text = FormatC("%sintervals %d\n", prefix.c_str(), common.intervals.value);
-    text += FormatC("%ssamples %d,%d\n", prefix.c_str(), low, high);
+    // POV-Ray refuses a minimum above the maximum; the settings keep their values.
+    text += FormatC("%ssamples %d,%d\n", prefix.c_str(), std::min(low, high), high);
     text += FormatC("%saa_level %d\n", prefix.c_str(), common.aaLevel.value);
     text += prefix + "aa_threshold " + PovSerialize_cls::NumberText(common.aaThreshold.value) + "\n";
     text += FormatC("%smethod %u\n", prefix.c_str(), common.samplingMethod.value);

@@ -10,6 +10,7 @@
 #include "core/Parameter.h"
 #include "core/TextCodec.h"
 #include "core/VecMath.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
 #include "view/DrawingBoxTreeCache.h"
@@ -67,16 +68,6 @@ bool ReserveNodes(int64_t count)
     }
     state.nodesMade += count;
     return true;
-}
-
-template <typename Item>
-Item* FindItem(FilterData_cls& record, const wxString& key)
-{
-    for (ConfItem_cls* item : record.items.items) {
-        auto* typed = dynamic_cast<Item*>(item);
-        if (typed && typed->GetKey() == key) return typed;
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -199,25 +190,24 @@ wxString GetDrawingBoxLimitText()
     return wxString::Format(_("Drawing box tree stopped at %d boxes"), static_cast<int>(DrawingBoxNode_cls::kNodeLimit));
 }
 
-BoxCopySettings ReadBoxCopySettings(FilterData_cls* record)
+BoxCopySettings ReadBoxCopySettings(const FilterData_cls* record)
 {
     BoxCopySettings settings;
-    if (!record || !record->IsValid()) return settings;
-    if (auto* flags = FindItem<ConfItemBOOLARRAY_cls>(*record, wxT("CopyMirriring=")))
-        for (int axis = 0; axis < 3; ++axis) settings.mirror[axis] = flags->flags[axis];
-    if (auto* flags = FindItem<ConfItemBOOLARRAY_cls>(*record, wxT("CopyCopying=")))
-        for (int axis = 0; axis < 3; ++axis) settings.copy[axis] = flags->flags[axis];
-    if (auto* from = FindItem<ConfItemINTARRAY_cls>(*record, wxT("CopyFrom=")))
-        for (int axis = 0; axis < 3; ++axis) settings.from[axis] = from->values[axis];
-    if (auto* to = FindItem<ConfItemINTARRAY_cls>(*record, wxT("CopyTo=")))
-        for (int axis = 0; axis < 3; ++axis) settings.to[axis] = to->values[axis];
+    const auto* boxCopy = dynamic_cast<const BoxCopyData_cls*>(record);
+    if (!boxCopy || !boxCopy->IsValid()) return settings;
+    for (int axis = 0; axis < 3; ++axis) {
+        settings.mirror[axis] = boxCopy->mirror.flags[axis];
+        settings.copy[axis] = boxCopy->copy.flags[axis];
+        settings.from[axis] = boxCopy->from.values[axis];
+        settings.to[axis] = boxCopy->to.values[axis];
+    }
     return settings;
 }
 
 BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController)
 {
-    if (!dataController || !dataController->HasFilterOfType(kKindBoxCopy)) return BoxCopySettings{};
-    return ReadBoxCopySettings(dataController->FindFilterDataOfType(kKindBoxCopy));
+    const BoxCopyData_cls* boxCopy = FindBoxCopyInForce(dataController);
+    return boxCopy ? ReadBoxCopySettings(boxCopy) : BoxCopySettings{};
 }
 
 // ---- the node as a value

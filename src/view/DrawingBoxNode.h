@@ -159,15 +159,15 @@ int32_t GetLevelFromFileName(const wxString& name);
 // The status text of a build that reached the node limit.
 wxString GetDrawingBoxLimitText();
 
-// The per-axis settings of the first valid Box Copy entry over the four slots.
+// The per-axis settings of the box copy in force (filters/BoxCopy.h).
 struct BoxCopySettings {
     bool mirror[3] = {false, false, false};
     bool copy[3] = {false, false, false};
     int32_t from[3] = {-1, -1, -1};
     int32_t to[3] = {1, 1, 1};
 };
-// All flags off when the record is null or not valid.
-BoxCopySettings ReadBoxCopySettings(FilterData_cls* record);
+// All flags off when the record is no Box Copy record or not valid.
+BoxCopySettings ReadBoxCopySettings(const FilterData_cls* record);
 BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController);
 
 class DrawingBoxNode_cls {

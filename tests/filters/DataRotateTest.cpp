@@ -242,6 +242,21 @@ TEST(DataRotate, BoxProportionsTrimAndThinOrDegenerateInputs)
     EXPECT_EQ(nan, Volume(ramp.size(), 0));
     const Volume nanHeld = Rotate(ramp, g, Rotation(2, double(NAN), false, false));
     EXPECT_EQ(nanHeld[g.At(20, 20, 0)], ramp[g.At(0, 0, 0)]);
+    // An infinite angle has no sine either; a huge one is some angle, read
+    // inside the volume whatever the interpolation.
+    EXPECT_EQ(Rotate(ramp, g, Rotation(2, double(INFINITY))), Volume(ramp.size(), 0));
+    for (double huge : {1e300, -1e18, 4.0e9})
+        for (bool trim : {true, false})
+            for (bool trilinear : {true, false}) {
+                const Volume turned = Rotate(ramp, g, Rotation(0, huge, trim, trilinear), 3);
+                EXPECT_EQ(turned, Rotate(ramp, g, Rotation(0, huge, trim, trilinear), 1)) << huge;
+            }
+    // Empty volumes, along any axis, write nothing and read nothing.
+    for (const Grid empty : {Grid{{0, 0, 0}}, Grid{{0, 8, 8}}, Grid{{8, 0, 8}}, Grid{{8, 8, 0}}}) {
+        RotateSourceMaps maps;
+        uint8_t none = 0;
+        EXPECT_FALSE(RotateVolume(&none, &none, empty.d, Rotation(1, 30), maps, 4));
+    }
 }
 
 TEST(DataRotate, EntryKeysTheAngleSignsEverySettingAndReadsBack)

@@ -162,13 +162,16 @@ TEST(FilterListText, LinesThatAreNoWholeTagStartNoEntry)
 
 TEST(FilterListText, BlocksOfUnbuiltKindsAreDroppedAndNamedOnce)
 {
+    // The isosurface registers its reader from a higher layer; here it
+    // stands for a kind without one.
+    RegisterFilterBlockReader(kKindIsosurface, nullptr);
     FilterParamList_cls list(nullptr, 0);
     {
         FilterLoadGuard project; // the whole file: one message at its end
         const std::vector<wxString> left =
             ReadInto(list, wxT("--Isosurface\nFilterValid=0\nFilterName=iso\nParameter_Isosurface\n--END\n"
                                "--Volume\n--END\n"
-                               "--CenterOfMass\nFilterValid=0\n--END\n"
+                               "--PovThreeView\nFilterValid=0\n--END\n"
                                "--Isosurface\n--END\n"));
         EXPECT_TRUE(left.empty());
         EXPECT_TRUE(vxtest::Ui().Messages().empty());
@@ -177,12 +180,12 @@ TEST(FilterListText, BlocksOfUnbuiltKindsAreDroppedAndNamedOnce)
     EXPECT_TRUE(list.GetAt(0)->IsValid()); // the dropped "FilterValid=0" reached no other block
     const auto messages = vxtest::Ui().Messages();
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_NE(messages[0].text.Find(wxT("Isosurface, CenterOfMass")), wxNOT_FOUND);
+    EXPECT_NE(messages[0].text.Find(wxT("Isosurface, Three-view")), wxNOT_FOUND);
     EXPECT_EQ(GetFilterGlobals().loadCounter, 0);
 
     // Read outside any load, the block is reported at once.
     std::istringstream stream("--END\n");
-    EXPECT_TRUE(list.ReadSection(stream, wxT("--PovObject")));
+    EXPECT_TRUE(list.ReadSection(stream, wxT("--PovDiffObject")));
     EXPECT_EQ(vxtest::Ui().Messages().size(), 2u);
 }
 

@@ -100,8 +100,13 @@ TEST_F(FilterRows, EachEntryShowsItsRowWithHeaderAndKindItems)
     EXPECT_TRUE(row->items[5].control->IsEnabled());
     EXPECT_FALSE(Shown(blur, 7));
 
-    // The Volume has no row of its own yet: the header alone.
-    EXPECT_EQ(Inputs(List(2).GetAt(1))->items.size(), 3u);
+    // The Volume's own row: "Coloring" beside its colour bar, "Coloring
+    // Method", and four sliders with their fields.
+    MultiNumericalInputsPanel_cls* volumeRow = Inputs(List(2).GetAt(1));
+    ASSERT_EQ(volumeRow->items.size(), 19u);
+    EXPECT_EQ(volumeRow->items[4].type, Item::kChoice);
+    EXPECT_EQ(volumeRow->items[5].type, Item::kWindow);
+    EXPECT_EQ(volumeRow->items[6].type, Item::kChoice);
 }
 
 TEST_F(FilterRows, FoldHidesTheKindItemsAndKeepsTheHeader)

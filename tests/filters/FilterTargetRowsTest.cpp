@@ -16,6 +16,7 @@
 #include "filters/FilterClipping.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterFixPosition.h"
+#include "filters/PovFog.h"
 #include "support/ComboChoice.h"
 #include "support/MoCatalog.h"
 #include "support/NativeDialogs.h"
@@ -545,4 +546,76 @@ TEST_F(ClippingRows, WhatChangedAfterAnAddOrADeleteComesBackWithTheEntry)
     ASSERT_EQ(list.GetCount(), 2);
     EXPECT_EQ(list.GetAt(0)->GetFilterName(), wxT("Renamed@"));
     EXPECT_EQ(other->GetFilterName(), wxT("Renamed"));
+}
+
+// ---- the fog entry
+
+namespace {
+
+class FogRows : public FilterPanelsTest {
+protected:
+    PovFog_cls* AddFog(int32_t slot)
+    {
+        FilterParamList_cls& list = List(slot);
+        PushMenuAdd(GetCommandHistory(), list, std::make_unique<ComFogParamAdd_cls>(&list, -1, nullptr));
+        return dynamic_cast<PovFog_cls*>(list.GetAt(list.GetCount() - 1));
+    }
+    static wxString StoredLine(PovFog_cls* fog)
+    {
+        const wxString text = fog->ToText();
+        const int at = text.Find(wxT("FogTargetStr="));
+        return at == wxNOT_FOUND ? wxString() : text.Mid(static_cast<size_t>(at)).BeforeFirst(wxT('\n'));
+    }
+};
+
+} // namespace
+
+TEST_F(FogRows, ARenamedIsosurfaceStaysTheTargetThroughSaveReloadDeleteAndUndo)
+{
+    FilterParamList_cls& list = List(1);
+    FilterBase_cls* iso = AddStandIn(1, kKindIsosurface, wxT("IsoA"));
+    PovFog_cls* fog = AddFog(1);
+    ASSERT_NE(fog, nullptr);
+    auto* row = TargetRowOf(fog);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Texts(row), (std::vector<wxString>{wxT("Volume"), wxT("Global"), wxT("IsoA")}));
+    vxtest::ChooseComboText(Choice(row), wxT("IsoA"));
+    list.RenameEntry(iso, wxT("Cloud"));
+    EXPECT_EQ(fog->GetTargetName(), wxT("Cloud"));
+    EXPECT_EQ(StoredLine(fog), wxT("FogTargetStr=Cloud"));
+
+    // Saved and read as a project is read, into another slot's list that
+    // holds an isosurface of that name.
+    const wxString saved = fog->ToText();
+    FilterParamList_cls& other = List(2);
+    AddStandIn(2, kKindIsosurface, wxT("Cloud"));
+    ReadAsProject(other, saved);
+    ASSERT_EQ(other.GetCount(), 2);
+    auto* reread = dynamic_cast<PovFog_cls*>(other.GetAt(1));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(reread->GetTargetName(), wxT("Cloud"));
+
+    // Deleted and brought back.
+    list.DeleteEntry(fog);
+    ASSERT_EQ(list.GetCount(), 1);
+    ASSERT_TRUE(GetCommandHistory().Undo());
+    auto* back = dynamic_cast<PovFog_cls*>(list.GetAt(1));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->GetTargetName(), wxT("Cloud"));
+    EXPECT_EQ(list.NextFogForTarget(wxT("Cloud"), true), back);
+}
+
+TEST_F(FogRows, TheTranslatedVolumeIsStoredInEnglish)
+{
+    vxtest::ScopedTranslations german(vxtest::BuildMoCatalog({{"Volume", "Volumen"}, {"Global", "Weltweit"}}));
+    ASSERT_TRUE(german.loaded);
+    PovFog_cls* fog = AddFog(0);
+    ASSERT_NE(fog, nullptr);
+    auto* row = TargetRowOf(fog);
+    EXPECT_EQ(row->GetTarget(), wxT("Volumen"));
+    EXPECT_EQ(StoredLine(fog), wxT("FogTargetStr=Volume"));
+    vxtest::ChooseComboText(Choice(row), wxT("Weltweit"));
+    EXPECT_EQ(StoredLine(fog), wxT("FogTargetStr=Global"));
+    // The translated word still makes it a global fog with its own container.
+    EXPECT_NE(fog->WriteMediaPov("").find("\tmedia { MediaFog00 } }"), std::string::npos);
 }

@@ -1,3 +1,5 @@
+#include <array>
+#include <climits>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -114,6 +116,12 @@ TEST(InvDiffuse, BandsOfAnyThreadCountGiveTheBytesOfThePlainLoop)
     const uint32_t narrow[3] = {5, 3, 12};
     const Volume in = RandomVolume(5 * 3 * 12, 9);
     EXPECT_EQ(Diffuse(in, narrow, 2, 16), PlainDiffuse(in, narrow, 2));
+    // A band wider than the strips of columns it is walked in, the last
+    // strip partial.
+    const uint32_t wide[3] = {70, 40, 9};
+    const Volume broad = RandomVolume(70 * 40 * 9, 4);
+    const Volume broadExpected = PlainDiffuse(broad, wide, 2);
+    for (int threads : {1, 2}) EXPECT_EQ(Diffuse(broad, wide, 2, threads), broadExpected) << threads;
 }
 
 TEST(InvDiffuse, EdgesSteepenAndFlatOrThinVolumesStay)
@@ -146,6 +154,16 @@ TEST(InvDiffuse, EdgesSteepenAndFlatOrThinVolumesStay)
         EXPECT_EQ(InvDiffuseVolume(result.data(), v.data(), thin, 2, 3), InvDiffuseResult::kPassedThrough);
         EXPECT_EQ(result, v) << depth;
     }
+    // Empty volumes, whichever axis is 0, write nothing and read nothing.
+    for (const auto& empty : {std::array<uint32_t, 3>{0, 0, 0}, std::array<uint32_t, 3>{0, 6, 9},
+                              std::array<uint32_t, 3>{6, 0, 9}, std::array<uint32_t, 3>{6, 6, 0}}) {
+        uint8_t none = 0;
+        EXPECT_EQ(InvDiffuseVolume(&none, &none, empty.data(), 2, 3), InvDiffuseResult::kPassedThrough);
+    }
+    // Iteration counts below 1 count as 1.
+    const uint32_t dims9[3] = {6, 5, 9};
+    const Volume v9 = RandomVolume(270, 9);
+    for (int iterations : {0, -4, INT32_MIN}) EXPECT_EQ(Diffuse(v9, dims9, iterations, 2), PlainDiffuse(v9, dims9, 1));
     // Five slices: the one transported slice is both first and last.
     const uint32_t five[3] = {4, 4, 5};
     const Volume v5 = RandomVolume(80, 5);

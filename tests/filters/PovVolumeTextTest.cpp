@@ -405,8 +405,8 @@ TEST_F(PovVolumeTextTest, ListGatherersVisitTheirKinds)
     }
     EXPECT_EQ(CountText(coloured, "#macro "), 4);
 
-    // Fog media: the hook declares nothing yet.
-    EXPECT_EQ(filtersOnly.GetPovMediaText(), "");
+    // Fog media: slot 1's first entry declares its medium.
+    EXPECT_NE(filtersOnly.GetPovMediaText().find("#declare MediaFog10 = "), std::string::npos);
 }
 
 TEST_F(PovVolumeTextTest, FogWalkReturnsTheValidFogsOnTheTarget)
@@ -435,7 +435,7 @@ TEST_F(PovVolumeTextTest, FogWalkReturnsTheValidFogsOnTheTarget)
         PovVolume_cls::WriteDensityBox("BOX_0", clipMin, clipMax, false, fogs, {}, "", PovNodeValues());
     EXPECT_NE(box.find("\tphotons{ pass_through on reflection off refraction on collect off}\n"
                        "\tinterior{\n\t\tmedia { MediaFog" +
-                       second.GetIdSuffix().utf8_string() + " }\n\t}\n\ttranslate"),
+                       second.GetMediaId() + " }\n\t}\n\ttranslate"),
               std::string::npos)
         << box;
     EXPECT_EQ(CountText(box, "MediaFog"), 1);

@@ -13,6 +13,7 @@
 #include "core/Parameter.h"
 #include "core/SceneTime.h"
 #include "core/SlotServices.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
 #include "view/DrawingBoxNode.h"
@@ -20,25 +21,8 @@
 
 namespace boxtest {
 
-// The settings of a Box Copy entry, as its record registers them.
-class BoxCopyRecord : public FilterData_cls {
-public:
-    BoxCopyRecord() { RegisterItems(); }
-    void RegisterItems() override
-    {
-        FilterData_cls::RegisterItems();
-        items.Add(&mirror, wxT("CopyMirriring="), wxT("0 0 0"));
-        items.Add(&copy, wxT("CopyCopying="), wxT("0 0 0"));
-        items.Add(&from, wxT("CopyFrom="), wxT("-1 -1 -1"));
-        items.Add(&to, wxT("CopyTo="), wxT("1 1 1"));
-    }
-    FilterBase_cls* CreateFilter(int32_t, FilterParamList_cls&) override { return nullptr; }
-
-    ConfItemBOOLARRAY_cls mirror;
-    ConfItemBOOLARRAY_cls copy;
-    ConfItemINTARRAY_cls from;
-    ConfItemINTARRAY_cls to;
-};
+// The settings of a Box Copy entry: the program's own record.
+using BoxCopyRecord = BoxCopyData_cls;
 
 // A slot's list with an optional Box Copy record, clipping boxes on the
 // volume, and a log of the display-object draws it was asked for.

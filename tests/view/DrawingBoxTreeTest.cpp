@@ -53,6 +53,9 @@ TEST_F(DrawingBoxTest, RootsFollowTheBoxCopyEntry)
          {"--- 0 0 0 P", "--- 0 0 -2", "--- 0 0 -1", "--- 0 0 1", "--- 0 0 2"}},
         {"mirror z, then repeat y", {false, false, true}, {false, true, false}, {-1, 1, -1}, {1, 1, 1},
          {"--- 0 0 0 P", "--m 0 0 0", "--- 0 1 0", "--m 0 1 0"}},
+        {"mirror x and y, copy z 0..2: twelve", {true, true, false}, {false, false, true}, {-1, -1, 0}, {1, 1, 2},
+         {"--- 0 0 0 P", "m-- 0 0 0", "-m- 0 0 0", "mm- 0 0 0", "--- 0 0 1", "--- 0 0 2", "m-- 0 0 1", "m-- 0 0 2",
+          "-m- 0 0 1", "-m- 0 0 2", "mm- 0 0 1", "mm- 0 0 2"}},
     };
     for (const Case& c : cases) {
         boxtest::BoxCopyRecord& record = AddBoxCopy(2);
