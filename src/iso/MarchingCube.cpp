@@ -295,6 +295,7 @@ template <class Work> void MarchingCube_cls::ForBlocks(const std::vector<int>& b
 void MarchingCube_cls::ResetLightLevel()
 {
     lightVertices.assign(rawVertices.size(), {});
+    lightTexCoords.assign(rawVertices.size(), {});
     lightNormals.assign(rawVertices.size(), {});
     lightIndices.assign(rawVertices.size(), {});
     lightLevelPrepared = true;
@@ -303,6 +304,7 @@ void MarchingCube_cls::ResetLightLevel()
 void MarchingCube_cls::ResetMiddleLevel()
 {
     middleVertices.assign(rawVertices.size(), {});
+    middleTexCoords.assign(rawVertices.size(), {});
     middleNormals.assign(rawVertices.size(), {});
     middleIndices.assign(rawVertices.size(), {});
     middleLevelPrepared = true;
@@ -369,4 +371,36 @@ std::int64_t MarchingCube_cls::CountFaces() const
     std::int64_t total = 0;
     for (const auto& list : middleIndices) total += static_cast<std::int64_t>(list.size() / 3);
     return total;
+}
+
+std::int64_t MarchingCube_cls::CountRawVertices() const
+{
+    std::int64_t total = 0;
+    for (std::int64_t count : keptRawCounts) total += count;
+    return total / 3;
+}
+
+std::int64_t MarchingCube_cls::CountLightVertices() const
+{
+    std::int64_t total = 0;
+    for (std::int64_t count : lightFloatCounts) total += count;
+    return total / 3;
+}
+
+float MarchingCube_cls::MeanDensity() const
+{
+    const double voxels = static_cast<double>(nx) * ny * nz;
+    if (voxels <= 0.0) return 0.0f;
+    std::int64_t total = 0;
+    for (std::int64_t count : keptRawCounts) total += count;
+    return static_cast<float>(static_cast<double>(total) / voxels);
+}
+
+float MarchingCube_cls::MaxDensity() const
+{
+    const double slice = static_cast<double>(nx) * ny;
+    if (slice <= 0.0) return 0.0f;
+    std::int64_t largest = 0;
+    for (std::int64_t count : keptRawCounts) largest = std::max(largest, count);
+    return static_cast<float>(static_cast<double>(largest) / slice);
 }

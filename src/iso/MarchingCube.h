@@ -60,6 +60,20 @@
 // the block is left without soup and Build answers false so that the owner
 // can tell the user. Nothing else is reported.
 //
+// Drawing (MarchingCubeGL.cpp). DrawGL draws every block once, at the most
+// welded level it has: middle, else light, else its raw soup; a raw soup
+// drawn with GL_LINES shows as line pairs, welded levels are always filled
+// triangles. With vertex arrays the soups and index lists go out in chunks
+// of at most 1000 triangles; without them, triangle by triangle and with no
+// texture coordinates. The owner sets the transform that places the unit
+// cube (a shift of -0.5) and the GL state around the call.
+//
+// Texture coordinates. A material coloured by a previewable pattern draws
+// with one coordinate per welded vertex (lightTexCoords, middleTexCoords,
+// in vertex order): the pattern's value there. They are computed again when
+// the mapping set changed, or when a welded level lacks them (a build or a
+// weld leaves the new level's lists empty); otherwise they are kept.
+//
 // Mesh files. WriteMesh2 and WriteObj append the middle-level mesh (weld
 // first) to a text: a POV-Ray mesh2 declaration or a Wavefront OBJ text.
 // Their three sections (vertices, normals, faces) are formatted at once on
@@ -78,9 +92,12 @@
 #include <vector>
 
 #include "core/MultiThreadCtrl.h"
+#include "filters/TextureMapping.h"
 #include "iso/ThreadMarching.h"
 
-class MarchingCube_cls : public MultiThreadCtrl_cls {
+class FilterWithTextureData_cls;
+
+class MarchingCube_cls : public TextureMapping_cls, public MultiThreadCtrl_cls {
 public:
     static constexpr int kBlocksPerAxis = 8;
     static constexpr int kBlockCount = kBlocksPerAxis * kBlocksPerAxis * kBlocksPerAxis;
@@ -115,6 +132,40 @@ public:
     // Middle-level totals.
     std::int64_t CountVertices() const;
     std::int64_t CountFaces() const;
+    // The kept raw counts / 3 (the marched vertices, welded or not).
+    std::int64_t CountRawVertices() const;
+    std::int64_t CountLightVertices() const;
+    // Kept raw floats per voxel; the largest block's kept raw floats per
+    // voxel of a slice (0 without dimensions). The kept counts, because a
+    // weld zeroes the current ones and the surface is still there.
+    float MeanDensity() const;
+    float MaxDensity() const;
+
+    // ---- drawing (GL; the program's context current)
+    // The whole surface inside the box (centre and size per axis): material
+    // colours at the level (at 0.5 when mapped), the colour texture bound
+    // through the mapping, back faces culled when asked, raw soups in the
+    // mode (GL_TRIANGLES or GL_LINES).
+    void DrawGL(const double centre[3], const double size[3], bool cull, unsigned mode,
+                FilterWithTextureData_cls* material, float drawLevel, bool useVertexArrays);
+    void DrawTriangles(unsigned mode, const float* vertices, const float* normals, std::int64_t triangles,
+                       bool useVertexArrays);
+    void DrawIndexed(const std::vector<float>& vertices, const std::vector<float>& normals,
+                     const std::vector<float>* texCoords, const std::vector<std::int32_t>& indices,
+                     bool useVertexArrays);
+
+    // ---- mapping (TextureMapping_cls)
+    bool UpdateMapping(FilterWithTextureData_cls* material, const double offset[3], const double scale[3]) override;
+    bool UsesTexCoords() override;
+    // Whether the material colours by a pattern the preview shows.
+    static bool UsesTexCoordsFor(const FilterWithTextureData_cls* material);
+    // Whether every welded level holds one coordinate per vertex.
+    bool HasAllTexCoords() const;
+    std::int64_t CountTexCoords() const;
+    // How often the coordinates were computed.
+    int GetTexCoordBuilds() const { return texCoordBuilds; }
+    // The data time the mapping set is compared with; the owner sets it.
+    double mappingTime = 0.0;
 
     // Append to the text, or answer false (after a message) and leave it as
     // it was. The mesh2 object is "ISOSURF_" namePart1 namePart2; offset
@@ -156,6 +207,8 @@ public:
     std::vector<std::vector<float>> middleVertices;
     std::vector<std::vector<float>> middleNormals;
     std::vector<std::vector<std::int32_t>> middleIndices;
+    std::vector<std::vector<float>> lightTexCoords;
+    std::vector<std::vector<float>> middleTexCoords;
     bool lightLevelPrepared = false;
     bool middleLevelPrepared = false;
 
@@ -166,6 +219,7 @@ public:
     float threshold = 0.0f;
 
 private:
+    int texCoordBuilds = 0;
     // What the block ranges were computed from.
     bool rangesValid_ = false;
     bool rangesClosed_ = false;

@@ -47,6 +47,7 @@ void ThreadMeshSectionWriter_cls::Grow(std::size_t bytes)
 void ThreadMeshSectionWriter_cls::Run()
 {
     try {
+        if (expectedBytes > 0) buffer_->resize(used_ + expectedBytes);
         Entry();
         buffer_->resize(used_);
     } catch (const std::bad_alloc&) {
@@ -138,4 +139,71 @@ void ThreadWavefrontWriterFaces_cls::Entry()
         *p++ = '\n';
         return p;
     });
+}
+
+template <int Dimension> void ThreadWriterVectors_cls<Dimension>::Entry()
+{
+    const std::vector<float>& source = *source_;
+    for (std::size_t i = 0; i + Dimension <= source.size(); i += Dimension) {
+        char* p = BeginItem(Reserve(Dimension * kFixedCMaxChars + 8));
+        *p++ = '<';
+        for (int k = 0; k < Dimension; ++k) {
+            if (k > 0) *p++ = ',';
+            p = WriteFixedC(p, source[i + static_cast<std::size_t>(k)], decimals_);
+        }
+        *p++ = '>';
+        *p++ = ',';
+        Commit(EndItem(p));
+    }
+    Close();
+}
+
+template class ThreadWriterVectors_cls<2>;
+template class ThreadWriterVectors_cls<3>;
+
+void ThreadWriterFaces_cls::Entry()
+{
+    // An int32 with its sign is at most 11 characters.
+    constexpr std::size_t kItemBytes = 4 * 12 + 8;
+    const std::vector<std::int32_t>& faces = *faceList_;
+    const std::int32_t* corners = corners_->data();
+    const bool withMaterial = materialCount_ >= 2;
+    std::int32_t material = 0;
+    std::size_t p = 0;
+    const auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+        char* out = BeginItem(Reserve(kItemBytes));
+        *out++ = '<';
+        out = WriteIntC(out, corners[a]);
+        *out++ = ',';
+        out = WriteIntC(out, corners[b]);
+        *out++ = ',';
+        out = WriteIntC(out, corners[c]);
+        *out++ = '>';
+        *out++ = ',';
+        if (withMaterial) {
+            out = WriteIntC(out, material);
+            *out++ = ',';
+        }
+        Commit(EndItem(out));
+    };
+    const auto face = [&](std::size_t k) {
+        for (std::size_t l = 1; l + 1 < k; ++l) triangle(p, p + l, p + l + 1);
+        p += k;
+    };
+    for (std::size_t f = 0; f < faces.size(); ++f) {
+        const std::int32_t entry = faces[f];
+        if (entry == -1) {
+            if (f + 1 >= faces.size()) break;
+            material = faces[++f];
+            if (material < 0 || material >= materialCount_) material = 0;
+        } else if (entry == -2) {
+            if (f + 2 >= faces.size()) break;
+            const std::size_t k = faces[f + 1] == 7 ? 4 : 3;
+            for (std::int32_t n = 0; n < faces[f + 2]; ++n) face(k);
+            f += 2;
+        } else if (entry > 0) {
+            face(static_cast<std::size_t>(entry));
+        }
+    }
+    Close();
 }

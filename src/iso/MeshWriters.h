@@ -41,6 +41,10 @@ protected:
     void Launch(std::string& buffer);
     virtual void Entry() = 0;
 
+    // Bytes the thread makes room for before it writes: a good guess spares
+    // the copies of growing (the buffer still grows past it).
+    std::size_t expectedBytes = 0;
+
     // Room for `bytes` more at the write position; Commit moves the position
     // to `end`.
     char* Reserve(std::size_t bytes)
@@ -156,4 +160,69 @@ private:
 class ThreadWavefrontWriterFaces_cls : public FaceSectionWriter<ThreadWavefrontWriterBase_cls> {
 private:
     void Entry() override;
+};
+
+// The sections of a loaded mesh's mesh2 block: items laid out as above with
+// `itemsPerLine` to a line, and after the last item a tab when its line is
+// partial and the closing "\t}\n". An empty source writes nothing.
+class ThreadWriterBase_cls : public ThreadIsoWriterBase_cls {
+protected:
+    void Close()
+    {
+        if (itemCount == 0) return;
+        char* p = Reserve(4);
+        if (itemCount % itemsPerLine != 0) *p++ = '\t';
+        *p++ = '\t';
+        *p++ = '}';
+        *p++ = '\n';
+        Commit(p);
+    }
+};
+
+// "<x,y,z>," (dimension 3) or "<u,v>," (dimension 2) from flat floats.
+template <int Dimension> class ThreadWriterVectors_cls : public ThreadWriterBase_cls {
+public:
+    void Start(std::string& buffer, const std::vector<float>& source, int decimals, int perLine)
+    {
+        source_ = &source;
+        decimals_ = decimals;
+        itemsPerLine = perLine;
+        // Numbers of one digit before the point; longer ones grow the buffer.
+        expectedBytes = source.size() / Dimension * (Dimension * (decimals + 4) + 3);
+        Launch(buffer);
+    }
+
+private:
+    void Entry() override;
+
+    const std::vector<float>* source_ = nullptr;
+    int decimals_ = 6;
+};
+using ThreadWriterVectors3_cls = ThreadWriterVectors_cls<3>;
+using ThreadWriterVectors2_cls = ThreadWriterVectors_cls<2>;
+
+// The faces of a face list fanned into triangles "<a,b,c>," of `corners`;
+// with two or more materials each carries its material, "<a,b,c>,m,". A
+// material index outside the list counts as 0, so POV-Ray never reads a
+// texture the list does not have.
+class ThreadWriterFaces_cls : public ThreadWriterBase_cls {
+public:
+    void Start(std::string& buffer, const std::vector<std::int32_t>& faceList, const std::vector<std::int32_t>& corners,
+               std::int32_t materialCount, int perLine)
+    {
+        faceList_ = &faceList;
+        corners_ = &corners;
+        materialCount_ = materialCount;
+        itemsPerLine = perLine;
+        // About a triangle per corner in a closed mesh, of six-digit indices.
+        expectedBytes = corners.size() * (materialCount >= 2 ? 26 : 24);
+        Launch(buffer);
+    }
+
+private:
+    void Entry() override;
+
+    const std::vector<std::int32_t>* faceList_ = nullptr;
+    const std::vector<std::int32_t>* corners_ = nullptr;
+    std::int32_t materialCount_ = 1;
 };

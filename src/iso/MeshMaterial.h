@@ -1,0 +1,133 @@
+#pragma once
+// The materials of a loaded mesh, read from Wavefront MTL libraries.
+//
+// A library is read line by line: a statement is the first token of its
+// line (blanks and tabs, also runs of them, separate tokens); a line whose
+// statement is not one of newmtl, Kd, Ka, Ks, d, Tr, map_Kd and map_Ka is
+// passed over whole, so "map_Bump x_d.png" sets no dissolve and "map_Ks"
+// reads no Ks. Lines are decoded leniently (UTF-8, else CP932, else
+// Latin-1) and lose a trailing carriage return; names keep inner blanks.
+//
+// Colours start at 0.5 in all four components. A material read from a
+// library has a dissolve of 1 unless "d" or "Tr" sets it (both set the one
+// field), and the dissolve becomes the alpha of all three colours; the
+// default material (empty name) keeps alpha 0.5. A colour statement with one
+// number sets all three components to it, as the format allows.
+//
+// A texture name (map_Kd, else map_Ka) is looked up in the "textures" folder
+// beside the library, then beside the library; a name found in neither is
+// kept as written. Paths join with "/", and a "\" in a name from an older
+// file counts as "/".
+//
+// Apply (MeshMaterialGL.cpp) binds the material's image, "Resource/White.png"
+// for a material without one, through a texture object that the view layer
+// makes (SetMeshMaterialTextureFactory): the OpenGL textures live there.
+// GUI thread only, with a view's context current.
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "iso/AsciiReader.h"
+
+// The OpenGL texture of one material, made by the installed factory.
+class MeshMaterialTexture {
+public:
+    virtual ~MeshMaterialTexture() = default;
+    // Loads the image when its name changed (flipped vertically) and binds it.
+    virtual void LoadAndBind(const std::string& file) = 0;
+};
+using MeshMaterialTextureFactory = std::unique_ptr<MeshMaterialTexture> (*)();
+// nullptr removes it; without a factory Apply binds nothing.
+void SetMeshMaterialTextureFactory(MeshMaterialTextureFactory factory);
+
+class MeshMaterial_cls {
+public:
+    MeshMaterial_cls() = default;
+    // The material `name`, parsed from the cursor on up to the next "newmtl"
+    // line (the cursor then stands at that line's start) or the end. An empty
+    // name is the default material and reads nothing. `directory` ends with
+    // "/" (or is empty).
+    MeshMaterial_cls(const wxString& name, const wxString& directory, const char*& cursor, const char* end);
+
+    wxString name;
+    float diffuse[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    float ambient[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    float specular[4] = {0.5f, 0.5f, 0.5f, 0.5f};
+    float dissolve = 1.0f;
+    wxString textureFile;
+    std::shared_ptr<MeshMaterialTexture> texture;
+
+    // Binds the texture; with useFileColours also sets the OpenGL material
+    // (ambient, diffuse, specular, shininess 20) on both faces.
+    void Apply(bool useFileColours);
+    // The twelve colours: `given` when not nullptr, else this material's own.
+    void GetColours(float destination[12], const float* given) const;
+    // The two layered textures of a material with an image; P is the name of
+    // its declared pigment.
+    static std::string WriteDiffuseTexture(const std::string& pigment, const float colours[12],
+                                           const std::string& finish, const std::string& normal);
+    static std::string WriteAmbientSpecularTexture(const std::string& pigment, const float colours[12],
+                                                   const std::string& finish, const std::string& normal);
+};
+
+class MeshMaterialList_cls : public AsciiReader_cls {
+public:
+    void Clear()
+    {
+        materials.clear();
+        loadedFiles.clear();
+    }
+    // Appends the materials of directory/name (directory without a trailing
+    // separator; an absolute name stands alone). A library that cannot be
+    // read adds nothing and is not reported. A file already loaded, under
+    // whatever name, is not loaded again: an OBJ file naming one library a
+    // million times must not hold a million copies of its materials.
+    void LoadLibrary(const wxString& folder, const wxString& name);
+    // The index of the first material of that name (case-sensitive), else 0.
+    std::int32_t FindByName(const wxString& name) const;
+    // One default material when the list is empty.
+    void AddDefault();
+
+    // Applies material `index`; an index outside the list does nothing.
+    void Apply(std::int32_t index, bool useFileColours);
+    // One texture declaration per material, named N + "_Tex" + i. Colours
+    // `given` (12 floats) serve every material, nullptr takes each one's own.
+    // An image whose name cannot stand in a scene, or whose extension has no
+    // POV-Ray type, is left out (the material is written without it).
+    void WriteDeclarations(std::string& text, const std::string& meshName, const float* given,
+                           const std::string& finish, const std::string& normal) const;
+    // With two or more materials, the mesh2 "texture_list" section.
+    void WriteTextureList(std::string& text, const std::string& meshName) const;
+    // With exactly one material, the mesh's texture line.
+    void WriteObjectTexture(std::string& text, const std::string& meshName) const;
+    // 1 - sqrt(1 - a): POV-Ray's transmit reads stronger than OpenGL's alpha.
+    static float AlphaCurve(float alpha);
+
+    std::vector<MeshMaterial_cls> materials;
+    // The folder of the last library loaded, ending with "/".
+    wxString directory;
+
+private:
+    // Device and inode of each library loaded since the last Clear.
+    std::set<std::pair<std::uint64_t, std::uint64_t>> loadedFiles;
+};
+
+// Shared by the OBJ and MTL readers.
+namespace meshtext {
+
+// The line from the cursor without its line end; the cursor moves onto the
+// line feed (or the end).
+std::string_view TakeLine(const char*& cursor, const char* end);
+// The first token of a line and the rest behind the blanks that follow it.
+std::string_view FirstToken(std::string_view line, std::string_view& rest);
+// Blanks and tabs (and a carriage return) cut from both ends.
+std::string_view Trimmed(std::string_view text);
+// A name from a file: decoded leniently, "\" read as "/".
+wxString FileName(std::string_view bytes);
+
+} // namespace meshtext

@@ -1,0 +1,35 @@
+// The OpenGL side of mesh materials, apart so that the readers need no OpenGL.
+#include <GL/gl.h>
+
+#include "iso/MeshMaterial.h"
+
+namespace {
+
+MeshMaterialTextureFactory textureFactory = nullptr;
+
+// Beside the program; drawn by tools/make_view_resources.
+const char kWhiteImage[] = "Resource/White.png";
+
+} // namespace
+
+void SetMeshMaterialTextureFactory(MeshMaterialTextureFactory factory)
+{
+    textureFactory = factory;
+}
+
+void MeshMaterial_cls::Apply(bool useFileColours)
+{
+    if (!texture && textureFactory) texture = textureFactory();
+    if (texture) texture->LoadAndBind(textureFile.empty() ? std::string(kWhiteImage) : textureFile.utf8_string());
+    if (!useFileColours) return;
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
+}
+
+void MeshMaterialList_cls::Apply(std::int32_t index, bool useFileColours)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= materials.size()) return;
+    materials[static_cast<std::size_t>(index)].Apply(useFileColours);
+}

@@ -1,0 +1,122 @@
+#include "iso/MeshMaterialText.h"
+
+#include <cmath>
+
+#include "core/CFormat.h"
+#include "povray/PovMaterialText.h"
+#include "povray/PovSerialize.h"
+
+std::string GetPovPigmentColour(const float colour[4], bool filterAlpha)
+{
+    return "pigment { " + PovSerialize_cls::ColorText(colour, 4, 1, filterAlpha ? 1 : 0) + "}";
+}
+
+std::string GetPovTextureBlock(const std::string& indent, const std::string& pigment, const std::string& finish,
+                               const std::string& extra)
+{
+    std::string text = indent + "texture {\n" + indent + "\tpigment {" + pigment + "}\n" + indent + finish + "\n";
+    if (!extra.empty()) text += indent + extra + "\n";
+    text += indent + "}\n";
+    return text;
+}
+
+std::string GetPovColourLayerTexture(const std::string& indent, const float colour[4])
+{
+    const float rgbft[5] = {colour[0], colour[1], colour[2], colour[3], 1.0f - colour[3]};
+    return indent + "texture { pigment { " + PovSerialize_cls::ColorRgbftText(rgbft, 3) + "}}\n";
+}
+
+std::string GetPovFinishText(const std::string& indent, const float emission[3], float diffuse, float specular,
+                             float roughness, const std::string& extra)
+{
+    return indent +
+           FormatC("finish { emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
+                   double{emission[0]}, double{emission[1]}, double{emission[2]}, double{diffuse},
+                   double{specular}, double{roughness}) +
+           extra + "}";
+}
+
+std::string GetPovChannelFinish(const std::string& prefix, int channel, float roughness, const std::string& finish,
+                                const std::string& normal, int amount)
+{
+    std::string text = prefix + "finish { ";
+    if (channel == 0) text += FormatC("emission %d diffuse 0 specular 0", amount);
+    else if (channel == 1) text += FormatC("emission 0 diffuse %d specular 0", amount);
+    else text += FormatC("emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
+    return text + finish + "}" + normal;
+}
+
+std::string GetPovEmissionFinish(float roughness, const float ambient[4], const float specular[4],
+                                 const std::string& finish, const std::string& normal)
+{
+    double e[3];
+    for (int k = 0; k < 3; ++k) e[k] = (2.0 * ambient[k]) / (double{specular[k]} + 0.002);
+    return FormatC("finish { emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0], e[1],
+                   e[2], double{roughness}) +
+           finish + "}" + normal;
+}
+
+std::string GetPovMaterialAverageTexture(const std::string& indent, const float colours[12], float roughness,
+                                         const std::string& finish, const std::string& normal, bool filterAlpha)
+{
+    const float* ambient = colours;
+    const float* diffuse = colours + 4;
+    const float* specular = colours + 8;
+    const std::string inner = indent + "\t";
+    return inner + "average\n" + inner + "texture_map {\n" + inner + "\t[" + GetPovPigmentColour(diffuse, filterAlpha) +
+           GetPovChannelFinish(" ", 1, roughness, finish, normal, 2) + "]\n" + inner + "\t[" +
+           GetPovPigmentColour(specular, filterAlpha) + " " +
+           GetPovEmissionFinish(roughness, ambient, specular, finish, normal) + "]\n" + inner + "}\n";
+}
+
+std::string GetPovMaterialPigmentFinish(const std::string& indent, const float colours[12], float roughness,
+                                        const std::string& finish, bool filterAlpha, bool noDiffuse)
+{
+    const float* diffuse = colours + 4;
+    const float* specular = colours + 8;
+    const double diffuseLength = std::sqrt(double{diffuse[0]} * diffuse[0] + double{diffuse[1]} * diffuse[1] +
+                                           double{diffuse[2]} * diffuse[2]);
+    const double specularLength = std::sqrt(double{specular[0]} * specular[0] + double{specular[1]} * specular[1] +
+                                            double{specular[2]} * specular[2]);
+    const double ratio = diffuseLength == 0.0 ? 0.0 : specularLength / diffuseLength;
+    std::string colour;
+    if (filterAlpha)
+        colour = FormatC("rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
+                         double{diffuse[2]}, double{diffuse[3]});
+    else
+        colour = PovSerialize_cls::ColorText(diffuse, 4, 1, 0);
+    float emission[3];
+    for (int k = 0; k < 3; ++k) emission[k] = diffuse[k] != 0.0f ? colours[k] / diffuse[k] : colours[k];
+    std::string text = indent + "\tpigment {" + colour + "}\n" + indent + "\tfinish {" +
+                       FormatC(" emission <%.4f,%.4f,%.4f> diffuse %f specular %f", double{emission[0]},
+                               double{emission[1]}, double{emission[2]}, noDiffuse ? 0.0 : 1.0, ratio);
+    if (filterAlpha) text += "*FilterAlpha ";
+    text += FormatC(" metallic roughness %f", double{roughness});
+    return text + finish + "}\n";
+}
+
+namespace {
+
+class MeshMaterialTextBuilder_cls final : public PovMaterialTextBuilder {
+public:
+    std::string PigmentFinish(const std::string& indent, const float colours[12], float roughness,
+                              const std::string& finish, bool filterAlpha, bool noDiffuse) const override
+    {
+        return GetPovMaterialPigmentFinish(indent, colours, roughness, finish, filterAlpha, noDiffuse);
+    }
+    std::string AverageTexture(const std::string& indent, const float colours[12], float roughness,
+                               const std::string& finish, const std::string& normal, bool filterAlpha,
+                               bool) const override
+    {
+        return GetPovMaterialAverageTexture(indent, colours, roughness, finish, normal, filterAlpha);
+    }
+};
+
+const MeshMaterialTextBuilder_cls meshMaterialTextBuilder;
+
+} // namespace
+
+void InstallMeshMaterialText(bool install)
+{
+    SetPovMaterialTextBuilder(install ? &meshMaterialTextBuilder : nullptr);
+}

@@ -1,0 +1,150 @@
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/image.h>
+
+#include "ViewGLFixture.h"
+#include "iso/PovObjectMesh.h"
+#include "view/MeshMaterialTextureGL.h"
+
+namespace {
+
+using vxtest::Rgb;
+
+class MeshMaterialGL : public ViewGLTest {
+protected:
+    void SetUp() override
+    {
+        InstallMeshMaterialTextures(true);
+        Open(64, 64);
+    }
+    void TearDown() override
+    {
+        glDisable(GL_LIGHTING);
+        glDisable(GL_LIGHT0);
+        glDisable(GL_TEXTURE_2D);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ViewGLTest::TearDown();
+        InstallMeshMaterialTextures(false);
+    }
+
+    static void ExpectMaterial(GLenum which, const float (&expected)[4], const char* label)
+    {
+        float got[4] = {};
+        glGetMaterialfv(GL_FRONT, which, got);
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got[i], expected[i]) << label << " " << i;
+    }
+
+    vxtest::TempDir dir;
+};
+
+TEST_F(MeshMaterialGL, ApplyBindsTheImageAndSetsColoursOnlyWhenAsked)
+{
+    // The program's white image, from beside the program as it runs.
+    ASSERT_TRUE(std::filesystem::exists("Resource/White.png"));
+    MeshMaterialList_cls list;
+    list.Apply(0, true); // nothing to apply: no texture, no colours
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+
+    const float callers[4] = {0.1f, 0.2f, 0.3f, 1.0f};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, callers);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, callers);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, callers);
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 7.0f);
+    list.AddDefault();
+    MeshMaterial_cls& material = list.materials[0];
+    material.diffuse[0] = 1.0f;
+    material.specular[2] = 0.25f;
+
+    list.Apply(0, false);
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    ASSERT_NE(bound, 0);
+    GLint width = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    EXPECT_EQ(width, 8);
+    unsigned char texel[8 * 8 * 3] = {};
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, texel);
+    EXPECT_EQ(texel[0] + texel[1] + texel[2], 3 * 255);
+    ExpectMaterial(GL_AMBIENT, callers, "kept ambient");
+    ExpectMaterial(GL_DIFFUSE, callers, "kept diffuse");
+    float shininess = 0;
+    glGetMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+    EXPECT_FLOAT_EQ(shininess, 7.0f);
+
+    list.Apply(0, true);
+    ExpectMaterial(GL_AMBIENT, {0.5f, 0.5f, 0.5f, 0.5f}, "file ambient");
+    ExpectMaterial(GL_DIFFUSE, {1.0f, 0.5f, 0.5f, 0.5f}, "file diffuse");
+    ExpectMaterial(GL_SPECULAR, {0.5f, 0.5f, 0.25f, 0.5f}, "file specular");
+    glGetMaterialfv(GL_BACK, GL_SHININESS, &shininess);
+    EXPECT_FLOAT_EQ(shininess, 20.0f);
+
+    // Past the end, and below it, nothing changes.
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, callers);
+    list.Apply(1, true);
+    list.Apply(-3, true);
+    ExpectMaterial(GL_DIFFUSE, callers, "after a bad index");
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+TEST_F(MeshMaterialGL, MeshDrawsInItsOwnColoursAndTexturesWhenAsked)
+{
+    wxImage blue(4, 4);
+    blue.SetRGB(wxRect(0, 0, 4, 4), 0, 0, 255);
+    ASSERT_TRUE(blue.SaveFile((dir / "blue.png").string(), wxBITMAP_TYPE_PNG));
+    vxtest::WriteFileBytes(dir / "pair.mtl", "newmtl red\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\n"
+                                             "newmtl picture\nKa 0 0 0\nKd 1 1 1\nKs 0 0 0\nmap_Kd blue.png\n");
+    // Two quads facing the viewer: red on the left, the picture on the right.
+    vxtest::WriteFileBytes(dir / "pair.obj", "mtllib pair.mtl\n"
+                                             "v -1 -1 0\nv 0 -1 0\nv 0 1 0\nv -1 1 0\nv 1 -1 0\nv 1 1 0\n"
+                                             "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n"
+                                             "usemtl red\nf 1/1 2/2 3/3 4/4\n"
+                                             "usemtl picture\nf 2/1 5/2 6/3 3/4\n");
+    PovObjectMesh_cls mesh;
+    mesh.LoadFile(wxString::FromUTF8((dir / "pair.obj").string()));
+    ASSERT_EQ(mesh.materials.materials.size(), 2u);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHTING);
+    glEnable(GL_LIGHT0);
+    const float none[4] = {0, 0, 0, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, none);
+    const auto draw = [&](bool fileColours) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        mesh.Draw(fileColours);
+        glFinish();
+    };
+
+    draw(true);
+    const Rgb left = window->Pixel(16, 32);
+    const Rgb right = window->Pixel(48, 32);
+    EXPECT_GT(left[0], 200);
+    EXPECT_LT(left[1] + left[2], 20);
+    EXPECT_GT(right[2], 200);
+    EXPECT_LT(right[0] + right[1], 20);
+
+    // The caller's white: the left half white, the picture still blue.
+    const float white[4] = {1, 1, 1, 1};
+    const float black[4] = {0, 0, 0, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+    draw(false);
+    const Rgb plain = window->Pixel(16, 32);
+    EXPECT_GT(plain[0], 200);
+    EXPECT_GT(plain[1], 200);
+    EXPECT_GT(plain[2], 200);
+    const Rgb picture = window->Pixel(48, 32);
+    EXPECT_GT(picture[2], 200);
+    EXPECT_LT(picture[0] + picture[1], 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+} // namespace
