@@ -1,0 +1,10 @@
+#include "objects/ObjectKinds.h"
+
+#include "objects/PovObject.h"
+#include "objects/StreamLine.h"
+
+void RegisterObjectKinds()
+{
+    RegisterPovObjectKind();
+    RegisterStreamLineKind();
+}

@@ -1,0 +1,136 @@
+#pragma once
+// The user object (filter-list kind 12, tag "--PovObject", shown as
+// "Object"): one simple shape, block of text, loaded mesh or plug-in tree
+// placed in the scene, with its own material and a key-framed placement.
+//
+// Kinds ("PovObjectType="): 0 Plane, 1 Box, 2 Sphere, 3 Cylinder/Cone,
+// 4 Arrow, 5 Text, 6 Wired Box, 7 Mesh, 8 PlugIn. A kind read from a file
+// outside 0..8 reads as a Box, since the scene text has no shape for it; the
+// other choices (text adjust, material, plug-in type, tree, quality) are held
+// within their lists in the same way, so no later table lookup goes astray.
+//
+// Placement. The parameter "PovObject" of 11 channels: X, Y, Z, scaleX,
+// scaleY, scaleZ, rotY, rotP, rotR, rotY2 and Alpha, starting at position 0,
+// scale 1, no rotation, alpha 1. It lives in the slot's SlotParameterTable;
+// every copy of the settings shares it, so a deletion undone brings the
+// object back on the same parameter with its keys. Nothing releases a table
+// row. The material's alpha is bound to channel 10.
+//
+// Text form: "--PovObject", the two base items, the fourteen items below in
+// their order, the material's "Tex" lines, the parameter block, "--END".
+//
+// The object never changes a frame's filtered voxels: its signature is the
+// constant "PovObject::". It asks for a new apply pass only while its
+// material maps colours by the data's value and the data position moved
+// since the mapping was applied.
+//
+// What this class draws today is the wire outline of its kind in the views'
+// user-object pass; the preview geometry, text and mesh drawing, the
+// plug-in tree and the object's POV-Ray text come with their own parts,
+// through DrawPovObjectGL, ReadVoxels and WritePovDeclarations.
+// GUI thread only.
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <vector>
+
+#include "core/ConfItem.h"
+#include "filters/FilterCommands.h"
+#include "filters/FilterWithParameter.h"
+#include "filters/FilterWithTextureData.h"
+#include "filters/TextureMapping.h"
+#include "objects/PovObjectCommon.h"
+
+class MultiNumericalInputs_cls;
+
+class PovObjectData_cls : public FilterWithParameterData_cls {
+public:
+    static constexpr uint32_t kKindCount = 9;
+    static constexpr uint32_t kDefaultKind = 1; // Box
+    static constexpr uint32_t kKindWiredBox = 6;
+    static constexpr int32_t kDimension = 11;
+    static constexpr int32_t kAlphaChannel = 10;
+
+    // With reserve, takes a fresh placement in the slot's table; without, an
+    // assignment from other settings follows and shares theirs.
+    PovObjectData_cls(FilterParamList_cls* owner, bool reserve, uint32_t kind = kDefaultKind);
+    PovObjectData_cls& operator=(const PovObjectData_cls& source) = default;
+
+    void RegisterItems() override;
+    FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
+    std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    // The material's lines, then the parameter block.
+    wxString WriteParameter() override;
+    void ReadParameter(std::istream& stream, const wxString& line) override;
+
+    // Brings choices a file may have spoilt back into their lists.
+    void ClampChoices();
+    uint32_t GetObjectKind() const { return kind.value; }
+
+    ConfItemUINT_cls kind;
+    ConfItemUINT_cls textAdjustType;
+    ConfItemBOOL_cls textFaceCamera;
+    ConfItemSTR_cls text;
+    ConfItemSTR_cls textFont;
+    ConfItemSTR_cls meshPath;
+    ConfItemBOOL_cls useClipping;
+    ConfItemBOOL_cls meshOffset;
+    ConfItemBOOL_cls open;
+    ConfItemFLOAT_cls shapeParameter;
+    ConfItemUINT_cls materialType;
+    ConfItemUINT_cls pluginType;
+    ConfItemUINT_cls pluginTree;
+    ConfItemUINT_cls pluginQuality;
+
+    FilterWithTextureData_cls material;
+};
+
+class PovObject_cls : public FilterWithParameter_cls, public TextureMapping_cls, public PovObjectCommon_cls {
+public:
+    // Settings given: a copy sharing their placement; none: a Box on a fresh one.
+    PovObject_cls(FilterParamList_cls* owner, const PovObjectData_cls* given);
+    ~PovObject_cls() override;
+
+    void ShowAdvancedSetting(wxWindow* parent) override;
+    // The advanced dialog, with the full refresh after it; a changed
+    // "Use Clipping" is one undo step.
+    void OpenSettings() override;
+    void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) override;
+    // The custom colour maps changed: the row offers them anew.
+    void RefreshGUI() override;
+    wxString GetSignature() override { return wxT("PovObject::"); }
+    wxString ToText() override { return GetData()->ToText(kKindObject); }
+    bool IsDirty() override;
+    void ReadVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame) override;
+    FilterWithTextureData_cls* GetTextureData() override { return &ObjectData().material; }
+    void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) override;
+    void AppendPictureState(std::vector<double>& values) override;
+
+    bool UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3], const double scale[3]) override;
+    bool UsesTexCoords() override;
+    // Places key keyIndex of the parameter: its position plus the offset,
+    // in the default frame.
+    void SetKeyTransform(const Parameter_cls& parameter, int32_t keyIndex, const double* offset,
+                         int32_t positionOnly) override;
+
+    // The selected object in a view: the outline of its kind at the current
+    // placement and the manipulator (see PovObjectCommon_cls::DrawShape).
+    void DrawWire(ObjectGizmo& gizmo, const double* offset, double size, int style, const double* extraScale,
+                  const double* extraAngles);
+
+    PovObjectData_cls& ObjectData() { return static_cast<PovObjectData_cls&>(*settings); }
+    static void ReserveStatic(int32_t slot);
+
+private:
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
+};
+
+// The add command: without given settings a Box on a fresh placement.
+using ComPovObjectParamAdd_cls = ComBoundParamAdd_cls<PovObjectData_cls>;
+
+// The menu's add of an object of the kind (0..8) to the list's end, one undo
+// step; the new entry is selected.
+void PushObjectAdd(CommandHistory_cls& history, FilterParamList_cls& list, uint32_t kind);
+
+// The user object's block reader (RegisterObjectKinds registers it).
+void RegisterPovObjectKind();

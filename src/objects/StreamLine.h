@@ -1,0 +1,234 @@
+#pragma once
+// The stream-line entry (kind 17, "Streamline") of a data slot's filter list.
+//
+// It shows the flow of a velocity field whose components are the current
+// frames of three data slots ("PovStreamLineCompX=" ...; VelocityComponents.h):
+// seeds on a grid in its seed box (the unit box cut by the clipping entries
+// that target "<name>_Root"), one line of "PovStreamLength=" points from each,
+// integrated only when the user asks (ConstructStreams). The lines stay until
+// the next construction, whatever changes meanwhile. The entry changes no
+// voxels and its signature is constant, so its settings never re-filter.
+//
+// Its parameter "StreamLine" (line opacity, point opacity, point size) starts
+// at (1, 1, 3); the material's alpha is component 0.
+//
+// Bounds the arithmetic needs are held when a record is read or edited:
+// colour period and segment skip at least 1, points per line 1..2400, seeds
+// per axis 0..80, slots and choices in their ranges.
+//
+// The views draw every k-th line and the moving points (StreamLineDraw.cpp),
+// the scene gets tubes and spheres (StreamLinePov.cpp), and the row of
+// controls and "Advanced Setting" edit it (StreamLineGUI.cpp).
+// GUI thread; the construction's workers only read the voxels and seeds.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <wx/string.h>
+
+#include "core/CommandHistory.h"
+#include "core/ConfItem.h"
+#include "filters/FilterCommands.h"
+#include "filters/FilterWithParameter.h"
+#include "filters/FilterWithTextureData.h"
+#include "filters/TextureMapping.h"
+#include "objects/StreamIntegration.h"
+#include "objects/VelocityComponents.h"
+
+// The material of a record. A copy keeps the record's own alpha link, so the
+// copy an undo command keeps of a deleted entry never points at the entry.
+class StreamLineMaterial : public FilterWithTextureData_cls {
+public:
+    StreamLineMaterial() = default;
+    StreamLineMaterial(const StreamLineMaterial&) = delete;
+    StreamLineMaterial& operator=(const StreamLineMaterial& other)
+    {
+        FilterWithParameter_cls* owner = GetOwnerEntry();
+        const int32_t channel = GetChannel();
+        FilterWithTextureData_cls::operator=(other);
+        LinkAlphaParameter(owner, channel);
+        return *this;
+    }
+};
+
+class MultiNumericalInputs_cls;
+
+// What the point-colour button and "Advanced Setting" edit, as one value: an
+// edit of any of them is one undo step that gives all of them back.
+struct StreamLineEditable {
+    float pointColour[3] = {1.0f, 0.5f, 0.5f};
+    uint32_t random = 0;
+    int32_t seedsPerAxis[3] = {40, 40, 40};
+    int32_t length = 200;
+    float stepFactor = 0.005f;
+    int32_t colourStep = 40;
+    uint32_t animation = 0;
+    int32_t initAnimation = 0;
+    int32_t skip = 2;
+    uint32_t pointType = 0;
+    bool operator==(const StreamLineEditable&) const = default;
+};
+
+class PovStreamLineData_cls : public PovVelocityDataCommon_cls, public FilterWithParameterData_cls {
+public:
+    static constexpr uint32_t kIntensityLevels = 9; // "Very High" .. "No Line"
+    static constexpr uint32_t kAnimationChoices = 2;
+    static constexpr uint32_t kPointTypeChoices = 3;
+    static constexpr uint32_t kSeedPlacements = 2; // orderly, random
+
+    // With use-defaults, reserves a fresh parameter holding (1, 1, 1).
+    PovStreamLineData_cls(FilterParamList_cls* owner, bool useDefaults);
+    PovStreamLineData_cls& operator=(const PovStreamLineData_cls& source) = default;
+
+    void RegisterItems() override;
+    // The material's lines, then the parameter block.
+    wxString WriteParameter() override;
+    void ReadParameter(std::istream& stream, const wxString& line) override;
+    FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
+    std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+
+    // Brings what a file or an edit may have spoilt into range.
+    void ClampValues();
+    StreamLineEditable GetEditable() const;
+    void SetEditable(const StreamLineEditable& values);
+
+    ConfItemFLOAT_cls lineWidth;
+    ConfItemBOOL_cls showPoints;
+    ConfItemINT_cls pointNumber;
+    ConfItemFLOATARRAY_cls pointColour;
+    ConfItemUINT_cls intensity;
+    ConfItemINT_cls length;
+    ConfItemINT_cls skip;
+    ConfItemFLOAT_cls stepFactor;
+    ConfItemINT_cls colourStep;
+    ConfItemUINT_cls animation;
+    ConfItemUINT_cls pointType;
+    ConfItemUINT_cls random;
+    ConfItemINT_cls initAnimation;
+    ConfItemINTARRAY_cls seedsPerAxis;
+
+    StreamLineMaterial material;
+};
+
+using ComPovStreamLineParamAdd_cls = ComBoundParamAdd_cls<PovStreamLineData_cls>;
+
+class PovStreamLine_cls : public PovVelocityCommon_cls, public FilterWithParameter_cls {
+public:
+    PovStreamLine_cls(FilterParamList_cls* owner, const PovStreamLineData_cls* given);
+    // Detaches the material dialog when it shows this entry's material.
+    ~PovStreamLine_cls() override;
+
+    void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) override;
+    wxString GetSignature() override { return wxT("PovStreamLine::"); }
+    FilterWithTextureData_cls* GetTextureData() override { return &StreamData().material; }
+
+    PovStreamLineData_cls& StreamData() { return static_cast<PovStreamLineData_cls&>(*settings); }
+    static void ReserveStatic(int32_t slot);
+
+    // Integrates every line from the current frames of the component slots
+    // on the preference's worker count. False (nothing changed, the old lines
+    // and grid size kept, the reason in the status text) when the components
+    // differ in size, one has no voxels yet, an axis has fewer than 2 voxels,
+    // or the lines would not fit in memory (which is also told in a message).
+    // Afterwards the next preview draw rebuilds its list and the views refresh.
+    bool ConstructStreams();
+    // As above from blocks the caller holds (the three components, x fastest,
+    // of the given common size), on the given worker count.
+    bool ConstructStreams(const uint8_t* const components[3], const uint32_t size[3], int threads);
+    // (Re)allocates the arrays for the shape the settings ask for; false when
+    // they cannot be had (the old ones stay).
+    bool AllocateStreams(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
+    // Fills the seeds and phases over the seed box.
+    void PlaceSeeds();
+
+    // ---- preview (GUI thread, the program's context current)
+    void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) override;
+    // The construction count, the drawing settings, the parameter and the
+    // frame while the lines grow or carry moving colours or points.
+    void AppendDrawState(std::string& out, int32_t sceneFrame) override;
+    // The lines the preview and the scene draw: every k-th seed on each axis,
+    // near the middle of each k-cell block for k >= 4; none for k = 0.
+    void BuildDrawList(int32_t k);
+    // Rebuilds the list when the intensity's spacing changed or the lines did.
+    void UpdateDrawList();
+    const std::vector<int32_t>& GetDrawList() const { return drawList; }
+    // Line spacing of an intensity level; -1 above the table (spacing kept).
+    static int32_t SpacingOfIntensity(uint32_t level);
+    // Points of a line: the spacing between them for the density at its seed
+    // (16 when the entry's slot holds no usable block) and the first one.
+    static int32_t PointSpacing(int32_t length, int32_t pointNumber, double density);
+    // The density under the first point of line s; -1 without a block of
+    // the component grid's sizes in the entry's own slot.
+    double SeedDensity(int32_t s);
+    // The first point shown on line s for the spacing, moving with the frame.
+    int32_t PointStart(int32_t s, int32_t spacing, int32_t frame) const;
+
+    // ---- scene text
+    void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
+    // Appends the whole text for one scene frame, the drawing box's extents
+    // ext and the camera in box space, the names ending in the entry's id and
+    // the suffix; nothing when the entry is off. False (nothing appended, the
+    // user told) when the text does not fit in memory.
+    bool WritePov(std::string& out, const std::string& suffix, int32_t frame, const double ext[3],
+                  const double camera[3], int threads);
+    std::string WriteTextureDeclaration(const std::string& sfx);
+    void ComputePointColours(uint32_t colourType, int32_t frame);
+
+    void ShowAdvancedSetting(wxWindow* parent) override;
+    // "Advanced Setting", then one undo step for what OK changed.
+    void OpenSettings() override;
+    // Stores the values as one undo step (none when nothing changed) and
+    // refreshes the views.
+    void CommitEditable(const StreamLineEditable& before);
+
+    const StreamLineArrays& GetArrays() const { return arrays; }
+    // Set by a construction; the preview clears it when it rebuilt its list.
+    bool NeedsRebuild() const { return rebuild; }
+    void ClearRebuild() { rebuild = false; }
+    // Why the last construction did nothing; empty after one that ran.
+    const wxString& GetConstructionMessage() const { return constructionMessage; }
+
+    // Line spacing from the intensity level, for the preview and the scene.
+    int32_t lineSpacing = 0;
+    int32_t lastLineSpacing = 0;
+
+private:
+    bool Refuse(const wxString& why);
+
+    void DrawLines(int32_t shown);
+    void DrawLinesTextured(int32_t frame, int32_t shown);
+
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
+    StreamLineArrays arrays;
+    std::vector<int32_t> drawList;
+    std::unique_ptr<TextureMapping_cls> texture;
+    bool rebuild = false;
+    // Counts the constructions, for the views' picture key.
+    int64_t constructions = 0;
+    wxString constructionMessage;
+};
+
+// Sets the editable values of the named entry of the list; nothing when the
+// entry is gone.
+class ComStreamLineEdit_cls : public CommandItem_cls {
+public:
+    ComStreamLineEdit_cls(FilterParamList_cls* list, const wxString& entryName, const StreamLineEditable& values)
+        : list(list), entryName(entryName), values(values)
+    {
+    }
+    bool Execute(bool undo) override;
+
+private:
+    FilterParamList_cls* list;
+    wxString entryName;
+    StreamLineEditable values;
+};
+
+// Where a tube segment from a to b of radius r lies in the unit box: one for
+// each end inside the box shrunk by r and one for each end inside the box
+// grown by r (4 whole, 1..3 clipped, 0 outside).
+int StreamSegmentInside(const float a[3], const float b[3], float r);
+
+// The stream line's block reader (RegisterObjectKinds registers it).
+void RegisterStreamLineKind();
