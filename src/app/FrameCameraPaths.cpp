@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/CameraPathGUI.h"
 #include "app/FrameMain.h"
 #include "core/AnimationContext.h"
 #include "core/CameraRecord.h"
@@ -12,6 +13,18 @@ FrameCameraPaths_cls::FrameCameraPaths_cls(FrameMain_cls& mainFrame) : frame(mai
 {
     for (int32_t i = 0; i < CameraPathCtrl_cls::kPoolSize; ++i)
         viewCameras[static_cast<std::size_t>(i)] = std::make_unique<PathViewCamera_cls>(*list.GetSlot(i));
+    list.SetDialogFactory([this](CameraPathCtrl_cls& cameras, wxWindow* parent) {
+        const wxRect rect = cameras.GetSavedRect();
+        auto* made = new CameraPathGUI_cls(cameras, frame, parent, rect.GetPosition(), rect.GetSize());
+        made->SetRectStore(cameras.GetRectStore());
+        return std::make_unique<CameraDialogHold_cls>(made);
+    });
+}
+
+void FrameCameraPaths_cls::ShowViewPage(int32_t view)
+{
+    auto* hold = dynamic_cast<CameraDialogHold_cls*>(list.GetDialog());
+    if (CameraPathGUI_cls* dialog = hold ? hold->GetDialog() : nullptr) dialog->ShowViewPage(view);
 }
 
 ViewCamera_cls* FrameCameraPaths_cls::GetViewCamera(int32_t index)

@@ -35,6 +35,7 @@ public:
     void CollectPathParameters(std::vector<Parameter_cls*>& parameters) override;
     void RefreshCameraChoices() override;
     void RefreshDialog() override { list.UpdateGUI(false); }
+    void ShowViewPage(int32_t view) override;
     void EvaluateAt(double time) override { list.EvaluateAll(time); }
     void SetKeyFromView(int32_t kind, int32_t view, double time) override;
     int32_t GetCount() override { return list.GetCount(); }

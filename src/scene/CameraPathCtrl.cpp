@@ -6,6 +6,7 @@
 #include "core/AnimationContext.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
+#include "scene/PathDrawParams.h"
 
 namespace {
 
@@ -74,6 +75,33 @@ CameraPathGLGUI_cls* CameraPathCtrl_cls::GetCamera(int32_t index)
 CameraPathGLGUI_cls* CameraPathCtrl_cls::GetSlot(int32_t index)
 {
     return index >= 0 && index < kPoolSize ? cameras[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CameraPathCtrl_cls::DrawCameras(const CameraRecord_cls& view, bool positionActive, bool anchorActive)
+{
+    for (int32_t i = 0; i < count.value; ++i) {
+        CameraPathGLGUI_cls& camera = *cameras[static_cast<size_t>(i)];
+        if (camera.GetRecord().IsSame(view)) continue;
+        camera.DrawPath(positionActive, anchorActive);
+    }
+}
+
+void CameraPathCtrl_cls::AppendDrawKey(std::vector<double>& key) const
+{
+    key.push_back(count.value);
+    key.push_back(activeIndex);
+    for (int32_t i = 0; i < count.value; ++i) {
+        const CameraPathGLGUI_cls& camera = *cameras[static_cast<size_t>(i)];
+        key.push_back(camera.geometry.value);
+        key.push_back(camera.viewAngle.value);
+        const CameraRecord_cls& record = camera.GetRecord();
+        key.insert(key.end(), record.position, record.position + 3);
+        key.insert(key.end(), record.frame.direction, record.frame.direction + 3);
+        key.insert(key.end(), record.frame.up, record.frame.up + 3);
+        key.insert(key.end(), camera.GetAnchorPoint(), camera.GetAnchorPoint() + 3);
+        for (const Parameter_cls* parameter : {&camera.CamPos, &camera.CamTop, &camera.AncPos, &camera.CamRotYPR})
+            AppendPathDrawKey(*parameter, key);
+    }
 }
 
 // ---- list operations

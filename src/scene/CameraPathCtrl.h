@@ -36,6 +36,7 @@
 #include <functional>
 #include <istream>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -106,6 +107,11 @@ public:
 
     // Every camera of the pool (all sixteen) at time t.
     void EvaluateAll(double t);
+    // Every camera in use, slot 0 first, but the one the view looks through
+    // (the one whose record is the view's); see CameraPathGLGUI_cls::DrawPath.
+    void DrawCameras(const CameraRecord_cls& view, bool positionActive, bool anchorActive);
+    // What DrawCameras and the markers show, for the views' picture-reuse key.
+    void AppendDrawKey(std::vector<double>& key) const;
     // Links all sixteen cameras to the stereo settings (null: a plain view).
     void SetStereoGram(CameraStereoLink_cls* stereo);
 

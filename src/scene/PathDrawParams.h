@@ -11,6 +11,9 @@
 //
 // Written and read on the GUI thread only, during the drawing of one view.
 #include <cstdint>
+#include <vector>
+
+class Parameter_cls;
 
 class SceneTime_cls;
 
@@ -33,3 +36,8 @@ void SetPathDrawParams(int32_t frameCount, double rangeStart, double rangeEnd, f
 void SetPathDrawParamsFromScene(const SceneTime_cls& sceneTime, double drawScale);
 
 const PathDrawParams& GetPathDrawParams();
+
+// What the drawing of a key-framed point shows of it (visibility, current
+// value, every key with its time, type, selection and values), appended to a
+// view's picture-reuse key.
+void AppendPathDrawKey(const Parameter_cls& parameter, std::vector<double>& key);

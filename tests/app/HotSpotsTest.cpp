@@ -1,0 +1,238 @@
+// The program's hot spots: made with the main window, added and removed in
+// their dialog and from the menu with their time-line rows, weighting the
+// drawing-box tree, written into projects and read back.
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "CoreFixture.h"
+#include "app/FrameMain.h"
+#include "app/Main.h"
+#include "core/CameraRecord.h"
+#include "core/CommandHistory.h"
+#include "core/CommandIds.h"
+#include "core/DF3SeqCtrl.h"
+#include "animation/ParametersPanelList.h"
+#include "animation/TimeLineRowLinks.h"
+#include "scene/HotSpotGUI.h"
+#include "scene/HotSpots.h"
+#include "support/RecordingPresenter.h"
+#include "view/DrawingBoxNode.h"
+#include "view/TreeBoxRule.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+
+namespace {
+
+using apptest::CoreTest;
+using apptest::Flush;
+using apptest::Name;
+using vxtest::Ui;
+
+class HotSpotsTest : public CoreTest {
+protected:
+    void SetUp() override
+    {
+        CoreTest::SetUp();
+        if (IsSkipped()) return;
+        spots = core->GetHotSpots().GetList();
+        ASSERT_NE(spots, nullptr);
+        dialog = spots->GetHotSpotDialog();
+        ASSERT_NE(dialog, nullptr) << "the dialog is made at start-up";
+        GetCommandHistory().Clear();
+    }
+
+    void Command(int id)
+    {
+        wxCommandEvent event(wxEVT_MENU, id);
+        frame->ProcessWindowEvent(event);
+        Flush();
+    }
+
+    // A click on the dialog's "+" or "-".
+    void Press(int itemIndex)
+    {
+        wxWindow* button = dialog->GetSelectorPanel()->GetItemWindow(itemIndex);
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->HandleWindowEvent(click);
+        Flush();
+    }
+
+    // A hot spot with the value, at time 0 (not undoable).
+    void Put(std::initializer_list<double> value)
+    {
+        dialog->InsertItem(nullptr, dialog->GetCount());
+        dialog->GetItem(dialog->GetCount() - 1).ClearKeys(std::data(value));
+        dialog->GetItem(dialog->GetCount() - 1).Evaluate(0.0);
+    }
+
+    std::vector<wxString> Rows()
+    {
+        std::vector<wxString> labels;
+        TimeLineRowsHost_cls* window = GetTimeLineWindow();
+        ParametersPanelList_cls* rows = window ? window->GetRowList() : nullptr;
+        for (int32_t i = 0; rows && i < rows->GetPanelCount(); ++i)
+            if (rows->GetLabelAt(i).StartsWith("[HSpot]")) labels.push_back(rows->GetLabelAt(i));
+        std::sort(labels.begin(), labels.end());
+        return labels;
+    }
+
+    HotSpots_cls* spots = nullptr;
+    HotSpotGUI_cls* dialog = nullptr;
+};
+
+TEST_F(HotSpotsTest, AttenuationMultipliesTheStrengthsOfTheHotSpotsInReach)
+{
+    const CameraRecord_cls camera;
+    struct Case {
+        const char* what;
+        std::vector<std::vector<double>> hotSpots;
+        double point[3];
+        double size;
+        double expected;
+    };
+    const std::vector<double> standard{0, 0, 0, 0.25, 2};
+    const std::vector<double> weak{1, 0, 0, 0.25, 0.5};
+    const Case cases[] = {
+        {"no hot spot", {}, {0, 0, 0}, 1.0, 1.0},
+        {"0.9 from the default hot spot: within 0.7 + 0.25", {standard}, {0.9, 0, 0}, 1.0, 2.0},
+        {"0.95 from it: out of reach", {standard}, {0, 0.95, 0}, 1.0, 1.0},
+        {"a smaller node reaches less", {standard}, {0.5, 0, 0}, 0.25, 1.0},
+        {"both overlapping", {standard, weak}, {0.5, 0, 0}, 1.0, 1.0},
+        {"only the strong one", {standard, weak}, {-0.6, 0, 0}, 1.0, 2.0},
+        {"only the weak one", {standard, weak}, {1.6, 0, 0}, 1.0, 0.5},
+        {"strength 0 gives 0", {{0, 0, 0, 0.25, 0}}, {0.1, 0, 0}, 1.0, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (int32_t i = dialog->GetCount() - 1; i >= 0; --i) dialog->RemoveItem(i);
+        for (const std::vector<double>& value : c.hotSpots) {
+            dialog->InsertItem(nullptr, dialog->GetCount());
+            dialog->GetItem(dialog->GetCount() - 1).ClearKeys(value.data());
+            dialog->GetItem(dialog->GetCount() - 1).Evaluate(0.0);
+        }
+        EXPECT_DOUBLE_EQ(spots->Attenuation(camera, c.point, c.size), c.expected) << c.what;
+    }
+}
+
+TEST_F(HotSpotsTest, AHotSpotAtABoxCornerDeepensTheTreeThere)
+{
+    TreeBoxRule_cls& rule = core->GetTreeRule();
+    rule.ReadConfig(wxT("TreeDepthMax=2"));
+    rule.ReadConfig(wxT("TreeDepthMin=0"));
+    rule.ReadConfig(wxT("TreeCritScale=1000"));
+    core->GetDrawingBoxSettings().ReadItems(wxT("DrawingBoxUse8TRee=1"));
+    const double box[6] = {-1, -1, -1, 1, 1, 1};
+    core->GetBoxSizeParam().ClearKeys(box);
+    frame->ApplySettings();
+
+    // The deepest level and where its nodes lie.
+    const auto deepest = [this](std::vector<double>& centre) {
+        std::vector<DrawingBoxNode_cls> roots;
+        frame->BuildDrawingBoxTree(roots, false, false);
+        int32_t level = -1;
+        std::function<void(const DrawingBoxNode_cls&)> walk = [&](const DrawingBoxNode_cls& node) {
+            if (node.depth > level) {
+                level = node.depth;
+                centre.assign(3, 0.0);
+                double c[3];
+                node.GetWorldCentre(c);
+                centre.assign(c, c + 3);
+            }
+            for (const DrawingBoxNode_cls& child : node.children) walk(child);
+        };
+        for (const DrawingBoxNode_cls& root : roots) walk(root);
+        return level;
+    };
+    std::vector<double> centre;
+    const int32_t plain = deepest(centre);
+    ASSERT_EQ(plain, 2);
+
+    Put({-1, -1, -1, 0.1, 2});
+    frame->ApplySettings();
+    EXPECT_EQ(deepest(centre), 3) << "one level more near the hot spot";
+    ASSERT_EQ(centre.size(), 3u);
+    for (int i = 0; i < 3; ++i) EXPECT_LT(centre[static_cast<size_t>(i)], -0.5) << "axis " << i;
+}
+
+TEST_F(HotSpotsTest, AddRemoveUndoAndRedoKeepTheRowsInStep)
+{
+    Command(cmd::AddHotSpot);
+    EXPECT_TRUE(dialog->IsShown()) << "6077 shows the dialog";
+    ASSERT_EQ(spots->GetCount(), 1);
+    const double* value = spots->GetHotSpot(0)->GetValue();
+    EXPECT_EQ(std::vector<double>(value, value + 5), (std::vector<double>{0, 0, 0, 0.25, 2}));
+    Press(dialog->GetAddIndex());
+    EXPECT_EQ(spots->GetCount(), 2);
+    EXPECT_EQ(Rows(), (std::vector<wxString>{wxT("[HSpot]0"), wxT("[HSpot]1")}));
+    EXPECT_EQ(GetCommandHistory().GetPosition(), 2) << "one step each";
+
+    Ui().QueueAnswer(wxID_NO);
+    Press(dialog->GetRemoveIndex());
+    EXPECT_EQ(spots->GetCount(), 2) << "declined";
+    Ui().QueueAnswer(wxID_YES);
+    Press(dialog->GetRemoveIndex());
+    EXPECT_EQ(spots->GetCount(), 1);
+    EXPECT_EQ(Rows(), std::vector<wxString>{wxT("[HSpot]0")});
+
+    GetCommandHistory().Undo();
+    Flush();
+    EXPECT_EQ(spots->GetCount(), 2);
+    EXPECT_EQ(Rows().size(), 2u);
+    for (int i = 0; i < 3; ++i) GetCommandHistory().Undo();
+    Flush();
+    EXPECT_EQ(spots->GetCount(), 0);
+    EXPECT_TRUE(Rows().empty());
+    GetCommandHistory().Redo();
+    Flush();
+    EXPECT_EQ(spots->GetCount(), 1);
+    EXPECT_EQ(Rows(), std::vector<wxString>{wxT("[HSpot]0")});
+
+    // 6097 shows the same dialog.
+    dialog->Hide();
+    Command(cmd::HotspotPreference);
+    EXPECT_TRUE(dialog->IsShown());
+    dialog->Hide();
+}
+
+TEST_F(HotSpotsTest, KeyedHotSpotsComeBackWithTheProject)
+{
+    Put({0.5, 0, 0, 0.3, 3});
+    Put({0, 0.5, 0, 0.2, 0.5});
+    const double later[5] = {0.5, 0.5, 0.5, 0.3, 4};
+    dialog->GetItem(0).InsertKey(0.5, later, KeyFrameType::LINEAR, nullptr, nullptr);
+    const wxString text = core->GetHotSpots().WriteConfig();
+    ASSERT_NE(text.Find(wxT("HOTSPOT_NUM=2")), wxNOT_FOUND);
+
+    vxtest::TempDir dir;
+    const wxString path = Name(dir / "spots.nbp");
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    for (int32_t i = dialog->GetCount() - 1; i >= 0; --i) dialog->RemoveItem(i);
+    ASSERT_EQ(spots->GetCount(), 0);
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    EXPECT_EQ(core->GetHotSpots().WriteConfig(), text);
+    EXPECT_EQ(Rows().size(), 2u);
+}
+
+TEST_F(HotSpotsTest, ACountAboveTheBlocksPresentReadsThoseAndLeavesTheNextSection)
+{
+    Put({0.5, 0, 0, 0.3, 3});
+    const wxString block = dialog->GetItem(0).WriteConfig();
+    const std::string text = std::string("HOTSPOT_NUM=99\n") + block.utf8_string() + "--LightSource\nLIGHTSRC_NUM=0\n";
+    std::istringstream stream(text);
+    core->GetHotSpots().ReadConfig(stream, wxT("--MultiParameter:HSpot"));
+    EXPECT_EQ(spots->GetCount(), 1);
+    std::string next;
+    std::getline(stream, next);
+    EXPECT_EQ(next, "--LightSource") << "the next section is left to its reader";
+}
+
+} // namespace
