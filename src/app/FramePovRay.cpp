@@ -9,6 +9,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/PovVolume.h"
 #include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
 #include "scene/LightSRC.h"
 
 FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController, StereoGram_cls* stereo,
@@ -55,7 +56,15 @@ wxString FramePovRay_cls::WriteConfig(bool full) { return controller->WriteConfi
 
 bool FramePovRay_cls::IsExportRunning() { return controller->IsExportRunning(); }
 
-void FramePovRay_cls::RefreshDialog() { controller->UpdateGUI(); }
+void FramePovRay_cls::RefreshDialog()
+{
+    // The camera list may have grown or shrunk: the choice offers its cameras.
+    if (auto* dialog = dynamic_cast<PovRayGUI_cls*>(controller->GetGUI())) dialog->FillCameraViewChoice();
+    // A project read while the dialog is open: its fields show the new paths
+    // and patterns, which the run buttons would otherwise overwrite.
+    controller->UpdateGUI(false);
+    controller->UpdateGUI();
+}
 
 void FramePovRay_cls::PollRenderAnim() { controller->PollRenderAnim(); }
 

@@ -5,21 +5,8 @@ PovVolumePage_cls::PovVolumePage_cls(PovRay_cls* owner) : owner(owner) {
     RegisterItems();
 }
 
-void PovVolumePage_cls::UpdateVisibility() {
-    if (!panel)
-        return;
-    BeginUpdate();
-    EndUpdate();
-}
-
 PovIsosurfacePage_cls::PovIsosurfacePage_cls(PovRay_cls* owner) : owner(owner) {
     InitPovPageItems(*this);
     RegisterItems();
 }
 
-void PovIsosurfacePage_cls::UpdateVisibility() {
-    if (!panel)
-        return;
-    BeginUpdate();
-    EndUpdate();
-}

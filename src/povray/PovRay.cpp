@@ -10,9 +10,11 @@
 #include "povray/PovMethodPages.h"
 #include "povray/PovPhotonPage.h"
 #include "povray/PovRadiosityPage.h"
+#include "povray/PovRayGUI.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSettingsPage.h"
 #include "povray/PovSkyPage.h"
+#include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovVolumeCommon.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/wxDialogEXKey.h"
@@ -42,6 +44,7 @@ PovRay_cls::PovRay_cls(wxWindow* mainWindow, DF3SeqCtrl_cls* dataController) : m
     // The shared media settings exist before the tree dialog binds
     // "Split Box" to them.
     GetPovVolumeCommon();
+    GetPovIsosurfaceCommon();
 
     radiosityPage = std::make_unique<PovRadiosityPage_cls>(this);
     renderTypePage = std::make_unique<PovRenderTypePage_cls>(this);
@@ -61,10 +64,13 @@ PovRay_cls::~PovRay_cls() {
     // A run reads nothing of the controller, but quitting must leave no
     // POV-Ray behind: the program ends when its renders have ended.
     WaitForRenders();
-    // The dialog goes with its parent window; the pages must not reach it
-    // through the link any more.
-    if (PovPagesDialogLink_cls* dialog = GetPovPagesDialog(); dialog && gui && dialog->GetWindow() == gui)
-        SetPovPagesDialog(nullptr);
+    // The dialog's controls are bound to the pages and items that go with
+    // the controller, so the dialog goes first (it unlinks itself).
+    if (gui) {
+        wxDialogEXKey* dialog = gui;
+        gui = nullptr;
+        delete dialog;
+    }
     if (thePovRay == this) {
         thePovRay = nullptr;
         theDataController = nullptr;
@@ -78,8 +84,12 @@ wxString PovRay_cls::DefaultWorkingDir() {
     return current.empty() ? wxString() : current + wxT("/POV");
 }
 
-// The dialog comes with its own wave; until then there is none to build.
-void PovRay_cls::CreateGUI(wxWindow* parent) { (void)parent; }
+void PovRay_cls::CreateGUI(wxWindow* parent) {
+    if (gui)
+        return;
+    const wxRect rect = GetSavedRect();
+    SetGUI(new PovRayGUI_cls(this, parent, rect.GetPosition(), rect.GetSize()));
+}
 
 void PovRay_cls::UpdateGUI(bool force) {
     PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
@@ -87,8 +97,16 @@ void PovRay_cls::UpdateGUI(bool force) {
         return;
     if (skyPage->panel)
         skyPage->panel->UpdateAllControls(force);
+    // The run buttons read the volume page's controls back into the shared
+    // media settings, so they must show what a project or the tree set.
+    if (volumePage->panel)
+        volumePage->panel->UpdateAllControls(force);
     povRayPath.UpdateText();
     workingDir.UpdateText();
+    // A project may have brought other patterns; the run buttons take the
+    // fields back, so they must not hold the old ones.
+    snapPattern.UpdateText();
+    animPattern.UpdateText();
     dialog->CheckPaths(true);
     dialog->UpdatePathControls();
     dialog->SetCounter(snapCounter);
@@ -172,6 +190,7 @@ void PovRay_cls::ReadConfig(const wxString& line, bool fromUserSettings) {
         workThreads.value = std::min(workThreads.value, kMaxWorkThreads);
     }
     GetPovVolumeCommon().ReadLine(line);
+    GetPovIsosurfaceCommon().ReadLine(line);
     skyPage->ReadConfig(line);
     focalBlurPage->ReadConfig(line);
     formatPage->ReadConfig(line);

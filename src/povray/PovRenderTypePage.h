@@ -95,3 +95,7 @@ void BuildRenderTypePage(PovRenderTypePage_cls& page, wxWindow* parent);
 // The panel's selection callback: the region choice shows or hides the
 // custom-region row; other choices only set their value.
 void OnRenderTypeChoice(PovRenderTypePage_cls& page, int choiceId);
+// Brings the stereo eye into line with the stereo settings (0 for a mono
+// stereo type) and refills the camera choice with one entry per camera of
+// the scene link's list; the stored camera value is kept.
+void FillCameraChoice(PovRenderTypePage_cls& page);

@@ -99,3 +99,14 @@ void OnRenderTypeChoice(PovRenderTypePage_cls& page, int choiceId) {
     page.UpdateVisibility();
     page.Relayout();
 }
+
+void FillCameraChoice(PovRenderTypePage_cls& page) {
+    const PovSceneLink_cls& scene = GetPovSceneLink();
+    page.SetStereoEye(scene.GetStereoType() != 0 ? scene.GetStereoEye() : PovRenderTypePage_cls::kNoStereo);
+    if (!page.panel || page.cameraChoice < 0)
+        return;
+    const int32_t cameras = std::clamp(scene.GetCameraCount(), 0, PovRenderTypePage_cls::kMaxCameras);
+    NumericalInputItem_cls& item = page.panel->items[page.cameraChoice];
+    item.SetBinding(Item::kChoice, nullptr, _("Camera View"), true, PovRenderTypePage_cls::kFirstCameraChoice + cameras,
+                    CameraChoices(), static_cast<int32_t>(page.camera.value), 0);
+}

@@ -7,6 +7,7 @@
 #include <wx/thread.h>
 
 #include "core/CFormat.h"
+#include "core/FileSequence.h"
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
@@ -154,9 +155,15 @@ std::string PovSerialize_cls::RotateText(const std::string& prefix, const double
 bool PovSerialize_cls::AppendImageMap(std::string& text, const std::string& file, float opacity, float gamma)
 {
     if (file.empty()) return true;
+    // POV-Ray reads the image by the type word, not by the file: a JPEG named
+    // as "png" stops the parse.
+    const wxString type = GetPovImageType(PathParts_cls(wxString::FromUTF8(file)));
+    if (type == wxT("unknown_format")) return false;
     std::string literal;
     if (!FileNameLiteral(file, literal)) return false;
-    text += "uv_mapping image_map { png ";
+    text += "uv_mapping image_map { ";
+    text += type.utf8_string();
+    text += ' ';
     text += literal;
     text += FormatC(" gamma %.2f", gamma);
     text += " interpolate 2";

@@ -66,10 +66,12 @@ public:
     // in the order angles[3] (about z), angles[2] (y), angles[1] (x), angles[0] (z).
     static std::string RotateText(const std::string& prefix, const double angles[4]);
 
-    // Appends `uv_mapping image_map { png "file" gamma G interpolate 2[ transmit all T]}`
-    // with T = 1 - opacity when the opacity is not 1. An empty name appends
-    // nothing. A name that cannot be written is refused with a message, nothing
-    // is appended and the answer is false.
+    // Appends `uv_mapping image_map { TYPE "file" gamma G interpolate 2[ transmit all T]}`
+    // with T = 1 - opacity when the opacity is not 1 and TYPE the word of the
+    // file's extension ("png", "jpeg", ... as GetPovImageType gives it). An
+    // empty name appends nothing. A name that cannot be written is refused with
+    // a message, an extension without a type word without one; either way
+    // nothing is appended and the answer is false.
     static bool AppendImageMap(std::string& text, const std::string& file, float opacity, float gamma);
 
     // indent + "texture {\n", the material body (form 1: the pigment-and-finish

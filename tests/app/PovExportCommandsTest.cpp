@@ -20,6 +20,15 @@
 #include "filters/FilterGlobals.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
+#include "scene/CameraPathCtrl.h"
+#include "app/FrameCameraPaths.h"
+#include "support/NativeDialogs.h"
+#include "widgets/MultiNumericalInputs.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/SpinCtrlEX.h"
+#include <wx/combobox.h>
+#include <wx/panel.h>
 #include "povray/PovRenderTypePage.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
@@ -725,6 +734,108 @@ TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)
         EXPECT_NE(script.find(c.lastLines), std::string::npos) << script;
         EXPECT_NE(script.back(), '\n') << "the last line has no line end";
     }
+}
+
+} // namespace
+
+namespace {
+
+// The render settings dialog opened from the main window: Ctrl-R's command
+// shows it, its "RenderSnap" goes through the window's render command to the
+// real POV-Ray, its counter follows, and "Advanced" opens the advanced box.
+class PovDialogFromMenuTest : public PovExportTest {
+protected:
+    PovRayGUI_cls* Dialog() { return dynamic_cast<PovRayGUI_cls*>(Controller().GetGUI()); }
+    void Click(int id)
+    {
+        wxWindow* button = Dialog()->FindWindow(id);
+        ASSERT_NE(button, nullptr) << id;
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(button);
+        button->GetEventHandler()->QueueEvent(click.Clone());
+        Flush();
+    }
+    // What the dialog posted to the main window, delivered as the program's
+    // presenter would.
+    void Deliver()
+    {
+        const std::vector<int> posted = vxtest::Ui().PostedCommands();
+        vxtest::Ui().Reset();
+        for (const int id : posted) Post(id);
+    }
+};
+
+TEST_F(PovDialogFromMenuTest, RenderSnapRendersThroughTheDialogAndCounts)
+{
+    if (!core) GTEST_SKIP();
+    OpenBall();
+    // The size as a project brings it: the format page's preset follows it.
+    Controller().GetFormatPage().SelectPresetBySize();
+    ASSERT_NE(Dialog(), nullptr) << "the controller built its dialog with the window";
+    EXPECT_FALSE(Dialog()->IsShown());
+    Post(cmd::RenderingPreference);
+    ASSERT_TRUE(Dialog()->IsShown());
+    EXPECT_EQ(Dialog()->GetPovRayIndicator()->GetBackgroundColour(), wxColour(0, 255, 0));
+    EXPECT_EQ(Dialog()->GetWorkDirIndicator()->GetBackgroundColour(), wxColour(0, 255, 0));
+    EXPECT_EQ(Dialog()->GetCounterControl()->GetValue(), 0);
+
+    Click(PovRayGUI_cls::kRenderSnap);
+    EXPECT_EQ(vxtest::Ui().PostedCommands(), std::vector<int>{cmd::PovRenderSnap});
+    Deliver();
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnap0000.png"); }, 60000));
+    Controller().WaitForRenders();
+    Flush();
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+    wxImage picture(Name(work / "povsnap0000.png"));
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetWidth(), 32);
+    EXPECT_EQ(Dialog()->GetCounterControl()->GetValue(), 1) << "the counter shows the next snapshot";
+
+    // A second render from the dialog keeps the counter it shows.
+    Click(PovRayGUI_cls::kRenderSnap);
+    Deliver();
+    EXPECT_EQ(Controller().snapCounter, 2);
+    Controller().WaitForRenders();
+    Flush();
+}
+
+TEST_F(PovDialogFromMenuTest, CameraChoiceFollowsCamerasAddedWhileItIsOpen)
+{
+    if (!core) GTEST_SKIP();
+    CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
+    while (list->count.value < 3) list->AddCamera();
+    Deliver();
+    Post(cmd::RenderingPreference);
+    PovRenderTypePage_cls& page = Controller().GetRenderTypePage();
+    auto* box = static_cast<wxComboBox*>(page.panel->items[page.cameraChoice].control);
+    EXPECT_EQ(box->GetCount(), 8u);
+    EXPECT_EQ(box->GetString(7), wxT("Cam2"));
+    list->AddCamera();
+    Deliver();
+    ASSERT_EQ(box->GetCount(), 9u);
+    EXPECT_EQ(box->GetString(8), wxT("Cam3"));
+}
+
+TEST_F(PovDialogFromMenuTest, AdvancedButtonOpensTheAdvancedBoxModally)
+{
+    if (!core) GTEST_SKIP();
+    Post(cmd::RenderingPreference);
+    Click(PovRayGUI_cls::kAdvanced);
+    MultiNumericalInputs_cls* advanced = Dialog()->GetAdvancedDialog();
+    bool wasModal = false;
+    vxtest::ShowWithTimer(
+        [&] {
+            Deliver();
+            return 0;
+        },
+        [&] {
+            wasModal = advanced->IsModal();
+            advanced->EndModal(wxID_CANCEL);
+        },
+        [&] { advanced->EndModal(wxID_CANCEL); });
+    EXPECT_TRUE(wasModal);
+    EXPECT_FALSE(advanced->IsShown());
 }
 
 } // namespace

@@ -260,11 +260,15 @@ TEST_F(PovRayTest, WithoutADialogEveryDialogStepIsSkipped)
 {
     ASSERT_EQ(GetPovPagesDialog(), nullptr);
     PovRay_cls povRay(nullptr, nullptr);
+    EXPECT_NE(povRay.GetGUI(), nullptr) << "the controller builds its dialog";
+    // With the dialog's link gone (as while the dialog is destroyed) the
+    // controller reaches no dialog.
+    SetPovPagesDialog(nullptr);
     povRay.UpdateGUI(true);
     povRay.UpdateGUI();
     povRay.OnPathEnter();
     povRay.OnDialogClose();
-    EXPECT_EQ(povRay.GetGUI(), nullptr);
+    EXPECT_EQ(GetPovPagesDialog(), nullptr);
 }
 
 TEST_F(PovRayTest, TheDialogIsRefreshedClosedAndReadBackThroughItsLink)
@@ -272,10 +276,12 @@ TEST_F(PovRayTest, TheDialogIsRefreshedClosedAndReadBackThroughItsLink)
     VX_REQUIRE_GUI();
     auto* window = new wxFrame(nullptr, wxID_ANY, wxT("render settings"));
     RecordingDialog dialog(window);
-    SetPovPagesDialog(&dialog);
     {
+        // The controller builds its own dialog; the stand-in takes its link.
         PovRay_cls povRay(nullptr, nullptr);
-        EXPECT_EQ(dialog.calls, (std::vector<std::string>{"fit"})) << "the constructor runs the show rules";
+        SetPovPagesDialog(&dialog);
+        povRay.UpdateGUI();
+        EXPECT_EQ(dialog.calls, (std::vector<std::string>{"fit"})) << "the show rules fit the dialog";
 
         dialog.calls.clear();
         povRay.snapCounter = 5;

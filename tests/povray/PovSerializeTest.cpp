@@ -145,6 +145,29 @@ TEST(PovSerialize, FileNamesGoOutAsTheyStandOrAreRefusedWithAMessage)
     EXPECT_NE(shown[0].text.Find(wxT("a\"b.df3")), wxNOT_FOUND) << shown[0].text;
 }
 
+// POV-Ray reads an image by the type word: a JPEG announced as "png" stops the parse.
+TEST(PovSerialize, ImageMapTypeFollowsTheExtension)
+{
+    const struct {
+        const char* file;
+        const char* expected;
+    } cases[] = {
+        {"a.png", "uv_mapping image_map { png \"a.png\" gamma 1.00 interpolate 2}"},
+        {"dir/b.JPG", "uv_mapping image_map { jpeg \"dir/b.JPG\" gamma 1.00 interpolate 2}"},
+        {"c.jpeg", "uv_mapping image_map { jpeg \"c.jpeg\" gamma 1.00 interpolate 2}"},
+        {"d.tif", "uv_mapping image_map { tiff \"d.tif\" gamma 1.00 interpolate 2}"},
+        {"e.TIFF", "uv_mapping image_map { tiff \"e.TIFF\" gamma 1.00 interpolate 2}"},
+        {"f.xyz", ""},
+        {"no_extension", ""},
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        EXPECT_EQ(P::AppendImageMap(text, c.file, 1.0f, 1.0f), *c.expected != '\0') << c.file;
+        EXPECT_EQ(text, c.expected) << c.file;
+    }
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
 TEST(PovSerialize, RefusedImageMapAppendsNothing)
 {
     std::string text = "pigment{";
