@@ -1,16 +1,30 @@
 #include "app/ShortcutManager.h"
 
+#include <dlfcn.h>
+
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
 
 #include <wx/artprov.h>
 #include <wx/intl.h>
 #include <wx/log.h>
+#include <wx/frame.h>
 #include <wx/menu.h>
 
+#include "app/FrameMain.h"
+#include "app/ShellLinks.h"
+#include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "core/TextCodec.h"
+#include "view/GLCanvasCtrl.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/GlobalFonts.h"
+#include "widgets/InputForms.h"
+#include "widgets/MultiNumericalInputs.h"
 #include "widgets/WidgetCommon.h"
+#include "widgets/wxListCtrlEX.h"
 
 namespace {
 
@@ -144,6 +158,61 @@ const NamedKey kNamedKeys[] = {
     {kSpace, "SPACE"}, {kEscape, "ESC"}, {kEnter, "ENTER"},
 };
 
+// The binding dialog's choice: F1..F12, the seven keys above, NUM0..NUM9.
+constexpr int32_t kFirstNamedChoice = 13;
+constexpr int32_t kFirstNumpadChoice = 20;
+constexpr int32_t kLastChoice = 29;
+
+// The active view's modes of the view entries' command indices.
+struct ViewModeAction {
+    int32_t commandIndex;
+    int mode;
+};
+constexpr ViewModeAction kViewModes[] = {{48, 0}, {49, 1}, {53, 2}, {50, 3}, {54, 4}, {55, 5}, {52, 6}};
+
+// With Num Lock off the keypad's digit keys report the keypad's cursor keys
+// (WXK_NUMPAD_HOME and after); the table knows them by their digits. Any other key is
+// answered as it is.
+int32_t KeypadDigitKey(int32_t keyCode)
+{
+    struct KeypadKey {
+        int32_t code;
+        int32_t digit;
+    };
+    static constexpr KeypadKey kKeypad[] = {
+        {WXK_NUMPAD_INSERT, 0}, {WXK_NUMPAD_END, 1},   {WXK_NUMPAD_DOWN, 2}, {WXK_NUMPAD_PAGEDOWN, 3},
+        {WXK_NUMPAD_LEFT, 4},   {WXK_NUMPAD_BEGIN, 5}, {WXK_NUMPAD_RIGHT, 6}, {WXK_NUMPAD_HOME, 7},
+        {WXK_NUMPAD_UP, 8},     {WXK_NUMPAD_PAGEUP, 9}};
+    for (const KeypadKey& key : kKeypad)
+        if (key.code == keyCode) return kNumpad0 + key.digit;
+    return keyCode;
+}
+
+wxString Trimmed(const std::string& bytes)
+{
+    wxString text = DecodeLenient(bytes);
+    text.Trim(true).Trim(false);
+    return text;
+}
+
+// Three 0/1 flags and a key code, nothing else; anything else is no binding.
+bool ParseBinding(const std::string& line, ShortcutItem_cls& binding)
+{
+    std::istringstream fields(line);
+    int flags[3] = {0, 0, 0};
+    long key = 0;
+    for (int& flag : flags)
+        if (!(fields >> flag) || (flag != 0 && flag != 1)) return false;
+    if (!(fields >> key) || key < 0 || key > 0xffff) return false;
+    std::string rest;
+    if (fields >> rest) return false;
+    binding.shift = flags[0] != 0;
+    binding.ctrl = flags[1] != 0;
+    binding.alt = flags[2] != 0;
+    binding.keyCode = static_cast<int32_t>(key);
+    return true;
+}
+
 } // namespace
 
 int32_t ShortcutItem_cls::Match(int32_t key, bool shiftDown, bool ctrlDown, bool altDown) const
@@ -160,6 +229,7 @@ ShortcutManager_cls::ShortcutManager_cls(wxWindow* window) : mainWindow(window)
 
 void ShortcutManager_cls::LoadDefaults(int32_t preset)
 {
+    if (preset == 1) ReadTemplate(kTemplatePath);
     if (preset != 0) return;
     items.clear();
     for (const DefaultEntry& entry : kDefaults) {
@@ -193,31 +263,49 @@ void ShortcutManager_cls::AddCommandPair(int32_t commandIndex, int32_t commandId
 
 // ---- the settings block
 
+void ShortcutManager_cls::ReadTemplate(const wxString& path)
+{
+    std::ifstream stream;
+    std::error_code error;
+    const std::filesystem::path file(path.utf8_string());
+    if (!std::filesystem::is_directory(file, error)) stream.open(file, std::ios::binary);
+    if (!stream.is_open()) {
+        ShowMessageBox(mainWindow, wxT("Read Configure Fails\n") + path, wxT("Warning"));
+        return;
+    }
+    std::string bytes;
+    while (std::getline(stream, bytes)) ReadConfig(stream, Trimmed(bytes));
+}
+
 void ShortcutManager_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
-    if (line != wxT("-ShortcutBegin")) return;
+    if (wxString(line).Trim(true).Trim(false) != wxT("-ShortcutBegin")) return;
     std::string bytes;
-    while (std::getline(stream, bytes)) {
-        StripTrailingCR(bytes);
-        const wxString text = DecodeLenient(bytes);
+    // A line read as a binding that was none, to be taken as a name instead.
+    bool haveLine = false;
+    wxString text;
+    for (;;) {
+        if (!haveLine) {
+            if (!std::getline(stream, bytes)) return;
+            text = Trimmed(bytes);
+        }
+        haveLine = false;
         if (text == wxT("-ShortcutEnd")) return;
         const int32_t position = FindByName(text);
         if (position < 0) continue;
         if (!std::getline(stream, bytes)) return;
         StripTrailingCR(bytes);
-        std::istringstream fields(bytes);
-        int shift = 0;
-        int ctrl = 0;
-        int alt = 0;
-        int key = 0;
-        // A binding line that does not read as three flags and a key leaves
-        // the entry as it was.
-        if (!(fields >> shift >> ctrl >> alt >> key)) continue;
+        ShortcutItem_cls binding;
+        if (!ParseBinding(bytes, binding)) {
+            text = Trimmed(bytes);
+            haveLine = true;
+            continue;
+        }
         ShortcutItem_cls& item = items[static_cast<size_t>(position)];
-        item.shift = shift != 0;
-        item.ctrl = ctrl != 0;
-        item.alt = alt != 0;
-        item.keyCode = key;
+        item.shift = binding.shift;
+        item.ctrl = binding.ctrl;
+        item.alt = binding.alt;
+        item.keyCode = binding.keyCode;
     }
 }
 
@@ -247,25 +335,40 @@ bool ShortcutManager_cls::OnKey(int32_t modifiers, int32_t keyCode)
     const bool alt = (modifiers & kModifierAlt) != 0;
     const bool ctrl = (modifiers & kModifierCtrl) != 0;
     const bool shift = (modifiers & kModifierShift) != 0;
+    bool bound = false;
+    for (const ShortcutItem_cls& item : items)
+        if (item.Match(keyCode, shift, ctrl, alt) >= 0) bound = true;
+    if (!bound) {
+        const int32_t digitKey = KeypadDigitKey(keyCode);
+        return digitKey != keyCode && OnKey(modifiers, digitKey);
+    }
+    if (Dispatch(keyCode, shift, ctrl, alt))
+        if (auto* frame = dynamic_cast<FrameMain_cls*>(mainWindow)) frame->RefreshCanvas(-1, true);
+    return true;
+}
+
+bool ShortcutManager_cls::Dispatch(int32_t keyCode, bool shift, bool ctrl, bool alt)
+{
     int32_t commandIndex = -1;
     for (const ShortcutItem_cls& item : items) {
         commandIndex = item.Match(keyCode, shift, ctrl, alt);
         if (commandIndex >= 0) break;
     }
     if (commandIndex < 0) return false;
+    // Undo and Redo are posted once: each posting undoes one step.
     for (const CommandPair& pair : pairs)
         if (pair.commandIndex == commandIndex) WidgetCommon_cls::PostCommandEvent(mainWindow, pair.commandId);
-    RunDirectAction(commandIndex);
-    return true;
+    return RunDirectAction(commandIndex);
 }
 
-void ShortcutManager_cls::RunDirectAction(int32_t commandIndex)
+bool ShortcutManager_cls::RunDirectAction(int32_t commandIndex)
 {
+    if (commandIndex >= 48 && commandIndex <= 61) return RunViewAction(commandIndex);
     if (commandIndex == 68) {
         WidgetCommon_cls::PostCommandEvent(mainWindow, kPlayCommand);
-        return;
+        return false;
     }
-    if (!sceneTime) return;
+    if (!sceneTime) return false;
     switch (commandIndex) {
     case 62: sceneTime->NextKey(); break;
     case 63: sceneTime->PrevKey(); break;
@@ -277,6 +380,29 @@ void ShortcutManager_cls::RunDirectAction(int32_t commandIndex)
     case 70: sceneTime->SetFrame(1, true); break;
     default: break;
     }
+    return false;
+}
+
+bool ShortcutManager_cls::RunViewAction(int32_t commandIndex)
+{
+    auto* frame = dynamic_cast<FrameMain_cls*>(mainWindow);
+    auto* view = frame ? dynamic_cast<MainGLCanvas_cls*>(frame->GetViews().GetActiveView()) : nullptr;
+    if (!view) return false;
+    for (const ViewModeAction& action : kViewModes) {
+        if (action.commandIndex != commandIndex) continue;
+        view->SetViewMode(action.mode, false);
+        if (GLCanvasCtrl_cls* panel = view->GetPanel()) panel->UpdateViewChoice();
+        return false;
+    }
+    switch (commandIndex) {
+    case 56: view->SetGizmoRotate(); return true;
+    case 57: view->SetGizmoScale(); return true;
+    case 58: view->SetGizmoTranslate(); return true;
+    case 59:
+    case 60:
+    case 61: ToggleGizmoAxis(commandIndex - 59); return true;
+    default: return false;
+    }
 }
 
 wxString ShortcutManager_cls::GetKeyName(int32_t keyCode)
@@ -286,6 +412,23 @@ wxString ShortcutManager_cls::GetKeyName(int32_t keyCode)
     for (const NamedKey& key : kNamedKeys)
         if (key.code == keyCode) return wxString::FromUTF8(key.name);
     return wxString();
+}
+
+int32_t ShortcutManager_cls::KeyToChoice(int32_t keyCode)
+{
+    if (keyCode >= kF1 && keyCode < kF1 + 12) return keyCode - kF1 + 1;
+    if (keyCode >= kNumpad0 && keyCode < kNumpad0 + 10) return keyCode - kNumpad0 + kFirstNumpadChoice;
+    for (int32_t i = 0; i < static_cast<int32_t>(std::size(kNamedKeys)); ++i)
+        if (kNamedKeys[i].code == keyCode) return kFirstNamedChoice + i;
+    return 0;
+}
+
+int32_t ShortcutManager_cls::ChoiceToKey(int32_t choice)
+{
+    if (choice < 1 || choice > kLastChoice) return 0;
+    if (choice < kFirstNamedChoice) return kF1 + choice - 1;
+    if (choice < kFirstNumpadChoice) return kNamedKeys[choice - kFirstNamedChoice].code;
+    return kNumpad0 + choice - kFirstNumpadChoice;
 }
 
 wxString ShortcutManager_cls::GetShortcutText(int32_t position) const
@@ -332,6 +475,32 @@ wxString ShortcutManager_cls::GetMenuHelp(int32_t commandId) const
     return index < 0 ? wxString(wxT("!!")) : GetCommandLabel(index, false);
 }
 
+namespace {
+
+// GTK is looked up at run time: the program includes no toolkit header.
+using AccelGroupCall = void (*)(void* window, void* group);
+
+void CallOnMenuTree(wxMenu* menu, void* window, AccelGroupCall call)
+{
+#ifdef __WXGTK__
+    if (menu->m_accel) call(window, menu->m_accel);
+#endif
+    for (wxMenuItem* item : menu->GetMenuItems())
+        if (wxMenu* sub = item->GetSubMenu()) CallOnMenuTree(sub, window, call);
+}
+
+} // namespace
+
+void ShortcutManager_cls::SetMenuAccelerators(wxMenuBar* bar, bool attached)
+{
+    wxFrame* frame = bar ? bar->GetFrame() : nullptr;
+    if (!frame || !frame->GetHandle()) return;
+    const auto call = reinterpret_cast<AccelGroupCall>(
+        dlsym(RTLD_DEFAULT, attached ? "gtk_window_add_accel_group" : "gtk_window_remove_accel_group"));
+    if (!call) return;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) CallOnMenuTree(bar->GetMenu(i), frame->GetHandle(), call);
+}
+
 wxMenuItem* ShortcutManager_cls::CreateMenuItem(wxMenu* menu, int32_t commandId, const wxString& help,
                                                 bool checkable)
 {
@@ -351,4 +520,116 @@ void ShortcutManager_cls::AppendMenuItem(wxMenu* menu, int32_t commandId, const 
         if (bitmap.IsOk()) item->SetBitmap(bitmap);
     }
     menu->Append(item);
+}
+
+// ---- editing
+
+namespace {
+
+// A key's name, else its character; nothing for no key.
+wxString KeyText(int32_t keyCode)
+{
+    if (keyCode == 0) return wxString();
+    const wxString name = ShortcutManager_cls::GetKeyName(keyCode);
+    return name.empty() ? wxString(static_cast<wxChar>(keyCode & 0xff)) : name;
+}
+
+} // namespace
+
+wxArrayString ShortcutManager_cls::GetRowTexts(int32_t position) const
+{
+    const ShortcutItem_cls& item = items.at(static_cast<size_t>(position));
+    wxArrayString texts;
+    texts.Add(item.shift ? wxT("shift") : wxT(" "));
+    texts.Add(item.ctrl ? wxT("ctrl") : wxT(" "));
+    texts.Add(item.alt ? wxT("alt") : wxT(" "));
+    texts.Add(KeyText(item.keyCode));
+    texts.Add(item.label);
+    return texts;
+}
+
+void ShortcutManager_cls::SetupList(wxListCtrlEX* list)
+{
+    list->SetFont(GetGlobalFont(0));
+    const int32_t widths[4] = {GetTextWidth(0, wxT("shift")) + 12, GetTextWidth(0, wxT("ctrl")) + 12,
+                               GetTextWidth(0, wxT("alt")) + 12, GetTextWidth(0, wxT("RIGHT")) + 12};
+    list->InsertColumn(0, wxString(), wxLIST_FORMAT_CENTRE, widths[0]);
+    list->InsertColumn(1, wxString(), wxLIST_FORMAT_CENTRE, widths[1]);
+    list->InsertColumn(2, wxString(), wxLIST_FORMAT_CENTRE, widths[2]);
+    list->InsertColumn(3, wxString(), wxLIST_FORMAT_LEFT, widths[3]);
+    list->InsertColumn(4, wxT("function"), wxLIST_FORMAT_LEFT,
+                       355 - widths[0] - widths[1] - widths[2] - widths[3]);
+    for (size_t i = 0; i < items.size(); ++i)
+        list->InsertRow(list->GetItemCount(), GetRowTexts(static_cast<int32_t>(i)));
+}
+
+void ShortcutManager_cls::UpdateListRows(wxListCtrlEX* list, int32_t row)
+{
+    const int32_t count = static_cast<int32_t>(items.size());
+    if (row >= count || row < -1) return;
+    const int32_t first = row < 0 ? 0 : row;
+    const int32_t last = row < 0 ? count - 1 : row;
+    for (int32_t i = first; i <= last && i < list->GetItemCount(); ++i) list->SetRow(i, GetRowTexts(i));
+}
+
+bool ShortcutManager_cls::ShowBindingDialog(int32_t position, wxWindow* parent)
+{
+    if (position < 0 || position >= static_cast<int32_t>(items.size())) return false;
+    ShortcutItem_cls& item = items[static_cast<size_t>(position)];
+
+    wxString choices[kChoiceCount];
+    choices[0] = wxT("Basic Key");
+    for (int32_t i = 1; i < kChoiceCount; ++i) choices[i] = GetKeyName(ChoiceToKey(i));
+    int32_t choice = KeyToChoice(item.keyCode);
+    wxString text = choice == 0 ? KeyText(item.keyCode) : wxString();
+    bool shift = item.shift;
+    bool ctrl = item.ctrl;
+    bool alt = item.alt;
+    int32_t keyRowSize = 2;
+    int32_t modifierRowSize = 3;
+
+    MultiNumericalInputs_cls* dialog = nullptr;
+    CreateInputsDialog(&dialog, parent, item.label, 3);
+    dialog->SetPosition(dialogPosition);
+    dialog->SetFont(GetGlobalFont(0));
+    dialog->AddGroup(&keyRowSize, wxString());
+    dialog->AddChoiceItem(&choice, kChoiceCount, choices, wxString());
+    dialog->AddItem(NumericalInputItem_cls::kString, &text, wxString());
+    dialog->AddGroup(&modifierRowSize, wxString());
+    dialog->AddItem(NumericalInputItem_cls::kBool, &shift, wxT("Shift"));
+    dialog->AddItem(NumericalInputItem_cls::kBool, &ctrl, wxT("Ctrl"));
+    dialog->AddItem(NumericalInputItem_cls::kBool, &alt, wxT("Alt"));
+    const int result = dialog->ShowInputs(true, true, true);
+    // Deleted now: its destructor clears `dialog`, a local.
+    delete dialog;
+    if (result != wxID_OK) return false;
+
+    int32_t key = ChoiceToKey(choice);
+    if (choice == 0) {
+        const wxString upper = text.Upper();
+        key = upper.empty() ? 0 : static_cast<int32_t>(upper[0].GetValue());
+    }
+    if (key == item.keyCode && shift == item.shift && ctrl == item.ctrl && alt == item.alt) return false;
+    // A binding without a key has no modifiers.
+    if (key == 0) shift = ctrl = alt = false;
+
+    lastClearedRow = -1;
+    for (size_t i = 0; i < items.size() && key != 0; ++i) {
+        ShortcutItem_cls& other = items[i];
+        if (other.Match(key, shift, ctrl, alt) < 0) continue;
+        if (static_cast<int32_t>(i) == position) break;
+        const wxString question = GetShortcutText(static_cast<int32_t>(i)) + wxT("\n") +
+                                  wxGetTranslation(wxT("is already used in")) + wxT("\n") + other.label + wxT("\n") +
+                                  wxGetTranslation(wxT("Overwrite it ?")) + wxT("\n");
+        if (!AskYesNo(parent, wxGetTranslation(wxT("Conflict")), question)) return false;
+        other.keyCode = 0;
+        other.shift = other.ctrl = other.alt = false;
+        lastClearedRow = static_cast<int32_t>(i);
+        break;
+    }
+    item.keyCode = key;
+    item.shift = shift;
+    item.ctrl = ctrl;
+    item.alt = alt;
+    return true;
 }
