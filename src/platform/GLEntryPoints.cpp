@@ -142,6 +142,19 @@ void LoadGLEntryPoints(std::string_view versionText, std::string_view extensionT
 
 bool HasCurrentGLContext() { return glXGetCurrentContext() != nullptr; }
 
+bool CurrentDrawableSize(int& width, int& height)
+{
+    Display* display = glXGetCurrentDisplay();
+    const GLXDrawable drawable = glXGetCurrentDrawable();
+    if (!display || drawable == 0) return false;
+    unsigned int w = 0, h = 0;
+    glXQueryDrawable(display, drawable, GLX_WIDTH, &w);
+    glXQueryDrawable(display, drawable, GLX_HEIGHT, &h);
+    width = static_cast<int>(w);
+    height = static_cast<int>(h);
+    return true;
+}
+
 bool LoadGLEntryPoints()
 {
     if (!HasCurrentGLContext()) return false;

@@ -194,6 +194,12 @@ void LoadGLEntryPoints(std::string_view version, std::string_view extensions);
 void EnsureGLEntryPoints();
 // True when this thread has a current GLX context to ask.
 bool HasCurrentGLContext();
+// The size of the window the current context draws into, as the window
+// system has it now; false without a current window. Right after the
+// toolkit sizes a view, this can still be the old size for a while (the
+// toolkit resizes its windows on its next frame), and a picture drawn then
+// is not the one the view's client size asks for.
+bool CurrentDrawableSize(int& width, int& height);
 
 // "4.5 (Compatibility Profile) Mesa ..." -> 4, 5; false when the text does
 // not start with two numbers and a point.

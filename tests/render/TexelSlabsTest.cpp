@@ -39,27 +39,38 @@ std::vector<uint8_t> Voxels(size_t count, uint32_t seed)
 
 TEST(VoxelTexels, KernelsGiveTheTableEntryOfEveryVoxelAtAnyOffsetAndLength)
 {
-    // Lengths around the eight-voxel passes, from unaligned starts; the
-    // texel after the last one must stay untouched.
-    const VoxelColorLUT table = MixedTable();
+    // Lengths around the eight- and 64-voxel passes, from unaligned starts;
+    // the texel after the last one must stay untouched. Tables whose bytes
+    // are looked up, the same for every voxel, the voxel itself, or equal to
+    // an earlier byte (a grey map) go other ways on some processors.
+    VoxelColorLUT otherAlpha = MixedTable(), grey = MixedTable(), flat = MixedTable();
+    for (int k = 0; k < 256; ++k) {
+        otherAlpha.entries[k][3] = static_cast<uint8_t>((k * 13) ^ 0xC3);
+        otherAlpha.entries[k][2] = static_cast<uint8_t>(k * 7 + 3); // the same as G
+        grey.entries[k][1] = grey.entries[k][2] = grey.entries[k][0];
+        flat.entries[k][0] = flat.entries[k][1] = 200;
+        flat.entries[k][3] = 9;
+    }
     const std::vector<uint8_t> voxels = Voxels(200, 1);
     const std::vector<uint8_t> colours = Voxels(200, 2);
-    for (size_t first : {0, 1, 3, 7}) {
-        for (size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 64, 131}) {
-            SCOPED_TRACE(testing::Message() << "first " << first << ", count " << count);
-            std::vector<uint8_t> indexed(4 * count + 4, 0xEE);
-            std::vector<uint8_t> twoSource(4 * count + 4, 0xEE);
-            FillIndexedRGBA(indexed.data(), voxels.data() + first, count, table);
-            FillTwoSourceRGBA(twoSource.data(), colours.data() + first, voxels.data() + first, count, table);
-            for (size_t i = 0; i < count; ++i) {
-                const uint8_t* entry = table.entries[voxels[first + i]];
-                ASSERT_EQ(std::memcmp(&indexed[4 * i], entry, 4), 0) << i;
-                ASSERT_EQ(std::memcmp(&twoSource[4 * i], table.entries[colours[first + i]], 3), 0) << i;
-                ASSERT_EQ(twoSource[4 * i + 3], voxels[first + i]) << i;
-            }
-            for (size_t b = 4 * count; b < 4 * count + 4; ++b) {
-                EXPECT_EQ(indexed[b], 0xEE);
-                EXPECT_EQ(twoSource[b], 0xEE);
+    for (const VoxelColorLUT& table : {MixedTable(), otherAlpha, grey, flat}) {
+        for (size_t first : {0, 1, 3, 7}) {
+            for (size_t count : {0, 1, 7, 8, 9, 15, 16, 17, 63, 64, 65, 128, 131, 193}) {
+                SCOPED_TRACE(testing::Message() << "first " << first << ", count " << count);
+                std::vector<uint8_t> indexed(4 * count + 4, 0xEE);
+                std::vector<uint8_t> twoSource(4 * count + 4, 0xEE);
+                FillIndexedRGBA(indexed.data(), voxels.data() + first, count, table);
+                FillTwoSourceRGBA(twoSource.data(), colours.data() + first, voxels.data() + first, count, table);
+                for (size_t i = 0; i < count; ++i) {
+                    const uint8_t* entry = table.entries[voxels[first + i]];
+                    ASSERT_EQ(std::memcmp(&indexed[4 * i], entry, 4), 0) << i;
+                    ASSERT_EQ(std::memcmp(&twoSource[4 * i], table.entries[colours[first + i]], 3), 0) << i;
+                    ASSERT_EQ(twoSource[4 * i + 3], voxels[first + i]) << i;
+                }
+                for (size_t b = 4 * count; b < 4 * count + 4; ++b) {
+                    EXPECT_EQ(indexed[b], 0xEE);
+                    EXPECT_EQ(twoSource[b], 0xEE);
+                }
             }
         }
     }
