@@ -344,6 +344,7 @@ void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args)
     for (auto& slot : slots) slot->GetFilterList().DrawObjectsGL(args);
 }
 
+
 // ---- settings and project text
 
 bool DF3SeqCtrl_cls::ParseMemoryLimitLine(const wxString& line) { return memoryLimits.ParseLine(line.ToStdWstring()); }

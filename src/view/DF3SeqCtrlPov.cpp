@@ -112,6 +112,7 @@ PovNodeValues MakePovNodeValues(const DrawingBoxNode_cls& node, const std::strin
     std::copy(camera.frame.direction, camera.frame.direction + 3, values.camera.direction);
     std::copy(camera.frame.up, camera.frame.up + 3, values.camera.up);
     std::copy(camera.frame.side, camera.frame.side + 3, values.camera.side);
+    for (int axis = 0; axis < 3; ++axis) values.size[axis] = node.GetSize(axis, false);
     values.option = option;
     return values;
 }

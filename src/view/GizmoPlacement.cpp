@@ -1,6 +1,8 @@
 #include "view/GizmoPlacement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -68,12 +70,21 @@ bool GizmoPlacement::DrawAtSelectedKeys(Parameter_cls& position, Parameter_cls* 
         const double* value = position.GetKeyValues(i);
         CameraRecord_cls record;
         for (int a = 0; a < 3; ++a) record.position[a] = value[a] + offset[a];
-        const double worldZ[3] = {0.0, 0.0, 1.0};
-        const double* upValue = up ? up->Evaluate(time) : worldZ;
-        std::copy(upValue, upValue + 3, record.frame.up);
-        const double origin[3] = {0.0, 0.0, 0.0};
+        // Evaluated into storage of our own: a repaint must leave the
+        // current values at the scene time for the next commit to read.
+        std::vector<double> upValue{0.0, 0.0, 1.0};
+        if (up) {
+            upValue.resize(static_cast<size_t>(std::max<int32_t>(up->GetDimension(), 3)));
+            up->EvaluateInto(time, upValue.data());
+        }
+        std::copy(upValue.begin(), upValue.begin() + 3, record.frame.up);
+        std::vector<double> aim{0.0, 0.0, 0.0};
+        if (target) {
+            aim.resize(static_cast<size_t>(std::max<int32_t>(target->GetDimension(), 3)));
+            target->EvaluateInto(time, aim.data());
+        }
         // A key on its own target has no aim; its frame is still made whole.
-        if (!record.LookAt(target ? target->Evaluate(time) : origin)) record.frame.Orthonormalize();
+        if (!record.LookAt(aim.data())) record.frame.Orthonormalize();
         SetScale(1.0, 1.0, 1.0);
         CameraRecord_cls worldAxes;
         DrawInMode(record, worldAxes, mode, angles);

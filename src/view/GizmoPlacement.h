@@ -50,8 +50,8 @@ public:
     // Draws the manipulator at every selected key of the position parameter,
     // at the key's value plus the offset, with up from the up parameter at
     // the key's time ((0, 0, 1) without one), aimed at the target parameter
-    // at that time (the origin without one). Evaluating the target and up
-    // parameters changes their current values. True when a key was selected;
+    // at that time (the origin without one). No current value changes. True
+    // when a key was selected;
     // a parameter of fewer than three components draws nothing.
     bool DrawAtSelectedKeys(Parameter_cls& position, Parameter_cls* target, Parameter_cls* up, const double* offset,
                             int mode, const double* angles);

@@ -7,8 +7,11 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/Parameter.h"
 #include "core/SceneTime.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "core/DF3Seq.h"
 #include "view/DrawingBoxTreeCache.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/Gizmo.h"
@@ -41,20 +44,13 @@ void CopyBoxCopyValues(DF3SeqCtrl_cls& dataController, RenderState_cls& state)
 {
     std::fill(std::begin(state.boxCopyFlags), std::end(state.boxCopyFlags), false);
     std::fill(std::begin(state.boxCopyValues), std::end(state.boxCopyValues), 0);
-    if (!dataController.HasFilterOfType(kKindBoxCopy)) return;
-    FilterData_cls* boxCopy = dataController.FindFilterDataOfType(kKindBoxCopy);
-    if (!boxCopy || !boxCopy->IsValid()) return;
-    for (ConfItem_cls* item : boxCopy->items.items) {
-        const wxString& key = item->GetKey();
-        if (auto* flags = dynamic_cast<ConfItemBOOLARRAY_cls*>(item)) {
-            const int offset = key == wxT("CopyMirriring=") ? 0 : key == wxT("CopyCopying=") ? 3 : -1;
-            if (offset >= 0)
-                for (int i = 0; i < 3; ++i) state.boxCopyFlags[offset + i] = flags->flags[i];
-        } else if (auto* values = dynamic_cast<ConfItemINTARRAY_cls*>(item)) {
-            const int offset = key == wxT("CopyFrom=") ? 0 : key == wxT("CopyTo=") ? 3 : -1;
-            if (offset >= 0)
-                for (int i = 0; i < 3; ++i) state.boxCopyValues[offset + i] = values->values[i];
-        }
+    const BoxCopyData_cls* boxCopy = FindBoxCopyInForce(&dataController);
+    if (!boxCopy) return;
+    for (int i = 0; i < 3; ++i) {
+        state.boxCopyFlags[i] = boxCopy->mirror.flags[i];
+        state.boxCopyFlags[3 + i] = boxCopy->copy.flags[i];
+        state.boxCopyValues[i] = boxCopy->from.values[i];
+        state.boxCopyValues[3 + i] = boxCopy->to.values[i];
     }
 }
 
@@ -424,6 +420,8 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
 
     state.clipCorners.clear();
     host->GetClipCorners(state.clipCorners);
+    state.objectState.clear();
+    host->GetObjectPictureState(state.objectState);
     host->GetVolumeClipRange(state.volumeClipMin, state.volumeClipMax);
     const double time = dataController ? dataController->GetSceneTime().GetTime(-1) : GetCurrentTime();
     state.light0[0] = 0.001;
@@ -456,6 +454,16 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.lensFlags[0] = distortion.flag;
     state.lensFlags[1] = fisheyeGrid.flag;
     state.targetSize = fboSize.value;
+    state.overlayKey.clear();
+    host->AppendOverlayKey(state.overlayKey);
+    state.displayObjectState.clear();
+    if (dataController)
+        for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot)
+            if (auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlot(slot).GetFilterList()))
+                list->AppendDrawState(state.displayObjectState);
+    float fogColour[3];
+    state.fog[0] = GetGlobalFog(fogColour);
+    std::copy(fogColour, fogColour + 3, state.fog + 1);
 }
 
 // ---- manipulator selection

@@ -188,6 +188,13 @@ bool MainGLCanvas_cls::Render()
     const wxSize client = GetClientSize();
     const int width = std::max(client.x, 1);
     const int height = std::max(client.y, 1);
+    // The toolkit gives a view its new client size at once but resizes its
+    // window on its next frame: drawn before that, the picture lands in a
+    // surface of the old size (nothing at all for a view just shown) and was
+    // kept for reuse, so the view showed it until something else changed.
+    int surfaceWidth = width, surfaceHeight = height;
+    const bool surfaceSettled = !platform::CurrentDrawableSize(surfaceWidth, surfaceHeight) ||
+                                (surfaceWidth == width && surfaceHeight == height);
     if (GetViewMode() == kModeCopyOfView0)
         for (MainGLCanvas_cls* other : linkedViews)
             if (other->GetPanelIndex() == 0) viewRecord = other->viewRecord;
@@ -222,8 +229,10 @@ bool MainGLCanvas_cls::Render()
     const bool stereo = IsStereo();
     const int eyes = stereo ? 2 : 1;
     // Without pixel buffers there is nothing to reuse.
-    bool reuse = wanted.IsSame(drawn) && BufferObjectsAvailable();
+    bool reuse = wanted.IsSame(drawn) && BufferObjectsAvailable() && surfaceSettled;
     for (int eye = 0; eye < eyes; ++eye) reuse = reuse && eyeBuffers[eye].IsCaptured();
+    // Shown, but not kept: the next paint draws again.
+    if (!surfaceSettled) wanted.ForceRedraw();
 
     if (!reuse) {
         ++sceneDrawCount;

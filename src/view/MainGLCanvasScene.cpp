@@ -252,6 +252,7 @@ void MainGLCanvas_cls::DrawOverlayItems(double distance)
         glBlendFunc(GL_ONE_MINUS_DST_COLOR, GL_ONE_MINUS_SRC_COLOR);
     }
     DrawAxisLockLine(distance);
+    host->SetPathDrawScale(distance);
     host->DrawCameras(viewRecord);
     ViewCamera_cls* active = host->GetActiveCamera();
     StereoGram_cls* stereo = GetStereo();

@@ -25,7 +25,8 @@ bool RenderState_cls::IsSame(const RenderState_cls& other) const
     if (force || other.force) return false;
     if (treeGeneration != other.treeGeneration || boxHighlight != other.boxHighlight ||
         baseAlpha != other.baseAlpha || geometry != other.geometry || viewAngle != other.viewAngle ||
-        !SameArray(lensFlags, other.lensFlags) || targetSize != other.targetSize)
+        !SameArray(lensFlags, other.lensFlags) || targetSize != other.targetSize ||
+        overlayKey != other.overlayKey || displayObjectState != other.displayObjectState || !SameArray(fog, other.fog))
         return false;
     return camera.IsSame(other.camera) && anchor.SamePosition(other.anchor) && dataFrame == other.dataFrame &&
            width == other.width && height == other.height && viewMode == other.viewMode &&
@@ -35,7 +36,7 @@ bool RenderState_cls::IsSame(const RenderState_cls& other) const
            lightCount == other.lightCount && SameLights(lightPositions, other.lightPositions, lightCount) &&
            SameLights(lightColours, other.lightColours, lightCount) &&
            SameArray(volumeClipMin, other.volumeClipMin) && SameArray(volumeClipMax, other.volumeClipMax) &&
-           clipCorners == other.clipCorners && SameArray(light0, other.light0) &&
+           clipCorners == other.clipCorners && objectState == other.objectState && SameArray(light0, other.light0) &&
            // the manipulator's drag
            gizmoParameter == other.gizmoParameter && SameArray(gizmoModes, other.gizmoModes) &&
            SameArray(gizmoDrag, other.gizmoDrag);

@@ -4,13 +4,14 @@
 // forced; everything a frame shows must therefore stand in the record:
 // camera, anchor, data frame, size, mode, show flags, the per-axis layer
 // switches, the first valid Box Copy entry, the box and its rotation, the
-// lights, the clip boxes, the volume clip range, light 0, the data file
-// names and the manipulator's drag. Numbers compare exactly: a change in the last bit is a change.
+// lights, the clip boxes, the scene objects, the volume clip range, light 0, the data file
+// names, the manipulator's drag and the global fog. Numbers compare exactly: a change in the last bit is a change.
 //
 // The view captures the wanted record once per frame after copying it into
 // the drawn one (force flag included), so ForceRedraw makes exactly the next
 // comparison fail. No GL or GUI here.
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include <wx/string.h>
@@ -45,6 +46,8 @@ public:
     std::vector<float> lightPositions;
     std::vector<float> lightColours;
     std::vector<double> clipCorners;
+    // The user and difference objects' placements, kinds and switches.
+    std::vector<double> objectState;
     double volumeClipMin[3] = {};
     double volumeClipMax[3] = {};
     double light0[3] = {};
@@ -71,4 +74,15 @@ public:
     double viewAngle = 0.0;
     bool lensFlags[2] = {};
     uint32_t targetSize = 0;
+
+    // What the host's overlay items draw that the fields above miss: the
+    // cameras' keys, curves, glyphs and highlights, the hot spots
+    // (ViewHost_cls::AppendOverlayKey).
+    std::vector<double> overlayKey;
+    // What the display objects of the filter lists draw from (their meshes'
+    // builds, levels, materials and switches).
+    std::string displayObjectState;
+    // The "Global" fog the scene is drawn through: its distance (or the
+    // no-fog answer) and colour.
+    double fog[4] = {};
 };

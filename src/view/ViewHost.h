@@ -104,6 +104,9 @@ public:
     // The clip boxes of the volume as numbers to compare: lower and upper
     // corner (three numbers each), selected and shown flags, per box.
     virtual void GetClipCorners(std::vector<double>& corners) {}
+    // Every number the scene objects' pictures depend on (their placements,
+    // kinds and switches), compared by the picture-reuse check.
+    virtual void GetObjectPictureState(std::vector<double>& values) {}
     virtual void GetVolumeClipRange(double* minimum, double* maximum)
     {
         for (int i = 0; i < 3; ++i) minimum[i] = maximum[i] = 0.0;
@@ -148,10 +151,17 @@ public:
     virtual void SetLightParentCamera(const CameraRecord_cls& record) {}
     virtual void SetupGLLight(int glLight, int index, const float* position, const float* colour) {}
     virtual void DrawLights(double size, const CameraRecord_cls& view) {}
+    // The curves and key markers drawn next take the scene's frame count,
+    // work area and tick step, and glyphs 0.01 x the distance large.
+    virtual void SetPathDrawScale(double distance) {}
     // Camera glyphs and paths, seen from the view's position, and the hot
     // spots' point glyphs.
     virtual void DrawCameras(const CameraRecord_cls& view) {}
     virtual void DrawHotSpots() {}
+    // Every number the cameras' and hot spots' drawing depends on (keys,
+    // their selection, visibility, geometry, highlighted rows), appended, so
+    // a view draws anew when any of them changed.
+    virtual void AppendOverlayKey(std::vector<double>& key) {}
     // The manipulator of the parameter under it when the view does not draw
     // it itself (it draws the data box's): lights, hot spots, camera
     // markers, objects. Nothing by default.
