@@ -4,6 +4,8 @@
 //
 // DefaultMask.png  the view mask: a white disc filling a black square, its
 //                  rim smoothed over one pixel.
+// White.png        the texture of mesh materials without an image: white,
+//                  so the material's colours show as they are.
 // distortion.obj   the lens-distortion mesh in the layout the views read:
 //                  three header lines, the "v", "vt" and "vn" lines, "s off",
 //                  one line the reader skips, then one "f" line per quad.
@@ -41,6 +43,16 @@ bool WriteMask(const std::string& path)
     }
     if (!image.SaveFile(path, wxBITMAP_TYPE_PNG)) return false;
     std::printf("%s (%d x %d)\n", path.c_str(), kMaskSize, kMaskSize);
+    return true;
+}
+
+bool WriteWhite(const std::string& path)
+{
+    constexpr int kWhiteSize = 8;
+    wxImage image(kWhiteSize, kWhiteSize);
+    image.SetRGB(wxRect(0, 0, kWhiteSize, kWhiteSize), 255, 255, 255);
+    if (!image.SaveFile(path, wxBITMAP_TYPE_PNG)) return false;
+    std::printf("%s (%d x %d)\n", path.c_str(), kWhiteSize, kWhiteSize);
     return true;
 }
 
@@ -106,6 +118,7 @@ int main(int argc, char** argv)
     wxInitAllImageHandlers();
     const std::string folder = argc > 1 ? argv[1] : "runtime/Resource";
     bool ok = WriteMask(folder + "/DefaultMask.png");
+    ok = WriteWhite(folder + "/White.png") && ok;
     ok = WriteMesh(folder + "/distortion.obj") && ok;
     if (!ok) std::fprintf(stderr, "make_view_resources: cannot write into %s\n", folder.c_str());
     return ok ? 0 : 1;

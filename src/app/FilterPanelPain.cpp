@@ -1,6 +1,9 @@
 #include "app/FilterPanelPain.h"
 
+#include <algorithm>
+
 #include <wx/notebook.h>
+#include <wx/settings.h>
 #include <wx/sizer.h>
 
 #include "app/FilterPanels.h"
@@ -43,6 +46,13 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* parent, FrameMain_cls* frameI
     sizer->Add(lowerNotebook, 0, wxEXPAND);
 
     SetSizer(sizer);
+}
+
+wxSize FilterPanelPain_cls::DoGetBestSize() const
+{
+    const wxSize base = wxScrolledWindow::DoGetBestSize();
+    const int rows = GetSizer() ? GetSizer()->GetMinSize().x : base.x;
+    return wxSize(rows + std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), base.y);
 }
 
 FilterPanels_cls* FilterPanelPain_cls::GetSlotPanel(int32_t slot) const

@@ -49,6 +49,11 @@ public:
     void OnMouse(wxMouseEvent& event);
     void OnPageChanged(wxBookCtrlEvent& event);
 
+protected:
+    // The rows' width with room for the scroll bar whether it shows or not:
+    // rows that grow past the height must not narrow the views.
+    wxSize DoGetBestSize() const override;
+
 private:
     void OnUpperTabPress(wxMouseEvent& event);
     void OnUpperPageChanged(wxBookCtrlEvent& event);

@@ -19,6 +19,9 @@
 #include "core/SceneTimeLinks.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterParamList.h"
+#include "iso/PovIsosurface.h"
+#include "objects/PovObject.h"
+#include "objects/StreamLine.h"
 #include "render/CustomColor.h"
 
 namespace {
@@ -40,8 +43,12 @@ bool AddsABuiltKind(int id)
     case cmd::AddDensityCurve:
     case cmd::AddInverseDiffuse:
     case cmd::AddDataRotate:
-    case cmd::AddMorphologicalFilter: return true;
-    default: return false;
+    case cmd::AddCenterOfMass:
+    case cmd::AddBoxCopy:
+    case cmd::AddMorphologicalFilter:
+    case cmd::AddStreamLine:
+    case cmd::AddIsosurface: return true;
+    default: return id >= cmd::AddPrimitiveFirst && id <= cmd::AddPrimitiveLast;
     }
 }
 
@@ -142,7 +149,9 @@ bool FrameMain_cls::IsAddCommandAvailable(int id)
     case cmd::ObjectFilterMenu:
     case cmd::BoxFilterMenu:
     case cmd::DataFilterMenu:
-    case cmd::AnalizerMenu: return true;
+    case cmd::AnalizerMenu:
+    case cmd::VelocityFieldMenu: return true;
+    case cmd::AddPrimitiveMenu: return true;
     default: return AddsABuiltKind(id);
     }
 }
@@ -171,6 +180,10 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
         break;
     case cmd::AddInverseDiffuse: add = std::make_unique<ComInvDiffuseParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddDataRotate: add = std::make_unique<ComDataRotateParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddCenterOfMass: add = std::make_unique<ComCenterOfMassParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddBoxCopy: add = std::make_unique<ComBoxCopyParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddStreamLine: add = std::make_unique<ComPovStreamLineParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddIsosurface: add = std::make_unique<ComIsosurfaceParamAdd_cls>(list, -1, nullptr); break;
     default: return;
     }
     PushMenuAdd(GetCommandHistory(), *list, std::move(add));
@@ -178,6 +191,20 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     PostCommandEvent(this, cmd::ReloadTextures);
 }
 
-// The user objects of the primitives come with their own part; until then
-// the items are greyed out and a key reaching one adds nothing.
-void FrameMain_cls::OnAddPrimitive(wxCommandEvent&) {}
+uint32_t FrameMain_cls::GetPrimitiveKind(int id)
+{
+    // The menu lists the wired box third, after the box, while its kind
+    // number follows the arrow and text.
+    static const uint32_t kKinds[] = {0, 1, 6, 2, 3, 4, 5, 7, 8};
+    const int n = std::clamp(id - cmd::AddPrimitiveFirst, 0, cmd::AddPrimitiveLast - cmd::AddPrimitiveFirst);
+    return kKinds[n];
+}
+
+void FrameMain_cls::OnAddPrimitive(wxCommandEvent& event)
+{
+    auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetActiveSlotParams());
+    const int id = event.GetId();
+    if (!list || id < cmd::AddPrimitiveFirst || id > cmd::AddPrimitiveLast || IsPovExportBusy()) return;
+    PushObjectAdd(GetCommandHistory(), *list, GetPrimitiveKind(id));
+    PostCommandEvent(this, cmd::ReloadTextures);
+}

@@ -21,7 +21,7 @@
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
 #include "core/ProgramTitle.h"
-#include "filters/BoxCopyMirror.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
@@ -313,7 +313,7 @@ void FrameMain_cls::OnCloseActiveData(wxCommandEvent&)
 
 void FrameMain_cls::GetBoxCopyMirrors(bool mirrors[3])
 {
-    const auto* boxCopy = dynamic_cast<const BoxCopyMirror_cls*>(dataController->FindFilterDataOfType(kKindBoxCopy));
+    const BoxCopyMirror_cls* boxCopy = FindBoxCopyInForce(dataController.get());
     for (int axis = 0; axis < 3; ++axis) mirrors[axis] = boxCopy && boxCopy->MirrorsAxis(axis);
 }
 

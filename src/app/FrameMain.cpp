@@ -45,6 +45,10 @@
 #include "filters/FilterParamList.h"
 #include "filters/FilterRows.h"
 #include "filters/ShapingFilterKinds.h"
+#include "iso/PovIsosurface.h"
+#include "objects/ObjectKinds.h"
+#include "objects/PovObject.h"
+#include "objects/StreamLine.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
@@ -52,6 +56,7 @@
 #include "scene/CameraPathGLGUI.h"
 #include "view/DrawingBoxNode.h"
 #include "view/DrawingBoxTreeCache.h"
+#include "view/ShaderManager.h"
 #include "view/TreeBoxRule.h"
 #include "view/ViewShared.h"
 #include "widgets/ColourDialogEX.h"
@@ -119,6 +124,17 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     InstallFilterListFactory();
     RegisterFilterRows();
     RegisterShapingFilterKinds();
+    RegisterObjectKinds();
+    RegisterIsosurfaceKind();
+    IsosurfaceDrawLinks isosurfaceLinks;
+    isosurfaceLinks.beginSurfaceShader = [](int lights, int dissolve) {
+        if (ShaderManager_cls* shaders = GetShaderManager()) shaders->BeginPhong(lights, dissolve);
+    };
+    isosurfaceLinks.endSurfaceShader = [] {
+        if (ShaderManager_cls* shaders = GetShaderManager()) shaders->UseFixedFunction();
+    };
+    isosurfaceLinks.useVertexArrays = [this] { return preferences->useVertexArray.flag; };
+    SetIsosurfaceDrawLinks(std::move(isosurfaceLinks));
     cameraPaths = std::make_unique<FrameCameraPaths_cls>(*this);
     cameraPaths->LinkStereo(stereo->GetCameraStereo());
     SetCameraTopKeysHook([this] { OrthogonalizeCameraTopKeys(); });
@@ -149,6 +165,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     controlPanelWindow = CreateControlPanel(this);
     sizer->Add(controlPanelWindow, 0, wxEXPAND);
     SetMenuBar(builtMenuBar);
+    ShortcutManager_cls::SetMenuAccelerators(builtMenuBar, false);
     SetSizer(sizer);
     FitTimeLinePane(true);
     SetFocus();
@@ -180,6 +197,8 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
 
 FrameMain_cls::~FrameMain_cls()
 {
+    // The toolkit takes the menus' accelerators off the window as it goes.
+    ShortcutManager_cls::SetMenuAccelerators(GetMenuBar(), true);
     // Undo commands point into the data slots' filter lists and the core's
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();

@@ -438,6 +438,8 @@ public:
     void OnUpdateAddCommand(wxUpdateUIEvent& event);
     // Whether the add-entry command (6035-6067) makes an entry in this program.
     static bool IsAddCommandAvailable(int id);
+    // The object kind an "Add Primitive" item (6055-6063) adds.
+    static uint32_t GetPrimitiveKind(int id);
 
 private:
     friend class FrameMainInitializer01_cls;

@@ -24,11 +24,16 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "filters/TexPropertyCtrl.h"
+#include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "view/TreeBoxRule.h"
+#include "scene/CameraPathCtrl.h"
+#include "view/MainGLCanvas.h"
 #include "view/ViewShared.h"
 #include "widgets/FileDialogEX.h"
+#include "widgets/MultiNumericalInputs.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
@@ -138,8 +143,8 @@ wxEND_EVENT_TABLE()
 
 // ---- the frame's own events
 
-// A key the shortcuts take is consumed here, so GTK does not also run it as
-// the menu item's accelerator.
+// A key the shortcuts take is consumed here, so GTK does not go on to run it
+// as one of the window's mnemonics.
 void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 {
     // An export serves events between its frames; no shortcut may change
@@ -277,8 +282,26 @@ void FrameMain_cls::OnMoveFilter(wxCommandEvent& event)
 
 // ---- POV-Ray commands
 
-void FrameMain_cls::OnRenderingPreference(wxCommandEvent&) {}
-void FrameMain_cls::OnAdvancedPovRaySetting(wxCommandEvent&) {}
+void FrameMain_cls::OnRenderingPreference(wxCommandEvent&)
+{
+    PovRay_cls* controller = povRay ? povRay->GetController() : nullptr;
+    if (!controller) return;
+    controller->ShowGUI(this);
+    controller->UpdateGUI();
+    if (auto* dialog = dynamic_cast<PovRayGUI_cls*>(controller->GetGUI())) {
+        dialog->FillCameraViewChoice();
+        dialog->CheckPaths(true);
+    }
+}
+
+void FrameMain_cls::OnAdvancedPovRaySetting(wxCommandEvent&)
+{
+    PovRay_cls* controller = povRay ? povRay->GetController() : nullptr;
+    auto* dialog = controller ? dynamic_cast<PovRayGUI_cls*>(controller->GetGUI()) : nullptr;
+    if (!dialog || !dialog->GetAdvancedDialog()) return;
+    dialog->GetAdvancedDialog()->ShowModalNotify();
+    controller->UpdateGUI();
+}
 // The POV-Ray export and render commands 6071-6075 are in FramePovExport.cpp.
 
 // ---- dialogs, panels and views
@@ -314,7 +337,13 @@ void FrameMain_cls::OnPreviewProperty(wxCommandEvent&)
     previewSettings->ShowGUI(this);
     if (PreviewPropertyView_cls* view = previewSettings->GetView()) view->UpdateEnableState();
 }
-void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&) {}
+void FrameMain_cls::OnViewCameraConfig(wxCommandEvent&)
+{
+    CameraPathCtrl_cls* list = cameraPaths->GetList();
+    if (!list) return;
+    list->ShowGUI(this);
+    if (MainGLCanvas_cls* active = GetViewState().activeView) cameraPaths->ShowViewPage(active->GetPanelIndex());
+}
 void FrameMain_cls::OnStereogramPreference(wxCommandEvent&) { stereo->ShowDialog(); }
 void FrameMain_cls::OnTexture(wxCommandEvent&)
 {
@@ -334,7 +363,7 @@ void FrameMain_cls::OnCustomColor(wxCommandEvent&)
 }
 void FrameMain_cls::OnLightPreference(wxCommandEvent&) { core->GetLights().ShowDialog(this); }
 void FrameMain_cls::OnTreePreference(wxCommandEvent&) { core->GetTreeRule().ShowGUI(this); }
-void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) {}
+void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) { core->GetHotSpots().ShowDialog(this); }
 void FrameMain_cls::OnHelp(wxCommandEvent&) {}
 void FrameMain_cls::OnFullScreen(wxCommandEvent&) { views->EnterFullScreen(); }
 void FrameMain_cls::OnFullScreenOff(wxCommandEvent&) { views->LeaveFullScreen(); }

@@ -22,6 +22,8 @@
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/TexPropertyCtrl.h"
+#include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "view/DrawingBoxNode.h"
@@ -261,7 +263,9 @@ void FrameMain_cls::ApplySettings()
     if (dialogRefreshCount > 1) core->RefreshTreeRuleAliasPreview();
 
     core->GetLights().EvaluateAt(t);
-    if (dialogRefreshCount > 0) core->GetHotSpots().EvaluateAt(t);
+    // Every time, not only after an edit: the drawing-box tree weighs its
+    // nodes by the hot spots' current values.
+    core->GetHotSpots().EvaluateAt(t);
 
     dataController->GetBaseAlphaParameter().Evaluate(t);
     if (dialogRefreshCount > 0 && simBoxAlphaItem >= 0) {
@@ -299,7 +303,7 @@ bool FrameMain_cls::ReloadFrames(uint32_t flags, bool keepCurrent)
     if (FilterBusyFlag) return false;
     dataController->FreeAllFrames(flags, keepCurrent);
     GetSceneTime().Update(true);
-    DataReloadFlag = true;
+    RaiseDataReload();
     PostCommandEvent(this, cmd::FullRefresh);
     return true;
 }
@@ -321,6 +325,10 @@ void FrameMain_cls::OnBindCameraRows(wxCommandEvent&) { cameraPaths->BindCameraR
 void FrameMain_cls::OnRefillViewChoices(wxCommandEvent&)
 {
     for (int32_t view = 0; view < ViewsLink_cls::kViewCount; ++view) views->FillViewChoice(view);
+    // The camera list changed: the render dialog offers its cameras too.
+    PovRay_cls* controller = povRay->GetController();
+    if (auto* dialog = controller ? dynamic_cast<PovRayGUI_cls*>(controller->GetGUI()) : nullptr)
+        dialog->FillCameraViewChoice();
 }
 
 void FrameMain_cls::OnReloadTextures(wxCommandEvent&)

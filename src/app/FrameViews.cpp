@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <GL/gl.h>
 #include <wx/menu.h>
 
 #include "app/CameraLinks.h"
@@ -19,11 +20,14 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithParameter.h"
+#include "objects/PovObject.h"
 #include "povray/PovRay.h"
 #include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
 #include "scene/CameraPathGLGUI.h"
+#include "scene/HotSpots.h"
 #include "scene/LightSRC.h"
+#include "scene/PathDrawParams.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/Gizmo.h"
@@ -33,6 +37,44 @@
 #include "view/ViewShared.h"
 
 namespace {
+
+// The views' manipulator as the objects draw it.
+class ViewObjectGizmo : public ObjectGizmo {
+public:
+    explicit ViewObjectGizmo(GizmoPlacement& placement) : gizmo(placement) {}
+    void SetScale(double x, double y, double z) override { gizmo.SetScale(x, y, z); }
+    void Draw(const double* position, double size, int name, const double* axisScale, const CameraRecord_cls& record,
+              int style, const double* angles) override
+    {
+        gizmo.Draw(position, size, name, axisScale, record, style, angles);
+    }
+
+private:
+    GizmoPlacement& gizmo;
+};
+
+// Calls back with every entry of every slot's list; stops when it answers true.
+template <typename Visit> void ForEachFilterEntry(DF3SeqCtrl_cls* data, Visit visit)
+{
+    if (!data) return;
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        auto* list = dynamic_cast<FilterParamList_cls*>(&data->GetSlotParams(slot));
+        if (!list) continue;
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            if (visit(*list->GetAt(i))) return;
+    }
+}
+
+PovObject_cls* FindObjectOf(DF3SeqCtrl_cls* data, const Parameter_cls& parameter)
+{
+    PovObject_cls* found = nullptr;
+    ForEachFilterEntry(data, [&](FilterBase_cls& entry) {
+        auto* object = entry.GetKind() == kKindObject ? dynamic_cast<PovObject_cls*>(&entry) : nullptr;
+        if (object && object->GetParameter() == &parameter) found = object;
+        return found != nullptr;
+    });
+    return found;
+}
 
 // Views 0-3 of the main window start free, from +Z, from -X and from -Y.
 constexpr int kMainViewCount = 4;
@@ -420,8 +462,24 @@ void FrameViews_cls::LightDeltaToCameraFrame(int index, double* delta)
 bool FrameViews_cls::GetGizmoStart(Parameter_cls& parameter, double time, double* position)
 {
     Main_cls& core = *frame->GetCore();
-    return core.GetLights().GetGizmoStart(parameter, time, position) ||
-           core.GetHotSpots().GetGizmoStart(parameter, time, position);
+    if (core.GetLights().GetGizmoStart(parameter, time, position) ||
+        core.GetHotSpots().GetGizmoStart(parameter, time, position))
+        return true;
+    // An object's drag starts at its position at the time.
+    if (parameter.GetDimension() < PovObjectData_cls::kDimension || !FindObjectOf(frame->GetDataController(), parameter))
+        return false;
+    double value[PovObjectData_cls::kDimension];
+    parameter.EvaluateInto(time, value);
+    std::copy(value, value + 3, position);
+    return true;
+}
+
+void FrameViews_cls::GetObjectPictureState(std::vector<double>& values)
+{
+    ForEachFilterEntry(frame->GetDataController(), [&](FilterBase_cls& entry) {
+        entry.AppendPictureState(values);
+        return false;
+    });
 }
 
 LightSRC_cls* FrameViews_cls::GetLightList()
@@ -457,18 +515,116 @@ void FrameViews_cls::DrawLights(double size, const CameraRecord_cls& view)
     if (LightSRC_cls* lights = GetLightList()) lights->DrawGL(kLightDrawMode, size, view);
 }
 
-void FrameViews_cls::DrawActiveGizmo(MainGLCanvas_cls& view, double)
+void FrameViews_cls::DrawCameras(const CameraRecord_cls& view)
+{
+    CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
+    if (!list) return;
+    list->DrawCameras(view, IsParameterSelected(wxT("[Cam XYZ]")), IsParameterSelected(wxT("[Anc XYZ]")));
+}
+
+void FrameViews_cls::SetPathDrawScale(double distance) { SetPathDrawParamsFromScene(frame->GetSceneTime(), distance); }
+
+void FrameViews_cls::DrawHotSpots()
+{
+    // Wire cubes, a quarter unit wide at radius 0, growing slowly (on a
+    // log scale) with the radius, so they never hide the data they weight.
+    constexpr int kHotSpotPrimitive = 4;
+    constexpr double kHotSpotGlyphScale = 0.25;
+    if (HotSpots_cls* hotSpots = frame->GetCore()->GetHotSpots().GetList())
+        hotSpots->Draw(kHotSpotPrimitive, kHotSpotGlyphScale, -1);
+}
+
+void FrameViews_cls::AppendOverlayKey(std::vector<double>& key)
+{
+    const SceneTime_cls& time = frame->GetSceneTime();
+    key.push_back(time.GetWorkAreaMinTime());
+    key.push_back(time.GetWorkAreaMaxTime());
+    key.push_back(time.GetSceneLength());
+    for (const wxChar* row : {wxT("[Cam XYZ]"), wxT("[Anc XYZ]")}) key.push_back(IsParameterSelected(row) ? 1.0 : 0.0);
+    if (CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList()) list->AppendDrawKey(key);
+    if (HotSpots_cls* hotSpots = frame->GetCore()->GetHotSpots().GetList()) {
+        for (int32_t i = 0; i < hotSpots->GetCount(); ++i) {
+            AppendPathDrawKey(*hotSpots->GetHotSpot(i), key);
+            key.push_back(IsParameterSelected(hotSpots->PointName(i)) ? 1.0 : 0.0);
+        }
+    }
+}
+
+void FrameViews_cls::DrawActiveGizmo(MainGLCanvas_cls& view, double distance)
 {
     constexpr double kLightGizmoScale = 0.03;
-    LightSRC_cls* lights = GetLightList();
     Parameter_cls* parameter = GetActiveParameter();
-    if (!lights || !parameter || parameter->GetName() != wxT("Light")) return;
-    const int32_t index = lights->FirstSelectedIndex();
-    if (index < 0) return;
+    if (!parameter) return;
+    const wxString& name = parameter->GetName();
+    if (name == wxT("PovObject")) {
+        DrawObjectGizmo(view, *parameter, distance);
+        return;
+    }
     const GizmoEditState& state = GetViewState().gizmo;
     double delta[3];
     for (int i = 0; i < 3; ++i) delta[i] = state.position[i] - state.previous[i];
+
+    if (name == wxT("CamPos") || name == wxT("CamRotYPR") || name == wxT("AncPos")) {
+        CameraPathCtrl_cls* list = frame->GetCameraPaths().GetList();
+        if (!list || list->GetCount() <= 0) return;
+        CameraPathGLGUI_cls& camera = *list->GetActiveCamera();
+        if (name == wxT("AncPos")) {
+            camera.DrawAnchorMarker(view.GetGizmo(0), delta, state.mode);
+            return;
+        }
+        // A view looking through the active camera would draw the marker
+        // over its own eye.
+        if (camera.GetRecord().IsSame(view.viewRecord)) return;
+        if (name == wxT("CamPos")) {
+            camera.DrawCameraMarker(view.GetGizmo(1), delta, state.mode, state.angles);
+        } else {
+            double angles[4];
+            std::copy(state.angles, state.angles + 4, angles);
+            camera.DrawCameraMarker(view.GetGizmo(2), delta, GizmoEditState::kRotate, angles);
+        }
+        return;
+    }
+
+    if (name == wxT("HSpot")) {
+        HotSpots_cls* hotSpots = frame->GetCore()->GetHotSpots().GetList();
+        const int32_t index = hotSpots ? hotSpots->FirstSelectedIndex() : -1;
+        if (index < 0 || !hotSpots->GetDialog()) return;
+        glPushMatrix();
+        glTranslated(delta[0], delta[1], delta[2]);
+        CameraRecord_cls axes;
+        hotSpots->GetDialog()->DrawItemGizmo(view.GetGizmo(0), nullptr, 1.0, index, axes);
+        glPopMatrix();
+        return;
+    }
+
+    LightSRC_cls* lights = GetLightList();
+    if (!lights || name != wxT("Light")) return;
+    const int32_t index = lights->FirstSelectedIndex();
+    if (index < 0) return;
     lights->DrawGizmo(view.GetGizmo(0), delta, kLightGizmoScale, index);
+}
+
+bool FrameViews_cls::IsCameraGizmoAxisTowardViewer(const wxString& name)
+{
+    MainGLCanvas_cls* view = GetViewState().activeView;
+    if (!view) return false;
+    if (name == wxT("CamPos")) return view->GetGizmo(1).IsAxisTowardViewer();
+    if (name == wxT("CamRotYPR")) return view->GetGizmo(2).IsAxisTowardViewer();
+    return false;
+}
+
+void FrameViews_cls::DrawObjectGizmo(MainGLCanvas_cls& view, Parameter_cls& parameter, double distance)
+{
+    // Half the view's distance: the object kit draws its manipulator at
+    // twice the size it is given, as large as the box's rotation rings.
+    constexpr double kObjectGizmoShare = 0.5;
+    PovObject_cls* object = FindObjectOf(frame->GetDataController(), parameter);
+    if (!object) return;
+    const GizmoEditState& state = GetViewState().gizmo;
+    double delta[3];
+    for (int i = 0; i < 3; ++i) delta[i] = state.position[i] - state.previous[i];
+    ViewObjectGizmo gizmo(view.GetGizmo(0));
+    object->DrawWire(gizmo, delta, kObjectGizmoShare * distance, state.mode, state.scale, state.angles);
 }
 
 bool FrameViews_cls::IsParameterSelected(const wxString& label) { return IsTimeLineRowActive(*frame, label); }

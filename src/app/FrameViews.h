@@ -16,6 +16,7 @@
 // it goes, so no view outlives the object it asks. GUI thread only.
 #include <array>
 #include <memory>
+#include <vector>
 
 #include <wx/weakref.h>
 
@@ -124,8 +125,19 @@ public:
     void SetLightParentCamera(const CameraRecord_cls& record) override;
     void SetupGLLight(int glLight, int index, const float* position, const float* colour) override;
     void DrawLights(double size, const CameraRecord_cls& view) override;
-    // The manipulator of the selected light while a "Light" row is active.
+    void SetPathDrawScale(double distance) override;
+    // Every camera but the one the view looks through.
+    void DrawCameras(const CameraRecord_cls& view) override;
+    void DrawHotSpots() override;
+    void AppendOverlayKey(std::vector<double>& key) override;
+    // The manipulator of the selected light or hot spot while its row is
+    // active, and the active camera's markers while its position, turns or
+    // anchor are under the manipulator.
     void DrawActiveGizmo(MainGLCanvas_cls& view, double distance) override;
+    // The active view's camera-position (1) or camera-rotation (2)
+    // manipulator, as it was last drawn.
+    bool IsCameraGizmoAxisTowardViewer(const wxString& name) override;
+    void GetObjectPictureState(std::vector<double>& values) override;
     bool IsParameterSelected(const wxString& label) override;
     // The shortcut table's menu text: the command's label, a tab and its key.
     wxString GetCommandLabel(int id) override;
@@ -139,6 +151,8 @@ public:
 private:
     // Null without a light list.
     LightSRC_cls* GetLightList();
+    // The selected object's outline and manipulator.
+    void DrawObjectGizmo(MainGLCanvas_cls& view, Parameter_cls& parameter, double distance);
 
     FrameMain_cls* frame;
     // Panels 0-3, children of the window's views place.

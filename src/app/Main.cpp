@@ -13,6 +13,7 @@
 #include <wx/tooltip.h>
 #include <wx/utils.h>
 
+#include "app/FrameHotSpots.h"
 #include "app/FrameLights.h"
 #include "app/FrameMain.h"
 #include "app/Preference.h"
@@ -21,17 +22,21 @@
 #include "core/DF3Seq.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "core/PatternNoise.h"
 #include "core/ProgramTitle.h"
 #include "core/TextCodec.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithTextureData.h"
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
+#include "iso/MeshMaterialText.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "view/DrawingBoxNode.h"
+#include "view/MeshMaterialTextureGL.h"
 #include "view/TexturedVolumeBoxMaterial.h"
 #include "view/TreeBoxRule.h"
 #include "scene/CustomColorGUI.h"
@@ -123,15 +128,8 @@ void InitBoxParameters(Parameter_cls& boxSize, Parameter_cls& boxRotate)
 
 void GetBoxCopyMirrorFlags(DF3SeqCtrl_cls& dataController, uint8_t mirror[3])
 {
-    mirror[0] = mirror[1] = mirror[2] = 0;
-    FilterData_cls* boxCopy = dataController.FindFilterDataOfType(kKindBoxCopy);
-    if (!boxCopy || !boxCopy->IsValid()) return;
-    for (ConfItem_cls* item : boxCopy->items.items) {
-        auto* flags = dynamic_cast<ConfItemBOOLARRAY_cls*>(item);
-        if (!flags || flags->GetKey() != wxT("CopyMirriring=")) continue;
-        for (int axis = 0; axis < 3; ++axis) mirror[axis] = flags->flags[axis] ? 1 : 0;
-        return;
-    }
+    const BoxCopyData_cls* boxCopy = FindBoxCopyInForce(&dataController);
+    for (int axis = 0; axis < 3; ++axis) mirror[axis] = boxCopy && boxCopy->MirrorsAxis(axis) ? 1 : 0;
 }
 
 Main_cls::Main_cls()
@@ -155,6 +153,9 @@ Main_cls::Main_cls()
         LoadGlobalFonts();
     }
     InstallChannelDialog();
+    // Loaded meshes write their materials' texture bodies and bind their images.
+    InstallMeshMaterialText(true);
+    InstallMeshMaterialTextures(true);
     // The main window makes its preview settings, and this object its colour
     // maps, with their dialogs.
     InstallPreviewPropertyDialog();
@@ -187,6 +188,10 @@ Main_cls::Main_cls()
     });
     SetDrawingBox(nullptr);
 
+    // The pattern previews of the textured objects read the noise tables
+    // from any thread; they are made here once, before the first draw.
+    InitNoiseHashTable();
+    InitGradientTable();
     auto colours = std::make_unique<CustomColor_cls>(frame, &GetColorMapTable());
     customColours = colours.get();
     GetColorMapTable().SetCustomColours(std::move(colours));
@@ -198,6 +203,9 @@ Main_cls::Main_cls()
     SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
     InitDrawingBoxGlobals(frame, dataController, &dataController->GetSlotParams(0), treeRule.get());
     SetDrawingBoxParameters(boxSize.get(), boxRotate.get());
+    // The hot spots weight the tree; their dialog, which holds them, is made
+    // now and lives with the window.
+    SetHotSpots(std::make_unique<FrameHotSpots_cls>(*frame));
 
     wxToolTip::SetDelay(400);
 
@@ -234,11 +242,14 @@ Main_cls::~Main_cls()
     SetVolumeBoxMaterial(nullptr);
     SetDrawingBoxParameters(nullptr, nullptr);
     SetDrawingBoxSettingsNode(nullptr);
+    InstallMeshMaterialText(false);
+    InstallMeshMaterialTextures(false);
     if (GetFilterGlobals().boxRule == treeRule.get()) GetFilterGlobals().boxRule = nullptr;
     drawingBoxSettings.reset();
     treeRule.reset();
     treeFileNames.reset();
     lights.reset();
+    hotSpots.reset();
     if (GetFilterTexPropertyCtrl() == textureSettings.get()) SetFilterTexPropertyCtrl(nullptr);
     textureSettings.reset();
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
@@ -274,6 +285,18 @@ bool Main_cls::GetBoxSize(double min[3], double max[3])
         max[axis] = corners[axis + 3];
     }
     return true;
+}
+
+void Main_cls::ClearFilterApplyRequest()
+{
+    // A reloaded frame still being read has not been filtered: its
+    // isosurfaces must still see the request when its voxels arrive.
+    if (dataController)
+        for (int32_t index = 0; index < DF3SeqCtrl_cls::kSlotCount; ++index) {
+            DF3Seq_cls& slot = dataController->GetSlot(index);
+            if (!slot.GetSequences().empty() && !slot.GetCurrentFrame().hasVolume) return;
+        }
+    DataReloadFlag = false;
 }
 
 void Main_cls::SetFilterHalfExtents(const double half[3])

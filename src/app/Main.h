@@ -121,6 +121,9 @@ public:
     // ---- what the data controller asks of the core
     bool GetBoxSize(double min[3], double max[3]) override;
     void SetFilterHalfExtents(const double half[3]) override;
+    // The filters were applied to the current frames: a reload's forced
+    // rebuild of the isosurfaces is done once every shown frame is read.
+    void ClearFilterApplyRequest() override;
 
     // ---- access
     FrameMain_cls* GetFrame() const { return frame; }

@@ -28,6 +28,7 @@
 class CameraPathCtrl_cls;
 class CameraRecord_cls;
 class CameraStereoLink_cls;
+class HotSpots_cls;
 class LightSRC_cls;
 class Parameter_cls;
 class PovRay_cls;
@@ -223,6 +224,8 @@ public:
     // Where the manipulator of the selected hot spot starts a drag, when the
     // parameter is the hot spots'; false otherwise.
     virtual bool GetGizmoStart(const Parameter_cls& parameter, double time, double* position) { return false; }
+    // The hot-spot list itself (views, drawing-box tree, tests); null without one.
+    virtual HotSpots_cls* GetList() { return nullptr; }
     // The hot spots' part of a project.
     virtual wxString WriteConfig() { return wxString(); }
 };

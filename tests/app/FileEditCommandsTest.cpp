@@ -27,7 +27,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/Parameter.h"
 #include "core/SceneTime.h"
-#include "filters/BoxCopyMirror.h"
+#include "filters/BoxCopy.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
@@ -626,7 +626,14 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
                                                {cmd::AddDensityCurve, kKindDensityCurve},
                                                {cmd::AddInverseDiffuse, kKindInvDiffuse},
                                                {cmd::AddDataRotate, kKindDataRotate},
-                                               {cmd::AddMorphologicalFilter, kKindMorphOpenClose}};
+                                               {cmd::AddCenterOfMass, kKindCenterOfMass},
+                                               {cmd::AddBoxCopy, kKindBoxCopy},
+                                               {cmd::AddMorphologicalFilter, kKindMorphOpenClose},
+                                               {cmd::AddStreamLine, kKindStreamLine},
+                                               {cmd::AddPrimitiveFirst, kKindObject},
+                                               {cmd::AddPrimitiveFirst + 4, kKindObject},
+                                               {cmd::AddPrimitiveLast, kKindObject},
+                                               {cmd::AddIsosurface, kKindIsosurface}};
     frame->GetDataController()->SetActiveSlotIndex(2);
     FilterParamList_cls& list = SlotList(2);
     CommandHistory_cls& history = GetCommandHistory();
@@ -651,11 +658,10 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     frame->DoMenuUpdates();
     wxMenuBar* bar = frame->GetMenuBar();
     for (const auto& [id, kind] : enabled) EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu})
+    for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu,
+                   cmd::VelocityFieldMenu, cmd::AddPrimitiveMenu})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    const int greyed[] = {cmd::AddIsosurface,    cmd::AddBoxCopy,       cmd::AddCrossSection,   cmd::AddCenterOfMass,
-                          cmd::AddDiffObject,    cmd::AddThreeView,     cmd::AddStreamLine,     cmd::AddVelocityField,
-                          cmd::AddPrimitiveMenu, cmd::VelocityFieldMenu, 6055, 6059, 6063};
+    const int greyed[] = {cmd::AddCrossSection, cmd::AddDiffObject, cmd::AddThreeView, cmd::AddVelocityField};
     const int32_t count = list.GetCount();
     const int32_t length = history.GetLength();
     for (int id : greyed) {
@@ -701,23 +707,6 @@ TEST_F(FileEditCommands, UndoAndRedoRebuildTheColoursWhenAnyEntryOfTheStepAsks)
     EXPECT_EQ(history.GetPosition(), history.GetLength());
 }
 
-// A Box Copy entry as far as others see it: it mirrors x.
-class MirrorXData : public filtertest::SmearData, public BoxCopyMirror_cls {
-public:
-    bool MirrorsAxis(int axis) const override { return axis == 0; }
-};
-
-class MirrorXEntry : public FilterBase_cls {
-public:
-    explicit MirrorXEntry(FilterParamList_cls* list) : FilterBase_cls(list)
-    {
-        InitName(list, GetFilterDisplayName(kKindBoxCopy), kKindBoxCopy);
-    }
-    FilterData_cls* GetData() override { return &data; }
-    wxString GetSignature() override { return wxT("MirrorX"); }
-    MirrorXData data;
-};
-
 TEST_F(FileEditCommands, AutoRescaleFitsTheBoxToTheDataAsOneUndoStep)
 {
     Parameter_cls& box = core->GetBoxSizeParam();
@@ -750,7 +739,11 @@ TEST_F(FileEditCommands, AutoRescaleFitsTheBoxToTheDataAsOneUndoStep)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mirrorX);
         history.Clear();
-        if (c.mirrorX) SlotList(1).Insert(-1, std::make_unique<MirrorXEntry>(&SlotList(1)));
+        if (c.mirrorX) {
+            BoxCopyData_cls mirrorX;
+            mirrorX.mirror.flags[0] = true;
+            mirrorX.CreateFilter(-1, SlotList(1));
+        }
         const std::vector<double> before = BoxAtNow();
         Run(cmd::AutoRescale);
         EXPECT_EQ(history.GetPosition(), 1);

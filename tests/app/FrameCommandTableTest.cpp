@@ -10,8 +10,12 @@
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
 #include "core/CommandIds.h"
+#include "core/DF3SeqCtrl.h"
 #include "core/WxUserPresenter.h"
+#include "filters/FilterParamList.h"
 #include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
+#include "widgets/MultiNumericalInputs.h"
 #include "widgets/WidgetCommon.h"
 
 namespace {
@@ -187,6 +191,17 @@ protected:
         // The export commands write into the render working directory: a
         // folder of the test's own, not the build folder.
         if (PovRay_cls* povRay = frame->GetPovRay().GetController()) povRay->workingDir.SetValue(apptest::Name(work.Path()));
+        // The advanced render settings box is modal too: it is closed as
+        // soon as its loop runs.
+        PovRay_cls* povRay = frame->GetPovRay().GetController();
+        if (auto* gui = povRay ? dynamic_cast<PovRayGUI_cls*>(povRay->GetGUI()) : nullptr) {
+            gui->GetAdvancedDialog()->AddCallback(
+                [](void* first, void*) {
+                    auto* advanced = static_cast<MultiNumericalInputs_cls*>(first);
+                    advanced->CallAfter([advanced] { advanced->EndModal(wxID_CANCEL); });
+                },
+                MultiNumericalInputsBase_cls::kBeforeModal);
+        }
     }
     void TearDown() override
     {
@@ -197,7 +212,12 @@ protected:
     {
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
-        return frame->ProcessWindowEvent(command);
+        const bool taken = frame->ProcessWindowEvent(command);
+        // An added object is selected, and the commands after it (advanced
+        // setting, rename) would open their modal dialogs on it.
+        auto* list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetActiveSlotParams());
+        if (FilterBase_cls* selected = list ? list->GetSelected() : nullptr) selected->SetSelected(false, true, true);
+        return taken;
     }
 
     vxtest::TempDir work;

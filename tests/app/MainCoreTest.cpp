@@ -17,9 +17,12 @@
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameServices.h"
+#include "core/PatternNoise.h"
 #include "core/ProgramTitle.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "povray/PovMaterialText.h"
+#include "povray/PovSerialize.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "scene/LightSRC.h"
@@ -121,6 +124,13 @@ TEST_F(CoreTest, StartUpWiresTheWindowAndTheSharedModels)
     EXPECT_TRUE(core->GetToolTipItem().flag);
     EXPECT_FALSE(core->IsSceneLengthAnswered());
     EXPECT_EQ(core->GetSceneTime().GetSceneLength(), 99);
+    // The pattern previews find the noise tables made before their first draw.
+    EXPECT_TRUE(AreNoiseTablesBuilt());
+    // Material textures in scene text get the mesh materials' bodies.
+    const float grey[12] = {0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 1, 0.5f, 0.5f, 0.5f, 1};
+    std::string texture;
+    PovSerialize_cls::AppendTexture(texture, "", 0, grey, 0.5f, "", "", false, false);
+    EXPECT_NE(texture.find("\taverage\n"), std::string::npos) << texture;
 }
 
 TEST_F(CoreTest, ToolTipLineIsReadOnlyAtTheStartOfALine)
@@ -145,6 +155,7 @@ TEST_F(CoreTest, DestroyingWindowAndCoreLeavesNoPublishedPointer)
     EXPECT_EQ(GetFilterGlobals().dataController, nullptr);
     EXPECT_EQ(GetDF3SeqCtrl(), nullptr);
     EXPECT_TRUE(AllParameters().empty());
+    EXPECT_EQ(GetPovMaterialTextBuilder(), nullptr);
 }
 
 TEST_F(CoreTest, ParameterListHoldsTheSceneParametersInOrder)

@@ -322,8 +322,8 @@ TEST_F(CoreTest, FilterAddCommandsAppendToTheActiveSlotAsOneStep)
     EXPECT_EQ(history.GetPosition(), 2);
 
     // A kind that is not built yet adds nothing and records nothing.
-    wxCommandEvent centre(wxEVT_MENU, cmd::AddCenterOfMass);
-    frame->ProcessWindowEvent(centre);
+    wxCommandEvent threeView(wxEVT_MENU, cmd::AddThreeView);
+    frame->ProcessWindowEvent(threeView);
     EXPECT_EQ(history.GetPosition(), 2);
 
     ASSERT_TRUE(history.Undo());
@@ -743,7 +743,12 @@ TEST_F(CoreTest, ThePopupFilterMenuGreysTheSubMenusTheMenuBarGreys)
             ASSERT_NE(head->GetSubMenu(), nullptr) << id;
             EXPECT_EQ(head->IsEnabled(), filters->FindChildItem(id)->IsEnabled()) << id;
         }
-        EXPECT_FALSE(popup->FindChildItem(cmd::VelocityFieldMenu)->IsEnabled());
+        EXPECT_TRUE(popup->FindChildItem(cmd::AddPrimitiveMenu)->IsEnabled()) << "it holds the user objects";
+        // An entry this program cannot add yet stays greyed in the copy.
+        wxMenuItem* unbuilt = popup->FindItem(cmd::AddCrossSection);
+        ASSERT_NE(unbuilt, nullptr);
+        EXPECT_FALSE(unbuilt->IsEnabled());
+        EXPECT_TRUE(popup->FindChildItem(cmd::VelocityFieldMenu)->IsEnabled()) << "it holds the Stream Line";
         EXPECT_TRUE(popup->FindChildItem(cmd::AnalizerMenu)->IsEnabled()) << "it holds the Morphological Filter";
         EXPECT_TRUE(popup->FindChildItem(cmd::DataFilterMenu)->IsEnabled());
         popup->UpdateUI(frame->GetEventHandler());

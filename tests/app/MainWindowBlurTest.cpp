@@ -69,8 +69,13 @@ protected:
         panel = frame->GetControlArea()->GetSlotPanel(0);
     }
 
+    // The volume alone: the cameras' glyphs and their manipulator follow the
+    // time line's row and the parameter under the manipulator, which the
+    // entries' edits and their undo change.
     std::vector<unsigned char> Paint()
     {
+        frame->GetCanvas(0)->showItems.flag = false;
+        SetActiveParameter(nullptr);
         return vxtest::PaintWhenReady(*frame->GetCanvas(0), [this] { Flush(); });
     }
 

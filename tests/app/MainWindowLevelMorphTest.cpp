@@ -79,13 +79,13 @@ protected:
 TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep)
 {
     CommandHistory_cls& history = GetCommandHistory();
-    const std::vector<unsigned char> plain = Paint();
+    const std::vector<unsigned char> plain = PaintVolume();
     ASSERT_FALSE(plain.empty());
     auto* level = AddFromMenu<LevelAndGamma_cls>(cmd::AddLevelAndGamma);
     ASSERT_NE(level, nullptr);
     MoveUpFromRowMenu(level);
     ASSERT_EQ(list->GetAt(0), level);
-    EXPECT_EQ(Differing(Paint(), plain), 0) << "the default curve changes nothing";
+    EXPECT_EQ(Differing(PaintVolume(), plain), 0) << "the default curve changes nothing";
     ASSERT_EQ(Filtered(16, 16, 16), kBall);
 
     // The IN slider's upper thumb dragged from 1.00 down to 0.30 in steps.
@@ -107,7 +107,7 @@ TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep
     const double* value = level->GetParameter()->GetValue();
     EXPECT_NEAR(value[1], 0.3, 0.011) << "the thumb's pixel, truncated to a step of 0.01";
     EXPECT_GT(history.GetPosition(), before);
-    const std::vector<unsigned char> bright = Paint();
+    const std::vector<unsigned char> bright = PaintVolume();
     EXPECT_EQ(Filtered(16, 16, 16), 255) << "100 lies above the new top of the window";
     EXPECT_GT(Differing(bright, plain), 100);
     // The colour maps and the preview settings' graph read the same curve
@@ -121,17 +121,17 @@ TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep
     Flush();
     EXPECT_EQ(history.GetPosition(), before) << "the whole drag is one step";
     EXPECT_DOUBLE_EQ(level->GetParameter()->GetValue()[1], 1.0);
-    EXPECT_EQ(Differing(Paint(), plain), 0);
+    EXPECT_EQ(Differing(PaintVolume(), plain), 0);
     EXPECT_EQ(Filtered(16, 16, 16), kBall);
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
     Flush();
-    EXPECT_EQ(Differing(Paint(), bright), 0) << "redo gives the brightened picture again";
+    EXPECT_EQ(Differing(PaintVolume(), bright), 0) << "redo gives the brightened picture again";
 
     // "Smooth" ticked in the advanced dialog, opened as the filter panel
     // opens it: the smooth ramp reshapes the frame too.
     SetAdvancedBox(level, 0, true);
     EXPECT_TRUE(level->LevelData().smooth.flag);
-    Paint();
+    PaintVolume();
     EXPECT_NE(Filtered(16, 16, 16), 255);
     EXPECT_GT(Filtered(16, 16, 16), kBall);
 }
@@ -139,7 +139,7 @@ TEST_F(MainWindowLevelMorph, DraggingTheInputWindowBrightensTheViewInOneUndoStep
 TEST_F(MainWindowLevelMorph, AnOpeningBeforeTheVolumeEntryRemovesTheSpecksAndUndoBringsThemBack)
 {
     CommandHistory_cls& history = GetCommandHistory();
-    const std::vector<unsigned char> plain = Paint();
+    const std::vector<unsigned char> plain = PaintVolume();
     ASSERT_EQ(BrightSpecks(), 4);
     const int32_t start = history.GetPosition();
     auto* morph = AddFromMenu<MorphOpenClose_cls>(cmd::AddMorphologicalFilter);
@@ -149,13 +149,13 @@ TEST_F(MainWindowLevelMorph, AnOpeningBeforeTheVolumeEntryRemovesTheSpecksAndUnd
     ASSERT_NE(choice, nullptr);
     vxtest::ChooseComboText(choice, wxT("Opening(Remove Noise)"));
     EXPECT_EQ(morph->GetMorphData().type.value, 2u);
-    EXPECT_EQ(Differing(Paint(), plain), 0) << "behind the Volume entry it does not reach the view";
+    EXPECT_EQ(Differing(PaintVolume(), plain), 0) << "behind the Volume entry it does not reach the view";
 
     MoveUpFromRowMenu(morph);
     ASSERT_EQ(list->GetAt(0), morph);
     // The move alone has the views paint, and the paint filters the frame.
     EXPECT_TRUE(vxtest::YieldUntil([&] { return BrightSpecks() == 0; }, 10000));
-    const std::vector<unsigned char> opened = Paint();
+    const std::vector<unsigned char> opened = PaintVolume();
     EXPECT_EQ(BrightSpecks(), 0);
     EXPECT_EQ(Filtered(16, 16, 16), kBall) << "the ball is larger than the element and stays";
     EXPECT_GT(Differing(opened, plain), 0);
@@ -164,12 +164,12 @@ TEST_F(MainWindowLevelMorph, AnOpeningBeforeTheVolumeEntryRemovesTheSpecksAndUnd
     // The undone move brings the specks back; the picture is the plain one
     // but for a few pixels of the views' own drawing between paints.
     ASSERT_TRUE(history.Undo());
-    const std::vector<unsigned char> undone = Paint();
+    const std::vector<unsigned char> undone = PaintVolume();
     EXPECT_EQ(BrightSpecks(), 4);
     EXPECT_LT(Differing(undone, plain), 20);
     EXPECT_GT(Differing(undone, opened), Differing(undone, plain));
     history.Redo();
-    Paint();
+    PaintVolume();
     EXPECT_EQ(BrightSpecks(), 0);
 }
 

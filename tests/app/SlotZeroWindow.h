@@ -11,8 +11,10 @@
 #include <wx/checkbox.h>
 
 #include "CoreFixture.h"
+#include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
+#include "core/AnimationContext.h"
 #include "core/CommandIds.h"
 #include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
@@ -54,6 +56,15 @@ protected:
     std::vector<unsigned char> Paint()
     {
         return vxtest::PaintWhenReady(*frame->GetCanvas(0), [] { Flush(); });
+    }
+    // The volume alone: the cameras' glyphs and their manipulator follow the
+    // time line's row and the parameter under the manipulator, which the
+    // entries' edits and their undo change.
+    std::vector<unsigned char> PaintVolume()
+    {
+        frame->GetCanvas(0)->showItems.flag = false;
+        SetActiveParameter(nullptr);
+        return Paint();
     }
     int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
     {

@@ -428,3 +428,29 @@ TEST_F(ViewsShowScene, ApplyingTheSettingsTakesTheMaterialsAlpha)
 }
 
 } // namespace
+
+// A view drawn after it was given a new size but before the toolkit resized
+// its window drew into the old surface, and that picture (for a view just
+// shown: nothing at all) was kept and shown again at every paint until
+// something else changed.
+// Disabled: it passes alone and with its own suite, but after the rest of
+// this binary the view stays without the ball for the whole wait; that is
+// not understood yet (run it with --gtest_also_run_disabled_tests).
+TEST_F(ViewsShowScene, DISABLED_AViewDrawnBeforeItsWindowFollowedItsNewSizeDrawsAgain)
+{
+    OpenBall();
+    Picture picture;
+    const auto wholeBall = [&](const Picture& p) {
+        const std::array<int, 2> red = RedAcrossY(1, p);
+        return red[0] > 100 && red[1] > 100;
+    };
+    ASSERT_TRUE(LoopUntilPicture(1, wholeBall, picture));
+    const wxSize full = View(1).GetSize();
+    View(1).SetSize(wxSize(40, 30));
+    ASSERT_TRUE(LoopUntilPicture(1, [](const Picture& p) { return p.size() == 40u * 30u * 3u; }, picture));
+    // Back to its size, painted in the same turn of the loop, before the
+    // toolkit resized the window.
+    View(1).SetSize(full);
+    View(1).PaintView();
+    EXPECT_TRUE(LoopUntilPicture(1, wholeBall, picture)) << "the ball at the view's size";
+}
