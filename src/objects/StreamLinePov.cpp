@@ -1,21 +1,29 @@
 // The stream lines in a POV-Ray scene: tubes along the drawn lines (one
 // colour, or the colour map running along each line) and the moving points
-// as spheres. Workers write parts of the list into their own buffers, which
-// are joined in order, so the text is the same for every worker count.
+// as spheres. Workers write parts of the list into their own buffers (the
+// first part straight into the scene), which are joined in order, so the
+// text is the same for every worker count.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <exception>
 #include <new>
+#include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 #include <wx/intl.h>
 
 #include "core/FilterThreadCount.h"
+#include "core/FixedFormat.h"
 #include "core/PovNodeValues.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
+#include "povray/PovSerialize.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 
@@ -30,10 +38,38 @@ std::string GText(double v)
     return buffer;
 }
 
+// Scenes of many lines run to tens of megabytes: the numbers are written
+// straight into a stack buffer by the fixed-point writer (the bytes "%.Nf"
+// gives), and every text that does not change along the lines is made once.
+char* Put(char* at, std::string_view text)
+{
+    std::memcpy(at, text.data(), text.size());
+    return at + text.size();
+}
+
+char* PutVec(char* at, const float v[3], int decimals)
+{
+    *at++ = '<';
+    at = WriteFixedC(at, v[0], decimals);
+    *at++ = ',';
+    at = WriteFixedC(at, v[1], decimals);
+    *at++ = ',';
+    at = WriteFixedC(at, v[2], decimals);
+    *at++ = '>';
+    return at;
+}
+
+// Room for one segment's or one sphere's text: two vectors of three numbers
+// at most, the radius (a float: under 50 characters), the box's corner
+// (three doubles: under 1000) and a colour of 0..1.
+constexpr size_t kVecChars = 3 + 3 * kFixedCMaxChars;
+constexpr size_t kPieceChars = 3 * kVecChars + 1024;
+
 // What every segment worker reads; nothing in it is written while they run.
 struct SegmentJob {
     const StreamLineArrays* arrays = nullptr;
-    const float* colours = nullptr;
+    // The colour of each point index as "<r,g,b>", when coloured.
+    std::vector<std::string> colourTexts;
     bool coloured = false;
     int32_t frame = 0;
     int32_t shown = 0;
@@ -62,26 +98,46 @@ void WriteSegment(std::string& out, const SegmentJob& job, const float* a, const
         A[axis] = static_cast<float>(a[axis] * job.ext[axis]);
         B[axis] = static_cast<float>(b[axis] * job.ext[axis]);
     }
-    std::string pa, pb;
-    Serial::AppendVec3f(pa, "", A, 6);
-    Serial::AppendVec3f(pb, "", B, 6);
+    char pa[kVecChars], pb[kVecChars];
+    const std::string_view ta(pa, static_cast<size_t>(PutVec(pa, A, 6) - pa));
+    const std::string_view tb(pb, static_cast<size_t>(PutVec(pb, B, 6) - pb));
     // POV-Ray refuses the whole scene for a cylinder of no length.
-    if (pa == pb) return;
-    std::string colour;
-    if (job.coloured) Serial::AppendVec3f(colour, "", job.colours + 3 * colourIndex, 3);
-    const char* fin = closing ? "FIN(" : "(";
+    if (ta == tb) return;
+    const std::string_view fin = closing ? "FIN(" : "(";
+    char piece[kPieceChars];
+    char* at = piece;
     if (inside == 4) {
-        if (job.coloured)
-            out += std::string("\tTUBECLR") + fin + pa + "," + pb + "," + job.radiusText + "," + colour + ")\n";
-        else
-            out += std::string("\tTUBE") + fin + pa + "," + pb + "," + job.radiusText + ")\n";
-        return;
+        at = Put(at, job.coloured ? "\tTUBECLR" : "\tTUBE");
+        at = Put(at, fin);
+        at = Put(at, ta);
+        *at++ = ',';
+        at = Put(at, tb);
+        *at++ = ',';
+        at = Put(at, job.radiusText);
+        if (job.coloured) {
+            *at++ = ',';
+            at = Put(at, job.colourTexts[static_cast<size_t>(colourIndex)]);
+        }
+        at = Put(at, ")\n");
+    } else {
+        at = Put(at, "\tintersection {\n\t\tTUBE");
+        at = Put(at, fin);
+        at = Put(at, ta);
+        *at++ = ',';
+        at = Put(at, tb);
+        *at++ = ',';
+        at = Put(at, job.radiusText);
+        at = Put(at, ")\n\t\tbox { <0, 0, 0>,");
+        at = Put(at, job.boxText);
+        at = Put(at, "}\n");
+        if (job.coloured) {
+            at = Put(at, "\t\tTEXPIG(");
+            at = Put(at, job.colourTexts[static_cast<size_t>(colourIndex)]);
+            at = Put(at, ")\n");
+        }
+        at = Put(at, "\t}\n");
     }
-    out += "\tintersection {\n";
-    out += std::string("\t\tTUBE") + fin + pa + "," + pb + "," + job.radiusText + ")\n";
-    out += "\t\tbox { <0, 0, 0>," + job.boxText + "}\n";
-    if (job.coloured) out += "\t\tTEXPIG(" + colour + ")\n";
-    out += "\t}\n";
+    out.append(piece, static_cast<size_t>(at - piece));
 }
 
 void WriteLine(std::string& out, const SegmentJob& job, int32_t s)
@@ -121,6 +177,7 @@ void WritePoints(std::string& out, const PointJob& job, int32_t first, int32_t e
     const int32_t L = job.arrays->GetLength();
     const float q = job.radius;
     const std::string qText = Serial::NumberText(q);
+    char piece[kPieceChars];
     for (int32_t s = first; s < end; ++s) {
         const int32_t spacing = PovStreamLine_cls::PointSpacing(L, job.pointNumber, (*job.densities)[s]);
         const double phase = job.arrays->phase.empty() ? 0.0 : job.arrays->phase[static_cast<size_t>(s)];
@@ -139,8 +196,6 @@ void WritePoints(std::string& out, const PointJob& job, int32_t first, int32_t e
             dist = std::sqrt(dist);
             float at[3];
             for (int axis = 0; axis < 3; ++axis) at[axis] = static_cast<float>(P[axis] * ext[axis]);
-            Serial::AppendVec3f(out, "\tsphere {", at, 8);
-            out += ",";
             double rho = q;
             if (o <= 8)
                 rho = q * (o + 1) / 10.0;
@@ -150,35 +205,66 @@ void WritePoints(std::string& out, const PointJob& job, int32_t first, int32_t e
                 rho *= dist;
             else if (job.pointType == 2)
                 rho *= std::sqrt(dist);
-            if (rho != q) {
-                char buffer[64];
-                std::snprintf(buffer, sizeof buffer, "%f", rho);
-                out += buffer;
-            } else {
-                out += qText;
-            }
-            out += "}\n";
+            char* to = Put(piece, "\tsphere {");
+            to = PutVec(to, at, 8);
+            *to++ = ',';
+            // "%f" of the radius; the trimmed text of q when it is q.
+            to = rho != q ? WriteFixedC(to, rho, 6) : Put(to, qText);
+            to = Put(to, "}\n");
+            out.append(piece, static_cast<size_t>(to - piece));
         }
     }
 }
 
-// Runs part k of n on its own buffer; the parts are joined in order.
-template <typename Work> bool RunParts(int32_t workers, std::vector<std::string>& buffers, Work work)
+// A reservation is only a hint: without the room the text still grows as
+// far as memory goes.
+void Reserve(std::string& text, size_t size)
 {
-    buffers.assign(static_cast<size_t>(workers), std::string());
-    std::vector<std::thread> threads;
-    std::vector<char> failed(static_cast<size_t>(workers), 0);
-    auto body = [&](int32_t k) {
-        try {
-            work(k, buffers[static_cast<size_t>(k)]);
-        } catch (const std::bad_alloc&) {
-            failed[static_cast<size_t>(k)] = 1;
+    try {
+        text.reserve(size);
+    } catch (const std::exception&) {
+    }
+}
+
+// Runs parts 0..parts-1 on up to `threads` threads and appends their texts
+// to out in order, so the split into parts alone decides the text. Part 0
+// and, on one thread, every part write into out itself: the text of a scene
+// runs to tens of megabytes, and each copy of it costs.
+template <typename Work> void RunParts(int32_t parts, int threads, std::string& out, Work work)
+{
+    const int32_t running = std::clamp<int32_t>(threads, 1, parts);
+    if (running == 1) {
+        for (int32_t k = 0; k < parts; ++k) work(k, out);
+        return;
+    }
+    std::vector<std::string> buffers(static_cast<size_t>(parts));
+    std::vector<char> failed(static_cast<size_t>(parts), 0);
+    auto body = [&](int32_t first) {
+        for (int32_t k = first; k < parts; k += running) {
+            try {
+                work(k, k == 0 ? out : buffers[static_cast<size_t>(k)]);
+            } catch (const std::bad_alloc&) {
+                failed[static_cast<size_t>(k)] = 1;
+            }
         }
     };
-    for (int32_t k = 1; k < workers; ++k) threads.emplace_back(body, k);
+    std::vector<std::thread> pool;
+    try {
+        for (int32_t t = 1; t < running; ++t) pool.emplace_back(body, t);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked: their parts run on this one.
+        for (int32_t t = static_cast<int32_t>(pool.size()) + 1; t < running; ++t) body(t);
+    }
     body(0);
-    for (std::thread& thread : threads) thread.join();
-    return std::none_of(failed.begin(), failed.end(), [](char f) { return f != 0; });
+    for (std::thread& thread : pool) thread.join();
+    if (std::any_of(failed.begin(), failed.end(), [](char f) { return f != 0; })) throw std::bad_alloc();
+    size_t total = out.size();
+    for (const std::string& buffer : buffers) total += buffer.size();
+    Reserve(out, total);
+    for (std::string& buffer : buffers) {
+        out += buffer;
+        std::string().swap(buffer);
+    }
 }
 
 } // namespace
@@ -214,12 +300,10 @@ void PovStreamLine_cls::WritePovBoxText(std::string& out, const PovSlotBoxArgs& 
     const wxString key = wxString::FromUTF8(suffix);
     std::vector<wxString>& written = caches[0];
     if (std::find(written.begin(), written.end(), key) != written.end()) return;
-    std::string text;
-    if (!WritePov(text, suffix, GetList() ? GetList()->CurrentSceneFrame() : 0, node.size, node.camera.position,
+    if (!WritePov(out, suffix, GetList() ? GetList()->CurrentSceneFrame() : 0, node.size, node.camera.position,
                   GetFilterThreadCount()))
         return;
     written.push_back(key);
-    out += text;
 }
 
 std::string PovStreamLine_cls::WriteTextureDeclaration(const std::string& sfx)
@@ -244,8 +328,10 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
     // An empty extent counts as 1, so no infinity reaches the scene.
     for (int axis = 0; axis < 3; ++axis) ext[axis] = extIn[axis] != 0.0 ? extIn[axis] : 1.0;
     const double inv[3] = {1.0 / ext[0], 1.0 / ext[1], 1.0 / ext[2]};
+    // Written in place; a failure takes back what this entry appended.
+    const size_t outStart = out.size();
     try {
-        std::string text;
+        std::string& text = out;
         const std::string normal = data.material.GetPovNormal(1.0f, 1.0f, 1.0f, true, -1);
         text += "#declare STREAMLINE_FINISH_" + sfx + "=finish{\n" + data.material.GetPovFinish() + "}\n";
         text += WriteTextureDeclaration(sfx) + "\n";
@@ -266,8 +352,12 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
         UpdateDrawList();
         SegmentJob job;
         job.arrays = &arrays;
-        job.colours = arrays.pointColours.data();
         job.coloured = coloured && arrays.pointColours.size() >= static_cast<size_t>(L) * 3u;
+        if (job.coloured) {
+            job.colourTexts.resize(static_cast<size_t>(L));
+            for (int32_t i = 0; i < L; ++i)
+                Serial::AppendVec3f(job.colourTexts[static_cast<size_t>(i)], "", &arrays.pointColours[3u * i], 3);
+        }
         job.frame = frame;
         job.skip = std::max(data.skip.value, 1);
         job.shown = std::min(data.animation.value != 0 ? frame - data.initAnimation.value : L, L);
@@ -276,20 +366,26 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
         job.radiusText = Serial::NumberText(job.radius);
         job.boxText = Serial::AppendVec3dN("", ext, 12);
         const int32_t n = static_cast<int32_t>(drawList.size());
-        if (n > 0 && arrays.GetSeedCount() > 0) {
+        const int32_t seeds = arrays.GetSeedCount();
+        // Room for the tubes (120 or 70 characters a point) and the points
+        // (60 each, a point every 30 or more) asked for at once, so the text
+        // is not copied as it grows; only a hint.
+        const size_t perPoint = job.coloured ? 120 : 70;
+        const size_t segmentsPerLine = static_cast<size_t>(std::max(job.shown, 0) / job.skip + 2);
+        Reserve(text, text.size() + static_cast<size_t>(n) * segmentsPerLine * perPoint +
+                          static_cast<size_t>(seeds) * static_cast<size_t>(L / 30 + 1) * 60 + 4096);
+        if (n > 0 && seeds > 0) {
             int32_t workers = n > 16 ? 4 : (n > 8 ? 2 : 1);
             workers = std::max(1, std::min(workers, threads));
-            std::vector<std::string> buffers;
-            const bool done = RunParts(workers, buffers, [&](int32_t k, std::string& buffer) {
+            RunParts(workers, threads, text, [&](int32_t k, std::string& buffer) {
                 const int32_t first = k * n / workers;
                 const int32_t end = k + 1 == workers ? n : (k + 1) * n / workers;
+                Reserve(buffer, buffer.size() + static_cast<size_t>(end - first) * segmentsPerLine * perPoint);
                 for (int32_t i = first; i < end; ++i) {
                     const int32_t s = drawList[static_cast<size_t>(i)];
-                    if (s >= 0 && s < arrays.GetSeedCount()) WriteLine(buffer, job, s);
+                    if (s >= 0 && s < seeds) WriteLine(buffer, job, s);
                 }
             });
-            if (!done) throw std::bad_alloc();
-            for (const std::string& buffer : buffers) text += buffer;
         }
         std::string closing = Serial::AppendVec3dN("\tscale", inv, 12) + "\n";
         closing += WriteScale();
@@ -300,7 +396,6 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
 
         const double* value = GetFilterParameterValues(data);
         double opacity = value ? value[1] : 1.0;
-        const int32_t seeds = arrays.GetSeedCount();
         if (seeds != 0 && data.pointNumber.value != 0 && data.showPoints.flag && opacity > 0.0 && L > 0) {
             text += "#declare OBJECT_STREAM_POINTS_" + sfx + "=union{\n";
             std::vector<double> densities(static_cast<size_t>(seeds));
@@ -317,14 +412,13 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
             points.radius = 0.001f * static_cast<float>(value ? value[2] : 1.0);
             std::copy(ext, ext + 3, points.ext);
             std::copy(camera, camera + 3, points.camera);
-            std::vector<std::string> buffers;
-            const bool done = RunParts(4, buffers, [&](int32_t k, std::string& buffer) {
-                const int32_t first = k * seeds / 4;
-                const int32_t end = k == 3 ? seeds : (k + 1) * seeds / 4;
+            // Four parts whatever the thread count, each line's points in one.
+            constexpr int32_t kPointParts = 4;
+            RunParts(kPointParts, threads, text, [&](int32_t k, std::string& buffer) {
+                const int32_t first = k * seeds / kPointParts;
+                const int32_t end = k + 1 == kPointParts ? seeds : (k + 1) * seeds / kPointParts;
                 WritePoints(buffer, points, first, end);
             });
-            if (!done) throw std::bad_alloc();
-            for (const std::string& buffer : buffers) text += buffer;
             float colour[4] = {data.pointColour.values[0], data.pointColour.values[1], data.pointColour.values[2],
                                0.0f};
             if (opacity > 1.0) {
@@ -337,9 +431,9 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
             text += closing + "}\n";
         }
         if (!coloured) text += "#declare STREAMLINETEXGLOBAL_" + sfx + "=1;\n\n";
-        out += text;
         return true;
     } catch (const std::bad_alloc&) {
+        out.resize(outStart);
         GetUserPresenter().ShowMessage(nullptr, _("Error!"), _("Streamlines: the scene text does not fit in memory"),
                                        wxOK | wxICON_ERROR);
         return false;
