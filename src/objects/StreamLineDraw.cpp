@@ -14,8 +14,13 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
+#include "render/ColorMapTable.h"
+#include "render/CustomColor.h"
 
 namespace {
+
+// Points of the colour map the picture key holds.
+constexpr int kMapSamples = 64;
 
 // The element list of every line strip.
 const std::vector<GLuint>& StripIndices()
@@ -256,7 +261,18 @@ void PovStreamLine_cls::AppendDrawState(std::string& out, int32_t frame)
     GetClipRange(clipMin, clipMax, GetFilterName() + wxT("_Clip"));
     key.insert(key.end(), clipMin, clipMin + 3);
     key.insert(key.end(), clipMax, clipMax + 3);
+    // The colour map as the lines' texture samples it: an edit of the map
+    // recolours the lines without touching the entry.
+    if (material.colorType.value != 0)
+        if (CustomColor_cls* maps = GetColorMapTable().GetCustomColours())
+            for (int j = 0; j <= kMapSamples; ++j)
+                for (int c = 0; c < 3; ++c)
+                    key.push_back(maps->GetChannelValue(static_cast<double>(j) / kMapSamples, c, true,
+                                                        static_cast<int>(material.colorType.value) - 1));
     out += "stream";
     for (double value : key) out += FormatC(" %.17g", value);
+    // Every material setting the line colour, pattern and texture read.
+    out += ' ';
+    out += data.material.WriteConfig().utf8_string();
     out += ';';
 }

@@ -1,8 +1,11 @@
 #include "objects/StreamLineGUI.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 #include <wx/button.h>
+#include <wx/colour.h>
 #include <wx/intl.h>
 
 #include "core/AnimationContext.h"
@@ -31,6 +34,18 @@ const wxString* IntensityLabels()
         _("Very High"),  _("High"),     _("Middle High"), _("Middle"),  _("Middle Low"),
         _("Low"),        _("Very Low"), _("Verry Low"),   _("No Line")};
     return labels;
+}
+
+// The point colour as the swatch and the dialog show it: each component
+// times 255, truncated; a colour a file put outside 0..1 is held at its end.
+wxColour PointColourOf(const PovStreamLineData_cls& data)
+{
+    unsigned char rgb[3];
+    for (int i = 0; i < 3; ++i) {
+        const float c = data.pointColour.values[i];
+        rgb[i] = static_cast<unsigned char>(c >= 1.0f ? 255.0f : c > 0.0f ? c * 255.0f : 0.0f);
+    }
+    return wxColour(rgb[0], rgb[1], rgb[2], 255);
 }
 
 PovStreamLineGUI_cls* StreamRowOf(wxWindow* panel)
@@ -93,12 +108,7 @@ void PovStreamLineGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pane
     SetButton(0, panel->items[constructItem].control);
     SetButton(1, panel->items[colourItem].control);
     SetButton(2, panel->items[componentsItem].control);
-    if (wxWindow* swatch = panel->items[colourItem].control) {
-        const float* c = data.pointColour.values;
-        swatch->SetBackgroundColour(wxColour(static_cast<unsigned char>(c[0] * 255.0f),
-                                             static_cast<unsigned char>(c[1] * 255.0f),
-                                             static_cast<unsigned char>(c[2] * 255.0f)));
-    }
+    ShowPointColour();
     FillColorModeChoice();
 
     panel->AddCallback(
@@ -123,6 +133,7 @@ void PovStreamLineGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pane
 
 void PovStreamLineGUI_cls::UpdateControls()
 {
+    ShowPointColour();
     if (!inputs || IsFolded() || pointColourGroup < 0) return;
     const bool shown = stream->StreamData().showPoints.flag;
     inputs->ShowItems(pointDensityGroup, pointDensityGroupSize + 1, shown);
@@ -145,24 +156,39 @@ void PovStreamLineGUI_cls::OnConstruct() { stream->ConstructStreams(); }
 void PovStreamLineGUI_cls::OnPointColor()
 {
     PovStreamLineData_cls& data = stream->StreamData();
-    const float* c = data.pointColour.values;
-    const wxColour initial(static_cast<unsigned char>(c[0] * 255.0f), static_cast<unsigned char>(c[1] * 255.0f),
-                           static_cast<unsigned char>(c[2] * 255.0f), 255);
-    ColourDialogEX dialog(GetPanel(), initial, true);
-    if (dialog.ShowModal() == wxID_OK) {
+    // The program's one colour dialog, so its custom colours are the user's
+    // everywhere; a row without the main window gets its own.
+    std::unique_ptr<ColourDialogEX> own;
+    ColourDialogEX* dialog = GetColourDialogEX();
+    if (!dialog) {
+        own = std::make_unique<ColourDialogEX>(GetPanel(), *wxBLACK, true);
+        dialog = own.get();
+    }
+    const wxColour shown = PointColourOf(data);
+    dialog->SetColour(shown);
+    // OK on the colour it showed keeps the stored one: its 8 bits would
+    // turn 0.5 into 0.498, a change the user never made.
+    if (dialog->ShowModal() == wxID_OK && wxColour(static_cast<unsigned char>(dialog->GetRed()),
+                                                   static_cast<unsigned char>(dialog->GetGreen()),
+                                                   static_cast<unsigned char>(dialog->GetBlue()), 255) != shown) {
         const StreamLineEditable before = data.GetEditable();
-        const std::array<float, 3>& rgb = dialog.GetRGB();
+        const std::array<float, 3>& rgb = dialog->GetRGB();
         for (int i = 0; i < 3; ++i) data.pointColour.values[i] = rgb[static_cast<size_t>(i)];
         stream->CommitEditable(before);
     }
-    if (wxWindow* swatch = GetButton(1)) {
-        swatch->SetBackgroundColour(wxColour(static_cast<unsigned char>(c[0] * 255.0f),
-                                             static_cast<unsigned char>(c[1] * 255.0f),
-                                             static_cast<unsigned char>(c[2] * 255.0f)));
-        swatch->Refresh();
-    }
     UpdateAllControls(true);
+    ShowPointColour();
     stream->PostRefresh();
+}
+
+void PovStreamLineGUI_cls::ShowPointColour()
+{
+    wxWindow* swatch = GetButton(1);
+    if (!swatch) return;
+    const wxColour colour = PointColourOf(stream->StreamData());
+    if (swatch->GetBackgroundColour() == colour) return;
+    swatch->SetBackgroundColour(colour);
+    swatch->Refresh();
 }
 
 void PovStreamLineGUI_cls::OnSetComponents()
@@ -239,7 +265,11 @@ bool ComStreamLineEdit_cls::Execute(bool)
     FilterBase_cls* entry = list ? list->FindByName(entryName) : nullptr;
     if (auto* stream = dynamic_cast<PovStreamLine_cls*>(entry)) {
         stream->StreamData().SetEditable(values);
-        if (FilterGUI_cls* row = stream->GetRow()) row->UpdateAllControls(true);
+        if (FilterGUI_cls* row = stream->GetRow()) {
+            row->UpdateAllControls(true);
+            // The colour button's swatch and the point groups follow too.
+            row->UpdateControls();
+        }
         stream->PostRefresh();
     }
     return false;

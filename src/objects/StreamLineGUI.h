@@ -32,9 +32,13 @@ public:
     void OnSetComponents();
     // A transfer of the point size or opacity keys the parameter.
     void OnParameterEdit(const NumericalInputItem_cls* item);
+    // The colour button's swatch shows the point colour.
+    void ShowPointColour();
 
     int32_t GetPointDensityGroup() const { return pointDensityGroup; }
     int32_t GetPointColourGroup() const { return pointColourGroup; }
+    int32_t GetPointSizeItem() const { return pointSizeItem; }
+    int32_t GetPointOpacityItem() const { return pointOpacityItem; }
 
 private:
     PovStreamLine_cls* stream;
