@@ -1,12 +1,20 @@
 // The stream-line entry in the main window: added from Filter > Velocity
 // Field, integrated through three data slots loaded as Vx, Vy and Vz, its
 // component slots chosen, refused with the reason in the status bar, and
-// kept by a project saved and opened again.
+// kept by a project saved and opened again with its keyed point size; its
+// point colour chosen in the program's colour dialog. Pictures are read
+// after the view decided by itself to draw (a paint as its paint event
+// runs it, never forced), so a state the view's picture key misses shows.
+#include <array>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
@@ -15,23 +23,40 @@
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "filters/FilterGUI.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
+#include "objects/StreamLineGUI.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/NativeDialogs.h"
 #include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
-#include "filters/FilterGUI.h"
-#include "objects/StreamLineGUI.h"
+#include "widgets/ColourDialogEX.h"
+#include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
-#include <wx/button.h>
+#include "widgets/TextCtrlEX.h"
 #include "widgets/WidgetCommon.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vxtest::Flush;
+using Picture = std::vector<unsigned char>;
 
+// The point colours the tests choose: the default pink (1, 0.5, 0.5) and a
+// pure green; nothing else in the view is drawn in either.
+bool IsPink(const unsigned char* p) { return p[0] >= 230 && p[1] >= 100 && p[1] <= 156 && p[2] >= 100 && p[2] <= 156; }
+bool IsGreen(const unsigned char* p) { return p[0] <= 40 && p[1] >= 200 && p[2] <= 40; }
+
+// The modal dialog on screen, if any.
+MultiNumericalInputs_cls* ShownInputsDialog()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top); dialog && dialog->IsModal()) return dialog;
+    return nullptr;
+}
 
 } // namespace
 
@@ -62,30 +87,120 @@ protected:
         return {line[3] - line[0], line[4] - line[1], line[5] - line[2]};
     }
 
-    // View 0's picture once its frame is ready, read back from the main
-    // window's view after the pending work has run.
-    std::vector<unsigned char> Shown()
+    MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
+    // The view paints as its paint event has it paint, between turns of the
+    // toolkit's loop (posted commands and refreshes, idle work): nothing is
+    // forced, the view decides itself whether its last picture still holds.
+    // Until the picture passes or the time is up.
+    bool LoopUntilPicture(const std::function<bool(const Picture&)>& passes, Picture& picture, int limitMs = 20000)
     {
-        return vxtest::PaintWhenReady(*frame->GetCanvas(0), [] { Flush(); });
-    }
-    // Pixels that differ, leaving out the text rows along the top and the
-    // bottom (sizes, timings). The X window may be taller than the client.
-    int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
-    {
-        const int width = frame->GetCanvas(0)->GetClientSize().x;
-        // Rows run bottom first here; the text rows are at both ends alike.
-        if (a.size() != b.size() || width <= 0 || a.empty() || a.size() % (size_t(width) * 3) != 0) {
-            ADD_FAILURE() << "pictures of " << a.size() << " and " << b.size() << " bytes";
-            return -1;
+        for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < limitMs;) {
+            Flush();
+            wxYield();
+            View().PaintView();
+            picture = vxtest::ReadViewPixels(View());
+            if (passes(picture)) return true;
         }
-        const int height = static_cast<int>(a.size() / (size_t(width) * 3));
+        return false;
+    }
+    // The picture once the view shows the same one over several turns.
+    Picture Settled()
+    {
+        Picture last, picture;
+        int same = 0;
+        EXPECT_TRUE(LoopUntilPicture(
+            [&](const Picture& p) {
+                same = !last.empty() && Differing(last, p) == 0 ? same + 1 : 0;
+                last = p;
+                return same >= 4;
+            },
+            picture))
+            << "view 0 settles";
+        return picture;
+    }
+    int Differing(const Picture& a, const Picture& b)
+    {
+        return vxtest::CountDifferingPixels(a, b, View().GetClientSize());
+    }
+    static int Count(const Picture& picture, bool (*is)(const unsigned char*))
+    {
         int n = 0;
-        for (int y = 24; y < height - 24; ++y)
-            for (int x = 0; x < width; ++x) {
-                const size_t i = (size_t(y) * width + x) * 3;
-                n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
-            }
+        for (size_t i = 0; i + 2 < picture.size(); i += 3) n += is(&picture[i]);
         return n;
+    }
+
+    // Slot 0 holds Vx = +1 with its Volume entry off (so the lines stand on
+    // the background), slots 1 and 2 hold 0, and the stream-line entry of
+    // slot 0 has lines of 60 points, 3 pixels wide, not yet built.
+    PovStreamLine_cls* AddOverThreeSlots()
+    {
+        if (!ShowWithOpenGL()) return nullptr;
+        OpenUniform(0, "fx000.df3", 255);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
+        Flush();
+        OpenUniform(1, "fy000.df3", 128);
+        OpenUniform(2, "fz000.df3", 128);
+        FilterBase_cls* volume = List(0).GetAt(0);
+        EXPECT_NE(volume->GetRow(), nullptr);
+        if (!volume->GetRow()) return nullptr;
+        volume->GetRow()->SetItemBool(FilterGUI_cls::kValidItem, false);
+        auto* entry = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+        EXPECT_NE(entry, nullptr);
+        if (!entry) return nullptr;
+        entry->StreamData().length.value = 60;
+        entry->StreamData().lineWidth.value = 3.0f;
+        return entry;
+    }
+    PovStreamLineGUI_cls* Row(PovStreamLine_cls& entry) { return dynamic_cast<PovStreamLineGUI_cls*>(entry.GetRow()); }
+    static void Click(wxWindow* button)
+    {
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        Flush();
+    }
+    // A number typed into a row's field and committed, as leaving the field does.
+    static void Type(FilterGUI_cls& row, int32_t item, double value)
+    {
+        auto* field = dynamic_cast<AtofTextCtrl_cls*>(row.GetInputs()->items[item].control);
+        ASSERT_NE(field, nullptr);
+        field->SetValue(value);
+        row.GetInputs()->TransferFromControls(item);
+        Flush();
+    }
+    static double Shows(FilterGUI_cls& row, int32_t item)
+    {
+        double value = -1.0;
+        // The text the user reads in the field.
+        auto* field = dynamic_cast<wxTextCtrl*>(row.GetInputs()->items[item].control);
+        if (!field || !field->GetValue().ToCDouble(&value)) ADD_FAILURE() << "no number in the row's field";
+        return value;
+    }
+    // The values the key dialog of the entry's time-line row shows, read
+    // while it is on screen; the dialog is then cancelled.
+    std::vector<double> TimeLineKeyValues(const wxString& label, int count)
+    {
+        std::vector<double> values;
+        wxTheApp->CallAfter([&] {
+            MultiNumericalInputs_cls* dialog = ShownInputsDialog();
+            if (!dialog) return;
+            for (int i = 1; i <= count; ++i) {
+                auto* field = dynamic_cast<wxTextCtrl*>(dialog->GetItemWindow(i));
+                double v = -1.0;
+                if (field) field->GetValue().ToCDouble(&v);
+                values.push_back(v);
+            }
+            dialog->EndModal(wxID_CANCEL);
+        });
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            if (MultiNumericalInputs_cls* dialog = ShownInputsDialog()) dialog->EndModal(wxID_CANCEL);
+        });
+        guard.StartOnce(10000);
+        GetFilterGlobals().timeLine->EditFilterKeyValues(label, 0, 0, 0, 0);
+        guard.Stop();
+        Flush();
+        return values;
     }
 
     vxtest::TempDir dir;
@@ -93,56 +208,50 @@ protected:
 
 TEST_F(MainWindowStreamLine, ConstructButtonDrawsTheLinesInTheViewAndEditsUndo)
 {
-    ASSERT_TRUE(ShowWithOpenGL());
-    OpenUniform(0, "fx000.df3", 255);
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
-    Flush();
-    OpenUniform(1, "fy000.df3", 128);
-    OpenUniform(2, "fz000.df3", 128);
-    // The volume of slot 0 off, so the lines stand on the background.
-    FilterBase_cls* volume = List(0).GetAt(0);
-    ASSERT_NE(volume->GetRow(), nullptr);
-    volume->GetRow()->SetItemBool(FilterGUI_cls::kValidItem, false);
-    auto* entry = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+    PovStreamLine_cls* entry = AddOverThreeSlots();
     ASSERT_NE(entry, nullptr);
-    entry->StreamData().length.value = 60;
-    entry->StreamData().lineWidth.value = 3.0f;
-    const std::vector<unsigned char> empty = Shown();
+    const Picture empty = Settled();
     ASSERT_FALSE(empty.empty());
 
     // "Construct Streamlines" clicked in the row.
-    auto* row = dynamic_cast<PovStreamLineGUI_cls*>(entry->GetRow());
+    PovStreamLineGUI_cls* row = Row(*entry);
     ASSERT_NE(row, nullptr);
-    wxWindow* construct = row->GetButton(0);
-    ASSERT_NE(construct, nullptr);
-    wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
-    click.SetEventObject(construct);
-    construct->GetEventHandler()->ProcessEvent(click);
-    const std::vector<unsigned char> lines = Shown();
+    ASSERT_NE(row->GetButton(0), nullptr);
+    Click(row->GetButton(0));
     ASSERT_GT(entry->GetArrays().GetSeedCount(), 0) << "the button integrated the lines";
-    vxtest::DumpViewPixels(lines, frame->GetCanvas(0)->GetClientSize(), "streamlines");
-    EXPECT_GT(Differing(empty, lines), 500) << "the view draws the lines";
+    Picture lines;
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(empty, p) > 500; }, lines))
+        << "the view draws the lines";
+    vxtest::DumpViewPixels(lines, View().GetClientSize(), "streamlines");
+    lines = Settled();
 
     // Line animation from frame 5 on: at frame 0 no line shows; one undo step
     // gives the lines back.
-    const int32_t position = GetCommandHistory().GetPosition();
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t position = history.GetPosition();
     StreamLineEditable before = entry->StreamData().GetEditable();
     entry->StreamData().animation.value = 1;
     entry->StreamData().initAnimation.value = 5;
     entry->CommitEditable(before);
-    EXPECT_EQ(GetCommandHistory().GetPosition(), position + 1);
-    EXPECT_LT(Differing(empty, Shown()), 50) << "no line before its first frame";
-    ASSERT_TRUE(GetCommandHistory().Undo());
+    EXPECT_EQ(history.GetPosition(), position + 1);
+    Picture picture;
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(empty, p) < 50; }, picture))
+        << "no line before its first frame";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(history.GetPosition(), position);
     EXPECT_EQ(entry->StreamData().animation.value, 0u);
-    EXPECT_LT(Differing(lines, Shown()), 50) << "undo shows the lines again";
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(lines, p) < 50; }, picture))
+        << "undo shows the lines again";
     before = entry->StreamData().GetEditable();
     entry->CommitEditable(before);
-    EXPECT_EQ(GetCommandHistory().GetPosition(), position) << "nothing changed, no step";
+    EXPECT_EQ(history.GetPosition(), position) << "nothing changed, no step";
 
     // "No Line" draws none; points on draw them, and show their groups.
     entry->StreamData().intensity.value = 8;
     entry->PostRefresh();
-    EXPECT_LT(Differing(empty, Shown()), 50);
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(empty, p) < 50; }, picture))
+        << "no line at \"No Line\"";
     MultiNumericalInputsPanel_cls* inputs = row->GetInputs();
     ASSERT_NE(inputs, nullptr);
     wxWindow* colourButton = row->GetButton(1);
@@ -151,16 +260,142 @@ TEST_F(MainWindowStreamLine, ConstructButtonDrawsTheLinesInTheViewAndEditsUndo)
     entry->StreamData().showPoints.flag = true;
     row->UpdateControls();
     EXPECT_TRUE(colourButton->IsShown());
-    // The row grew; no points per line, then one.
+    // The row grew: the picture without points first, then one per line.
     entry->StreamData().pointNumber.value = 0;
     entry->PostRefresh();
-    const std::vector<unsigned char> hidden = Shown();
+    const Picture hidden = Settled();
+    EXPECT_EQ(Count(hidden, IsPink), 0);
     entry->StreamData().pointNumber.value = 1;
     entry->PostRefresh();
-    EXPECT_GT(Differing(hidden, Shown()), 20) << "the points without lines";
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsPink) > 20; }, picture))
+        << "the points without lines";
     entry->StreamData().showPoints.flag = false;
     row->UpdateControls();
     EXPECT_FALSE(colourButton->IsShown());
+    entry->PostRefresh();
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsPink) == 0; }, picture))
+        << "the points gone with \"Show Points\"";
+}
+
+TEST_F(MainWindowStreamLine, ColourButtonOkIsOneUndoStepAndCancelChangesNothing)
+{
+    PovStreamLine_cls* entry = AddOverThreeSlots();
+    ASSERT_NE(entry, nullptr);
+    PovStreamLineGUI_cls* row = Row(*entry);
+    ASSERT_NE(row, nullptr);
+    Click(row->GetButton(0));
+    ASSERT_GT(entry->GetArrays().GetSeedCount(), 0);
+    // Only the points, in their pink.
+    PovStreamLineData_cls& data = entry->StreamData();
+    data.intensity.value = 8;
+    data.showPoints.flag = true;
+    row->UpdateControls();
+    entry->PostRefresh();
+    Picture picture;
+    ASSERT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsPink) > 20; }, picture));
+    const Picture pink = Settled();
+
+    wxWindow* button = row->GetButton(1);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsShown());
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(255, 127, 127)) << "the swatch shows the colour";
+    ASSERT_NE(GetColourDialogEX(), nullptr);
+    void* shown = GetColourDialogEX()->GetDialog()->GetHandle();
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t position = history.GetPosition();
+    const wxString text = entry->ToText();
+
+    // Cancel, or OK on the colour shown: nothing changes (0.5 stays 0.5),
+    // no step, the view keeps its picture.
+    struct Unchanged {
+        int red, green, blue;
+        bool ok;
+    };
+    for (const Unchanged& c : {Unchanged{0, 255, 0, false}, Unchanged{255, 127, 127, true}}) {
+        SCOPED_TRACE(c.ok ? "OK on the shown colour" : "Cancel");
+        EXPECT_TRUE(vxtest::AnswerColourDialog(shown, [&] { Click(button); }, c.red, c.green, c.blue, c.ok));
+        Flush();
+        EXPECT_EQ(entry->ToText(), text);
+        EXPECT_EQ(history.GetPosition(), position);
+        EXPECT_EQ(button->GetBackgroundColour(), wxColour(255, 127, 127));
+        EXPECT_EQ(Differing(Settled(), pink), 0);
+    }
+
+    // OK: the green is the points' colour in one step, in the swatch and in
+    // the view.
+    EXPECT_TRUE(vxtest::AnswerColourDialog(shown, [&] { Click(button); }, 0, 255, 0, true));
+    Flush();
+    EXPECT_EQ(history.GetPosition(), position + 1);
+    EXPECT_EQ(data.pointColour.values[0], 0.0f);
+    EXPECT_EQ(data.pointColour.values[1], 1.0f);
+    EXPECT_EQ(data.pointColour.values[2], 0.0f);
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(0, 255, 0));
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsGreen) > 20 && Count(p, IsPink) == 0; },
+                                 picture))
+        << "the view draws the points green";
+
+    // The same colour again: no step.
+    EXPECT_TRUE(vxtest::AnswerColourDialog(shown, [&] { Click(button); }, 0, 255, 0, true));
+    Flush();
+    EXPECT_EQ(history.GetPosition(), position + 1);
+
+    // Undo gives back the colour, the swatch and the picture; redo the green.
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(history.GetPosition(), position);
+    EXPECT_EQ(entry->ToText(), text);
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(255, 127, 127));
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(pink, p) == 0; }, picture))
+        << "undo shows the pink points again";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+    Flush();
+    EXPECT_EQ(data.pointColour.values[1], 1.0f);
+    EXPECT_EQ(button->GetBackgroundColour(), wxColour(0, 255, 0));
+    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsGreen) > 20; }, picture));
+}
+
+TEST_F(MainWindowStreamLine, AReopenedRowKeepsItsKeyedPointSize)
+{
+    ASSERT_TRUE(ShowWithOpenGL());
+    OpenUniform(0, "vx000.df3", 255);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
+    Flush();
+    auto* entry = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+    ASSERT_NE(entry, nullptr);
+    PovStreamLineGUI_cls* row = Row(*entry);
+    ASSERT_NE(row, nullptr);
+    ASSERT_GE(row->GetPointSizeItem(), 0);
+    EXPECT_EQ(Shows(*row, row->GetPointSizeItem()), 3.0) << "a new entry's points are 3 pixels";
+
+    // Typed into the row: one step that keys the size at the current time.
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t position = history.GetPosition();
+    Type(*row, row->GetPointSizeItem(), 7.0);
+    EXPECT_EQ(history.GetPosition(), position + 1);
+    EXPECT_EQ(entry->GetParameter()->Evaluate(GetCurrentTime())[2], 7.0);
+
+    const wxString path = Name(dir.Path() / "sized.nbp");
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    List(0).RemoveAll();
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    ASSERT_EQ(List(0).GetCount(), 2);
+    auto* reopened = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+    ASSERT_NE(reopened, nullptr);
+    PovStreamLineGUI_cls* reopenedRow = Row(*reopened);
+    ASSERT_NE(reopenedRow, nullptr);
+    EXPECT_EQ(Shows(*reopenedRow, reopenedRow->GetPointSizeItem()), 7.0) << "the row shows the keyed size";
+    ASSERT_NE(GetFilterGlobals().timeLine, nullptr);
+    const std::vector<double> keyed = TimeLineKeyValues(reopened->GetFilterName(), 3);
+    ASSERT_EQ(keyed.size(), 3u) << "the key dialog of the time-line row opened";
+    EXPECT_EQ(keyed[2], 7.0) << "the time line shows the keyed size";
+
+    // The next edit of the row keys the user's size, not one the row set.
+    Type(*reopenedRow, reopenedRow->GetPointOpacityItem(), 0.5);
+    const double* value = reopened->GetParameter()->Evaluate(GetCurrentTime());
+    EXPECT_EQ(value[1], 0.5);
+    EXPECT_EQ(value[2], 7.0);
 }
 
 TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectKeepsTheEntry)
