@@ -71,8 +71,9 @@ void PovStreamLineGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pane
     AddColorBar(panel);
 
     panel->AddGroup(&intensityGroupSize, _("Line Intensity"));
-    panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.intensity.value),
-                         static_cast<int32_t>(PovStreamLineData_cls::kIntensityLevels), IntensityLabels(), wxString());
+    intensityItem = panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.intensity.value),
+                                         static_cast<int32_t>(PovStreamLineData_cls::kIntensityLevels),
+                                         IntensityLabels(), wxString());
     panel->AddItem(Item::kFloat, &data.lineWidth.value, wxString());
 
     // The row shows the parameter as its keys give it at the current time.
@@ -81,7 +82,7 @@ void PovStreamLineGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pane
     double* value = parameter ? parameter->GetValue() : nullptr;
 
     panel->AddGroup(&pointSizeGroupSize, _("Point Size"));
-    panel->AddItem(Item::kBool, &data.showPoints.flag, _("Show Points"));
+    showPointsItem = panel->AddItem(Item::kBool, &data.showPoints.flag, _("Show Points"));
     if (value) pointSizeItem = panel->AddItem(Item::kDouble, &value[2], wxString());
 
     pointColourGroup = panel->AddGroup(&pointColourGroupSize, _("Point Color"));

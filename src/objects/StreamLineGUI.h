@@ -37,6 +37,8 @@ public:
 
     int32_t GetPointDensityGroup() const { return pointDensityGroup; }
     int32_t GetPointColourGroup() const { return pointColourGroup; }
+    int32_t GetIntensityItem() const { return intensityItem; }
+    int32_t GetShowPointsItem() const { return showPointsItem; }
     int32_t GetPointSizeItem() const { return pointSizeItem; }
     int32_t GetPointOpacityItem() const { return pointOpacityItem; }
 
@@ -48,6 +50,8 @@ private:
     int32_t pointColourGroupSize = 2;
     int32_t pointDensityGroupSize = 2;
     int32_t buttonGroupSize = 2;
+    int32_t intensityItem = -1;
+    int32_t showPointsItem = -1;
     int32_t pointSizeItem = -1;
     int32_t pointOpacityItem = -1;
     int32_t pointColourGroup = -1;

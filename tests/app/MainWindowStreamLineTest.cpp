@@ -12,6 +12,8 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -28,6 +30,7 @@
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
 #include "objects/StreamLineGUI.h"
+#include "support/ComboChoice.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/NativeDialogs.h"
@@ -152,6 +155,17 @@ protected:
         return entry;
     }
     PovStreamLineGUI_cls* Row(PovStreamLine_cls& entry) { return dynamic_cast<PovStreamLineGUI_cls*>(entry.GetRow()); }
+    static void ClickCheckBox(wxWindow* control, bool value)
+    {
+        auto* box = dynamic_cast<wxCheckBox*>(control);
+        ASSERT_NE(box, nullptr);
+        box->SetValue(value);
+        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
+        click.SetEventObject(box);
+        click.SetInt(value ? 1 : 0);
+        box->GetEventHandler()->ProcessEvent(click);
+        Flush();
+    }
     static void Click(wxWindow* button)
     {
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
@@ -247,34 +261,42 @@ TEST_F(MainWindowStreamLine, ConstructButtonDrawsTheLinesInTheViewAndEditsUndo)
     entry->CommitEditable(before);
     EXPECT_EQ(history.GetPosition(), position) << "nothing changed, no step";
 
-    // "No Line" draws none; points on draw them, and show their groups.
-    entry->StreamData().intensity.value = 8;
-    entry->PostRefresh();
+    // "No Line" chosen in the row draws none, as one step.
+    auto* intensity = dynamic_cast<wxComboBox*>(row->GetInputs()->items[row->GetIntensityItem()].control);
+    ASSERT_NE(intensity, nullptr);
+    vxtest::ChooseComboText(intensity, wxT("No Line"));
+    Flush();
+    EXPECT_EQ(entry->StreamData().intensity.value, 8u);
+    EXPECT_EQ(history.GetPosition(), position + 1);
     EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(empty, p) < 50; }, picture))
         << "no line at \"No Line\"";
-    MultiNumericalInputsPanel_cls* inputs = row->GetInputs();
-    ASSERT_NE(inputs, nullptr);
+    EXPECT_EQ(Count(picture, IsPink), 0);
+
+    // "Show Points" ticked: the point groups show and the points are drawn
+    // without lines; cleared, both go; its undo brings both back.
     wxWindow* colourButton = row->GetButton(1);
     ASSERT_NE(colourButton, nullptr);
     EXPECT_FALSE(colourButton->IsShown());
-    entry->StreamData().showPoints.flag = true;
-    row->UpdateControls();
-    EXPECT_TRUE(colourButton->IsShown());
-    // The row grew: the picture without points first, then one per line.
-    entry->StreamData().pointNumber.value = 0;
-    entry->PostRefresh();
-    const Picture hidden = Settled();
-    EXPECT_EQ(Count(hidden, IsPink), 0);
-    entry->StreamData().pointNumber.value = 1;
-    entry->PostRefresh();
-    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsPink) > 20; }, picture))
-        << "the points without lines";
-    entry->StreamData().showPoints.flag = false;
-    row->UpdateControls();
-    EXPECT_FALSE(colourButton->IsShown());
-    entry->PostRefresh();
-    EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Count(p, IsPink) == 0; }, picture))
-        << "the points gone with \"Show Points\"";
+    struct Tick {
+        bool value;
+        bool undo;
+    };
+    for (const Tick& t : {Tick{true, false}, Tick{false, false}, Tick{true, true}}) {
+        SCOPED_TRACE(t.undo ? "undo" : t.value ? "ticked" : "cleared");
+        const int32_t steps = history.GetPosition();
+        if (t.undo) {
+            WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+            Flush();
+            EXPECT_EQ(history.GetPosition(), steps - 1);
+        } else {
+            ClickCheckBox(row->GetInputs()->items[row->GetShowPointsItem()].control, t.value);
+            EXPECT_EQ(history.GetPosition(), steps + 1);
+        }
+        EXPECT_EQ(entry->StreamData().showPoints.flag, t.value);
+        EXPECT_EQ(colourButton->IsShown(), t.value) << "the \"Point Color\" group";
+        EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return (Count(p, IsPink) > 20) == t.value; }, picture))
+            << "the points";
+    }
 }
 
 TEST_F(MainWindowStreamLine, ColourButtonOkIsOneUndoStepAndCancelChangesNothing)
