@@ -30,6 +30,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::Name;
 using vxtest::Flush;
 
 
