@@ -13,18 +13,20 @@ namespace {
 constexpr int32_t kRowsPerThread = 64;
 constexpr double kSliceReliefUnit = 4096.0;
 
+// Every element is written afterwards: arrays already of the shape are kept
+// as they are, so a slice taken again costs no allocation.
 void ShapeRows(NormalRows& rows, int32_t b, int32_t a)
 {
     rows.resize(static_cast<size_t>(b));
-    for (auto& row : rows) row.assign(static_cast<size_t>(a), 0.0);
+    for (auto& row : rows) row.resize(static_cast<size_t>(a));
 }
 
 double SliceDiff(uint8_t high, uint8_t low) { return static_cast<double>(static_cast<int>(high) - static_cast<int>(low)); }
 
 // Scales and normalises one row in place.
-void FinishRow(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z, double sx, double sy)
+void FinishRow(double* __restrict x, double* __restrict y, double* __restrict z, size_t count, double sx, double sy)
 {
-    for (size_t c = 0; c < x.size(); ++c) {
+    for (size_t c = 0; c < count; ++c) {
         const double nx = -sx * x[c];
         const double ny = -sy * y[c];
         const double length = std::sqrt(nx * nx + ny * ny + 1.0);
@@ -32,6 +34,11 @@ void FinishRow(std::vector<double>& x, std::vector<double>& y, std::vector<doubl
         x[c] = nx / length;
         y[c] = ny / length;
     }
+}
+
+void FinishRow(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z, double sx, double sy)
+{
+    FinishRow(x.data(), y.data(), z.data(), x.size(), sx, sy);
 }
 
 // X of one row: central inside, one-sided at both ends.
@@ -78,6 +85,7 @@ void ExtractSlice(const uint8_t* voxels, const int32_t size[3], int axis, double
     k0 = std::clamp(k0, 0, n - 1);
     const int32_t k1 = std::min(k0 + 1, n - 1);
     const float f = static_cast<float>(layer - k0);
+    const float w0 = 1.0f - f;
 
     const uint64_t sx = static_cast<uint64_t>(size[0]);
     const uint64_t sxy = sx * static_cast<uint64_t>(size[1]);
@@ -97,12 +105,19 @@ void ExtractSlice(const uint8_t* voxels, const int32_t size[3], int axis, double
             for (int32_t c = 0; c < columns; ++c) out[static_cast<size_t>(c)] = first[rowOffset + columnStep * static_cast<uint64_t>(c)];
             continue;
         }
+        const uint8_t* a = first + rowOffset;
+        const uint8_t* b = second + rowOffset;
+        uint8_t* to = out.data();
+        // f lies in 0..1, so the mix stays within the two bytes; the clamp
+        // only guards the truncation.
+        if (columnStep == 1) {
+            for (int32_t c = 0; c < columns; ++c)
+                to[c] = static_cast<uint8_t>(std::clamp(static_cast<int>(w0 * static_cast<float>(a[c]) + f * static_cast<float>(b[c])), 0, 255));
+            continue;
+        }
         for (int32_t c = 0; c < columns; ++c) {
-            const uint64_t at = rowOffset + columnStep * static_cast<uint64_t>(c);
-            const float mixed = (1.0f - f) * static_cast<float>(first[at]) + f * static_cast<float>(second[at]);
-            // f lies in 0..1, so the mix stays within the two bytes; the
-            // clamp only guards the truncation.
-            out[static_cast<size_t>(c)] = static_cast<uint8_t>(std::clamp(static_cast<int>(mixed), 0, 255));
+            const uint64_t at = columnStep * static_cast<uint64_t>(c);
+            to[c] = static_cast<uint8_t>(std::clamp(static_cast<int>(w0 * static_cast<float>(a[at]) + f * static_cast<float>(b[at])), 0, 255));
         }
     }
 }
@@ -191,18 +206,24 @@ void CalcSliceNormals(const SliceImage& slice, NormalRows& x, NormalRows& y, Nor
     size_t next = 0;
     for (int32_t inBatch : plan.batchSizes) {
         std::vector<ThreadCalcNormal> workers(static_cast<size_t>(inBatch));
+        for (ThreadCalcNormal& worker : workers) {
+            const auto [first, end] = plan.ranges[next++];
+            worker.Prepare(&slice, &x, &y, &z, a, first, end, sx, sy);
+        }
+        // The calling thread takes the batch's first range itself: a batch of
+        // one starts no thread at all, and none waits idle for the others.
         std::vector<std::thread> running;
         running.reserve(workers.size());
         try {
-            for (ThreadCalcNormal& worker : workers) {
-                const auto [first, end] = plan.ranges[next++];
-                worker.Prepare(&slice, &x, &y, &z, a, first, end, sx, sy);
+            for (size_t t = 1; t < workers.size(); ++t) {
+                ThreadCalcNormal& worker = workers[t];
                 running.emplace_back([&worker] { worker.Entry(); });
             }
         } catch (...) {
             for (std::thread& thread : running) thread.join();
             throw;
         }
+        workers[0].Entry();
         for (std::thread& thread : running) thread.join();
     }
 

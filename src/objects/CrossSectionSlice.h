@@ -20,9 +20,10 @@
 // differences, the border rows and columns one-sided ones. Slopes are scaled
 // by sx = scale * a / 4096 and sy = scale * b / 4096 (a columns, b rows),
 // negated, and (X, Y, 1) normalised; invert negates all three. The inner rows
-// run on worker threads of 64 rows each, N threads a batch, every batch
-// joined before the next starts; the two border rows are done on the caller's
-// thread before and after. Each pixel's arithmetic is the same on any thread,
+// run in ranges of 64 rows, N ranges a batch, every batch joined before the
+// next starts; the caller works the first range of a batch itself and a
+// thread each of the others, so one thread starts no worker at all. The two
+// border rows are done on the caller's thread before and after. Each pixel's arithmetic is the same on any thread,
 // so every thread count gives the same doubles.
 //
 // Rescaling. The normal arrays carry the box size they were last drawn in;
