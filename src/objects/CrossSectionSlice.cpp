@@ -3,10 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <thread>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "core/FilterThreadCount.h"
+#include "core/WorkerPool.h"
 
 namespace {
 
@@ -23,10 +27,27 @@ void ShapeRows(NormalRows& rows, int32_t b, int32_t a)
 
 double SliceDiff(uint8_t high, uint8_t low) { return static_cast<double>(static_cast<int>(high) - static_cast<int>(low)); }
 
-// Scales and normalises one row in place.
+// Scales and normalises one row in place. Two pixels at a time where SSE2
+// is there: its square root and division round exactly as the scalar ones,
+// and the operations keep the scalar order, so the doubles are the same.
+// (The compiler does not do it itself: std::sqrt may have to set errno.)
 void FinishRow(double* __restrict x, double* __restrict y, double* __restrict z, size_t count, double sx, double sy)
 {
-    for (size_t c = 0; c < count; ++c) {
+    size_t c = 0;
+#if defined(__SSE2__)
+    const __m128d minusSx = _mm_set1_pd(-sx);
+    const __m128d minusSy = _mm_set1_pd(-sy);
+    const __m128d one = _mm_set1_pd(1.0);
+    for (; c + 2 <= count; c += 2) {
+        const __m128d nx = _mm_mul_pd(minusSx, _mm_loadu_pd(x + c));
+        const __m128d ny = _mm_mul_pd(minusSy, _mm_loadu_pd(y + c));
+        const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), one));
+        _mm_storeu_pd(z + c, _mm_div_pd(one, length));
+        _mm_storeu_pd(x + c, _mm_div_pd(nx, length));
+        _mm_storeu_pd(y + c, _mm_div_pd(ny, length));
+    }
+#endif
+    for (; c < count; ++c) {
         const double nx = -sx * x[c];
         const double ny = -sy * y[c];
         const double length = std::sqrt(nx * nx + ny * ny + 1.0);
@@ -210,21 +231,9 @@ void CalcSliceNormals(const SliceImage& slice, NormalRows& x, NormalRows& y, Nor
             const auto [first, end] = plan.ranges[next++];
             worker.Prepare(&slice, &x, &y, &z, a, first, end, sx, sy);
         }
-        // The calling thread takes the batch's first range itself: a batch of
-        // one starts no thread at all, and none waits idle for the others.
-        std::vector<std::thread> running;
-        running.reserve(workers.size());
-        try {
-            for (size_t t = 1; t < workers.size(); ++t) {
-                ThreadCalcNormal& worker = workers[t];
-                running.emplace_back([&worker] { worker.Entry(); });
-            }
-        } catch (...) {
-            for (std::thread& thread : running) thread.join();
-            throw;
-        }
-        workers[0].Entry();
-        for (std::thread& thread : running) thread.join();
+        // The pool's parked threads: starting threads for every slice cost
+        // more than the slice itself. The call returns when the batch is done.
+        RunWorkerTasks(inBatch, inBatch, [&workers](int, int task) { workers[static_cast<size_t>(task)].Entry(); });
     }
 
     FinishRow(x[0], y[0], z[0], sx, sy);

@@ -21,9 +21,9 @@
 // by sx = scale * a / 4096 and sy = scale * b / 4096 (a columns, b rows),
 // negated, and (X, Y, 1) normalised; invert negates all three. The inner rows
 // run in ranges of 64 rows, N ranges a batch, every batch joined before the
-// next starts; the caller works the first range of a batch itself and a
-// thread each of the others, so one thread starts no worker at all. The two
-// border rows are done on the caller's thread before and after. Each pixel's arithmetic is the same on any thread,
+// next starts, on the program's pool of parked workers (the caller is one of
+// them, so one thread wakes no other). The two border rows are done on the
+// caller's thread before and after. Each pixel's arithmetic is the same on any thread,
 // so every thread count gives the same doubles.
 //
 // Rescaling. The normal arrays carry the box size they were last drawn in;
@@ -79,8 +79,8 @@ struct NormalBatchPlan {
 NormalBatchPlan PlanNormalBatches(int32_t rows, int32_t threads);
 
 // Fills X, Y and Z (resized to b rows of a) from the slice of a columns and
-// b rows. threads is held to 1..16. A thread that cannot be started throws
-// std::system_error after the threads of its batch already running ended.
+// b rows. threads is held to 1..16. A worker that cannot be started ends the
+// program (the pool's rule).
 void CalcSliceNormals(const SliceImage& slice, NormalRows& x, NormalRows& y, NormalRows& z, int32_t a, int32_t b,
                       double scale, bool invert, int threads);
 

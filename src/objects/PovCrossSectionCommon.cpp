@@ -1,11 +1,8 @@
 #include "objects/PovCrossSectionCommon.h"
 
-#include <system_error>
-
 #include <GL/gl.h>
 
 #include "core/FilterThreadCount.h"
-#include "core/MessageBox.h"
 #include "filters/FilterGlobals.h"
 
 PovCrossSectionCommon_cls::PovCrossSectionCommon_cls(FilterParamList_cls* owner) : FilterWithParameter_cls(owner) {}
@@ -35,11 +32,7 @@ void PovCrossSectionCommon_cls::CalcNormals(const SliceImage& slice, NormalRows&
                                             int32_t a, int32_t b, double scale, bool invert)
 {
     const uint8_t found = FilterBusyFlag.exchange(1);
-    try {
-        CalcSliceNormals(slice, x, y, z, a, b, scale, invert, GetFilterThreadCount());
-    } catch (const std::system_error&) {
-        FatalErrorExit(nullptr, "Error!", "Can't create thread");
-    }
+    CalcSliceNormals(slice, x, y, z, a, b, scale, invert, GetFilterThreadCount());
     FilterBusyFlag.store(found);
 }
 

@@ -25,8 +25,7 @@ public:
 
     // The normals of the a x b slice with relief factor scale, on the filter
     // thread count. The busy flag is raised meanwhile and given back as it
-    // was found: a filter pass that holds it may be the caller. A worker that
-    // cannot start ends the program.
+    // was found: a filter pass that holds it may be the caller.
     void CalcNormals(const SliceImage& slice, NormalRows& x, NormalRows& y, NormalRows& z, int32_t a, int32_t b,
                      double scale, bool invert);
     // Brings the arrays to the box size, from stored triple `triple` (0..2).
