@@ -203,6 +203,21 @@ TEST_F(CrossSectionEntry, TheSliceTakesTheSizesOfTheBlockItIsHanded)
     }
 }
 
+TEST_F(CrossSectionEntry, TakingNormalsGivesTheBusyFlagBackAsItFoundIt)
+{
+    FilterParamList_cls list(nullptr, 0);
+    PovCrossSection_cls* entry = AddFromMenu(list);
+    const SliceImage slice(4, std::vector<uint8_t>(5, 9));
+    for (uint8_t found : {uint8_t{0}, uint8_t{1}}) {
+        FilterBusyFlag.store(found);
+        NormalRows x, y, z;
+        entry->CalcNormals(slice, x, y, z, 5, 4, 1.0, false);
+        EXPECT_EQ(FilterBusyFlag.load(), found) << "a filter pass holding the flag keeps it";
+        EXPECT_EQ(z.size(), 4u);
+    }
+    FilterBusyFlag.store(0);
+}
+
 TEST_F(CrossSectionEntry, ClippingCutsAHairOffTheSliceAndNothingBeforeAnySlice)
 {
     FilterParamList_cls list(nullptr, 0);
