@@ -1,5 +1,6 @@
 #include "objects/ObjectKinds.h"
 
+#include "objects/PovCrossSection.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
 
@@ -7,4 +8,5 @@ void RegisterObjectKinds()
 {
     RegisterPovObjectKind();
     RegisterStreamLineKind();
+    RegisterCrossSectionKind();
 }

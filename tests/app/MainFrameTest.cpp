@@ -745,7 +745,7 @@ TEST_F(CoreTest, ThePopupFilterMenuGreysTheSubMenusTheMenuBarGreys)
         }
         EXPECT_TRUE(popup->FindChildItem(cmd::AddPrimitiveMenu)->IsEnabled()) << "it holds the user objects";
         // An entry this program cannot add yet stays greyed in the copy.
-        wxMenuItem* unbuilt = popup->FindItem(cmd::AddCrossSection);
+        wxMenuItem* unbuilt = popup->FindItem(cmd::AddThreeView);
         ASSERT_NE(unbuilt, nullptr);
         EXPECT_FALSE(unbuilt->IsEnabled());
         EXPECT_TRUE(popup->FindChildItem(cmd::VelocityFieldMenu)->IsEnabled()) << "it holds the Stream Line";

@@ -45,6 +45,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using apptest::Name;
 using vxtest::Flush;
 using Picture = std::vector<unsigned char>;
 
