@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
