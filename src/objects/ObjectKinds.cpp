@@ -1,10 +1,12 @@
 #include "objects/ObjectKinds.h"
 
+#include "objects/PovDiffObject.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
 
 void RegisterObjectKinds()
 {
     RegisterPovObjectKind();
+    RegisterPovDiffObjectKind();
     RegisterStreamLineKind();
 }

@@ -31,6 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using vxtest::Flush;
+using apptest::Name;
 
 
 } // namespace
