@@ -32,7 +32,9 @@ namespace {
 using apptest::Flush;
 using Picture = std::vector<unsigned char>;
 
-constexpr uint32_t kCubeSize = 24;
+constexpr uint32_t kBallsSize = 24;
+// Where the side balls lie in the world along x.
+constexpr double kSideBall = 2.0 / 3.0;
 
 class MainWindowDiffObject : public apptest::SlotZeroWindow {
 protected:
@@ -41,8 +43,12 @@ protected:
         SlotZeroWindow::SetUp();
         if (IsSkipped()) return;
         ASSERT_TRUE(ShowWithOpenGL());
-        vxtest::WriteDf3(dir / "cube000.df3", kCubeSize, kCubeSize, kCubeSize, 8,
-                         [](uint32_t, uint32_t, uint32_t) { return 90u; });
+        // Three balls along x, at world -2/3, 0 and 2/3 of the box's -1..1.
+        vxtest::WriteDf3(dir / "cube000.df3", kBallsSize, kBallsSize, kBallsSize, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+            for (const double cx : {3.5, 11.5, 19.5})
+                if (std::hypot(x - cx, y - 11.5, z - 11.5) < 2.6) return 255u;
+            return 0u;
+        });
         OpenInSlotZero(dir / "cube000.df3");
     }
 
@@ -53,9 +59,9 @@ protected:
         Flush();
     }
 
-    // The brightness (r + g + b) summed over the pixels within the radius
-    // of where the world point shows in view 0's last frame.
-    long BrightnessNear(const Picture& picture, double x, double y, double z, double radius = 6.0)
+    // The pixels of the balls' red within the radius of where the world
+    // point shows in view 0's last frame.
+    long RedNear(const Picture& picture, double x, double y, double z, double radius = 6.0)
     {
         MainGLCanvas_cls& view = View();
         double wx = 0.0, wy = 0.0, wz = 0.0;
@@ -67,7 +73,7 @@ protected:
             for (int px = 0; px < size.x; ++px)
                 if (std::hypot(px - wx, py - wy) < radius) {
                     const unsigned char* p = &picture[(static_cast<size_t>(py) * size.x + px) * 3];
-                    sum += p[0] + p[1] + p[2];
+                    sum += p[0] > 180 && p[1] < 80 && p[2] < 80;
                 }
         return sum;
     }
@@ -113,9 +119,13 @@ int WirePixels(const Picture& picture)
 TEST_F(MainWindowDiffObject, ViewZeroMasksTheVolumeInsideTheObjectAndNothingForOneOffOrHidden)
 {
     const Picture without = PaintVolume();
-    const long centreBefore = BrightnessNear(without, 0, 0, 0);
-    const long sideBefore = BrightnessNear(without, -0.3, 0, 0);
-    ASSERT_GT(centreBefore, 0) << "the volume shows at the centre";
+    vxtest::DumpViewPixels(without, View().GetClientSize(), "diff-without");
+    const long centreBefore = RedNear(without, 0, 0, 0);
+    const long sideBefore = RedNear(without, -kSideBall, 0, 0);
+    const long rightBefore = RedNear(without, kSideBall, 0, 0);
+    ASSERT_GT(centreBefore, 80) << "the balls show";
+    ASSERT_GT(sideBefore, 80);
+    ASSERT_GT(rightBefore, 80);
     EXPECT_FALSE(View().ShowsDifferenceObject());
 
     PovDiffObject_cls* object = AddObject();
@@ -128,24 +138,25 @@ TEST_F(MainWindowDiffObject, ViewZeroMasksTheVolumeInsideTheObjectAndNothingForO
     EXPECT_TRUE(View().ShowsDifferenceObject());
 
     // A centred box: the volume inside it is gone, beside it kept.
-    const double centred[10] = {0, 0, 0, 0.4, 0.4, 0.4, 0, 0, 0, 0};
+    const double centred[10] = {0, 0, 0, 0.6, 0.6, 0.6, 0, 0, 0, 0};
     placement->ClearKeys(centred);
     const Picture masked = PaintVolume();
-    EXPECT_LT(BrightnessNear(masked, 0, 0, 0), centreBefore * 9 / 10) << "masked inside";
-    EXPECT_NEAR(BrightnessNear(masked, -0.3, 0, 0), sideBefore, sideBefore / 20 + 50) << "kept beside it";
+    vxtest::DumpViewPixels(masked, View().GetClientSize(), "diff-masked");
+    EXPECT_LT(RedNear(masked, 0, 0, 0), centreBefore / 10) << "masked inside";
+    EXPECT_GE(RedNear(masked, -kSideBall, 0, 0), sideBefore * 9 / 10) << "kept beside it";
 
     // Moved along +x, the mask follows without a forced redraw: the views'
     // reuse check holds the placement.
-    const double moved[10] = {0.3, 0, 0, 0.3, 0.3, 0.3, 0, 0, 0, 0};
+    const double moved[10] = {kSideBall, 0, 0, 0.6, 0.6, 0.6, 0, 0, 0, 0};
     placement->ClearKeys(moved);
     Picture picture;
     EXPECT_TRUE(LoopUntilPicture(
         [&](const Picture& p) {
-            return BrightnessNear(p, 0.3, 0, 0) < BrightnessNear(without, 0.3, 0, 0) * 9 / 10 &&
-                   std::abs(BrightnessNear(p, -0.3, 0, 0) - sideBefore) < sideBefore / 20 + 50;
+            return RedNear(p, kSideBall, 0, 0) < rightBefore / 10 && RedNear(p, -kSideBall, 0, 0) >= sideBefore * 9 / 10 &&
+                   RedNear(p, 0, 0, 0) >= centreBefore * 9 / 10;
         },
         picture))
-        << "the +x side is masked, the -x side kept";
+        << "the ball at +x is masked, the others kept";
 
     // Switched off, or its parameter hidden: no mask and the single pass.
     struct Case {
@@ -159,7 +170,7 @@ TEST_F(MainWindowDiffObject, ViewZeroMasksTheVolumeInsideTheObjectAndNothingForO
         placement->SetVisible(c.visible);
         EXPECT_FALSE(View().ShowsDifferenceObject());
         EXPECT_TRUE(LoopUntilPicture(
-            [&](const Picture& p) { return std::abs(BrightnessNear(p, 0.3, 0, 0) - BrightnessNear(without, 0.3, 0, 0)) < 100; },
+            [&](const Picture& p) { return RedNear(p, kSideBall, 0, 0) >= rightBefore * 9 / 10; },
             picture));
         object->GetData()->SetValid(true);
         placement->SetVisible(true);
@@ -210,8 +221,9 @@ TEST_F(MainWindowDiffObject, UnderTheManipulatorTheWireShowsUnlessHiddenAndADrag
     PovDiffObject_cls* object = AddObject();
     ASSERT_NE(object, nullptr);
     Parameter_cls* placement = object->GetParameter();
-    const double centred[10] = {0, 0, 0, 0.4, 0.4, 0.4, 0, 0, 0, 0};
-    placement->ClearKeys(centred);
+    // Off the centre, where the camera's anchor would take the click.
+    const double aside[10] = {0.5, 0.5, 0, 0.4, 0.4, 0.4, 0, 0, 0, 0};
+    placement->ClearKeys(aside);
     const Picture plain = PaintVolume();
     EXPECT_LT(WirePixels(plain), 20) << "no wire without the manipulator";
 
@@ -237,9 +249,12 @@ TEST_F(MainWindowDiffObject, UnderTheManipulatorTheWireShowsUnlessHiddenAndADrag
     CommandHistory_cls& history = GetCommandHistory();
     history.Clear();
     double wx = 0.0, wy = 0.0, wz = 0.0;
-    gluProject(0, 0, 0, View().modelMatrix, View().projectionMatrix, View().viewport, &wx, &wy, &wz);
-    const int x = static_cast<int>(wx);
-    const int y = View().GetClientSize().y - static_cast<int>(wy);
+    gluProject(0.5, 0.5, 0, View().modelMatrix, View().projectionMatrix, View().viewport, &wx, &wy, &wz);
+    // Pressed below and left of the object, off the manipulator's arrows
+    // (they point up and right): no axis is locked and the drag moves the
+    // object in the view's plane.
+    const int x = static_cast<int>(wx) - 40;
+    const int y = View().GetClientSize().y - static_cast<int>(wy) + 40;
     using viewtest::kLeft;
     using viewtest::kShift;
     viewtest::PostMouse(&View(), wxEVT_LEFT_DOWN, x, y, kLeft, kShift);
@@ -248,13 +263,13 @@ TEST_F(MainWindowDiffObject, UnderTheManipulatorTheWireShowsUnlessHiddenAndADrag
     Flush();
     double value[10];
     placement->EvaluateInto(frame->GetSceneTime().GetTime(), value);
-    EXPECT_NE(value[0], 0.0) << "the drag moved the object";
+    EXPECT_NE(value[0], 0.5) << "the drag moved the object";
     EXPECT_EQ(value[3], 0.4) << "a move keeps the size";
     EXPECT_GT(history.GetPosition(), 0);
     Post(cmd::Undo);
     EXPECT_EQ(history.GetPosition(), 0) << "the drag was one undo step";
     placement->EvaluateInto(frame->GetSceneTime().GetTime(), value);
-    EXPECT_EQ(value[0], 0.0);
+    EXPECT_EQ(value[0], 0.5);
     SetActiveParameter(nullptr);
 }
 
