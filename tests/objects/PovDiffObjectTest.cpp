@@ -1,21 +1,26 @@
-// The difference object's scene text, its block in the list text, and its
-// add, delete and undo keeping the placement with its keys.
+// The difference object's scene text, its block in the list text, its add,
+// delete and undo keeping the placement with its keys, and the solids the
+// views' stencil layers cull front or back faces of.
 #include <cmath>
 #include <limits>
 #include <string>
 #include <vector>
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 #include <wx/arrstr.h>
 
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/Parameter.h"
+#include "core/SlotServices.h"
 #include "filters/FilterCommands.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterTestKit.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PovDiffObject.h"
+#include "support/GLTestWindow.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -209,6 +214,86 @@ TEST_F(PovDiffObjectTest, AddDeleteAndUndoKeepThePlacementWithItsKeys)
     EXPECT_EQ(placement->GetKeyCount(), 2);
     EXPECT_EQ(At(list, 0).DiffData().type.value, 2u) << "the settings it had";
     history.Clear();
+}
+
+// Pixels the object marks in the stencil with front or back faces culled,
+// seen along -z in an orthographic view of [-1, 1]^2.
+int StencilCoverage(PovDiffObject_cls& object, const vxtest::GLTestWindow& window, GLenum culled)
+{
+    glClearStencil(0);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_CULL_FACE);
+    glCullFace(culled);
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GL_ALWAYS, 1, ~0u);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+    glDepthFunc(GL_ALWAYS);
+    object.DrawPovObjectGL(0.0, VolumeDrawArgs(), FilterCameraRecord());
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LESS);
+    std::vector<unsigned char> stencil(static_cast<size_t>(window.Width() * window.Height()));
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, window.Width(), window.Height(), GL_STENCIL_INDEX, GL_UNSIGNED_BYTE, stencil.data());
+    int n = 0;
+    for (unsigned char value : stencil) n += value != 0;
+    return n;
+}
+
+TEST_F(PovDiffObjectTest, SolidsShowTheirFarAndNearFacesOverTheirOutline)
+{
+    VX_REQUIRE_GUI();
+    vxtest::GLTestWindow window(64, 64);
+    ASSERT_TRUE(window.IsReady());
+    ASSERT_GT(window.StencilBits(), 0);
+    FilterParamList_cls list(nullptr, 0);
+    PovDiffObject_cls& object = Add(list, 1);
+    struct Case {
+        const char* what;
+        uint32_t type;
+        float shapeParameter;
+        int near, far; // expected pixels: front faces, back faces
+    };
+    // Unit shapes at scale 1 in a 64-pixel view of 2 units: a unit square
+    // is 32 x 32, a circle of radius 0.5 about 804 pixels; a frustum seen
+    // from its narrow top shows its wide bottom both ways; the plane faces
+    // the viewer only, and covers the view.
+    const Case cases[] = {
+        {"box", 1, 1.0f, 1024, 1024},        {"sphere", 2, 1.0f, 804, 804},
+        {"cylinder", 3, 1.0f, 804, 804},     {"frustum", 3, 0.5f, 804, 804},
+        {"cone", 3, 0.0f, 804, 804},         {"plane", 0, 1.0f, 4096, 0},
+        {"type 7 draws a box", 7, 1.0f, 1024, 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        object.DiffData().type.value = c.type;
+        object.DiffData().shapeParameter.value = c.shapeParameter;
+        EXPECT_NEAR(StencilCoverage(object, window, GL_BACK), c.near, c.near / 25 + 2) << "near faces";
+        EXPECT_NEAR(StencilCoverage(object, window, GL_FRONT), c.far, c.far / 25 + 2) << "far faces";
+    }
+    // The placement scales and moves it: a box half as wide at x = 0.5.
+    object.DiffData().type.value = 1;
+    Place(object, {0.5, 0, 0, 0.5, 0.5, 0.5, 0, 0, 0, 0});
+    EXPECT_NEAR(StencilCoverage(object, window, GL_BACK), 256, 12);
+    // Off, or its parameter hidden: nothing at all.
+    object.GetData()->SetValid(false);
+    EXPECT_EQ(StencilCoverage(object, window, GL_BACK), 0);
+    object.GetData()->SetValid(true);
+    object.GetParameter()->SetVisible(false);
+    EXPECT_EQ(StencilCoverage(object, window, GL_BACK), 0);
+    EXPECT_FALSE(object.IsShownInViews());
+    // It leaves depth writes off for the volume that follows.
+    GLboolean depthWrites = GL_TRUE;
+    object.GetParameter()->SetVisible(true);
+    StencilCoverage(object, window, GL_BACK);
+    glGetBooleanv(GL_DEPTH_WRITEMASK, &depthWrites);
+    EXPECT_EQ(depthWrites, GL_FALSE);
+    glDepthMask(GL_TRUE);
 }
 
 } // namespace
