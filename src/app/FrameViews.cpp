@@ -1,6 +1,7 @@
 #include "app/FrameViews.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <GL/gl.h>
 #include <wx/menu.h>
@@ -20,6 +21,7 @@
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithParameter.h"
+#include "objects/PovDiffObject.h"
 #include "objects/PovObject.h"
 #include "povray/PovRay.h"
 #include "render/PreviewProperty.h"
@@ -48,6 +50,10 @@ public:
     {
         gizmo.Draw(position, size, name, axisScale, record, style, angles);
     }
+    bool DrawAtSelectedKeys(Parameter_cls& placement, const double* offset, int style, const double* angles) override
+    {
+        return gizmo.DrawAtSelectedKeys(placement, nullptr, nullptr, offset, style, angles);
+    }
 
 private:
     GizmoPlacement& gizmo;
@@ -65,11 +71,13 @@ template <typename Visit> void ForEachFilterEntry(DF3SeqCtrl_cls* data, Visit vi
     }
 }
 
-PovObject_cls* FindObjectOf(DF3SeqCtrl_cls* data, const Parameter_cls& parameter)
+// The user or difference object whose placement the parameter is.
+FilterWithParameter_cls* FindObjectOf(DF3SeqCtrl_cls* data, const Parameter_cls& parameter)
 {
-    PovObject_cls* found = nullptr;
+    FilterWithParameter_cls* found = nullptr;
     ForEachFilterEntry(data, [&](FilterBase_cls& entry) {
-        auto* object = entry.GetKind() == kKindObject ? dynamic_cast<PovObject_cls*>(&entry) : nullptr;
+        if (entry.GetKind() != kKindObject && entry.GetKind() != kKindDiffObject) return false;
+        auto* object = dynamic_cast<FilterWithParameter_cls*>(&entry);
         if (object && object->GetParameter() == &parameter) found = object;
         return found != nullptr;
     });
@@ -466,11 +474,10 @@ bool FrameViews_cls::GetGizmoStart(Parameter_cls& parameter, double time, double
         core.GetHotSpots().GetGizmoStart(parameter, time, position))
         return true;
     // An object's drag starts at its position at the time.
-    if (parameter.GetDimension() < PovObjectData_cls::kDimension || !FindObjectOf(frame->GetDataController(), parameter))
-        return false;
-    double value[PovObjectData_cls::kDimension];
-    parameter.EvaluateInto(time, value);
-    std::copy(value, value + 3, position);
+    if (parameter.GetDimension() < 3 || !FindObjectOf(frame->GetDataController(), parameter)) return false;
+    std::vector<double> value(static_cast<size_t>(parameter.GetDimension()));
+    parameter.EvaluateInto(time, value.data());
+    std::copy(value.begin(), value.begin() + 3, position);
     return true;
 }
 
@@ -556,7 +563,7 @@ void FrameViews_cls::DrawActiveGizmo(MainGLCanvas_cls& view, double distance)
     Parameter_cls* parameter = GetActiveParameter();
     if (!parameter) return;
     const wxString& name = parameter->GetName();
-    if (name == wxT("PovObject")) {
+    if (name == wxT("PovObject") || name == wxT("PovDiffObject")) {
         DrawObjectGizmo(view, *parameter, distance);
         return;
     }
@@ -618,13 +625,17 @@ void FrameViews_cls::DrawObjectGizmo(MainGLCanvas_cls& view, Parameter_cls& para
     // Half the view's distance: the object kit draws its manipulator at
     // twice the size it is given, as large as the box's rotation rings.
     constexpr double kObjectGizmoShare = 0.5;
-    PovObject_cls* object = FindObjectOf(frame->GetDataController(), parameter);
+    FilterWithParameter_cls* object = FindObjectOf(frame->GetDataController(), parameter);
     if (!object) return;
     const GizmoEditState& state = GetViewState().gizmo;
     double delta[3];
     for (int i = 0; i < 3; ++i) delta[i] = state.position[i] - state.previous[i];
     ViewObjectGizmo gizmo(view.GetGizmo(0));
-    object->DrawWire(gizmo, delta, kObjectGizmoShare * distance, state.mode, state.scale, state.angles);
+    const double size = kObjectGizmoShare * distance;
+    if (auto* user = dynamic_cast<PovObject_cls*>(object))
+        user->DrawWire(gizmo, delta, size, state.mode, state.scale, state.angles);
+    else if (auto* difference = dynamic_cast<PovDiffObject_cls*>(object))
+        difference->DrawWire(gizmo, delta, size, state.mode, state.scale, state.angles);
 }
 
 bool FrameViews_cls::IsParameterSelected(const wxString& label) { return IsTimeLineRowActive(*frame, label); }

@@ -443,6 +443,13 @@ bool DF3SeqCtrl_cls::HasFilterOfType(int32_t kind)
     return false;
 }
 
+bool DF3SeqCtrl_cls::HasShownFilterOfType(int32_t kind)
+{
+    for (auto& slot : slots)
+        if (slot->GetFilterList().HasShownOfType(kind)) return true;
+    return false;
+}
+
 FilterData_cls* DF3SeqCtrl_cls::FindFilterDataOfType(int32_t kind)
 {
     for (auto& slot : slots)

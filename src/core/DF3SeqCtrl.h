@@ -179,6 +179,9 @@ public:
     void GetClipping(double min[3], double max[3], const wxString& target, const wxString& name);
     bool HasVolumeObject();
     bool HasFilterOfType(int32_t kind);
+    // A valid entry of the kind in some slot that the views draw
+    // (SlotFilterList_cls::HasShownOfType).
+    bool HasShownFilterOfType(int32_t kind);
     FilterData_cls* FindFilterDataOfType(int32_t kind);
     void ClearFilterCaches();
 

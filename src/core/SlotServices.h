@@ -140,6 +140,9 @@ public:
         return false;
     }
     virtual bool HasValidOfType(int32_t kind) { return false; }
+    // A valid entry of the kind that the views draw: one bound to a
+    // parameter only while the parameter is shown.
+    virtual bool HasShownOfType(int32_t kind) { return HasValidOfType(kind); }
     virtual FilterData_cls* GetDataOfType(int32_t kind) { return nullptr; }
     // Empties the lists that collect text while a POV-Ray scene is written.
     virtual void ClearTextCaches() {}

@@ -229,6 +229,17 @@ bool FilterParamList_cls::HasValidOfType(int32_t kind)
     return false;
 }
 
+bool FilterParamList_cls::HasShownOfType(int32_t kind)
+{
+    for (auto& entry : entries) {
+        if (entry->GetKind() != kind || !entry->IsValid()) continue;
+        auto* data = dynamic_cast<FilterWithParameterData_cls*>(entry->GetData());
+        Parameter_cls* parameter = data ? data->GetParameter() : nullptr;
+        if (!parameter || parameter->IsVisible()) return true;
+    }
+    return false;
+}
+
 bool FilterParamList_cls::IsVolumeValid() { return HasValidOfType(kKindVolume); }
 
 namespace {

@@ -1,12 +1,14 @@
 #include "objects/ObjectKinds.h"
 
 #include "objects/PovCrossSection.h"
+#include "objects/PovDiffObject.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
 
 void RegisterObjectKinds()
 {
     RegisterPovObjectKind();
+    RegisterPovDiffObjectKind();
     RegisterStreamLineKind();
     RegisterCrossSectionKind();
 }

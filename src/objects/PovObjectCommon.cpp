@@ -99,6 +99,66 @@ void PovObjectCommon_cls::DrawSolidBox()
     glDisable(GL_NORMALIZE);
 }
 
+void PovObjectCommon_cls::DrawSolidSphere()
+{
+    constexpr int kStep = 10;
+    const double toRadians = M_PI / 180.0;
+    glBegin(GL_QUADS);
+    for (int lat = -90; lat < 90; lat += kStep) {
+        const double z0 = std::sin(lat * toRadians), r0 = std::cos(lat * toRadians);
+        const double z1 = std::sin((lat + kStep) * toRadians), r1 = std::cos((lat + kStep) * toRadians);
+        for (int lon = 0; lon < 360; lon += kStep) {
+            const double c0 = std::cos(lon * toRadians), s0 = std::sin(lon * toRadians);
+            const double c1 = std::cos((lon + kStep) * toRadians), s1 = std::sin((lon + kStep) * toRadians);
+            // On the unit sphere a point is its own normal.
+            const double corners[4][3] = {
+                {r0 * c0, r0 * s0, z0}, {r0 * c1, r0 * s1, z0}, {r1 * c1, r1 * s1, z1}, {r1 * c0, r1 * s0, z1}};
+            for (const auto& corner : corners) {
+                glNormal3dv(corner);
+                glVertex3dv(corner);
+            }
+        }
+    }
+    glEnd();
+}
+
+void PovObjectCommon_cls::DrawSolidFrustum(float topRadius)
+{
+    constexpr int kSegments = 90;
+    constexpr int kStacks = 4;
+    const double top = topRadius;
+    const double slope = std::atan2(1.0 - top, 2.0);
+    const double segmentAngle = 2.0 * M_PI / kSegments;
+    glBegin(GL_QUADS);
+    for (int i = 0; i < kStacks; ++i) {
+        const double z0 = 2.0 * i / kStacks - 1.0, z1 = 2.0 * (i + 1) / kStacks - 1.0;
+        const double r0 = 1.0 - (1.0 - top) * i / kStacks, r1 = 1.0 - (1.0 - top) * (i + 1) / kStacks;
+        for (int j = 0; j < kSegments; ++j) {
+            const double a0 = j * segmentAngle, a1 = (j + 1) * segmentAngle;
+            const double corners[4][4] = {{r0, a0, z0, a0}, {r0, a1, z0, a1}, {r1, a1, z1, a1}, {r1, a0, z1, a0}};
+            for (const auto& c : corners) {
+                glNormal3d(std::cos(slope) * std::cos(c[3]), std::cos(slope) * std::sin(c[3]), std::sin(slope));
+                glVertex3d(c[0] * std::cos(c[1]), c[0] * std::sin(c[1]), c[2]);
+            }
+        }
+    }
+    glEnd();
+    // The caps as fans, counter-clockwise seen from outside: the bottom one
+    // runs the other way round.
+    const auto cap = [&](double radius, double z, bool up) {
+        glBegin(GL_TRIANGLE_FAN);
+        glNormal3d(0.0, 0.0, up ? 1.0 : -1.0);
+        glVertex3d(0.0, 0.0, z);
+        for (int j = 0; j <= kSegments; ++j) {
+            const double a = (up ? j : kSegments - j) * segmentAngle;
+            glVertex3d(radius * std::cos(a), radius * std::sin(a), z);
+        }
+        glEnd();
+    };
+    cap(1.0, -1.0, false);
+    if (topRadius != 0.0f) cap(top, 1.0, true);
+}
+
 void PovObjectCommon_cls::DrawWireBox()
 {
     for (double z : {-kH, kH}) {

@@ -26,6 +26,12 @@
 // extra scale is yellow (1, 1, 0.5), so a scaling in progress shows both and
 // an idle object (extra scale 1) shows yellow over green.
 //
+// Solids. The difference objects mask the volume in the views' stencil
+// passes with closed solids: the unit box, a sphere and a cylinder or
+// frustum, each wound counter-clockwise seen from outside so that culling
+// front or back faces leaves the far or the near side. The frustum is the
+// views' own (90 segments, 4 stacks, caps), drawn at once.
+//
 // The manipulator is reached through ObjectGizmo, which the views adapt
 // their own to; nothing here includes a view header. The kit holds no data:
 // the classes that derive from it keep the placement and hand it in.
@@ -33,6 +39,7 @@
 #include "animation/MultiParameters.h"
 
 class CameraRecord_cls;
+class Parameter_cls;
 
 // What the object drawing needs of the views' 3D manipulator.
 class ObjectGizmo {
@@ -45,6 +52,13 @@ public:
     // cubes, 2 rotation rings (turned by the four angles).
     virtual void Draw(const double* position, double size, int name, const double* axisScale,
                       const CameraRecord_cls& record, int style, const double* angles) = 0;
+    // The manipulator at every selected key of the placement, at the key's
+    // position plus the offset; true when a key was selected. A gizmo that
+    // cannot draw at keys answers false, and the object is drawn instead.
+    virtual bool DrawAtSelectedKeys(Parameter_cls& placement, const double* offset, int style, const double* angles)
+    {
+        return false;
+    }
 };
 
 class PovObjectCommon_cls : public DrawPath_cls {
@@ -72,6 +86,11 @@ public:
                           float shapeParameter, bool noOutline, int style);
     // Six quads of the cube [-0.5, 0.5]^3, each after its normal.
     static void DrawSolidBox();
+    // The unit sphere in 36 x 18 quads, normals outward.
+    static void DrawSolidSphere();
+    // Along z from -1 (radius 1) to 1 (radius topRadius), capped; a top
+    // radius of 0 is a cone.
+    static void DrawSolidFrustum(float topRadius);
 
     static void DrawWireOutline(int kind, float shapeParameter);
     static void DrawWireBox();

@@ -45,7 +45,8 @@ double MainGLCanvas_cls::GetGlobalFog(float colour[3])
 bool MainGLCanvas_cls::ShowsDifferenceObject()
 {
     DF3SeqCtrl_cls* data = GetViewState().dataController;
-    return data && data->HasFilterOfType(kKindDiffObject);
+    // A hidden object masks nothing: the view keeps its single pass.
+    return data && data->HasShownFilterOfType(kKindDiffObject);
 }
 
 void MainGLCanvas_cls::ClearBackground()

@@ -18,6 +18,8 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
+#include "filters/FilterParamList.h"
+#include "objects/PovDiffObject.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
@@ -241,6 +243,61 @@ TEST_F(PovExportTest, RenderedSnapshotShowsTheVolumeAsMedia)
                                picture.GetGreen(cx, cy) != picture.GetGreen(0, 0) ||
                                picture.GetBlue(cx, cy) != picture.GetBlue(0, 0);
     EXPECT_TRUE(centreDiffers) << "the volume covers the middle of the picture";
+}
+
+TEST_F(PovExportTest, ADifferenceObjectOfAnotherSlotCutsItsHoleInTheRenderedVolume)
+{
+    OpenBall();
+    // Added to slot 2 from the menu; the ball is slot 0's.
+    frame->GetDataController()->SetActiveSlotIndex(2);
+    Post(cmd::AddDiffObject);
+    auto& slot2 = dynamic_cast<FilterParamList_cls&>(frame->GetDataController()->GetSlotParams(2));
+    ASSERT_EQ(slot2.GetCount(), 1);
+    auto* object = dynamic_cast<PovDiffObject_cls*>(slot2.GetAt(0));
+    ASSERT_NE(object, nullptr);
+    frame->GetDataController()->SetActiveSlotIndex(0);
+
+    // The ball's red pixels in the next snapshot, and their mean row from the top.
+    int counter = 0;
+    double meanRow = 0.0;
+    const auto redPixels = [&](bool cut) {
+        Post(cmd::PovRenderSnap);
+        const std::string name = "povsnap000" + std::to_string(counter++);
+        const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+        Controller().WaitForRenders();
+        EXPECT_EQ(scene.find("\t\tbox{ <-0.5, -0.5, -0.5> <0.5, 0.5, 0.5>\n") != std::string::npos, cut) << scene;
+        EXPECT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+        Flush();
+        wxImage picture(Name(work / (name + ".png")));
+        EXPECT_TRUE(picture.IsOk());
+        int n = 0;
+        double rows = 0.0;
+        for (int y = 0; picture.IsOk() && y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (picture.GetRed(x, y) > 100) {
+                    ++n;
+                    rows += y;
+                }
+        meanRow = n > 0 ? rows / n : 0.0;
+        return n;
+    };
+    object->GetData()->SetValid(false);
+    const int whole = redPixels(false);
+    const double wholeRow = meanRow;
+    ASSERT_GT(whole, 20) << "the ball shows";
+    object->GetData()->SetValid(true);
+    // The box over the half z > 0 of the data box takes the upper half of
+    // the ball, which the camera, looking across z, sees go.
+    const double half[10] = {0, 0, 0.5, 2, 2, 1, 0, 0, 0, 0};
+    object->GetParameter()->ClearKeys(half);
+    const int halved = redPixels(true);
+    EXPECT_LT(halved, whole * 3 / 4);
+    EXPECT_GT(halved, whole / 5);
+    EXPECT_GT(meanRow, wholeRow + 1.0) << "what is left is the lower half";
+    // Over the whole data box it takes all of it.
+    const double all[10] = {0, 0, 0, 2.5, 2.5, 2.5, 0, 0, 0, 0};
+    object->GetParameter()->ClearKeys(all);
+    EXPECT_EQ(redPixels(true), 0);
 }
 
 TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)

@@ -1,6 +1,8 @@
 // The data controller's POV-Ray text over the four slots: density boxes of a
 // drawing-box node, colour maps, object unions, the active slot put back, and
-// whole scenes rendered by the real POV-Ray from a 16^3 DF3 with a bright blob.
+// whole scenes rendered by the real POV-Ray from a 16^3 DF3 with a bright blob,
+// or from a uniform one with difference objects cut out of it.
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "filters/FilterTestKit.h"
 #include "filters/PovFog.h"
 #include "filters/PovVolume.h"
+#include "objects/PovDiffObject.h"
 #include "povray/LightSphereText.h"
 #include "povray/PovRay.h"
 #include "support/Df3Fixture.h"
@@ -408,6 +411,78 @@ TEST_F(DensityBoxSceneTest, UnionsPlaceObjectsOnceAndOtherKindsPerBox)
         EXPECT_EQ(calls[static_cast<size_t>(i) + 1].node, std::to_string(i));
         EXPECT_EQ(calls[static_cast<size_t>(i) + 1].kind, 1);
     }
+}
+
+// ---- difference objects
+
+// A uniform 16^3 volume; its glow is well below saturation, so any stretch
+// of it cut away darkens the picture.
+std::string UniformBytes() { return vxtest::MakeDf3Bytes(16, 16, 16, 8, [](uint32_t, uint32_t, uint32_t) { return 3u; }); }
+
+// The red of the picture at (x, y) in units of its width and height from the
+// centre, +x to the right and +y up.
+int RedAt(const vxtest::PovRayRun& run, double x, double y)
+{
+    const int px = static_cast<int>(std::lround((0.5 + x) * (run.width - 1)));
+    const int py = static_cast<int>(std::lround((0.5 - y) * (run.height - 1)));
+    return run.Pixel(px, py)[0];
+}
+
+TEST_F(DensityBoxSceneTest, DifferenceObjectsOfAnySlotCutHolesWhereTheyArePlaced)
+{
+    AddVolume(0);
+    FilterParamList_cls& slot2 = List(2);
+    vxtest::PovRayRunOptions options = Options({{"uniform.df3", UniformBytes()}});
+    options.width = options.height = 48;
+    const auto render = [&](const char* what) {
+        const std::string scene = Scene(Files(wxT("uniform.df3")));
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+        EXPECT_TRUE(run.Succeeded()) << what << "\n" << run.Describe() << "\n" << scene;
+        return run;
+    };
+    const vxtest::PovRayRun uncut = render("uncut");
+    ASSERT_TRUE(uncut.Succeeded());
+    const int centre = RedAt(uncut, 0, 0);
+    ASSERT_GT(centre, 30) << "the volume glows";
+    ASSERT_LT(centre, 230) << "below saturation";
+
+    PovDiffObjectData_cls record(&slot2, true);
+    auto& object = dynamic_cast<PovDiffObject_cls&>(*record.CreateFilter(-1, slot2));
+    struct Case {
+        const char* what;
+        uint32_t type;
+        std::vector<double> placement;
+        // Where the picture darkens, and where it keeps the uncut glow.
+        double cutX, cutY, keptX, keptY;
+    };
+    // The data box spans about the middle third of the picture: its world
+    // size is 2, so a position of 0.25 is an eighth of its width.
+    const Case cases[] = {
+        {"centred box", 1, {0, 0, 0, 0.5, 0.5, 2, 0, 0, 0, 0}, 0, 0, 0.13, 0.13},
+        {"centred sphere", 2, {0, 0, 0, 1.2, 1.2, 1.2, 0, 0, 0, 0}, 0, 0, 0.15, 0},
+        {"cylinder along z", 3, {0, 0, 0, 0.4, 0.4, 2, 0, 0, 0, 0}, 0, 0, 0, 0.13},
+        // The half-space z < 0 moved to the far face: a thin slab is cut
+        // everywhere but beyond the box.
+        {"plane", 0, {0, 0, 0.3, 1, 1, 1, 0, 0, 0, 0}, 0, 0, 0.5, 0.5},
+        {"box moved along +x", 1, {0.25, 0, 0, 0.4, 2, 2, 0, 0, 0, 0}, 0.08, 0, -0.08, 0},
+        // A slit along x turned by rotY 90 stands upright, by 45 along the
+        // diagonal from lower left to upper right.
+        {"slit turned by rotY 90", 1, {0, 0, 0, 2, 0.15, 2, 90, 0, 0, 0}, 0, 0.1, 0.1, 0},
+        {"slit turned by rotY 45", 1, {0, 0, 0, 2, 0.15, 2, 45, 0, 0, 0}, 0.08, 0.08, 0.08, -0.08},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        object.DiffData().type.value = c.type;
+        object.GetParameter()->ClearKeys(c.placement.data());
+        const vxtest::PovRayRun cut = render(c.what);
+        ASSERT_TRUE(cut.Succeeded());
+        EXPECT_LT(RedAt(cut, c.cutX, c.cutY), RedAt(uncut, c.cutX, c.cutY) * 3 / 4) << "a hole there";
+        if (c.keptX != 0.5) EXPECT_NEAR(RedAt(cut, c.keptX, c.keptY), RedAt(uncut, c.keptX, c.keptY), 6) << "no hole there";
+    }
+    object.GetData()->SetValid(false);
+    const vxtest::PovRayRun off = render("switched off");
+    ASSERT_TRUE(off.Succeeded());
+    EXPECT_EQ(off.rgb, uncut.rgb) << "an entry that is off cuts nothing";
 }
 
 } // namespace
