@@ -68,6 +68,12 @@ bool AppendAll(std::string& text, std::initializer_list<std::string_view> pieces
     return true;
 }
 
+bool SaveMeshText(const std::string& path, const std::string& text, std::string* writeFailure)
+{
+    if (!writeFailure) return SaveFileReplacing(path, text);
+    return WriteFileReplacing(path, text, writeFailure) == SaveFileResult::Saved;
+}
+
 } // namespace
 
 bool MarchingCube_cls::WriteMesh2(std::string& text, const std::string& namePart1, const std::string& namePart2,
@@ -129,18 +135,18 @@ bool MarchingCube_cls::WriteObj(std::string& text, bool offset, bool normals) co
 }
 
 bool MarchingCube_cls::SaveMesh2File(const std::string& path, const std::string& namePart1,
-                                     const std::string& namePart2, bool normals)
+                                     const std::string& namePart2, bool normals, std::string* writeFailure)
 {
     RunLightOptimize();
     RunMiddleOptimize();
     std::string text;
-    return WriteMesh2(text, namePart1, namePart2, normals) && SaveFileReplacing(path, text);
+    return WriteMesh2(text, namePart1, namePart2, normals) && SaveMeshText(path, text, writeFailure);
 }
 
-bool MarchingCube_cls::SaveObjFile(const std::string& path, bool offset, bool normals)
+bool MarchingCube_cls::SaveObjFile(const std::string& path, bool offset, bool normals, std::string* writeFailure)
 {
     RunLightOptimize();
     RunMiddleOptimize();
     std::string text;
-    return WriteObj(text, offset, normals) && SaveFileReplacing(path, text);
+    return WriteObj(text, offset, normals) && SaveMeshText(path, text, writeFailure);
 }
