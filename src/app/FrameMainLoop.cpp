@@ -139,6 +139,9 @@ void FrameMain_cls::PlayStep()
     }
 
     if (!dataController->PlayStep()) {
+        // Playback stopped (the stop command follows): a running isosurface
+        // sequence is over now, reported once.
+        if (isoRun.active && !time.playing) ReportIsosurfaceRunEnd();
         platform::SleepMs(framePeriod / 4);
         return;
     }

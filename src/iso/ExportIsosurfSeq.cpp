@@ -179,17 +179,19 @@ void ExportIsosurfSeq_cls::SetFileName(const wxString& name)
     } else {
         startNumber.value = std::clamp(sequence.start, 0, kMaxStartNumber);
     }
-    patternText = sequence.GetPattern();
+    // The dialog's field shows the new pattern at once: a transfer of the
+    // old text would otherwise take the name back.
+    UpdateGUI(true);
 }
 
 void ExportIsosurfSeq_cls::ApplyPatternText()
 {
     if (patternText == sequence.GetPattern()) return;
+    // A typed pattern names the files; the start number stays as set.
     const int32_t kept = startNumber.value;
     SetFileName(patternText);
-    // A typed pattern carries no number of its own: the start stays.
-    if (FileSequence_cls::CountNumberFields(patternText) > 0 && patternText.Contains(wxT("%"))) startNumber.value = kept;
-    UpdateGUI(false);
+    startNumber.value = kept;
+    UpdateGUI(true);
 }
 
 void ExportIsosurfSeq_cls::ChooseFileName()
@@ -206,7 +208,6 @@ void ExportIsosurfSeq_cls::ChooseFileName()
     files->ClearFileName();
     if (files->ShowModal() != wxID_OK) return;
     SetFileName(files->GetPath());
-    UpdateGUI(true);
 }
 
 void ExportIsosurfSeq_cls::ResetExportButton()

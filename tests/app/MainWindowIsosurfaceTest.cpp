@@ -2,6 +2,7 @@
 // Filter menu onto a ball in slot 0, its level typed into the key value
 // dialog of its time-line row, then undone. View 0 shows the lit surface,
 // larger at the lower level, and the undo gives back the first picture.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -460,6 +461,141 @@ TEST_F(MainWindowIsosurface, ExportIsosurfaceWritesAFilePerEntryAndAsksBeforeRep
     exported("mesh.txt");
     EXPECT_FALSE(fs::exists(out / ("mesh" + first->GetIdSuffix().utf8_string() + ".txt")));
     EXPECT_EQ(vxtest::Ui().Messages().size(), 1u) << "told why nothing was written";
+}
+
+// ---- the sequence export
+
+constexpr uint32_t kSeqSize = 32;
+
+// A blob moving 3 voxels along x a frame, in three DF3 files.
+class MainWindowIsosurfaceSequence : public apptest::SlotZeroWindow {
+protected:
+    void SetUp() override
+    {
+        SlotZeroWindow::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ShowWithOpenGL());
+        for (int f = 0; f < 3; ++f) {
+            const double cx = 12.0 + 3.0 * f;
+            vxtest::WriteDf3(dir / ("blob00" + std::to_string(f) + ".df3"), kSeqSize, kSeqSize, kSeqSize, 8,
+                             [cx](uint32_t x, uint32_t y, uint32_t z) {
+                                 const double r = std::sqrt((x - cx) * (x - cx) + (y - 15.5) * (y - 15.5) +
+                                                            (z - 15.5) * (z - 15.5));
+                                 return static_cast<uint32_t>(std::lround(std::clamp(127.5 + 40.0 * (5.0 - r), 0.0, 255.0)));
+                             });
+        }
+        OpenInSlotZero(dir / "blob000.df3");
+        list->GetAt(0)->GetData()->SetValid(false);
+        SceneTime_cls& time = frame->GetSceneTime();
+        if (time.GetSceneLength() < 2) time.SetSceneLength(2);
+        time.workMin.value = 0;
+        time.workMax.value = 2;
+        entry = AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface);
+        ASSERT_NE(entry, nullptr);
+        sequence = frame->GetIsosurfaceSequenceExport();
+        ASSERT_NE(sequence, nullptr);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurfaceSequence);
+        Flush();
+        ASSERT_TRUE(sequence->IsGUIShown()) << "6015 shows the dialog";
+        vxtest::Ui().Reset();
+    }
+
+    // Chooses the name, clicks "Export Isosurface" and lets the program run
+    // until the run is over.
+    void Run(const fs::path& name)
+    {
+        sequence->SetFileName(Name(name));
+        wxCommandEvent click(wxEVT_BUTTON, ExportIsosurfSeqGUI_cls::kExportButton);
+        click.SetEventObject(sequence->GetDialog()->GetExportButton());
+        sequence->GetDialog()->GetEventHandler()->ProcessEvent(click);
+        // The dialog posted the start; the run then goes on with playback.
+        Flush();
+        vxtest::RunLoopUntil([this] { return !frame->IsRecordingIsosurfaces() && !frame->GetSceneTime().playing; },
+                             30000, true);
+        Flush();
+    }
+    wxString LastMessage()
+    {
+        const auto messages = vxtest::Ui().Messages();
+        return messages.empty() ? wxString() : messages.back().caption + wxT(": ") + messages.back().text;
+    }
+    static double CentroidX(const fs::path& obj)
+    {
+        std::istringstream text(vxtest::ReadFileBytes(obj));
+        double sum = 0.0;
+        int n = 0;
+        for (std::string line; std::getline(text, line);) {
+            if (line.rfind("v ", 0) != 0) continue;
+            sum += std::stod(line.substr(2));
+            ++n;
+        }
+        return n ? sum / n : -1.0;
+    }
+
+    PovIsosurface_cls* entry = nullptr;
+    ExportIsosurfSeq_cls* sequence = nullptr;
+};
+
+TEST_F(MainWindowIsosurfaceSequence, EachFrameWritesItsOwnSurfaceNumberedFromTheChosenName)
+{
+    Run(dir / "x0007.obj");
+    EXPECT_EQ(LastMessage(), wxT("Finished: Isosurface sequence output finished."));
+    EXPECT_FALSE(sequence->exporting) << "the button is reset";
+    double previous = 0.0;
+    for (int f = 0; f < 3; ++f) {
+        const fs::path file = dir / ("x000" + std::to_string(7 + f) + ".obj");
+        SCOPED_TRACE(file.string());
+        ASSERT_TRUE(fs::exists(file));
+        const double centre = CentroidX(file);
+        if (f > 0) EXPECT_NEAR(centre - previous, 3.0 / kSeqSize, 0.01) << "three voxels on";
+        previous = centre;
+    }
+    EXPECT_FALSE(fs::exists(dir / "x0010.obj"));
+    EXPECT_FALSE(fs::exists(dir / "x0014.obj")) << "the chosen number counts once";
+}
+
+TEST_F(MainWindowIsosurfaceSequence, ARunThatCannotStartOrWriteEndsWithOneMessage)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> setUp;
+        fs::path name;
+        const wxChar* told;
+    };
+    const std::vector<Case> cases = {
+        {"upper-case extension", [] {}, dir / "y0000.POV", wxT(".obj")},
+        {"no valid isosurface", [this] { entry->GetData()->SetValid(false); }, dir / "z0000.obj", wxT("isosurface")},
+        {"a folder that is not there", [this] { entry->GetData()->SetValid(true); }, dir / "missing" / "w0000.obj",
+         wxT("Frame 0: ")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxtest::Ui().Reset();
+        c.setUp();
+        Run(c.name);
+        const auto messages = vxtest::Ui().Messages();
+        ASSERT_EQ(messages.size(), 1u) << LastMessage();
+        EXPECT_NE(messages[0].text.Find(c.told), wxNOT_FOUND) << messages[0].text;
+        EXPECT_EQ(messages[0].text.Find(wxT("finished")), wxNOT_FOUND);
+        EXPECT_FALSE(sequence->exporting);
+        EXPECT_FALSE(frame->IsRecordingIsosurfaces());
+    }
+    EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+TEST_F(MainWindowIsosurfaceSequence, AProjectKeepsTheSequencesName)
+{
+    sequence->SetFileName(Name(dir / "kept0003.pov"));
+    const wxString path = Name(dir / "seq.nbp");
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    sequence->SetFileName(Name(dir / "other0000.obj"));
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    EXPECT_EQ(sequence->GetFileName(), Name(dir / "kept0003.pov"));
+    EXPECT_EQ(sequence->startNumber.value, 3);
+    EXPECT_NE(vxtest::ReadFileBytes(dir / "seq.nbp").find("MainLastExportFileISO=" + (dir / "kept0003.pov").string()),
+              std::string::npos);
 }
 
 } // namespace
