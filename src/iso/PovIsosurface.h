@@ -141,7 +141,8 @@ public:
     // Writes the mesh file; with the id flag the entry's id goes before the
     // extension. False when nothing was written. With writeFailure given, a
     // file that cannot be written is described there instead of reported.
-    bool ExportMesh(const wxString& path, bool withId, std::string* writeFailure = nullptr);
+    // syncToDisk false skips the flush to the disk (benchmarks).
+    bool ExportMesh(const wxString& path, bool withId, std::string* writeFailure = nullptr, bool syncToDisk = true);
     // The name ExportMesh writes for the path; empty for an extension it refuses.
     wxString MeshFileName(const wxString& path, bool withId);
 

@@ -287,13 +287,14 @@ wxString PovIsosurface_cls::MeshFileName(const wxString& path, bool withId)
     return withId ? parts.withoutExtension + GetIdSuffix() + parts.extension : path;
 }
 
-bool PovIsosurface_cls::ExportMesh(const wxString& path, bool withId, std::string* writeFailure)
+bool PovIsosurface_cls::ExportMesh(const wxString& path, bool withId, std::string* writeFailure, bool syncToDisk)
 {
     const MeshFormat format = FormatOfExtension(PathParts_cls(path).extension);
     if (format == MeshFormat::None) return false;
     const std::string file = Utf8(MeshFileName(path, withId));
     const PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
     if (format == MeshFormat::Mesh2)
-        return mesh.SaveMesh2File(file, Utf8(GetIdSuffix()), "0", common.exportNormal.flag, writeFailure);
-    return mesh.SaveObjFile(file, common.offsetAtExport.flag, common.exportNormal.flag, writeFailure);
+        return mesh.SaveMesh2File(file, Utf8(GetIdSuffix()), "0", common.exportNormal.flag, writeFailure,
+                                  syncToDisk);
+    return mesh.SaveObjFile(file, common.offsetAtExport.flag, common.exportNormal.flag, writeFailure, syncToDisk);
 }
