@@ -25,6 +25,7 @@
 #include <wx/init.h>
 
 #include "BenchReport.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/FilterThreadCount.h"
 #include "filters/FilterCommands.h"
