@@ -22,6 +22,7 @@
 #include "iso/PovIsosurface.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovIsosurfaceCommon.h"
+#include "povray/PovPhotonPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
 #include "scene/CameraPathCtrl.h"
@@ -286,7 +287,29 @@ TEST_F(PovExportTest, RenderedSnapshotShowsTheIsosurfaceInEachOutputType)
                   picture.GetRed(0, 0) + picture.GetGreen(0, 0) + picture.GetBlue(0, 0))
             << "the surface covers the middle of the picture";
     }
+
+    // The volume's interior macro inside the surface, with photons: the scene
+    // declares the macro and POV-Ray takes both.
     common.SetDefaults();
+    list->GetAt(0)->GetData()->SetValid(true);
+    iso->IsoData().interior.SetValue(list->GetAt(0)->GetFullName());
+    iso->RestoreTargetName();
+    Controller().GetPhotonPage().type.value = 1;
+    ClearWork();
+    vxtest::Ui().Reset();
+    Post(cmd::PovRenderSnap);
+    const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+    const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+    const std::string macro = "INTERIOR_" + list->GetAt(0)->GetIdSuffix().utf8_string();
+    EXPECT_NE(scene.find("\t" + macro), std::string::npos) << "the surface names the macro";
+    EXPECT_NE(scene.find("#macro " + macro), std::string::npos) << "the scene declares it";
+    EXPECT_NE(scene.find("\tphotons{ "), std::string::npos);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+    Controller().WaitForRenders();
+    Flush();
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+    Controller().GetPhotonPage().type.value = 0;
 }
 
 TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)
