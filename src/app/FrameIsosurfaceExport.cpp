@@ -13,6 +13,7 @@
 
 #include "app/FrameMain.h"
 #include "app/ShellLinks.h"
+#include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
@@ -136,7 +137,8 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
                        caption);
         return;
     }
-    if (!GetActiveIsosurface(0, true)) {
+    const bool hasData = !dataController->GetSlot(dataController->GetActiveSlotIndex()).GetSequences().empty();
+    if (!GetActiveIsosurface(0, true) || !hasData) {
         sequenceExport->ResetExportButton();
         ShowMessageBox(parent, wxGetTranslation(wxT("The active data slot holds no valid isosurface entry: there is nothing to export.")),
                        caption);

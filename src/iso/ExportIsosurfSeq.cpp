@@ -168,7 +168,9 @@ wxString ExportIsosurfSeq_cls::GetNextFileName() const
 {
     // The sequence adds its own start to the index: the start number alone
     // numbers the first file.
-    return sequence.GetFileName(static_cast<int64_t>(startNumber.value) + count - sequence.start);
+    // A start number read from a file is held to what the dialog offers.
+    const int64_t first = std::clamp(startNumber.value, 0, kMaxStartNumber);
+    return sequence.GetFileName(first + count - sequence.start);
 }
 
 void ExportIsosurfSeq_cls::SetFileName(const wxString& name)
