@@ -63,6 +63,8 @@
 
 class DF3SeqCtrl_cls;
 class DrawingBoxNode_cls;
+class ExportIsosurfSeq_cls;
+class PovIsosurface_cls;
 class FilterPanelPain_cls;
 class FrameTextureGL_cls;
 class FrameViews_cls;
@@ -213,6 +215,19 @@ public:
     // after a position key was stored; the editors below reach it through
     // AfterCameraKeyStored.
     void OrthogonalizeCameraTopKeys();
+
+    // ---- isosurface mesh export (FrameIsosurfaceExport.cpp)
+    // The core's sequence export: its start number becomes an item of the
+    // settings, and projects keep its file name ("MainLastExportFileISO=").
+    void SetIsosurfaceSequenceExport(ExportIsosurfSeq_cls* sequenceExport);
+    ExportIsosurfSeq_cls* GetIsosurfaceSequenceExport() const { return isoSequenceExport; }
+    // One frame of a running isosurface sequence: view 0 calls it after
+    // each paint; a frame painted again writes nothing more.
+    void ExportIsosurfaceFrame();
+    bool IsRecordingIsosurfaces() const { return isoRun.active; }
+    // The n-th isosurface entry of the active slot (valid or not), the first
+    // valid one; null when there is none.
+    PovIsosurface_cls* GetActiveIsosurface(int32_t n, bool validOnly);
 
     // ---- the main loop and its redraws
     void PlayStep();
@@ -442,6 +457,22 @@ public:
     static uint32_t GetPrimitiveKind(int id);
 
 private:
+    // The state of a running isosurface sequence.
+    struct IsosurfaceRun {
+        bool active = false;
+        // The scene frame whose file was written last (-1: none yet).
+        int32_t exportedFrame = -1;
+        int32_t written = 0;
+        // Frames of the work area at the run's step: a complete run writes them all.
+        int32_t expected = 0;
+    };
+    // Ends a running isosurface sequence: recording and playback stop, the
+    // dialog's button resets; then the message, when there is one.
+    void EndIsosurfaceRun(const wxString& message);
+    // The end message of a run stopped by playback: "finished" only when every
+    // frame was written.
+    void ReportIsosurfaceRunEnd();
+
     friend class FrameMainInitializer01_cls;
     friend class FrameMainInitializer02_cls;
     // They build the views and the input pages into their own windows.
@@ -531,6 +562,9 @@ private:
     std::unique_ptr<ViewsLink_cls> views;
     std::unique_ptr<FilterPanelAreaLink_cls> filterPanelArea;
     std::unique_ptr<IsoSequenceNameLink_cls> isoSequenceName = std::make_unique<IsoSequenceNameLink_cls>();
+    // Owned by the core.
+    ExportIsosurfSeq_cls* isoSequenceExport = nullptr;
+    IsosurfaceRun isoRun;
     // The objects behind the two links above, which the window builds.
     FrameViews_cls* frameViews = nullptr;
     StereoGram_cls* stereoSettings = nullptr;

@@ -205,9 +205,6 @@ void FrameMain_cls::OnImportRenderParameter(wxCommandEvent&)
 
 void FrameMain_cls::OnExportDF3Sequence(wxCommandEvent&) { core->ExportDF3Sequence(); }
 void FrameMain_cls::OnExportImageSequence(wxCommandEvent&) { core->ExportImageSequence(); }
-void FrameMain_cls::OnExportIsosurface(wxCommandEvent&) {}
-void FrameMain_cls::OnExportIsosurfaceSequence(wxCommandEvent&) {}
-void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&) {}
 void FrameMain_cls::OnSaveSnapshot(wxCommandEvent&) {}
 void FrameMain_cls::OnCopySnapshot(wxCommandEvent&) {}
 void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&) {}
@@ -215,10 +212,14 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&) {}
 
 // ---- playback
 
-// Posted when playing stops. The isosurface and image-sequence outputs,
-// which end with playback, report their end here once they exist; the play
+// Posted when playing stops. The isosurface sequence, which ends with
+// playback, reports its end here (the image sequence will too); the play
 // buttons always show the new state.
-void FrameMain_cls::OnSequenceOutputEnded(wxCommandEvent&) { GetControlPanel().UpdateButtonColours(); }
+void FrameMain_cls::OnSequenceOutputEnded(wxCommandEvent&)
+{
+    if (isoRun.active) ReportIsosurfaceRunEnd();
+    GetControlPanel().UpdateButtonColours();
+}
 
 // The keyboard's play commands act as clicks on the control panel's buttons.
 void FrameMain_cls::OnPlay(wxCommandEvent&) { PostButtonEvent(GetControlPanel().GetWindow(), cmd::PlayButton); }

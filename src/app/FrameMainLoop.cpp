@@ -129,9 +129,19 @@ void FrameMain_cls::PlayStep()
     SceneTime_cls& time = GetSceneTime();
     // A recorded image sequence ends at the end of the scene instead of
     // wrapping round.
-    if (views->IsRecordingImageSequence() && time.repeat.flag) time.repeat.flag = false;
+    if ((views->IsRecordingImageSequence() || isoRun.active) && time.repeat.flag) time.repeat.flag = false;
+    // An isosurface sequence writes every frame: the scene moves on only once
+    // view 0 painted the current frame and its file was written.
+    if (isoRun.active && isoRun.exportedFrame != time.GetCurrentFrame()) {
+        RefreshCanvas(0, false);
+        platform::SleepMs(1);
+        return;
+    }
 
     if (!dataController->PlayStep()) {
+        // Playback stopped (the stop command follows): a running isosurface
+        // sequence is over now, reported once.
+        if (isoRun.active && !time.playing) ReportIsosurfaceRunEnd();
         platform::SleepMs(framePeriod / 4);
         return;
     }

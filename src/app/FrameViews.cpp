@@ -92,6 +92,8 @@ constexpr int kInitialModes[kMainViewCount] = {0, 6, 1, 3};
 
 FrameViews_cls::FrameViews_cls(FrameMain_cls* frameIn) : frame(frameIn) {}
 
+void FrameViews_cls::ExportIsosurfaceFrame() { frame->ExportIsosurfaceFrame(); }
+
 FrameViews_cls::~FrameViews_cls()
 {
     // The views ask this object; they go first. Panel 4 goes with its window.

@@ -106,6 +106,8 @@ public:
     void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
                         double eyeSeparation) override;
     void SetStatus(const wxString& text, int field) override;
+    // One frame of the isosurface sequence, after view 0 painted it.
+    void ExportIsosurfaceFrame() override;
     void RefreshTimeLine() override;
     Parameter_cls* GetActiveCameraParameter(const wxString& name) override;
     void UpdateCameraTopFromSky() override;

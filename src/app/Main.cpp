@@ -32,6 +32,7 @@
 #include "filters/FilterWithTextureData.h"
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
+#include "iso/ExportIsosurfSeq.h"
 #include "iso/MeshMaterialText.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
@@ -197,6 +198,8 @@ Main_cls::Main_cls()
     GetColorMapTable().SetCustomColours(std::move(colours));
     textureSettings = std::make_unique<TexPropertyCtrl_cls>(frame);
     SetFilterTexPropertyCtrl(textureSettings.get());
+    isoSequenceExport = std::make_unique<ExportIsosurfSeq_cls>(frame, wxT("Isosurface0000.obj"));
+    frame->SetIsosurfaceSequenceExport(isoSequenceExport.get());
 
     InitFilterGlobals(&frame->GetPreferences()->sseFilter, dataController, frame->GetPovRay().GetController(), treeRule.get(),
                       frame->GetPreviewSettings());
@@ -252,6 +255,7 @@ Main_cls::~Main_cls()
     hotSpots.reset();
     if (GetFilterTexPropertyCtrl() == textureSettings.get()) SetFilterTexPropertyCtrl(nullptr);
     textureSettings.reset();
+    isoSequenceExport.reset();
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
     if (publishedBoxRotate == boxRotate.get()) publishedBoxRotate = nullptr;
     boxSize.reset();

@@ -56,6 +56,7 @@
 #include "core/Parameter.h"
 #include "core/SceneTime.h"
 
+class ExportIsosurfSeq_cls;
 class CustomColor_cls;
 class DF3Seq_cls;
 class DrawingBoxNode_cls;
@@ -149,6 +150,8 @@ public:
     // The one texture property controller; its dialog exists from start-up,
     // hidden. Null while the main window is being built.
     TexPropertyCtrl_cls* GetTextureSettings() { return textureSettings.get(); }
+    // The isosurface-sequence export; its dialog exists from start-up, hidden.
+    ExportIsosurfSeq_cls* GetIsosurfaceSequenceExport() { return isoSequenceExport.get(); }
     // Attaches the texture dialog to the volume box's material ("VolumeBox").
     void TargetVolumeBoxTexture();
     // Null restores the default; the drawing box's default is the link to
@@ -188,6 +191,7 @@ private:
     ImportList_cls importList;
     CustomColor_cls* customColours = nullptr;
     std::unique_ptr<TexPropertyCtrl_cls> textureSettings;
+    std::unique_ptr<ExportIsosurfSeq_cls> isoSequenceExport;
     bool sceneLengthAnswered = false;
 };
 

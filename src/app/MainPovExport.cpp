@@ -84,6 +84,7 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     DF3SeqCtrl_cls& data = *dataController;
     const double time = sceneTime->GetTime(sceneFrame);
+    data.SetPovSceneFrame(sceneFrame);
 
     data.EvaluateFilterParams(time);
     // The kept tree: the export culls it with its own camera below.

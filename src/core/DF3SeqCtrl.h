@@ -186,6 +186,9 @@ public:
     void ClearFilterCaches();
 
     // ---- POV-Ray text of the four slots (DF3SeqCtrlPov.cpp). Text is UTF-8.
+    // The scene frame the text being written is for; the scene writer sets it.
+    void SetPovSceneFrame(int32_t frame) { povSceneFrame = frame; }
+    int32_t GetPovSceneFrame() const { return povSceneFrame; }
     std::string GetPovStrFogMedia();
     std::string GetPovStrColorMaps();
     std::string GetPovStrObjectDeclarations(const std::string& boxName, const CameraRecord_cls& camera,
@@ -234,6 +237,7 @@ private:
     SceneTime_cls* sceneTime;
     DataCtrlLinks_cls* ctrlLinks = nullptr;
     int busyDepth = 0;
+    int32_t povSceneFrame = 0;
 };
 
 // The program's controller, or null before the main window made one.

@@ -64,6 +64,8 @@ struct PovSlotBoxArgs {
     wxString voxelScale;
     double baseAlpha = 1.0;
     double time = 0.0;
+    // The scene frame being written (numbers the files a frame links).
+    int32_t frame = 0;
     // Per axis 1 - 1/size of the slot's data (1 without data), and the clip
     // range of the target "Volume" in the data box.
     double axisFactor[3] = {1.0, 1.0, 1.0};

@@ -157,11 +157,11 @@ void FilterBase_cls::OpenSettings()
     }
 }
 
-void FilterBase_cls::RunAdvancedSetting(bool refresh)
+int FilterBase_cls::RunAdvancedSetting(bool refresh)
 {
     wxWindow* parent = row ? row->GetPanel() : nullptr;
     ShowAdvancedSetting(parent);
-    if (!advancedDialog) return;
+    if (!advancedDialog) return 0;
     wxDialog* dialog = advancedDialog;
     if (auto* inputs = dynamic_cast<MultiNumericalInputsBase_cls*>(dialog)) inputs->UpdateAllControls(true);
     const wxString before = GetData()->items.ToText();
@@ -181,6 +181,7 @@ void FilterBase_cls::RunAdvancedSetting(bool refresh)
         }
     }
     if (refresh) PostRefresh();
+    return answer;
 }
 
 void FilterBase_cls::ClearCaches()

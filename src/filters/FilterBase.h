@@ -170,8 +170,8 @@ public:
     void PostRefresh();
     // Builds the advanced dialog under the row panel, shows it modally and
     // deletes it; with refresh, the full refresh follows. Nothing for a kind
-    // without an advanced dialog.
-    void RunAdvancedSetting(bool refresh);
+    // without an advanced dialog. Answers how the dialog ended (0 without one).
+    int RunAdvancedSetting(bool refresh);
     FilterGUI_cls* GetRow() const { return row.get(); }
     void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }
     bool IsSelected() const { return row && row->IsSelected(); }

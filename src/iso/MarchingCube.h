@@ -173,10 +173,15 @@ public:
     bool WriteMesh2(std::string& text, const std::string& namePart1, const std::string& namePart2,
                     bool normals) const;
     bool WriteObj(std::string& text, bool offset, bool normals) const;
-    // Weld, then write the file at the path (UTF-8).
+    // Weld, then write the file at the path (UTF-8). With writeFailure
+    // given, a file that cannot be written is described there (a short
+    // English reason) instead of reported, for callers that tell more.
+    // Without syncToDisk the file is not flushed to the disk before it
+    // replaces the target (timing the writing alone).
     bool SaveMesh2File(const std::string& path, const std::string& namePart1, const std::string& namePart2,
-                       bool normals);
-    bool SaveObjFile(const std::string& path, bool offset, bool normals);
+                       bool normals, std::string* writeFailure = nullptr, bool syncToDisk = true);
+    bool SaveObjFile(const std::string& path, bool offset, bool normals, std::string* writeFailure = nullptr,
+                     bool syncToDisk = true);
 
     // Smallest and largest voxel over the corner range [first, end) of each
     // axis of the volume of the current dimensions; an end of n+1 takes in

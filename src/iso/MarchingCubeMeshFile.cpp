@@ -68,6 +68,19 @@ bool AppendAll(std::string& text, std::initializer_list<std::string_view> pieces
     return true;
 }
 
+bool SaveMeshText(const std::string& path, const std::string& text, std::string* writeFailure, bool syncToDisk)
+{
+    if (!writeFailure && syncToDisk) return SaveFileReplacing(path, text);
+    std::string reason;
+    const bool saved = WriteFileReplacing(path, text, &reason, syncToDisk) == SaveFileResult::Saved;
+    if (writeFailure) {
+        *writeFailure = reason;
+    } else if (!saved) {
+        ReportMeshError(wxString::Format(wxGetTranslation(wxT("%s write failed")), wxString::FromUTF8(path.c_str())));
+    }
+    return saved;
+}
+
 } // namespace
 
 bool MarchingCube_cls::WriteMesh2(std::string& text, const std::string& namePart1, const std::string& namePart2,
@@ -129,18 +142,20 @@ bool MarchingCube_cls::WriteObj(std::string& text, bool offset, bool normals) co
 }
 
 bool MarchingCube_cls::SaveMesh2File(const std::string& path, const std::string& namePart1,
-                                     const std::string& namePart2, bool normals)
+                                     const std::string& namePart2, bool normals, std::string* writeFailure,
+                                     bool syncToDisk)
 {
     RunLightOptimize();
     RunMiddleOptimize();
     std::string text;
-    return WriteMesh2(text, namePart1, namePart2, normals) && SaveFileReplacing(path, text);
+    return WriteMesh2(text, namePart1, namePart2, normals) && SaveMeshText(path, text, writeFailure, syncToDisk);
 }
 
-bool MarchingCube_cls::SaveObjFile(const std::string& path, bool offset, bool normals)
+bool MarchingCube_cls::SaveObjFile(const std::string& path, bool offset, bool normals, std::string* writeFailure,
+                                   bool syncToDisk)
 {
     RunLightOptimize();
     RunMiddleOptimize();
     std::string text;
-    return WriteObj(text, offset, normals) && SaveFileReplacing(path, text);
+    return WriteObj(text, offset, normals) && SaveMeshText(path, text, writeFailure, syncToDisk);
 }

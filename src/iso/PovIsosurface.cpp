@@ -12,8 +12,10 @@
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithTargetGUI.h"
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
+#include "iso/PovIsosurfaceGUI.h"
 #include "povray/PovIsosurfaceCommon.h"
 
 namespace {
@@ -97,6 +99,7 @@ PovIsosurface_cls::PovIsosurface_cls(FilterParamList_cls* owner, const PovIsosur
     SetSettings(std::move(record));
     IsoData().LinkAlphaParameter(this, 1);
     InitName(owner, GetFilterDisplayName(kKindIsosurface), kKindIsosurface);
+    SetRow(std::make_unique<PovIsosurfaceGUI_cls>(this));
 }
 
 PovIsosurface_cls::~PovIsosurface_cls()
@@ -115,6 +118,33 @@ void PovIsosurface_cls::CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, i
     PostRefresh();
 }
 
+wxString PovIsosurface_cls::GetStoredTarget()
+{
+    const wxString stored = IsoData().interior.GetValue();
+    return stored.empty() ? wxString(wxT("Empty")) : stored;
+}
+
+void PovIsosurface_cls::StoreTargetName()
+{
+    const wxString shown = GetTargetName();
+    if (!shown.empty()) IsoData().interior.SetValue(TargetLabelToName(shown));
+}
+
+void PovIsosurface_cls::RestoreTargetName()
+{
+    auto* targetRow = dynamic_cast<FilterWithTargetGUI_cls*>(GetRow());
+    if (!targetRow || !targetRow->GetPanel()) return;
+    targetRow->SetTargetFromName(GetStoredTarget());
+}
+
+void PovIsosurface_cls::RefreshGUI()
+{
+    if (auto* textured = dynamic_cast<FilterWithTextureGUI_cls*>(GetRow())) {
+        textured->FillColorModeChoice();
+        textured->UpdateAllControls(true);
+    }
+}
+
 wxString PovIsosurface_cls::ToText()
 {
     StoreTargetName();
@@ -125,6 +155,12 @@ double PovIsosurface_cls::CriticalValue()
 {
     const double* values = IsoData().GetValues();
     return values ? values[0] : kStartingValues[0];
+}
+
+double PovIsosurface_cls::Opacity()
+{
+    const double* values = IsoData().GetValues();
+    return values ? values[1] : kStartingValues[1];
 }
 
 bool PovIsosurface_cls::IsDirty()
@@ -163,6 +199,7 @@ bool PovIsosurface_cls::UpdateData(const uint8_t* voxels, const uint32_t dims[3]
     }
     builtLevel = level;
     builtClose = close;
+    builtFrame = GetFrameIndex();
     everBuilt = true;
     reloadSeen = DataReloadCount;
     pendingBuild = false;
@@ -256,4 +293,9 @@ void RegisterIsosurfaceKind()
         return std::make_unique<PovIsosurfaceData_cls>(&list, true);
     });
     RegisterFilterGlobalWriter(kKindIsosurface, [] { return GetPovIsosurfaceCommon().ToText(); });
+    // The entry makes its row itself; this one serves a row opened again.
+    RegisterFilterRowFactory(kKindIsosurface, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        if (auto* iso = dynamic_cast<PovIsosurface_cls*>(&entry)) return std::make_unique<PovIsosurfaceGUI_cls>(iso);
+        return std::make_unique<FilterGUI_cls>(&entry);
+    });
 }

@@ -23,9 +23,20 @@
 // view has set up, narrowed by the clipping entries that target it; nothing
 // for a box of size 0 on any axis.
 //
-// The shared settings are PovIsosurfaceCommon_cls (povray/). The entry's row,
-// its advanced box, its scene text and mesh export come later; it writes no
-// scene text yet (the base's neutral answers), and its row is the header.
+// Row and box (PovIsosurfaceGUI.h). The row shows the colour mode and bar,
+// "Critical Value", "Interior" and "Force Close"; opening the entry shows the
+// "Advanced Setting" box over the shared settings and the entry's "Inverse".
+//
+// Scene text (PovIsosurfacePov.cpp). Per drawing-box node the entry declares
+// its surface by the shared output type (an isosurface over the slot's DF3
+// file, an included mesh2 file or a packed mesh2), then a finish, a texture
+// and the object "ISOBOX_" the scene's union places; once per node suffix
+// and scene.
+//
+// Mesh files. ExportMesh welds and writes the mesh as mesh2 (".pov", ".POV")
+// or Wavefront OBJ (".obj", ".OBJ"); other extensions write nothing.
+//
+// The shared settings are PovIsosurfaceCommon_cls (povray/).
 // GUI thread only; the build runs the mesh's workers.
 #include <cstdint>
 #include <functional>
@@ -36,6 +47,7 @@
 #include <wx/string.h>
 
 #include "core/ConfItem.h"
+#include "core/PovNodeValues.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTextureData.h"
@@ -77,6 +89,8 @@ struct IsosurfaceDrawLinks {
 
 void SetIsosurfaceDrawLinks(IsosurfaceDrawLinks links);
 
+class MultiNumericalInputs_cls;
+
 class PovIsosurface_cls : public FilterWithParameter_cls {
 public:
     PovIsosurface_cls(FilterParamList_cls* owner, const PovIsosurfaceData_cls* given);
@@ -96,7 +110,41 @@ public:
     void AppendDrawState(std::string& out, int32_t sceneFrame) override;
     void ResetMesh() override;
     FilterWithTextureData_cls* GetTextureData() override { return &IsoData(); }
-    wxString GetStoredTarget() override { return IsoData().interior.GetValue(); }
+    // A fresh entry's interior is "Empty", as its row first shows.
+    wxString GetStoredTarget() override;
+    void StoreTargetName() override;
+    void RestoreTargetName() override;
+    void RefreshGUI() override;
+
+    // ---- the "Advanced Setting" box (PovIsosurfaceGUI.cpp)
+    void ShowAdvancedSetting(wxWindow* parent) override;
+    // The box, modal: OK keeps its edits ("Inverse" as one undo step),
+    // Cancel gives every setting back; then the full refresh.
+    void OpenSettings() override;
+    // "PolygonNumber": the counts of the mesh in a message box.
+    void OnPolygonInfo();
+    // "Do optimize now": both welds of the mesh.
+    void OnOptimizeNow();
+    MultiNumericalInputs_cls* GetAdvancedInputs() const { return advancedInputs; }
+
+    // ---- scene text and mesh files (PovIsosurfacePov.cpp)
+    void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
+    // The declarations of the entry for the node suffix (see the head of the
+    // file); nothing for an invalid or clipped-away entry or a suffix
+    // written already. `clipLimit` is per axis the upper bound the surface
+    // may reach (1 - 1/n of the data sizes: beyond it POV-Ray's interpolation
+    // wraps round to the first voxels); `frame` numbers a sequential mesh link.
+    void WritePov(std::string& out, const std::string& sfx, const wxString& densityFile, const wxString& scale,
+                  const double clipLimit[3], const PovNodeValues& node, int32_t frame);
+    // The file of a mode-1 link (see the .cpp for the fallbacks).
+    wxString GetMesh2LinkName(const wxString& sequenceTag, int32_t frame);
+    // Writes the mesh file; with the id flag the entry's id goes before the
+    // extension. False when nothing was written. With writeFailure given, a
+    // file that cannot be written is described there instead of reported.
+    // syncToDisk false skips the flush to the disk (benchmarks).
+    bool ExportMesh(const wxString& path, bool withId, std::string* writeFailure = nullptr, bool syncToDisk = true);
+    // The name ExportMesh writes for the path; empty for an extension it refuses.
+    wxString MeshFileName(const wxString& path, bool withId);
 
     // Rebuilds the mesh from the voxels when due (see the head of the file);
     // true when it built.
@@ -107,14 +155,25 @@ public:
     // Builds so far, the empty ones of an invalid level included.
     int GetBuildCount() const { return buildCount; }
     double GetBuiltLevel() const { return builtLevel; }
+    // The data frame of the last build (-1 before the first).
+    int32_t GetBuiltFrame() const { return builtFrame; }
     static void ReserveStatic(int32_t slot);
 
 private:
     double CriticalValue();
+    double Opacity();
+    // The threshold of the density function: the inverse of the level
+    // filters before the entry at the critical value.
+    double FindThreshold();
+    std::string WriteDensityFunction(const std::string& name, const wxString& densityFile, const wxString& scale);
+    std::string WriteIsoFunction(const std::string& name, const double clipLimit[3]);
+    std::string WriteIsoTexture(const std::string& name);
+    std::string WriteIsoBox(const std::string& name, const std::string& tag, const PovNodeValues& node);
 
     MarchingCube_cls mesh;
     double builtLevel = 0.0;
     bool builtClose = false;
+    int32_t builtFrame = -1;
     // No build yet: the first pass builds whatever the signatures say.
     bool everBuilt = false;
     // A build refused for the busy flag, and whether its ranges were due.
@@ -123,7 +182,16 @@ private:
     int buildCount = 0;
     // The reload request the last build answered.
     uint64_t reloadSeen = 0;
+    // Cleared by the box when it goes.
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
+    // The interior named a volume the scene does not declare, and the user
+    // was told so; told again only after it named a declared one.
+    bool missingInteriorTold = false;
 };
+
+// The text of "Polygon Information" for the raw, light and middle vertex
+// counts and the density figures; sizes in MB of 12 bytes per vertex.
+wxString PolygonInformationText(int64_t raw, int64_t light, int64_t middle, double mean, double max);
 
 // Makes the kind known to the list's text reader and its global lines to the
 // list's text. The program calls it once at start-up; tests call it too.

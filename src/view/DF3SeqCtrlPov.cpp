@@ -230,6 +230,7 @@ void DF3SeqCtrl_cls::GetPovStrDensityBox(std::ostream& out, const std::string& n
             args.voxelScale = voxelScale;
             args.baseAlpha = baseAlpha;
             args.time = time;
+            args.frame = povSceneFrame;
             GetSlotParams(k).GetPovDensityBox(text, args, interiorLines);
         }
         out << text;

@@ -243,6 +243,7 @@ TEST_F(CoreTest, FirstRunSettingsHoldTheEmptyFileKeysTheMemoAndTheLayout)
                                               "MainLastExportFileIMG=\n"
                                               "MainLastExportFileISO=\n"
                                               "MemoString=Memo\n"
+                                              "ExportIsosurfaceInitNum=0\n"
                                               "MainPreviewPanelType=0\n"));
 }
 

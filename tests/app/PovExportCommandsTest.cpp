@@ -19,8 +19,11 @@
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "iso/PovIsosurface.h"
 #include "objects/PovDiffObject.h"
 #include "povray/PovFormatPage.h"
+#include "povray/PovIsosurfaceCommon.h"
+#include "povray/PovPhotonPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
 #include "scene/CameraPathCtrl.h"
@@ -298,6 +301,70 @@ TEST_F(PovExportTest, ADifferenceObjectOfAnotherSlotCutsItsHoleInTheRenderedVolu
     const double all[10] = {0, 0, 0, 2.5, 2.5, 2.5, 0, 0, 0, 0};
     object->GetParameter()->ClearKeys(all);
     EXPECT_EQ(redPixels(true), 0);
+
+// The isosurface of the ball, in each way the scene can carry it: over the
+// DF3 file, as a linked mesh2 file and as a mesh packed into the scene.
+TEST_F(PovExportTest, RenderedSnapshotShowsTheIsosurfaceInEachOutputType)
+{
+    OpenBall();
+    auto* list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+    ASSERT_NE(list, nullptr);
+    list->GetAt(0)->GetData()->SetValid(false);
+    Post(cmd::AddIsosurface);
+    auto* iso = dynamic_cast<PovIsosurface_cls*>(list->GetAt(list->GetCount() - 1));
+    ASSERT_NE(iso, nullptr);
+    frame->GetDataController()->PrepareCurrentFrames();
+    frame->GetDataController()->ApplyFiltersToCurrentFrames();
+    ASSERT_GT(iso->GetMesh().CountRawVertices(), 0);
+    const fs::path linked = dir / "linked.pov";
+    ASSERT_TRUE(iso->ExportMesh(Name(linked), false));
+
+    PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
+    common.mesh2Path.SetValue(Name(linked));
+    for (uint32_t type : {0u, 1u, 2u}) {
+        SCOPED_TRACE(type);
+        common.outputType.value = type;
+        ClearWork();
+        vxtest::Ui().Reset();
+        Post(cmd::PovRenderSnap);
+        const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+        const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+        EXPECT_NE(scene.find("object { ISOBOX_" + iso->GetIdSuffix().utf8_string()), std::string::npos);
+        ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+        Controller().WaitForRenders();
+        Flush();
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+        wxImage picture(Name(work / (name + ".png")));
+        ASSERT_TRUE(picture.IsOk());
+        const int cx = picture.GetWidth() / 2, cy = picture.GetHeight() / 2;
+        EXPECT_NE(picture.GetRed(cx, cy) + picture.GetGreen(cx, cy) + picture.GetBlue(cx, cy),
+                  picture.GetRed(0, 0) + picture.GetGreen(0, 0) + picture.GetBlue(0, 0))
+            << "the surface covers the middle of the picture";
+    }
+
+    // The volume's interior macro inside the surface, with photons: the scene
+    // declares the macro and POV-Ray takes both.
+    common.SetDefaults();
+    list->GetAt(0)->GetData()->SetValid(true);
+    iso->IsoData().interior.SetValue(list->GetAt(0)->GetFullName());
+    iso->RestoreTargetName();
+    Controller().GetPhotonPage().type.value = 1;
+    ClearWork();
+    vxtest::Ui().Reset();
+    Post(cmd::PovRenderSnap);
+    const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+    const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+    const std::string macro = "INTERIOR_" + list->GetAt(0)->GetIdSuffix().utf8_string();
+    EXPECT_NE(scene.find("\t" + macro), std::string::npos) << "the surface names the macro";
+    EXPECT_NE(scene.find("#macro " + macro), std::string::npos) << "the scene declares it";
+    EXPECT_NE(scene.find("\tphotons{ "), std::string::npos);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+    Controller().WaitForRenders();
+    Flush();
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+    Controller().GetPhotonPage().type.value = 0;
 }
 
 TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)

@@ -238,7 +238,7 @@ TEST_F(Isosurface, NewEntryTextAndRoundTripWithKeys)
     FilterWithTextureData_cls defaultMaterial;
     defaultMaterial.alpha.value = 1.0f;
     const wxString expected = wxT("--Isosurface\nFilterValid=1\nFilterName=") + entry.GetFullName() +
-                              wxT("\nIsosurfaceInverse=0\nIsosurfInteriorStr=\nIsosurfaceCloseSurface=0\n") +
+                              wxT("\nIsosurfaceInverse=0\nIsosurfInteriorStr=Empty\nIsosurfaceCloseSurface=0\n") +
                               defaultMaterial.WriteConfig() + expectedParameter.WriteConfig() + wxT("--END\n");
     EXPECT_EQ(text.utf8_string(), expected.utf8_string());
 

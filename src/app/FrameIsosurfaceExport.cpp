@@ -1,0 +1,216 @@
+// The main window's isosurface mesh exports: "Export isosurface" (6014)
+// writes the mesh of every isosurface entry of the active slot, "Export
+// isosurface sequence" (6015) shows the sequence dialog, whose button starts
+// the run (6016); playback then drives the run frame by frame (view 0 calls
+// ExportIsosurfaceFrame after each paint) until it stops (6022).
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <wx/filedlg.h>
+#include <wx/filefn.h>
+#include <wx/intl.h>
+
+#include "app/FrameMain.h"
+#include "app/ShellLinks.h"
+#include "core/DF3Seq.h"
+#include "core/DF3SeqCtrl.h"
+#include "core/FileSequence.h"
+#include "core/MessageBox.h"
+#include "core/SceneTime.h"
+#include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
+#include "iso/ExportIsosurfSeq.h"
+#include "iso/PovIsosurface.h"
+#include "povray/PovRay.h"
+#include "view/MainGLCanvas.h"
+#include "widgets/FileDialogEX.h"
+
+namespace {
+
+// Projects keep the sequence's file name; reading one back leaves the start
+// number to its own line.
+class IsoSequenceName : public IsoSequenceNameLink_cls {
+public:
+    explicit IsoSequenceName(ExportIsosurfSeq_cls& sequenceExport) : sequenceExport(sequenceExport) {}
+    bool GetFileName(wxString& name) override
+    {
+        name = sequenceExport.GetFileName();
+        return true;
+    }
+    void SetFileName(const wxString& name) override
+    {
+        if (name.empty()) return;
+        const int32_t start = sequenceExport.startNumber.value;
+        sequenceExport.SetFileName(name);
+        sequenceExport.startNumber.value = start;
+        sequenceExport.UpdateGUI(true);
+    }
+
+private:
+    ExportIsosurfSeq_cls& sequenceExport;
+};
+
+
+} // namespace
+
+void FrameMain_cls::SetIsosurfaceSequenceExport(ExportIsosurfSeq_cls* sequenceExport)
+{
+    isoSequenceExport = sequenceExport;
+    if (!sequenceExport) {
+        SetIsoSequenceName(nullptr);
+        return;
+    }
+    frameItems.Add(&sequenceExport->startNumber, wxT("ExportIsosurfaceInitNum="), wxT("0"));
+    SetIsoSequenceName(std::make_unique<IsoSequenceName>(*sequenceExport));
+}
+
+PovIsosurface_cls* FrameMain_cls::GetActiveIsosurface(int32_t n, bool validOnly)
+{
+    auto* list = dynamic_cast<FilterParamList_cls*>(
+        &dataController->GetSlotParams(dataController->GetActiveSlotIndex()));
+    FilterBase_cls* found = nullptr;
+    if (!list || !list->GetNthOfType(kKindIsosurface, !validOnly, &found, n)) return nullptr;
+    return dynamic_cast<PovIsosurface_cls*>(found);
+}
+
+void FrameMain_cls::OnExportIsosurface(wxCommandEvent&)
+{
+    std::vector<PovIsosurface_cls*> entries;
+    for (int32_t n = 0; PovIsosurface_cls* entry = GetActiveIsosurface(n, false); ++n) entries.push_back(entry);
+    if (entries.empty()) return;
+
+    FileDialogEX* dialog = GetFileDialogEX();
+    if (!dialog) return;
+    dialog->SetMessage(wxGetTranslation(wxT("Export isosurfece (POV mesh2 Format)")));
+    dialog->SetWildcard(
+        wxT("All possible (*.pov, *.obj)|*.pov;*.obj|povray mesh2 format(*.pov)|*.pov|Wavefront OBJ Format(*.obj)|*.obj"));
+    // The files written carry the entries' ids; the dialog cannot ask about
+    // those, so the question comes below, about the names really written.
+    dialog->SetStyle(wxFD_SAVE);
+    PovRay_cls* povRay = GetPovRay().GetController();
+    dialog->SetPath(povRay ? povRay->workingDir.GetValue() : wxString(), wxT("Isosurface.pov"));
+    if (dialog->ShowModal() != wxID_OK) return;
+    const wxString path = dialog->GetPath();
+
+    if (entries.front()->MeshFileName(path, true).empty()) {
+        ShowMessageBox(this, wxGetTranslation(wxT("Choose a name ending in .pov (mesh2) or .obj (Wavefront); nothing was written.")),
+                       wxGetTranslation(wxT("Export isosurface")));
+        return;
+    }
+    wxString existing;
+    for (PovIsosurface_cls* entry : entries) {
+        const wxString name = entry->MeshFileName(path, true);
+        if (wxFileExists(name)) existing += name + wxT("\n");
+    }
+    if (!existing.empty() &&
+        !AskYesNo(this, wxGetTranslation(wxT("Export isosurface")), wxGetTranslation(wxT("These files exist already:")) + wxT("\n") + existing +
+                                                          wxGetTranslation(wxT("Replace them?"))))
+        return;
+    for (PovIsosurface_cls* entry : entries) entry->ExportMesh(path, true);
+}
+
+void FrameMain_cls::OnExportIsosurfaceSequence(wxCommandEvent&)
+{
+    if (isoSequenceExport) isoSequenceExport->ShowGUI(this);
+}
+
+void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
+{
+    ExportIsosurfSeq_cls* sequenceExport = isoSequenceExport;
+    if (!sequenceExport || isoRun.active) return;
+    wxWindow* parent = sequenceExport->GetGUI() ? static_cast<wxWindow*>(sequenceExport->GetGUI()) : this;
+    const wxString caption = wxGetTranslation(wxT("Export Isosurface Sequence"));
+    SceneTime_cls& time = GetSceneTime();
+    if (time.GetStep() != 1 &&
+        AskYesNo(parent, wxGetTranslation(wxT("Output Image Sequence")),
+                 wxGetTranslation(wxT("Skipping number is: ")) + wxString::Format(wxT("%d"), time.GetStep()) + wxT("\n") +
+                     wxGetTranslation(wxT("Change Skipping to 1 ?")))) {
+        time.step.value = 1;
+        RefreshPlayInputs();
+    }
+    if (!sequenceExport->SetModeFromExtension()) {
+        sequenceExport->ResetExportButton();
+        ShowMessageBox(parent,
+                       wxGetTranslation(wxT("The file name must end in .obj (Wavefront) or .pov (mesh2):")) + wxT("\n") +
+                           sequenceExport->GetFileName(),
+                       caption);
+        return;
+    }
+    const bool hasData = !dataController->GetSlot(dataController->GetActiveSlotIndex()).GetSequences().empty();
+    if (!GetActiveIsosurface(0, true) || !hasData) {
+        sequenceExport->ResetExportButton();
+        ShowMessageBox(parent, wxGetTranslation(wxT("The active data slot holds no valid isosurface entry: there is nothing to export.")),
+                       caption);
+        return;
+    }
+
+    // The whole work area, from its start: each frame writes one file.
+    time.SetCurrentFrame(time.workMin.value);
+    time.ClampToWorkArea();
+    const int32_t step = time.GetStep();
+    isoRun = IsosurfaceRun();
+    isoRun.active = true;
+    isoRun.expected = std::max((time.workMax.value - time.GetCurrentFrame()) / step + 1, 1);
+    if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = true;
+    ForceRedraw(0);
+    time.playMode = 3;
+    time.playDirection = 1;
+    time.playing = 1;
+    time.Update(true);
+    RefreshCanvas(0, true);
+}
+
+void FrameMain_cls::ExportIsosurfaceFrame()
+{
+    SceneTime_cls& time = GetSceneTime();
+    const int32_t frame = time.GetCurrentFrame();
+    if (!isoRun.active || !isoSequenceExport || isoRun.exportedFrame == frame) return;
+    PovIsosurface_cls* entry = GetActiveIsosurface(0, true);
+    // The surface of this frame must stand before its file is written; the
+    // scene waits for the next paint meanwhile.
+    if (entry && entry->GetBuiltFrame() != entry->GetFrameIndex()) return;
+    const wxString name = isoSequenceExport->GetNextFileName();
+    std::string failure;
+    if (entry && !entry->ExportMesh(name, false, &failure)) {
+        isoRun.exportedFrame = frame;
+        // Not from inside the paint: the message and the stop come after it.
+        const wxString message =
+            wxString::Format(wxGetTranslation(wxT("Frame %d: %s could not be written (%s); the isosurface sequence stopped.")),
+                             frame, name, wxString::FromUTF8(failure.empty() ? "see the message before" : failure));
+        CallAfter([this, message] { EndIsosurfaceRun(message); });
+        return;
+    }
+    isoSequenceExport->IncrementCount();
+    isoRun.exportedFrame = frame;
+    ++isoRun.written;
+}
+
+void FrameMain_cls::EndIsosurfaceRun(const wxString& message)
+{
+    if (!isoRun.active) return;
+    isoRun.active = false;
+    if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = false;
+    GetSceneTime().playing = 0;
+    GetSceneTime().Update(false);
+    if (isoSequenceExport) isoSequenceExport->ResetExportButton();
+    ForceRedraw(0);
+    RefreshCanvas(0, true);
+    GetControlPanel().UpdateButtonColours();
+    if (!message.empty()) ShowMessageBox(this, message, wxGetTranslation(wxT("Export Isosurface Sequence")));
+}
+
+void FrameMain_cls::ReportIsosurfaceRunEnd()
+{
+    if (isoRun.written >= isoRun.expected) {
+        isoRun.active = false;
+        if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = false;
+        GetSceneTime().playing = 0;
+        if (isoSequenceExport) isoSequenceExport->ResetExportButton();
+        ForceRedraw(0);
+        ShowMessageBox(this, wxGetTranslation(wxT("Isosurface sequence output finished.")), wxGetTranslation(wxT("Finished")));
+        return;
+    }
+    EndIsosurfaceRun(wxString::Format(wxGetTranslation(wxT("The isosurface sequence stopped after %d of %d frames.")), isoRun.written,
+                                      isoRun.expected));
+}
