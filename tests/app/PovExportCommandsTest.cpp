@@ -301,6 +301,7 @@ TEST_F(PovExportTest, ADifferenceObjectOfAnotherSlotCutsItsHoleInTheRenderedVolu
     const double all[10] = {0, 0, 0, 2.5, 2.5, 2.5, 0, 0, 0, 0};
     object->GetParameter()->ClearKeys(all);
     EXPECT_EQ(redPixels(true), 0);
+}
 
 // The isosurface of the ball, in each way the scene can carry it: over the
 // DF3 file, as a linked mesh2 file and as a mesh packed into the scene.
