@@ -149,9 +149,26 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     time.SetCurrentFrame(time.workMin.value);
     time.ClampToWorkArea();
     const int32_t step = time.GetStep();
+    const int32_t expected = std::max((time.workMax.value - time.GetCurrentFrame()) / step + 1, 1);
+    // The file dialog asked about the first name only; every later one of
+    // the run would be replaced without a word.
+    wxString existing;
+    int32_t existingCount = 0;
+    for (int32_t i = 0; i < expected; ++i) {
+        const wxString name = sequenceExport->GetFileNameAt(i);
+        if (!wxFileExists(name)) continue;
+        if (++existingCount <= 8) existing += name + wxT("\n");
+    }
+    if (existingCount > 8) existing += wxString::Format(wxGetTranslation(wxT("... and %d more")), existingCount - 8) + wxT("\n");
+    if (existingCount > 0 &&
+        !AskYesNo(parent, caption, wxGetTranslation(wxT("These files exist already:")) + wxT("\n") + existing +
+                                       wxGetTranslation(wxT("Replace them?")))) {
+        sequenceExport->ResetExportButton();
+        return;
+    }
     isoRun = IsosurfaceRun();
     isoRun.active = true;
-    isoRun.expected = std::max((time.workMax.value - time.GetCurrentFrame()) / step + 1, 1);
+    isoRun.expected = expected;
     if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = true;
     ForceRedraw(0);
     time.playMode = 3;

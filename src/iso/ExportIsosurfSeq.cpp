@@ -164,13 +164,15 @@ bool ExportIsosurfSeq_cls::SetModeFromExtension()
     return true;
 }
 
-wxString ExportIsosurfSeq_cls::GetNextFileName() const
+wxString ExportIsosurfSeq_cls::GetNextFileName() const { return GetFileNameAt(count); }
+
+wxString ExportIsosurfSeq_cls::GetFileNameAt(int64_t index) const
 {
     // The sequence adds its own start to the index: the start number alone
     // numbers the first file.
     // A start number read from a file is held to what the dialog offers.
     const int64_t first = std::clamp(startNumber.value, 0, kMaxStartNumber);
-    return sequence.GetFileName(first + count - sequence.start);
+    return sequence.GetFileName(first + index - sequence.start);
 }
 
 void ExportIsosurfSeq_cls::SetFileName(const wxString& name)

@@ -76,6 +76,8 @@ public:
     bool SetModeFromExtension();
     // The file of the frame the run writes next.
     wxString GetNextFileName() const;
+    // The name of the file the run writes as its index-th (0 first).
+    wxString GetFileNameAt(int64_t index) const;
     void IncrementCount() { ++count; }
     // The numbered name (see the head of the file); its number becomes the
     // start number.

@@ -554,6 +554,30 @@ TEST_F(MainWindowIsosurfaceSequence, EachFrameWritesItsOwnSurfaceNumberedFromThe
     EXPECT_FALSE(fs::exists(dir / "x0014.obj")) << "the chosen number counts once";
 }
 
+// The file dialog asks about the first name only: files that a run would
+// replace further on are named in one question before it starts.
+TEST_F(MainWindowIsosurfaceSequence, ARunAsksBeforeItReplacesFilesFurtherOn)
+{
+    const fs::path second = dir / "r0001.obj";
+    vxtest::WriteFileBytes(second, "kept");
+    vxtest::Ui().QueueAnswer(wxID_NO);
+    Run(dir / "r0000.obj");
+    auto messages = vxtest::Ui().Messages();
+    ASSERT_EQ(messages.size(), 1u) << LastMessage();
+    EXPECT_NE(messages[0].text.Find(Name(second)), wxNOT_FOUND) << messages[0].text;
+    EXPECT_EQ(messages[0].text.Find(Name(dir / "r0002.obj")), wxNOT_FOUND) << "only what exists is named";
+    EXPECT_EQ(vxtest::ReadFileBytes(second), "kept");
+    EXPECT_FALSE(fs::exists(dir / "r0000.obj")) << "No writes nothing";
+    EXPECT_FALSE(sequence->exporting);
+
+    vxtest::Ui().Reset();
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    Run(dir / "r0000.obj");
+    EXPECT_EQ(LastMessage(), wxT("Finished: Isosurface sequence output finished."));
+    EXPECT_NE(vxtest::ReadFileBytes(second), "kept");
+    EXPECT_TRUE(fs::exists(dir / "r0002.obj"));
+}
+
 TEST_F(MainWindowIsosurfaceSequence, ARunThatCannotStartOrWriteEndsWithOneMessage)
 {
     struct Case {
