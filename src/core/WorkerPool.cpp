@@ -36,21 +36,15 @@ public:
         taskCount_ = tasks;
         nextTask_.store(0, std::memory_order_relaxed);
         helpersWanted_ = workers - 1;
-        done_.store(0, std::memory_order_relaxed);
-        // Opening the gate publishes the job to every helper that enters it.
-        gate_.store(0, std::memory_order_release);
-        // The first helper wakes the others: a woken thread may take the
-        // waker's core at once, and the caller had better be working by then.
+        running_.store(workers - 1, std::memory_order_relaxed);
+        // The release in Wake publishes the job to the helper it wakes. The
+        // first helper wakes the others: a woken thread may take the waker's
+        // core at once, and the caller had better be working by then.
         Wake(*helpers_[0]);
         Work(0);
-        // Every task is taken. A helper the system has not run yet has none
-        // and is not waited for: on a loaded machine a woken thread may run
-        // only milliseconds later, longer than the whole job took. Closing
-        // the gate keeps it out; those that entered are waited for.
-        const int entered = gate_.fetch_or(kClosed, std::memory_order_acq_rel);
-        for (int done = done_.load(std::memory_order_acquire); done != entered;
-             done = done_.load(std::memory_order_acquire)) {
-            done_.wait(done, std::memory_order_acquire);
+        for (int left = running_.load(std::memory_order_acquire); left != 0;
+             left = running_.load(std::memory_order_acquire)) {
+            running_.wait(left, std::memory_order_acquire);
         }
         body_ = nullptr;
         busy_.store(false, std::memory_order_release);
@@ -69,11 +63,7 @@ private:
     int taskCount_ = 0;
     int helpersWanted_ = 0;
     std::atomic<int> nextTask_{0};
-    // Helpers that entered the job, and kClosed once the caller took the
-    // last task; a helper that finds it closed leaves the job alone.
-    static constexpr int kClosed = 1 << 30;
-    std::atomic<int> gate_{kClosed};
-    std::atomic<int> done_{0}; // entered helpers that finished
+    std::atomic<int> running_{0};
 
     static void Wake(Helper& helper)
     {
@@ -112,28 +102,14 @@ private:
             helper.jobs.wait(served, std::memory_order_acquire);
             served = helper.jobs.load(std::memory_order_acquire);
             if (quit_.load(std::memory_order_acquire)) return;
-            if (!Enter()) continue;
             if (worker == 1) {
                 for (int h = 1; h < helpersWanted_; ++h) Wake(*helpers_[h]);
             }
             Work(worker);
-            // The caller may return as soon as it sees this; a wake after it
-            // finds, at worst, the next job's counter, and wakes for nothing.
-            done_.fetch_add(1, std::memory_order_acq_rel);
-            done_.notify_one();
+            // The last helper out wakes the caller; after this the job may be
+            // gone, so nothing of it is touched again.
+            if (running_.fetch_sub(1, std::memory_order_acq_rel) == 1) running_.notify_one();
         }
-    }
-
-    // Counts this helper into the open job; false when the caller closed it
-    // (the job may be gone, and nothing of it is touched).
-    bool Enter()
-    {
-        int seen = gate_.load(std::memory_order_acquire);
-        while (!(seen & kClosed)) {
-            if (gate_.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel, std::memory_order_acquire))
-                return true;
-        }
-        return false;
     }
 };
 

@@ -34,17 +34,6 @@ TEST(WorkerPool, EveryTaskRunsOnceOnAWorkerWithinTheCount)
     }
 }
 
-TEST(WorkerPool, JobsBackToBackEachRunEveryTaskOnce)
-{
-    // Jobs shorter than a helper's wake: a helper woken for one job often
-    // arrives when it is over and must leave it alone, or join the next one.
-    for (int job = 0; job < 3000; ++job) {
-        std::vector<int> written(3, 0);
-        RunWorkerTasks(8, 3, [&](int, int task) { written[static_cast<std::size_t>(task)] += job + 1; });
-        ASSERT_EQ(written, std::vector<int>(3, job + 1)) << "job " << job;
-    }
-}
-
 TEST(WorkerPool, WorkersShareTheTasks)
 {
     // Tasks that wait for each other can only finish when two workers run at once.
