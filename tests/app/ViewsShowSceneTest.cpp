@@ -32,6 +32,7 @@
 #include "filters/FilterWithTextureData.h"
 #include "filters/PovVolume.h"
 #include "filters/TexPropertyCtrl.h"
+#include "platform/GLEntryPoints.h"
 #include "render/PreviewProperty.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
@@ -89,6 +90,14 @@ protected:
     }
 
     MainGLCanvas_cls& View(int v) { return *frame->GetCanvas(v); }
+
+    // The size the window system has for the view's window now.
+    wxSize DrawableSize(int v)
+    {
+        View(v).MakeCurrent();
+        int width = 0, height = 0;
+        return platform::CurrentDrawableSize(width, height) ? wxSize(width, height) : wxSize();
+    }
 
     // A dense ball in the middle of a 24^3 volume, opened as the user opens
     // data (a Volume entry comes with it).
@@ -432,11 +441,9 @@ TEST_F(ViewsShowScene, ApplyingTheSettingsTakesTheMaterialsAlpha)
 // A view drawn after it was given a new size but before the toolkit resized
 // its window drew into the old surface, and that picture (for a view just
 // shown: nothing at all) was kept and shown again at every paint until
-// something else changed.
-// Disabled: it passes alone and with its own suite, but after the rest of
-// this binary the view stays without the ball for the whole wait; that is
-// not understood yet (run it with --gtest_also_run_disabled_tests).
-TEST_F(ViewsShowScene, DISABLED_AViewDrawnBeforeItsWindowFollowedItsNewSizeDrawsAgain)
+// something else changed. The one paint made here stands for a paint event
+// in that gap; after it only the toolkit's loop paints.
+TEST_F(ViewsShowScene, AViewDrawnBeforeItsWindowFollowedItsNewSizeDrawsAgain)
 {
     OpenBall();
     Picture picture;
@@ -447,10 +454,20 @@ TEST_F(ViewsShowScene, DISABLED_AViewDrawnBeforeItsWindowFollowedItsNewSizeDraws
     ASSERT_TRUE(LoopUntilPicture(1, wholeBall, picture));
     const wxSize full = View(1).GetSize();
     View(1).SetSize(wxSize(40, 30));
-    ASSERT_TRUE(LoopUntilPicture(1, [](const Picture& p) { return p.size() == 40u * 30u * 3u; }, picture));
+    // The toolkit gives the window its new size on a later turn of its loop.
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return DrawableSize(1) == wxSize(40, 30); }, 10000));
     // Back to its size, painted in the same turn of the loop, before the
-    // toolkit resized the window.
+    // toolkit resized the window: that picture cannot be the view's.
     View(1).SetSize(full);
     View(1).PaintView();
-    EXPECT_TRUE(LoopUntilPicture(1, wholeBall, picture)) << "the ball at the view's size";
+    EXPECT_EQ(DrawableSize(1), wxSize(40, 30)) << "painted before the window followed";
+    // From here only the toolkit's loop paints.
+    EXPECT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            picture = vxtest::ReadViewPixels(View(1));
+            return wholeBall(picture);
+        },
+        30000))
+        << "the ball at the view's size";
+    Dump(1, picture, "drawn-again-view1");
 }
