@@ -27,13 +27,6 @@ using apptest::Flush;
 
 constexpr uint32_t kSide = 16;
 
-MultiNumericalInputs_cls* OpenKeyDialog()
-{
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top); dialog && dialog->IsModal()) return dialog;
-    return nullptr;
-}
-
 // The frame's green (0.3, 0.7, 0.3).
 int FramePixels(const std::vector<unsigned char>& rgb)
 {
@@ -70,31 +63,6 @@ protected:
         Flush();
     }
 
-    // Types the value into component `item` of the key value dialog of the
-    // entry's time-line row, then OK.
-    void TypeKeyValue(const wxString& label, int item, const char* value)
-    {
-        bool reached = false;
-        wxTheApp->CallAfter([&] {
-            MultiNumericalInputs_cls* dialog = OpenKeyDialog();
-            if (!dialog) return;
-            static_cast<wxTextCtrl*>(dialog->GetItemWindow(item))->ChangeValue(value);
-            wxWindow* ok = dialog->FindWindow(wxID_OK);
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(ok);
-            ok->HandleWindowEvent(click);
-            reached = true;
-        });
-        wxTimer guard;
-        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            if (MultiNumericalInputs_cls* dialog = OpenKeyDialog()) dialog->EndModal(wxID_CANCEL);
-        });
-        guard.StartOnce(10000);
-        GetFilterGlobals().timeLine->EditFilterKeyValues(label, 0, 0, 0, 0);
-        guard.Stop();
-        Flush();
-        EXPECT_TRUE(reached) << "the key value dialog opened";
-    }
 };
 
 TEST_F(MainWindowCrossSection, AddedFromTheMenuItsKeyedLayerMovesTheFramedReliefAndUndoRestoresIt)

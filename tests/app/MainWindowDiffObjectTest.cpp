@@ -82,14 +82,7 @@ protected:
     // toolkit's loop; nothing forces it.
     bool LoopUntilPicture(const std::function<bool(const Picture&)>& passes, Picture& picture, int limitMs = 20000)
     {
-        for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < limitMs;) {
-            Flush();
-            wxYield();
-            View().PaintView();
-            picture = vxtest::ReadViewPixels(View());
-            if (passes(picture)) return true;
-        }
-        return false;
+        return vxtest::LoopUntilViewPicture(View(), [] { Flush(); }, passes, picture, limitMs);
     }
 
     PovDiffObject_cls* AddObject()

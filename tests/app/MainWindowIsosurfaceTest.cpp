@@ -44,13 +44,6 @@ namespace fs = std::filesystem;
 constexpr uint32_t kIsoBallSize = 32;
 constexpr double kIsoBallCentre = 15.5;
 
-MultiNumericalInputs_cls* OpenIsoKeyDialog()
-{
-    for (wxWindow* top : wxTopLevelWindows)
-        if (auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top); dialog && dialog->IsModal()) return dialog;
-    return nullptr;
-}
-
 class MainWindowIsosurface : public apptest::SlotZeroWindow {
 protected:
     void SetUp() override
@@ -80,30 +73,6 @@ protected:
         return n;
     }
 
-    // Types the value into the key value dialog of the entry's time-line row, then OK.
-    void TypeKeyValue(const wxString& label, const char* value)
-    {
-        bool reached = false;
-        wxTheApp->CallAfter([&] {
-            MultiNumericalInputs_cls* dialog = OpenIsoKeyDialog();
-            if (!dialog) return;
-            static_cast<wxTextCtrl*>(dialog->GetItemWindow(1))->ChangeValue(value);
-            wxWindow* ok = dialog->FindWindow(wxID_OK);
-            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
-            click.SetEventObject(ok);
-            ok->HandleWindowEvent(click);
-            reached = true;
-        });
-        wxTimer guard;
-        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            if (MultiNumericalInputs_cls* dialog = OpenIsoKeyDialog()) dialog->EndModal(wxID_CANCEL);
-        });
-        guard.StartOnce(10000);
-        GetFilterGlobals().timeLine->EditFilterKeyValues(label, 0, 0, 0, 0);
-        guard.Stop();
-        Flush();
-        EXPECT_TRUE(reached) << "the key value dialog opened";
-    }
 };
 
 TEST_F(MainWindowIsosurface, AddedFromTheMenuItsKeyedLevelRebuildsTheLitSurfaceAndUndoRestoresIt)
@@ -124,7 +93,7 @@ TEST_F(MainWindowIsosurface, AddedFromTheMenuItsKeyedLevelRebuildsTheLitSurfaceA
 
     CommandHistory_cls& history = GetCommandHistory();
     const int32_t position = history.GetPosition();
-    TypeKeyValue(entry->GetFilterName(), "0.3");
+    TypeKeyValue(entry->GetFilterName(), 1, "0.3");
     EXPECT_GT(history.GetPosition(), position);
     const std::vector<unsigned char> atLower = PaintVolume();
     EXPECT_NEAR(entry->GetBuiltLevel(), 0.3, 1e-6);

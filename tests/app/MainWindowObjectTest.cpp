@@ -73,14 +73,7 @@ protected:
     // toolkit's loop; nothing is forced.
     bool LoopUntilPicture(const std::function<bool(const Picture&)>& passes, Picture& picture, int limitMs = 20000)
     {
-        for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < limitMs;) {
-            Flush();
-            wxYield();
-            View().PaintView();
-            picture = vxtest::ReadViewPixels(View());
-            if (passes(picture)) return true;
-        }
-        return false;
+        return vxtest::LoopUntilViewPicture(View(), [] { Flush(); }, passes, picture, limitMs);
     }
 
     // Outline pixels within the radius of where the world point shows.

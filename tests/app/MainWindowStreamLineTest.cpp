@@ -99,14 +99,7 @@ protected:
     // Until the picture passes or the time is up.
     bool LoopUntilPicture(const std::function<bool(const Picture&)>& passes, Picture& picture, int limitMs = 20000)
     {
-        for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < limitMs;) {
-            Flush();
-            wxYield();
-            View().PaintView();
-            picture = vxtest::ReadViewPixels(View());
-            if (passes(picture)) return true;
-        }
-        return false;
+        return vxtest::LoopUntilViewPicture(View(), [] { Flush(); }, passes, picture, limitMs);
     }
     // The picture once the view shows the same one over several turns.
     Picture Settled()

@@ -8,7 +8,10 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
 
 #include "CoreFixture.h"
 #include "app/FilterPanelPain.h"
@@ -21,6 +24,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterGUI.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
@@ -125,6 +129,40 @@ protected:
         entry->OpenSettings();
         ASSERT_TRUE(done) << "the dialog showed its check box";
         Flush();
+    }
+
+    // The modal multi-input dialog on screen, if any.
+    static MultiNumericalInputs_cls* ShownInputsDialog()
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* dialog = dynamic_cast<MultiNumericalInputs_cls*>(top); dialog && dialog->IsModal()) return dialog;
+        return nullptr;
+    }
+    // Types the value into component `item` of the key value dialog of the
+    // entry's time-line row, then OK.
+    void TypeKeyValue(const wxString& label, int item, const char* value)
+    {
+        bool reached = false;
+        wxTheApp->CallAfter([&] {
+            MultiNumericalInputs_cls* dialog = ShownInputsDialog();
+            if (!dialog) return;
+            static_cast<wxTextCtrl*>(dialog->GetItemWindow(item))->ChangeValue(value);
+            wxWindow* ok = dialog->FindWindow(wxID_OK);
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(ok);
+            ok->HandleWindowEvent(click);
+            reached = true;
+        });
+        // A dialog that never got its value is closed, so the test goes on.
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            if (MultiNumericalInputs_cls* dialog = ShownInputsDialog()) dialog->EndModal(wxID_CANCEL);
+        });
+        guard.StartOnce(10000);
+        GetFilterGlobals().timeLine->EditFilterKeyValues(label, 0, 0, 0, 0);
+        guard.Stop();
+        Flush();
+        EXPECT_TRUE(reached) << "the key value dialog opened";
     }
 
     vxtest::TempDir dir;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/image.h>
+#include <wx/time.h>
 
 #include "view/MainGLCanvas.h"
 #include "view/RenderState.h"
@@ -44,6 +45,24 @@ inline std::vector<unsigned char> PaintWhenReady(MainGLCanvas_cls& view, const s
     }
     ADD_FAILURE() << "view 0 never drew its frame";
     return {};
+}
+
+// Reads the view as its own paint event leaves it, between turns of the
+// toolkit's loop (flush runs the window's pending work): nothing is forced,
+// the view itself decides whether its last picture still holds. Until the
+// picture passes or limitMs is up; the last picture read stays in picture.
+inline bool LoopUntilViewPicture(MainGLCanvas_cls& view, const std::function<void()>& flush,
+                                 const std::function<bool(const std::vector<unsigned char>&)>& passes,
+                                 std::vector<unsigned char>& picture, int limitMs = 20000)
+{
+    for (const wxLongLong start = wxGetLocalTimeMillis(); wxGetLocalTimeMillis() - start < limitMs;) {
+        flush();
+        wxYield();
+        view.PaintView();
+        picture = ReadViewPixels(view);
+        if (passes(picture)) return true;
+    }
+    return false;
 }
 
 // Pixels that differ between two pictures of a view of this size, leaving out
