@@ -53,11 +53,7 @@ HotSpotGUI_cls::HotSpotGUI_cls(HotSpots_cls* hotSpotList, wxWindow* parent, cons
     Bind(wxEVT_BUTTON, &MultiParametersGUI_cls::OnClose, this, wxID_CANCEL);
     BuildPanels(sizer);
     sizer->Add(new wxBoxSizer(wxHORIZONTAL), wxSizerFlags(0).Right());
-    int width = GetClientSize().GetWidth() - 8;
-    for (MultiNumericalInputsPanel_cls* panel : {selectorPanel, pointPanel})
-        if (panel) width = std::max(width, panel->GetBestSize().GetWidth());
-    for (MultiNumericalInputsPanel_cls* panel : {selectorPanel, pointPanel})
-        if (panel) panel->SetMinWidth(width);
+    AlignPanelWidths();
     Layout();
     Fit();
     ClampCurrent();

@@ -65,11 +65,7 @@ LightSRCGUI_cls::LightSRCGUI_cls(LightSRC_cls* lightList, wxWindow* parent, cons
     BuildPanels(sizer);
     sizer->Add(new wxBoxSizer(wxHORIZONTAL), wxSizerFlags(0).Right());
 
-    int width = GetClientSize().GetWidth() - 8;
-    for (MultiNumericalInputsPanel_cls* panel : {selectorPanel, pointPanel})
-        if (panel) width = std::max(width, panel->GetBestSize().GetWidth());
-    for (MultiNumericalInputsPanel_cls* panel : {selectorPanel, pointPanel})
-        if (panel) panel->SetMinWidth(width);
+    AlignPanelWidths();
     ClampCurrent();
     RefreshIcons();
     UpdateVisibility();

@@ -1,5 +1,7 @@
 #include "scene/MultiParametersGUI.h"
 
+#include <algorithm>
+
 #include <GL/gl.h>
 
 #include <wx/sizer.h>
@@ -21,6 +23,15 @@ MultiParametersGUI_cls::MultiParametersGUI_cls(MultiParameters_cls* list, wxWind
 }
 
 MultiParametersGUI_cls::~MultiParametersGUI_cls() = default;
+
+void MultiParametersGUI_cls::AlignPanelWidths()
+{
+    int width = GetClientSize().GetWidth() - 8;
+    for (MultiNumericalInputsPanel_cls* panel : {selectorPanel, pointPanel})
+        if (panel) width = std::max(width, panel->GetBestSize().GetWidth());
+    for (MultiNumericalInputsPanel_cls* panel : {selectorPanel, pointPanel})
+        if (panel) panel->SetMinWidth(width);
+}
 
 void MultiParametersGUI_cls::CreateItemSelector(wxSizer* parentSizer, int addId, int removeId)
 {

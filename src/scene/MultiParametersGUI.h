@@ -39,6 +39,9 @@ public:
     virtual void OnItemSelected() = 0;
 
     void CreateItemSelector(wxSizer* parentSizer, int addId, int removeId);
+    // Gives the selector and the point panel one width, the wider of the two
+    // (and at least the dialog's client width), so their fields line up.
+    void AlignPanelWidths();
     void UpdateItemSelector();
     void OnAddItem(wxCommandEvent& event);
     void OnRemoveItem(wxCommandEvent& event);
