@@ -13,6 +13,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
+#include "core/SideImageWriter.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "povray/PovFormatPage.h"
@@ -161,6 +162,11 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     const std::string scene = WritePovScene(sceneFrame);
     if (view0) view0->viewRecord = kept;
 
+    // The scene's height-field images must be whole on disk before anything
+    // reports success or POV-Ray may read them; one that failed fails the
+    // frame as a failed scene file does.
+    const std::vector<std::filesystem::path> failedImages = GetSideImageWriter().WaitForBuffers();
+
     std::string reason;
     const std::filesystem::path scenePath = WorkingFile(povRay, name, ".pov");
     if (!ReplaceFileContents(scenePath, scene, &reason)) {
@@ -172,6 +178,14 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     const std::filesystem::path iniPath = WorkingFile(povRay, name, ".ini");
     if (!ReplaceFileContents(iniPath, ini, &reason)) {
         ReportPovWriteFailure(wxString::FromUTF8(iniPath.string()));
+        return false;
+    }
+    if (!failedImages.empty()) {
+        frame->SetStatus(_("Disk I/O Error"), 0);
+        ShowMessageBox(frame,
+                       _("Height Field Image Save Error") + wxT("\n") +
+                           wxString::FromUTF8(failedImages.front().string()),
+                       _("Save Error"));
         return false;
     }
     return true;

@@ -135,6 +135,11 @@ public:
     virtual std::string WritePovDiffObject(const std::string& transform) { return {}; }
     // Display objects: the entry's clip box is empty.
     virtual bool IsClippedAway() { return false; }
+    // Whether the entry declared its object in the scene being written: the
+    // object unions name only those, as POV-Ray refuses a whole scene that
+    // names an undeclared identifier. Kinds that know it from what they wrote
+    // this scene answer for themselves.
+    virtual bool IsPovObjectDeclared() { return !IsClippedAway(); }
     // Three-view: its minus and plus side flags; false for other kinds.
     virtual bool GetPovFaceFlags(bool minus[3], bool plus[3]) { return false; }
 

@@ -166,6 +166,8 @@ public:
 
     // ---- scene text
     void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
+    // Stream lines are written whatever their clipping says.
+    bool IsPovObjectDeclared() override { return true; }
     // Appends the whole text for one scene frame, the drawing box's extents
     // ext and the camera in box space, the names ending in the entry's id and
     // the suffix; nothing when the entry is off. False (nothing appended, the

@@ -177,7 +177,7 @@ std::string DF3SeqCtrl_cls::GetPovStrObjectUnions(std::vector<DrawingBoxNode_cls
             case kKindVelocityField: code = 6; break;
             default: continue;
             }
-            if (code <= 4 && entry->IsClippedAway()) continue;
+            if (!entry->IsPovObjectDeclared()) continue;
             bool minus[3] = {false, false, false};
             bool plus[3] = {false, false, false};
             const bool faces = code == 4 && entry->GetPovFaceFlags(minus, plus);
