@@ -1,16 +1,50 @@
 #include "view/MeshMaterialTextureGL.h"
 
 #include <memory>
+#include <mutex>
+#include <vector>
+
+#include <GL/gl.h>
 
 #include "iso/MeshMaterial.h"
+#include "platform/GLEntryPoints.h"
 #include "view/GLTexture.h"
 
 namespace {
 
+// Texture names of materials that went while no context was current (a mesh
+// reloaded by a reader thread, or at exit): the next material bound in a
+// paint deletes them, so reloading a textured mesh does not pile up textures.
+std::mutex orphanGuard;
+std::vector<GLuint> orphanNames;
+
+void DeleteOrphanNames()
+{
+    std::vector<GLuint> names;
+    {
+        std::lock_guard<std::mutex> lock(orphanGuard);
+        names.swap(orphanNames);
+    }
+    if (!names.empty()) glDeleteTextures(static_cast<GLsizei>(names.size()), names.data());
+}
+
 class MeshMaterialGLTexture final : public MeshMaterialTexture {
 public:
+    ~MeshMaterialGLTexture() override
+    {
+        if (texture.name == 0) return;
+        if (platform::HasCurrentGLContext()) {
+            texture.Delete();
+            return;
+        }
+        std::lock_guard<std::mutex> lock(orphanGuard);
+        orphanNames.push_back(texture.name);
+        texture.name = 0;
+    }
+
     void LoadAndBind(const std::string& file) override
     {
+        DeleteOrphanNames();
         texture.LoadFromFile(file, true);
         texture.Bind();
     }
@@ -25,6 +59,12 @@ std::unique_ptr<MeshMaterialTexture> MakeMeshMaterialTexture()
 }
 
 } // namespace
+
+size_t CountOrphanMeshMaterialTextures()
+{
+    std::lock_guard<std::mutex> lock(orphanGuard);
+    return orphanNames.size();
+}
 
 void InstallMeshMaterialTextures(bool install)
 {

@@ -1,5 +1,7 @@
 #include <filesystem>
+#include <memory>
 #include <string>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -144,6 +146,43 @@ TEST_F(MeshMaterialGL, MeshDrawsInItsOwnColoursAndTexturesWhenAsked)
     const Rgb picture = window->Pixel(48, 32);
     EXPECT_GT(picture[2], 200);
     EXPECT_LT(picture[0] + picture[1], 20);
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// A reloaded mesh drops its materials: their textures go with them, at once
+// when a context is current, else at the next bind in a paint.
+TEST_F(MeshMaterialGL, DroppedMaterialsReleaseTheirTextures)
+{
+    const auto boundName = [](MeshMaterialList_cls& list) {
+        list.Apply(0, false);
+        GLint bound = 0;
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        return static_cast<GLuint>(bound);
+    };
+
+    auto withContext = std::make_unique<MeshMaterialList_cls>();
+    withContext->AddDefault();
+    const GLuint first = boundName(*withContext);
+    ASSERT_NE(first, 0u);
+    ASSERT_TRUE(glIsTexture(first));
+    withContext.reset();
+    EXPECT_FALSE(glIsTexture(first));
+    EXPECT_EQ(CountOrphanMeshMaterialTextures(), 0u);
+
+    auto onReader = std::make_unique<MeshMaterialList_cls>();
+    onReader->AddDefault();
+    const GLuint second = boundName(*onReader);
+    ASSERT_NE(second, 0u);
+    std::thread([&] { onReader.reset(); }).join();
+    EXPECT_EQ(CountOrphanMeshMaterialTextures(), 1u);
+    EXPECT_TRUE(glIsTexture(second)) << "deleted without a current context";
+
+    MeshMaterialList_cls next;
+    next.AddDefault();
+    const GLuint reused = boundName(next);
+    EXPECT_EQ(CountOrphanMeshMaterialTextures(), 0u);
+    // The name may come back for the new texture; otherwise it is gone.
+    EXPECT_TRUE(reused == second || !glIsTexture(second));
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
