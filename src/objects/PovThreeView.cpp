@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <wx/intl.h>
 
+#include "core/AnimationContext.h"
 #include "core/CFormat.h"
 #include "core/Parameter.h"
 #include "filters/FilterGlobals.h"
@@ -66,8 +68,14 @@ void PovThreeViewData_cls::ClampChoices()
 
 wxString PovThreeViewData_cls::WriteParameter()
 {
-    // "TexAlpha=" mirrors the opacity, which lives in the parameter.
-    if (const double* values = GetValues()) alpha.value = static_cast<float>(values[kAlphaChannel]);
+    // "TexAlpha=" mirrors the opacity, which lives in the parameter: as its
+    // keys give it now, also before anything evaluated a curve just read.
+    Parameter_cls* parameter = GetParameter();
+    if (parameter && parameter->GetDimension() >= kDimension) {
+        std::vector<double> now(static_cast<size_t>(parameter->GetDimension()));
+        parameter->EvaluateInto(GetCurrentTime(), now.data());
+        alpha.value = static_cast<float>(now[kAlphaChannel]);
+    }
     return WriteConfig() + FilterWithParameterData_cls::WriteParameter();
 }
 

@@ -143,6 +143,12 @@ void PovThreeViewGUI_cls::UpdateControls()
     RelayoutPanel();
 }
 
+void PovThreeViewGUI_cls::SetItemInt(int32_t item, int32_t value)
+{
+    FilterWithTextureGUI_cls::SetItemInt(item, value);
+    UpdateControls();
+}
+
 void PovThreeViewGUI_cls::SetLayerRange(int axis, int32_t voxels)
 {
     if (axis < 0 || axis > 2 || !inputs || layerGroup[axis] < 0 || voxels == layerVoxels[axis]) return;

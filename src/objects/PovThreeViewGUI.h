@@ -26,6 +26,8 @@ public:
     void UpdateControls() override;
     // The layer slider and field of the axis run over the volume's n voxels.
     void SetLayerRange(int axis, int32_t voxels);
+    // An undone or redone mode brings its layer groups along.
+    void SetItemInt(int32_t item, int32_t value) override;
     // A transfer of a parameter component keys the parameter.
     void OnParameterEdit(const NumericalInputItem_cls* item);
 

@@ -144,7 +144,10 @@ std::string PovThreeView_cls::WriteTexturePov(int axis, const std::string& name)
     std::string pigment;
     std::string colours[3];
     if (data.colorType.value != 0) {
-        if (data.mappingType.value == 0) pigment += "\tgradient y translate -0.001*y\n";
+        // The value 0..255 is the height 0..1; scaled as the preview's
+        // value / 256, the full value stays below the gradient's wrap at 1,
+        // which would paint the highest relief in the lowest colour.
+        if (data.mappingType.value == 0) pigment += "\tgradient y scale 1.003922 translate -0.0001*y\n";
         pigment += "\tcolor_map { THREE_VIEW_CLRMAP_" + name + "}\n";
         const ColorMapTable_cls& table = GetColorMapTable();
         const int index = static_cast<int>(data.colorType.value) + 9;
@@ -173,7 +176,7 @@ std::string PovThreeView_cls::FaceObjectHeader(int axis, int side, const std::st
     if (ViewData().transNull.flag) {
         text += "\tintersection {\n\t\tbox { <0, " + G(ClipValue()) + ", 0> <1, 2, 1>\n";
         text += "\t\t\t pigment { rgbt < 1, 1, 1, 1> } }\n";
-        text += "\t\tobject { " + geometry + " }\n\t}\n";
+        text += "\t\t" + geometry + "\n\t}\n";
     } else {
         text += "\tunion {\n\t\tobject{ " + geometry + "}\n" + FillerPolygonsText(axis) + "\t}\n";
     }
