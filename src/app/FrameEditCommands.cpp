@@ -23,6 +23,7 @@
 #include "objects/PovCrossSection.h"
 #include "objects/PovDiffObject.h"
 #include "objects/PovObject.h"
+#include "objects/PovThreeView.h"
 #include "objects/StreamLine.h"
 #include "render/CustomColor.h"
 
@@ -50,6 +51,7 @@ bool AddsABuiltKind(int id)
     case cmd::AddMorphologicalFilter:
     case cmd::AddStreamLine:
     case cmd::AddCrossSection:
+    case cmd::AddThreeView:
     case cmd::AddDiffObject:
     case cmd::AddIsosurface: return true;
     default: return id >= cmd::AddPrimitiveFirst && id <= cmd::AddPrimitiveLast;
@@ -190,6 +192,7 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddDiffObject: add = std::make_unique<ComPovDiffObjectParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddIsosurface: add = std::make_unique<ComIsosurfaceParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddCrossSection: add = std::make_unique<ComCrossSectionParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddThreeView: add = std::make_unique<ComThreeViewParamAdd_cls>(list, -1, nullptr); break;
     default: return;
     }
     PushMenuAdd(GetCommandHistory(), *list, std::move(add));

@@ -3,6 +3,7 @@
 #include "objects/PovCrossSection.h"
 #include "objects/PovDiffObject.h"
 #include "objects/PovObject.h"
+#include "objects/PovThreeView.h"
 #include "objects/StreamLine.h"
 
 void RegisterObjectKinds()
@@ -11,4 +12,5 @@ void RegisterObjectKinds()
     RegisterPovDiffObjectKind();
     RegisterStreamLineKind();
     RegisterCrossSectionKind();
+    RegisterThreeViewKind();
 }

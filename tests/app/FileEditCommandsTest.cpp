@@ -635,7 +635,8 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
                                                {cmd::AddPrimitiveFirst + 4, kKindObject},
                                                {cmd::AddPrimitiveLast, kKindObject},
                                                {cmd::AddIsosurface, kKindIsosurface},
-                                               {cmd::AddCrossSection, kKindCrossSection}};
+                                               {cmd::AddCrossSection, kKindCrossSection},
+                                               {cmd::AddThreeView, kKindThreeView}};
     frame->GetDataController()->SetActiveSlotIndex(2);
     FilterParamList_cls& list = SlotList(2);
     CommandHistory_cls& history = GetCommandHistory();
@@ -663,7 +664,7 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu,
                    cmd::VelocityFieldMenu, cmd::AddPrimitiveMenu})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    const int greyed[] = {cmd::AddThreeView, cmd::AddVelocityField};
+    const int greyed[] = {cmd::AddVelocityField};
     const int32_t count = list.GetCount();
     const int32_t length = history.GetLength();
     for (int id : greyed) {

@@ -323,8 +323,8 @@ TEST_F(CoreTest, FilterAddCommandsAppendToTheActiveSlotAsOneStep)
     EXPECT_EQ(history.GetPosition(), 2);
 
     // A kind that is not built yet adds nothing and records nothing.
-    wxCommandEvent threeView(wxEVT_MENU, cmd::AddThreeView);
-    frame->ProcessWindowEvent(threeView);
+    wxCommandEvent unbuiltKind(wxEVT_MENU, cmd::AddVelocityField);
+    frame->ProcessWindowEvent(unbuiltKind);
     EXPECT_EQ(history.GetPosition(), 2);
 
     ASSERT_TRUE(history.Undo());
@@ -746,7 +746,7 @@ TEST_F(CoreTest, ThePopupFilterMenuGreysTheSubMenusTheMenuBarGreys)
         }
         EXPECT_TRUE(popup->FindChildItem(cmd::AddPrimitiveMenu)->IsEnabled()) << "it holds the user objects";
         // An entry this program cannot add yet stays greyed in the copy.
-        wxMenuItem* unbuilt = popup->FindItem(cmd::AddThreeView);
+        wxMenuItem* unbuilt = popup->FindItem(cmd::AddVelocityField);
         ASSERT_NE(unbuilt, nullptr);
         EXPECT_FALSE(unbuilt->IsEnabled());
         EXPECT_TRUE(popup->FindChildItem(cmd::VelocityFieldMenu)->IsEnabled()) << "it holds the Stream Line";
