@@ -15,6 +15,7 @@
 #include <wx/image.h>
 
 #include "core/Parameter.h"
+#include "filters/FilterClipping.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithTextureData.h"
@@ -339,6 +340,35 @@ TEST_F(PovObjectDrawGL, ConstantTextKeepsItsSizeOnScreenWhileTheViewZooms)
     data.textAdjustType.value = 0;
     const int perspectiveNear = widthAt(2.0);
     EXPECT_GT(perspectiveNear, widthAt(4.0) + 2) << "perspective: smaller when farther";
+}
+
+TEST_F(PovObjectDrawGL, UseClippingCutsOnlyTheClippedAxes)
+{
+    VX_REQUIRE_GUI();
+    vxtest::GLTestWindow window(kSize, kSize);
+    ASSERT_TRUE(window.IsReady());
+    FilterClippingData_cls clip(&list, true);
+    clip.target.SetValue(wxT("Object"));
+    const double range[6] = {0.2, 0.0, 0.0, 0.8, 1.0, 1.0}; // x from 0.2 to 0.8 only
+    clip.GetParameter()->ClearKeys(range);
+    clip.CreateFilter(-1, list);
+    PovObject_cls& box = Add(1);
+    Place(box, {0.0, 0.0, 0.0, 1.0, 1.0, 1.0});
+    struct Probe {
+        double x, y;
+        bool litClipped;
+    };
+    // The box spans -0.5..0.5; the clip keeps x in -0.3..0.3 of it.
+    const Probe probes[] = {{0.0, 0.0, true}, {0.42, 0.0, false}, {-0.42, 0.0, false}, {0.0, 0.42, true},
+                            {0.0, -0.42, true}};
+    for (bool clipping : {false, true}) {
+        box.ObjectData().useClipping.flag = clipping;
+        Draw(box);
+        for (const Probe& p : probes)
+            EXPECT_EQ(Lit(At(window, p.x, p.y)), clipping ? p.litClipped : true)
+                << "clipping " << clipping << " at " << p.x << ", " << p.y;
+        for (GLenum plane = GL_CLIP_PLANE0; plane < GL_CLIP_PLANE0 + 6; ++plane) EXPECT_FALSE(glIsEnabled(plane));
+    }
 }
 
 } // namespace povobject_draw_test
