@@ -23,6 +23,8 @@
 #include "objects/PovObject.h"
 #include "objects/PovObjectDrawLinks.h"
 #include "objects/PovObjectPlugin.h"
+#include "render/ColorMapTable.h"
+#include "render/CustomColor.h"
 #include "support/GLTestWindow.h"
 #include "support/TestEnv.h"
 
@@ -369,6 +371,48 @@ TEST_F(PovObjectDrawGL, UseClippingCutsOnlyTheClippedAxes)
                 << "clipping " << clipping << " at " << p.x << ", " << p.y;
         for (GLenum plane = GL_CLIP_PLANE0; plane < GL_CLIP_PLANE0 + 6; ++plane) EXPECT_FALSE(glIsEnabled(plane));
     }
+}
+
+TEST_F(PovObjectDrawGL, AMaterialMappedByValueColoursTheBoxFromTheVolume)
+{
+    VX_REQUIRE_GUI();
+    vxtest::GLTestWindow window(kSize, kSize);
+    ASSERT_TRUE(window.IsReady());
+    const double boxMin[3] = {0.0, 0.0, 0.0};
+    const double boxMax[3] = {1.0, 1.0, 1.0};
+    const double noTurn[4] = {0.0, 0.0, 0.0, 0.0};
+    SetMappingBox(boxMin, boxMax, noTurn);
+    ColorMapTable_cls& table = GetColorMapTable();
+    table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
+    CustomColor_cls& maps = *table.GetCustomColours();
+    while (maps.GetCount() < 1) maps.AddNewItem();
+    // Red at 0, blue at 1.
+    Parameter_cls& curve = maps.GetItem(0);
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
+    curve.ClearKeys(red);
+    curve.SetTimeDependentFlag(true);
+    curve.InsertKey(1.0, blue, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
+    curve.RecomputeAutoTangents();
+
+    PovObject_cls& box = Add(1);
+    FilterWithTextureData_cls& material = box.ObjectData().material;
+    material.colorType.value = 1;
+    material.mappingType.value = 0;
+    // The box lies inside the data box: its top face, which the view sees,
+    // must not reach z = 1, where the volume ends.
+    Place(box, {0.5, 0.5, 0.5, 0.9, 0.9, 0.9});
+    // Dark on the left half, bright on the right.
+    const uint32_t dims[3] = {8, 8, 8};
+    std::vector<uint8_t> voxels(8 * 8 * 8);
+    for (size_t i = 0; i < voxels.size(); ++i) voxels[i] = (i % 8) < 4 ? 0 : 255;
+    box.ReadVoxels(voxels.data(), dims, 0);
+    Draw(box);
+    const vxtest::Rgb low = At(window, 0.15, 0.5);
+    const vxtest::Rgb high = At(window, 0.85, 0.5);
+    EXPECT_GT(low[0], low[2] + 40) << "the dark half red";
+    EXPECT_GT(high[2], high[0] + 40) << "the bright half blue";
+    table.SetCustomColours(nullptr);
 }
 
 } // namespace povobject_draw_test
