@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <GL/gl.h>
 #include <wx/intl.h>
@@ -204,26 +206,6 @@ bool PovObject_cls::IsDirty()
     return GetFramePosition() != GetAppliedMapping().time;
 }
 
-void PovObject_cls::ReadVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame)
-{
-    // Until the preview geometry takes its colours from these voxels, the
-    // mapping is brought to the frame now, so the list does not find the
-    // object stale on every later check.
-    const double offset[3] = {0.0, 0.0, 0.0};
-    const double* placement = GetFilterParameterValues(ObjectData());
-    const double unit[3] = {1.0, 1.0, 1.0};
-    UpdateMapping(&ObjectData().material, offset, placement ? placement + 3 : unit);
-}
-
-bool PovObject_cls::UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3],
-                                  const double scale[3])
-{
-    if (!textureData) return false;
-    const bool changed = SetMappingParamsOf(*textureData, GetFramePosition(), offset, scale);
-    CommitMappingParams(textureData);
-    return changed;
-}
-
 bool PovObject_cls::UsesTexCoords()
 {
     const FilterWithTextureData_cls& textureData = ObjectData().material;
@@ -240,33 +222,6 @@ void PovObject_cls::SetKeyTransform(const Parameter_cls& parameter, int32_t keyI
     glTranslated(value[0] + offset[0], value[1] + offset[1], value[2] + offset[2]);
 }
 
-void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterCameraRecord&)
-{
-    Parameter_cls* parameter = GetParameter();
-    if (!IsValid() || !parameter || !parameter->IsVisible() || parameter->GetDimension() < PovObjectData_cls::kDimension)
-        return;
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    const double unit[3] = {1.0, 1.0, 1.0};
-    DrawWireShape(unit, nullptr, parameter->GetValue(), static_cast<int>(ObjectData().kind.value),
-                  ObjectData().shapeParameter.value);
-    glPopAttrib();
-}
-
-void PovObject_cls::DrawWire(ObjectGizmo& gizmo, const double* offset, double size, int style,
-                             const double* extraScale, const double* extraAngles)
-{
-    Parameter_cls* parameter = GetParameter();
-    if (!parameter || parameter->GetDimension() < PovObjectData_cls::kDimension) return;
-    const double noAngles[4] = {0.0, 0.0, 0.0, 0.0};
-    glPushMatrix();
-    DrawShape(gizmo, offset, size, 1, extraScale, extraAngles ? extraAngles : noAngles, parameter->GetValue(),
-              static_cast<int>(ObjectData().kind.value), ObjectData().shapeParameter.value, false, style);
-    glPopMatrix();
-}
-
 void PovObject_cls::AppendPictureState(std::vector<double>& values)
 {
     Parameter_cls* parameter = GetParameter();
@@ -275,6 +230,21 @@ void PovObject_cls::AppendPictureState(std::vector<double>& values)
     values.push_back(ObjectData().shapeParameter.value);
     values.push_back(parameter && parameter->IsVisible() ? 1.0 : 0.0);
     if (parameter) values.insert(values.end(), parameter->GetValue(), parameter->GetValue() + parameter->GetDimension());
+    // Everything else the preview draws from: texts count by their hash (in
+    // a double's exact range), the material by its settings text.
+    const PovObjectData_cls& data = ObjectData();
+    auto hashed = [&values](const wxString& text) {
+        values.push_back(static_cast<double>(std::hash<std::wstring>{}(text.ToStdWstring()) & ((1ull << 52) - 1)));
+    };
+    for (const ConfItemBOOL_cls* flag : {&data.open, &data.meshOffset, &data.useClipping, &data.textFaceCamera})
+        values.push_back(flag->flag ? 1.0 : 0.0);
+    for (const ConfItemUINT_cls* choice :
+         {&data.materialType, &data.pluginType, &data.pluginTree, &data.textAdjustType})
+        values.push_back(choice->value);
+    hashed(data.text.GetValue());
+    hashed(data.textFont.GetValue());
+    hashed(data.meshPath.GetValue());
+    hashed(ObjectData().material.WriteConfig());
 }
 
 // ---- commands and registration
