@@ -154,7 +154,9 @@ std::string PovCrossSection_cls::WriteTextureDecl(const std::string& suffix, dou
         if (material.mappingType.value == 0) texts[0] = "gradient y translate -0.001*y\n";
         // Plain rgb entries: the opacity is the texture's. The slice holds
         // the values as the list left them, so no level is applied again.
-        texts[0] += table.GetPovColorMap(GetSlotIndex(), index, false, 0.0f, nullptr, false,
+        // "shade in clrmap" weighs each colour by its value, as the views'
+        // colour texture does.
+        texts[0] += table.GetPovColorMap(GetSlotIndex(), index, false, 0.0f, nullptr, material.shade.flag,
                                          static_cast<int>(transmit), 0.0f, 0, false, false, true);
         texts[1] = table.GetPovColor(index, 0.0f, transmit, mode);
         texts[2] = table.GetPovColor(index, 1.0f, transmit, mode);

@@ -206,19 +206,32 @@ TEST_F(CrossSectionPovRender, ACustomMapByValueColoursLowAndHighApart)
     PovCrossSectionData_cls& data = entry->SectionData();
     data.colorType.value = 1;
     data.mappingType.value = 0;
+    data.shade.flag = false;
     TakeSlice(2, 1.0);
-    const vxtest::PovRayRun run = Render("", true);
+    const auto count = [](const vxtest::PovRayRun& run, int& reddish, int& bluish) {
+        reddish = bluish = 0;
+        for (int y = 0; y < run.height; ++y)
+            for (int x = 0; x < run.width; ++x) {
+                const vxtest::Rgb p = run.Pixel(x, y);
+                reddish += p[0] > p[2] + 60;
+                bluish += p[2] > p[0] + 60;
+            }
+    };
     int reddish = 0;
     int bluish = 0;
-    for (int y = 0; y < run.height; ++y)
-        for (int x = 0; x < run.width; ++x) {
-            const vxtest::Rgb p = run.Pixel(x, y);
-            reddish += p[0] > p[2] + 60;
-            bluish += p[2] > p[0] + 60;
-        }
+    count(Render("", true), reddish, bluish);
     EXPECT_GT(reddish, 200) << "the low values take the colour of 0";
     EXPECT_GT(bluish, 20) << "the bright corner takes the colour of 1";
     EXPECT_LT(bluish, reddish);
+
+    // Shaded, as the views show it, a colour weighs by its value: the low
+    // values go dark, the bright corner stays blue.
+    data.shade.flag = true;
+    int shadedRed = 0;
+    int shadedBlue = 0;
+    count(Render("", true), shadedRed, shadedBlue);
+    EXPECT_LT(shadedRed, reddish / 4);
+    EXPECT_GT(shadedBlue, 20);
 }
 
 TEST_F(CrossSectionPovRender, ATextureMappedInGlobalCoordinatesComesFromTheUnion)
