@@ -1055,6 +1055,8 @@ TEST_F(CrossSectionExportTest, RenderedSnapshotShowsTheReliefAndRemovesItsImageW
     ASSERT_NE(section, nullptr);
     ASSERT_EQ(section->GetSliceColumns(), 12);
     const std::string image = ImageName(*section);
+    // Unshaded, the whole relief takes the material's colours.
+    section->SectionData().shade.flag = false;
     for (bool removeAfter : {false, true}) {
         SCOPED_TRACE(removeAfter);
         section->SectionData().postScene.flag = removeAfter;
