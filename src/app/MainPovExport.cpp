@@ -165,7 +165,7 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     // The scene's height-field images must be whole on disk before anything
     // reports success or POV-Ray may read them; one that failed fails the
     // frame as a failed scene file does.
-    const std::vector<std::filesystem::path> failedImages = GetSideImageWriter().WaitForBuffers();
+    const std::vector<std::filesystem::path> failedImages = WaitForSideImages();
 
     std::string reason;
     const std::filesystem::path scenePath = WorkingFile(povRay, name, ".pov");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -33,6 +34,7 @@ private:
 
 CallingThreadWriter callingThreadWriter;
 SideImageWriter_cls* installed = nullptr;
+std::vector<std::filesystem::path> refused;
 
 } // namespace
 
@@ -63,4 +65,17 @@ bool WriteSideImageFile(int32_t width, int32_t height, const std::filesystem::pa
     std::string bytes(encoded.GetSize(), '\0');
     encoded.CopyTo(bytes.data(), bytes.size());
     return ReplaceFileContents(file, bytes);
+}
+
+void SaveSideImage(int32_t width, int32_t height, const std::filesystem::path& file, std::vector<uint8_t> rgb)
+{
+    if (!GetSideImageWriter().SaveBuffer(width, height, file, std::move(rgb))) refused.push_back(file);
+}
+
+std::vector<std::filesystem::path> WaitForSideImages()
+{
+    std::vector<std::filesystem::path> failed;
+    failed.swap(refused);
+    for (std::filesystem::path& file : GetSideImageWriter().WaitForBuffers()) failed.push_back(std::move(file));
+    return failed;
 }

@@ -36,3 +36,10 @@ void InstallSideImageWriter(SideImageWriter_cls* writer);
 // the image handlers are registered.
 bool WriteSideImageFile(int32_t width, int32_t height, const std::filesystem::path& file,
                         const std::vector<uint8_t>& rgb);
+
+// Hands the image to the installed writer; one it refuses at once is kept
+// for WaitForSideImages, so a scene never reports success without it.
+void SaveSideImage(int32_t width, int32_t height, const std::filesystem::path& file, std::vector<uint8_t> rgb);
+// The images refused since the last call, then those the installed writer's
+// wait reports as failed.
+std::vector<std::filesystem::path> WaitForSideImages();

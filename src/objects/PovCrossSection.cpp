@@ -13,6 +13,7 @@
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
+#include "objects/PovCrossSectionGUI.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 
@@ -279,5 +280,11 @@ void RegisterCrossSectionKind()
 {
     RegisterFilterBlockReader(kKindCrossSection, [](FilterParamList_cls& list) {
         return std::make_unique<PovCrossSectionData_cls>(&list, true);
+    });
+    RegisterFilterRowFactory(kKindCrossSection, [](FilterBase_cls& entry) -> std::unique_ptr<FilterGUI_cls> {
+        // A stand-in entry of the kind (tests) gets the header row.
+        if (auto* section = dynamic_cast<PovCrossSection_cls*>(&entry))
+            return std::make_unique<PovCrossSectionGUI_cls>(section);
+        return std::make_unique<FilterGUI_cls>(&entry);
     });
 }

@@ -26,8 +26,15 @@
 // the slice for the entries after it, with 2 what lies above; until a slice
 // gave the sizes the entry cuts nothing.
 //
-// The entry's row is the header with its time-line row; its own controls,
-// its advanced box and its scene text come later.
+// Row and box. The row (PovCrossSectionGUI_cls) binds the colour mode and
+// bar, the axis, the layer, "Emboss", "Clip low value" and "Clipping";
+// opening the entry shows the "Advanced Setting" box of the five switches,
+// whose OK is one undo step and whose Cancel gives every switch back.
+//
+// Scene. The entry declares a POV-Ray height field read from a grey PNG of
+// its slice, written beside the scene (PovCrossSectionPov.cpp): once per
+// drawing-box node and scene, so the union can place it. The image goes
+// through the side-image writer, whose results the exporter waits for.
 // GUI thread only.
 #include <cstdint>
 #include <istream>
@@ -38,6 +45,7 @@
 #include <wx/string.h>
 
 #include "core/ConfItem.h"
+#include "core/PovNodeValues.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterWithTextureData.h"
 #include "filters/TextureMapping.h"
@@ -76,6 +84,9 @@ public:
 
 using ComCrossSectionParamAdd_cls = ComBoundParamAdd_cls<PovCrossSectionData_cls>;
 
+class MultiNumericalInputs_cls;
+class PovCrossSectionGUI_cls;
+
 class PovCrossSection_cls : public PovCrossSectionCommon_cls, public TextureMapping_cls {
 public:
     // Settings given: a copy sharing their parameter; none: a fresh one. One
@@ -84,6 +95,16 @@ public:
     ~PovCrossSection_cls() override;
 
     void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) override;
+    // The "Advanced Setting" box of the five switches (PovCrossSectionGUI.cpp).
+    void ShowAdvancedSetting(wxWindow* parent) override;
+    // Runs the box: OK keeps its edits as one undo step, Cancel none; then the
+    // full refresh and the row's controls follow what the box set.
+    void OpenSettings() override;
+    // Refills the row's colour-mode choice from the custom maps.
+    void RefreshGUI() override;
+    // The box while it is shown, else null.
+    MultiNumericalInputs_cls* GetAdvancedInputs() const { return advancedInputs; }
+    PovCrossSectionGUI_cls* GetSectionRow() const;
     // "CrossSection::" + valid + (":" axis ":" layer ":" relief "::" when valid, else "::").
     wxString GetSignature() override;
     wxString ToText() override { return GetData()->ToText(kKindCrossSection); }
@@ -112,8 +133,23 @@ public:
     // The slice position on the axis as a box fraction, 0.001 off the slice
     // for the bounds 0.0001 (lower) and 0.9999 (upper); x on other axes.
     double GetSlicePos(int32_t axis, double x);
-    // The row's layer range; the row's controls come later.
-    virtual void SetLayerRange(int32_t first, int32_t last) {}
+    // Hands the layer range of the volume along the axis to the row.
+    void SetLayerRange(int32_t first, int32_t last);
+
+    // ---- scene text (PovCrossSectionPov.cpp)
+    // The declarations for the node: its suffix is the data id, its camera
+    // gives the view flag, its size the texture scale in box coordinates.
+    void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
+    // The height field, finish, texture and object of the data id, once per
+    // data id until the caches are cleared; empty for an entry switched off
+    // or clipped away. viewDirection: the scene camera's, in box axes.
+    std::string WritePov(const std::string& dataId, const double viewDirection[3], int32_t frame,
+                         const double boxSize[3]);
+    // "Frame_<frame>_GEOM_C_SECTION_<suffix>.png": the slice image of a frame.
+    static std::string SliceImageName(int32_t frame, const std::string& suffix);
+    // The relief as the scene writes it: relief / 16, never within +-0.0003
+    // of 0 (negative when the camera looks along the slicing axis).
+    double GetPovRelief(bool lookingAlongAxis);
 
     PovCrossSectionData_cls& SectionData() { return static_cast<PovCrossSectionData_cls&>(*settings); }
     const SliceImage& GetSlice() const { return slice; }
@@ -127,6 +163,13 @@ public:
     static void ReserveStatic(int32_t slot);
 
 private:
+    std::string WriteHeightField(const std::string& name, int32_t frame, const std::string& suffix, bool& declared);
+    std::string WriteTextureDecl(const std::string& suffix, double povRelief);
+    std::string WriteObjectHead(const std::string& suffix, double clip, bool inner);
+    std::string WritePlacement(double clip, double povRelief);
+    std::string WriteObjectByValue(const std::string& suffix, double clip, double povRelief);
+    std::string WriteObjectMapped(const std::string& suffix, double clip, double povRelief, const double boxSize[3]);
+
     void ResizeSlice(int32_t columns, int32_t rows);
     void DropSlice();
     void DrawSlice(int axis, const double centre[3], const double size[3]);
@@ -148,6 +191,8 @@ private:
     int extractCount = 0;
     // The reload request the last slice answered.
     uint64_t reloadSeen = 0;
+    // The box, owned by the base's run while it is shown.
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
 };
 
 // Makes the kind known to the list's text reader (RegisterObjectKinds calls it).

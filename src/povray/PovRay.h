@@ -255,15 +255,21 @@ public:
     // Set while both stereo pictures render at once: each takes half the threads.
     uint8_t halfThreads = 0;
 
+    // The file of that name in the working directory.
+    std::string WorkingPath(const wxString& fileName) const;
+
 private:
     // The job of scene `name`: the command, its picture and the removals.
     PovRenderJob MakeRenderJob(const wxString& name);
-    std::string WorkingPath(const wxString& fileName) const;
+    // Ties the two eyes of a stereo snapshot to one removal group.
+    void ShareStereoRemovals(PovRenderJob& job);
     void ShowAnimButtons();
 
     std::array<std::unique_ptr<ThreadPovRay>, kRenderSlots> renderSlots;
     std::unique_ptr<ThreadPovRay> animThread;
     std::vector<PovRenderJob> animQueue;
+    // The group of the stereo snapshot whose first eye is rendering.
+    std::shared_ptr<PovRemovalGroup> stereoRemovals;
     int32_t animIndex = 0;
     int32_t animPauses = 0;
     wxString exportButtonLabel = wxT("ExportAnim");

@@ -8,6 +8,7 @@
 // before it starts; the runs themselves are ThreadPovRay's.
 #include <algorithm>
 #include <thread>
+#include <utility>
 
 #include <wx/event.h>
 #include <wx/intl.h>
@@ -19,6 +20,7 @@
 #include "core/UserPresenter.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
+#include "povray/PovRayNames.h"
 #include "povray/PovSceneLink.h"
 #include "povray/PovSettingsPage.h"
 
@@ -158,10 +160,28 @@ bool PovRay_cls::RenderSnap(int32_t eye)
         ShowMessageBox(dialog ? dialog->GetWindow() : nullptr, wxT("thread max"), wxT("thread max"));
         return false;
     }
+    PovRenderJob job = MakeRenderJob(name);
+    ShareStereoRemovals(job);
     if (renderSlots[slot]) renderSlots[slot].reset();
     renderSlots[slot] = std::make_unique<ThreadPovRay>();
-    renderSlots[slot]->Start(MakeRenderJob(name), ReportRunEnd);
+    renderSlots[slot]->Start(std::move(job), ReportRunEnd);
     return true;
+}
+
+void PovRay_cls::ShareStereoRemovals(PovRenderJob& job)
+{
+    // Both eyes of a snapshot render at once: what the second pass lists for
+    // removal (the first pass's images among it) waits for both runs.
+    if (PovPassExportFlags == 1) {
+        stereoRemovals = std::make_shared<PovRemovalGroup>();
+        job.sharedRemovals = stereoRemovals;
+    } else if (PovPassExportFlags == 2 && stereoRemovals) {
+        stereoRemovals->files = std::move(job.removeFiles);
+        job.removeFiles.clear();
+        job.sharedRemovals = std::move(stereoRemovals);
+    } else {
+        stereoRemovals.reset();
+    }
 }
 
 void PovRay_cls::AddAnimFrame(int32_t eye, int32_t frame)

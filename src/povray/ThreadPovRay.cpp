@@ -77,6 +77,14 @@ std::string CommandText(const platform::ProcessCommand& command)
 
 } // namespace
 
+PovRemovalGroup::~PovRemovalGroup()
+{
+    for (const fs::path& file : files) {
+        std::error_code ignored;
+        fs::remove(file, ignored);
+    }
+}
+
 ThreadPovRay::~ThreadPovRay() { Wait(); }
 
 void ThreadPovRay::Start(PovRenderJob newJob, Report newReport)
@@ -138,6 +146,7 @@ PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
 void ThreadPovRay::Entry()
 {
     const PovRenderOutcome outcome = Run(job);
+    job.sharedRemovals.reset();
     running.store(false);
     if (report) CallAfterOnGui([report = report, outcome] { report(outcome); });
 }

@@ -24,11 +24,23 @@
 #include <atomic>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/Process.h"
+
+// Files removed when the last run that holds the group has ended: the side
+// images of a stereo pair, which both eyes read while they render side by
+// side, written by the first pass and listed by the second.
+struct PovRemovalGroup {
+    std::vector<std::filesystem::path> files;
+    PovRemovalGroup() = default;
+    PovRemovalGroup(const PovRemovalGroup&) = delete;
+    PovRemovalGroup& operator=(const PovRemovalGroup&) = delete;
+    ~PovRemovalGroup();
+};
 
 struct PovRenderJob {
     platform::ProcessCommand command;
@@ -36,6 +48,8 @@ struct PovRenderJob {
     std::filesystem::path picture;
     // Removed after the run, whatever its outcome.
     std::vector<std::filesystem::path> removeFiles;
+    // Let go after the run; its files go with the last holder.
+    std::shared_ptr<PovRemovalGroup> sharedRemovals;
 };
 
 struct PovRenderOutcome {

@@ -3,11 +3,19 @@
 // into the key value dialog of its time-line row, then undone. View 0 shows
 // the relief framed in green, moves it with the key and gives back the first
 // picture on undo; its clipping cuts the volume at the slice; a project keeps it.
+// Its row binds colour, axis, layer, relief, clip level and clipping, each
+// edit one undo step, the layer's range the volume's; its box's OK is one
+// step and its Cancel none.
 #include <cstdint>
 #include <functional>
 #include <vector>
 
+#include <initializer_list>
+
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -19,7 +27,9 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "objects/PovCrossSection.h"
+#include "objects/PovCrossSectionGUI.h"
 #include "widgets/MultiNumericalInputs.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
 namespace xsapp {
 
@@ -189,6 +199,261 @@ TEST_F(MainWindowCrossSection, ClippingCutsTheVolumeAtTheSliceAndAProjectKeepsTh
     EXPECT_EQ(cut.mode, 2) << "the reopened section took its slice and cuts again";
     EXPECT_EQ(cut.axis, 2);
     EXPECT_EQ(cut.slicePosition, 0.5);
+}
+
+// ---- the row and the box, over a volume of 16 x 24 x 64
+
+class CrossSectionRow : public apptest::SlotZeroWindow {
+protected:
+    void SetUp() override
+    {
+        SlotZeroWindow::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ShowWithOpenGL());
+        vxtest::WriteDf3(dir / "tall000.df3", 16, 24, 64, 8,
+                         [](uint32_t x, uint32_t y, uint32_t z) { return (x * 7 + y * 3 + z * 4) % 256; });
+        OpenInSlotZero(dir / "tall000.df3");
+        list->GetAt(0)->GetData()->SetValid(false);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::ReloadTextures);
+        Flush();
+    }
+
+    static PovCrossSectionGUI_cls* Row(PovCrossSection_cls& entry) { return entry.GetSectionRow(); }
+    static wxSlider* Slider(PovCrossSectionGUI_cls& row, int32_t item)
+    {
+        return dynamic_cast<wxSlider*>(row.GetInputs()->GetItemWindow(item));
+    }
+    static void Drag(wxSlider* slider, std::initializer_list<int> through)
+    {
+        int last = 0;
+        for (int at : through) {
+            last = at;
+            slider->SetValue(at);
+            wxScrollEvent event(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), at, wxHORIZONTAL);
+            event.SetEventObject(slider);
+            slider->HandleWindowEvent(event);
+            Flush();
+        }
+        for (wxEventType type : {wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
+            wxScrollEvent event(type, slider->GetId(), last, wxHORIZONTAL);
+            event.SetEventObject(slider);
+            slider->HandleWindowEvent(event);
+            Flush();
+        }
+    }
+    static void Choose(PovCrossSectionGUI_cls& row, int32_t item, int choice)
+    {
+        auto* box = dynamic_cast<wxComboBox*>(row.GetInputs()->GetItemWindow(item));
+        ASSERT_NE(box, nullptr);
+        box->SetSelection(choice);
+        wxCommandEvent pick(wxEVT_COMBOBOX, box->GetId());
+        pick.SetEventObject(box);
+        pick.SetInt(choice);
+        box->HandleWindowEvent(pick);
+        Flush();
+    }
+    static double Shows(PovCrossSectionGUI_cls& row, int32_t item)
+    {
+        double value = -1.0;
+        auto* field = dynamic_cast<wxTextCtrl*>(row.GetInputs()->GetItemWindow(item));
+        if (!field || !field->GetValue().ToCDouble(&value)) ADD_FAILURE() << "no number in the row's field";
+        return value;
+    }
+    // Opens the box as the filter panel does; `act` works on it and answers the button.
+    static void RunBox(PovCrossSection_cls& entry, const std::function<int(MultiNumericalInputs_cls&)>& act)
+    {
+        bool reached = false;
+        wxTheApp->CallAfter([&] {
+            MultiNumericalInputs_cls* box = entry.GetAdvancedInputs();
+            if (!box || !box->IsModal()) return;
+            reached = true;
+            const int code = act(*box);
+            wxWindow* button = box->FindWindow(code);
+            wxCommandEvent press(wxEVT_BUTTON, code);
+            press.SetEventObject(button);
+            if (button) button->GetEventHandler()->ProcessEvent(press);
+        });
+        entry.OpenSettings();
+        Flush();
+        EXPECT_TRUE(reached) << "the box showed";
+    }
+    static void Tick(MultiNumericalInputs_cls& box, int32_t item, bool value)
+    {
+        auto* check = dynamic_cast<wxCheckBox*>(box.GetItemWindow(item));
+        ASSERT_NE(check, nullptr);
+        check->SetValue(value);
+        wxCommandEvent click(wxEVT_CHECKBOX, check->GetId());
+        click.SetEventObject(check);
+        click.SetInt(value ? 1 : 0);
+        check->HandleWindowEvent(click);
+    }
+};
+
+TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
+{
+    auto* entry = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
+    ASSERT_NE(entry, nullptr);
+    PovCrossSectionGUI_cls* row = Row(*entry);
+    ASSERT_NE(row, nullptr);
+    MultiNumericalInputsPanel_cls& inputs = *row->GetInputs();
+    using Item = NumericalInputItem_cls;
+    PovCrossSectionData_cls& data = entry->SectionData();
+    double* value = entry->GetParameter()->GetValue();
+    struct Expected {
+        int32_t index;
+        int32_t type;
+        const wxChar* label;
+        const void* var;
+    };
+    const Expected items[] = {
+        {3, Item::kGroup, wxT(""), nullptr},
+        {4, Item::kChoice, wxT(""), &data.colorType.value},
+        {5, Item::kWindow, wxT(""), nullptr},
+        {6, Item::kGroup, wxT(""), nullptr},
+        {7, Item::kChoice, wxT(""), &data.axis.value},
+        {8, Item::kSliderDouble, wxT(""), &value[0]},
+        {9, Item::kDouble, wxT(""), &value[0]},
+        {10, Item::kGroup, wxT("Emboss"), nullptr},
+        {11, Item::kSliderDouble, wxT(""), &value[1]},
+        {12, Item::kDouble, wxT(""), &value[1]},
+        {13, Item::kGroup, wxT("Clip low value"), nullptr},
+        {14, Item::kSliderDouble, wxT(""), &value[3]},
+        {15, Item::kDouble, wxT(""), &value[3]},
+        {16, Item::kChoice, wxT("Clipping"), &data.clipping.value},
+    };
+    ASSERT_EQ(inputs.items.size(), 17u);
+    for (const Expected& e : items) {
+        SCOPED_TRACE(e.index);
+        const Item& item = inputs.items[static_cast<size_t>(e.index)];
+        EXPECT_EQ(item.type, e.type);
+        EXPECT_EQ(item.label, wxString(e.label));
+        if (e.var) EXPECT_EQ(item.var, e.var);
+    }
+    auto* axes = dynamic_cast<wxComboBox*>(inputs.GetItemWindow(row->GetAxisItem()));
+    ASSERT_NE(axes, nullptr);
+    EXPECT_EQ(axes->GetString(1), wxT("y aixs"));
+    EXPECT_EQ(axes->GetValue(), wxT("z axis"));
+    EXPECT_EQ(Slider(*row, row->GetEmbossGroup() + 1)->GetMin(), -40000) << "-400..400 in hundredths";
+    EXPECT_FALSE(inputs.GetItemWindow(row->GetClipGroup() + 1)->IsShown()) << "only with ClipBy Val.";
+
+    // The slice taken gives the layers along z.
+    const std::vector<unsigned char> atZero = PaintVolume();
+    wxSlider* layer = Slider(*row, row->GetLayerItem());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(layer->GetMin(), 0);
+    EXPECT_EQ(layer->GetMax(), 63);
+
+    // A drag of the layer is one step and moves the relief in view 0.
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+    Drag(layer, {10, 25, 40});
+    EXPECT_EQ(entry->GetParameter()->Evaluate(GetCurrentTime())[0], 40.0);
+    EXPECT_GT(Differing(PaintVolume(), atZero), 300) << "the relief moved";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(history.GetPosition(), start) << "one undo takes the whole drag back";
+    EXPECT_EQ(entry->GetParameter()->Evaluate(GetCurrentTime())[0], 0.0);
+
+    // The axis: one step; the slice taken again gives the range along y.
+    Choose(*row, row->GetAxisItem(), 1);
+    EXPECT_EQ(history.GetPosition(), start + 1);
+    EXPECT_EQ(data.axis.value, 1u);
+    PaintVolume();
+    EXPECT_EQ(layer->GetMax(), 23);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(data.axis.value, 2u);
+    PaintVolume();
+    EXPECT_EQ(layer->GetMax(), 63) << "set again when the slice is retaken";
+
+    // Clipping: one step, undone.
+    const int32_t beforeClipping = history.GetPosition();
+    Choose(*row, row->GetClippingItem(), 2);
+    EXPECT_EQ(data.clipping.value, 2u);
+    EXPECT_EQ(history.GetPosition(), beforeClipping + 1);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(data.clipping.value, 0u);
+}
+
+TEST_F(CrossSectionRow, TheBoxKeepsItsSwitchesAsOneStepOnOkAndNoneOnCancel)
+{
+    auto* entry = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
+    ASSERT_NE(entry, nullptr);
+    PovCrossSectionGUI_cls* row = Row(*entry);
+    ASSERT_NE(row, nullptr);
+    PovCrossSectionData_cls& data = entry->SectionData();
+    wxWindow* clipSlider = row->GetInputs()->GetItemWindow(row->GetClipGroup() + 1);
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+
+    RunBox(*entry, [&](MultiNumericalInputs_cls& box) {
+        EXPECT_EQ(box.GetTitle(), wxT("Advanced Setting"));
+        std::vector<wxString> labels;
+        for (const NumericalInputItem_cls& item : box.items) labels.push_back(item.label);
+        EXPECT_EQ(labels, (std::vector<wxString>{wxT("shade in clrmap"), wxT("ClipBy Val."), wxT("smooth"),
+                                                 wxT("Draw Frame"), wxT("Auto remove tmpfile")}));
+        EXPECT_EQ(box.GetItemWindow(4)->GetToolTipText(),
+                  wxT("Removes the slice images of the scene once POV-Ray has rendered it."));
+        Tick(box, 1, true);
+        Tick(box, 2, false);
+        return wxID_CANCEL;
+    });
+    EXPECT_FALSE(data.transNull.flag);
+    EXPECT_TRUE(data.smooth.flag);
+    EXPECT_EQ(history.GetPosition(), start) << "Cancel records nothing";
+    EXPECT_FALSE(clipSlider->IsShown());
+
+    RunBox(*entry, [&](MultiNumericalInputs_cls& box) {
+        Tick(box, 1, true);
+        Tick(box, 3, false);
+        return wxID_OK;
+    });
+    EXPECT_TRUE(data.transNull.flag);
+    EXPECT_FALSE(data.drawFrame.flag);
+    EXPECT_EQ(history.GetPosition(), start + 1) << "both switches in one step";
+    EXPECT_TRUE(clipSlider->IsShown()) << "Clip low value shows with ClipBy Val.";
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_FALSE(data.transNull.flag);
+    EXPECT_TRUE(data.drawFrame.flag);
+    EXPECT_EQ(history.GetPosition(), start);
+}
+
+TEST_F(CrossSectionRow, AfterAProjectKeyedTheLayerAtThirtyAnEmbossDragKeepsItInOneStep)
+{
+    auto* added = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
+    ASSERT_NE(added, nullptr);
+    const double keyed[4] = {30.0, 1.0, 1.0, 0.0};
+    added->GetParameter()->ClearKeys(keyed);
+    const wxString path = apptest::Name(dir / "keyed.nbp");
+    ASSERT_TRUE(frame->SaveProject(path, true));
+    list->RemoveAll();
+    ASSERT_TRUE(frame->OpenProject(path));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    TakeSlotZero();
+    PovCrossSection_cls* entry = nullptr;
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+        if (auto* section = dynamic_cast<PovCrossSection_cls*>(list->GetAt(i))) entry = section;
+    ASSERT_NE(entry, nullptr);
+    PovCrossSectionGUI_cls* row = Row(*entry);
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(Shows(*row, row->GetLayerItem() + 1), 30.0) << "the row shows the keyed layer";
+
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+    Drag(Slider(*row, row->GetEmbossGroup() + 1), {150, 250});
+    const double* value = entry->GetParameter()->Evaluate(GetCurrentTime());
+    EXPECT_EQ(value[1], 2.5);
+    EXPECT_EQ(value[0], 30.0) << "the layer stays as keyed";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    value = entry->GetParameter()->Evaluate(GetCurrentTime());
+    EXPECT_EQ(value[1], 1.0);
+    EXPECT_EQ(value[0], 30.0);
+    EXPECT_EQ(history.GetPosition(), start) << "the drag was one undo step";
 }
 
 } // namespace xsapp

@@ -2,7 +2,10 @@
 // write into a temporary working directory, the snapshot counter, stereo
 // pairs, frame ranges, the render script, the render queue with its progress
 // and its stop, and the failures.
+#include <chrono>
 #include <filesystem>
+#include <thread>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -14,18 +17,21 @@
 #include "app/RenderAnimScript.h"
 #include "core/CFormat.h"
 #include "core/CommandIds.h"
+#include "core/SideImageWriter.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "iso/PovIsosurface.h"
+#include "objects/PovCrossSection.h"
 #include "objects/PovDiffObject.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovPhotonPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
+#include "povray/PovRayNames.h"
 #include "scene/CameraPathCtrl.h"
 #include "app/FrameCameraPaths.h"
 #include "support/NativeDialogs.h"
@@ -961,6 +967,193 @@ TEST_F(PovDialogFromMenuTest, AdvancedButtonOpensTheAdvancedBoxModally)
         [&] { advanced->EndModal(wxID_CANCEL); });
     EXPECT_TRUE(wasModal);
     EXPECT_FALSE(advanced->IsShown());
+}
+
+// ---- cross sections: their height-field images beside the scene
+
+// A side-image writer that fails every image, or writes them only when the
+// exporter waits, noting whether the scene file was there already.
+class TestImageWriter : public SideImageWriter_cls {
+public:
+    bool SaveBuffer(int32_t width, int32_t height, const fs::path& file, std::vector<uint8_t> rgb) override
+    {
+        pending.push_back({width, height, file, std::move(rgb)});
+        return true;
+    }
+    std::vector<fs::path> WaitForBuffers() override
+    {
+        std::vector<fs::path> failed;
+        for (const Pending& image : pending) {
+            if (fail) {
+                failed.push_back(image.file);
+                continue;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            sceneBeforeImage = sceneBeforeImage || (!scene.empty() && fs::exists(scene));
+            if (!WriteSideImageFile(image.width, image.height, image.file, image.rgb)) failed.push_back(image.file);
+        }
+        waits += pending.empty() ? 0 : 1;
+        pending.clear();
+        return failed;
+    }
+
+    struct Pending {
+        int32_t width;
+        int32_t height;
+        fs::path file;
+        std::vector<uint8_t> rgb;
+    };
+    std::vector<Pending> pending;
+    bool fail = false;
+    fs::path scene;
+    bool sceneBeforeImage = false;
+    int waits = 0;
+};
+
+class CrossSectionExportTest : public PovExportTest {
+protected:
+    void TearDown() override
+    {
+        InstallSideImageWriter(nullptr);
+        PovExportTest::TearDown();
+    }
+    // A z slice through the middle of the ball, the volume switched off.
+    PovCrossSection_cls* AddSection()
+    {
+        OpenBall();
+        list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+        if (!list) return nullptr;
+        list->GetAt(0)->GetData()->SetValid(false);
+        Post(cmd::AddCrossSection);
+        auto* section = dynamic_cast<PovCrossSection_cls*>(list->GetAt(list->GetCount() - 1));
+        if (!section) return nullptr;
+        const double values[4] = {6.0, 4.0, 1.0, 0.0};
+        section->GetParameter()->ClearKeys(values);
+        frame->GetDataController()->PrepareCurrentFrames();
+        frame->GetDataController()->ApplyFiltersToCurrentFrames();
+        vxtest::Ui().Reset();
+        return section;
+    }
+    std::string ImageName(PovCrossSection_cls& section)
+    {
+        return PovCrossSection_cls::SliceImageName(frame->GetSceneTime().GetCurrentFrame(),
+                                                   section.GetIdSuffix().utf8_string() + "0");
+    }
+    void WaitForPicture(const std::string& name)
+    {
+        ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+        Controller().WaitForRenders();
+        Flush();
+    }
+
+    FilterParamList_cls* list = nullptr;
+};
+
+TEST_F(CrossSectionExportTest, RenderedSnapshotShowsTheReliefAndRemovesItsImageWhenAsked)
+{
+    PovCrossSection_cls* section = AddSection();
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->GetSliceColumns(), 12);
+    const std::string image = ImageName(*section);
+    // Unshaded, the whole relief takes the material's colours.
+    section->SectionData().shade.flag = false;
+    for (bool removeAfter : {false, true}) {
+        SCOPED_TRACE(removeAfter);
+        section->SectionData().postScene.flag = removeAfter;
+        ClearWork();
+        Post(cmd::PovRenderSnap);
+        const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+        const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+        EXPECT_NE(scene.find("\tpng \"" + PovOutputDir.utf8_string() + image + "\"\n"), std::string::npos)
+            << "read from POV-Ray's output folder";
+        EXPECT_NE(scene.find("object { OBJECT_C_SECTION_" + section->GetIdSuffix().utf8_string() + "0 }"),
+                  std::string::npos);
+        WaitForPicture(name);
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            ADD_FAILURE() << message.caption << ": " << message.text;
+        EXPECT_EQ(fs::exists(work / image), !removeAfter);
+        if (!removeAfter) {
+            wxImage slice(Name(work / image));
+            ASSERT_TRUE(slice.IsOk());
+            EXPECT_EQ(slice.GetWidth(), 12);
+            EXPECT_EQ(slice.GetRed(6, 6), slice.GetBlue(6, 6));
+            EXPECT_EQ(slice.GetRed(6, 6), 255) << "the middle of the ball";
+        }
+        wxImage picture(Name(work / (name + ".png")));
+        ASSERT_TRUE(picture.IsOk());
+        int lit = 0;
+        for (int y = 0; y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                lit += picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) > 60;
+        EXPECT_GT(lit, 20) << "POV-Ray drew the relief";
+    }
+}
+
+TEST_F(CrossSectionExportTest, AFailedImageFailsTheFrameWithOneMessageAndNothingRenders)
+{
+    PovCrossSection_cls* section = AddSection();
+    ASSERT_NE(section, nullptr);
+    TestImageWriter writer;
+    writer.fail = true;
+    InstallSideImageWriter(&writer);
+    Post(cmd::PovRenderSnap);
+    std::vector<vxtest::ShownMessage> saveErrors;
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        if (message.caption == wxT("Save Error")) saveErrors.push_back(message);
+    ASSERT_EQ(saveErrors.size(), 1u) << "one message for the frame";
+    EXPECT_TRUE(saveErrors[0].text.StartsWith(wxT("Height Field Image Save Error")));
+    EXPECT_NE(saveErrors[0].text.Find(wxString::FromUTF8(ImageName(*section))), wxNOT_FOUND);
+    const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+    const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+    EXPECT_NE(scene.find(ImageName(*section)), std::string::npos) << "the text still names the file";
+    for (int32_t slot = 0; slot < PovRay_cls::kRenderSlots; ++slot) EXPECT_FALSE(Controller().IsSlotRunning(slot));
+    Controller().WaitForRenders();
+    EXPECT_FALSE(fs::exists(work / (name + ".png"))) << "nothing rendered";
+}
+
+TEST_F(CrossSectionExportTest, TheExportWaitsForAWriterThatIsStillWriting)
+{
+    PovCrossSection_cls* section = AddSection();
+    ASSERT_NE(section, nullptr);
+    TestImageWriter writer;
+    const std::string name = FormatC("povsnap%04d", Controller().snapCounter);
+    writer.scene = work / (name + ".pov");
+    InstallSideImageWriter(&writer);
+    Post(cmd::PovExportSnap);
+    EXPECT_EQ(writer.waits, 1);
+    EXPECT_FALSE(writer.sceneBeforeImage) << "the scene is reported only after its image";
+    EXPECT_TRUE(fs::exists(work / ImageName(*section)));
+    EXPECT_TRUE(fs::exists(writer.scene));
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
+TEST_F(CrossSectionExportTest, AStereoPairRemovesItsImageOnlyAfterBothEyesRendered)
+{
+    PovCrossSection_cls* section = AddSection();
+    ASSERT_NE(section, nullptr);
+    // The left eye ends well after the right one and notes whether the image
+    // was still there when it ended.
+    const fs::path stub = dir / "povray";
+    vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\nfolder=$(dirname \"$ini\")\n"
+                                 "case \"$(basename \"$ini\")\" in *L*) sleep 1.5;; esac\n"
+                                 "if ls \"$folder\"/Frame_*.png >/dev/null 2>&1; then seen=image; else seen=none; fi\n"
+                                 "echo \"$(basename \"$ini\") $seen\" >> \"$(dirname \"$0\")/log\"\n"
+                                 "printf x > \"${ini%.ini}.png\"\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    Controller().povRayPath.SetValue(Name(stub));
+    Controller().GetRenderTypePage().stereoEye.value = 3;
+    FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+    Post(cmd::PovRenderSnap);
+    const int32_t number = Controller().snapCounter - 1;
+    const std::string left = FormatC("povsnapL%04d.ini", number);
+    const std::string right = FormatC("povsnapR%04d.ini", number);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return Log().find(left) != std::string::npos; }, 60000));
+    Controller().WaitForRenders();
+    Flush();
+    EXPECT_NE(Log().find(right + " image"), std::string::npos) << Log();
+    EXPECT_NE(Log().find(left + " image"), std::string::npos) << "kept for the slower eye\n" << Log();
+    EXPECT_FALSE(fs::exists(work / ImageName(*section))) << "gone once both ended";
+    Controller().GetRenderTypePage().stereoEye.value = 0;
 }
 
 } // namespace
