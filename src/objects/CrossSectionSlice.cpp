@@ -1,12 +1,17 @@
 #include "objects/CrossSectionSlice.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
 #endif
 
 #include "core/FilterThreadCount.h"
@@ -25,52 +30,213 @@ void ShapeRows(NormalRows& rows, int32_t b, int32_t a)
     for (auto& row : rows) row.resize(static_cast<size_t>(a));
 }
 
-double SliceDiff(uint8_t high, uint8_t low) { return static_cast<double>(static_cast<int>(high) - static_cast<int>(low)); }
+// One row of normals, its differences and normalisation in one pass: the
+// arrays are written once each, not filled with slopes and read back. The
+// rows below and above are the row's neighbours (at a border the row itself
+// and its one neighbour, with ky 1 instead of 0.5). Every pixel takes the
+// same operations in the same order as the plain formula, (X, Y, 1)
+// normalised by a square root and three divisions, so the vector paths give
+// the scalar doubles: their square root and division round exactly as the
+// scalar ones.
+struct NormalRowArgs {
+    const uint8_t* below;
+    const uint8_t* row;
+    const uint8_t* above;
+    double ky;
+    double* x;
+    double* y;
+    double* z;
+    int32_t a;
+    double minusSx;
+    double minusSy;
+    bool invert;
+};
 
-// Scales and normalises one row in place. Two pixels at a time where SSE2
-// is there: its square root and division round exactly as the scalar ones,
-// and the operations keep the scalar order, so the doubles are the same.
-// (The compiler does not do it itself: std::sqrt may have to set errno.)
-void FinishRow(double* __restrict x, double* __restrict y, double* __restrict z, size_t count, double sx, double sy)
+inline void NormalPixel(const NormalRowArgs& r, int32_t c, double gx)
 {
-    size_t c = 0;
+    const double gy = static_cast<double>(static_cast<int>(r.above[c]) - static_cast<int>(r.below[c])) * r.ky;
+    const double nx = r.minusSx * gx;
+    const double ny = r.minusSy * gy;
+    const double length = std::sqrt(nx * nx + ny * ny + 1.0);
+    double vz = 1.0 / length;
+    double vx = nx / length;
+    double vy = ny / length;
+    if (r.invert) {
+        vx = -vx;
+        vy = -vy;
+        vz = -vz;
+    }
+    r.x[c] = vx;
+    r.y[c] = vy;
+    r.z[c] = vz;
+}
+
+double RowDiff(const uint8_t* p, int32_t high, int32_t low)
+{
+    return static_cast<double>(static_cast<int>(p[high]) - static_cast<int>(p[low]));
+}
+
+// The inner columns [1, a - 1) from `c` on, one at a time.
+void NormalInnerScalar(const NormalRowArgs& r, int32_t c)
+{
+    for (; c + 1 < r.a; ++c) NormalPixel(r, c, RowDiff(r.row, c + 1, c - 1) * 0.5);
+}
+
 #if defined(__SSE2__)
-    const __m128d minusSx = _mm_set1_pd(-sx);
-    const __m128d minusSy = _mm_set1_pd(-sy);
+// Two inner columns at a time; returns the first column it left.
+int32_t NormalInnerSSE2(const NormalRowArgs& r)
+{
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d ky = _mm_set1_pd(r.ky);
+    const __m128d minusSx = _mm_set1_pd(r.minusSx);
+    const __m128d minusSy = _mm_set1_pd(r.minusSy);
     const __m128d one = _mm_set1_pd(1.0);
-    for (; c + 2 <= count; c += 2) {
-        const __m128d nx = _mm_mul_pd(minusSx, _mm_loadu_pd(x + c));
-        const __m128d ny = _mm_mul_pd(minusSy, _mm_loadu_pd(y + c));
+    const __m128d sign = _mm_set1_pd(r.invert ? -0.0 : 0.0);
+    int32_t c = 1;
+    for (; c + 3 <= r.a; c += 2) {
+        const __m128d right = _mm_set_pd(r.row[c + 2], r.row[c + 1]);
+        const __m128d left = _mm_set_pd(r.row[c], r.row[c - 1]);
+        const __m128d up = _mm_set_pd(r.above[c + 1], r.above[c]);
+        const __m128d down = _mm_set_pd(r.below[c + 1], r.below[c]);
+        // Differences of bytes are exact in doubles whichever way taken.
+        const __m128d nx = _mm_mul_pd(minusSx, _mm_mul_pd(_mm_sub_pd(right, left), half));
+        const __m128d ny = _mm_mul_pd(minusSy, _mm_mul_pd(_mm_sub_pd(up, down), ky));
         const __m128d length = _mm_sqrt_pd(_mm_add_pd(_mm_add_pd(_mm_mul_pd(nx, nx), _mm_mul_pd(ny, ny)), one));
-        _mm_storeu_pd(z + c, _mm_div_pd(one, length));
-        _mm_storeu_pd(x + c, _mm_div_pd(nx, length));
-        _mm_storeu_pd(y + c, _mm_div_pd(ny, length));
+        _mm_storeu_pd(r.z + c, _mm_xor_pd(_mm_div_pd(one, length), sign));
+        _mm_storeu_pd(r.x + c, _mm_xor_pd(_mm_div_pd(nx, length), sign));
+        _mm_storeu_pd(r.y + c, _mm_xor_pd(_mm_div_pd(ny, length), sign));
     }
+    return c;
+}
 #endif
-    for (; c < count; ++c) {
-        const double nx = -sx * x[c];
-        const double ny = -sy * y[c];
-        const double length = std::sqrt(nx * nx + ny * ny + 1.0);
-        z[c] = 1.0 / length;
-        x[c] = nx / length;
-        y[c] = ny / length;
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VOXLUME_SLICE_AVX2 1
+// Eight inner columns at a time where the processor has AVX2 (no fused
+// multiply-add: it would round the squares' sum differently). Helpers take
+// the target themselves: a lambda would not inherit it.
+__attribute__((target("avx2"))) inline __m256i Bytes8AVX2(const uint8_t* p)
+{
+    return _mm256_cvtepu8_epi32(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)));
+}
+
+__attribute__((target("avx2"))) inline void FinishAVX2(const NormalRowArgs& r, __m256d nx, __m256d ny, __m256d sign,
+                                                       int32_t at)
+{
+    const __m256d one = _mm256_set1_pd(1.0);
+    const __m256d length =
+        _mm256_sqrt_pd(_mm256_add_pd(_mm256_add_pd(_mm256_mul_pd(nx, nx), _mm256_mul_pd(ny, ny)), one));
+    _mm256_storeu_pd(r.z + at, _mm256_xor_pd(_mm256_div_pd(one, length), sign));
+    _mm256_storeu_pd(r.x + at, _mm256_xor_pd(_mm256_div_pd(nx, length), sign));
+    _mm256_storeu_pd(r.y + at, _mm256_xor_pd(_mm256_div_pd(ny, length), sign));
+}
+
+__attribute__((target("avx2"))) int32_t NormalInnerAVX2(const NormalRowArgs& r)
+{
+    const __m256d half = _mm256_set1_pd(0.5);
+    const __m256d ky = _mm256_set1_pd(r.ky);
+    const __m256d minusSx = _mm256_set1_pd(r.minusSx);
+    const __m256d minusSy = _mm256_set1_pd(r.minusSy);
+    const __m256d sign = _mm256_set1_pd(r.invert ? -0.0 : 0.0);
+    int32_t c = 1;
+    // Columns c..c+7 read bytes c-1..c+8, all inside the row.
+    for (; c + 9 <= r.a; c += 8) {
+        const __m256i dx = _mm256_sub_epi32(Bytes8AVX2(r.row + c + 1), Bytes8AVX2(r.row + c - 1));
+        const __m256i dy = _mm256_sub_epi32(Bytes8AVX2(r.above + c), Bytes8AVX2(r.below + c));
+        const __m256d dxLow = _mm256_cvtepi32_pd(_mm256_castsi256_si128(dx));
+        const __m256d dxHigh = _mm256_cvtepi32_pd(_mm256_extracti128_si256(dx, 1));
+        const __m256d dyLow = _mm256_cvtepi32_pd(_mm256_castsi256_si128(dy));
+        const __m256d dyHigh = _mm256_cvtepi32_pd(_mm256_extracti128_si256(dy, 1));
+        FinishAVX2(r, _mm256_mul_pd(minusSx, _mm256_mul_pd(dxLow, half)),
+                   _mm256_mul_pd(minusSy, _mm256_mul_pd(dyLow, ky)), sign, c);
+        FinishAVX2(r, _mm256_mul_pd(minusSx, _mm256_mul_pd(dxHigh, half)),
+                   _mm256_mul_pd(minusSy, _mm256_mul_pd(dyHigh, ky)), sign, c + 4);
+    }
+    return c;
+}
+
+bool HasAVX2()
+{
+    static const bool has = __builtin_cpu_supports("avx2");
+    return has;
+}
+#endif
+
+std::atomic<int> widestPath{2};
+
+void NormalRow(const NormalRowArgs& r)
+{
+    const int32_t a = r.a;
+    NormalPixel(r, 0, RowDiff(r.row, 1, 0));
+    int32_t c = 1;
+    [[maybe_unused]] const int widest = widestPath.load(std::memory_order_relaxed);
+#if defined(VOXLUME_SLICE_AVX2)
+    if (widest >= 2 && HasAVX2()) c = NormalInnerAVX2(r);
+#endif
+#if defined(__SSE2__)
+    if (widest >= 1 && c == 1) c = NormalInnerSSE2(r);
+#endif
+    NormalInnerScalar(r, c);
+    if (a > 1) NormalPixel(r, a - 1, RowDiff(r.row, a - 1, a - 2));
+}
+
+// Rows [first, end) of the arrays; rows 0 and b - 1 take one-sided
+// differences across the rows.
+void FillNormalRows(const SliceImage& p, NormalRows& x, NormalRows& y, NormalRows& z, int32_t a, int32_t b,
+                    int32_t first, int32_t end, double sx, double sy, bool invert)
+{
+    for (int32_t r = first; r < end; ++r) {
+        const size_t row = static_cast<size_t>(r);
+        const bool top = r == 0, bottom = r == b - 1;
+        NormalRowArgs args{};
+        args.below = p[top ? row : row - 1].data();
+        args.row = p[row].data();
+        args.above = p[bottom ? row : row + 1].data();
+        args.ky = top || bottom ? 1.0 : 0.5;
+        args.x = x[row].data();
+        args.y = y[row].data();
+        args.z = z[row].data();
+        args.a = a;
+        args.minusSx = -sx;
+        args.minusSy = -sy;
+        args.invert = invert;
+        NormalRow(args);
     }
 }
 
-void FinishRow(std::vector<double>& x, std::vector<double>& y, std::vector<double>& z, double sx, double sy)
+#if defined(__SSE2__)
+// Sixteen pixels of a contiguous row at a time, each (w0 a + f b) in single
+// precision and truncated as the scalar loop does; the saturating packs only
+// hold what the mix already keeps within 0..255. Returns the first column
+// left.
+int32_t MixContiguousSSE2(const uint8_t* a, const uint8_t* b, uint8_t* to, int32_t columns, float w0, float f)
 {
-    FinishRow(x.data(), y.data(), z.data(), x.size(), sx, sy);
+    const __m128 weight0 = _mm_set1_ps(w0);
+    const __m128 weight1 = _mm_set1_ps(f);
+    const __m128i zero = _mm_setzero_si128();
+    const auto mix = [&](__m128i a16, __m128i b16, bool high) {
+        const __m128i a32 = high ? _mm_unpackhi_epi16(a16, zero) : _mm_unpacklo_epi16(a16, zero);
+        const __m128i b32 = high ? _mm_unpackhi_epi16(b16, zero) : _mm_unpacklo_epi16(b16, zero);
+        return _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(weight0, _mm_cvtepi32_ps(a32)),
+                                           _mm_mul_ps(weight1, _mm_cvtepi32_ps(b32))));
+    };
+    int32_t c = 0;
+    for (; c + 16 <= columns; c += 16) {
+        const __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + c));
+        const __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + c));
+        const __m128i aLow = _mm_unpacklo_epi8(va, zero), aHigh = _mm_unpackhi_epi8(va, zero);
+        const __m128i bLow = _mm_unpacklo_epi8(vb, zero), bHigh = _mm_unpackhi_epi8(vb, zero);
+        const __m128i low = _mm_packs_epi32(mix(aLow, bLow, false), mix(aLow, bLow, true));
+        const __m128i high = _mm_packs_epi32(mix(aHigh, bHigh, false), mix(aHigh, bHigh, true));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to + c), _mm_packus_epi16(low, high));
+    }
+    return c;
 }
-
-// X of one row: central inside, one-sided at both ends.
-void RowSlopeX(const std::vector<uint8_t>& p, std::vector<double>& x, int32_t a)
-{
-    for (int32_t c = 1; c + 1 < a; ++c) x[static_cast<size_t>(c)] = SliceDiff(p[static_cast<size_t>(c + 1)], p[static_cast<size_t>(c - 1)]) / 2.0;
-    x[0] = SliceDiff(p[1], p[0]);
-    x[static_cast<size_t>(a - 1)] = SliceDiff(p[static_cast<size_t>(a - 1)], p[static_cast<size_t>(a - 2)]);
-}
+#endif
 
 } // namespace
+
+void LimitSliceNormalPaths(int widest) { widestPath.store(std::clamp(widest, 0, 2), std::memory_order_relaxed); }
 
 void SliceShape(int axis, const int32_t size[3], int32_t& columns, int32_t& rows)
 {
@@ -123,6 +289,10 @@ void ExtractSlice(const uint8_t* voxels, const int32_t size[3], int axis, double
         std::vector<uint8_t>& out = slice[static_cast<size_t>(r)];
         const uint64_t rowOffset = rowStep * static_cast<uint64_t>(r);
         if (f == 0.0f) {
+            if (columnStep == 1) {
+                std::memcpy(out.data(), first + rowOffset, static_cast<size_t>(columns));
+                continue;
+            }
             for (int32_t c = 0; c < columns; ++c) out[static_cast<size_t>(c)] = first[rowOffset + columnStep * static_cast<uint64_t>(c)];
             continue;
         }
@@ -132,7 +302,11 @@ void ExtractSlice(const uint8_t* voxels, const int32_t size[3], int axis, double
         // f lies in 0..1, so the mix stays within the two bytes; the clamp
         // only guards the truncation.
         if (columnStep == 1) {
-            for (int32_t c = 0; c < columns; ++c)
+            int32_t c = 0;
+#if defined(__SSE2__)
+            c = MixContiguousSSE2(a, b, to, columns, w0, f);
+#endif
+            for (; c < columns; ++c)
                 to[c] = static_cast<uint8_t>(std::clamp(static_cast<int>(w0 * static_cast<float>(a[c]) + f * static_cast<float>(b[c])), 0, 255));
             continue;
         }
@@ -144,7 +318,7 @@ void ExtractSlice(const uint8_t* voxels, const int32_t size[3], int axis, double
 }
 
 void ThreadCalcNormal::Prepare(const SliceImage* image, NormalRows* x, NormalRows* y, NormalRows* z, int32_t width,
-                               int32_t firstRow, int32_t endRow, double scaleX, double scaleY)
+                               int32_t firstRow, int32_t endRow, double scaleX, double scaleY, bool negate)
 {
     slice = image;
     normalX = x;
@@ -155,21 +329,13 @@ void ThreadCalcNormal::Prepare(const SliceImage* image, NormalRows* x, NormalRow
     end = endRow;
     sx = scaleX;
     sy = scaleY;
+    invert = negate;
 }
 
 int ThreadCalcNormal::Entry()
 {
-    const SliceImage& p = *slice;
-    for (int32_t r = first; r < end; ++r) {
-        const size_t row = static_cast<size_t>(r);
-        std::vector<double>& x = (*normalX)[row];
-        std::vector<double>& y = (*normalY)[row];
-        RowSlopeX(p[row], x, a);
-        const std::vector<uint8_t>& above = p[row + 1];
-        const std::vector<uint8_t>& below = p[row - 1];
-        for (int32_t c = 0; c < a; ++c) y[static_cast<size_t>(c)] = SliceDiff(above[static_cast<size_t>(c)], below[static_cast<size_t>(c)]) / 2.0;
-        FinishRow(x, y, (*normalZ)[row], sx, sy);
-    }
+    FillNormalRows(*slice, *normalX, *normalY, *normalZ, a, static_cast<int32_t>(slice->size()), first, end, sx, sy,
+                   invert);
     return 0;
 }
 
@@ -211,37 +377,24 @@ void CalcSliceNormals(const SliceImage& slice, NormalRows& x, NormalRows& y, Nor
     ShapeRows(y, b, a);
     ShapeRows(z, b, a);
 
-    // Border rows: their differences now, their scaling after the batches.
-    const size_t last = static_cast<size_t>(b - 1);
-    RowSlopeX(slice[0], x[0], a);
-    RowSlopeX(slice[last], x[last], a);
-    for (int32_t c = 0; c < a; ++c) {
-        const size_t column = static_cast<size_t>(c);
-        y[0][column] = SliceDiff(slice[1][column], slice[0][column]);
-        y[last][column] = SliceDiff(slice[last][column], slice[last - 1][column]);
-    }
-
+    // The border rows here, the inner ones in the batches; each pixel of
+    // the arrays is written once, by one thread.
     const double sx = scale * a / kSliceReliefUnit;
     const double sy = scale * b / kSliceReliefUnit;
+    FillNormalRows(slice, x, y, z, a, b, 0, 1, sx, sy, invert);
+    FillNormalRows(slice, x, y, z, a, b, b - 1, b, sx, sy, invert);
     const NormalBatchPlan plan = PlanNormalBatches(b, threads);
     size_t next = 0;
     for (int32_t inBatch : plan.batchSizes) {
         std::vector<ThreadCalcNormal> workers(static_cast<size_t>(inBatch));
         for (ThreadCalcNormal& worker : workers) {
             const auto [first, end] = plan.ranges[next++];
-            worker.Prepare(&slice, &x, &y, &z, a, first, end, sx, sy);
+            worker.Prepare(&slice, &x, &y, &z, a, first, end, sx, sy, invert);
         }
         // The pool's parked threads: starting threads for every slice cost
         // more than the slice itself. The call returns when the batch is done.
         RunWorkerTasks(inBatch, inBatch, [&workers](int, int task) { workers[static_cast<size_t>(task)].Entry(); });
     }
-
-    FinishRow(x[0], y[0], z[0], sx, sy);
-    FinishRow(x[last], y[last], z[last], sx, sy);
-    if (!invert) return;
-    for (NormalRows* rows : {&x, &y, &z})
-        for (auto& row : *rows)
-            for (double& value : row) value = -value;
 }
 
 void RescaleSliceNormals(NormalRows& x, NormalRows& y, NormalRows& z, const double size[3], int32_t columns,

@@ -23,8 +23,9 @@
 // run in ranges of 64 rows, N ranges a batch, every batch joined before the
 // next starts, on the program's pool of parked workers (the caller is one of
 // them, so one thread wakes no other). The two border rows are done on the
-// caller's thread before and after. Each pixel's arithmetic is the same on any thread,
-// so every thread count gives the same doubles.
+// caller's thread first. Each pixel's arithmetic is the same on any thread
+// and in the vector paths (SSE2, AVX2 where the processor has it), so every
+// thread count and every processor gives the same doubles.
 //
 // Rescaling. The normal arrays carry the box size they were last drawn in;
 // a draw in another box multiplies each array by the ratio of the new side
@@ -51,11 +52,12 @@ double HoldLayer(double layer, int32_t n);
 void ExtractSlice(const uint8_t* voxels, const int32_t size[3], int axis, double layer, SliceImage& slice);
 
 // The worker of one row range: rows [firstRow, endRow) of the normal arrays
-// from the slice, the rows next to the range read, only the range written.
+// from the slice, the rows next to the range read, only the range written;
+// negate gives the inverted normals.
 class ThreadCalcNormal {
 public:
     void Prepare(const SliceImage* slice, NormalRows* x, NormalRows* y, NormalRows* z, int32_t width, int32_t firstRow,
-                 int32_t endRow, double scaleX, double scaleY);
+                 int32_t endRow, double scaleX, double scaleY, bool negate = false);
     int Entry();
 
 private:
@@ -68,6 +70,7 @@ private:
     int32_t end = 0;
     double sx = 0.0;
     double sy = 0.0;
+    bool invert = false;
 };
 
 // The row ranges of the batches for b rows and N threads, as [first, end)
@@ -83,6 +86,11 @@ NormalBatchPlan PlanNormalBatches(int32_t rows, int32_t threads);
 // program (the pool's rule).
 void CalcSliceNormals(const SliceImage& slice, NormalRows& x, NormalRows& y, NormalRows& z, int32_t a, int32_t b,
                       double scale, bool invert, int threads);
+
+// The widest vector path the normals may take: 0 plain, 1 SSE2, 2 AVX2
+// (the default; each only where the processor has it). All give the same
+// doubles; tests compare them.
+void LimitSliceNormalPaths(int widest);
 
 // Brings the arrays from the stored box size to the new one (see above);
 // stored becomes size. kx, ky, kz: the size component of each array.

@@ -334,7 +334,9 @@ bool MainGLCanvas_cls::Render()
 
     glLineWidth(1);
     glClearDepth(1);
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // With the stencil, which nothing after this reads, the clear fills
+    // whole depth-stencil words (PixelBuffer_cls::Draw says why).
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_BLEND);
     DrawStatusText(width, height);

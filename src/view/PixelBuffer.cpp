@@ -137,7 +137,12 @@ bool PixelBuffer_cls::Draw(int width, int height, int mode, int firstRow)
     if (!BufferObjectsAvailable() || buffer == 0) return false;
     loaded = true;
     const platform::GLEntryTable& gl = platform::GLEntries();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    // Stencil with depth: a software rasteriser keeps depth and stencil in
+    // one word per pixel, and clearing one of them alone rewrites every word
+    // keeping the other's bits, which cost a reused frame as much as its
+    // picture. Nothing reads the stencil left before: every user clears it
+    // first (LineMask below does).
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glPixelStorei(GL_UNPACK_ALIGNMENT, PixelBufferUnpackAlignment(width));
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();

@@ -94,15 +94,17 @@ SliceImage Bumpy(int32_t a, int32_t b)
 
 TEST(CrossSectionSlice, ExtractionMatchesTheLayoutOnEveryAxisAndLayer)
 {
-    const Volume volume = Distinct(5, 6, 7);
-    const double layers[] = {0.0, 1.0, 2.5, 3.25, 3.999999, 4.0, 5.7, 6.0, 40.0, -0.5, NAN};
-    for (int axis = 0; axis < 3; ++axis)
-        for (double layer : layers) {
-            SCOPED_TRACE(testing::Message() << "axis " << axis << " layer " << layer);
-            SliceImage slice;
-            ExtractSlice(volume.voxels.data(), volume.size, axis, layer, slice);
-            EXPECT_EQ(slice, BruteSlice(volume, axis, layer));
-        }
+    // Rows of 37 take sixteen pixels at a time and a tail.
+    for (const Volume& volume : {Distinct(5, 6, 7), Distinct(37, 19, 7)}) {
+        const double layers[] = {0.0, 1.0, 2.5, 3.25, 3.999999, 4.0, 5.7, 6.0, 40.0, -0.5, NAN};
+        for (int axis = 0; axis < 3; ++axis)
+            for (double layer : layers) {
+                SCOPED_TRACE(testing::Message() << volume.size[0] << " wide, axis " << axis << " layer " << layer);
+                SliceImage slice;
+                ExtractSlice(volume.voxels.data(), volume.size, axis, layer, slice);
+                EXPECT_EQ(slice, BruteSlice(volume, axis, layer));
+            }
+    }
 }
 
 TEST(CrossSectionSlice, WholeLayersCopyAndHalfLayersTruncateTheMix)
@@ -148,16 +150,20 @@ TEST(CrossSectionSlice, NormalsMatchTheDifferencesOnEveryThreadCount)
         const SliceImage p = Bumpy(c.a, c.b);
         NormalRows rx, ry, rz;
         ReferenceNormals(p, c.scale, c.invert, rx, ry, rz);
-        for (int threads : {1, 2, 3, 4, 16}) {
-            SCOPED_TRACE(testing::Message() << c.a << "x" << c.b << " threads " << threads);
-            NormalRows x, y, z;
-            CalcSliceNormals(p, x, y, z, c.a, c.b, c.scale, c.invert, threads);
-            // The same operations in the same order: equal to the last bit.
-            EXPECT_EQ(x, rx);
-            EXPECT_EQ(y, ry);
-            EXPECT_EQ(z, rz);
-        }
+        for (int threads : {1, 2, 3, 4, 16})
+            for (int widest : {2, 1, 0}) {
+                SCOPED_TRACE(testing::Message() << c.a << "x" << c.b << " threads " << threads << " path " << widest);
+                LimitSliceNormalPaths(widest);
+                NormalRows x, y, z;
+                CalcSliceNormals(p, x, y, z, c.a, c.b, c.scale, c.invert, threads);
+                // The same operations in the same order, in every vector
+                // width: equal to the last bit.
+                EXPECT_EQ(x, rx);
+                EXPECT_EQ(y, ry);
+                EXPECT_EQ(z, rz);
+            }
     }
+    LimitSliceNormalPaths(2);
 }
 
 TEST(CrossSectionSlice, BatchesTakeSixtyFourRowsPerThreadAndNoThreadForTwoRows)
