@@ -4,11 +4,13 @@
 #include "objects/PovDiffObject.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
+#include "objects/VelocityField.h"
 
 void RegisterObjectKinds()
 {
     RegisterPovObjectKind();
     RegisterPovDiffObjectKind();
     RegisterStreamLineKind();
+    RegisterVelocityFieldKind();
     RegisterCrossSectionKind();
 }
