@@ -630,6 +630,7 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
                                                {cmd::AddBoxCopy, kKindBoxCopy},
                                                {cmd::AddMorphologicalFilter, kKindMorphOpenClose},
                                                {cmd::AddStreamLine, kKindStreamLine},
+                                               {cmd::AddVelocityField, kKindVelocityField},
                                                {cmd::AddDiffObject, kKindDiffObject},
                                                {cmd::AddPrimitiveFirst, kKindObject},
                                                {cmd::AddPrimitiveFirst + 4, kKindObject},
@@ -663,7 +664,7 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
     for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu,
                    cmd::VelocityFieldMenu, cmd::AddPrimitiveMenu})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    const int greyed[] = {cmd::AddThreeView, cmd::AddVelocityField};
+    const int greyed[] = {cmd::AddThreeView};
     const int32_t count = list.GetCount();
     const int32_t length = history.GetLength();
     for (int id : greyed) {
