@@ -25,6 +25,7 @@
 #include "objects/PovObject.h"
 #include "objects/PovThreeView.h"
 #include "objects/StreamLine.h"
+#include "objects/VelocityField.h"
 #include "render/CustomColor.h"
 
 namespace {
@@ -50,6 +51,7 @@ bool AddsABuiltKind(int id)
     case cmd::AddBoxCopy:
     case cmd::AddMorphologicalFilter:
     case cmd::AddStreamLine:
+    case cmd::AddVelocityField:
     case cmd::AddCrossSection:
     case cmd::AddThreeView:
     case cmd::AddDiffObject:
@@ -189,6 +191,7 @@ void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)
     case cmd::AddCenterOfMass: add = std::make_unique<ComCenterOfMassParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddBoxCopy: add = std::make_unique<ComBoxCopyParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddStreamLine: add = std::make_unique<ComPovStreamLineParamAdd_cls>(list, -1, nullptr); break;
+    case cmd::AddVelocityField: add = std::make_unique<ComPovVelFieldParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddDiffObject: add = std::make_unique<ComPovDiffObjectParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddIsosurface: add = std::make_unique<ComIsosurfaceParamAdd_cls>(list, -1, nullptr); break;
     case cmd::AddCrossSection: add = std::make_unique<ComCrossSectionParamAdd_cls>(list, -1, nullptr); break;

@@ -59,7 +59,7 @@ bool Main_cls::CheckPovExport()
         return false;
     }
     const int32_t objectKinds[] = {kKindVolume,    kKindIsosurface, kKindCrossSection,
-                                   kKindObject,    kKindThreeView,  kKindStreamLine};
+                                   kKindObject,    kKindThreeView,  kKindStreamLine, kKindVelocityField};
     bool anyObject = false;
     for (int32_t kind : objectKinds) anyObject = anyObject || data.HasFilterOfType(kind);
     if (!anyObject && !AskYesNo(frame, _("Output .pov file"), _("No Object"))) return false;

@@ -5,12 +5,14 @@
 #include "objects/PovObject.h"
 #include "objects/PovThreeView.h"
 #include "objects/StreamLine.h"
+#include "objects/VelocityField.h"
 
 void RegisterObjectKinds()
 {
     RegisterPovObjectKind();
     RegisterPovDiffObjectKind();
     RegisterStreamLineKind();
+    RegisterVelocityFieldKind();
     RegisterCrossSectionKind();
     RegisterThreeViewKind();
 }

@@ -35,22 +35,9 @@
 #include "filters/TextureMapping.h"
 #include "objects/StreamIntegration.h"
 #include "objects/VelocityComponents.h"
+#include "objects/VelocityMaterial.h"
 
-// The material of a record. A copy keeps the record's own alpha link, so the
-// copy an undo command keeps of a deleted entry never points at the entry.
-class StreamLineMaterial : public FilterWithTextureData_cls {
-public:
-    StreamLineMaterial() = default;
-    StreamLineMaterial(const StreamLineMaterial&) = delete;
-    StreamLineMaterial& operator=(const StreamLineMaterial& other)
-    {
-        FilterWithParameter_cls* owner = GetOwnerEntry();
-        const int32_t channel = GetChannel();
-        FilterWithTextureData_cls::operator=(other);
-        LinkAlphaParameter(owner, channel);
-        return *this;
-    }
-};
+using StreamLineMaterial = VelocityMaterial;
 
 class MultiNumericalInputs_cls;
 

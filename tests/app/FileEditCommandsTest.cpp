@@ -630,6 +630,7 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
                                                {cmd::AddBoxCopy, kKindBoxCopy},
                                                {cmd::AddMorphologicalFilter, kKindMorphOpenClose},
                                                {cmd::AddStreamLine, kKindStreamLine},
+                                               {cmd::AddVelocityField, kKindVelocityField},
                                                {cmd::AddDiffObject, kKindDiffObject},
                                                {cmd::AddPrimitiveFirst, kKindObject},
                                                {cmd::AddPrimitiveFirst + 4, kKindObject},
@@ -656,23 +657,13 @@ TEST_F(FileEditCommands, EveryEnabledAddCommandUndoesAndRedoesAndTheOthersAreGre
         EXPECT_FALSE(FreshAddFlag);
     }
 
-    // The menus grey out what this program cannot add yet; a key that still
-    // reaches such a command adds nothing and records nothing.
+    // Every kind is built: its menu item and the sub-menus holding it are open.
     frame->DoMenuUpdates();
     wxMenuBar* bar = frame->GetMenuBar();
     for (const auto& [id, kind] : enabled) EXPECT_TRUE(bar->IsEnabled(id)) << id;
     for (int id : {cmd::ObjectFilterMenu, cmd::BoxFilterMenu, cmd::DataFilterMenu, cmd::AnalizerMenu,
                    cmd::VelocityFieldMenu, cmd::AddPrimitiveMenu})
         EXPECT_TRUE(bar->IsEnabled(id)) << id;
-    const int greyed[] = {cmd::AddVelocityField};
-    const int32_t count = list.GetCount();
-    const int32_t length = history.GetLength();
-    for (int id : greyed) {
-        EXPECT_FALSE(bar->IsEnabled(id)) << id;
-        Run(id);
-    }
-    EXPECT_EQ(list.GetCount(), count);
-    EXPECT_EQ(history.GetLength(), length);
 }
 
 // An entry that asks for the colours to be rebuilt when it runs.

@@ -322,11 +322,6 @@ TEST_F(CoreTest, FilterAddCommandsAppendToTheActiveSlotAsOneStep)
     EXPECT_FALSE(FreshAddFlag);
     EXPECT_EQ(history.GetPosition(), 2);
 
-    // A kind that is not built yet adds nothing and records nothing.
-    wxCommandEvent unbuiltKind(wxEVT_MENU, cmd::AddVelocityField);
-    frame->ProcessWindowEvent(unbuiltKind);
-    EXPECT_EQ(history.GetPosition(), 2);
-
     ASSERT_TRUE(history.Undo());
     ASSERT_TRUE(history.Undo());
     EXPECT_EQ(list.GetCount(), before);
@@ -745,10 +740,9 @@ TEST_F(CoreTest, ThePopupFilterMenuGreysTheSubMenusTheMenuBarGreys)
             EXPECT_EQ(head->IsEnabled(), filters->FindChildItem(id)->IsEnabled()) << id;
         }
         EXPECT_TRUE(popup->FindChildItem(cmd::AddPrimitiveMenu)->IsEnabled()) << "it holds the user objects";
-        // An entry this program cannot add yet stays greyed in the copy.
-        wxMenuItem* unbuilt = popup->FindItem(cmd::AddVelocityField);
-        ASSERT_NE(unbuilt, nullptr);
-        EXPECT_FALSE(unbuilt->IsEnabled());
+        wxMenuItem* arrows = popup->FindItem(cmd::AddVelocityField);
+        ASSERT_NE(arrows, nullptr);
+        EXPECT_TRUE(arrows->IsEnabled());
         EXPECT_TRUE(popup->FindChildItem(cmd::VelocityFieldMenu)->IsEnabled()) << "it holds the Stream Line";
         EXPECT_TRUE(popup->FindChildItem(cmd::AnalizerMenu)->IsEnabled()) << "it holds the Morphological Filter";
         EXPECT_TRUE(popup->FindChildItem(cmd::DataFilterMenu)->IsEnabled());
