@@ -13,8 +13,8 @@ namespace {
 using Item = NumericalInputItem_cls;
 using Inputs = MultiNumericalInputsBase_cls;
 
-constexpr int kComponentsCommand = FilterGUI_cls::kFirstButtonCommand; // button 0
-constexpr int32_t kAdvancedButtons = 2;                                 // Cancel, then OK
+constexpr int kArrowComponentsCommand = FilterGUI_cls::kFirstButtonCommand; // button 0
+constexpr int32_t kArrowAdvancedButtons = 2;                                 // Cancel, then OK
 
 } // namespace
 
@@ -40,7 +40,7 @@ void PovVelFieldGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels
     lengthItem = panel->AddItem(Item::kFloat, &data.arrowLength.value, wxString());
     panel->SetRange(0.0, 2.0);
 
-    const int32_t componentsItem = panel->AddButtonItem(kComponentsCommand, _("Set VxVyVz"));
+    const int32_t componentsItem = panel->AddButtonItem(kArrowComponentsCommand, _("Set VxVyVz"));
 
     panel->Realize(rowSizer, true, index);
     panel->UpdateAllControls(true);
@@ -69,7 +69,7 @@ void PovVelField_cls::ShowAdvancedSetting(wxWindow* parent)
 {
     PovVelFieldData_cls& data = FieldData();
     MultiNumericalInputs_cls* dialog =
-        CreateInputsDialog(&advancedInputs, parent, wxT("Advanced Setting"), kAdvancedButtons);
+        CreateInputsDialog(&advancedInputs, parent, wxT("Advanced Setting"), kArrowAdvancedButtons);
     dialog->labelWidth = 100;
     dialog->comboWidth = 70;
     // The group headers keep pointers to their sizes.

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
