@@ -230,8 +230,9 @@ void PreferenceGUI_cls::BuildMemoryPage()
 void PreferenceGUI_cls::BuildPerformancePage(int glMajor)
 {
     MultiNumericalInputsPanel_cls& page = *NewPage(&performancePage, notebook);
-    page.labelWidth = 110;
-    page.controlWidth = 96;
+    page.labelWidth = 130;
+    // GTK's spin buttons need room for their two buttons beside the number.
+    page.controlWidth = 120;
     Preference_cls& p = preferences;
     page.AddGroup(&preferenceGroupOfTwo, wxGetTranslation(wxT("Read Image Seq.")));
     page.AddItem(NumericalInputItem_cls::kBool, &p.multiThreadImgRead.flag, wxGetTranslation(wxT("Multi Thread")));

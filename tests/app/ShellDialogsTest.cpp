@@ -444,6 +444,11 @@ TEST_F(ImportDialogTest, ImportReadsOnlyTheTickedParts)
     EXPECT_EQ(cameras->clears, 0);
     EXPECT_TRUE(cameras->lines.empty());
     EXPECT_FALSE(core->GetImportList().pathLine.flag);
+    // A whole project read afterwards takes every part again, its first line too.
+    ASSERT_TRUE(frame->LoadProject(Name(project)));
+    ASSERT_EQ(cameras->lines.size(), 3u);
+    EXPECT_EQ(cameras->lines[0], wxT("--CameraPath"));
+    cameras->lines.clear();
 
     Run(cmd::ImportCameraPath, true);
     EXPECT_EQ(cameras->clears, 1) << "ticked again by the preset, and the file holds cameras";
