@@ -455,6 +455,71 @@ TEST_F(ImportDialogTest, ImportReadsOnlyTheTickedParts)
     EXPECT_EQ(cameras->lines.size(), 3u);
 }
 
+// Readers that write down, in one log, which of them a line reached.
+struct ReaderLog {
+    std::vector<std::string> entries;
+};
+struct LoggingCameras : CameraPathsLink_cls {
+    explicit LoggingCameras(ReaderLog& log) : log(log) {}
+    void ReadConfig(std::istream&, const wxString&) override { log.entries.push_back("cameras"); }
+    ReaderLog& log;
+};
+struct LoggingStereo : StereoLink_cls {
+    explicit LoggingStereo(ReaderLog& log) : log(log) {}
+    void ReadConfig(std::istream&, const wxString&) override { log.entries.push_back("stereo"); }
+    ReaderLog& log;
+};
+struct LoggingLights : LightsLink_cls {
+    explicit LoggingLights(ReaderLog& log) : log(log) {}
+    void ReadConfig(std::istream&, const wxString&) override { log.entries.push_back("lights"); }
+    ReaderLog& log;
+};
+struct LoggingHotSpots : HotSpotsLink_cls {
+    explicit LoggingHotSpots(ReaderLog& log) : log(log) {}
+    void ReadConfig(std::istream&, const wxString&) override { log.entries.push_back("hot spots"); }
+    ReaderLog& log;
+};
+struct LoggingDrawingBox : DrawingBoxLink_cls {
+    explicit LoggingDrawingBox(ReaderLog& log) : log(log) {}
+    void ReadTreeRule(std::istream&, const wxString&) override { log.entries.push_back("tree rule"); }
+    void ReadItems(const wxString&) override { log.entries.push_back("box items"); }
+    void ReadTextureSection(std::istream&, const wxString&) override { log.entries.push_back("box texture"); }
+    ReaderLog& log;
+};
+struct LoggingPovRay : PovRayLink_cls {
+    explicit LoggingPovRay(ReaderLog& log) : log(log) {}
+    void ReadConfig(std::istream&, const wxString&, ConfigSource) override { log.entries.push_back("povray"); }
+    ReaderLog& log;
+};
+
+TEST_F(CoreTest, EachPresetOffersItsLinesOnlyToItsReadersFiltersBeforePovRay)
+{
+    ReaderLog log;
+    frame->SetCameraPaths(std::make_unique<LoggingCameras>(log));
+    frame->SetStereo(std::make_unique<LoggingStereo>(log));
+    frame->SetPovRay(std::make_unique<LoggingPovRay>(log));
+    core->SetLights(std::make_unique<LoggingLights>(log));
+    core->SetHotSpots(std::make_unique<LoggingHotSpots>(log));
+    core->SetDrawingBox(std::make_unique<LoggingDrawingBox>(log));
+    vxtest::TempDir dir;
+    vxtest::WriteFileBytes(dir / "one.nbp", "OneLine=1\n");
+    fileAnswer = Name(dir / "one.nbp");
+    using Log = std::vector<std::string>;
+    const struct {
+        int32_t preset;
+        Log offered;
+    } cases[] = {
+        {ImportList_cls::kPresetRenderParameters, {"tree rule", "box items", "box texture", "povray"}},
+        {ImportList_cls::kPresetCameraPath, {"cameras", "stereo", "hot spots", "lights"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.preset);
+        log.entries.clear();
+        core->ImportFromProject(c.preset);
+        EXPECT_EQ(log.entries, c.offered);
+    }
+}
+
 // ---- the right press on the panels' free space
 
 TEST_F(CoreTest, ARightPressOnAPanelsOwnAreaAsksForTheFilterMenu)
