@@ -239,7 +239,7 @@ TEST_F(PreferenceWindow, PagesEditTheirVariablesAndTheTotalsAreReadOnly)
     EXPECT_EQ(refreshes, 1);
     TimeLineShowValues() = before;
 
-    // The JPEG slider and spin edit the snapshot writers' quality.
+    // Twelve items, the last the compression choice, open with OpenGL 2 or later.
     MultiNumericalInputsPanel_cls& performance = *dialog->GetPerformancePage();
     EXPECT_EQ(performance.items.size(), 12u);
     EXPECT_TRUE(performance.GetItemWindow(11)->IsEnabled()) << "OpenGL 2 or later compresses";
