@@ -9,6 +9,8 @@
 #include <wx/notebook.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
 
 #include "animation/TimeLineRowLinks.h"
 #include "app/FrameMain.h"
@@ -258,9 +260,36 @@ void PreferenceGUI_cls::BuildPerformancePage(int glMajor)
     page.UpdateAllControls(true);
     notebook->AddPage(&page, wxGetTranslation(wxT("Performance")));
 
-    // The snapshot writers read the quality from their own threads.
-    page.AddCallback([this](void*, void*) { snapshotJpegQuality.store(std::clamp(jpegQuality, 2, 100)); },
+    // The snapshot writers read the quality from their own threads. The
+    // spin's arrows write the shared copy without telling the page, so both
+    // controls report their moves here, and each shows what the other set.
+    page.AddCallback([this](void*, void*) { StoreJpegQuality(jpegQuality); },
                      MultiNumericalInputsBase_cls::kTransferred);
+    wxWindow* slider = page.GetItemWindow(kJpegSliderItem);
+    wxWindow* spin = page.GetItemWindow(kJpegSpinItem);
+    const auto follow = [this](wxWindow* control) {
+        if (auto* asSlider = dynamic_cast<wxSlider*>(control)) StoreJpegQuality(asSlider->GetValue());
+        if (auto* asSpin = dynamic_cast<wxSpinCtrl*>(control)) StoreJpegQuality(asSpin->GetValue());
+    };
+    const auto onSlider = [follow, slider](wxScrollEvent& event) {
+        follow(slider);
+        event.Skip();
+    };
+    slider->Bind(wxEVT_SCROLL_THUMBTRACK, onSlider);
+    slider->Bind(wxEVT_SCROLL_CHANGED, onSlider);
+    spin->Bind(wxEVT_SPINCTRL, [follow, spin](wxSpinEvent& event) {
+        follow(spin);
+        event.Skip();
+    });
+}
+
+void PreferenceGUI_cls::StoreJpegQuality(int value)
+{
+    jpegQuality = std::clamp(value, 2, 100);
+    snapshotJpegQuality.store(jpegQuality);
+    if (!performancePage) return;
+    performancePage->UpdateControls(kJpegSliderItem, MultiNumericalInputsBase_cls::kNoId, false);
+    performancePage->UpdateControls(kJpegSpinItem, MultiNumericalInputsBase_cls::kNoId, false);
 }
 
 // ---- refreshing

@@ -63,6 +63,9 @@ public:
     static int32_t ButtonItem(int32_t action) { return 2 + 5 * action; }
     static int32_t ModifierItem(int32_t action, int32_t modifier) { return 3 + 5 * action + modifier; }
     static constexpr int32_t kEmulationItem = 36;
+    // Items of the performance page: the JPEG quality's slider and spin.
+    static constexpr int32_t kJpegSliderItem = 9;
+    static constexpr int32_t kJpegSpinItem = 10;
 
     void OnClose(wxCommandEvent& event);
     void OnShortcutActivated(wxListEvent& event);
@@ -78,6 +81,8 @@ private:
     void AfterBindingsChanged();
     // The figures the read-only fields and the JPEG controls show.
     void ReadShownFigures();
+    // A quality chosen on the page, for the snapshot writers and both controls.
+    void StoreJpegQuality(int value);
     // Keeps the texts of a choice for as long as its control exists.
     const wxString* Choices(std::vector<wxString> texts);
 

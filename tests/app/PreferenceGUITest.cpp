@@ -12,6 +12,8 @@
 #include <wx/listctrl.h>
 #include <wx/menu.h>
 #include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
 #include <wx/textctrl.h>
 
 #include "CoreFixture.h"
@@ -243,6 +245,30 @@ TEST_F(PreferenceWindow, PagesEditTheirVariablesAndTheTotalsAreReadOnly)
     MultiNumericalInputsPanel_cls& performance = *dialog->GetPerformancePage();
     EXPECT_EQ(performance.items.size(), 12u);
     EXPECT_TRUE(performance.GetItemWindow(11)->IsEnabled()) << "OpenGL 2 or later compresses";
+
+    // The JPEG slider and spin set the snapshot writers' quality and show each other's.
+    auto* slider = dynamic_cast<wxSlider*>(performance.GetItemWindow(PreferenceGUI_cls::kJpegSliderItem));
+    auto* spin = dynamic_cast<wxSpinCtrl*>(performance.GetItemWindow(PreferenceGUI_cls::kJpegSpinItem));
+    ASSERT_NE(slider, nullptr);
+    ASSERT_NE(spin, nullptr);
+    const int saved = snapshotJpegQuality.load();
+    EXPECT_EQ(spin->GetValue(), saved);
+    spin->SetValue(55);
+    auto* step = new wxSpinEvent(wxEVT_SPINCTRL, spin->GetId());
+    step->SetEventObject(spin);
+    step->SetPosition(55);
+    wxQueueEvent(spin, step);
+    vxtest::Flush();
+    EXPECT_EQ(snapshotJpegQuality.load(), 55);
+    EXPECT_EQ(slider->GetValue(), 55);
+    slider->SetValue(30);
+    auto* moved = new wxScrollEvent(wxEVT_SCROLL_CHANGED, slider->GetId(), 30, wxHORIZONTAL);
+    moved->SetEventObject(slider);
+    wxQueueEvent(slider, moved);
+    vxtest::Flush();
+    EXPECT_EQ(snapshotJpegQuality.load(), 30);
+    EXPECT_EQ(spin->GetValue(), 30);
+    snapshotJpegQuality.store(saved);
 }
 
 TEST(PreferenceDialogAlone, OpenGLOneGreysCompressionWithItsOneChoice)
