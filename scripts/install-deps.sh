@@ -11,6 +11,7 @@ packages=(
   libgl-dev libglu1-mesa-dev freeglut3-dev mesa-utils libgl1-mesa-dri
   xvfb xauth x11-utils
   povray povray-includes
+  xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev
   imagemagick
   locales gettext

@@ -287,6 +287,19 @@ void Preference(wxGraphicsContext& gc)
     gc.FillPath(path, wxODDEVEN_RULE);
 }
 
+// Parts of another project coming in: a page with a green arrow into it.
+void Import(wxGraphicsContext& gc)
+{
+    Stroke(gc, kInk, 0.8);
+    Fill(gc, *wxWHITE);
+    Polygon(gc, {{5.5, 1.5}, {11.5, 1.5}, {14.5, 4.5}, {14.5, 14.5}, {5.5, 14.5}});
+    Stroke(gc, wxColour(150, 150, 150), 0.8);
+    for (double y : {6.5, 9.0, 11.5}) gc.StrokeLine(8, y, 12.5, y);
+    NoStroke(gc);
+    Fill(gc, wxColour(40, 150, 60));
+    Polygon(gc, {{0.5, 6.5}, {4.5, 6.5}, {4.5, 4}, {9, 8.5}, {4.5, 13}, {4.5, 10.5}, {0.5, 10.5}});
+}
+
 void Scene(wxGraphicsContext& gc)
 {
     Stroke(gc, kInk, 1);
@@ -684,7 +697,7 @@ int main(int argc, char** argv)
         {"Camera", Camera},         {"Pov", Pov},                 {"GL", GLPicture},
         {"StereoGram", StereoGram}, {"Texture", Texture},         {"Color", Color},
         {"LightSource", LightSource}, {"SpotLight", SpotLight}, {"Tree", Tree},             {"HSpot", HotSpot},
-        {"ImgSequence", ImgSequence}, {"Search", Search},
+        {"ImgSequence", ImgSequence}, {"Search", Search},       {"Import", Import},
     };
     for (const auto& [name, glyph] : pictures) {
         png(name + ".png", DrawOne(16, 16, glyph));

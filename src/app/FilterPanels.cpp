@@ -230,10 +230,25 @@ void FilterPanels_cls::OnMouse(wxMouseEvent& event)
     if (event.RightDown() && event.GetId() == GetId()) PopupFilterMenu(this, frame);
 }
 
+namespace {
+
+FilterMenuPopup& FilterMenuPopupOverride()
+{
+    static FilterMenuPopup popup;
+    return popup;
+}
+
+} // namespace
+
 void PopupFilterMenu(wxWindow* window, FrameMain_cls* frame)
 {
     const wxMenu* filters = frame ? frame->GetFilterMenu() : nullptr;
     if (!window || !filters) return;
     std::unique_ptr<wxMenu> popup = FrameViews_cls::CopyMenuItems(*filters);
-    window->PopupMenu(popup.get());
+    if (FilterMenuPopupOverride())
+        FilterMenuPopupOverride()(window, *popup);
+    else
+        window->PopupMenu(popup.get());
 }
+
+void SetFilterMenuPopup(FilterMenuPopup popup) { FilterMenuPopupOverride() = std::move(popup); }

@@ -28,6 +28,7 @@
 // the entry may be gone, and a pointer could name another one.
 // GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -111,3 +112,7 @@ private:
 // Pops up a copy of the main window's Filter menu (a menu of the menu bar
 // cannot pop up itself) at the mouse position over the window.
 void PopupFilterMenu(wxWindow* window, FrameMain_cls* frame);
+// What pops the copy up; tests record the request instead of entering the
+// menu's own loop. Null restores the toolkit's popup.
+using FilterMenuPopup = std::function<void(wxWindow* window, wxMenu& menu)>;
+void SetFilterMenuPopup(FilterMenuPopup popup);

@@ -78,8 +78,8 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 
 // The close box is Quit: No keeps the program running. A close the system
 // forces (the session ends) cannot wait for an answer, so it keeps the
-// settings without asking. The help viewer, which the close also ends, comes
-// with its own part.
+// settings without asking. A help page stays open: the browser is the
+// desktop's, not the program's.
 void FrameMain_cls::OnCloseWindow(wxCloseEvent& event)
 {
     if (!quitConfirmed) {
@@ -244,6 +244,11 @@ void FrameMain_cls::OnOpenDataFile(wxCommandEvent&)
         OpenProjectFromCommand(path);
         return;
     }
+    OpenDataFromCommand(path);
+}
+
+void FrameMain_cls::OpenDataFromCommand(const wxString& path)
+{
     SetStatus(wxT("Open file ") + path, 0);
     if (!core->OpenData(path)) {
         SetStatus(wxString(), 0);

@@ -59,6 +59,10 @@
 #include "view/ShaderManager.h"
 #include "view/TreeBoxRule.h"
 #include "view/ViewShared.h"
+#include "app/DnDFile.h"
+#include "app/ImportListGUI.h"
+#include "app/PreferenceGUI.h"
+#include "app/SequenceOpenerDialog.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
@@ -193,6 +197,15 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     views->CreateMouseStates(*preferences);
     CreatePreferenceDialog();
     lastTick = platform::Now();
+}
+
+void FrameMain_cls::CreateDropTarget() { SetDropTarget(new DnDFile_cls(this)); }
+
+void FrameMain_cls::CreatePreferenceDialog()
+{
+    InstallPreferenceDialog();
+    InstallSequenceOpenerDialog();
+    InstallImportListDialog();
 }
 
 FrameMain_cls::~FrameMain_cls()

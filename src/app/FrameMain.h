@@ -295,6 +295,11 @@ public:
     bool OpenProject(const wxString& path);
     // Pushes a loaded state into the dialogs and views.
     void RefreshAfterProjectLoad();
+    // What 6000 and 6001 do with the file their dialog gave (also for a
+    // file dropped on the window): a project opened and shown; data opened
+    // into the active slot, with a Volume entry when nothing shows it.
+    void OpenProjectFromCommand(const wxString& path);
+    void OpenDataFromCommand(const wxString& path);
     // The window's settings lines: its item list, then the layout line.
     wxString GetFrameItemsText();
     ConfItemList_cls& GetFrameItems() { return frameItems; }
@@ -482,8 +487,8 @@ private:
     // ---- construction steps, each the place of one part of the window
     void ReadShortcutBlock();
     void SetProgramIcon();
-    // The drop target of data and project files comes with its own part.
-    void CreateDropTarget() {}
+    // Data and project files dropped on the window open (DnDFile.h).
+    void CreateDropTarget();
     void CreateSplitter();
     // The preview settings, the volume renderer's texture answers and the
     // frames' OpenGL textures, made with view 0's context; the drawing
@@ -502,8 +507,9 @@ private:
     void CreateExtraWindow();
     // The one stereo settings object with its hidden dialog.
     void CreateStereoSettings();
-    // The preference dialog comes with its own part.
-    void CreatePreferenceDialog() {}
+    // The dialogs other parts show through their factories: "Preference",
+    // "Edit path" and "Import".
+    void CreatePreferenceDialog();
     void BuildSimBoxPage(wxWindow* parent);
     void BuildPlayPage(wxWindow* parent);
     void BuildDownSizePage(wxWindow* parent);
@@ -546,8 +552,6 @@ private:
     // a name the ".nbp" was added to asks before replacing a project (the
     // dialog asked about another name).
     bool MayWriteProjectTo(const wxString& path, bool extensionAdded);
-    // Opens a project chosen by 6000 or 6001 and pushes it into the window.
-    void OpenProjectFromCommand(const wxString& path);
     // The refreshes after an undo or redo step; flags: what its entries ask for.
     void RefreshAfterHistoryStep(int32_t flags);
     // Per axis, whether the first Box Copy entry of the four slots mirrors it.

@@ -10,6 +10,7 @@
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "app/FrameMain.h"
+#include "app/HelpLauncher.h"
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
@@ -365,7 +366,7 @@ void FrameMain_cls::OnCustomColor(wxCommandEvent&)
 void FrameMain_cls::OnLightPreference(wxCommandEvent&) { core->GetLights().ShowDialog(this); }
 void FrameMain_cls::OnTreePreference(wxCommandEvent&) { core->GetTreeRule().ShowGUI(this); }
 void FrameMain_cls::OnHotspotPreference(wxCommandEvent&) { core->GetHotSpots().ShowDialog(this); }
-void FrameMain_cls::OnHelp(wxCommandEvent&) {}
+void FrameMain_cls::OnHelp(wxCommandEvent&) { help::OpenHelp(this); }
 void FrameMain_cls::OnFullScreen(wxCommandEvent&) { views->EnterFullScreen(); }
 void FrameMain_cls::OnFullScreenOff(wxCommandEvent&) { views->LeaveFullScreen(); }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 
 #include <wx/filefn.h>
@@ -438,9 +440,11 @@ bool Main_cls::ImportFromProject(int32_t kind)
                 ShowMessageBox(frame, path + wxT(" ") + wxGetTranslation(wxT("can not open")),
                                wxGetTranslation(wxT("Import")));
             } else {
-                ClearCameraPathsForImport();
+                const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
+                std::istringstream lines(text);
+                ClearCameraPathsForImport(text);
                 FilterLoadGuard loading;
-                ReadProjectStream(stream);
+                ReadProjectStream(lines);
             }
         }
     }
@@ -488,9 +492,20 @@ void Main_cls::ReadSelectedParts(std::istream& stream, const wxString& line, Con
     if (importList.customColor.flag && customColours) customColours->ReadConfig(stream, line);
 }
 
-void Main_cls::ClearCameraPathsForImport()
+void Main_cls::ClearCameraPathsForImport(const std::string& text)
 {
-    if (importList.pathLine.flag) frame->GetCameraPaths().Clear();
+    if (!importList.pathLine.flag) return;
+    // A project without cameras would leave the list empty, below the one
+    // camera the views and the list's own edits count on.
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const wxString trimmed = wxString::FromUTF8(line).Trim(true).Trim(false);
+        if (trimmed == wxT("--CameraPath")) {
+            frame->GetCameraPaths().Clear();
+            return;
+        }
+    }
 }
 
 // ---- tool tips

@@ -28,7 +28,7 @@
 //    confirms the parts, picks the file, and every line is offered to the
 //    readers of the chosen parts. The file is opened before anything is
 //    emptied, so a file that cannot be read is reported and changes
-//    nothing. Lines reach the readers marked as project lines, so an import
+//    nothing; the cameras are replaced only by a file that holds some. Lines reach the readers marked as project lines, so an import
 //    never decides which programs run.
 //  - ExportDF3Sequence writes one DF3 file per frame of the work area into a
 //    numbered sequence, never over an existing file; a frame that cannot be
@@ -86,7 +86,9 @@ public:
     // Offers one line of a project or settings text to the readers of every
     // part whose import switch is on.
     void ReadSelectedParts(std::istream& stream, const wxString& line, ConfigSource source);
-    void ClearCameraPathsForImport();
+    // With "Path Line" on, empties the camera list when the project text
+    // holds cameras to replace it; otherwise the cameras stay.
+    void ClearCameraPathsForImport(const std::string& text);
     // True when the line was the "ToolTip=" line; the toolkit's tool tips
     // then follow it.
     bool ReadToolTipLine(const wxString& line);

@@ -124,8 +124,9 @@ void PreviewPanel_cls::SetLayout(int32_t type)
     }
 }
 
+// The panel's own area is only the gaps between the splitters and the
+// column: nothing further is to happen to a press there.
 void PreviewPanel_cls::OnMouse(wxMouseEvent& event)
 {
-    event.Skip();
     if (event.RightDown() && event.GetId() == GetId()) PopupFilterMenu(this, frame);
 }

@@ -16,7 +16,19 @@ SequenceOpener_cls::ShowFunction& OpenerShowOverride()
     return show;
 }
 
+SequenceOpener_cls::RefreshFunction& OpenerRefreshOverride()
+{
+    static SequenceOpener_cls::RefreshFunction refresh;
+    return refresh;
+}
+
 } // namespace
+
+void SequenceOpener_cls::SetPath(const wxString& text)
+{
+    path = text;
+    if (OpenerRefreshOverride()) OpenerRefreshOverride()(*this);
+}
 
 bool SequenceOpener_cls::ShowModal(const wxString& caption)
 {
@@ -43,3 +55,5 @@ void SequenceOpener_cls::ChooseFirstFile(const wxString& startPath)
 }
 
 void SequenceOpener_cls::SetShowFunction(ShowFunction show) { OpenerShowOverride() = std::move(show); }
+
+void SequenceOpener_cls::SetRefreshFunction(RefreshFunction refresh) { OpenerRefreshOverride() = std::move(refresh); }

@@ -9,8 +9,9 @@
 // keep their values between uses unless a caller overwrites them.
 //
 // The modal dialog that edits the fields is installed by its own code
-// (SetShowFunction). Until then ShowModal answers false, as a cancelled
-// dialog does, and the callers change nothing.
+// (SetShowFunction, with SetRefreshFunction for a path chosen while it is
+// open). Until then ShowModal answers false, as a cancelled dialog does, and
+// the callers change nothing.
 // GUI thread only.
 #include <cstdint>
 #include <functional>
@@ -22,6 +23,8 @@ public:
     // The caption is the caller's; the dialog's title reads it, a dash and
     // "Edit path".
     using ShowFunction = std::function<bool(SequenceOpener_cls& opener, const wxString& caption)>;
+    // Shows the opener's fields again in the open dialog and raises it.
+    using RefreshFunction = std::function<void(SequenceOpener_cls& opener)>;
 
     // True when the user confirmed the fields.
     bool ShowModal(const wxString& caption);
@@ -29,10 +32,12 @@ public:
     // directory of the start path (the dialog's last directory when it is
     // empty); on OK the chosen file becomes the path.
     void ChooseFirstFile(const wxString& startPath);
-    void SetPath(const wxString& text) { path = text; }
+    // Stores the path and shows it in the dialog.
+    void SetPath(const wxString& text);
 
     // Replaces the dialog of every opener; an empty function means no dialog.
     static void SetShowFunction(ShowFunction show);
+    static void SetRefreshFunction(RefreshFunction refresh);
 
     wxString path;
     int32_t firstNumber = 0;

@@ -501,6 +501,39 @@ void ShortcutManager_cls::SetMenuAccelerators(wxMenuBar* bar, bool attached)
     for (size_t i = 0; i < bar->GetMenuCount(); ++i) CallOnMenuTree(bar->GetMenu(i), frame->GetHandle(), call);
 }
 
+namespace {
+
+void RenewMenuTree(const ShortcutManager_cls& shortcuts, wxMenu* menu)
+{
+    if (!menu) return;
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            RenewMenuTree(shortcuts, item->GetSubMenu());
+            continue;
+        }
+        if (item->IsSeparator()) continue;
+        const wxString text = shortcuts.GetMenuText(item->GetId());
+        const wxString label = item->GetItemLabel();
+        // Only the key after the tab changes: items with a text of their own
+        // (the time-remap switch, the view lists) keep it.
+        if (text == label || text.BeforeFirst(wxT('\t')) != label.BeforeFirst(wxT('\t'))) continue;
+        item->SetItemLabel(text);
+    }
+}
+
+} // namespace
+
+void ShortcutManager_cls::RenewMenuLabels(wxMenuBar* bar) const
+{
+    if (!bar) return;
+    // A label's key text becomes a GTK accelerator of its menu; the groups
+    // are put back on the window while the labels change and taken off again,
+    // so the table stays the only key path.
+    SetMenuAccelerators(bar, true);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) RenewMenuTree(*this, bar->GetMenu(i));
+    SetMenuAccelerators(bar, false);
+}
+
 wxMenuItem* ShortcutManager_cls::CreateMenuItem(wxMenu* menu, int32_t commandId, const wxString& help,
                                                 bool checkable)
 {

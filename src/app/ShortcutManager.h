@@ -127,6 +127,9 @@ public:
     // set on a frame; the texts after the tabs stay shown either way. The
     // bar must be attached again before its frame goes.
     static void SetMenuAccelerators(wxMenuBar* bar, bool attached);
+    // Gives every command item of the bar its label with today's key, after
+    // the bindings were edited; the bar keeps no accelerators afterwards.
+    void RenewMenuLabels(wxMenuBar* bar) const;
 
     // ---- editing
     void SetupList(wxListCtrlEX* list);

@@ -87,6 +87,7 @@ MyArtProvider::MyArtProvider()
     Add("wxART_SPLIT_V", "split.png", wxPoint(14, 0), cell14);
     Add("wxART_SPLIT_4", "split.png", wxPoint(28, 0), cell14);
     Add("wxART_SEARCH", "Search.png");
+    Add("wxART_IMPORT", "Import.png");
 }
 
 void MyArtProvider::Add(const wxString& id, const wxString& sheetFile, const wxPoint& cellPosition,

@@ -89,6 +89,11 @@ protected:
         });
         core = std::make_unique<Main_cls>();
         frame = core->GetFrame();
+        // The window installed its modal "Edit path" and "Import" dialogs;
+        // a test answers them itself (or sees a declined path and the
+        // preset standing), and one that shows them installs them again.
+        SequenceOpener_cls::SetShowFunction({});
+        ImportList_cls::SetConfirmFunction({});
     }
 
     void TearDown() override

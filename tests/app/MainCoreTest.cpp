@@ -410,13 +410,15 @@ protected:
         frame->SetPovRay(std::move(povLink));
     }
 
-    // A project whose box differs from the core's, with a CR LF line.
-    fs::path WriteProject()
+    // A project whose box differs from the core's, with a CR LF line, and
+    // (the recorder reads none of it) the start of a camera section.
+    fs::path WriteProject(bool withCameras = true)
     {
         Parameter_cls box(6, wxT("BoxSize"));
         const double corners[6] = {-4, -3, -2, 4, 3, 2};
         box.ClearKeys(corners);
-        const std::string text = "CameraNum=2\r\nWORKING_DIR=/tmp/render\n" + std::string(box.WriteConfig().utf8_str());
+        const std::string text = "CameraNum=2\r\nWORKING_DIR=/tmp/render\n" + std::string(box.WriteConfig().utf8_str()) +
+                                 (withCameras ? " --CameraPath \r\n" : "");
         vxtest::WriteFileBytes(project, text);
         return project;
     }
@@ -455,6 +457,17 @@ TEST_F(ImportTest, CameraPathPresetReadsTheSceneParts)
     EXPECT_TRUE(povRay->lines.empty());
     const double* box = core->GetBoxSizeParam().Evaluate(0.5);
     EXPECT_EQ(std::vector<double>(box, box + 6), (std::vector<double>{-4, -3, -2, 4, 3, 2}));
+}
+
+TEST_F(ImportTest, CamerasAreReplacedOnlyByAFileThatHoldsSome)
+{
+    fileAnswer = Name(WriteProject(false));
+    core->ImportFromProject(ImportList_cls::kPresetCameraPath);
+    EXPECT_EQ(cameras->clears, 0) << "a project without cameras leaves them";
+    EXPECT_FALSE(cameras->lines.empty()) << "its other camera lines are still offered";
+    fileAnswer = Name(WriteProject(true));
+    core->ImportFromProject(ImportList_cls::kPresetCameraPath);
+    EXPECT_EQ(cameras->clears, 1);
 }
 
 TEST_F(ImportTest, RenderParameterPresetMarksLinesAsProjectLines)

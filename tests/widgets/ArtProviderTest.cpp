@@ -49,7 +49,7 @@ TEST(ArtProvider, ShippedSheetsHoldEveryRegisteredCell)
 {
     VX_REQUIRE_GUI();
     MyArtProvider provider;
-    ASSERT_EQ(provider.GetCount(), 36u);
+    ASSERT_EQ(provider.GetCount(), 37u);
     for (size_t i = 0; i < provider.GetCount(); ++i) {
         const wxString id = provider.GetId(i);
         const wxBitmap bitmap = provider.CreateBitmap(id, wxART_OTHER, wxDefaultSize);
