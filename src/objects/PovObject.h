@@ -25,13 +25,15 @@
 // since the mapping was applied.
 //
 // What this class draws today is the wire outline of its kind in the views'
-// user-object pass; the preview geometry, text and mesh drawing, the
-// plug-in tree and the object's POV-Ray text come with their own parts,
-// through DrawPovObjectGL, ReadVoxels and WritePovDeclarations.
+// user-object pass; the preview geometry, text and mesh drawing and the
+// plug-in tree come with their own parts, through DrawPovObjectGL and
+// ReadVoxels. The scene text is in PovObjectPov.cpp, the row in
+// PovObjectGUI.cpp.
 // GUI thread only.
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ConfItem.h"
@@ -39,9 +41,12 @@
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTextureData.h"
 #include "filters/TextureMapping.h"
+#include "iso/PovObjectMesh.h"
 #include "objects/PovObjectCommon.h"
 
 class MultiNumericalInputs_cls;
+struct PovCameraValues;
+class wxWindow;
 
 class PovObjectData_cls : public FilterWithParameterData_cls {
 public:
@@ -121,9 +126,58 @@ public:
     PovObjectData_cls& ObjectData() { return static_cast<PovObjectData_cls&>(*settings); }
     static void ReserveStatic(int32_t slot);
 
+    // ---- scene text (PovObjectPov.cpp)
+    // The object's declarations, once per scene (the first node asks).
+    std::string WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile) override;
+    // The density-box pass: the object writes nothing there.
+    void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
+    // Whether this scene declared "POVOBJ_" + id (cache 0 holds the id then).
+    bool IsPovObjectDeclared() override;
+    // Mode 0: the declarations; mode 1 (the density box): nothing. The
+    // camera is the scene's (the grass plug-in), the density file the
+    // slot's DF3 in the scene (a colour curve), the frame the scene frame
+    // whose mesh file a numbered path names.
+    std::string WritePov(int32_t mode, const PovCameraValues& camera, const wxString& densityFile, int32_t frame);
+    // Meshes and trees bring their own materials.
+    bool HasOwnTexture();
+    // "PovObjectPath=" with its number field filled by the frame.
+    wxString MeshFileOfFrame(int32_t frame);
+    // True when "Use Clipping" is on and the clip range of "Object" is empty.
+    bool IsObjectClippedAway();
+
+    // ---- row buttons (PovObjectGUI.cpp); each change is one undo step
+    // "Editor": the text in the text editor; OK with another text changes it.
+    void EditText(wxWindow* parent);
+    // "Font": the font dialog; a chosen font's description replaces the old.
+    void ChooseFont(wxWindow* parent);
+    // "Auto Resize": position to the data box's centre and scale to its
+    // size, as one key at the current time.
+    void FitToBox(wxWindow* panel);
+
 private:
+    std::string WriteShape(int32_t frame);
+    std::string WriteFinishAndTexture(const PovCameraValues& camera, const wxString& densityFile);
+    std::string WriteObjectPart();
+    std::string WriteTextObjects(const std::string& indent);
+    std::string WritePluginDeclarations();
+    std::string WritePluginGeometry();
+    // The rotation and translation lines of the placement.
+    std::string WritePlacement();
+
     MultiNumericalInputs_cls* advancedInputs = nullptr;
+    // The mesh of the exported frame; the preview keeps its own, which may
+    // show another frame.
+    PovObjectMesh_cls sceneMesh;
 };
+
+// A font description's face and style, as the scene's font table wants
+// them ("DejaVu Sans Bold Italic 24" is DejaVu Sans, bold and italic).
+struct PovFontFace {
+    wxString name;
+    bool bold = false;
+    bool italic = false;
+};
+PovFontFace ParsePovFontDescription(const wxString& description);
 
 // The add command: without given settings a Box on a fresh placement.
 using ComPovObjectParamAdd_cls = ComBoundParamAdd_cls<PovObjectData_cls>;
