@@ -205,26 +205,6 @@ bool PovObject_cls::IsDirty()
     return GetFramePosition() != GetAppliedMapping().time;
 }
 
-void PovObject_cls::ReadVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame)
-{
-    // Until the preview geometry takes its colours from these voxels, the
-    // mapping is brought to the frame now, so the list does not find the
-    // object stale on every later check.
-    const double offset[3] = {0.0, 0.0, 0.0};
-    const double* placement = GetFilterParameterValues(ObjectData());
-    const double unit[3] = {1.0, 1.0, 1.0};
-    UpdateMapping(&ObjectData().material, offset, placement ? placement + 3 : unit);
-}
-
-bool PovObject_cls::UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3],
-                                  const double scale[3])
-{
-    if (!textureData) return false;
-    const bool changed = SetMappingParamsOf(*textureData, GetFramePosition(), offset, scale);
-    CommitMappingParams(textureData);
-    return changed;
-}
-
 bool PovObject_cls::UsesTexCoords()
 {
     const FilterWithTextureData_cls& textureData = ObjectData().material;
@@ -239,33 +219,6 @@ void PovObject_cls::SetKeyTransform(const Parameter_cls& parameter, int32_t keyI
     const double* value = parameter.GetKeyValues(keyIndex);
     // The default frame looks down -z with y up: no turn at all.
     glTranslated(value[0] + offset[0], value[1] + offset[1], value[2] + offset[2]);
-}
-
-void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterCameraRecord&)
-{
-    Parameter_cls* parameter = GetParameter();
-    if (!IsValid() || !parameter || !parameter->IsVisible() || parameter->GetDimension() < PovObjectData_cls::kDimension)
-        return;
-    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_TEXTURE_1D);
-    glDisable(GL_TEXTURE_2D);
-    const double unit[3] = {1.0, 1.0, 1.0};
-    DrawWireShape(unit, nullptr, parameter->GetValue(), static_cast<int>(ObjectData().kind.value),
-                  ObjectData().shapeParameter.value);
-    glPopAttrib();
-}
-
-void PovObject_cls::DrawWire(ObjectGizmo& gizmo, const double* offset, double size, int style,
-                             const double* extraScale, const double* extraAngles)
-{
-    Parameter_cls* parameter = GetParameter();
-    if (!parameter || parameter->GetDimension() < PovObjectData_cls::kDimension) return;
-    const double noAngles[4] = {0.0, 0.0, 0.0, 0.0};
-    glPushMatrix();
-    DrawShape(gizmo, offset, size, 1, extraScale, extraAngles ? extraAngles : noAngles, parameter->GetValue(),
-              static_cast<int>(ObjectData().kind.value), ObjectData().shapeParameter.value, false, style);
-    glPopMatrix();
 }
 
 void PovObject_cls::AppendPictureState(std::vector<double>& values)

@@ -24,12 +24,18 @@
 // material maps colours by the data's value and the data position moved
 // since the mapping was applied.
 //
-// What this class draws today is the wire outline of its kind in the views'
-// user-object pass; the preview geometry, text and mesh drawing and the
-// plug-in tree come with their own parts, through DrawPovObjectGL and
-// ReadVoxels. The scene text is in PovObjectPov.cpp, the row in
-// PovObjectGUI.cpp.
-// GUI thread only.
+// Preview (PovObjectDraw.cpp). The simple kinds draw their mesh of
+// PovObjectGeometry.h, built on the first pass or draw and rebuilt when the
+// kind changes (and, for the cylinder, its shape parameter or open ends).
+// A material mapped by value colours the mesh from the voxels the list's
+// pass hands to ReadVoxels: they are sampled during that call, and a draw
+// samples the slot's current filtered block when it is loaded, so no
+// pointer to voxels is kept between calls. Text is drawn as one texture
+// per block, made in a paint once per change of text or font. A mesh file
+// name may hold one "%0Nd" field, which the frame number fills; failures to
+// read are told once, outside the paint. The tree plug-in draws its
+// stand-in (PovObjectPlugin.h). The scene text is in PovObjectPov.cpp, the
+// row in PovObjectGUI.cpp. GUI thread only.
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -38,11 +44,16 @@
 
 #include "core/ConfItem.h"
 #include "filters/FilterCommands.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTextureData.h"
 #include "filters/TextureMapping.h"
 #include "iso/PovObjectMesh.h"
 #include "objects/PovObjectCommon.h"
+#include "objects/PovObjectDrawLinks.h"
+#include "objects/PovObjectGeometry.h"
+#include "objects/PovObjectPlugin.h"
+#include "objects/PovObjectText.h"
 
 class MultiNumericalInputs_cls;
 struct PovCameraValues;
@@ -106,7 +117,10 @@ public:
     wxString GetSignature() override { return wxT("PovObject::"); }
     wxString ToText() override { return GetData()->ToText(kKindObject); }
     bool IsDirty() override;
+    // The list's pass: builds the preview mesh when needed and maps it by
+    // these voxels (only those of the frame the scene shows).
     void ReadVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame) override;
+    void ReadFrameVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame, bool currentFrame) override;
     FilterWithTextureData_cls* GetTextureData() override { return &ObjectData().material; }
     void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) override;
     void AppendPictureState(std::vector<double>& values) override;
@@ -126,6 +140,44 @@ public:
     PovObjectData_cls& ObjectData() { return static_cast<PovObjectData_cls&>(*settings); }
     static void ReserveStatic(int32_t slot);
 
+    // The blocks of a "Text" object's text (see PovObjectText.h); the views
+    // and the scene text cut it the same way.
+    static std::vector<PovObjectTextLine> ParseTextLines(const wxString& text)
+    {
+        return ParsePovObjectTextLines(text);
+    }
+
+    // ---- preview (PovObjectDraw.cpp)
+    // Builds the preview mesh when the kind (or the cylinder's shape) changed.
+    void UpdateMesh();
+    // Maps the mesh from these voxels now (the list's pass, or a draw).
+    void SetVolume(const uint8_t* voxels, const uint32_t dims[3]);
+    // The texture offset and scale of the current placement.
+    void GetMappingFrame(double offset[3], double scale[3]);
+    // The mesh file for the frame: the name's "%0Nd" field filled, else the name.
+    wxString GetMeshFileName(int32_t frame);
+    void RefreshTextTextures();
+    void BuildTextTextures();
+    void DropTextTextures();
+    // The text frame of a block (offset, and the orientation of the last
+    // camera or the fixed one) as a column-major matrix.
+    void GetTextFrame(const PovObjectTextLine& block, double matrix[16]);
+    double SetTextTransform(const PovObjectTextLine& block);
+    void DrawText();
+    void DrawTextOutlines(const double* placement, const double* extraAngles);
+
+    const PovObjectGeometry_cls& GetPreview() const { return preview; }
+    const std::vector<PovObjectTextLine>& GetTextBlocks() const { return textBlocks; }
+    int GetTextTextureBuilds() const { return textTextureBuilds; }
+    const PovObjectMesh_cls& GetMesh() const { return mesh; }
+    // The mesh file the last draw used, for the scene text's include line.
+    const wxString& GetDrawnMeshFile() const { return drawnMeshFile; }
+    const FilterCameraRecord& GetLastCamera() const { return lastCamera; }
+    // How often the mapping by value sampled voxels.
+    int GetVolumeSamplings() const { return volumeSamplings; }
+    // How often the pattern mapping was computed.
+    int GetPatternMappings() const { return patternMappings; }
+
     // ---- scene text (PovObjectPov.cpp)
     // The object's declarations, once per scene (the first node asks).
     std::string WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile) override;
@@ -140,8 +192,6 @@ public:
     std::string WritePov(int32_t mode, const PovCameraValues& camera, const wxString& densityFile, int32_t frame);
     // Meshes and trees bring their own materials.
     bool HasOwnTexture();
-    // "PovObjectPath=" with its number field filled by the frame.
-    wxString MeshFileOfFrame(int32_t frame);
     // True when "Use Clipping" is on and the clip range of "Object" is empty.
     bool IsObjectClippedAway();
 
@@ -155,16 +205,45 @@ public:
     void FitToBox(wxWindow* panel);
 
 private:
+    // The filtered block of the slot's current frame, when it is loaded.
+    bool GetCurrentVolume(const uint8_t*& voxels, uint32_t dims[3]);
+    void FillValueMapping(const uint8_t* voxels, const uint32_t dims[3], const double offset[3],
+                          const double scale[3]);
+
+    MultiNumericalInputs_cls* advancedInputs = nullptr;
+    PovObjectGeometry_cls preview;
+    int64_t builtKind = -1;
+    float builtShape = -9999.0f;
+    bool builtOpen = false;
+    // Lent for one UpdateMapping call only.
+    const uint8_t* lentVoxels = nullptr;
+    uint32_t lentDims[3] = {0, 0, 0};
+    int volumeSamplings = 0;
+    int patternMappings = 0;
+    std::vector<PovObjectTextLine> textBlocks;
+    std::vector<std::unique_ptr<PovObjectTextTexture>> textTextures;
+    wxString texturedText;
+    wxString texturedFont;
+    bool textTexturesMade = false;
+    int textTextureBuilds = 0;
+    FilterCameraRecord lastCamera;
+    PovObjectMesh_cls mesh;
+    wxString drawnMeshFile;
+
+    // ---- scene text (PovObjectPov.cpp)
     std::string WriteShape(int32_t frame);
     std::string WriteFinishAndTexture(const PovCameraValues& camera, const wxString& densityFile);
     std::string WriteObjectPart();
     std::string WriteTextObjects(const std::string& indent);
     std::string WritePluginDeclarations();
     std::string WritePluginGeometry();
+    std::string WriteTextMatrix(const PovObjectTextLine& block);
+    // The blocks as the views measured them for this text and font; parsed
+    // anew (unmeasured) when the views have not drawn them.
+    std::vector<PovObjectTextLine> TextBlocksForScene();
     // The rotation and translation lines of the placement.
     std::string WritePlacement();
 
-    MultiNumericalInputs_cls* advancedInputs = nullptr;
     // The mesh of the exported frame; the preview keeps its own, which may
     // show another frame.
     PovObjectMesh_cls sceneMesh;

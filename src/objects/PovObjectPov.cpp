@@ -35,7 +35,6 @@
 #include <wx/tokenzr.h>
 
 #include "core/CFormat.h"
-#include "core/FileSequence.h"
 #include "core/PovNodeValues.h"
 #include "filters/FilterParamList.h"
 #include "filters/PovFog.h"
@@ -127,16 +126,6 @@ bool PovObject_cls::HasOwnTexture()
     return !(data.kind.value == kObjectPlugIn && data.pluginType.value == 0);
 }
 
-wxString PovObject_cls::MeshFileOfFrame(int32_t frame)
-{
-    const wxString path = ObjectData().meshPath.GetValue();
-    // Only a "%0Nd" field is a number; any other name is the same file at
-    // every frame, whatever digits it holds.
-    if (FileSequence_cls::CountNumberFields(path) == 0) return path;
-    const FileSequence_cls sequence(path);
-    return sequence.GetFileName(static_cast<int64_t>(frame) - sequence.start);
-}
-
 std::string PovObject_cls::WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile)
 {
     // The names carry no node suffix: one declaration serves the scene.
@@ -183,7 +172,7 @@ std::string PovObject_cls::WriteShape(int32_t frame)
     std::string text;
 
     if (kind == kObjectMesh) {
-        const wxString file = MeshFileOfFrame(frame);
+        const wxString file = GetMeshFileName(frame);
         bool loaded = false;
         if (!file.empty()) {
             sceneMesh.LoadFile(file);
@@ -336,7 +325,6 @@ std::string PovObject_cls::WriteObjectPart()
     return text;
 }
 
-#if __has_include("objects/PovObjectPlugin.h")
 std::string PovObject_cls::WritePluginDeclarations()
 {
     const PovObjectData_cls& data = ObjectData();
@@ -407,8 +395,11 @@ std::string PovObject_cls::WriteTextMatrix(const PovObjectTextLine& block)
     }
     return text;
 }
-#else
-std::string PovObject_cls::WritePluginDeclarations() { return {}; }
-std::string PovObject_cls::WritePluginGeometry() { return {}; }
-std::string PovObject_cls::WriteTextObjects(const std::string&) { return {}; }
-#endif
+
+std::vector<PovObjectTextLine> PovObject_cls::TextBlocksForScene()
+{
+    const PovObjectData_cls& data = ObjectData();
+    if (textTexturesMade && data.text.GetValue() == texturedText && data.textFont.GetValue() == texturedFont)
+        return textBlocks;
+    return ParseTextLines(data.text.GetValue());
+}

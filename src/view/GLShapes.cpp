@@ -7,7 +7,7 @@
 
 #include "core/GLCompileList.h"
 #include "core/VecMath.h"
-#include "view/ShapeMeshes.h"
+#include "core/ShapeMeshes.h"
 
 namespace {
 

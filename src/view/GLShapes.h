@@ -3,7 +3,7 @@
 // current context, immediately or into a new display list: list mode
 // GL_COMPILE or GL_COMPILE_AND_EXECUTE records a list and answers its name,
 // any other mode draws at once and answers 0. The shapes are those of
-// ShapeMeshes.h.
+// core/ShapeMeshes.h.
 //
 // The frustum is drawn as one strip of quads per stack round the side, whole
 // degrees apart (360 / segments, so 12 segments give 13 points per strip,

@@ -15,6 +15,7 @@
 #include "view/GLText.h"
 #include "view/GLTexture.h"
 #include "view/OverlayIcon.h"
+#include "view/PovObjectDrawLinksGL.h"
 #include "view/QuadMesh.h"
 #include "view/RenderTarget.h"
 #include "view/ShaderManager.h"
@@ -110,12 +111,14 @@ void ViewSharedGL::Build(int majorVersion, int minorVersion)
         state.lensMesh->Load("Resource/distortion.obj");
     }
     InitFramebufferExt();
+    InstallPovObjectDrawLinks(true);
     built = true;
 }
 
 void ViewSharedGL::Release()
 {
     if (!built) return;
+    InstallPovObjectDrawLinks(false);
     if (shaderManager) {
         shaderManager->UseFixedFunction();
         DeleteProgram(shaderManager->Phong().program);

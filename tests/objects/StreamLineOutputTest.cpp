@@ -18,6 +18,7 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "objects/ObjectKinds.h"
 #include "objects/StreamLine.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"

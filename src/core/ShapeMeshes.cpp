@@ -1,4 +1,4 @@
-#include "view/ShapeMeshes.h"
+#include "core/ShapeMeshes.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "view/SampleVolume.h"
+#include "core/SampleVolume.h"
 
 #include <cmath>
 

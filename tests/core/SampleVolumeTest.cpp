@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/SampleVolume.h"
+#include "core/SampleVolume.h"
 
 namespace {
 

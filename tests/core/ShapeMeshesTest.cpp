@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "view/ShapeMeshes.h"
+#include "core/ShapeMeshes.h"
 
 namespace {
 

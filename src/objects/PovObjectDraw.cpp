@@ -1,0 +1,384 @@
+// The user object in the views: the preview mesh of the simple kinds, the
+// arrow, text blocks, wired box, loaded mesh and tree stand-in, and the
+// wire shape of a selected object.
+#include <cmath>
+
+#include <GL/gl.h>
+#include <wx/dcmemory.h>
+#include <wx/font.h>
+
+#include "core/FileSequence.h"
+#include "core/MessageBox.h"
+#include "core/Parameter.h"
+#include "core/UserPresenter.h"
+#include "filters/FilterWithTextureData.h"
+#include "objects/PovObject.h"
+
+namespace {
+
+PovObjectDrawLinks& Links()
+{
+    static PovObjectDrawLinks links;
+    return links;
+}
+
+bool TakesMeshOffset(uint32_t kind) { return kind <= 3 || kind == 7; }
+
+bool Call(const std::function<bool()>& link) { return link && link(); }
+
+} // namespace
+
+void SetPovObjectDrawLinks(PovObjectDrawLinks links) { Links() = std::move(links); }
+const PovObjectDrawLinks& GetPovObjectDrawLinks() { return Links(); }
+
+wxString PovObject_cls::GetMeshFileName(int32_t frame)
+{
+    const wxString& name = ObjectData().meshPath.GetValue();
+    // Only a "%0Nd" field is a number; "100%.obj" names itself.
+    if (FileSequence_cls::CountNumberFields(name) == 0) return name;
+    FileSequence_cls sequence;
+    sequence.SetFileName(name);
+    return sequence.GetFileName(frame - sequence.start);
+}
+
+// ---- text
+
+void PovObject_cls::DropTextTextures()
+{
+    for (auto& texture : textTextures)
+        if (texture) texture->Delete();
+    textTextures.clear();
+}
+
+void PovObject_cls::RefreshTextTextures()
+{
+    const PovObjectData_cls& data = ObjectData();
+    if (textTexturesMade && data.text.GetValue() == texturedText && data.textFont.GetValue() == texturedFont) return;
+    BuildTextTextures();
+}
+
+void PovObject_cls::BuildTextTextures()
+{
+    const PovObjectData_cls& data = ObjectData();
+    DropTextTextures();
+    textBlocks.clear();
+    ++textTextureBuilds;
+    if (!data.text.GetValue().empty()) textBlocks = ParseTextLines(data.text.GetValue());
+    const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
+    wxFont font;
+    if (!font.SetNativeFontInfoUserDesc(data.textFont.GetValue()) || !font.IsOk())
+        font = wxFont(wxFontInfo(24).Family(wxFONTFAMILY_SWISS));
+    bool usable = links.makeTextTexture != nullptr;
+    unsigned previousName = 0;
+    for (PovObjectTextLine& block : textBlocks) {
+        // Measured on a memory DC: GTK3 has no screen DC to ask.
+        wxBitmap measureBitmap(1, 1);
+        wxMemoryDC measure(measureBitmap);
+        measure.SetFont(font);
+        wxCoord lineWidth = 0, lineHeight = 0, descent = 0;
+        measure.GetTextExtent(block.text.empty() ? wxString(wxT(" ")) : block.text, &lineWidth, &lineHeight, &descent);
+        wxCoord width = 0, height = 0, singleLine = 0;
+        measure.GetMultiLineTextExtent(block.text, &width, &height, &singleLine);
+        block.width = width;
+        block.height = height;
+        block.descentRatio = singleLine > 0 ? static_cast<float>(descent) / static_cast<float>(singleLine) : 0.0f;
+        std::unique_ptr<PovObjectTextTexture> texture = links.makeTextTexture ? links.makeTextTexture() : nullptr;
+        if (texture && width > 0 && height > 0) {
+            if (wxMemoryDC* dc = texture->CreateDC(width, height)) {
+                dc->SetBackground(*wxBLACK_BRUSH);
+                dc->Clear();
+                dc->SetFont(font);
+                dc->SetTextForeground(*wxWHITE);
+                dc->DrawLabel(block.text, wxRect(0, 0, width, height), wxALIGN_LEFT | wxALIGN_TOP);
+                texture->Upload();
+            }
+            // Two blocks on one name, or none, mean no context took the upload.
+            const unsigned name = texture->GetName();
+            if (name == 0 || name == previousName) usable = false;
+            previousName = name;
+        }
+        textTextures.push_back(std::move(texture));
+    }
+    textTexturesMade = usable;
+    if (usable) {
+        texturedText = data.text.GetValue();
+        texturedFont = data.textFont.GetValue();
+    }
+}
+
+void PovObject_cls::GetTextFrame(const PovObjectTextLine& block, double matrix[16])
+{
+    double direction[3] = {1.0, 0.0, 0.0};
+    double up[3] = {0.0, 0.0, 1.0};
+    if (ObjectData().textFaceCamera.flag) {
+        for (int i = 0; i < 3; ++i) {
+            direction[i] = lastCamera.side[i];
+            up[i] = -lastCamera.direction[i];
+        }
+    }
+    // x to the direction, y to up x direction, z to up, then to the offset.
+    const double side[3] = {up[1] * direction[2] - up[2] * direction[1], up[2] * direction[0] - up[0] * direction[2],
+                            up[0] * direction[1] - up[1] * direction[0]};
+    const double* columns[3] = {direction, side, up};
+    for (int c = 0; c < 3; ++c) {
+        for (int r = 0; r < 3; ++r) matrix[4 * c + r] = columns[c][r];
+        matrix[4 * c + 3] = 0.0;
+    }
+    for (int r = 0; r < 3; ++r) matrix[12 + r] = block.offset[r];
+    matrix[15] = 1.0;
+}
+
+double PovObject_cls::SetTextTransform(const PovObjectTextLine& block)
+{
+    double matrix[16];
+    GetTextFrame(block, matrix);
+    glMultMatrixd(matrix);
+    const double aspect = block.height > 0 ? static_cast<double>(block.width) / block.height : 1.0;
+    const double c = 0.5 * block.CountLines();
+    glScaled(c * block.scale[0] * aspect, c * block.scale[1], c * block.scale[2]);
+    return aspect;
+}
+
+void PovObject_cls::DrawText()
+{
+    RefreshTextTextures();
+    if (textBlocks.empty()) return;
+    const PovObjectData_cls& data = ObjectData();
+    const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glPushMatrix();
+    glDisable(GL_LIGHTING);
+    glEnable(GL_RESCALE_NORMAL);
+    const float* mono = data.material.colorArray.values;
+    glColor4f(mono[0], mono[1], mono[2], 1.0f);
+    glEnable(GL_TEXTURE_2D);
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    if (links.beginAlphaClip) links.beginAlphaClip();
+    glDepthMask(GL_TRUE);
+    for (size_t i = 0; i < textBlocks.size(); ++i) {
+        const PovObjectTextLine& block = textBlocks[i];
+        PovObjectTextTexture* texture = i < textTextures.size() ? textTextures[i].get() : nullptr;
+        if (!texture || texture->GetName() == 0) continue;
+        glPushMatrix();
+        SetTextTransform(block);
+        double modelview[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        // "Sqrt" and "Constant" grow with the eye distance, so the text
+        // keeps (some of) its size on screen.
+        const double distance = std::fabs(modelview[14]);
+        if (data.textAdjustType.value == 2) glScaled(distance, distance, distance);
+        if (data.textAdjustType.value == 1) {
+            const double root = std::sqrt(distance);
+            glScaled(root, root, root);
+        }
+        glScaled(0.1, 0.1, 0.1);
+        texture->Bind();
+        glBegin(GL_QUADS);
+        glTexCoord2d(0.0, 0.0);
+        glVertex3d(-1.0, 1.0, 0.0);
+        glTexCoord2d(0.0, 1.0);
+        glVertex3d(-1.0, -1.0, 0.0);
+        glTexCoord2d(1.0, 1.0);
+        glVertex3d(1.0, -1.0, 0.0);
+        glTexCoord2d(1.0, 0.0);
+        glVertex3d(1.0, 1.0, 0.0);
+        glEnd();
+        glPopMatrix();
+    }
+    if (links.endShader) links.endShader();
+    glPopMatrix();
+    glPopAttrib();
+}
+
+void PovObject_cls::DrawTextOutlines(const double* placement, const double* extraAngles)
+{
+    glPushMatrix();
+    ApplyObjectTransform(placement, extraAngles);
+    RefreshTextTextures();
+    glColor4d(1.0, 1.0, 0.5, 1.0);
+    for (const PovObjectTextLine& block : textBlocks) {
+        glPushMatrix();
+        SetTextTransform(block);
+        glScaled(0.1, 0.1, 0.1);
+        glBegin(GL_LINE_LOOP);
+        glVertex3d(-1.0, -1.0, 0.0);
+        glVertex3d(-1.0, 1.0, 0.0);
+        glVertex3d(1.0, 1.0, 0.0);
+        glVertex3d(1.0, -1.0, 0.0);
+        glEnd();
+        glPopMatrix();
+    }
+    glPopMatrix();
+}
+
+// ---- the object
+
+void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterCameraRecord& camera)
+{
+    Parameter_cls* parameter = GetParameter();
+    if (!IsValid() || !parameter || !parameter->IsVisible() || parameter->GetDimension() < PovObjectData_cls::kDimension)
+        return;
+    PovObjectData_cls& data = ObjectData();
+    const uint32_t kind = data.kind.value;
+    const double* placement = parameter->GetValue();
+    lastCamera = camera;
+    const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
+
+    double clipMin[3] = {0.0, 0.0, 0.0};
+    double clipMax[3] = {1.0, 1.0, 1.0};
+    GetClipRange(clipMin, clipMax, _("Object"));
+    bool clipped[3] = {false, false, false};
+    for (int axis = 0; axis < 3; ++axis)
+        clipped[axis] = data.useClipping.flag && (clipMin[axis] != 0.0 || clipMax[axis] != 1.0);
+
+    glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT | GL_LINE_BIT | GL_TEXTURE_BIT |
+                 GL_DEPTH_BUFFER_BIT | GL_COLOR_BUFFER_BIT | GL_POLYGON_BIT | GL_TRANSFORM_BIT);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    ApplyObjectTransform(placement, nullptr);
+    if (TakesMeshOffset(kind) && data.meshOffset.flag) glTranslated(-0.5, -0.5, -0.5);
+    for (int axis = 0; axis < 3; ++axis) {
+        if (!clipped[axis]) continue;
+        // Keeps min <= coordinate <= max on the axis, in this model space.
+        double lower[4] = {0.0, 0.0, 0.0, -clipMin[axis]};
+        double upper[4] = {0.0, 0.0, 0.0, clipMax[axis]};
+        lower[axis] = 1.0;
+        upper[axis] = -1.0;
+        glClipPlane(static_cast<GLenum>(GL_CLIP_PLANE0 + 2 * axis), lower);
+        glClipPlane(static_cast<GLenum>(GL_CLIP_PLANE0 + 2 * axis + 1), upper);
+        glEnable(static_cast<GLenum>(GL_CLIP_PLANE0 + 2 * axis));
+        glEnable(static_cast<GLenum>(GL_CLIP_PLANE0 + 2 * axis + 1));
+    }
+    glEnable(GL_LIGHTING);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_TEXTURE_2D);
+    SetGLMaterial(&data.material, 0.5f);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_RESCALE_NORMAL);
+    const float shape = data.shapeParameter.value;
+
+    switch (kind) {
+    case 4: {
+        glPushMatrix();
+        glTranslated(0.0, 0.0, 0.3 * (2.0 - shape) - 0.6);
+        glScaled(0.1, 0.1, 0.3 * (2.0 - shape));
+        if (!Call(links.callCylinderList)) DrawSolidFrustum(1.0f);
+        glPopMatrix();
+        glPushMatrix();
+        glTranslated(0.0, 0.0, 0.6 - 0.3 * shape);
+        glScaled(0.25, 0.25, 0.3 * shape);
+        if (!Call(links.callConeList)) DrawSolidFrustum(0.0f);
+        glPopMatrix();
+        break;
+    }
+    case 5: DrawText(); break;
+    case 6:
+        glDisable(GL_LIGHTING);
+        glLineWidth(1.0f + shape);
+        glPushMatrix();
+        glTranslated(-0.5, -0.5, -0.5);
+        if (!Call(links.callBoxOutlineList)) {
+            glColor4d(1.0, 1.0, 0.2, 1.0);
+            glPushMatrix();
+            glTranslated(0.5, 0.5, 0.5);
+            DrawWireBox();
+            glPopMatrix();
+        }
+        glPopMatrix();
+        glLineWidth(1.0f);
+        break;
+    case 7: {
+        const wxString name = GetMeshFileName(list ? list->CurrentSceneFrame() : 0);
+        mesh.LoadFile(name);
+        drawnMeshFile = name;
+        const wxString failure = mesh.TakeLoadFailure();
+        // A message box inside a paint would paint again under itself.
+        if (!failure.empty()) CallAfterOnGui([failure] { ShowMessageBox(nullptr, failure, _("Error!")); });
+        glDisable(GL_TEXTURE_1D);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));
+        mesh.Draw(data.materialType.value == 1);
+        if (links.endShader) links.endShader();
+        break;
+    }
+    case 8: PovObjectPlugin_cls::DrawGL(data.pluginType.value, data.pluginTree.value); break;
+    default: {
+        glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
+        UpdateMesh();
+        double offset[3];
+        double scale[3];
+        GetMappingFrame(offset, scale);
+        // A draw samples the block the slot shows now, if it is loaded;
+        // otherwise the coordinates of the last pass stay.
+        const uint8_t* voxels = nullptr;
+        uint32_t dims[3] = {0, 0, 0};
+        if (data.material.mappingType.value == 0 && GetCurrentVolume(voxels, dims)) {
+            lentVoxels = voxels;
+            for (int axis = 0; axis < 3; ++axis) lentDims[axis] = dims[axis];
+        }
+        SetupGLTexture(&data.material, offset, scale, true, true, false);
+        lentVoxels = nullptr;
+        const bool coords = UsesTexCoords() && preview.texCoords.size() == preview.VertexCount();
+        if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));
+        if (preview.HasNormalPerVertex()) {
+            glEnableClientState(GL_VERTEX_ARRAY);
+            glEnableClientState(GL_NORMAL_ARRAY);
+            glVertexPointer(3, GL_FLOAT, 0, preview.vertices.data());
+            glNormalPointer(GL_FLOAT, 0, preview.normals.data());
+            if (coords) {
+                glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+                glTexCoordPointer(1, GL_FLOAT, 0, preview.texCoords.data());
+            }
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(preview.vertexIndices.size()), GL_UNSIGNED_INT,
+                           preview.vertexIndices.data());
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+            glDisableClientState(GL_NORMAL_ARRAY);
+            glDisableClientState(GL_VERTEX_ARRAY);
+        } else {
+            glBegin(GL_TRIANGLES);
+            for (size_t i = 0; i < preview.vertexIndices.size() && i < preview.normalIndices.size(); ++i) {
+                const size_t v = static_cast<size_t>(preview.vertexIndices[i]);
+                const size_t n = static_cast<size_t>(preview.normalIndices[i]);
+                if (3 * n + 2 < preview.normals.size()) glNormal3fv(&preview.normals[3 * n]);
+                if (coords) glTexCoord1f(preview.texCoords[v]);
+                glVertex3fv(&preview.vertices[3 * v]);
+            }
+            glEnd();
+        }
+        if (links.endShader) links.endShader();
+        break;
+    }
+    }
+
+    for (int plane = 0; plane < 6; ++plane) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
+    glPopMatrix();
+    glPopAttrib();
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
+    glBindTexture(GL_TEXTURE_1D, 0);
+    glDisable(GL_TEXTURE_1D);
+    glDisable(GL_LIGHTING);
+    glDepthMask(GL_FALSE);
+}
+
+void PovObject_cls::DrawWire(ObjectGizmo& gizmo, const double* offset, double size, int style,
+                             const double* extraScale, const double* extraAngles)
+{
+    Parameter_cls* parameter = GetParameter();
+    if (!parameter || parameter->GetDimension() < PovObjectData_cls::kDimension) return;
+    const double noAngles[4] = {0.0, 0.0, 0.0, 0.0};
+    const double* angles = extraAngles ? extraAngles : noAngles;
+    glPushMatrix();
+    if (gizmo.DrawAtSelectedKeys(*parameter, offset, style, angles)) {
+        glPopMatrix();
+        return;
+    }
+    const uint32_t kind = ObjectData().kind.value;
+    DrawShape(gizmo, offset, size, 1, extraScale, angles, parameter->GetValue(), static_cast<int>(kind),
+              ObjectData().shapeParameter.value, false, style);
+    if (kind == 5) DrawTextOutlines(parameter->GetValue(), angles);
+    glPopMatrix();
+}
