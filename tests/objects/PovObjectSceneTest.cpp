@@ -35,7 +35,7 @@ namespace fs = std::filesystem;
 
 // The unit box seen face on along +z, lit from the camera; blue where no
 // object stands. The object is placed as the program's union places it.
-std::string ObjectScene(const std::string& objectText, const std::string& id)
+std::string UserObjectScene(const std::string& objectText, const std::string& id)
 {
     return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n#include \"shapes.inc\"\n"
            "camera { orthographic location <0.5, 0.5, -5> look_at <0.5, 0.5, 0.5> right x*1 up y*1 }\n"
@@ -44,7 +44,7 @@ std::string ObjectScene(const std::string& objectText, const std::string& id)
            objectText + "union {\n\tPOVOBJ_" + id + "\n}\n";
 }
 
-bool IsBackground(const vxtest::Rgb& pixel) { return pixel[0] < 10 && pixel[1] < 10 && pixel[2] > 245; }
+bool IsSceneBackground(const vxtest::Rgb& pixel) { return pixel[0] < 10 && pixel[1] < 10 && pixel[2] > 245; }
 
 class PovObjectScene : public testing::Test {
 protected:
@@ -97,7 +97,7 @@ protected:
     fs::path folder;
 };
 
-struct TextCase {
+struct SceneTextCase {
     const char* what;
     uint32_t kind;
     std::function<void(PovObject_cls&)> setUp;
@@ -107,7 +107,7 @@ struct TextCase {
 
 TEST_F(PovObjectScene, EachKindAndSettingWritesItsDeclarations)
 {
-    const std::vector<TextCase> cases = {
+    const std::vector<SceneTextCase> cases = {
         {"a box at the origin", 1, nullptr,
          {"#declare POVOBJ_GEOM_@=box{\n\t<-0.5, -0.5, -0.5> <0.5, 0.5, 0.5>\n"
           "\tscale<1.000000000000,1.000000000000,1.000000000000>\n"
@@ -151,9 +151,14 @@ TEST_F(PovObjectScene, EachKindAndSettingWritesItsDeclarations)
         {"without the offset the unit-cube model stands at 0..1 as in the views", 1,
          [](PovObject_cls& o) { o.ObjectData().meshOffset.flag = false; },
          {"\t<-0.5, -0.5, -0.5> <0.5, 0.5, 0.5>\n\ttranslate <0.5, 0.5, 0.5>\n\tscale<"}, {}},
-        {"a transparent object", 1, [](PovObject_cls& o) { o.GetParameter()->GetValue()[10] = 0.25; }, {"rgbt"}, {}},
+        {"a transparent object", 1,
+         [](PovObject_cls& o) {
+             o.ObjectData().material.transmitType.value = 1;
+             o.GetParameter()->GetValue()[10] = 0.25;
+         },
+         {"color rgbt<"}, {}},
     };
-    for (const TextCase& c : cases) {
+    for (const SceneTextCase& c : cases) {
         SCOPED_TRACE(c.what);
         list.RemoveAll();
         PovObject_cls& object = Add(c.kind);
@@ -228,7 +233,7 @@ TEST_F(PovObjectScene, TextLinesAreStringsThatCannotEscapeTheirQuotes)
     EXPECT_NE(text.find("ttf \"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf\""), std::string::npos) << text;
 
     Place(object, 1.0);
-    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(ObjectScene(text, Id(object)));
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(text, Id(object)));
     ASSERT_TRUE(run.Succeeded()) << run.Describe();
 }
 
@@ -294,10 +299,14 @@ TEST_F(PovObjectScene, EveryShapeStandsWhereItIsPlaced)
                 object.ObjectData().text.SetValue(wxT("WWW"));
                 object.ObjectData().textFaceCamera.flag = false;
                 object.ObjectData().meshPath.SetValue(wxString::FromUTF8(meshObj));
-                const vxtest::PovRayRun run = vxtest::RenderWithPovRay(ObjectScene(Write(object), Id(object)));
+                const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(Write(object), Id(object)));
                 ASSERT_TRUE(run.Succeeded()) << run.Describe();
-                if (kind != 5 && kind != 6) EXPECT_FALSE(IsBackground(run.Pixel(16, 16)));
-                if (kind != 0) EXPECT_TRUE(IsBackground(run.Pixel(1, 1)));
+                // Without a clipping entry the clip box keeps the model's
+                // 0..1 on each axis, as the views do: of the arrow, centred
+                // on its axis, that leaves the quarter up and to the right.
+                const vxtest::Rgb inside = kind == 4 && clipping ? run.Pixel(17, 15) : run.Pixel(16, 16);
+                if (kind != 5 && kind != 6) EXPECT_FALSE(IsSceneBackground(inside));
+                if (kind != 0) EXPECT_TRUE(IsSceneBackground(run.Pixel(1, 1)));
             }
         }
     }
@@ -313,12 +322,12 @@ TEST_F(PovObjectScene, AClipBoxOverHalfTheDataShowsTheSameHalfAsTheViews)
     const double half[6] = {0.0, 0.0, 0.0, 0.5, 1.0, 1.0};
     clip.GetParameter()->ClearKeys(half);
     clip.CreateFilter(0, list);
-    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(ObjectScene(Write(object), Id(object)));
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(Write(object), Id(object)));
     ASSERT_TRUE(run.Succeeded()) << run.Describe();
     // The views cut the model's 0..0.5 on x: the box's left half, which the
     // camera along +z shows on the left.
-    EXPECT_FALSE(IsBackground(run.Pixel(8, 16)));
-    EXPECT_TRUE(IsBackground(run.Pixel(24, 16)));
+    EXPECT_FALSE(IsSceneBackground(run.Pixel(8, 16)));
+    EXPECT_TRUE(IsSceneBackground(run.Pixel(24, 16)));
 }
 
 TEST_F(PovObjectScene, ANumberedMeshGivesEachExportedFrameItsOwnMesh)
@@ -347,7 +356,7 @@ TEST_F(PovObjectScene, ANumberedMeshGivesEachExportedFrameItsOwnMesh)
                 EXPECT_NE(text.find("<" + std::to_string(frame + 1) + ".000000,0.000000,0.500000>"), std::string::npos)
                     << text;
             }
-            const vxtest::PovRayRun run = vxtest::RenderWithPovRay(ObjectScene(text, Id(object)));
+            const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(text, Id(object)));
             ASSERT_TRUE(run.Succeeded()) << run.Describe();
             texts.push_back(text);
         }
