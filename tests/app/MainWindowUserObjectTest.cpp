@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/timer.h>
 
@@ -45,7 +46,11 @@ protected:
 
     PovObject_cls* AddKind(uint32_t kind)
     {
-        return AddFromMenu<PovObject_cls>(cmd::AddPrimitiveFirst + static_cast<int>(kind));
+        // The menu lists the kinds in its own order.
+        for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast; ++id)
+            if (FrameMain_cls::GetPrimitiveKind(id) == kind) return AddFromMenu<PovObject_cls>(id);
+        ADD_FAILURE() << "no menu item adds kind " << kind;
+        return nullptr;
     }
     static PovObjectGUI_cls& RowOf(PovObject_cls& object) { return dynamic_cast<PovObjectGUI_cls&>(*object.GetRow()); }
     static bool Shown(PovObjectGUI_cls& row, int32_t item)
@@ -129,9 +134,9 @@ TEST_F(MainWindowUserObject, TheRowShowsWhatEachKindUses)
         EXPECT_EQ(Shown(row, row.GetTreeGroup() + 1), v.tree);
         EXPECT_EQ(Shown(row, row.GetColourGroup() + 1), v.colour);
         if (v.kind == 8) {
-            auto* plugins = row.GetInputs()->GetItemWindow(row.GetPluginGroup() + 1);
+            auto* plugins = dynamic_cast<wxComboBox*>(row.GetInputs()->GetItemWindow(row.GetPluginGroup() + 1));
             ASSERT_NE(plugins, nullptr);
-            EXPECT_EQ(plugins->GetLabel(), wxT("TOMTREE.inc"));
+            EXPECT_EQ(plugins->GetValue(), wxT("TOMTREE.inc"));
         }
     }
 }

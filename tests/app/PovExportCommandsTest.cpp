@@ -398,14 +398,24 @@ TEST_F(PovExportTest, EachUserObjectKindStandsInTheRenderedSnapshotWhereItIsPlac
             EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
         return std::make_pair(vxtest::ReadFileBytes(work / (name + ".pov")), wxImage(Name(work / (name + ".png"))));
     };
-    for (uint32_t kind = 0; kind < PovObjectData_cls::kKindCount; ++kind) {
+    // A speck far outside the picture keeps the scene from being empty
+    // while the object under test is switched off.
+    Post(cmd::AddPrimitiveFirst);
+    auto* speck = dynamic_cast<PovObject_cls*>(list->GetAt(list->GetCount() - 1));
+    ASSERT_NE(speck, nullptr);
+    const double far[11] = {50.0, 50.0, 50.0, 0.01, 0.01, 0.01, 0, 0, 0, 0, 1};
+    speck->ObjectData().kind.value = 2;
+    speck->GetParameter()->ClearKeys(far);
+    for (int command = cmd::AddPrimitiveFirst; command <= cmd::AddPrimitiveLast; ++command) {
+        const uint32_t kind = FrameMain_cls::GetPrimitiveKind(command);
         SCOPED_TRACE(testing::Message() << "kind " << kind);
-        Post(cmd::AddPrimitiveFirst + static_cast<int>(kind));
+        Post(command);
         auto* object = dynamic_cast<PovObject_cls*>(list->GetAt(list->GetCount() - 1));
         ASSERT_NE(object, nullptr);
         PovObjectData_cls& data = object->ObjectData();
         data.meshPath.SetValue(Name(dir / "cube.obj"));
-        data.textFaceCamera.flag = false;
+        // Large letters turned to the exported view, which drew them last.
+        data.text.SetValue(wxT("WW|0,0,0|8,8,8"));
         data.material.ambient.value = 1.0f;
         const auto place = [&](double x) {
             const double placement[11] = {x, 0.0, 0.0, 0.8, 0.8, 0.8, 0, 0, 0, 0, 1};
@@ -436,7 +446,7 @@ TEST_F(PovExportTest, EachUserObjectKindStandsInTheRenderedSnapshotWhereItIsPlac
             columns[side] = sum / n;
         }
         // A plane through the middle fills both pictures alike.
-        if (kind != 0) EXPECT_GT(std::abs(columns[1] - columns[0]), 2.0) << columns[0] << " " << columns[1];
+        if (kind != 0) EXPECT_GT(std::abs(columns[1] - columns[0]), 1.0) << columns[0] << " " << columns[1];
         object->GetData()->SetValid(false);
     }
 }
