@@ -27,10 +27,12 @@
 // written (the text then has no blocks, the mesh no include and an empty
 // declaration).
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include <wx/arrstr.h>
 #include <wx/intl.h>
 #include <wx/tokenzr.h>
 
@@ -49,8 +51,6 @@ using Serial = PovSerialize_cls;
 
 constexpr int32_t kObjectPlane = 0;
 constexpr int32_t kObjectCylinder = 3;
-constexpr int32_t kObjectArrow = 4;
-constexpr int32_t kObjectText = 5;
 constexpr int32_t kObjectWiredBox = 6;
 constexpr int32_t kObjectMesh = 7;
 constexpr int32_t kObjectPlugIn = 8;
