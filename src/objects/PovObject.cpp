@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <GL/gl.h>
 #include <wx/intl.h>
@@ -229,6 +231,21 @@ void PovObject_cls::AppendPictureState(std::vector<double>& values)
     values.push_back(ObjectData().shapeParameter.value);
     values.push_back(parameter && parameter->IsVisible() ? 1.0 : 0.0);
     if (parameter) values.insert(values.end(), parameter->GetValue(), parameter->GetValue() + parameter->GetDimension());
+    // Everything else the preview draws from: texts count by their hash (in
+    // a double's exact range), the material by its settings text.
+    const PovObjectData_cls& data = ObjectData();
+    auto hashed = [&values](const wxString& text) {
+        values.push_back(static_cast<double>(std::hash<std::wstring>{}(text.ToStdWstring()) & ((1ull << 52) - 1)));
+    };
+    for (const ConfItemBOOL_cls* flag : {&data.open, &data.meshOffset, &data.useClipping, &data.textFaceCamera})
+        values.push_back(flag->flag ? 1.0 : 0.0);
+    for (const ConfItemUINT_cls* choice :
+         {&data.materialType, &data.pluginType, &data.pluginTree, &data.textAdjustType})
+        values.push_back(choice->value);
+    hashed(data.text.GetValue());
+    hashed(data.textFont.GetValue());
+    hashed(data.meshPath.GetValue());
+    hashed(ObjectData().material.WriteConfig());
 }
 
 // ---- commands and registration

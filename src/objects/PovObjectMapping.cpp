@@ -93,8 +93,18 @@ void PovObject_cls::ReadVoxels(const uint8_t* input, const uint32_t dims[3], int
 {
     if (ProjectLoadPending) return;
     UpdateMesh();
-    if (!IsMeshKind(ObjectData().kind.value)) return;
-    SetVolume(input, dims);
+    if (IsMeshKind(ObjectData().kind.value)) {
+        SetVolume(input, dims);
+        return;
+    }
+    // Kinds without a preview mesh have nothing to colour, but the mapping
+    // is brought to the frame all the same, or the list would find the
+    // object stale on every later check.
+    double offset[3];
+    double scale[3];
+    GetMappingFrame(offset, scale);
+    SetMappingParamsOf(ObjectData().material, GetFramePosition(), offset, scale);
+    CommitMappingParams(&ObjectData().material);
 }
 
 void PovObject_cls::SetVolume(const uint8_t* voxels, const uint32_t dims[3])

@@ -46,9 +46,9 @@ using apptest::Flush;
 using apptest::Name;
 using Picture = std::vector<unsigned char>;
 
-// The outline's yellow (1, 1, 0.5) over its green: nothing else in an empty
-// scene is drawn in it.
-bool IsOutline(const unsigned char* p) { return p[0] >= 200 && p[1] >= 200 && p[2] >= 90 && p[2] <= 160; }
+// The yellows of a selected object's outline (1, 1, 0.5) and of a wired
+// box (1, 1, 0.2): nothing else in an empty scene is drawn in them.
+bool IsOutline(const unsigned char* p) { return p[0] >= 200 && p[1] >= 200 && p[2] >= 30 && p[2] <= 160; }
 
 class MainWindowObject : public CoreTest {
 protected:
@@ -237,7 +237,7 @@ TEST_F(MainWindowObject, AProjectKeepsTheObjectsAndASecondSaveWritesTheSameBytes
 TEST_F(MainWindowObject, TheViewDrawsTheOutlineWhereThePlacementPutsItAndFollowsIt)
 {
     ASSERT_TRUE(ShowWithOpenGL());
-    Post(6056); // a Box
+    Post(6057); // a Wired Box: drawn in lines of its own colour
     PovObject_cls* box = ObjectAt(ActiveList().GetCount() - 1);
     ASSERT_NE(box, nullptr);
     // Nothing selected: the outline alone, no manipulator.

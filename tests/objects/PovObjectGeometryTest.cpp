@@ -205,6 +205,18 @@ TEST_F(PovObjectPreview, MappingByValueSamplesTheVolumeAtTheTurnedVertices)
     EXPECT_FALSE(object.IsDirty());
 }
 
+TEST_F(PovObjectPreview, EveryKindIsUpToDateAfterThePassThatReadItsFrame)
+{
+    const uint32_t dims[3] = {2, 2, 2};
+    const uint8_t voxels[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+    for (uint32_t kind = 0; kind < PovObjectData_cls::kKindCount; ++kind) {
+        PovObject_cls& object = Add(kind);
+        object.ObjectData().material.mappingType.value = 0;
+        object.ReadVoxels(voxels, dims, 0);
+        EXPECT_FALSE(object.IsDirty()) << "kind " << kind;
+    }
+}
+
 TEST_F(PovObjectPreview, WithoutAVolumeEveryValueIsOneHalfAndNoBlockIsKept)
 {
     PovObject_cls& object = Add(1);
