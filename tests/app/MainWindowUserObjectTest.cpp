@@ -73,8 +73,8 @@ protected:
     void AnswerEditor(const std::function<void()>& open, const wxString& text, int button)
     {
         bool reached = false;
-        wxTimer answer;
-        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        int tries = 0;
+        std::function<void()> answer = [&] {
             for (wxWindow* top : wxTopLevelWindows) {
                 auto* dialog = dynamic_cast<TextEntryDialogEX_cls*>(top);
                 if (!dialog || !dialog->IsModal()) continue;
@@ -84,12 +84,22 @@ protected:
                 click.SetEventObject(end);
                 end->GetEventHandler()->ProcessEvent(click);
                 reached = true;
-                answer.Stop();
+                return;
             }
+            // Not up yet: asked again from the next pass of the loop.
+            if (++tries < 200) wxTheApp->CallAfter(answer);
+        };
+        wxTheApp->CallAfter(answer);
+        // A dialog that never got its answer is closed, so the test goes on.
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<TextEntryDialogEX_cls*>(top); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
         });
-        answer.Start(50);
+        guard.StartOnce(10000);
         open();
-        answer.Stop();
+        guard.Stop();
         Flush();
         EXPECT_TRUE(reached) << "the text editor opened";
     }
