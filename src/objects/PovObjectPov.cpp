@@ -56,6 +56,8 @@ constexpr int32_t kObjectMesh = 7;
 constexpr int32_t kObjectPlugIn = 8;
 // POV-Ray's own container of a clipped shape stays off the data box's faces.
 constexpr double kObjectClipMargin = 0.0005;
+// An axis no clipping narrowed is not cut: the box reaches far past any model.
+constexpr double kObjectOpenExtent = 100000.0;
 
 std::string ObjectUtf8(const wxString& text) { return text.utf8_string(); }
 
@@ -241,6 +243,14 @@ std::string PovObject_cls::WriteShape(int32_t frame)
         GetClipRange(min, max, wxGetTranslation(wxT("Object")));
         const double shift = IsUnitCubeModel(kind) ? -0.5 : 0.0;
         for (int axis = 0; axis < 3; ++axis) {
+            // The views cut only the axes a clipping narrowed; a box over the
+            // model's 0..1 would keep a corner of the shapes centred on their
+            // origin.
+            if (min[axis] == 0.0 && max[axis] == 1.0) {
+                min[axis] = -kObjectOpenExtent;
+                max[axis] = kObjectOpenExtent;
+                continue;
+            }
             min[axis] = std::max(min[axis], kObjectClipMargin) + shift;
             max[axis] = std::min(max[axis], 1.0 - kObjectClipMargin) + shift;
         }

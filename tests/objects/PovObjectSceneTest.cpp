@@ -143,10 +143,23 @@ TEST_F(PovObjectScene, EachKindAndSettingWritesItsDeclarations)
          {"sphere{ <0, 0, 0>, 0.5\n\tscale<1.000000000000,1.000000000000,1.000000000000>\n}\n",
           "\trotate<0,0,30>\n\ttranslate<0.000000000000,0.000000000000,0.000000000000>\n\thollow\n}\n"},
          {}},
-        {"clipping cuts the centred shape where the views cut the unit-cube model", 1,
+        {"clipping without a clipping entry cuts nothing, as in the views", 4,
          [](PovObject_cls& o) { o.ObjectData().useClipping.flag = true; },
+         {"=intersection {\n\tobject {\n", "\t}\n\tbox {\n<-100000.000000000000,-100000.000000000000,-100000.000000000000>"
+          "<100000.000000000000,100000.000000000000,100000.000000000000>\n}\n"},
+         {}},
+        {"clipping cuts the centred shape where the views cut the unit-cube model", 1,
+         [this](PovObject_cls& o) {
+             o.ObjectData().useClipping.flag = true;
+             FilterClippingData_cls clip(&list, true);
+             clip.target.SetValue(wxT("Object"));
+             const double box[6] = {0.25, 0.0, 0.0, 1.0, 1.0, 1.0};
+             clip.GetParameter()->ClearKeys(box);
+             clip.CreateFilter(0, list);
+         },
          {"=intersection {\n\tbox{\n\t\t<-0.5, -0.5, -0.5> <0.5, 0.5, 0.5>\n\t}\n\tbox {\n"
-          "<-0.499500000000,-0.499500000000,-0.499500000000><0.499500000000,0.499500000000,0.499500000000>\n}\n"},
+          "<-0.250000000000,-100000.000000000000,-100000.000000000000><0.499500000000,100000.000000000000,"
+          "100000.000000000000>\n}\n"},
          {}},
         {"without the offset the unit-cube model stands at 0..1 as in the views", 1,
          [](PovObject_cls& o) { o.ObjectData().meshOffset.flag = false; },
@@ -301,11 +314,7 @@ TEST_F(PovObjectScene, EveryShapeStandsWhereItIsPlaced)
                 object.ObjectData().meshPath.SetValue(wxString::FromUTF8(meshObj));
                 const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(Write(object), Id(object)));
                 ASSERT_TRUE(run.Succeeded()) << run.Describe();
-                // Without a clipping entry the clip box keeps the model's
-                // 0..1 on each axis, as the views do: of the arrow, centred
-                // on its axis, that leaves the quarter up and to the right.
-                const vxtest::Rgb inside = kind == 4 && clipping ? run.Pixel(17, 15) : run.Pixel(16, 16);
-                if (kind != 5 && kind != 6) EXPECT_FALSE(IsSceneBackground(inside));
+                if (kind != 5 && kind != 6) EXPECT_FALSE(IsSceneBackground(run.Pixel(16, 16)));
                 if (kind != 0) EXPECT_TRUE(IsSceneBackground(run.Pixel(1, 1)));
             }
         }
