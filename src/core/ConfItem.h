@@ -126,6 +126,8 @@ public:
     // The value is the value text itself.
     void SetValue(const wxString& text) { valueText = text; }
     const wxString& GetValue() const { return valueText; }
+    // For a form's text field that edits the value in place.
+    wxString* GetValuePointer() { return &valueText; }
 };
 
 // The element count of an array item, fixed by its default text.

@@ -84,6 +84,8 @@ public:
     TimeLineLink_cls* GetTimeLineGUI() const { return sequencePanel; }
     wxWindow* GetOwnerWindow() const { return ownerWindow; }
     void SetLinks(DataCtrlLinks_cls* links) { ctrlLinks = links; }
+    // The corners of "BoxSize" now, as the links give them; false without a box.
+    bool GetBoxSize(double min[3], double max[3]) { return Links().GetBoxSize(min, max); }
 
     // ---- what the slots ask
     uint32_t GetAppendType() override;

@@ -54,6 +54,8 @@ struct PovNodeValues {
     double size[3] = {1.0, 1.0, 1.0};
     // The scene writer's option, passed on to the object writers unchanged.
     int32_t option = 0;
+    // The scene frame being written (numbers the mesh files an object reads).
+    int32_t frame = 0;
 };
 
 // What one slot's entries are handed while a node's density box is written.

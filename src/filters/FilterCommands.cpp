@@ -101,6 +101,10 @@ void SetConf(FilterParamList_cls& list, const wxString& name, int32_t item, floa
 {
     list.SetConfFloat(name, item, value);
 }
+void SetConf(FilterParamList_cls& list, const wxString& name, int32_t item, const wxString& value)
+{
+    list.SetConfString(name, item, value);
+}
 } // namespace
 
 template <typename Value> bool ComFilterConfChange_cls<Value>::Execute(bool)
@@ -112,6 +116,7 @@ template <typename Value> bool ComFilterConfChange_cls<Value>::Execute(bool)
 template class ComFilterConfChange_cls<bool>;
 template class ComFilterConfChange_cls<int32_t>;
 template class ComFilterConfChange_cls<float>;
+template class ComFilterConfChange_cls<wxString>;
 
 void PushMenuAdd(CommandHistory_cls& history, FilterParamList_cls& list,
                  std::unique_ptr<ComFilterParamBase_cls> addCommand)

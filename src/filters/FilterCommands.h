@@ -158,9 +158,12 @@ private:
 using ComFilterConfChangeBOOL = ComFilterConfChange_cls<bool>;
 using ComFilterConfChangeINT = ComFilterConfChange_cls<int32_t>;
 using ComFilterConfChangeFLOAT = ComFilterConfChange_cls<float>;
+// Text, path and font fields.
+using ComFilterConfChangeSTR = ComFilterConfChange_cls<wxString>;
 extern template class ComFilterConfChange_cls<bool>;
 extern template class ComFilterConfChange_cls<int32_t>;
 extern template class ComFilterConfChange_cls<float>;
+extern template class ComFilterConfChange_cls<wxString>;
 
 // Records an edit a row control has already made: pushes (new value, old
 // value) and moves past the pair without running it. An edit that changed

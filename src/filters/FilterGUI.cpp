@@ -215,6 +215,13 @@ void FilterGUI_cls::SetItemFloat(int32_t item, float value)
     if (bound && IsFloatItem(bound->type)) bound->SetValueFloat(value);
 }
 
+void FilterGUI_cls::SetItemString(int32_t item, const wxString& value)
+{
+    Item* bound = BoundItem(inputs, item);
+    if (bound && (bound->type == Item::kString || bound->type == Item::kPath))
+        *static_cast<wxString*>(bound->var) = value;
+}
+
 // ---- row callbacks
 
 void FilterRowOnValidCheck(wxWindow*) { PostCommandToMain(kFilterFullRefresh); }
@@ -291,5 +298,7 @@ void FilterRowOnValueEdit(wxWindow* panel, int32_t index)
         // Reported only when the box changed, so the value before is the other one.
         const bool now = item->GetValueBool();
         PushValueEdit<bool>(history, *list, name, index, !now, now);
+    } else if (item->type == Item::kString || item->type == Item::kPath) {
+        PushValueEdit<wxString>(history, *list, name, index, inputs->previousString, item->GetValeuWXStr());
     }
 }

@@ -77,6 +77,7 @@ public:
     virtual void SetItemBool(int32_t item, bool value);
     virtual void SetItemInt(int32_t item, int32_t value);
     virtual void SetItemFloat(int32_t item, float value);
+    virtual void SetItemString(int32_t item, const wxString& value);
 
     // The handlers of the five row buttons.
     virtual void OnButton0() {}

@@ -156,6 +156,7 @@ public:
     void SetConfBool(const wxString& fullName, int32_t item, bool value);
     void SetConfInt(const wxString& fullName, int32_t item, int32_t value);
     void SetConfFloat(const wxString& fullName, int32_t item, float value);
+    void SetConfString(const wxString& fullName, int32_t item, const wxString& value);
 
     // Deselects every entry of all four slots and selects the row's entry.
     void SelectEntry(FilterGUI_cls* row, bool keepOthers);

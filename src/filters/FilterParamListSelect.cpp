@@ -83,6 +83,14 @@ void FilterParamList_cls::SetConfFloat(const wxString& fullName, int32_t item, f
     SetSelectedConf(*this, fullName, false, [&](FilterGUI_cls& row) { row.SetItemFloat(item, value); });
 }
 
+void FilterParamList_cls::SetConfString(const wxString& fullName, int32_t item, const wxString& value)
+{
+    SetSelectedConf(*this, fullName, false, [&](FilterGUI_cls& row) { row.SetItemString(item, value); });
+    // The preview and the scene read the text itself (a text object's
+    // blocks, a mesh file), not a control.
+    if (FilterBase_cls* entry = FindByName(fullName)) entry->PostRefresh();
+}
+
 void FilterParamList_cls::SelectEntry(FilterGUI_cls* row, bool keepOthers)
 {
     FilterBase_cls* entry = row ? row->GetEntry() : nullptr;

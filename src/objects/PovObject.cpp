@@ -16,6 +16,7 @@
 #include "filters/FilterParamList.h"
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
+#include "objects/PovObjectGUI.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputs.h"
 
@@ -148,7 +149,7 @@ PovObject_cls::PovObject_cls(FilterParamList_cls* owner, const PovObjectData_cls
     ObjectData().material.LinkAlphaParameter(this, PovObjectData_cls::kAlphaChannel);
     InitName(owner, GetFilterDisplayName(kKindObject), kKindObject);
     refreshAfterOpen = true;
-    SetRow(std::make_unique<FilterWithTextureGUI_cls>(this));
+    SetRow(std::make_unique<PovObjectGUI_cls>(this));
 }
 
 PovObject_cls::~PovObject_cls()

@@ -34,10 +34,12 @@
 // per block, made in a paint once per change of text or font. A mesh file
 // name may hold one "%0Nd" field, which the frame number fills; failures to
 // read are told once, outside the paint. The tree plug-in draws its
-// stand-in (PovObjectPlugin.h). GUI thread only.
+// stand-in (PovObjectPlugin.h). The scene text is in PovObjectPov.cpp, the
+// row in PovObjectGUI.cpp. GUI thread only.
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/ConfItem.h"
@@ -54,6 +56,8 @@
 #include "objects/PovObjectText.h"
 
 class MultiNumericalInputs_cls;
+struct PovCameraValues;
+class wxWindow;
 
 class PovObjectData_cls : public FilterWithParameterData_cls {
 public:
@@ -174,6 +178,32 @@ public:
     // How often the pattern mapping was computed.
     int GetPatternMappings() const { return patternMappings; }
 
+    // ---- scene text (PovObjectPov.cpp)
+    // The object's declarations, once per scene (the first node asks).
+    std::string WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile) override;
+    // The density-box pass: the object writes nothing there.
+    void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
+    // Whether this scene declared "POVOBJ_" + id (cache 0 holds the id then).
+    bool IsPovObjectDeclared() override;
+    // Mode 0: the declarations; mode 1 (the density box): nothing. The
+    // camera is the scene's (the grass plug-in), the density file the
+    // slot's DF3 in the scene (a colour curve), the frame the scene frame
+    // whose mesh file a numbered path names.
+    std::string WritePov(int32_t mode, const PovCameraValues& camera, const wxString& densityFile, int32_t frame);
+    // Meshes and trees bring their own materials.
+    bool HasOwnTexture();
+    // True when "Use Clipping" is on and the clip range of "Object" is empty.
+    bool IsObjectClippedAway();
+
+    // ---- row buttons (PovObjectGUI.cpp); each change is one undo step
+    // "Editor": the text in the text editor; OK with another text changes it.
+    void EditText(wxWindow* parent);
+    // "Font": the font dialog; a chosen font's description replaces the old.
+    void ChooseFont(wxWindow* parent);
+    // "Auto Resize": position to the data box's centre and scale to its
+    // size, as one key at the current time.
+    void FitToBox(wxWindow* panel);
+
 private:
     // The filtered block of the slot's current frame, when it is loaded.
     bool GetCurrentVolume(const uint8_t*& voxels, uint32_t dims[3]);
@@ -199,7 +229,34 @@ private:
     FilterCameraRecord lastCamera;
     PovObjectMesh_cls mesh;
     wxString drawnMeshFile;
+
+    // ---- scene text (PovObjectPov.cpp)
+    std::string WriteShape(int32_t frame);
+    std::string WriteFinishAndTexture(const PovCameraValues& camera, const wxString& densityFile);
+    std::string WriteObjectPart();
+    std::string WriteTextObjects(const std::string& indent);
+    std::string WritePluginDeclarations();
+    std::string WritePluginGeometry();
+    std::string WriteTextMatrix(const PovObjectTextLine& block);
+    // The blocks as the views measured them for this text and font; parsed
+    // anew (unmeasured) when the views have not drawn them.
+    std::vector<PovObjectTextLine> TextBlocksForScene();
+    // The rotation and translation lines of the placement.
+    std::string WritePlacement();
+
+    // The mesh of the exported frame; the preview keeps its own, which may
+    // show another frame.
+    PovObjectMesh_cls sceneMesh;
 };
+
+// A font description's face and style, as the scene's font table wants
+// them ("DejaVu Sans Bold Italic 24" is DejaVu Sans, bold and italic).
+struct PovFontFace {
+    wxString name;
+    bool bold = false;
+    bool italic = false;
+};
+PovFontFace ParsePovFontDescription(const wxString& description);
 
 // The add command: without given settings a Box on a fresh placement.
 using ComPovObjectParamAdd_cls = ComBoundParamAdd_cls<PovObjectData_cls>;

@@ -143,6 +143,7 @@ std::string DF3SeqCtrl_cls::GetPovStrObjectDeclarations(const std::string& boxNa
         // Every slot gets its own copies: an object writer may adjust them.
         PovNodeValues node;
         node.suffix = boxName;
+        node.frame = povSceneFrame;
         const CameraRecord_cls copy = camera;
         std::copy(copy.position, copy.position + 3, node.camera.position);
         std::copy(copy.anchor, copy.anchor + 3, node.camera.anchor);

@@ -171,6 +171,10 @@ void MultiNumericalInputsBase_cls::SavePreviousValue(const NumericalInputItem_cl
     case I::kBool:
         previousBool = !*static_cast<const bool*>(item.var);
         break;
+    case I::kString:
+    case I::kPath:
+        previousString = *static_cast<const wxString*>(item.var);
+        break;
     default:
         break;
     }

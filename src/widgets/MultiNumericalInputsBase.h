@@ -157,6 +157,7 @@ public:
     float previousFloat = 0.0f;
     int32_t previousInt = 0;
     bool previousBool = false;
+    wxString previousString;
     bool refreshGuard = true;
     std::vector<InputCallback_cls> callbacks;
 

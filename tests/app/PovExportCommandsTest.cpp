@@ -26,6 +26,7 @@
 #include "iso/PovIsosurface.h"
 #include "objects/PovCrossSection.h"
 #include "objects/PovDiffObject.h"
+#include "objects/PovObject.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovPhotonPage.h"
@@ -372,6 +373,88 @@ TEST_F(PovExportTest, RenderedSnapshotShowsTheIsosurfaceInEachOutputType)
     for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
         EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
     Controller().GetPhotonPage().type.value = 0;
+}
+
+// One user object of each kind in the snapshot that "Render Snap" renders:
+// the scene names it, POV-Ray takes it, and it stands where it is placed
+// (moved along x, its pixels move with it). The tree's include files are
+// stand-ins in the working directory.
+TEST_F(PovExportTest, EachUserObjectKindStandsInTheRenderedSnapshotWhereItIsPlaced)
+{
+    OpenBall();
+    auto* list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+    ASSERT_NE(list, nullptr);
+    list->GetAt(0)->GetData()->SetValid(false);
+    vxtest::WriteFileBytes(dir / "cube.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
+                                             "f 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\nf 4 3 7 8\nf 1 4 8 5\nf 2 3 7 6\n");
+    fs::create_directories(work / "TomTree");
+    vxtest::WriteFileBytes(work / "TomTree" / "BIRCH_LQ.inc", "// stand-in\n");
+    vxtest::WriteFileBytes(work / "TomTree" / "TOMTREE.inc",
+                           "#declare TREE = sphere { <0, 0, 0.5>, 0.5 pigment { rgb 1 } finish { ambient 1 } }\n");
+
+    // The mean column of the pixels that differ from the empty picture.
+    const auto render = [&]() {
+        vxtest::Ui().Reset();
+        Post(cmd::PovRenderSnap);
+        const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+        EXPECT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+        Controller().WaitForRenders();
+        Flush();
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+        return std::make_pair(vxtest::ReadFileBytes(work / (name + ".pov")), wxImage(Name(work / (name + ".png"))));
+    };
+    // A speck far outside the picture keeps the scene from being empty
+    // while the object under test is switched off.
+    Post(cmd::AddPrimitiveFirst);
+    auto* speck = dynamic_cast<PovObject_cls*>(list->GetAt(list->GetCount() - 1));
+    ASSERT_NE(speck, nullptr);
+    const double far[11] = {50.0, 50.0, 50.0, 0.01, 0.01, 0.01, 0, 0, 0, 0, 1};
+    speck->ObjectData().kind.value = 2;
+    speck->GetParameter()->ClearKeys(far);
+    for (int command = cmd::AddPrimitiveFirst; command <= cmd::AddPrimitiveLast; ++command) {
+        const uint32_t kind = FrameMain_cls::GetPrimitiveKind(command);
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        Post(command);
+        auto* object = dynamic_cast<PovObject_cls*>(list->GetAt(list->GetCount() - 1));
+        ASSERT_NE(object, nullptr);
+        PovObjectData_cls& data = object->ObjectData();
+        data.meshPath.SetValue(Name(dir / "cube.obj"));
+        // Large letters turned to the exported view, which drew them last.
+        data.text.SetValue(wxT("WW|0,0,0|8,8,8"));
+        data.material.ambient.value = 1.0f;
+        const auto place = [&](double x) {
+            const double placement[11] = {x, 0.0, 0.0, 0.8, 0.8, 0.8, 0, 0, 0, 0, 1};
+            object->GetParameter()->ClearKeys(placement);
+        };
+        const std::string id = object->GetIdSuffix().utf8_string();
+
+        object->GetData()->SetValid(false);
+        const wxImage empty = render().second;
+        ASSERT_TRUE(empty.IsOk());
+        object->GetData()->SetValid(true);
+        double columns[2] = {0.0, 0.0};
+        for (int side = 0; side < 2; ++side) {
+            place(side == 0 ? -0.4 : 0.4);
+            const auto [scene, picture] = render();
+            EXPECT_NE(scene.find("#declare POVOBJ_" + id + "="), std::string::npos);
+            EXPECT_NE(scene.find("POVOBJ_" + id + "\n"), std::string::npos) << "the union places it";
+            ASSERT_TRUE(picture.IsOk());
+            int n = 0;
+            double sum = 0.0;
+            for (int y = 0; y < picture.GetHeight(); ++y)
+                for (int x = 0; x < picture.GetWidth(); ++x)
+                    if (std::abs(picture.GetRed(x, y) - empty.GetRed(x, y)) + std::abs(picture.GetBlue(x, y) - empty.GetBlue(x, y)) > 40) {
+                        ++n;
+                        sum += x;
+                    }
+            ASSERT_GT(n, 0) << "the object shows";
+            columns[side] = sum / n;
+        }
+        // A plane through the middle fills both pictures alike.
+        if (kind != 0) EXPECT_GT(std::abs(columns[1] - columns[0]), 1.0) << columns[0] << " " << columns[1];
+        object->GetData()->SetValid(false);
+    }
 }
 
 TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)

@@ -1,0 +1,240 @@
+// User objects added in the running main window as a user adds them, from
+// Filter > Add Primitive: the row shows what each kind uses, the text editor
+// and the font dialog change the settings as one undo step each (Cancel
+// changes nothing), and "Auto Resize" fits the object to the data box as one
+// key.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/richtext/richtextctrl.h>
+#include <wx/timer.h>
+
+#include "SlotZeroWindow.h"
+#include "core/AnimationContext.h"
+#include "core/CommandHistory.h"
+#include "core/CommandIds.h"
+#include "core/Parameter.h"
+#include "objects/PovObject.h"
+#include "objects/PovObjectGUI.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/TextEntryDialogEX.h"
+
+namespace {
+
+using apptest::Flush;
+
+class MainWindowUserObject : public apptest::SlotZeroWindow {
+protected:
+    void SetUp() override
+    {
+        SlotZeroWindow::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ShowWithOpenGL());
+        vxtest::WriteDf3(dir / "cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+        OpenInSlotZero(dir / "cube000.df3");
+    }
+    void TearDown() override
+    {
+        PovObjectGUI_cls::SetFontChooser(nullptr);
+        SlotZeroWindow::TearDown();
+    }
+
+    PovObject_cls* AddKind(uint32_t kind)
+    {
+        // The menu lists the kinds in its own order.
+        for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast; ++id)
+            if (FrameMain_cls::GetPrimitiveKind(id) == kind) return AddFromMenu<PovObject_cls>(id);
+        ADD_FAILURE() << "no menu item adds kind " << kind;
+        return nullptr;
+    }
+    static PovObjectGUI_cls& RowOf(PovObject_cls& object) { return dynamic_cast<PovObjectGUI_cls&>(*object.GetRow()); }
+    static bool Shown(PovObjectGUI_cls& row, int32_t item)
+    {
+        wxWindow* control = row.GetInputs()->GetItemWindow(item);
+        return control && control->IsShown();
+    }
+    // Presses the row's button as a click does: its command reaches the
+    // filter panel, which hands it back to the row.
+    void Press(PovObjectGUI_cls& row, int slot)
+    {
+        auto* button = dynamic_cast<wxButton*>(row.GetButton(slot));
+        ASSERT_NE(button, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+    }
+    // Runs `open` (which shows the text editor) and, once it is up, puts the
+    // text into its editor and ends it with the button.
+    void AnswerEditor(const std::function<void()>& open, const wxString& text, int button)
+    {
+        bool reached = false;
+        int tries = 0;
+        std::function<void()> answer = [&] {
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<TextEntryDialogEX_cls*>(top);
+                if (!dialog || !dialog->IsModal()) continue;
+                dialog->GetEditor()->SetValue(text);
+                wxWindow* end = dialog->FindWindow(button);
+                wxCommandEvent click(wxEVT_BUTTON, button);
+                click.SetEventObject(end);
+                end->GetEventHandler()->ProcessEvent(click);
+                reached = true;
+                return;
+            }
+            // Not up yet: asked again from the next pass of the loop.
+            if (++tries < 200) wxTheApp->CallAfter(answer);
+        };
+        wxTheApp->CallAfter(answer);
+        // A dialog that never got its answer is closed, so the test goes on.
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<TextEntryDialogEX_cls*>(top); dialog && dialog->IsModal())
+                    dialog->EndModal(wxID_CANCEL);
+        });
+        guard.StartOnce(10000);
+        open();
+        guard.Stop();
+        Flush();
+        EXPECT_TRUE(reached) << "the text editor opened";
+    }
+};
+
+struct Visibility {
+    uint32_t kind;
+    bool text, path, meshOffset, autoResize, meshColour, open, shape, plugin, tree, colour;
+};
+
+TEST_F(MainWindowUserObject, TheRowShowsWhatEachKindUses)
+{
+    const std::vector<Visibility> table = {
+        // kind  text   path   offset resize colour open   shape  plugin tree   colour bar
+        {0, false, false, false, false, false, false, false, false, false, true},
+        {1, false, false, false, false, false, false, false, false, false, true},
+        {2, false, false, false, false, false, false, false, false, false, true},
+        {3, false, false, false, false, false, true, true, false, false, true},
+        {4, false, false, false, false, false, false, true, false, false, true},
+        {5, true, false, false, false, false, false, false, false, false, true},
+        {6, false, false, false, true, false, false, true, false, false, true},
+        {7, false, true, true, true, true, false, false, false, false, true},
+        {8, false, false, false, false, false, false, false, true, true, false},
+    };
+    for (const Visibility& v : table) {
+        SCOPED_TRACE(testing::Message() << "kind " << v.kind);
+        PovObject_cls* object = AddKind(v.kind);
+        ASSERT_NE(object, nullptr);
+        EXPECT_EQ(object->ObjectData().kind.value, v.kind);
+        PovObjectGUI_cls& row = RowOf(*object);
+        ASSERT_NE(row.GetInputs(), nullptr);
+        EXPECT_EQ(Shown(row, row.GetTextItem()), v.text);
+        EXPECT_EQ(Shown(row, row.GetFontItem()), v.text);
+        EXPECT_EQ(Shown(row, row.GetFaceGroup() + 1), v.text);
+        EXPECT_EQ(Shown(row, row.GetPathItem()), v.path);
+        EXPECT_EQ(Shown(row, row.GetMeshOffsetItem()), v.meshOffset);
+        EXPECT_EQ(Shown(row, row.GetAutoResizeItem()), v.autoResize);
+        EXPECT_EQ(Shown(row, row.GetMeshColourItem()), v.meshColour);
+        EXPECT_EQ(Shown(row, row.GetOpenItem()), v.open);
+        EXPECT_EQ(Shown(row, row.GetShapeGroup() + 1), v.shape);
+        EXPECT_EQ(Shown(row, row.GetPluginGroup() + 1), v.plugin);
+        EXPECT_EQ(Shown(row, row.GetTreeGroup() + 1), v.tree);
+        EXPECT_EQ(Shown(row, row.GetColourGroup() + 1), v.colour);
+        if (v.kind == 8) {
+            auto* plugins = dynamic_cast<wxComboBox*>(row.GetInputs()->GetItemWindow(row.GetPluginGroup() + 1));
+            ASSERT_NE(plugins, nullptr);
+            EXPECT_EQ(plugins->GetValue(), wxT("TOMTREE.inc"));
+        }
+    }
+}
+
+TEST_F(MainWindowUserObject, EditorAndFontChangeTheSettingsAsOneUndoStepEach)
+{
+    PovObject_cls* object = AddKind(5);
+    ASSERT_NE(object, nullptr);
+    PovObjectGUI_cls& row = RowOf(*object);
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+
+    AnswerEditor([&] { Press(row, 3); }, wxT("not taken"), wxID_CANCEL);
+    EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Text"));
+    EXPECT_EQ(history.GetPosition(), start) << "Cancel records nothing";
+    AnswerEditor([&] { Press(row, 3); }, wxT("Text"), wxID_OK);
+    EXPECT_EQ(history.GetPosition(), start) << "the same text records nothing";
+
+    AnswerEditor([&] { Press(row, 3); }, wxT("Hello \"you\"\nsecond line   \n\n"), wxID_OK);
+    EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Hello \"you\"\nsecond line"));
+    EXPECT_EQ(history.GetPosition(), start + 1);
+    auto* field = row.GetInputs()->GetItemWindow(row.GetTextItem());
+    ASSERT_NE(field, nullptr);
+
+    int offered = 0;
+    PovObjectGUI_cls::SetFontChooser([&](wxWindow*, const wxString& current, wxString&) {
+        ++offered;
+        EXPECT_EQ(current, object->ObjectData().textFont.GetValue());
+        return false;
+    });
+    Press(row, 2);
+    Flush();
+    EXPECT_EQ(offered, 1);
+    EXPECT_EQ(history.GetPosition(), start + 1) << "a cancelled font records nothing";
+    PovObjectGUI_cls::SetFontChooser([](wxWindow*, const wxString&, wxString& chosen) {
+        chosen = wxT("DejaVu Serif Bold 30");
+        return true;
+    });
+    Press(row, 2);
+    Flush();
+    EXPECT_EQ(object->ObjectData().textFont.GetValue(), wxT("DejaVu Serif Bold 30"));
+    EXPECT_EQ(history.GetPosition(), start + 2);
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(object->ObjectData().textFont.GetValue(), wxT("DejaVu Sans 24"));
+    EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Hello \"you\"\nsecond line"));
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Text"));
+    EXPECT_EQ(history.GetPosition(), start);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+    Flush();
+    EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Hello \"you\"\nsecond line"));
+    EXPECT_EQ(history.GetPosition(), start + 1);
+}
+
+TEST_F(MainWindowUserObject, AutoResizeFitsTheDataBoxAsOneKeyAndUndoTakesItBack)
+{
+    PovObject_cls* object = AddKind(6);
+    ASSERT_NE(object, nullptr);
+    Parameter_cls& placement = *object->GetParameter();
+    double* v = placement.GetValue();
+    v[6] = 15.0;
+    v[10] = 0.5;
+    placement.ClearKeys(std::vector<double>(v, v + 11).data());
+    const std::vector<double> before(v, v + 11);
+    double min[3];
+    double max[3];
+    ASSERT_TRUE(frame->GetDataController()->GetBoxSize(min, max));
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+
+    Press(RowOf(*object), 1);
+    Flush();
+    EXPECT_EQ(history.GetPosition(), start + 1) << "one undo step";
+    EXPECT_EQ(placement.GetKeyCount(), 1) << "the key at the current time holds the fit";
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_DOUBLE_EQ(v[axis], (min[axis] + max[axis]) / 2.0);
+        EXPECT_DOUBLE_EQ(v[3 + axis], max[axis] - min[axis]);
+    }
+    EXPECT_EQ(std::vector<double>(v + 6, v + 11), std::vector<double>(before.begin() + 6, before.end()));
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    placement.Evaluate(GetCurrentTime());
+    EXPECT_EQ(std::vector<double>(v, v + 11), before);
+    EXPECT_EQ(history.GetPosition(), start);
+}
+
+} // namespace
