@@ -115,6 +115,8 @@ public:
     void CentreOutput(int viewWidth, int viewHeight);
     // Frames saved (or queued) in this run; failed ones are counted by the saver.
     int32_t GetSavedCount() const { return savedCount; }
+    // The step whose pictures were handed over last; -1 before the first.
+    int32_t GetLastSavedStep() const { return lastSavedStep; }
 
     // Rendering ends: the dialog's button reads "Render Anim" again.
     void ResetRenderButton();
@@ -137,7 +139,6 @@ public:
     int32_t offsetY = 0;
 
 private:
-    // The step whose images were handed over last; -1 before the first.
     int32_t lastSavedStep = -1;
     ImgSequenceGUI_cls* dialog = nullptr;
 };
