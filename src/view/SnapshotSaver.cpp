@@ -23,6 +23,31 @@ const wxChar* const kImageWildcard =
 // its own modal loop let through.
 bool choosingFile = false;
 
+// The picture's region, still BGRA, bottom row first: a copy of whole rows
+// is all the GUI thread does.
+std::vector<uint8_t> RegionBgra(const ViewImage& image, int x, int y, int width, int height)
+{
+    const size_t rowBytes = static_cast<size_t>(width) * 4;
+    std::vector<uint8_t> bgra(rowBytes * static_cast<size_t>(height));
+    for (int row = 0; row < height; ++row)
+        std::copy_n(image.pixels.data() +
+                        (static_cast<size_t>(y + row) * static_cast<size_t>(image.width) + static_cast<size_t>(x)) * 4,
+                    rowBytes, bgra.data() + rowBytes * static_cast<size_t>(row));
+    return bgra;
+}
+
+std::vector<uint8_t> BgraToRgb(const std::vector<uint8_t>& bgra)
+{
+    std::vector<uint8_t> rgb(bgra.size() / 4 * 3);
+    uint8_t* out = rgb.data();
+    for (size_t i = 0; i + 3 < bgra.size(); i += 4, out += 3) {
+        out[0] = bgra[i + 2];
+        out[1] = bgra[i + 1];
+        out[2] = bgra[i];
+    }
+    return rgb;
+}
+
 // The picture's region as RGB, bottom row first; the picture is BGRA.
 std::vector<uint8_t> RegionRgb(const ViewImage& image, int x, int y, int width, int height)
 {
@@ -70,14 +95,15 @@ wxString EyeSuffixedName(const wxString& name, int eye)
 ThreadSave_cls::ThreadSave_cls() : wxThread(wxTHREAD_JOINABLE) {}
 
 bool ThreadSave_cls::Prepare(SnapshotSaver* saverIn, int32_t widthIn, int32_t heightIn, const wxString& name,
-                             std::vector<uint8_t> rgb, SnapshotKind kindIn)
+                             std::vector<uint8_t> pixels, SnapshotKind kindIn, bool bgraIn)
 {
+    bgra = bgraIn;
     saver = saverIn;
     width = widthIn;
     height = heightIn;
     fileName = name;
     kind = kindIn;
-    data = std::move(rgb);
+    data = std::move(pixels);
     return Create() == wxTHREAD_NO_ERROR;
 }
 
@@ -85,6 +111,7 @@ wxThread::ExitCode ThreadSave_cls::Entry()
 {
     fileName = SnapshotFileName(fileName);
     const std::filesystem::path file(fileName.utf8_string());
+    if (bgra) data = BgraToRgb(data);
     succeeded = saver->WriteFile(width, height, file, data);
     data.clear();
     data.shrink_to_fit();
@@ -145,13 +172,13 @@ void SnapshotSaver::JoinSlot(int slot)
     busy[slot] = false;
 }
 
-bool SnapshotSaver::StartWriter(int32_t width, int32_t height, const wxString& fileName, std::vector<uint8_t> rgb,
-                                SnapshotKind kind)
+bool SnapshotSaver::StartWriter(int32_t width, int32_t height, const wxString& fileName, std::vector<uint8_t> pixels,
+                                SnapshotKind kind, bool bgra)
 {
     const int slot = position;
     JoinSlot(slot);
     auto* writer = new ThreadSave_cls;
-    if (!writer->Prepare(this, width, height, fileName, std::move(rgb), kind)) {
+    if (!writer->Prepare(this, width, height, fileName, std::move(pixels), kind, bgra)) {
         delete writer;
         FatalErrorExit(nullptr, "Error!", "Can't create thread");
     }
@@ -168,7 +195,7 @@ bool SnapshotSaver::SaveFrameBuffer(const ViewImage& image, const wxString& file
     // Whole groups of eight columns keep every row a multiple of 24 bytes.
     width -= width % 8;
     if (!RegionInside(image, x, y, width, height)) return false;
-    return StartWriter(width, height, fileName, RegionRgb(image, x, y, width, height), kind);
+    return StartWriter(width, height, fileName, RegionBgra(image, x, y, width, height), kind, true);
 }
 
 bool SnapshotSaver::SaveToChosenFile(const ViewImage& image)
@@ -181,7 +208,7 @@ bool SnapshotSaver::SaveBuffer(int32_t width, int32_t height, const std::filesys
 {
     if (width <= 0 || height <= 0 || rgb.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 3)
         return false;
-    return StartWriter(width, height, wxString::FromUTF8(file.string()), std::move(rgb), SnapshotKind::SideImage);
+    return StartWriter(width, height, wxString::FromUTF8(file.string()), std::move(rgb), SnapshotKind::SideImage, false);
 }
 
 std::vector<std::filesystem::path> SnapshotSaver::WaitForBuffers()

@@ -47,10 +47,11 @@ public:
     ThreadSave_cls();
 
     // Stores the job and creates the thread (it does not run yet); false
-    // when the system made no thread. `rgb` holds width x height RGB pixels,
-    // bottom row first.
+    // when the system made no thread. `pixels` holds width x height pixels,
+    // bottom row first: RGB, or BGRA as a view reads them when `bgra` (the
+    // writer converts them, off the GUI thread).
     bool Prepare(SnapshotSaver* saver, int32_t width, int32_t height, const wxString& fileName,
-                 std::vector<uint8_t> rgb, SnapshotKind kind);
+                 std::vector<uint8_t> pixels, SnapshotKind kind, bool bgra = false);
     ExitCode Entry() override;
 
     // Valid once the thread was joined.
@@ -65,6 +66,7 @@ private:
     int32_t height = 0;
     wxString fileName;
     SnapshotKind kind = SnapshotKind::Snapshot;
+    bool bgra = false;
     bool succeeded = false;
 };
 
@@ -119,8 +121,8 @@ public:
 
 private:
     friend class ThreadSave_cls;
-    bool StartWriter(int32_t width, int32_t height, const wxString& fileName, std::vector<uint8_t> rgb,
-                     SnapshotKind kind);
+    bool StartWriter(int32_t width, int32_t height, const wxString& fileName, std::vector<uint8_t> pixels,
+                     SnapshotKind kind, bool bgra);
     void JoinSlot(int slot);
     void NoteWritten(const wxString& fileName);
     bool WriteFile(int32_t width, int32_t height, const std::filesystem::path& file, const std::vector<uint8_t>& rgb);
