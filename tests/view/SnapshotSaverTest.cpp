@@ -2,6 +2,7 @@
 // decoded back, and a slow or failing writer stands in where timing or
 // failure matters.
 #include <algorithm>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <future>
@@ -15,7 +16,10 @@
 #include <gtest/gtest.h>
 #include <wx/image.h>
 
+#include "core/CameraRecord.h"
 #include "core/SideImageWriter.h"
+#include "support/GLTestWindow.h"
+#include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "view/ImgSequence.h"
@@ -411,4 +415,79 @@ TEST(ImgSequence, NamesFromReferenceAndPathsAndWhatARunRefuses)
             EXPECT_NE(why.Find(wxString::Format(wxT("%d x %d"), f.viewWidth, f.viewHeight)), wxNOT_FOUND) << why;
         }
     }
+}
+
+// The outline drawn into view 0 while a run records lies on the border of
+// the region the files get.
+TEST(ImgSequence, TheOutlineFramesTheSavedRegion)
+{
+    VX_REQUIRE_GUI();
+    struct Case {
+        int viewWidth, viewHeight, outputWidth, outputHeight;
+    };
+    const Case cases[] = {{200, 150, 120, 90}, {201, 151, 120, 90}, {160, 160, 64, 128}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.viewWidth) + "x" + std::to_string(c.viewHeight));
+        vxtest::GLTestWindow window(c.viewWidth, c.viewHeight);
+        ASSERT_TRUE(window.IsReady());
+        ImgSequence_cls sequence(nullptr);
+        sequence.outputWidth = c.outputWidth;
+        sequence.outputHeight = c.outputHeight;
+        sequence.CentreOutput(c.viewWidth, c.viewHeight);
+        ViewProjection_cls projection(c.viewWidth, c.viewHeight, 45.0, 0.003, 500.0);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glColor3f(1, 1, 1);
+        sequence.DrawOutline(c.viewWidth, c.viewHeight, projection);
+        glFinish();
+        const int left = sequence.offsetX, bottom = sequence.offsetY;
+        const int right = left + c.outputWidth - 1, top = bottom + c.outputHeight - 1;
+        const int midX = c.viewWidth / 2, midY = c.viewHeight / 2;
+        // Each side lies on the region's edge pixels or just outside them.
+        for (const auto& [x, y] : {std::pair{left, midY}, std::pair{right, midY}, std::pair{midX, bottom},
+                                   std::pair{midX, top}})
+            EXPECT_EQ(window.BrightestNear(x, y), (vxtest::Rgb{255, 255, 255})) << x << "," << y;
+        // Nothing two pixels inside the region or two pixels outside it.
+        for (const auto& [x, y] : {std::pair{left + 2, midY}, std::pair{right - 2, midY}, std::pair{midX, bottom + 2},
+                                   std::pair{midX, top - 2}, std::pair{left - 2, midY}, std::pair{right + 2, midY},
+                                   std::pair{midX, bottom - 2}, std::pair{midX, top + 2}})
+            EXPECT_EQ(window.Pixel(x, y), (vxtest::Rgb{0, 0, 0})) << x << "," << y;
+    }
+}
+
+// A height field handed over just before a render: POV-Ray must find it
+// whole, even from a writer slower than the scene export.
+TEST(SnapshotSaver, POVRayReadsAHeightFieldWrittenBeforeTheWaitReturned)
+{
+    vxtest::TempDir dir;
+    SnapshotSaver saver;
+    saver.SetFileWriter([](int32_t width, int32_t height, const fs::path& file, const std::vector<uint8_t>& rgb) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        return WriteSideImageFile(width, height, file, rgb);
+    });
+    InstallSideImageWriter(&saver);
+    // A ramp rising to the right: the field's right half stands higher.
+    constexpr int kSize = 64;
+    std::vector<uint8_t> rgb(kSize * kSize * 3);
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+            for (int c = 0; c < 3; ++c) rgb[(static_cast<size_t>(y) * kSize + x) * 3 + c] = static_cast<uint8_t>(x * 4);
+    const fs::path field = dir / "field.png";
+    ASSERT_TRUE(GetSideImageWriter().SaveBuffer(kSize, kSize, field, rgb));
+    const std::vector<fs::path> failed = GetSideImageWriter().WaitForBuffers();
+    InstallSideImageWriter(nullptr);
+    EXPECT_TRUE(failed.empty());
+
+    // Seen from above (POV-Ray is left-handed: +x to the right asks for a
+    // right vector of -x): the field's height as brightness.
+    const std::string scene = "camera { orthographic location <0.5, 5, 0.5> look_at <0.5, 0, 0.5> right <-1,0,0> up <0,0,1> }\n"
+                              "light_source { <0.5, 50, 0.5> color rgb 1 }\n"
+                              "height_field { png \"" + field.string() + "\"\n"
+                              "  pigment { gradient y color_map { [0 rgb 0] [1 rgb 1] } }\n"
+                              "  finish { ambient 1 diffuse 0 } }\n";
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    const int leftSide = run.Pixel(4, run.height / 2)[0];
+    const int rightSide = run.Pixel(run.width - 5, run.height / 2)[0];
+    EXPECT_GT(rightSide, leftSide + 100) << "the ramp rises from " << leftSide << " to " << rightSide;
 }
