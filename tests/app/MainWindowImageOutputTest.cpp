@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
 #include <wx/image.h>
@@ -21,10 +22,12 @@
 #include "app/Main.h"
 #include "core/CommandIds.h"
 #include "core/SceneTime.h"
+#include "support/ComboChoice.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "view/ImgSequence.h"
 #include "view/SnapshotSaver.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
 
@@ -250,6 +253,35 @@ TEST_F(MainWindowImageOutput, AbortAnimEndsTheRunAtOnce)
     Flush();
     EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence());
     EXPECT_FALSE(frame->GetSceneTime().playing);
+}
+
+TEST_F(MainWindowImageOutput, APresetSetsTheOutputSizeAndCloseDropsEditsNotTaken)
+{
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+    Flush();
+    ImgSequenceGUI_cls* dialog = Sequence().GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    MultiNumericalInputsPanel_cls* inputs = dialog->GetInputs();
+    auto* presets = dynamic_cast<wxComboBox*>(inputs->GetItemWindow(dialog->GetPresetItem()));
+    ASSERT_NE(presets, nullptr);
+    vxtest::ChooseComboText(presets, wxT("1920x1080"));
+    EXPECT_EQ(Sequence().outputWidth, 1920);
+    EXPECT_EQ(Sequence().outputHeight, 1080);
+    vxtest::ChooseComboText(presets, wxGetTranslation(wxT("Custom")));
+    EXPECT_EQ(Sequence().outputWidth, 1920) << "Custom leaves the size";
+
+    // A first number typed but not taken is gone after Close.
+    Sequence().firstNumber.value = 7;
+    Sequence().UpdateGUI(true);
+    auto* field = dynamic_cast<wxTextCtrl*>(inputs->GetItemWindow(inputs->GetLastIndex() - 2));
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxT("42"));
+    wxCommandEvent close(wxEVT_BUTTON, ImgSequenceGUI_cls::kCloseButton);
+    dialog->GetEventHandler()->ProcessEvent(close);
+    Flush();
+    EXPECT_EQ(Sequence().firstNumber.value, 7);
+    EXPECT_EQ(field->GetValue(), wxT("7"));
+    EXPECT_FALSE(Sequence().IsGUIShown());
 }
 
 TEST(AboutText, SaysYesOrNoPerFlagAndFreeMemoryInFull)
