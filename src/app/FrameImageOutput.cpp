@@ -108,6 +108,14 @@ int FrameViews_cls::GetSequenceOutputHeight(const MainGLCanvas_cls& view)
     return sequence && FeedsImageSequence(view) ? sequence->outputHeight : 0;
 }
 
+void FrameViews_cls::OnViewResized(MainGLCanvas_cls& view)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*frame);
+    if (!sequence || !FeedsImageSequence(view)) return;
+    const wxSize client = view.GetClientSize();
+    sequence->SetSize(client.x, client.y, static_cast<float>(view.projection.angle), false);
+}
+
 // ---- commands
 
 void FrameMain_cls::OnSaveSnapshot(wxCommandEvent&)

@@ -126,6 +126,8 @@ public:
     bool FeedsImageSequence(const MainGLCanvas_cls& view) override;
     void DrawSequenceOutline(MainGLCanvas_cls& view) override;
     int GetSequenceOutputHeight(const MainGLCanvas_cls& view) override;
+    // View 0 linked to the sequence reports its size and angle to it.
+    void OnViewResized(MainGLCanvas_cls& view) override;
     SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots; }
     void SetImageSequenceLinked(bool linked) { imageSequenceLinked = linked; }
     // One frame of the isosurface sequence, after view 0 painted it.

@@ -148,6 +148,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
 void MainGLCanvas_cls::OnSize(wxSizeEvent& event)
 {
     SetProjectionSizeFromClient();
+    host->OnViewResized(*this);
     event.Skip();
 }
 

@@ -264,6 +264,13 @@ TEST_F(MainWindowImageOutput, APresetSetsTheOutputSizeAndCloseDropsEditsNotTaken
     MultiNumericalInputsPanel_cls* inputs = dialog->GetInputs();
     auto* presets = dynamic_cast<wxComboBox*>(inputs->GetItemWindow(dialog->GetPresetItem()));
     ASSERT_NE(presets, nullptr);
+    // View 0 reports a new size while linked; the output keeps its own.
+    frame->SetSize(1000, 760);
+    vxtest::RunLoopUntil([this] { return Sequence().previewWidth == frame->GetCanvas(0)->GetClientSize().x; }, 5000, true);
+    EXPECT_EQ(Sequence().previewWidth, frame->GetCanvas(0)->GetClientSize().x);
+    EXPECT_EQ(Sequence().previewHeight, frame->GetCanvas(0)->GetClientSize().y);
+    EXPECT_EQ(Sequence().outputWidth, 640);
+
     vxtest::ChooseComboText(presets, wxT("1920x1080"));
     EXPECT_EQ(Sequence().outputWidth, 1920);
     EXPECT_EQ(Sequence().outputHeight, 1080);
