@@ -225,6 +225,8 @@ public:
     // each paint; a frame painted again writes nothing more.
     void ExportIsosurfaceFrame();
     bool IsRecordingIsosurfaces() const { return isoRun.active; }
+    // A frame of the image sequence could not even be queued.
+    void NoteImageSequenceFrameRefused();
     // The n-th isosurface entry of the active slot (valid or not), the first
     // valid one; null when there is none.
     PovIsosurface_cls* GetActiveIsosurface(int32_t n, bool validOnly);
@@ -396,6 +398,9 @@ public:
     void OnRunImageSequence(wxCommandEvent& event);
     void OnCloseActiveData(wxCommandEvent& event);
     void OnSequenceOutputEnded(wxCommandEvent& event);
+    // View 0 stops recording the image sequence and the run's end is
+    // reported (with its failed frames); nothing when none records.
+    void ReportImageSequenceEnd();
     void OnPlay(wxCommandEvent& event);
     void OnPlayBackward(wxCommandEvent& event);
     // 6025 and 6114.
@@ -463,6 +468,9 @@ public:
 
 private:
     // The state of a running isosurface sequence.
+    struct ImageSequenceRun {
+        int32_t refused = 0;
+    };
     struct IsosurfaceRun {
         bool active = false;
         // The scene frame whose file was written last (-1: none yet).
@@ -569,6 +577,7 @@ private:
     // Owned by the core.
     ExportIsosurfSeq_cls* isoSequenceExport = nullptr;
     IsosurfaceRun isoRun;
+    ImageSequenceRun imageRun;
     // The objects behind the two links above, which the window builds.
     FrameViews_cls* frameViews = nullptr;
     StereoGram_cls* stereoSettings = nullptr;

@@ -166,7 +166,7 @@ void FrameMain_cls::OnReferenceButton(wxCommandEvent&)
 // ---- file and data commands
 
 // Quit, the close box, projects, opening and appending data: FrameFileCommands.cpp.
-void FrameMain_cls::OnAbout(wxCommandEvent&) {}
+// About, snapshots and the image sequence: FrameImageOutput.cpp.
 
 void FrameMain_cls::OnOpenDataFileByName(wxCommandEvent&)
 {
@@ -206,19 +206,16 @@ void FrameMain_cls::OnImportRenderParameter(wxCommandEvent&)
 
 void FrameMain_cls::OnExportDF3Sequence(wxCommandEvent&) { core->ExportDF3Sequence(); }
 void FrameMain_cls::OnExportImageSequence(wxCommandEvent&) { core->ExportImageSequence(); }
-void FrameMain_cls::OnSaveSnapshot(wxCommandEvent&) {}
-void FrameMain_cls::OnCopySnapshot(wxCommandEvent&) {}
-void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&) {}
-void FrameMain_cls::OnRunImageSequence(wxCommandEvent&) {}
 
 // ---- playback
 
-// Posted when playing stops. The isosurface sequence, which ends with
-// playback, reports its end here (the image sequence will too); the play
-// buttons always show the new state.
+// Posted when playing stops. The isosurface and image sequences, which end
+// with playback, report their ends here; the play buttons always show the
+// new state.
 void FrameMain_cls::OnSequenceOutputEnded(wxCommandEvent&)
 {
     if (isoRun.active) ReportIsosurfaceRunEnd();
+    ReportImageSequenceEnd();
     GetControlPanel().UpdateButtonColours();
 }
 

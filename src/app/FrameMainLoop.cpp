@@ -27,6 +27,7 @@
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "view/DrawingBoxNode.h"
+#include "view/ImgSequence.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -138,10 +139,21 @@ void FrameMain_cls::PlayStep()
         return;
     }
 
+    // So does a recorded image sequence: one picture per frame of the work area.
+    if (views->IsRecordingImageSequence()) {
+        const ImgSequence_cls* sequence = core->GetImageSequence();
+        if (sequence && sequence->GetLastSavedStep() != time.GetStepIndex()) {
+            RefreshCanvas(0, false);
+            platform::SleepMs(1);
+            return;
+        }
+    }
+
     if (!dataController->PlayStep()) {
         // Playback stopped (the stop command follows): a running isosurface
-        // sequence is over now, reported once.
+        // or image sequence is over now, reported once.
         if (isoRun.active && !time.playing) ReportIsosurfaceRunEnd();
+        if (!time.playing) ReportImageSequenceEnd();
         platform::SleepMs(framePeriod / 4);
         return;
     }

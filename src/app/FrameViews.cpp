@@ -90,7 +90,7 @@ constexpr int kInitialModes[kMainViewCount] = {0, 6, 1, 3};
 
 } // namespace
 
-FrameViews_cls::FrameViews_cls(FrameMain_cls* frameIn) : frame(frameIn) {}
+FrameViews_cls::FrameViews_cls(FrameMain_cls* frameIn) : frame(frameIn), snapshots(frameIn) {}
 
 void FrameViews_cls::ExportIsosurfaceFrame() { frame->ExportIsosurfaceFrame(); }
 

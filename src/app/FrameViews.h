@@ -35,6 +35,21 @@ class StereoGram_cls;
 class wxMenu;
 class wxWindow;
 
+// Where view 0's snapshots and sequence frames go: the core's one image
+// writer, the image-sequence output and the main window's snapshot path
+// ("MainLastOpenedFileIMG=").
+class FrameSnapshotWriter_cls : public SnapshotWriter_cls {
+public:
+    explicit FrameSnapshotWriter_cls(FrameMain_cls* frame) : frame(frame) {}
+    bool ChooseFile() override;
+    void SaveToChosenFile(const ViewImage& image, int eye) override;
+    void CopyToClipboard(const ViewImage& image) override;
+    void SaveSequenceFrame(const ViewImage& image, int32_t step, int eye) override;
+
+private:
+    FrameMain_cls* frame;
+};
+
 class FrameViews_cls : public ViewsLink_cls, public ViewHost_cls {
 public:
     explicit FrameViews_cls(FrameMain_cls* frame);
@@ -72,6 +87,7 @@ public:
     // The view's own record, whatever mode it shows.
     bool GetViewRecord(int32_t view, CameraRecord_cls& record) override;
     bool GetAnchorPoint(double* point) override;
+    bool IsRecordingImageSequence() override;
 
     // Views bound to a camera bind again to the camera of the same index,
     // after the window's camera list was replaced: the old one's cameras are
@@ -106,6 +122,14 @@ public:
     void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
                         double eyeSeparation) override;
     void SetStatus(const wxString& text, int field) override;
+    // View 0, once linked to the image-sequence output, feeds it.
+    bool FeedsImageSequence(const MainGLCanvas_cls& view) override;
+    void DrawSequenceOutline(MainGLCanvas_cls& view) override;
+    int GetSequenceOutputHeight(const MainGLCanvas_cls& view) override;
+    // View 0 linked to the sequence reports its size and angle to it.
+    void OnViewResized(MainGLCanvas_cls& view) override;
+    SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots; }
+    void SetImageSequenceLinked(bool linked) { imageSequenceLinked = linked; }
     // One frame of the isosurface sequence, after view 0 painted it.
     void ExportIsosurfaceFrame() override;
     void RefreshTimeLine() override;
@@ -163,6 +187,8 @@ private:
     // window first when the program quits.
     wxWeakRef<GLExtraFrame_cls> extra;
     std::unique_ptr<MouseBindings_cls> mouseBindings;
+    FrameSnapshotWriter_cls snapshots;
+    bool imageSequenceLinked = false;
 };
 
 class FrameStereo_cls : public StereoLink_cls {

@@ -26,6 +26,7 @@
 #include "core/MessageBox.h"
 #include "core/PatternNoise.h"
 #include "core/ProgramTitle.h"
+#include "core/SideImageWriter.h"
 #include "core/TextCodec.h"
 #include "filters/BoxCopy.h"
 #include "filters/FilterGlobals.h"
@@ -39,7 +40,9 @@
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "view/DrawingBoxNode.h"
+#include "view/ImgSequence.h"
 #include "view/MeshMaterialTextureGL.h"
+#include "view/SnapshotSaver.h"
 #include "view/TexturedVolumeBoxMaterial.h"
 #include "view/TreeBoxRule.h"
 #include "scene/CustomColorGUI.h"
@@ -140,8 +143,12 @@ Main_cls::Main_cls()
       sceneDialog(std::make_unique<SceneDialogLink_cls>()),
       drawingBox(std::make_unique<DrawingBoxLink_cls>()),
       lights(std::make_unique<LightsLink_cls>()),
-      hotSpots(std::make_unique<HotSpotsLink_cls>())
+      hotSpots(std::make_unique<HotSpotsLink_cls>()),
+      snapshotSaver(std::make_unique<SnapshotSaver>())
 {
+    // Height fields of an export go through the ring too; the export still
+    // waits for them before it reports success.
+    InstallSideImageWriter(snapshotSaver.get());
     boxSize = std::make_unique<Parameter_cls>(6, wxT("BoxSize"));
     boxRotate = std::make_unique<Parameter_cls>(4, wxT("BoxRotate"));
     publishedBoxSize = boxSize.get();
@@ -202,6 +209,7 @@ Main_cls::Main_cls()
     SetFilterTexPropertyCtrl(textureSettings.get());
     isoSequenceExport = std::make_unique<ExportIsosurfSeq_cls>(frame, wxT("Isosurface0000.obj"));
     frame->SetIsosurfaceSequenceExport(isoSequenceExport.get());
+    imageSequence = std::make_unique<ImgSequence_cls>(frame);
 
     InitFilterGlobals(&frame->GetPreferences()->sseFilter, dataController, frame->GetPovRay().GetController(), treeRule.get(),
                       frame->GetPreviewSettings());
@@ -258,6 +266,12 @@ Main_cls::~Main_cls()
     if (GetFilterTexPropertyCtrl() == textureSettings.get()) SetFilterTexPropertyCtrl(nullptr);
     textureSettings.reset();
     isoSequenceExport.reset();
+    imageSequence.reset();
+    // Every file handed over is written before the image handlers go.
+    if (snapshotSaver) {
+        InstallSideImageWriter(nullptr);
+        snapshotSaver->Shutdown();
+    }
     if (publishedBoxSize == boxSize.get()) publishedBoxSize = nullptr;
     if (publishedBoxRotate == boxRotate.get()) publishedBoxRotate = nullptr;
     boxSize.reset();

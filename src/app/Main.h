@@ -57,6 +57,8 @@
 #include "core/SceneTime.h"
 
 class ExportIsosurfSeq_cls;
+class ImgSequence_cls;
+class SnapshotSaver;
 class CustomColor_cls;
 class DF3Seq_cls;
 class DrawingBoxNode_cls;
@@ -154,6 +156,11 @@ public:
     TexPropertyCtrl_cls* GetTextureSettings() { return textureSettings.get(); }
     // The isosurface-sequence export; its dialog exists from start-up, hidden.
     ExportIsosurfSeq_cls* GetIsosurfaceSequenceExport() { return isoSequenceExport.get(); }
+    // The image-sequence output of view 0; its dialog exists from start-up, hidden.
+    ImgSequence_cls* GetImageSequence() { return imageSequence.get(); }
+    // The one image writer; it is also the side-image writer from start-up
+    // until the core goes, which waits for every file it writes.
+    SnapshotSaver& GetSnapshotSaver() { return *snapshotSaver; }
     // Attaches the texture dialog to the volume box's material ("VolumeBox").
     void TargetVolumeBoxTexture();
     // Null restores the default; the drawing box's default is the link to
@@ -194,6 +201,8 @@ private:
     CustomColor_cls* customColours = nullptr;
     std::unique_ptr<TexPropertyCtrl_cls> textureSettings;
     std::unique_ptr<ExportIsosurfSeq_cls> isoSequenceExport;
+    std::unique_ptr<SnapshotSaver> snapshotSaver;
+    std::unique_ptr<ImgSequence_cls> imageSequence;
     bool sceneLengthAnswered = false;
 };
 

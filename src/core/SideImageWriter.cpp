@@ -8,6 +8,7 @@
 #include <wx/mstream.h>
 
 #include "core/ReplaceFile.h"
+#include "core/SnapshotQuality.h"
 
 namespace {
 
@@ -59,6 +60,7 @@ bool WriteSideImageFile(int32_t width, int32_t height, const std::filesystem::pa
     for (int32_t row = 0; row < height; ++row)
         std::copy_n(rgb.data() + rowBytes * static_cast<size_t>(height - 1 - row), rowBytes,
                     pixels + rowBytes * static_cast<size_t>(row));
+    image.SetOption(wxIMAGE_OPTION_QUALITY, snapshotJpegQuality.load());
     // Encoded in memory first: the file is replaced only by a complete image.
     wxMemoryOutputStream encoded;
     if (!image.SaveFile(encoded, handler->GetType())) return false;

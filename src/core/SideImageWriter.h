@@ -31,7 +31,8 @@ SideImageWriter_cls& GetSideImageWriter();
 // on the calling thread.
 void InstallSideImageWriter(SideImageWriter_cls* writer);
 
-// Encodes the buffer (rows reversed, type by extension) and replaces the
+// Encodes the buffer (rows reversed, type by extension, JPEG at
+// snapshotJpegQuality) and replaces the
 // file only when every byte was written. Safe to call from any thread once
 // the image handlers are registered.
 bool WriteSideImageFile(int32_t width, int32_t height, const std::filesystem::path& file,

@@ -155,6 +155,9 @@ public:
     void RefilterCurrentFrames();
     void BeginProjection();
     void LoadProjection();
+    // The output height of the image sequence the view records now; 0 when
+    // it records none.
+    int RecordedOutputHeight();
     void LoadViewMatrix();
     void SetProjectionSizeFromClient();
     void SetClearColour(int i);

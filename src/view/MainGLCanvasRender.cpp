@@ -148,6 +148,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
 void MainGLCanvas_cls::OnSize(wxSizeEvent& event)
 {
     SetProjectionSizeFromClient();
+    host->OnViewResized(*this);
     event.Skip();
 }
 
@@ -523,9 +524,25 @@ void MainGLCanvas_cls::BeginProjection() { projection.BeginProjection(); }
 
 void MainGLCanvas_cls::LoadProjection()
 {
-    // While an image sequence is recorded the view shows the output's part
-    // of a taller picture; not yet recorded here, so the record applies as is.
+    // While an image sequence is recorded the saved region (the output's
+    // height, centred) keeps the view angle: the whole view shows the
+    // output's part of a taller picture.
+    const int outputHeight = RecordedOutputHeight();
+    if (outputHeight <= 0 || IsFishEye() || IsPanoramic()) {
+        projection.ApplyProjection(viewRecord);
+        return;
+    }
+    const double kept = projection.angle;
+    const double halfAngle = kept * 3.14159 / 360.0;
+    projection.angle = 2.0 * std::atan(std::tan(halfAngle) / outputHeight * projection.height) * 180.0 / 3.14159;
     projection.ApplyProjection(viewRecord);
+    projection.angle = kept;
+}
+
+int MainGLCanvas_cls::RecordedOutputHeight()
+{
+    if (!snapshotRequest || !recordingImages || !host->FeedsImageSequence(*this)) return 0;
+    return host->GetSequenceOutputHeight(*this);
 }
 
 void MainGLCanvas_cls::SetProjectionSizeFromClient()

@@ -74,6 +74,9 @@ public:
     double viewAngle = 0.0;
     bool lensFlags[2] = {};
     uint32_t targetSize = 0;
+    // The output height of an image sequence under way (0 for none): it
+    // widens the projection.
+    int32_t sequenceOutputHeight = 0;
 
     // What the host's overlay items draw that the fields above miss: the
     // cameras' keys, curves, glyphs and highlights, the hot spots

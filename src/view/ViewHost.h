@@ -169,6 +169,11 @@ public:
     // The image sequence: whether the view feeds it, its outline, and the
     // isosurface sequence's export of the current frame.
     virtual bool FeedsImageSequence(const MainGLCanvas_cls& view) { return false; }
+    // The height of the pictures the sequence saves from the view; 0 when
+    // it records none.
+    virtual int GetSequenceOutputHeight(const MainGLCanvas_cls& view) { return 0; }
+    // The view took a new size (the image sequence shows view 0's).
+    virtual void OnViewResized(MainGLCanvas_cls& view) {}
     virtual void DrawSequenceOutline(MainGLCanvas_cls& view) {}
     virtual void ExportIsosurfaceFrame() {}
     // Where snapshots go.

@@ -8,6 +8,7 @@
 #include <wx/panel.h>
 
 #include "CoreFixture.h"
+#include "app/AboutBox.h"
 #include "app/FrameMain.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
@@ -210,6 +211,12 @@ protected:
     }
     bool Dispatch(int id)
     {
+        // The About box waits in its modal loop for a user: OK at once.
+        if (id == cmd::About)
+            frame->CallAfter([] {
+                for (wxWindow* top : wxTopLevelWindows)
+                    if (auto* box = dynamic_cast<AboutBox_cls*>(top); box && box->IsModal()) box->EndModal(wxID_OK);
+            });
         wxCommandEvent command(wxEVT_MENU, id);
         command.SetEventObject(frame);
         const bool taken = frame->ProcessWindowEvent(command);

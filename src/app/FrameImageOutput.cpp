@@ -1,0 +1,236 @@
+// The main window's picture outputs: "Save snapshot" (6017) and "Copy
+// snapshot" (6018) ask view 0 for its next picture; "Save image sequence"
+// (6019) shows the sequence dialog, whose button starts the run (6020);
+// playback then drives the run, view 0 saving each frame it draws, until it
+// stops (6022). "About" (5014) shows the program's version and the system.
+#include <algorithm>
+
+#include <GL/gl.h>
+
+#include <wx/intl.h>
+
+#include "app/AboutBox.h"
+#include "app/FrameMain.h"
+#include "app/FrameViews.h"
+#include "app/Main.h"
+#include "app/ShellLinks.h"
+#include "core/MessageBox.h"
+#include "core/SceneTime.h"
+#include "povray/PovRay.h"
+#include "povray/PovRenderTypePage.h"
+#include "render/PreviewProperty.h"
+#include "view/ImgSequence.h"
+#include "view/MainGLCanvas.h"
+#include "view/PixelBuffer.h"
+#include "view/RenderTarget.h"
+#include "view/SnapshotSaver.h"
+
+namespace {
+
+// The first view camera a view is bound to in its mode list.
+constexpr int kFirstCameraMode = 8;
+
+ImgSequence_cls* ImageSequenceOf(FrameMain_cls& frame)
+{
+    Main_cls* core = frame.GetCore();
+    return core ? core->GetImageSequence() : nullptr;
+}
+
+FrameViews_cls* FrameViewsOf(FrameMain_cls& frame) { return dynamic_cast<FrameViews_cls*>(&frame.GetViews()); }
+
+} // namespace
+
+// ---- where view 0's pictures go
+
+bool FrameSnapshotWriter_cls::ChooseFile()
+{
+    Main_cls* core = frame->GetCore();
+    if (!core) return false;
+    SnapshotSaver& saver = core->GetSnapshotSaver();
+    if (!saver.ChooseFile(frame->lastOpenedIMG.GetValue())) return false;
+    frame->lastOpenedIMG.SetValue(saver.chosenName);
+    return true;
+}
+
+void FrameSnapshotWriter_cls::SaveToChosenFile(const ViewImage& image, int eye)
+{
+    Main_cls* core = frame->GetCore();
+    if (!core) return;
+    SnapshotSaver& saver = core->GetSnapshotSaver();
+    if (eye != 0) saver.SetEyeSuffix(eye);
+    saver.SaveToChosenFile(image);
+}
+
+void FrameSnapshotWriter_cls::CopyToClipboard(const ViewImage& image)
+{
+    if (Main_cls* core = frame->GetCore()) core->GetSnapshotSaver().CopyToClipboard(image);
+}
+
+void FrameSnapshotWriter_cls::SaveSequenceFrame(const ViewImage& image, int32_t step, int eye)
+{
+    Main_cls* core = frame->GetCore();
+    ImgSequence_cls* sequence = ImageSequenceOf(*frame);
+    if (!core || !sequence) return;
+    SnapshotSaver& saver = core->GetSnapshotSaver();
+    // A frame that cannot be queued counts as failed at the run's end.
+    if (!sequence->SaveFrame(saver, image, step, eye)) frame->NoteImageSequenceFrameRefused();
+    // The second eye ends a stereo frame; a mono frame ends at once.
+    if (eye == 0 || eye == 2) sequence->NoteFrameSaved(step);
+    const wxString written = saver.GetLastWritten();
+    if (!written.empty()) frame->lastOpenedIMG.SetValue(written);
+}
+
+// ---- view 0 and the image sequence
+
+bool FrameViews_cls::IsRecordingImageSequence()
+{
+    MainGLCanvas_cls* view = GetView(0);
+    return view && view->recordingImages && FeedsImageSequence(*view);
+}
+
+bool FrameViews_cls::FeedsImageSequence(const MainGLCanvas_cls& view)
+{
+    return imageSequenceLinked && &view == GetView(0) && ImageSequenceOf(*frame);
+}
+
+void FrameViews_cls::DrawSequenceOutline(MainGLCanvas_cls& view)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*frame);
+    if (!sequence) return;
+    const wxSize client = view.GetClientSize();
+    glColor3f(1.0f, 0.4f, 0.4f);
+    sequence->DrawOutline(client.x, client.y, view.projection);
+}
+
+int FrameViews_cls::GetSequenceOutputHeight(const MainGLCanvas_cls& view)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*frame);
+    return sequence && FeedsImageSequence(view) ? sequence->outputHeight : 0;
+}
+
+void FrameViews_cls::OnViewResized(MainGLCanvas_cls& view)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*frame);
+    if (!sequence || !FeedsImageSequence(view)) return;
+    const wxSize client = view.GetClientSize();
+    sequence->SetSize(client.x, client.y, static_cast<float>(view.projection.angle), false);
+}
+
+// ---- commands
+
+void FrameMain_cls::OnSaveSnapshot(wxCommandEvent&)
+{
+    MainGLCanvas_cls* view = GetCanvas(0);
+    if (!view) return;
+    view->snapshotRequest = true;
+    RefreshCanvas(0, true);
+}
+
+void FrameMain_cls::OnCopySnapshot(wxCommandEvent&)
+{
+    MainGLCanvas_cls* view = GetCanvas(0);
+    if (!view) return;
+    view->snapshotRequest = true;
+    view->snapshotToClipboard = true;
+    RefreshCanvas(0, true);
+}
+
+void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*this);
+    MainGLCanvas_cls* view = GetCanvas(0);
+    if (!sequence || !view) return;
+    const wxSize client = view->GetClientSize();
+    sequence->SetSize(client.x, client.y, static_cast<float>(view->projection.angle), false);
+    sequence->firstNumber.value =
+        std::clamp(GetSceneTime().workMin.value, 0, ImgSequence_cls::kMaxFirstNumber);
+    if (FrameViews_cls* views = FrameViewsOf(*this)) views->SetImageSequenceLinked(true);
+    sequence->SetPath(lastOpenedIMG.GetValue());
+    sequence->UpdateGUI(true);
+    sequence->ShowGUI(this);
+}
+
+void FrameMain_cls::NoteImageSequenceFrameRefused() { ++imageRun.refused; }
+
+void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*this);
+    MainGLCanvas_cls* view = GetCanvas(0);
+    if (!sequence || !view || view->recordingImages) return;
+    wxWindow* parent = sequence->GetGUI() ? static_cast<wxWindow*>(sequence->GetGUI()) : this;
+    const wxString caption = wxGetTranslation(wxT("Output Image Sequence"));
+
+    // Checked first: a refused run asks nothing else.
+    const wxSize client = view->GetClientSize();
+    const wxString misfit = sequence->CheckOutputFits(client.x, client.y);
+    if (!misfit.empty()) {
+        sequence->ResetRenderButton();
+        ShowMessageBox(parent, misfit, wxGetTranslation(wxT("Image Sequcnce Output")));
+        return;
+    }
+    if (view->GetViewMode() < kFirstCameraMode &&
+        AskYesNo(parent, caption, wxGetTranslation(wxT("Panel 0 is not linked to camera")))) {
+        if (PovRay_cls* povRay = GetPovRay().GetController()) {
+            const int32_t camera = povRay->GetRenderTypePage().GetRenderCamera();
+            if (camera != -2) view->SetViewToCamera(camera);
+        }
+    }
+    SceneTime_cls& time = GetSceneTime();
+    if (time.GetStep() != 1 &&
+        AskYesNo(parent, caption,
+                 wxGetTranslation(wxT("Skipping number is: ")) + wxString::Format(wxT("%d"), time.GetStep()) + wxT("\n") +
+                     wxGetTranslation(wxT("Change Skipping to 1 ?")))) {
+        time.step.value = 1;
+        RefreshPlayInputs();
+    }
+
+    if (FrameViews_cls* views = FrameViewsOf(*this)) views->SetImageSequenceLinked(true);
+    view->snapshotRequest = true;
+    view->recordingImages = true;
+    sequence->StartRun();
+    imageRun = ImageSequenceRun();
+    // Failures of an earlier run are not this run's.
+    if (Main_cls* owner = GetCore()) owner->GetSnapshotSaver().TakeSequenceFailures();
+    ForceRedraw(0);
+    time.SetCurrentFrame(time.workMin.value);
+    time.ClampToWorkArea();
+    time.playMode = 3;
+    time.playDirection = 1;
+    time.playing = 1;
+    time.Update(true);
+    RefreshCanvas(0, true);
+}
+
+void FrameMain_cls::ReportImageSequenceEnd()
+{
+    MainGLCanvas_cls* view = GetCanvas(0);
+    if (!view || !view->recordingImages) return;
+    view->recordingImages = false;
+    view->snapshotRequest = false;
+    GetSceneTime().playing = 0;
+    ImgSequence_cls* sequence = ImageSequenceOf(*this);
+    if (sequence) sequence->ResetRenderButton();
+    // Every frame handed over is written (or failed) before the run is judged.
+    const int32_t failed =
+        (GetCore() ? GetCore()->GetSnapshotSaver().TakeSequenceFailures() : 0) + imageRun.refused;
+    ForceRedraw(0);
+    RefreshCanvas(0, true);
+    if (failed == 0) {
+        ShowMessageBox(this, wxGetTranslation(wxT("Image sequence output finished.")), wxGetTranslation(wxT("Finished")));
+        return;
+    }
+    ShowMessageBox(this,
+                   wxString::Format(wxGetTranslation(wxT("The image sequence ended; %d of its images could not be written.")),
+                                    failed),
+                   wxGetTranslation(wxT("Output Image Sequence")));
+}
+
+void FrameMain_cls::OnAbout(wxCommandEvent&)
+{
+    const GLVersionRecord& version = GetGLVersion();
+    const PreviewProperty_cls* preview = GetPreviewSettings();
+    const AboutFacts facts = GatherAboutFacts(version.major, version.minor, preview && preview->use3DTexture != 0,
+                                              BufferObjectsAvailable(), RenderTargetsAvailable());
+    AboutBox_cls box(this, -1, wxGetTranslation(wxT("About Voxlume Nimbra")), ComposeAboutText(facts));
+    box.ShowModal();
+}

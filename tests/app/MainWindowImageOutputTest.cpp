@@ -1,0 +1,353 @@
+// The main window's picture outputs through its real commands and event
+// loop: a snapshot of view 0 to a file and to the clipboard, a recorded
+// image sequence of a moving blob, and the About box.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/clipbrd.h>
+#include <wx/dataobj.h>
+#include <wx/image.h>
+#include <wx/stattext.h>
+
+#include "SlotZeroWindow.h"
+#include "app/AboutBox.h"
+#include "app/Main.h"
+#include "core/CommandIds.h"
+#include "core/SceneTime.h"
+#include "support/ComboChoice.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+#include "view/ImgSequence.h"
+#include "view/SnapshotSaver.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+
+namespace {
+
+using apptest::Flush;
+namespace fs = std::filesystem;
+
+constexpr uint32_t kBlobSize = 24;
+
+constexpr int kBlobFrames = 5;
+
+class MainWindowImageOutput : public apptest::SlotZeroWindow {
+protected:
+    void SetUp() override
+    {
+        SlotZeroWindow::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ShowWithOpenGL());
+        // A blob that moves along x from file to file: every frame looks different.
+        for (int f = 0; f < kBlobFrames; ++f) {
+            const double cx = 7.0 + 2.5 * f;
+            vxtest::WriteDf3(dir / ("blob00" + std::to_string(f) + ".df3"), kBlobSize, kBlobSize, kBlobSize, 8,
+                             [cx](uint32_t x, uint32_t y, uint32_t z) {
+                                 const double r = std::sqrt((x - cx) * (x - cx) + (y - 11.5) * (y - 11.5) +
+                                                            (z - 11.5) * (z - 11.5));
+                                 return r < 6.0 ? 230u : 0u;
+                             });
+        }
+        OpenInSlotZero(dir / "blob000.df3");
+        vxtest::Ui().Reset();
+    }
+
+    SnapshotSaver& Saver() { return core->GetSnapshotSaver(); }
+    ImgSequence_cls& Sequence() { return *core->GetImageSequence(); }
+
+    // Waits until the file stands and every writer has ended.
+    bool WaitForFile(const fs::path& file)
+    {
+        const bool seen = vxtest::RunLoopUntil([&file] { return fs::exists(file); }, 20000, true);
+        Saver().Shutdown();
+        return seen;
+    }
+
+    // The file decoded to RGB rows bottom first, as glReadPixels gives them.
+    static std::vector<unsigned char> BottomUp(const wxImage& image)
+    {
+        const int w = image.GetWidth(), h = image.GetHeight();
+        std::vector<unsigned char> rgb(static_cast<size_t>(w) * h * 3);
+        for (int row = 0; row < h; ++row)
+            std::copy_n(image.GetData() + static_cast<size_t>(h - 1 - row) * w * 3, static_cast<size_t>(w) * 3,
+                        rgb.data() + static_cast<size_t>(row) * w * 3);
+        return rgb;
+    }
+
+    // View 0's picture cut to the saved width (a multiple of 8).
+    std::vector<unsigned char> ViewCut(int width)
+    {
+        const std::vector<unsigned char> whole = vxtest::ReadViewPixels(*frame->GetCanvas(0));
+        const wxSize size = frame->GetCanvas(0)->GetClientSize();
+        std::vector<unsigned char> cut;
+        for (int row = 0; row < size.y; ++row)
+            cut.insert(cut.end(), whole.begin() + static_cast<long>(row) * size.x * 3,
+                       whole.begin() + static_cast<long>(row) * size.x * 3 + width * 3);
+        return cut;
+    }
+
+    // Pixels that differ, leaving out the status lines along the top and
+    // bottom edges (their glyphs reach a little further than one line).
+    static int DifferingBetweenTextLines(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b,
+                                         const wxSize& size)
+    {
+        constexpr int kTextRows = 40;
+        if (a.size() != b.size() || a.size() != static_cast<size_t>(size.x) * size.y * 3) return -1;
+        int n = 0;
+        for (int y = kTextRows; y < size.y - kTextRows; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const size_t i = (static_cast<size_t>(y) * size.x + x) * 3;
+                n += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+            }
+        return n;
+    }
+
+    void ClickRender()
+    {
+        ImgSequenceGUI_cls* dialog = Sequence().GetDialog();
+        ASSERT_NE(dialog, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, ImgSequenceGUI_cls::kRenderButton);
+        click.SetEventObject(dialog->GetRenderButton());
+        dialog->GetEventHandler()->ProcessEvent(click);
+    }
+
+    // Opens the dialog (6019), sets the name and size, clicks "Render Anim"
+    // and lets playback run the work area to its end.
+    void Run(const fs::path& pattern, int width, int height)
+    {
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+        Flush();
+        ASSERT_TRUE(Sequence().IsGUIShown()) << "6019 shows the dialog";
+        Sequence().SetPath(Name(pattern));
+        Sequence().outputWidth = width;
+        Sequence().outputHeight = height;
+        Sequence().UpdateGUI(true);
+        ClickRender();
+        Flush();
+        vxtest::RunLoopUntil([this] { return !frame->GetViews().IsRecordingImageSequence() && !frame->GetSceneTime().playing; },
+                             60000, true);
+        Flush();
+        Saver().Shutdown();
+    }
+
+    wxString LastMessage()
+    {
+        const auto messages = vxtest::Ui().Messages();
+        return messages.empty() ? wxString() : messages.back().caption + wxT(": ") + messages.back().text;
+    }
+};
+
+TEST_F(MainWindowImageOutput, ASnapshotHoldsViewZerosPictureInTheFileAndOnTheClipboard)
+{
+    // The other views' "cam" labels are status text too, drawn after the picture.
+    frame->GetCanvas(0)->showOtherCam.flag = false;
+    fileAnswer = Name(dir / "shot");
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveSnapshot);
+    ASSERT_TRUE(WaitForFile(dir / "shot.png")) << "a name without extension is saved as PNG";
+    EXPECT_EQ(Saver().GetLastWritten(), Name(dir / "shot.png"));
+    EXPECT_FALSE(frame->GetCanvas(0)->snapshotRequest);
+
+    wxImage saved;
+    ASSERT_TRUE(saved.LoadFile(Name(dir / "shot.png"), wxBITMAP_TYPE_PNG));
+    const wxSize view = frame->GetCanvas(0)->GetClientSize();
+    ASSERT_EQ(saved.GetWidth(), view.x - view.x % 8);
+    ASSERT_EQ(saved.GetHeight(), view.y);
+    // The window shows its status text over the same picture; the file has
+    // none, so only the rows between the text lines are compared.
+    const wxSize cutSize(saved.GetWidth(), saved.GetHeight());
+    const std::vector<unsigned char> file = BottomUp(saved);
+    EXPECT_EQ(DifferingBetweenTextLines(file, ViewCut(saved.GetWidth()), cutSize), 0);
+    int lit = 0;
+    for (unsigned char c : file) lit += c > 60;
+    EXPECT_GT(lit, 100) << "the blob is in the picture";
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::CopySnapshot);
+    Flush();
+    ASSERT_TRUE(vxtest::RunLoopUntil([this] { return !frame->GetCanvas(0)->snapshotToClipboard; }, 20000, true));
+    wxBitmapDataObject data;
+    ASSERT_TRUE(wxTheClipboard->Open());
+    const bool got = wxTheClipboard->GetData(data);
+    wxTheClipboard->Close();
+    ASSERT_TRUE(got);
+    const wxImage copied = data.GetBitmap().ConvertToImage();
+    ASSERT_EQ(copied.GetSize(), saved.GetSize());
+    EXPECT_EQ(BottomUp(copied), file) << "the clipboard holds the saved picture, text lines and all";
+}
+
+TEST_F(MainWindowImageOutput, RenderAnimWritesOneNumberedFilePerFrameOfTheWorkArea)
+{
+    SceneTime_cls& time = frame->GetSceneTime();
+    ASSERT_GE(time.GetSceneLength(), kBlobFrames - 1);
+    time.workMin.value = 0;
+    time.workMax.value = kBlobFrames - 1;
+    Run(dir / "Preview%04d.png", 320, 240);
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_FALSE(Sequence().rendering) << "the button is reset";
+    std::set<std::string> contents;
+    for (int f = 0; f < kBlobFrames; ++f) {
+        const fs::path file = dir / wxString::Format(wxT("Preview%04d.png"), f).utf8_string();
+        SCOPED_TRACE(file.string());
+        wxImage read;
+        ASSERT_TRUE(read.LoadFile(Name(file), wxBITMAP_TYPE_PNG));
+        EXPECT_EQ(read.GetSize(), wxSize(320, 240));
+        contents.insert(vxtest::ReadFileBytes(file));
+    }
+    EXPECT_EQ(contents.size(), static_cast<size_t>(kBlobFrames)) << "each frame its own picture";
+    EXPECT_FALSE(fs::exists(dir / "Preview0005.png"));
+
+    // Repaints after the run write nothing.
+    for (int i = 0; i < 3; ++i) {
+        frame->GetCanvas(0)->GetWantedState().ForceRedraw();
+        frame->RefreshCanvas(0, true);
+        Flush();
+    }
+    Saver().Shutdown();
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) files += entry.path().extension() == ".png";
+    EXPECT_EQ(files, kBlobFrames);
+}
+
+TEST_F(MainWindowImageOutput, ARunStartsFromTheWorkAreaStartAsksForANumberTagAndRefusesAnOutputLargerThanTheView)
+{
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 3;
+    time.workMax.value = 4;
+    // A name without digits: Yes appends the tag.
+    vxtest::Ui().QueueAnswer(wxID_YES); // "Not Sequence. Append 4-digit tag ?"
+    vxtest::Ui().QueueAnswer(wxID_NO);  // "Panel 0 is not linked to camera"
+    Run(dir / "image.jpg", 160, 120);
+    EXPECT_EQ(Sequence().outputName.GetPattern(), Name(dir / "image%04d.jpg"));
+    EXPECT_TRUE(fs::exists(dir / "image0003.jpg")) << LastMessage();
+    EXPECT_TRUE(fs::exists(dir / "image0004.jpg"));
+    EXPECT_FALSE(fs::exists(dir / "image0005.jpg"));
+
+    vxtest::Ui().Reset();
+    const wxSize view = frame->GetCanvas(0)->GetClientSize();
+    Run(dir / "big%04d.png", view.x + 8, view.y);
+    EXPECT_NE(LastMessage().Find(wxString::Format(wxT("%d x %d"), view.x + 8, view.y)), wxNOT_FOUND) << LastMessage();
+    EXPECT_NE(LastMessage().Find(wxString::Format(wxT("%d x %d"), view.x, view.y)), wxNOT_FOUND) << LastMessage();
+    EXPECT_FALSE(Sequence().rendering);
+    EXPECT_FALSE(fs::exists(dir / "big0003.png"));
+}
+
+TEST_F(MainWindowImageOutput, AbortAnimEndsTheRunAtOnce)
+{
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+    Flush();
+    Sequence().SetPath(Name(dir / "stop%04d.png"));
+    Sequence().outputWidth = 160;
+    Sequence().outputHeight = 120;
+    ClickRender();
+    EXPECT_TRUE(Sequence().rendering);
+    EXPECT_EQ(Sequence().GetDialog()->GetRenderButton()->GetLabel(), wxT("Abort Anim"));
+    ClickRender();
+    EXPECT_FALSE(Sequence().rendering) << "reset before 6022 is handled";
+    EXPECT_EQ(Sequence().GetDialog()->GetRenderButton()->GetLabel(), wxT("Render Anim"));
+    Flush();
+    EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence());
+    EXPECT_FALSE(frame->GetSceneTime().playing);
+}
+
+TEST_F(MainWindowImageOutput, APresetSetsTheOutputSizeAndCloseDropsEditsNotTaken)
+{
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+    Flush();
+    ImgSequenceGUI_cls* dialog = Sequence().GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    MultiNumericalInputsPanel_cls* inputs = dialog->GetInputs();
+    auto* presets = dynamic_cast<wxComboBox*>(inputs->GetItemWindow(dialog->GetPresetItem()));
+    ASSERT_NE(presets, nullptr);
+    // View 0 reports a new size while linked; the output keeps its own.
+    frame->SetSize(1000, 760);
+    vxtest::RunLoopUntil([this] { return Sequence().previewWidth == frame->GetCanvas(0)->GetClientSize().x; }, 5000, true);
+    EXPECT_EQ(Sequence().previewWidth, frame->GetCanvas(0)->GetClientSize().x);
+    EXPECT_EQ(Sequence().previewHeight, frame->GetCanvas(0)->GetClientSize().y);
+    EXPECT_EQ(Sequence().outputWidth, 640);
+
+    vxtest::ChooseComboText(presets, wxT("1920x1080"));
+    EXPECT_EQ(Sequence().outputWidth, 1920);
+    EXPECT_EQ(Sequence().outputHeight, 1080);
+    vxtest::ChooseComboText(presets, wxGetTranslation(wxT("Custom")));
+    EXPECT_EQ(Sequence().outputWidth, 1920) << "Custom leaves the size";
+
+    // A first number typed but not taken is gone after Close.
+    Sequence().firstNumber.value = 7;
+    Sequence().UpdateGUI(true);
+    auto* field = dynamic_cast<wxTextCtrl*>(inputs->GetItemWindow(inputs->GetLastIndex() - 2));
+    ASSERT_NE(field, nullptr);
+    field->ChangeValue(wxT("42"));
+    wxCommandEvent close(wxEVT_BUTTON, ImgSequenceGUI_cls::kCloseButton);
+    dialog->GetEventHandler()->ProcessEvent(close);
+    Flush();
+    EXPECT_EQ(Sequence().firstNumber.value, 7);
+    EXPECT_EQ(field->GetValue(), wxT("7"));
+    EXPECT_FALSE(Sequence().IsGUIShown());
+}
+
+TEST(AboutText, SaysYesOrNoPerFlagAndFreeMemoryInFull)
+{
+    AboutFacts facts;
+    facts.toolkit = wxT("wxWidgets 3.2.4");
+    facts.system = wxT("Linux");
+    facts.freeBytes = int64_t{5} * 1024 * 1024 * 1024;
+    facts.cores = 4;
+    facts.glMajor = 4;
+    facts.glMinor = 5;
+    facts.processId = 4321;
+    struct Case {
+        bool texture3D, pixelBuffers, frameBuffers;
+        const wxChar* lines[3];
+    };
+    const Case cases[] = {
+        {false, false, false, {wxT("3DTexture Support: no"), wxT("PBO Supported: no"), wxT("FBO Supported: no")}},
+        {true, false, true, {wxT("3DTexture Support: yes"), wxT("PBO Supported: no"), wxT("FBO Supported: yes")}},
+        {false, true, false, {wxT("3DTexture Support: no"), wxT("PBO Supported: yes"), wxT("FBO Supported: no")}},
+    };
+    for (const Case& c : cases) {
+        facts.texture3D = c.texture3D;
+        facts.pixelBuffers = c.pixelBuffers;
+        facts.frameBuffers = c.frameBuffers;
+        const wxString text = ComposeAboutText(facts);
+        for (const wxChar* line : c.lines) EXPECT_NE(text.Find(wxString(line) + wxT("\n")), wxNOT_FOUND) << line;
+        EXPECT_NE(text.Find(wxT("free memory 5120 MB\n")), wxNOT_FOUND) << text;
+        EXPECT_NE(text.Find(wxT("OpenGL: 4.5.x\n")), wxNOT_FOUND);
+        EXPECT_NE(text.Find(wxT("CoreNumber: 4\n")), wxNOT_FOUND);
+        EXPECT_NE(text.Find(wxT("pid 4321\n")), wxNOT_FOUND);
+        EXPECT_NE(text.Find(wxT("Powered by wxWidgets 3.2.4\n")), wxNOT_FOUND);
+    }
+}
+
+TEST_F(MainWindowImageOutput, AboutOpensModallyAndOkClosesIt)
+{
+    wxString shown;
+    wxString title;
+    frame->CallAfter([&] {
+        for (wxWindow* top : wxTopLevelWindows) {
+            auto* box = dynamic_cast<AboutBox_cls*>(top);
+            if (!box || !box->IsModal()) continue;
+            title = box->GetTitle();
+            if (auto* text = dynamic_cast<wxStaticText*>(box->FindWindow(wxT("staticText")))) shown = text->GetLabel();
+            auto* ok = dynamic_cast<wxButton*>(box->FindWindow(wxID_OK));
+            if (!ok) continue;
+            wxCommandEvent click(wxEVT_BUTTON, wxID_OK);
+            click.SetEventObject(ok);
+            ok->GetEventHandler()->ProcessEvent(click);
+        }
+    });
+    wxCommandEvent about(wxEVT_MENU, cmd::About);
+    frame->GetEventHandler()->ProcessEvent(about);
+    EXPECT_EQ(title, wxT("About Voxlume Nimbra"));
+    EXPECT_NE(shown.Find(wxString::Format(wxT("OpenGL: %d.%d.x"), frame->GetGLVersion().major, frame->GetGLVersion().minor)),
+              wxNOT_FOUND)
+        << shown;
+    EXPECT_NE(shown.Find(wxT("pid ")), wxNOT_FOUND);
+}
+
+} // namespace
