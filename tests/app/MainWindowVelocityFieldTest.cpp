@@ -19,6 +19,7 @@
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
