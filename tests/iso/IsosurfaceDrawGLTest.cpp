@@ -31,20 +31,10 @@ constexpr int kSide = 96;
 // The unit cube seen from the front, lit from the viewer.
 void SetUpScene()
 {
-    glViewport(0, 0, kSide, kSide);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.6, 0.6, -0.6, 0.6, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    glDepthMask(GL_TRUE); // before the clear, so it clears depth too
+    vxtest::SetUpUnitBoxView(kSide);
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
     glEnable(GL_LIGHTING);
-    glEnable(GL_LIGHT0);
-    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 int Covered(const std::vector<unsigned char>& rgba)

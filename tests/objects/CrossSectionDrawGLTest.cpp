@@ -32,21 +32,11 @@ constexpr uint8_t kHigh = 230;
 
 // The pixel column or row of a unit-box coordinate (the box spans -0.5..0.5
 // of the view's -0.6..0.6).
-int Pixel(double boxFraction) { return static_cast<int>((boxFraction - 0.5 + 0.6) / 1.2 * kSide); }
+int Pixel(double boxFraction) { return vxtest::UnitBoxPixel(boxFraction, kSide); }
 
 void SetUpScene()
 {
-    glViewport(0, 0, kSide, kSide);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.6, 0.6, -0.6, 0.6, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHT0);
-    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    vxtest::SetUpUnitBoxView(kSide);
 }
 
 int Sum(const vxtest::Rgb& rgb) { return rgb[0] + rgb[1] + rgb[2]; }

@@ -30,23 +30,13 @@ constexpr uint32_t kVolume = 16;
 
 // The pixel of a unit-box coordinate (the box spans -0.5..0.5 of the view's
 // -0.6..0.6).
-int Pixel(double boxFraction) { return static_cast<int>((boxFraction - 0.5 + 0.6) / 1.2 * kSide); }
+int Pixel(double boxFraction) { return vxtest::UnitBoxPixel(boxFraction, kSide); }
 
 // Seen from the plus side of the axis: the face's image columns run to the
 // right (X: y, Z: x; Y: x to the left), its rows up (X: z, Y: z, Z: y).
 void SetUpScene(int axis)
 {
-    glViewport(0, 0, kSide, kSide);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.6, 0.6, -0.6, 0.6, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glEnable(GL_LIGHT0);
-    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
-    glLightfv(GL_LIGHT0, GL_POSITION, position);
-    glClearColor(0, 0, 0, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    vxtest::SetUpUnitBoxView(kSide);
     if (axis == 0) {
         // x towards the viewer, y to the right, z up.
         glRotated(-90.0, 1.0, 0.0, 0.0);

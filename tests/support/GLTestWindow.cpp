@@ -219,4 +219,21 @@ size_t CountFeedback(const std::vector<FeedbackPrimitive>& primitives, GLenum ki
     return count;
 }
 
+void SetUpUnitBoxView(int side)
+{
+    glViewport(0, 0, side, side);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.6, 0.6, -0.6, 0.6, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glEnable(GL_LIGHT0);
+    const GLfloat position[4] = {0.0f, 0.0f, 1.0f, 0.0f};
+    glLightfv(GL_LIGHT0, GL_POSITION, position);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+int UnitBoxPixel(double boxFraction, int side) { return static_cast<int>((boxFraction - 0.5 + 0.6) / 1.2 * side); }
+
 } // namespace vxtest

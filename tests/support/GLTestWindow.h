@@ -74,4 +74,11 @@ struct FeedbackPrimitive {
 std::vector<FeedbackPrimitive> CaptureFeedback(const std::function<void()>& draw, bool withTexture = false);
 size_t CountFeedback(const std::vector<FeedbackPrimitive>& primitives, GLenum kind);
 
+// A side x side view of the data box (-0.5..0.5 on each axis) framed in
+// -0.6..0.6 and seen along -z, light 0 shining from the viewer, cleared to
+// black. Depth testing and lighting are left to the caller.
+void SetUpUnitBoxView(int side);
+// The pixel column or row, in that view, of a box coordinate given as 0..1.
+int UnitBoxPixel(double boxFraction, int side);
+
 } // namespace vxtest
