@@ -32,9 +32,9 @@ SideImageWriter_cls& GetSideImageWriter();
 void InstallSideImageWriter(SideImageWriter_cls* writer);
 
 // Encodes the buffer (rows reversed, type by extension, JPEG at
-// snapshotJpegQuality) and replaces the
-// file only when every byte was written. Safe to call from any thread once
-// the image handlers are registered.
+// snapshotJpegQuality) and replaces the file only when every byte was
+// written. Safe to call from any thread once the image handlers are
+// registered.
 bool WriteSideImageFile(int32_t width, int32_t height, const std::filesystem::path& file,
                         const std::vector<uint8_t>& rgb);
 
