@@ -14,8 +14,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
-#include "render/ColorMapTable.h"
-#include "render/CustomColor.h"
+#include "objects/VelocityMaterial.h"
 
 namespace {
 
@@ -247,10 +246,7 @@ void PovStreamLine_cls::AppendDrawState(std::string& out, int32_t frame)
     key.push_back(data.showPoints.flag ? 1.0 : 0.0);
     key.push_back(data.pointNumber.value);
     for (int c = 0; c < 3; ++c) key.push_back(data.pointColour.values[c]);
-    for (int c = 0; c < 4; ++c) key.push_back(material.colorArray.values[c]);
-    key.push_back(material.colorType.value);
-    key.push_back(material.transmitType.value);
-    key.push_back(material.GetAlpha());
+    AppendMaterialDrawKey(key, material, kMapSamples);
     if (const double* value = GetFilterParameterValues(data))
         for (int c = 0; c < 3; ++c) key.push_back(value[c]);
     // The scene frame moves growing lines, coloured lines and the points.
@@ -261,14 +257,6 @@ void PovStreamLine_cls::AppendDrawState(std::string& out, int32_t frame)
     GetClipRange(clipMin, clipMax, GetFilterName() + wxT("_Clip"));
     key.insert(key.end(), clipMin, clipMin + 3);
     key.insert(key.end(), clipMax, clipMax + 3);
-    // The colour map as the lines' texture samples it: an edit of the map
-    // recolours the lines without touching the entry.
-    if (material.colorType.value != 0)
-        if (CustomColor_cls* maps = GetColorMapTable().GetCustomColours())
-            for (int j = 0; j <= kMapSamples; ++j)
-                for (int c = 0; c < 3; ++c)
-                    key.push_back(maps->GetChannelValue(static_cast<double>(j) / kMapSamples, c, true,
-                                                        static_cast<int>(material.colorType.value) - 1));
     out += "stream";
     for (double value : key) out += FormatC(" %.17g", value);
     // Every material setting the line colour, pattern and texture read.

@@ -15,8 +15,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "objects/VelocityField.h"
-#include "render/ColorMapTable.h"
-#include "render/CustomColor.h"
+#include "objects/VelocityMaterial.h"
 
 namespace {
 
@@ -142,10 +141,7 @@ void PovVelField_cls::AppendDrawState(std::string& out, int32_t sceneFrame)
             for (int axis = 0; axis < 3; ++axis) key.push_back(controller->GetFrameDim(axis, slot));
         }
     }
-    for (int c = 0; c < 4; ++c) key.push_back(material.colorArray.values[c]);
-    key.push_back(material.colorType.value);
-    key.push_back(material.transmitType.value);
-    key.push_back(material.GetAlpha());
+    AppendMaterialDrawKey(key, material, kMapSamples);
     for (int a = 0; a < 3; ++a) key.push_back(BoxHalfExtents[a]);
     // The heads open across the line of sight, which the view's own camera
     // in its picture key already holds.
@@ -154,14 +150,6 @@ void PovVelField_cls::AppendDrawState(std::string& out, int32_t sceneFrame)
     GetClipRange(clipMin, clipMax, GetFilterName());
     key.insert(key.end(), clipMin, clipMin + 3);
     key.insert(key.end(), clipMax, clipMax + 3);
-    // The colour map as the arrows sample it: an edit of the map recolours
-    // them without touching the entry.
-    if (material.colorType.value != 0)
-        if (CustomColor_cls* maps = GetColorMapTable().GetCustomColours())
-            for (int j = 0; j <= kMapSamples; ++j)
-                for (int c = 0; c < 3; ++c)
-                    key.push_back(maps->GetChannelValue(static_cast<double>(j) / kMapSamples, c, true,
-                                                        static_cast<int>(material.colorType.value) - 1));
     out += "velfield";
     for (double value : key) out += FormatC(" %.17g", value);
     // The arrow settings and slots as the record holds them.

@@ -4,6 +4,7 @@
 // the record's own link, so the copy an undo command keeps of a deleted
 // entry never points at the entry.
 #include <cstdint>
+#include <vector>
 
 #include "filters/FilterWithTextureData.h"
 
@@ -20,3 +21,9 @@ public:
         return *this;
     }
 };
+
+// The numbers a velocity entry's picture takes from its material: colour,
+// colour mode, transmit and alpha, and with a colour map the map sampled at
+// mapSamples + 1 points as lines and arrows read it, so an edit of the map
+// repaints them without touching the entry.
+void AppendMaterialDrawKey(std::vector<double>& key, const FilterWithTextureData_cls& material, int mapSamples);
