@@ -240,6 +240,7 @@ bool DF3FrameBase_cls::ApplyFilters()
     // A frame without voxels has nothing to filter; answering true would make
     // every view redraw its scene at every paint while a slot stays empty.
     if (!hasVolume || !filtered) return false;
+    texelJob.Stop();
     filteredValid = 1;
     // Blending another frame makes sense only voxel for voxel; a next
     // frame of other sizes would be read out of bounds.
@@ -264,6 +265,7 @@ void DF3FrameBase_cls::FreeXY()
 
 void DF3FrameBase_cls::FreeVolume()
 {
+    texelJob.Stop();
     if (hasCopies) FreeXY();
     volume.reset();
     filtered.reset();

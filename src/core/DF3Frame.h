@@ -37,6 +37,7 @@
 
 #include "core/FrameHistogram.h"
 #include "core/FrameServices.h"
+#include "core/FrameTexelJob.h"
 #include "core/ReadBodyDF3.h"
 #include "core/ReadBodyImgSeq.h"
 #include "core/ResumableProgress.h"
@@ -154,6 +155,9 @@ public:
     // The "DownSizeSRC=" factors the volume was allocated with; the body is
     // sampled with these, whatever the setting says by then.
     uint32_t reduction[3] = {1, 1, 1};
+    // Texels of the 3D image made ahead from these voxels (the texture
+    // backend starts it); stopped before the voxels are freed or refiltered.
+    FrameTexelJob_cls texelJob;
 
 protected:
     // Points every job and the histogram at the frame.

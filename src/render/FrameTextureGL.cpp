@@ -261,14 +261,15 @@ bool FrameTextureGL_cls::UploadTexturesStep(DF3Frame_cls& frame, bool blocking)
             glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, texels);
         });
         if (AnyBelowTotal(frame.texBind)) return false;
-        if (use3D && Upload3D(frame, GetVolumeDrawer().CompressesTextures()) == UploadResult::Retry) return false;
+        if (use3D && Upload3D(frame, GetVolumeDrawer().CompressesTextures(), blocking) == UploadResult::Retry)
+            return false;
     }
     for (int axis = 0; axis < 3; ++axis) frame.texBind[axis].Finish();
     if (refusedNow) ReportRefusedUpload(frame);
     return true;
 }
 
-FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& frame, bool compress)
+FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& frame, bool compress, bool blocking)
 {
     VolumeDrawer_cls& drawer = GetVolumeDrawer();
     const int32_t slot = frame.Owner().GetSlotIndex();
@@ -290,8 +291,9 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
     ImageSource source;
     source.voxels = voxels;
     GLint internalFormat = GL_ALPHA;
-    VoxelColorLUT table;
     const uint8_t* colourVoxels = nullptr;
+    // Everything the made texels depend on besides the voxels.
+    uint64_t digest = 0;
     bool hasImage = voxels != nullptr;
     switch (drawer.GetTextureType()) {
     case 0:
@@ -306,6 +308,7 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
         source.fill = [voxels, factor](uint8_t* texels, uint64_t first, uint64_t n) {
             FillLuminanceAlpha(texels, voxels + first, n, factor);
         };
+        digest = DigestBytes(&factor, sizeof factor, GL_LUMINANCE_ALPHA);
         break;
     }
     case 2: {
@@ -317,10 +320,12 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
         colourVoxels = FindColourSource(frame, retry);
         if (retry) return UploadResult::Retry;
         SlotFilterList_cls* list = OwnList(frame);
-        table = BuildVoxelColorLUT(list ? list->GetVolumeColorMode() : 0);
+        const VoxelColorLUT table = BuildVoxelColorLUT(list ? list->GetVolumeColorMode() : 0);
+        digest = DigestBytes(table.entries, sizeof table.entries, GL_RGBA);
         // The table expands the voxels on the CPU: the same texels as
         // OpenGL's colour-index upload through pixel maps, and faster on Mesa.
-        source.fill = [voxels, colourVoxels, &table](uint8_t* texels, uint64_t first, uint64_t n) {
+        // The fill owns its table: it may run on the texel job's thread.
+        source.fill = [voxels, colourVoxels, table](uint8_t* texels, uint64_t first, uint64_t n) {
             if (colourVoxels)
                 FillTwoSourceRGBA(texels, colourVoxels + first, voxels + first, n, table);
             else
@@ -347,6 +352,27 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
         if (sizes[0] > largest || sizes[1] > largest || sizes[2] > largest) {
             refused = true;
         } else {
+            // Texels a preparation made ahead go up as they are. Those made
+            // with another slot's colours are not: that slot's voxels can
+            // change or go while the job would read them.
+            // A few slabs are made at once; a thread of their own would only
+            // cost another step.
+            const bool worthAJob = count * static_cast<uint64_t>(source.bytesPerVoxel) > 4 * kSlabBytes;
+            if (worthAJob && source.fill && !colourVoxels && internalFormat == static_cast<GLint>(source.format)) {
+                const FrameTexelJob_cls::Recipe recipe{voxels, count, static_cast<uint32_t>(source.bytesPerVoxel),
+                                                       digest};
+                FrameTexelJob_cls& job = frame.texelJob;
+                // A step that may come back later starts the job and leaves
+                // the GUI thread free until the texels are complete.
+                if (!blocking && (job.IsFor(recipe) || job.Start(recipe, source.fill)) && !job.IsReady())
+                    return UploadResult::Retry;
+                if (job.IsFor(recipe)) {
+                    if (const uint8_t* made = job.Wait()) {
+                        source.voxels = made;
+                        source.fill = nullptr;
+                    }
+                }
+            }
             // A driver may offer a compressed format for 2D textures only
             // (S3TC on Mesa): the volume then goes up uncompressed.
             const GLint plainFormat = static_cast<GLint>(source.format);
@@ -354,6 +380,8 @@ FrameTextureGL_cls::UploadResult FrameTextureGL_cls::Upload3D(DF3Frame_cls& fram
                       !(internalFormat != plainFormat && UploadImage(source, plainFormat, sizes));
         }
     }
+    // Made texels are used once: the memory goes back now.
+    frame.texelJob.Stop();
     if (refused) {
         ReleaseImagelessName(frame);
         refusedNow = true;
@@ -478,6 +506,8 @@ void FrameTextureGL_cls::ReportRefusedUpload(const DF3Frame_cls& frame)
 
 bool FrameTextureGL_cls::DeleteTexturesStep(DF3Frame_cls& frame, bool blocking, bool keep3D)
 {
+    // Texels made for the textures that go are not uploaded any more.
+    frame.texelJob.Stop();
     const bool generating = frame.IsGeneratingTextures();
     // Kept textures stay for the current frame; any other deletion releases them.
     const bool releasesKept = frame.keepTextures && !keep3D;

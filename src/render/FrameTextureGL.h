@@ -36,6 +36,15 @@
 // A generation of another frame, or a deletion that need not keep, releases
 // kept textures, so no name outlives its frame.
 //
+// Made ahead. A non-blocking upload of a frame whose texels are made from its
+// voxels (luminance-alpha, RGBA from its own table; more than a few slabs)
+// starts the frame's texel job (core/FrameTexelJob.h) and answers "not done"
+// until the job is complete; its next step copies the made texels in one
+// call, so the GUI thread does only OpenGL's copy. A blocking upload waits
+// for a job made for the same voxels and settings, and uploads as below when
+// there is none. The texels go with the upload, with any deletion of the
+// frame's textures, and when its voxels are freed or refiltered.
+//
 // Uploads. Texels made from the voxels (luminance-alpha, RGBA) are built slab
 // by slab of z slices on the worker pool (TexelSlabs.h) into a small ring of
 // buffers and written with glTexSubImage3D into the level-0 image as each
@@ -111,7 +120,9 @@ private:
     // Releases the names and resets the texture state, as a completed
     // deletion would.
     void ForgetTextures(DF3Frame_cls& frame);
-    UploadResult Upload3D(DF3Frame_cls& frame, bool compress);
+    // A non-blocking upload of made texels starts the frame's texel job and
+    // answers Retry until the job is complete.
+    UploadResult Upload3D(DF3Frame_cls& frame, bool compress, bool blocking);
     // Level 0 of the bound 3D texture from the source; false when OpenGL
     // refused it. An image of the same sizes and format is overwritten.
     bool UploadImage(const ImageSource& source, int internalFormat, const int sizes[3]);

@@ -1,6 +1,8 @@
 // What the frame textures hold, read back with glGetTexImage.
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <thread>
 
 #include "FrameTextureFixture.h"
 #include "render/ColorMapTable.h"
@@ -324,6 +326,95 @@ TEST(PreviewVolumeDrawer, AnswersFromThePreviewSettingsAndTheCompressionSetting)
         EXPECT_EQ(drawer.CompressesTextures(), value == 1) << value;
     }
     EXPECT_FALSE(PreviewVolumeDrawer_cls().CompressesTextures());
+}
+
+// Non-blocking upload steps until one answers done: the texels are made on
+// the frame's texel job meanwhile. False when ten seconds were not enough.
+bool UploadInSteps(DF3Frame_cls& frame)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!frame.UploadTexturesStep(false)) {
+        if (std::chrono::steady_clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+TEST_F(FrameTextures, TexelsMadeAheadAreTheTexelsMadeAtOnce)
+{
+    // 1.3 M voxels: enough texels for a job of their own in both formats.
+    DF3Frame_cls& frame = Load(0, 128, 128, 80, [](uint32_t x, uint32_t y, uint32_t z) { return x * 3 + (y ^ z); });
+    List(0).colourMap = 3;
+    settings->luminanceFactor.value = 0.7f;
+    struct Case {
+        int type;
+        GLenum format;
+        int channels;
+    };
+    for (const Case c : {Case{2, GL_RGBA, 4}, Case{1, GL_LUMINANCE_ALPHA, 2}}) {
+        SCOPED_TRACE(c.type);
+        settings->textureType.value = c.type;
+        ASSERT_TRUE(frame.DeleteTexturesStep(true, false));
+        ASSERT_TRUE(MakeTextures(frame));
+        const std::vector<uint8_t> atOnce = Read3D(frame, c.format, c.channels);
+
+        for (bool keep : {false, true}) {
+            SCOPED_TRACE(keep);
+            ASSERT_TRUE(frame.DeleteTexturesStep(true, keep));
+            ASSERT_TRUE(frame.GenTexturesStep(true, keep));
+            EXPECT_FALSE(frame.UploadTexturesStep(false)) << "the first step only starts the job";
+            EXPECT_EQ(frame.texelJob.GetBytes(), frame.GetVoxelCount() * c.channels);
+            ASSERT_TRUE(UploadInSteps(frame));
+            EXPECT_TRUE(frame.IsUploadDone());
+            EXPECT_EQ(frame.texelJob.GetBytes(), 0u) << "the made texels are freed once uploaded";
+            EXPECT_EQ(frame.textureSize, frame.GetVoxelCount() * c.channels);
+            ASSERT_EQ(Read3D(frame, c.format, c.channels), atOnce);
+        }
+    }
+}
+
+TEST_F(FrameTextures, TexelsMadeForOtherSettingsOrVoxelsAreNotUploaded)
+{
+    settings->textureType.value = 2;
+    DF3Frame_cls& frame = Load(0, 128, 128, 80);
+    auto startJob = [&] {
+        ASSERT_TRUE(frame.DeleteTexturesStep(true, true));
+        ASSERT_TRUE(frame.GenTexturesStep(true, true));
+        ASSERT_FALSE(frame.UploadTexturesStep(false));
+        ASSERT_GT(frame.texelJob.GetBytes(), 0u);
+    };
+    auto expectTable = [&](int map, bool inverted) {
+        const VoxelColorLUT table = BuildVoxelColorLUT(map);
+        const std::vector<uint8_t> texels = Read3D(frame, GL_RGBA, 4);
+        ASSERT_EQ(texels.size(), 4 * frame.GetVoxelCount());
+        for (uint64_t i = 0; i < frame.GetVoxelCount(); ++i) {
+            const uint8_t v = inverted ? static_cast<uint8_t>(255 - frame.volume[i]) : frame.volume[i];
+            ASSERT_EQ(std::memcmp(&texels[4 * i], table.entries[v], 4), 0) << i;
+        }
+    };
+
+    // The colour map changed after the job started: the upload shows the new one.
+    List(0).colourMap = 2;
+    startJob();
+    List(0).colourMap = 5;
+    ASSERT_TRUE(frame.UploadTexturesStep(true));
+    expectTable(5, false);
+
+    // The filtered block is rewritten while the job reads it: the job is
+    // stopped first, and the upload shows the new filtered voxels.
+    drawer.filteredSlots = {0};
+    frame.ApplyFilters();
+    startJob();
+    frame.filteredValid = 0;
+    EXPECT_TRUE(frame.ApplyFilters());
+    EXPECT_EQ(frame.texelJob.GetBytes(), 0u);
+    ASSERT_TRUE(frame.UploadTexturesStep(true));
+    expectTable(5, true);
+
+    // Voxels freed under a running job: it stops before they go.
+    startJob();
+    frame.FreeVolume();
+    EXPECT_EQ(frame.texelJob.GetBytes(), 0u);
 }
 
 } // namespace
