@@ -14,7 +14,9 @@ cmake --build "$build" -j"$(nproc)" --target test_animation test_filters test_is
 # GTK's caches) are theirs to keep until exit; the suppressions name those
 # libraries only, so every leak of our own code is still reported.
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
-export ASAN_OPTIONS="detect_leaks=1 ${ASAN_OPTIONS:-}"
+# Memory that cannot be had answers null in the program (large volumes are
+# refused with a message); the sanitizers' allocators must do the same.
+export ASAN_OPTIONS="detect_leaks=1 allocator_may_return_null=1 ${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1 halt_on_error=1 ${UBSAN_OPTIONS:-}"
 export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
 cd "$build"

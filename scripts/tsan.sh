@@ -15,7 +15,9 @@ cmake --build "$build" -j"$(nproc)" --target test_core -- --no-print-directory
 # wxWidgets itself is not instrumented: TSan cannot see its lazily built
 # statics being published, and would report them from the pthread calls wx
 # makes. Only accesses of our own (instrumented) code are checked.
-export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ignore_noninstrumented_modules=1 ${TSAN_OPTIONS:-}"
+# Memory that cannot be had answers null in the program (large volumes are
+# refused with a message); the sanitizers' allocators must do the same.
+export TSAN_OPTIONS="halt_on_error=1 exitcode=66 ignore_noninstrumented_modules=1 allocator_may_return_null=1 ${TSAN_OPTIONS:-}"
 cd "$build/bin"
 # Newer kernels randomise mappings beyond what TSan's shadow layout expects;
 # running without address randomisation avoids its spurious start-up failure.
