@@ -176,7 +176,7 @@ void PovRay_cls::ShareStereoRemovals(PovRenderJob& job)
         stereoRemovals = std::make_shared<PovRemovalGroup>();
         job.sharedRemovals = stereoRemovals;
     } else if (PovPassExportFlags == 2 && stereoRemovals) {
-        stereoRemovals->files = std::move(job.removeFiles);
+        stereoRemovals->marks = HoldPovFiles(job.removeFiles);
         job.removeFiles.clear();
         job.sharedRemovals = std::move(stereoRemovals);
     } else {

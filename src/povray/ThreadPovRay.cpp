@@ -1,8 +1,13 @@
 #include "povray/ThreadPovRay.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <system_error>
+#include <tuple>
 
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
@@ -77,13 +82,58 @@ std::string CommandText(const platform::ProcessCommand& command)
 
 } // namespace
 
-PovRemovalGroup::~PovRemovalGroup()
+namespace {
+
+PovFileMark MarkFile(const fs::path& path)
 {
+    PovFileMark mark;
+    mark.path = path;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return mark;
+    mark.present = true;
+    mark.device = static_cast<uint64_t>(status.st_dev);
+    mark.inode = static_cast<uint64_t>(status.st_ino);
+    mark.modifiedNs = static_cast<int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
+    return mark;
+}
+
+using MarkKey = std::tuple<std::string, uint64_t, uint64_t, int64_t>;
+
+MarkKey KeyOf(const PovFileMark& mark) { return {mark.path.string(), mark.device, mark.inode, mark.modifiedNs}; }
+
+// Runs end on their own threads while the GUI thread starts others.
+std::mutex holdsMutex;
+std::map<MarkKey, int> holds;
+
+} // namespace
+
+std::vector<PovFileMark> HoldPovFiles(const std::vector<fs::path>& files)
+{
+    std::vector<PovFileMark> marks;
+    std::lock_guard<std::mutex> lock(holdsMutex);
     for (const fs::path& file : files) {
+        marks.push_back(MarkFile(file));
+        if (marks.back().present) ++holds[KeyOf(marks.back())];
+    }
+    return marks;
+}
+
+void ReleasePovFiles(const std::vector<PovFileMark>& marks)
+{
+    std::lock_guard<std::mutex> lock(holdsMutex);
+    for (const PovFileMark& mark : marks) {
+        if (!mark.present) continue;
+        const auto held = holds.find(KeyOf(mark));
+        if (held != holds.end() && --held->second > 0) continue;
+        if (held != holds.end()) holds.erase(held);
+        const PovFileMark now = MarkFile(mark.path);
+        if (!now.present || KeyOf(now) != KeyOf(mark)) continue;
         std::error_code ignored;
-        fs::remove(file, ignored);
+        fs::remove(mark.path, ignored);
     }
 }
+
+PovRemovalGroup::~PovRemovalGroup() { ReleasePovFiles(marks); }
 
 ThreadPovRay::~ThreadPovRay() { Wait(); }
 
@@ -91,6 +141,7 @@ void ThreadPovRay::Start(PovRenderJob newJob, Report newReport)
 {
     Wait();
     job = std::move(newJob);
+    job.removeMarks = HoldPovFiles(job.removeFiles);
     report = std::move(newReport);
     running.store(true);
     try {
@@ -136,10 +187,7 @@ PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
         outcome.failure =
             FitLine(CommandText(job.command)) + "\n" + FitLine(outcome.failure) + "\n" + LastLines(result.output);
 
-    for (const fs::path& file : job.removeFiles) {
-        std::error_code ignored;
-        fs::remove(file, ignored);
-    }
+    ReleasePovFiles(job.removeMarks);
     return outcome;
 }
 

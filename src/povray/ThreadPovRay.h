@@ -5,7 +5,8 @@
 // ".ini" file, in the working directory (platform::Process: no shell, so no
 // name is ever read as shell text). The thread waits for POV-Ray, decides
 // whether the run succeeded, removes the files the frame asked to have
-// removed, and hands the outcome to the GUI thread.
+// removed (those still as they were when the run started), and hands the
+// outcome to the GUI thread.
 //
 // Success is exit status 0 and the picture the ".ini" names written by this
 // run: a picture of that name left from an earlier run does not count, so
@@ -31,11 +32,29 @@
 
 #include "platform/Process.h"
 
+// A file a run removes, as it was when the run was started. Two snapshots of
+// one frame share their side images' names: the later export writes a new
+// file (a new inode), which the earlier run, ending first, leaves to the run
+// that reads it. A file that several runs marked alike goes with the last.
+struct PovFileMark {
+    std::filesystem::path path;
+    bool present = false;
+    uint64_t device = 0;
+    uint64_t inode = 0;
+    int64_t modifiedNs = 0;
+};
+
+// Marks the files as they are now and holds them for the caller.
+std::vector<PovFileMark> HoldPovFiles(const std::vector<std::filesystem::path>& files);
+// Lets go of the marks: a file is removed when this was its last holder and
+// it is still the file that was marked.
+void ReleasePovFiles(const std::vector<PovFileMark>& marks);
+
 // Files removed when the last run that holds the group has ended: the side
 // images of a stereo pair, which both eyes read while they render side by
 // side, written by the first pass and listed by the second.
 struct PovRemovalGroup {
-    std::vector<std::filesystem::path> files;
+    std::vector<PovFileMark> marks;
     PovRemovalGroup() = default;
     PovRemovalGroup(const PovRemovalGroup&) = delete;
     PovRemovalGroup& operator=(const PovRemovalGroup&) = delete;
@@ -46,8 +65,9 @@ struct PovRenderJob {
     platform::ProcessCommand command;
     // The picture the run must write.
     std::filesystem::path picture;
-    // Removed after the run, whatever its outcome.
+    // Removed after the run, whatever its outcome (Start marks them).
     std::vector<std::filesystem::path> removeFiles;
+    std::vector<PovFileMark> removeMarks;
     // Let go after the run; its files go with the last holder.
     std::shared_ptr<PovRemovalGroup> sharedRemovals;
 };

@@ -302,6 +302,55 @@ TEST_F(PovRayRunTest, RemovalsFollowEveryRunFailedOrNot)
     EXPECT_TRUE(povRay->postRemovals.empty());
 }
 
+// Two snapshots of one frame list the same side image. The second export
+// writes a new file under the name; the first run, ending first, must not
+// take it from the second. A file both runs hold as it is goes with the last.
+TEST_F(PovRayRunTest, ASideImageSharedByTwoRunsGoesWithTheRunThatReadsItLast)
+{
+    const fs::path side = work / "Frame_0_GEOM_C_SECTION_0.png";
+    // Snapshot 0 waits for "go0", snapshot 1 for "go1".
+    Control("n=${ini%.ini}; n=${n##*povsnap000}; while [ ! -f \"$here/go$n\" ]; do sleep 0.02; done; picture; exit 0");
+    auto writeSide = [&](const char* bytes) {
+        vxtest::WriteFileBytes(work / "side.tmp", bytes);
+        fs::rename(work / "side.tmp", side); // as the side-image writer saves: a new file
+    };
+    auto snap = [&](int32_t counter) {
+        povRay->snapCounter = counter;
+        povRay->postRemovals = {side};
+        ASSERT_TRUE(povRay->RenderSnap(0));
+    };
+    auto finish = [&](int32_t counter, int32_t slot) {
+        vxtest::WriteFileBytes(temp / ("go" + std::to_string(counter)), "");
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (povRay->IsSlotRunning(slot) && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_FALSE(povRay->IsSlotRunning(slot));
+    };
+
+    // A failed assertion must not leave a run waiting for ever.
+    struct LetRunsEnd {
+        fs::path dir;
+        ~LetRunsEnd()
+        {
+            for (const char* go : {"go0", "go1"}) vxtest::WriteFileBytes(dir / go, "");
+        }
+    } letRunsEnd{temp.Path()};
+    for (const bool rewritten : {true, false}) {
+        SCOPED_TRACE(rewritten);
+        for (int go : {0, 1}) fs::remove(temp / ("go" + std::to_string(go)));
+        writeSide("first");
+        snap(0);
+        if (rewritten) writeSide("second");
+        snap(1);
+        finish(0, 0);
+        ASSERT_TRUE(fs::exists(side)) << "the first run took the file the second one reads";
+        if (rewritten) EXPECT_EQ(vxtest::ReadFileBytes(side), "second");
+        finish(1, 1);
+        Settle();
+        EXPECT_FALSE(fs::exists(side)) << "the last run leaves the side image behind";
+    }
+}
+
 TEST_F(PovRayRunTest, SeventeenthSnapshotFindsNoSlot)
 {
     Control("sleep 2; picture");
