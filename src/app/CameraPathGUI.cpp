@@ -152,7 +152,9 @@ void CameraPathGUI_cls::BuildAdvancedPage()
     rows.background0 = page.AddButtonItem(kBackground0Id, wxT("BG Color 0"));
     rows.background1 = page.AddButtonItem(kBackground1Id, wxT("Outside Color"));
     rows.applyToAll = page.AddButtonItem(kApplyToAllId, wxT("Apply to All"));
+    page.AddGroup(&groupTwo, wxT("Grid and Width"));
     rows.gridType = page.AddChoiceItem(&placeholderInt, 3, kGridNames, wxT("Grid Type"));
+    rows.lineWidth = page.AddItem(Item::kFloat, &GetViewState().lineWidth, wxT("Line Width"));
     rows.fboSize = page.AddChoiceItem(&placeholderInt, 5, kTargetSizeNames, wxT("FBO Size"));
     page.AddGroup(&groupTwo, wxString());
     rows.antialias = page.AddItem(Item::kBool, &placeholderBool[0], wxT("AntiAlias"));
@@ -165,6 +167,7 @@ void CameraPathGUI_cls::BuildAdvancedPage()
     const auto changed = [this](void*, void*) { OnDialogChanged(advancedPage); };
     page.AddCallback(changed, Inputs::kChoiceChanged);
     page.AddCallback(changed, Inputs::kPanelCheckBox);
+    page.AddCallback(changed, Inputs::kTransferred);
 }
 
 void CameraPathGUI_cls::BuildCameraPage()

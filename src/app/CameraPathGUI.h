@@ -76,8 +76,8 @@ public:
                 pointSky = -1;
     };
     struct AdvancedRows {
-        int32_t background0 = -1, background1 = -1, applyToAll = -1, gridType = -1, fboSize = -1, antialias = -1,
-                showTag = -1, otherCamera = -1, xorItems = -1;
+        int32_t background0 = -1, background1 = -1, applyToAll = -1, gridType = -1, lineWidth = -1, fboSize = -1,
+                antialias = -1, showTag = -1, otherCamera = -1, xorItems = -1;
     };
     const ViewRows& GetViewRows() const { return viewRows; }
     const CameraRows& GetCameraRows() const { return cameraRows; }

@@ -454,6 +454,7 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.lensFlags[0] = distortion.flag;
     state.lensFlags[1] = fisheyeGrid.flag;
     state.targetSize = fboSize.value;
+    state.lineWidth = ViewLineWidth();
     state.sequenceOutputHeight = RecordedOutputHeight();
     state.overlayKey.clear();
     host->AppendOverlayKey(state.overlayKey);

@@ -245,7 +245,7 @@ bool MainGLCanvas_cls::Render()
             viewRecord = saved;
             if (stereo) OffsetViewForEye(eye + 1);
             const int faces = warped ? 4 : 1;
-            float lineScale = 1.0f;
+            float lineScale = ViewLineWidth();
             if (offscreen) lineScale *= rowA[0]->GetLineScale(std::max(width, height));
             lineScaleNow = lineScale;
             const double angle = projection.angle;

@@ -74,6 +74,8 @@ public:
     double viewAngle = 0.0;
     bool lensFlags[2] = {};
     uint32_t targetSize = 0;
+    // The "Line Width" all views draw their lines with.
+    float lineWidth = 1.0f;
     // The output height of an image sequence under way (0 for none): it
     // widens the projection.
     int32_t sequenceOutputHeight = 0;

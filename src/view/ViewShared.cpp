@@ -1,5 +1,6 @@
 #include "view/ViewShared.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <wx/dcmemory.h>
@@ -177,6 +178,12 @@ ViewProcessState& GetViewState()
 {
     static ViewProcessState state;
     return state;
+}
+
+float ViewLineWidth()
+{
+    const float width = GetViewState().lineWidth;
+    return std::isfinite(width) ? std::clamp(width, 0.5f, 32.0f) : 1.0f;
 }
 
 void InitCanvasShared(DF3SeqCtrl_cls* dataController, FilterParamList_cls* filterList)

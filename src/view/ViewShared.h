@@ -99,11 +99,17 @@ struct ViewProcessState {
     // The last inertial step stood still; a second one stops the inertia.
     bool inertiaPaused = false;
     CameraRecord_cls anchor;
+    // The camera dialog's "Line Width": one value for all views, for this
+    // session.
+    float lineWidth = 1.0f;
     GizmoEditState gizmo;
     ViewSharedGL gl;
 };
 
 ViewProcessState& GetViewState();
+// The line width the views draw with: the setting held to 0.5..32 pixels
+// (OpenGL refuses widths of 0 and below), 1 when it is not a number.
+float ViewLineWidth();
 
 // Stores the controller and filter list, and loads the lens-distortion mesh
 // from "Resource/distortion.obj".

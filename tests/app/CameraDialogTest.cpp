@@ -3,6 +3,7 @@
 // its rows following the check boxes, its camera list, its colours and the
 // view page a click in a view brings forward.
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -260,6 +261,60 @@ TEST_F(CameraDialog, AClickInAViewShowsItsPage)
         EXPECT_EQ(dialog->GetViewNotebook()->GetSelection(), v);
         EXPECT_EQ(dialog->GetSelectedView(), view);
     }
+}
+
+TEST_F(CameraDialog, LineWidthDrawsTheViewsLinesThatWideAtOnce)
+{
+    ASSERT_TRUE(ShowWithOpenGL());
+    MainGLCanvas_cls& view = *frame->GetCanvas(0);
+    view.showWire.flag = view.showItems.flag = false;
+    view.showGrid.flag = view.showBox.flag = true;
+    view.Activate();
+    CameraPathGUI_cls* dialog = Open();
+    ASSERT_NE(dialog, nullptr);
+    MultiNumericalInputsPanel_cls& page = *dialog->GetAdvancedPage();
+    const int32_t item = dialog->GetAdvancedRows().lineWidth;
+    auto* field = dynamic_cast<wxTextCtrl*>(page.GetItemWindow(item));
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->GetValue().ToStdString().substr(0, 1), "1");
+    const wxSize size = view.GetClientSize();
+    const auto flush = [] { Flush(); };
+
+    std::vector<unsigned char> thin;
+    ASSERT_TRUE(vxtest::LoopUntilViewPicture(
+        view, flush, [](const std::vector<unsigned char>& p) { return !p.empty(); }, thin));
+    auto type = [&](const wxString& text) {
+        field->ChangeValue(text);
+        page.TransferFromControls(item);
+        Flush();
+    };
+    // The view is not asked to draw: its own paint must see each new width.
+    std::vector<unsigned char> picture;
+    type(wxT("5"));
+    EXPECT_EQ(GetViewState().lineWidth, 5.0f);
+    EXPECT_TRUE(vxtest::LoopUntilViewPicture(
+        view, flush,
+        [&](const std::vector<unsigned char>& p) { return vxtest::CountDifferingPixels(thin, p, size) > 2000; },
+        picture))
+        << vxtest::CountDifferingPixels(thin, picture, size) << " pixels changed";
+    const std::vector<unsigned char> wide = picture;
+
+    // Back to 1: the first picture again. A width OpenGL refuses draws the
+    // narrowest lines, narrower than the wide ones.
+    type(wxT("1"));
+    EXPECT_TRUE(vxtest::LoopUntilViewPicture(
+        view, flush,
+        [&](const std::vector<unsigned char>& p) { return vxtest::CountDifferingPixels(thin, p, size) < 50; },
+        picture))
+        << vxtest::CountDifferingPixels(thin, picture, size);
+    type(wxT("0"));
+    EXPECT_TRUE(vxtest::LoopUntilViewPicture(
+        view, flush,
+        [&](const std::vector<unsigned char>& p) {
+            return vxtest::CountDifferingPixels(wide, p, size) > vxtest::CountDifferingPixels(thin, p, size);
+        },
+        picture));
+    type(wxT("1"));
 }
 
 } // namespace
