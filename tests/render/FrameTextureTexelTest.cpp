@@ -417,5 +417,27 @@ TEST_F(FrameTextures, TexelsMadeForOtherSettingsOrVoxelsAreNotUploaded)
     EXPECT_EQ(frame.texelJob.GetBytes(), 0u);
 }
 
+TEST_F(FrameTextures, IdlePreparationHandsTheTexelsToTheFramesJob)
+{
+    settings->textureType.value = 2;
+    List(0).colourMap = 6;
+    DF3Frame_cls& frame = Load(0, 128, 128, 80);
+    ctrl->GetSlot(0).FreeFrame(0, 3, false);
+    bool jobSeen = false;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while ((ctrl->GetSlot(0).PrepareFrame(0, false, false) & 2) == 0) {
+        jobSeen = jobSeen || frame.texelJob.GetBytes() != 0;
+        ASSERT_LT(std::chrono::steady_clock::now(), end);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_TRUE(jobSeen) << "the texels were made on the GUI thread";
+    EXPECT_TRUE(frame.IsUploadDone());
+    const VoxelColorLUT table = BuildVoxelColorLUT(6);
+    const std::vector<uint8_t> texels = Read3D(frame, GL_RGBA, 4);
+    ASSERT_EQ(texels.size(), 4 * frame.GetVoxelCount());
+    for (uint64_t i = 0; i < frame.GetVoxelCount(); ++i)
+        ASSERT_EQ(std::memcmp(&texels[4 * i], table.entries[frame.volume[i]], 4), 0) << i;
+}
+
 } // namespace
 } // namespace textest
