@@ -108,6 +108,12 @@ int FrameViews_cls::GetSequenceOutputHeight(const MainGLCanvas_cls& view)
     return sequence && FeedsImageSequence(view) ? sequence->outputHeight : 0;
 }
 
+int FrameViews_cls::GetSequenceOutputWidth(const MainGLCanvas_cls& view)
+{
+    ImgSequence_cls* sequence = ImageSequenceOf(*frame);
+    return sequence && FeedsImageSequence(view) ? sequence->outputWidth : 0;
+}
+
 void FrameViews_cls::OnViewResized(MainGLCanvas_cls& view)
 {
     ImgSequence_cls* sequence = ImageSequenceOf(*frame);

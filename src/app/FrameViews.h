@@ -126,6 +126,7 @@ public:
     bool FeedsImageSequence(const MainGLCanvas_cls& view) override;
     void DrawSequenceOutline(MainGLCanvas_cls& view) override;
     int GetSequenceOutputHeight(const MainGLCanvas_cls& view) override;
+    int GetSequenceOutputWidth(const MainGLCanvas_cls& view) override;
     // View 0 linked to the sequence reports its size and angle to it.
     void OnViewResized(MainGLCanvas_cls& view) override;
     SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots; }

@@ -456,6 +456,7 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.targetSize = fboSize.value;
     state.lineWidth = ViewLineWidth();
     state.sequenceOutputHeight = RecordedOutputHeight();
+    state.sequenceOutputWidth = state.sequenceOutputHeight > 0 ? host->GetSequenceOutputWidth(*this) : 0;
     state.overlayKey.clear();
     host->AppendOverlayKey(state.overlayKey);
     state.displayObjectState.clear();

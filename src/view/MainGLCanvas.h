@@ -134,7 +134,7 @@ public:
     void RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
                    const CameraRecord_cls& eyeRecord, BoxRootList& nodes);
     void AccumulateSubPass(int face, int subPass, int count);
-    void ComposeEyeTargets(int width, int height);
+    void ComposeEyeTargets(int width, int height, int x = 0, int y = 0);
     // Combines the captured eyes in the window by the eye choice.
     void ComposeStereo(int width, int height, bool reuse);
     void SaveFrameImages(int width, int height);
@@ -158,6 +158,10 @@ public:
     // The output height of the image sequence the view records now; 0 when
     // it records none.
     int RecordedOutputHeight();
+    // The region of a view width x height that the image sequence saves
+    // (x, y, width, height: the output size, centred); the whole view when
+    // it records none.
+    std::array<int, 4> RecordedRegion(int width, int height);
     void LoadViewMatrix();
     void SetProjectionSizeFromClient();
     void SetClearColour(int i);

@@ -252,6 +252,10 @@ bool MainGLCanvas_cls::Render()
             RenderEye(eye, faces, lineScale, distance, sceneScale, saved, nodes);
             projection.angle = angle;
             projection.SetSize(width, height);
+            // While an image sequence records, the warped picture fills the
+            // region it saves, at the output size.
+            const std::array<int, 4> region = RecordedRegion(width, height);
+            const int regionWidth = region[2], regionHeight = region[3];
             if (warped && IsFishEye()) {
                 if (!composeTarget) composeTarget = std::make_unique<RenderTarget_cls>(size, size);
                 composeTarget->SetSize(size, size);
@@ -262,41 +266,48 @@ bool MainGLCanvas_cls::Render()
                 glViewport(0, 0, width, height);
                 SetClearColour(1);
                 glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+                glViewport(region[0], region[1], regionWidth, regionHeight);
                 glDisable(GL_TEXTURE_1D);
                 glEnable(GL_TEXTURE_2D);
                 glDisable(GL_LIGHTING);
                 glDisable(GL_CULL_FACE);
                 const QuadMesh_cls* mesh = shared.lensMesh.get();
                 if (distortion.flag && mesh) {
+                    const double aspect = static_cast<double>(regionWidth) / regionHeight;
                     composeTarget->Bind();
                     glColor4f(1, 1, 1, 1);
-                    mesh->SetupCamera(width, height);
-                    mesh->Draw(static_cast<double>(width) / height, 1.0, 0);
+                    mesh->SetupCamera(regionWidth, regionHeight);
+                    glViewport(region[0], region[1], regionWidth, regionHeight);
+                    mesh->Draw(aspect, 1.0, 0);
                     glEnable(GL_BLEND);
-                    if (fisheyeGrid.flag)
-                        DrawFishEyeGridOver([&] { mesh->Draw(static_cast<double>(width) / height, 1.0, -1); });
+                    if (fisheyeGrid.flag) DrawFishEyeGridOver([&] { mesh->Draw(aspect, 1.0, -1); });
                     glColor4f(1, 1, 1, 1);
                     glBlendFunc(GL_ZERO, GL_SRC_COLOR);
                     if (GLTexture_cls* mask = shared.gl.maskTexture.get()) {
                         mask->Bind();
-                        mesh->Draw(static_cast<double>(width) / height, 1.0, -1);
+                        mesh->Draw(aspect, 1.0, -1);
                     }
                 } else {
-                    Begin2DOverlay(width, height);
+                    Begin2DOverlay(regionWidth, regionHeight);
+                    glViewport(region[0], region[1], regionWidth, regionHeight);
                     glDisable(GL_DEPTH_TEST);
                     composeTarget->Bind();
                     glColor4f(1, 1, 1, 1);
-                    const double left = (width - height) / 2.0;
-                    DrawTexturedRect(left, 0, left + height, height);
+                    const double left = (regionWidth - regionHeight) / 2.0;
+                    DrawTexturedRect(left, 0, left + regionHeight, regionHeight);
                     if (fisheyeGrid.flag)
-                        DrawFishEyeGridOver([&] { DrawTexturedRect(left, 0, left + height, height); });
+                        DrawFishEyeGridOver([&] { DrawTexturedRect(left, 0, left + regionHeight, regionHeight); });
                     End2DOverlay();
                 }
+                glViewport(0, 0, width, height);
                 glBindTexture(GL_TEXTURE_2D, 0);
                 glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                 glDisable(GL_BLEND);
                 glDisable(GL_TEXTURE_2D);
                 glEnable(GL_DEPTH_TEST);
+            } else if (warped) {
+                ComposeEyeTargets(regionWidth, regionHeight, region[0], region[1]);
+                glViewport(0, 0, width, height);
             } else {
                 ComposeEyeTargets(width, height);
             }
@@ -473,7 +484,7 @@ void MainGLCanvas_cls::AccumulateSubPass(int face, int subPass, int count)
     EndRenderTarget(sum);
 }
 
-void MainGLCanvas_cls::ComposeEyeTargets(int width, int height)
+void MainGLCanvas_cls::ComposeEyeTargets(int width, int height, int x, int y)
 {
     if (!DrawsOffscreen() || !rowA[0]) return;
     // The targets are laid in as they are: nothing the scene left switched on
@@ -487,7 +498,7 @@ void MainGLCanvas_cls::ComposeEyeTargets(int width, int height)
     copy.SetSize(width, height);
     const FaceTargets targets = {rowA[0].get(), rowA[1].get(), rowA[2].get(), rowA[3].get()};
     const bool warped = IsFishEye() || IsPanoramic();
-    ComposeTargets(targets, warped ? 4 : 1, copy, IsPanoramic());
+    ComposeTargets(targets, warped ? 4 : 1, copy, IsPanoramic(), x, y);
 }
 
 void MainGLCanvas_cls::ComposeStereo(int width, int height, bool reuse)
@@ -537,6 +548,15 @@ void MainGLCanvas_cls::LoadProjection()
     projection.angle = 2.0 * std::atan(std::tan(halfAngle) / outputHeight * projection.height) * 180.0 / 3.14159;
     projection.ApplyProjection(viewRecord);
     projection.angle = kept;
+}
+
+std::array<int, 4> MainGLCanvas_cls::RecordedRegion(int width, int height)
+{
+    const int outputHeight = RecordedOutputHeight();
+    const int outputWidth = outputHeight > 0 ? host->GetSequenceOutputWidth(*this) : 0;
+    if (outputHeight <= 0 || outputWidth <= 0) return {0, 0, width, height};
+    // Where the sequence reads its pictures (ImgSequence_cls::CentreOutput).
+    return {(width - outputWidth) / 2, (height - outputHeight) / 2, outputWidth, outputHeight};
 }
 
 int MainGLCanvas_cls::RecordedOutputHeight()

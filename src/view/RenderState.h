@@ -79,6 +79,7 @@ public:
     // The output height of an image sequence under way (0 for none): it
     // widens the projection.
     int32_t sequenceOutputHeight = 0;
+    int32_t sequenceOutputWidth = 0;
 
     // What the host's overlay items draw that the fields above miss: the
     // cameras' keys, curves, glyphs and highlights, the hot spots

@@ -168,7 +168,7 @@ void PanoramaWarp(const FaceTargets& targets, double angle)
     glDisable(GL_STENCIL_TEST);
 }
 
-void ComposeTargets(const FaceTargets& targets, int mode, ViewProjection_cls projection, bool panoramic)
+void ComposeTargets(const FaceTargets& targets, int mode, ViewProjection_cls projection, bool panoramic, int x, int y)
 {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT | GL_ACCUM_BUFFER_BIT);
     glColor4f(1, 1, 1, 1);
@@ -183,6 +183,7 @@ void ComposeTargets(const FaceTargets& targets, int mode, ViewProjection_cls pro
     const CameraRecord_cls scratch(eye, OrientFrame_cls());
     projection.perspective = false;
     projection.BeginProjection();
+    if (x != 0 || y != 0) glViewport(x, y, projection.width, projection.height);
     projection.ApplyProjection(scratch);
     scratch.LoadViewMatrix(GL_MODELVIEW);
 

@@ -29,7 +29,10 @@ class ViewProjection_cls;
 
 using FaceTargets = std::array<RenderTarget_cls*, 4>;
 
-void ComposeTargets(const FaceTargets& targets, int mode, ViewProjection_cls projection, bool panoramic);
+// Composes into the viewport of the projection's size, its lower left corner
+// at (x, y) of the window; the whole window is cleared first.
+void ComposeTargets(const FaceTargets& targets, int mode, ViewProjection_cls projection, bool panoramic, int x = 0,
+                    int y = 0);
 void FishEyeWarp(const FaceTargets& targets, double angle, bool noSeams);
 void PanoramaWarp(const FaceTargets& targets, double angle);
 

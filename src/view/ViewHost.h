@@ -172,6 +172,7 @@ public:
     // The height of the pictures the sequence saves from the view; 0 when
     // it records none.
     virtual int GetSequenceOutputHeight(const MainGLCanvas_cls& view) { return 0; }
+    virtual int GetSequenceOutputWidth(const MainGLCanvas_cls& view) { return 0; }
     // The view took a new size (the image sequence shows view 0's).
     virtual void OnViewResized(MainGLCanvas_cls& view) {}
     virtual void DrawSequenceOutline(MainGLCanvas_cls& view) {}

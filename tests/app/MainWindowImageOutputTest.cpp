@@ -25,6 +25,8 @@
 #include "support/ComboChoice.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
+#include "view/MainGLCanvas.h"
+#include "view/RenderTarget.h"
 #include "view/ImgSequence.h"
 #include "view/SnapshotSaver.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -235,6 +237,56 @@ TEST_F(MainWindowImageOutput, ARunStartsFromTheWorkAreaStartAsksForANumberTagAnd
     EXPECT_NE(LastMessage().Find(wxString::Format(wxT("%d x %d"), view.x, view.y)), wxNOT_FOUND) << LastMessage();
     EXPECT_FALSE(Sequence().rendering);
     EXPECT_FALSE(fs::exists(dir / "big0003.png"));
+}
+
+// A fish-eye or panorama view records its whole warped picture at the output
+// size: the fish-eye disc spans the saved picture's height, with the outside
+// colour in its corners; the lens mesh (its mask darkens the corners) and the
+// panorama fill the picture.
+TEST_F(MainWindowImageOutput, WarpedViewsAreComposedAtTheOutputSize)
+{
+    if (!RenderTargetsAvailable()) GTEST_SKIP() << "no off-screen targets for the warped views";
+    MainGLCanvas_cls& view = *frame->GetCanvas(0);
+    view.showGrid.flag = view.showBox.flag = view.showWire.flag = view.showItems.flag = false;
+    view.distortion.flag = view.fisheyeGrid.flag = false;
+    const float outside[3] = {0.0f, 1.0f, 0.0f};
+    std::copy(outside, outside + 3, view.bgColor1.values);
+    const float inside[3] = {0.0f, 0.0f, 0.0f};
+    std::copy(inside, inside + 3, view.bgColor0.values);
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = time.workMax.value = 0;
+    const wxSize client = view.GetClientSize();
+    ASSERT_GT(client.y, 240);
+
+    struct Case {
+        int geometry;
+        bool lens;
+        const char* name;
+        bool cornersOutside;
+    };
+    for (const Case c : {Case{2, false, "fish%04d.png", true}, Case{2, true, "lens%04d.png", false},
+                         Case{3, false, "pano%04d.png", false}}) {
+        SCOPED_TRACE(c.name);
+        view.geometry.value = c.geometry;
+        view.distortion.flag = c.lens;
+        Run(dir / c.name, 320, 240);
+        wxImage read;
+        ASSERT_TRUE(read.LoadFile(Name(dir / wxString::Format(wxString::FromUTF8(c.name), 0).utf8_string()),
+                                  wxBITMAP_TYPE_PNG));
+        ASSERT_EQ(read.GetSize(), wxSize(320, 240));
+        auto green = [&](int x, int y) {
+            return read.GetRed(x, y) < 40 && read.GetGreen(x, y) > 200 && read.GetBlue(x, y) < 40;
+        };
+        for (const wxPoint corner : {wxPoint(2, 2), wxPoint(317, 2), wxPoint(2, 237), wxPoint(317, 237)})
+            EXPECT_EQ(green(corner.x, corner.y), c.cornersOutside) << corner.x << "," << corner.y;
+        // The top and bottom of the middle column lie inside the disc, and
+        // the blob sits in the middle.
+        EXPECT_FALSE(green(160, 4));
+        EXPECT_FALSE(green(160, 235));
+        EXPECT_GT(read.GetRed(160, 120), 200);
+        EXPECT_LT(read.GetGreen(160, 120), 60);
+    }
+    view.geometry.value = 0;
 }
 
 TEST_F(MainWindowImageOutput, AbortAnimEndsTheRunAtOnce)
