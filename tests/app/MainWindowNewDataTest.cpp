@@ -80,21 +80,7 @@ protected:
     MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
     // The picture once view 0, painting as its paint event has it paint,
     // shows the same one over several turns of the toolkit's loop.
-    Picture Settled()
-    {
-        Picture last, picture;
-        int same = 0;
-        EXPECT_TRUE(vxtest::LoopUntilViewPicture(
-            View(), [] { Flush(); },
-            [&](const Picture& p) {
-                same = !last.empty() && Differing(last, p) == 0 ? same + 1 : 0;
-                last = p;
-                return same >= 3;
-            },
-            picture))
-            << "view 0 settles";
-        return picture;
-    }
+    Picture Settled() { return vxtest::SettledViewPicture(View(), [] { Flush(); }); }
     void VolumeOff()
     {
         list->GetAt(0)->GetRow()->SetItemBool(FilterGUI_cls::kValidItem, false);

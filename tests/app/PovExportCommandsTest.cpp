@@ -118,6 +118,16 @@ protected:
         time.workMax.value = 2;
         vxtest::Ui().Reset(); // the question about the scene length
     }
+    // An isosurface added from the menu to slot 0's list, whose Volume
+    // entry is switched off so that the surface stands alone.
+    PovIsosurface_cls* AddLoneIsosurface()
+    {
+        slotList = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+        if (!slotList) return nullptr;
+        slotList->GetAt(0)->GetData()->SetValid(false);
+        Post(cmd::AddIsosurface);
+        return dynamic_cast<PovIsosurface_cls*>(slotList->GetAt(slotList->GetCount() - 1));
+    }
     std::vector<wxString> Captions()
     {
         std::vector<wxString> captions;
@@ -175,6 +185,8 @@ protected:
 
     vxtest::TempDir dir;
     fs::path work;
+    // Slot 0's list once AddLoneIsosurface found it.
+    FilterParamList_cls* slotList = nullptr;
 };
 
 TEST_F(PovExportTest, SnapshotExportWritesTheFilesAndKeepsTheCounter)
@@ -316,12 +328,9 @@ TEST_F(PovExportTest, ADifferenceObjectOfAnotherSlotCutsItsHoleInTheRenderedVolu
 TEST_F(PovExportTest, RenderedSnapshotShowsTheIsosurfaceInEachOutputType)
 {
     OpenBall();
-    auto* list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
-    ASSERT_NE(list, nullptr);
-    list->GetAt(0)->GetData()->SetValid(false);
-    Post(cmd::AddIsosurface);
-    auto* iso = dynamic_cast<PovIsosurface_cls*>(list->GetAt(list->GetCount() - 1));
+    PovIsosurface_cls* iso = AddLoneIsosurface();
     ASSERT_NE(iso, nullptr);
+    FilterParamList_cls* list = slotList;
     frame->GetDataController()->PrepareCurrentFrames();
     frame->GetDataController()->ApplyFiltersToCurrentFrames();
     ASSERT_GT(iso->GetMesh().CountRawVertices(), 0);
@@ -940,12 +949,7 @@ TEST_F(PovExportTest, ASnapshotAtAFrameShownAgainCarriesThatFramesSurface)
         });
     fileAnswer = Name(dir / "mov000.df3");
     Post(cmd::OpenDataFile);
-    auto* list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
-    ASSERT_NE(list, nullptr);
-    list->GetAt(0)->GetData()->SetValid(false);
-    Post(cmd::AddIsosurface);
-    auto* iso = dynamic_cast<PovIsosurface_cls*>(list->GetAt(list->GetCount() - 1));
-    ASSERT_NE(iso, nullptr);
+    ASSERT_NE(AddLoneIsosurface(), nullptr);
     PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
     common.outputType.value = 2;
 
