@@ -76,6 +76,10 @@ PovIsosurface_cls* FrameMain_cls::GetActiveIsosurface(int32_t n, bool validOnly)
 
 void FrameMain_cls::OnExportIsosurface(wxCommandEvent&)
 {
+    // The meshes written are those of the data shown now, even when no view
+    // painted since a file was opened or a frame was stepped to.
+    dataController->PrepareCurrentFrames();
+    dataController->ApplyFiltersToCurrentFrames();
     std::vector<PovIsosurface_cls*> entries;
     for (int32_t n = 0; PovIsosurface_cls* entry = GetActiveIsosurface(n, false); ++n) entries.push_back(entry);
     if (entries.empty()) return;
@@ -184,9 +188,9 @@ void FrameMain_cls::ExportIsosurfaceFrame()
     const int32_t frame = time.GetCurrentFrame();
     if (!isoRun.active || !isoSequenceExport || isoRun.exportedFrame == frame) return;
     PovIsosurface_cls* entry = GetActiveIsosurface(0, true);
-    // The surface of this frame must stand before its file is written; the
-    // scene waits for the next paint meanwhile.
-    if (entry && entry->GetBuiltFrame() != entry->GetFrameIndex()) return;
+    // The surface of this frame's data must stand before its file is
+    // written; the scene waits for the next paint meanwhile.
+    if (entry && !entry->IsBuiltFromShownData()) return;
     const wxString name = isoSequenceExport->GetNextFileName();
     std::string failure;
     if (entry && !entry->ExportMesh(name, false, &failure)) {
@@ -200,7 +204,26 @@ void FrameMain_cls::ExportIsosurfaceFrame()
     }
     isoSequenceExport->IncrementCount();
     isoRun.exportedFrame = frame;
+    isoRun.waitRounds = 0;
     ++isoRun.written;
+}
+
+bool FrameMain_cls::EndIsosurfaceRunWhenStuck()
+{
+    const int32_t frame = GetSceneTime().GetCurrentFrame();
+    DF3Seq_cls& slot = dataController->GetActiveSlot();
+    const DF3Frame_cls& shown = slot.GetCurrentFrame();
+    // A frame whose file could not be read stays so: no paint builds it.
+    // Anything else that keeps the surface from being built (view 0 not
+    // painting) is given a bounded number of chances.
+    const bool unreadable = !shown.IsUsable();
+    if (!unreadable && ++isoRun.waitRounds <= kIsosurfaceWaitRounds) return false;
+    const wxString why = unreadable ? wxString::Format(wxGetTranslation(wxT("its data %s could not be read")),
+                                                       shown.GetFileName())
+                                    : wxString(wxGetTranslation(wxT("its isosurface could not be built")));
+    EndIsosurfaceRun(wxString::Format(wxGetTranslation(wxT("Frame %d: %s; the isosurface sequence stopped after %d of %d frames.")),
+                                      frame, why, isoRun.written, isoRun.expected));
+    return true;
 }
 
 void FrameMain_cls::EndIsosurfaceRun(const wxString& message)

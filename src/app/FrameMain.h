@@ -478,7 +478,15 @@ private:
         int32_t written = 0;
         // Frames of the work area at the run's step: a complete run writes them all.
         int32_t expected = 0;
+        // Playback steps spent waiting for the current frame's surface.
+        int32_t waitRounds = 0;
     };
+    // Waiting steps after which a frame whose surface never came ends the run.
+    static constexpr int32_t kIsosurfaceWaitRounds = 400;
+    // Ends the run with one message naming the current frame when its
+    // surface cannot be built: its data cannot be read, or it did not come
+    // within the waiting steps. True when it ended the run.
+    bool EndIsosurfaceRunWhenStuck();
     // Ends a running isosurface sequence: recording and playback stop, the
     // dialog's button resets; then the message, when there is one.
     void EndIsosurfaceRun(const wxString& message);

@@ -134,6 +134,7 @@ void FrameMain_cls::PlayStep()
     // An isosurface sequence writes every frame: the scene moves on only once
     // view 0 painted the current frame and its file was written.
     if (isoRun.active && isoRun.exportedFrame != time.GetCurrentFrame()) {
+        if (EndIsosurfaceRunWhenStuck()) return;
         RefreshCanvas(0, false);
         platform::SleepMs(1);
         return;

@@ -585,7 +585,12 @@ void Main_cls::ExportDF3Sequence()
                 break;
             }
             // A scene frame past the slot's data has no frame of its own.
-            if (j > slot.GetLastFrameIndex() || !slot.GetFrame(j).ExportDF3(name, mirror)) {
+            const bool past = j > slot.GetLastFrameIndex();
+            // The parameters were just evaluated at this frame's time: a
+            // filtered block made at another time, or under filters edited
+            // since, is made again (the shown frame's is kept up to date).
+            if (!past && j != slot.GetFrameIndex(-1)) slot.GetFrame(j).filteredValid = 0;
+            if (past || !slot.GetFrame(j).ExportDF3(name, mirror)) {
                 failure = wxString::Format(
                     wxGetTranslation(wxT("Frame %d could not be loaded or written to %s; the export stopped.")), j,
                     name);
@@ -607,7 +612,18 @@ void Main_cls::ExportImageSequence()
 
     wxBusyCursor busy;
     frame->Disable();
-    GetActiveSlot().GetCurrentFrame().ExportImageSlices(names, frame->GetStatusBar());
+    // The frame the views show, as they would read it: a frame of data
+    // opened before is read again, filtered as the slot shows it.
+    const int32_t slot = dataController->GetActiveSlotIndex();
+    dataController->PrepareFrame(slot, dataController->GetFrameIndex(slot, -1), true, true);
+    dataController->ApplyFiltersToCurrentFrames();
+    {
+        // The progress shown in the status bar lets the views paint, and a
+        // paint may free the shown frame to filter it anew: the blocks being
+        // written are held as a filter pass holds them.
+        FilterBusyScope reading;
+        GetActiveSlot().GetCurrentFrame().ExportImageSlices(names, frame->GetStatusBar());
+    }
     frame->PopStatus(2);
     frame->Enable();
 }

@@ -31,10 +31,13 @@
 //    nothing; the cameras are replaced only by a file that holds some. Lines reach the readers marked as project lines, so an import
 //    never decides which programs run.
 //  - ExportDF3Sequence writes one DF3 file per frame of the work area into a
-//    numbered sequence, never over an existing file; a frame that cannot be
-//    loaded or written ends it with a message naming the frame and the file
-//    (the files written so far stay). ExportImageSequence writes the z
-//    slices of the current frame as numbered grey images.
+//    numbered sequence, never over an existing file; each frame is read from
+//    the slot's data now (a frame read before another file was opened is
+//    read again) and, but for the shown one, filtered again at its own time;
+//    a frame that cannot be loaded or written ends it with a message naming
+//    the frame and the file (the files written so far stay).
+//    ExportImageSequence writes the z slices of the current frame as
+//    numbered grey images, the frame read and filtered as the views would.
 //
 // The parts that come with other folders of the program (views, cameras,
 // lights, drawing box, POV-Ray, dialogs) are reached through ShellLinks.h.

@@ -154,11 +154,12 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
         kept = view0->viewRecord;
         view0->OffsetViewForEye(-1);
         if (povRay.GetCameraType() == 2) view0->ApplyStereoPitch();
-        if (!view0->showData.flag) {
-            dataController->PrepareCurrentFrames();
-            dataController->ApplyFiltersToCurrentFrames();
-        }
     }
+    // The views do not paint while the export runs: the frame's voxels and
+    // what the entries derive from them (meshes, slices) are made here, so
+    // the scene's objects are of the frame whose data file it names.
+    dataController->PrepareCurrentFrames();
+    dataController->ApplyFiltersToCurrentFrames();
     const std::string scene = WritePovScene(sceneFrame);
     if (view0) view0->viewRecord = kept;
 

@@ -38,7 +38,8 @@ DF3FrameBase_cls::DF3FrameBase_cls(const DF3FrameBase_cls& other)
       copyJobs{other.copyJobs[0], other.copyJobs[1]}, copyBlocking(other.copyBlocking.load()), df3Job(other.df3Job),
       imgJob(other.imgJob), owner(other.owner), hasCopies(other.hasCopies), hasVolume(other.hasVolume),
       filteredAllocated(other.filteredAllocated), allocatedCount(other.allocatedCount),
-      filteredValid(other.filteredValid), dataChanged(other.dataChanged.load()), usable(other.usable),
+      filteredValid(other.filteredValid), loadedGeneration(other.loadedGeneration),
+      filteredGeneration(other.filteredGeneration), dataChanged(other.dataChanged.load()), usable(other.usable),
       memoryAge(other.memoryAge), histogram(other.histogram)
 {
     std::memcpy(srcSize, other.srcSize, sizeof srcSize);
@@ -110,6 +111,16 @@ void DF3FrameBase_cls::SetStale()
     if (!loadedName.empty()) loadedName = wxT(".");
 }
 
+void DF3FrameBase_cls::DropStaleVolume()
+{
+    if (IsStale()) FreeVolume();
+}
+
+bool DF3FrameBase_cls::HoldsCurrentVoxels() const
+{
+    return hasVolume && volume && usable && IsBodyRead() && allocatedCount == GetVoxelCount() && !IsStale();
+}
+
 void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, int32_t channel)
 {
     sourceKind = ImageTypeOfName(name) != ImageDecoder::None ? 1 : 0;
@@ -131,7 +142,10 @@ bool DF3FrameBase_cls::ReadHeader(wxWindow* parent, bool quiet)
     // A quiet query that fails leaves the frame usable, so that the read that
     // prepares it meets the failure again and reports it.
     if (ok || !quiet) usable = ok ? 1 : 0;
-    if (ok) loadedName = fileName;
+    if (ok) {
+        loadedName = fileName;
+        loadedGeneration = Owner().GetDataGeneration();
+    }
     return ok;
 }
 
@@ -236,12 +250,21 @@ bool DF3FrameBase_cls::ConstructXY(bool blocking)
 bool DF3FrameBase_cls::ApplyFilters()
 {
     FrameOwner_cls& slot = Owner();
-    if (filteredValid && !slot.IsFilterChanged()) return false;
+    const uint64_t generation = slot.GetDataGeneration();
+    // A valid block of older data, or of this frame while the readers of the
+    // list hold another frame's products (the frame was shown before and is
+    // shown again), is filtered again.
+    if (filteredValid && !slot.IsFilterChanged() && filteredGeneration == generation && slot.ReadersHold(frameIndex))
+        return false;
     // A frame without voxels has nothing to filter; answering true would make
     // every view redraw its scene at every paint while a slot stays empty.
     if (!hasVolume || !filtered) return false;
+    // Voxels of a file opened before, or not wholly read, would be handed
+    // to the readers as the slot's data now.
+    if (IsStale() || !IsBodyRead()) return false;
     texelJob.Stop();
     filteredValid = 1;
+    filteredGeneration = generation;
     // Blending another frame makes sense only voxel for voxel; a next
     // frame of other sizes would be read out of bounds.
     const DF3FrameBase_cls* next = nextFrame;
@@ -283,21 +306,22 @@ void DF3FrameBase_cls::FreeVolume()
 
 DF3Frame_cls::DF3Frame_cls(FrameOwner_cls* owner) : DF3FrameBase_cls(owner) { AttachJobs(); }
 
+bool DF3FrameBase_cls::LoadVoxels(wxWindow* parent, bool& loadedHere)
+{
+    DropStaleVolume();
+    loadedHere = !(hasVolume && IsBodyRead());
+    if (!hasVolume && (!ReadHeader(parent) || !AllocVolume())) return false;
+    if (!IsBodyRead()) ReadBodyStep(true, parent);
+    // A body that could not be read completely must not be used as if it were.
+    return IsBodyRead() && usable;
+}
+
 bool DF3Frame_cls::ExportDF3(const wxString& name, const uint8_t mirror[3], bool replaceExisting)
 {
-    const bool wasRead = IsBodyRead();
-    wxWindow* parent = GetTopLevelWindow();
-    if (!hasVolume) {
-        if (!ReadHeader(parent) || !AllocVolume()) return false;
-    }
-    bool ok = true;
-    if (!IsBodyRead()) {
-        ReadBodyStep(true, parent);
-        // A body that could not be read completely must not be written as if it were.
-        ok = IsBodyRead();
-    }
+    bool loadedHere = false;
+    bool ok = LoadVoxels(GetTopLevelWindow(), loadedHere);
     if (ok) ok = WriteDF3File(*this, name, mirror, replaceExisting);
-    if (!wasRead) FreeVolume();
+    if (loadedHere) FreeVolume();
     return ok;
 }
 

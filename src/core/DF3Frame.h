@@ -92,8 +92,16 @@ public:
     wxString GetFileName() const { return fileName; }
     wxString GetSourcePattern() const { return sourcePattern; }
     wxString GetLoadedName() const { return loadedName; }
-    bool IsStale() const { return fileName != loadedName; }
+    // The voxels (or the header) held are not those of the frame's file in
+    // the slot's data now: another name, SetStale, or read before the slot's
+    // data generation last advanced.
+    bool IsStale() const { return fileName != loadedName || loadedGeneration != Owner().GetDataGeneration(); }
     void SetStale();
+    // Frees the volume when it is stale, so that the next step reads the
+    // file again; every path that reads a frame's voxels starts with it.
+    void DropStaleVolume();
+    // The volume block is whole and is the frame's file in the slot's data now.
+    bool HoldsCurrentVoxels() const;
     void SetFrameIndex(int32_t index) { frameIndex = index; }
     // Source kind 1 (image stack) for the image extensions, matched with their
     // exact case; every other name, ".jpg" included, is read as DF3. An image
@@ -122,6 +130,11 @@ public:
     // Rebuilds the filtered block when it is not valid or the slot's filters
     // changed; true when it did.
     bool ApplyFilters();
+    // Brings the frame to a whole volume of its file in the slot's data now,
+    // blocking: drops a stale volume, then reads what is missing. False
+    // (after the readers' message) when it cannot; loadedHere tells whether
+    // this call read the body, which the caller then frees again.
+    bool LoadVoxels(wxWindow* parent, bool& loadedHere);
     void FreeXY();
     void FreeVolume();
 
@@ -148,6 +161,10 @@ public:
     uint8_t filteredAllocated = 0;
     uint64_t allocatedCount = 0;
     uint8_t filteredValid = 0;
+    // The slot's data generation when the header was read, and when the
+    // filtered block was made.
+    uint64_t loadedGeneration = 0;
+    uint64_t filteredGeneration = 0;
     std::atomic<uint8_t> dataChanged{0};
     uint8_t usable = 1;
     int32_t memoryAge = 0;
@@ -176,12 +193,14 @@ public:
     // after copying frames from a prototype).
     void AttachJobs();
 
-    // Loads the frame when needed (blocking), writes it as a new DF3 file
-    // (mirror flags x, y, z: 1 mirrors that axis) and releases the volume
-    // again when this call loaded it. replaceExisting: the user confirmed
-    // overwriting the file (WriteDF3File.h).
+    // Loads the frame when needed (blocking, a stale volume read again),
+    // writes it as a new DF3 file (mirror flags x, y, z: 1 mirrors that axis)
+    // and releases the volume again when this call loaded it.
+    // replaceExisting: the user confirmed overwriting the file (WriteDF3File.h).
     bool ExportDF3(const wxString& name, const uint8_t mirror[3], bool replaceExisting = false);
-    // Writes the z slices as numbered grey images (see WriteImageSlices.h).
+    // Writes the z slices as numbered grey images (see WriteImageSlices.h);
+    // a frame that does not hold the whole voxels of its file in the slot's
+    // data now is refused.
     bool ExportImageSlices(const FileSequence_cls& names, wxStatusBar* statusBar);
 
     // Texture part.

@@ -137,10 +137,25 @@ bool DF3Seq_cls::IsTimeRemapOn() { return sceneTime->IsTimeRemapOn(); }
 
 double DF3Seq_cls::GetFramePhase() { return sceneTime->GetDataFrame(-1) - GetFrameIndex(-1); }
 
+bool DF3Seq_cls::ReadersHold(int32_t frameIndex)
+{
+    // Only the shown frame's products are kept; other frames are filtered
+    // for their own sake (an export, a texture made ahead).
+    if (frameIndex != GetFrameIndex(-1) || !filterList->HasFrameReaders()) return true;
+    return readersFrame == frameIndex && readersGeneration == dataGeneration;
+}
+
 void DF3Seq_cls::ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
                               bool blend, double blendWeight, const uint8_t* next)
 {
+    // The list hands its readers the voxels of the shown frame only.
+    const DF3Frame_cls& shown = GetCurrentFrame();
+    const bool toReaders = shown.volume && shown.volume.get() == input;
     filterList->ApplyFilters(output, input, sizeX, sizeY, sizeZ, blend, blendWeight, next);
+    if (toReaders) {
+        readersFrame = shown.frameIndex;
+        readersGeneration = dataGeneration;
+    }
 }
 
 // ---- frames
@@ -245,6 +260,7 @@ bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQ
         frameCount = kMaxFrames;
     }
     const int32_t total = static_cast<int32_t>(frameCount) - 1;
+    AdvanceDataGeneration();
     SetLength(total);
     if (rescaleKeys && Controller().GetAppendType() == 1 && old != 0) RescaleAllKeyTimes(old, total);
     sceneTime->ResetAreas(total);
@@ -275,6 +291,7 @@ void DF3Seq_cls::Clear()
     sequences.clear();
     imagePerFrame.clear();
     lastFrameIndex = 0;
+    AdvanceDataGeneration();
 }
 
 // ---- preparation and freeing
@@ -289,7 +306,7 @@ int DF3Seq_cls::PrepareFrame(int32_t f, bool blocking, bool withoutTextures)
     if (blocking && !frame.HasVolume()) busy = std::make_unique<BusyGuard>(Controller());
     wxWindow* parent = GetTopLevelWindow();
 
-    if (frame.IsStale()) frame.FreeVolume();
+    frame.DropStaleVolume();
     if (!frame.HasVolume()) {
         if (!frame.ReadHeader(parent) || !frame.AllocVolume()) return 1;
         if (!blocking) return 1;
@@ -355,11 +372,14 @@ void DF3Seq_cls::FreeFrame(int32_t f, uint32_t flags, bool keepCurrent)
 void DF3Seq_cls::FreeAllFrames(uint32_t flags, bool keepCurrent)
 {
     for (int32_t i = 0; i <= lastFrameIndex; ++i) FreeFrame(i, flags, keepCurrent);
+    // The voxels are read again from the files, which may have changed.
+    if (flags & 2) AdvanceDataGeneration();
 }
 
 void DF3Seq_cls::InvalidateFrames()
 {
     for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetStale();
+    AdvanceDataGeneration();
 }
 
 // ---- sizes and POV-Ray scale

@@ -32,6 +32,13 @@
 // without texture names); with flag 2 also the copies and voxels, and the
 // frame becomes usable again.
 //
+// Data generation. Every open, append, close, reload (FreeAllFrames with
+// flag 2) and change of the sizes (InvalidateFrames) advances the slot's
+// data generation. A frame remembers the generation it was read under, so a
+// frame read before is stale wherever its voxels are asked for, even when
+// its file name did not change; the entries of the filter list key what
+// they derive from the voxels on the generation and the frame.
+//
 // The project block is "DF3SequenceNumber=" and two lines per sequence:
 // "<first number> <channel> <first slice number>" and the chosen name. The
 // reader trusts neither the count nor the names: the block ends at the first
@@ -93,6 +100,8 @@ public:
     bool IsFilterChanged() override;
     bool IsTimeRemapOn() override;
     double GetFramePhase() override;
+    uint64_t GetDataGeneration() const override { return dataGeneration; }
+    bool ReadersHold(int32_t frameIndex) override;
     void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
                       bool blend, double blendWeight, const uint8_t* next) override;
 
@@ -117,6 +126,9 @@ public:
     bool CheckFirstMember(const wxString& fileName, uint32_t startNumber) const;
     void AssignFrames();
     void Clear();
+    // The slot's data are not what they were: every frame read before is
+    // stale, and whatever was derived from the voxels is made again.
+    void AdvanceDataGeneration() { ++dataGeneration; }
     const std::vector<FileSequence_cls>& GetSequences() const { return sequences; }
 
     // ---- preparation and freeing
@@ -189,4 +201,9 @@ private:
 
     SlotController_cls* controller;
     SceneTime_cls* sceneTime;
+    uint64_t dataGeneration = 1;
+    // The frame and data generation whose voxels the list's readers were
+    // handed last (-1: none).
+    int32_t readersFrame = -1;
+    uint64_t readersGeneration = 0;
 };

@@ -34,6 +34,15 @@ public:
     virtual bool IsTimeRemapOn() { return false; }
     // Fractional part of the current data frame, the blend weight of the next frame.
     virtual double GetFramePhase() { return 0.0; }
+    // The identity of the slot's data: a number that every open, append,
+    // reload or change of the sizes advances. A frame whose voxels were read
+    // under another number holds data that is no longer the slot's.
+    virtual uint64_t GetDataGeneration() const { return 0; }
+    // Whether the entries of the filter list that keep something of the
+    // shown frame (a mesh, a slice, a measure) were last handed the voxels of
+    // this frame; a frame whose filtered block is still valid is filtered
+    // again when they were not.
+    virtual bool ReadersHold(int32_t frameIndex) { return true; }
     // Runs the slot's filter list: `output` must hold the filtered volume
     // afterwards. `next` is the next frame's volume of the same sizes, or null.
     // The default copies the input.

@@ -140,6 +140,9 @@ public:
         return false;
     }
     virtual bool HasValidOfType(int32_t kind) { return false; }
+    // Whether an entry keeps something derived from the shown frame's voxels
+    // (a mesh, a slice, faces, a measure) that a pass over it must renew.
+    virtual bool HasFrameReaders() { return false; }
     // A valid entry of the kind that the views draw: one bound to a
     // parameter only while the parameter is shown.
     virtual bool HasShownOfType(int32_t kind) { return HasValidOfType(kind); }

@@ -81,8 +81,9 @@ bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirro
     const uint8_t* source = nullptr;
     const uint64_t count = frame.GetVoxelCount();
     if (frame.Owner().UsesFilteredData() && frame.filtered) {
-        if (!frame.filteredValid) frame.ApplyFilters();
-        source = frame.filtered.get();
+        // Filters again when the block is not of the frame's data now.
+        frame.ApplyFilters();
+        if (frame.filteredValid) source = frame.filtered.get();
     } else {
         source = frame.volume.get();
     }

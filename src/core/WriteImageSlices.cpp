@@ -59,9 +59,8 @@ bool SaveExclusive(const wxImage& image, const wxString& name)
 bool WriteImageSlices(DF3Frame_cls& frame, const FileSequence_cls& names, wxStatusBar* statusBar)
 {
     // A volume that is missing or only partly read would be written as if it
-    // were the data.
-    if (!frame.HasVolume() || !frame.volume || !frame.IsBodyRead() ||
-        frame.allocatedCount != frame.GetVoxelCount()) {
+    // were the data, and so would the voxels of a file opened before.
+    if (!frame.HoldsCurrentVoxels()) {
         ShowWriteError(wxGetTranslation(wxT("The frame has no volume data to export")));
         return false;
     }

@@ -53,6 +53,12 @@ int32_t FilterBase_cls::GetFrameIndex() const
     return sequence ? sequence->GetFrameIndex(-1) : 0;
 }
 
+FrameDataKey FilterBase_cls::GetShownDataKey() const
+{
+    const DF3Seq_cls* sequence = list ? list->GetSequence() : nullptr;
+    return {sequence ? sequence->GetDataGeneration() : 0, GetFrameIndex()};
+}
+
 wxString FilterBase_cls::GetTargetName()
 {
     if (!GetFilterKindInfo(kind).targetChoice) return wxString();

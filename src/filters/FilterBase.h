@@ -53,6 +53,15 @@ struct FilterSectionClip {
     bool shown = false;
 };
 
+// The voxels a display object's product (mesh, slice, faces, measure) was
+// made from: the slot's data generation and the data frame. The product is
+// made again whenever the key of the voxels handed over differs.
+struct FrameDataKey {
+    uint64_t generation = 0;
+    int32_t frame = -1;
+    bool operator==(const FrameDataKey&) const = default;
+};
+
 class FilterBase_cls {
 public:
     explicit FilterBase_cls(FilterParamList_cls* owner);
@@ -162,6 +171,10 @@ public:
     // current scene frame, both capped at the slot's last frame.
     double GetFramePosition() const;
     int32_t GetFrameIndex() const;
+    // The slot's data generation (0 for a list without a slot) and the
+    // current data frame: the key of the voxels a pass over the shown frame
+    // hands the entry.
+    FrameDataKey GetShownDataKey() const;
 
     // ---- row and target
     // Builds the row in the filter panel at the index (-1 appends); a row the

@@ -75,6 +75,19 @@ FilterCenterOfMass_cls::FilterCenterOfMass_cls(FilterParamList_cls* list, const 
     SetRow(std::make_unique<FilterCenterOfMassGUI_cls>(this));
 }
 
+void FilterCenterOfMass_cls::ReadFrameVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame,
+                                             bool currentFrame)
+{
+    if (!currentFrame) return;
+    const uint64_t generation = GetShownDataKey().generation;
+    if (generation != tableGeneration) {
+        centroids.clear();
+        densities.clear();
+        tableGeneration = generation;
+    }
+    Compute(sceneFrame, input, dims);
+}
+
 void FilterCenterOfMass_cls::Compute(int32_t frame, const uint8_t* volume, const uint32_t dims[3])
 {
     if (!data.IsValid() || !volume) return;

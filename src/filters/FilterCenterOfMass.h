@@ -7,6 +7,9 @@
 // aimed at its FilterName or "All"; CenterOfMassPasses.h) and keeps both for
 // the scene's current frame. The tables grow with the scene, as far as the
 // frames that were measured; a frame never measured reads the zero centroid.
+// Passes over other frames than the shown one (a DF3 sequence export) take
+// no place in them, and the tables start again empty whenever the slot's
+// data generation moved (new data opened, appended or reloaded).
 // An entry switched off measures nothing and keeps its tables.
 //
 // The views draw a small cross at the centroid of the drawn frame in the
@@ -57,6 +60,7 @@ public:
     {
         Compute(sceneFrame, input, dims);
     }
+    void ReadFrameVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame, bool currentFrame) override;
     void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) override;
 
     // Measures the frame's region and keeps the result for scene frame
@@ -85,6 +89,8 @@ private:
     FilterCenterOfMassData_cls data;
     std::vector<std::array<double, 3>> centroids;
     std::vector<double> densities;
+    // The slot's data generation the tables were measured in.
+    uint64_t tableGeneration = 0;
     double currentCentroid[3] = {0.0, 0.0, 0.0};
     double currentMean = 0.0;
     double displayCentre[3] = {0.0, 0.0, 0.0};

@@ -23,6 +23,13 @@ bool IsOneOf(int32_t kind, std::initializer_list<int32_t> kinds)
     return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
 }
 
+// The kinds the list hands the voxels as they stand at their place.
+bool IsReaderKind(int32_t kind)
+{
+    return IsOneOf(kind, {kKindIsosurface, kKindObject, kKindCrossSection, kKindFixPosition, kKindCenterOfMass,
+                          kKindThreeView});
+}
+
 PovVolumeData_cls* VolumeDataOf(FilterBase_cls& entry)
 {
     return entry.GetKind() == kKindVolume ? dynamic_cast<PovVolumeData_cls*>(entry.GetData()) : nullptr;
@@ -123,9 +130,7 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
         if (lastResult) current = lastResult;
         const int32_t kind = entry.GetKind();
         if (kind == kKindVolume && current != output) std::memcpy(output, current, scratchCount);
-        if (IsOneOf(kind, {kKindIsosurface, kKindObject, kKindCrossSection, kKindFixPosition, kKindCenterOfMass,
-                           kKindThreeView}))
-            entry.ReadFrameVoxels(current, dims, sceneFrame, currentFrame);
+        if (IsReaderKind(kind)) entry.ReadFrameVoxels(current, dims, sceneFrame, currentFrame);
         if (!entry.ModifiesVoxels() || !entry.IsValid()) continue;
         // The output block may already be this filter's input (a filter before
         // it wrote there for an earlier Volume entry); then the result takes a
@@ -237,6 +242,13 @@ bool FilterParamList_cls::HasShownOfType(int32_t kind)
         Parameter_cls* parameter = data ? data->GetParameter() : nullptr;
         if (!parameter || parameter->IsVisible()) return true;
     }
+    return false;
+}
+
+bool FilterParamList_cls::HasFrameReaders()
+{
+    for (auto& entry : entries)
+        if (IsReaderKind(entry->GetKind())) return true;
     return false;
 }
 

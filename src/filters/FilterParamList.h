@@ -84,6 +84,7 @@ public:
     FilterData_cls* GetDataOfType(int32_t kind) override;
     bool GetNthOfType(int32_t kind, bool includeInvalid, FilterBase_cls** found, int32_t n);
     bool HasValidOfType(int32_t kind) override;
+    bool HasFrameReaders() override;
     bool HasShownOfType(int32_t kind) override;
     bool IsVolumeValid() override;
     int32_t GetVolumeColorMode() override;

@@ -178,8 +178,12 @@ bool PovIsosurface_cls::UpdateData(const uint8_t* voxels, const uint32_t dims[3]
     // The request stays raised until every shown frame is read again; each
     // entry answers it once.
     const bool reload = DataReloadFlag && reloadSeen != DataReloadCount;
-    if (!reload && !changed && !IsDirty()) return false;
-    const bool ranges = changed || reload || pendingRanges;
+    // Other voxels at the same signature: a file opened into the slot, or a
+    // frame shown again after another.
+    const FrameDataKey key = GetShownDataKey();
+    const bool otherData = key != builtKey;
+    if (!reload && !changed && !otherData && !IsDirty()) return false;
+    const bool ranges = changed || reload || otherData || pendingRanges;
     if (FilterBusyFlag.load()) {
         // The signature is stored already: the entry itself must remember.
         pendingBuild = true;
@@ -199,7 +203,7 @@ bool PovIsosurface_cls::UpdateData(const uint8_t* voxels, const uint32_t dims[3]
     }
     builtLevel = level;
     builtClose = close;
-    builtFrame = GetFrameIndex();
+    builtKey = key;
     everBuilt = true;
     reloadSeen = DataReloadCount;
     pendingBuild = false;

@@ -10,9 +10,12 @@
 //
 // Rebuilds. Each time the list is applied to the slot's current frame the
 // entry rebuilds its mesh when the list before it changed, when it is dirty
-// (the critical value or "Force Close" differ from the last build) or when
-// the data were reloaded (DataReloadFlag, once per request); the block ranges are computed
-// again for the first and the last of these, since their voxels are new. A
+// (the critical value or "Force Close" differ from the last build), when the
+// voxels are others than those of the last build (the slot's data generation
+// or the data frame differ: a file opened, appended or reloaded, a frame
+// shown again) or when the data were reloaded (DataReloadFlag, once per
+// request); the block ranges are computed again for all but the dirty case,
+// since their voxels are new. A
 // change of the opacity alone rebuilds nothing. A pass over another frame
 // (a DF3 sequence export) leaves the mesh as it is. A rebuild refused because
 // another filter computation runs keeps the entry dirty, so the next pass
@@ -156,7 +159,9 @@ public:
     int GetBuildCount() const { return buildCount; }
     double GetBuiltLevel() const { return builtLevel; }
     // The data frame of the last build (-1 before the first).
-    int32_t GetBuiltFrame() const { return builtFrame; }
+    int32_t GetBuiltFrame() const { return builtKey.frame; }
+    // The mesh was built from the voxels the slot shows now.
+    bool IsBuiltFromShownData() const { return everBuilt && builtKey == GetShownDataKey(); }
     static void ReserveStatic(int32_t slot);
 
 private:
@@ -173,7 +178,7 @@ private:
     MarchingCube_cls mesh;
     double builtLevel = 0.0;
     bool builtClose = false;
-    int32_t builtFrame = -1;
+    FrameDataKey builtKey;
     // No build yet: the first pass builds whatever the signatures say.
     bool everBuilt = false;
     // A build refused for the busy flag, and whether its ranges were due.

@@ -227,8 +227,10 @@ bool PovCrossSection_cls::UpdateNormals(const uint8_t* voxels, const uint32_t di
     ny = size[1];
     nz = size[2];
     const bool reload = DataReloadFlag && reloadSeen != DataReloadCount;
-    if (!changed && !resized && !reload && extractCount > 0) return false;
+    const FrameDataKey key = GetShownDataKey();
+    if (!changed && !resized && !reload && key == extractedKey && extractCount > 0) return false;
     reloadSeen = DataReloadCount;
+    extractedKey = key;
 
     const int axis = static_cast<int>(std::min(SectionData().axis.value, 2u));
     int32_t columns = 0, rows = 0;

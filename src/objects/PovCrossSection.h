@@ -16,7 +16,9 @@
 // Slices. Each pass of the list over the slot's current frame hands the
 // entry its voxels and their sizes; it takes the slice again when the list
 // before it, its axis, its layer or its relief changed (the signature), when
-// the data were reloaded, or when the sizes no longer fit the slice it has.
+// the voxels are others than those of the slice (the slot's data generation
+// or the data frame differ), when the data were reloaded, or when the sizes
+// no longer fit the slice it has.
 // Opacity, clip level, clipping mode and material edits take nothing. A
 // volume one voxel thick across the slice has no slope to shade: no slice is
 // kept and nothing is drawn. A pass over another frame (a sequence export)
@@ -189,8 +191,9 @@ private:
     std::vector<float> vertices;
     std::vector<uint32_t> indices;
     int extractCount = 0;
-    // The reload request the last slice answered.
+    // The reload request and the voxels the last slice answered.
     uint64_t reloadSeen = 0;
+    FrameDataKey extractedKey;
     // The box, owned by the base's run while it is shown.
     MultiNumericalInputs_cls* advancedInputs = nullptr;
 };

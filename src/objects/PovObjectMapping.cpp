@@ -127,7 +127,10 @@ bool PovObject_cls::GetCurrentVolume(const uint8_t*& voxels, uint32_t dims[3])
     DF3Seq_cls* sequence = list ? list->GetSequence() : nullptr;
     if (!sequence) return false;
     DF3Frame_cls& frame = sequence->GetCurrentFrame();
-    if (!frame.hasVolume || !frame.filteredValid || !frame.filtered.get()) return false;
+    // A filtered block of data the slot no longer shows is not lent.
+    if (!frame.HoldsCurrentVoxels() || !frame.filteredValid || frame.filteredGeneration != frame.loadedGeneration ||
+        !frame.filtered.get())
+        return false;
     for (int axis = 0; axis < 3; ++axis) {
         if (frame.dim[axis] == 0) return false;
         dims[axis] = frame.dim[axis];

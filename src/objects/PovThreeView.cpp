@@ -189,7 +189,10 @@ int PovThreeView_cls::UpdateData(const uint8_t* voxels, const uint32_t dims[3])
     const bool listChanged = list && list->IsChanged(GetFrameIndex(), GetFramePosition(), this);
     const bool reload = DataReloadFlag && reloadSeen != DataReloadCount;
     reloadSeen = DataReloadCount;
-    const bool changed = resized || dirty || listChanged || reload;
+    const FrameDataKey key = GetShownDataKey();
+    const bool otherData = key != lastKey;
+    lastKey = key;
+    const bool changed = resized || dirty || listChanged || reload || otherData;
     nx = size[0];
     ny = size[1];
     nz = size[2];

@@ -18,8 +18,10 @@
 // Images. Each pass of the list over the slot's current frame hands the
 // entry its voxels and their sizes (those of the block, whatever frame the
 // scene shows). The shown axes are computed again when the list before the
-// entry, the mode, the relief, the sizes or a newly shown axis changed, or
-// when the data were reloaded; an axis also when its layer moved. A hidden
+// entry, the mode, the relief, the sizes or a newly shown axis changed, when
+// the voxels are others than last time (the slot's data generation or the
+// data frame differ) or when the data were reloaded; an axis also when its
+// layer moved. A hidden
 // axis keeps its image. A face thinner than two pixels either way has no
 // slope to shade and counts as not computed.
 //
@@ -178,6 +180,7 @@ private:
     double lastLayers[3] = {-1.0, -1.0, -1.0};
     bool lastInUse[3] = {false, false, false};
     uint64_t reloadSeen = 0;
+    FrameDataKey lastKey;
     // Whether the axis' height field is declared in the text being written.
     bool geometryDeclared[3] = {false, false, false};
     MultiNumericalInputs_cls* advancedInputs = nullptr;

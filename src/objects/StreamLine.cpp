@@ -18,6 +18,7 @@
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
 #include "objects/StreamLineGUI.h"
+#include "objects/VelocitySources.h"
 
 namespace {
 
@@ -158,20 +159,29 @@ bool PovStreamLine_cls::ConstructStreams()
 {
     DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
     if (!controller) return Refuse(_("Streamlines: no data slots"));
-    PovStreamLineData_cls& data = StreamData();
-    const uint8_t* blocks[3] = {nullptr, nullptr, nullptr};
-    uint32_t sizes[3][3];
-    for (int c = 0; c < 3; ++c) {
-        const int32_t slot = static_cast<int32_t>(data.GetSlot(c));
-        DF3Frame_cls& frame = controller->GetSlot(slot).GetCurrentFrame();
-        for (int axis = 0; axis < 3; ++axis) sizes[c][axis] = controller->GetFrameDim(axis, slot);
-        if (frame.HasVolume() && frame.IsUsable() && frame.IsBodyRead()) blocks[c] = frame.volume.get();
-    }
+    const VelocitySources sources = GatherVelocitySources(controller, StreamData());
     for (int c = 1; c < 3; ++c)
         for (int axis = 0; axis < 3; ++axis)
-            if (sizes[c][axis] != sizes[0][axis])
+            if (sources.sizes[c][axis] != sources.sizes[0][axis])
                 return Refuse(_("Streamlines: the velocity components differ in size"));
-    return ConstructStreams(blocks, sizes[0], GetFilterThreadCount());
+    if (!ConstructStreams(sources.blocks, sources.sizes[0], GetFilterThreadCount())) return false;
+    builtGenerations = sources.generations;
+    fromSlots = true;
+    return true;
+}
+
+bool PovStreamLine_cls::HoldsLinesOfShownData()
+{
+    if (!fromSlots) return true;
+    const std::array<uint64_t, 3> now = VelocitySourceGenerations(GetFilterGlobals().dataController, StreamData());
+    if (now == builtGenerations) return true;
+    // Integrated once per change of the data, so a construction that fails
+    // (and says so) is not tried again at every paint.
+    if (now != triedGenerations) {
+        triedGenerations = now;
+        ConstructStreams();
+    }
+    return fromSlots && now == builtGenerations;
 }
 
 bool PovStreamLine_cls::ConstructStreams(const uint8_t* const components[3], const uint32_t size[3], int threads)
@@ -205,6 +215,7 @@ bool PovStreamLine_cls::ConstructStreams(const uint8_t* const components[3], con
     constructionMessage.clear();
     rebuild = true;
     ++constructions;
+    fromSlots = false;
     PostRefresh();
     return true;
 }

@@ -6,8 +6,12 @@
 // seeds on a grid in its seed box (the unit box cut by the clipping entries
 // that target "<name>_Root"), one line of "PovStreamLength=" points from each,
 // integrated only when the user asks (ConstructStreams). The lines stay until
-// the next construction, whatever changes meanwhile. The entry changes no
-// voxels and its signature is constant, so its settings never re-filter.
+// the next construction, whatever the scene's time does meanwhile; but lines
+// integrated from the slots' data are integrated again, once, when a
+// component slot's data generation moved (a file opened, appended or
+// reloaded), and are not drawn while they are of older data. The entry
+// changes no voxels and its signature is constant, so its settings never
+// re-filter.
 //
 // Its parameter "StreamLine" (line opacity, point opacity, point size) starts
 // at (1, 1, 3); the material's alpha is component 0.
@@ -20,6 +24,7 @@
 // the scene gets tubes and spheres (StreamLinePov.cpp), and the row of
 // controls and "Advanced Setting" edit it (StreamLineGUI.cpp).
 // GUI thread; the construction's workers only read the voxels and seeds.
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -123,6 +128,10 @@ public:
     // As above from blocks the caller holds (the three components, x fastest,
     // of the given common size), on the given worker count.
     bool ConstructStreams(const uint8_t* const components[3], const uint32_t size[3], int threads);
+    // Whether the lines are of the component slots' data now; lines of older
+    // data are integrated again first (once per change). Lines made from
+    // blocks the caller held always count as current.
+    bool HoldsLinesOfShownData();
     // (Re)allocates the arrays for the shape the settings ask for; false when
     // they cannot be had (the old ones stay).
     bool AllocateStreams(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
@@ -195,6 +204,11 @@ private:
     bool rebuild = false;
     // Counts the constructions, for the views' picture key.
     int64_t constructions = 0;
+    // The lines were integrated from the component slots, under these data
+    // generations; the generations of the last attempt to follow new data.
+    bool fromSlots = false;
+    std::array<uint64_t, 3> builtGenerations = {0, 0, 0};
+    std::array<uint64_t, 3> triedGenerations = {0, 0, 0};
     wxString constructionMessage;
 };
 

@@ -71,7 +71,7 @@ double PovStreamLine_cls::SeedDensity(int32_t s)
     for (int axis = 0; axis < 3; ++axis)
         if (controller->GetFrameDim(axis, slot) != static_cast<uint32_t>(grid[axis])) return kMissing;
     DF3Frame_cls& frame = controller->GetSlot(slot).GetCurrentFrame();
-    if (!frame.HasVolume() || !frame.IsUsable() || !frame.volume) return kMissing;
+    if (!frame.HoldsCurrentVoxels()) return kMissing;
     const float* p = arrays.GetLine(s);
     const auto cell = [](float v, int32_t n) {
         const double t = std::trunc(static_cast<double>(v) * n);
@@ -106,7 +106,7 @@ void PovStreamLine_cls::UpdateDrawList()
 
 void PovStreamLine_cls::DrawGL(const VolumeDrawArgs& args, int32_t frame)
 {
-    if (!IsValid()) return;
+    if (!IsValid() || !HoldsLinesOfShownData()) return;
     PovStreamLineData_cls& data = StreamData();
     double clipMin[3] = {0.0, 0.0, 0.0};
     double clipMax[3] = {1.0, 1.0, 1.0};

@@ -17,6 +17,7 @@
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
 #include "objects/VelocityFieldGUI.h"
+#include "objects/VelocitySources.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 
@@ -149,19 +150,8 @@ bool PovVelField_cls::PrepareGrid(VelocityGridInput& in)
         SetGridMessage(_("Velocity field: no data slots"));
         return false;
     }
-    PovVelFieldData_cls& data = FieldData();
-    const uint8_t* blocks[3] = {nullptr, nullptr, nullptr};
-    uint32_t sizes[3][3];
-    for (int c = 0; c < 3; ++c) {
-        const int32_t slot = static_cast<int32_t>(data.GetSlot(c));
-        DF3Frame_cls& frame = controller->GetSlot(slot).GetCurrentFrame();
-        for (int axis = 0; axis < 3; ++axis) sizes[c][axis] = controller->GetFrameDim(axis, slot);
-        // Only a whole block of those sizes is sampled.
-        bool sized = true;
-        for (int axis = 0; axis < 3; ++axis) sized = sized && frame.GetDim(axis) == sizes[c][axis];
-        if (sized && frame.HasVolume() && frame.IsUsable() && frame.IsBodyRead()) blocks[c] = frame.volume.get();
-    }
-    return PrepareGrid(in, blocks, sizes);
+    const VelocitySources sources = GatherVelocitySources(controller, FieldData());
+    return PrepareGrid(in, sources.blocks, sources.sizes);
 }
 
 bool PovVelField_cls::PrepareGrid(VelocityGridInput& in, const uint8_t* const blocks[3], const uint32_t sizes[3][3])

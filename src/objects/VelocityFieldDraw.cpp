@@ -16,6 +16,7 @@
 #include "filters/FilterParamList.h"
 #include "objects/VelocityField.h"
 #include "objects/VelocityMaterial.h"
+#include "objects/VelocitySources.h"
 
 namespace {
 
@@ -129,16 +130,17 @@ void PovVelField_cls::AppendDrawState(std::string& out, int32_t sceneFrame)
     std::vector<double> key;
     key.push_back(IsValid() ? 1.0 : 0.0);
     // The component frames the arrows are sampled from: which slot, which
-    // frame, whether its voxels are there yet and their sizes.
+    // frame, the slot's data generation, whether its voxels are there yet
+    // and their sizes.
     if (DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController) {
+        const VelocitySources sources = GatherVelocitySources(controller, data);
         for (int c = 0; c < 3; ++c) {
             const int32_t slot = static_cast<int32_t>(data.GetSlot(c));
-            DF3Seq_cls& sequence = controller->GetSlot(slot);
-            DF3Frame_cls& frame = sequence.GetCurrentFrame();
             key.push_back(slot);
-            key.push_back(sequence.GetFrameIndex(-1));
-            key.push_back(frame.HasVolume() && frame.IsUsable() && frame.IsBodyRead() ? 1.0 : 0.0);
-            for (int axis = 0; axis < 3; ++axis) key.push_back(controller->GetFrameDim(axis, slot));
+            key.push_back(controller->GetSlot(slot).GetFrameIndex(-1));
+            key.push_back(static_cast<double>(sources.generations[static_cast<size_t>(c)]));
+            key.push_back(sources.blocks[c] ? 1.0 : 0.0);
+            for (int axis = 0; axis < 3; ++axis) key.push_back(sources.sizes[c][axis]);
         }
     }
     AppendMaterialDrawKey(key, material, kMapSamples);

@@ -429,8 +429,12 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.light0[2] = -0.001;
     host->GetFirstLightPosition(state.light0, time);
     state.dataNames.clear();
-    if (dataController)
+    state.dataGenerations.clear();
+    if (dataController) {
         for (const wxString& name : dataController->GetCurrentFileNames()) state.dataNames.push_back(name);
+        for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot)
+            state.dataGenerations.push_back(dataController->GetSlot(slot).GetDataGeneration());
+    }
 
     // the manipulator's drag
     const GizmoEditState& gizmo = shared.gizmo;

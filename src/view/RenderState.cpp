@@ -32,6 +32,7 @@ bool RenderState_cls::IsSame(const RenderState_cls& other) const
     return camera.IsSame(other.camera) && anchor.SamePosition(other.anchor) && dataFrame == other.dataFrame &&
            width == other.width && height == other.height && viewMode == other.viewMode &&
            SameArray(showFlags, other.showFlags) && dataNames == other.dataNames &&
+           dataGenerations == other.dataGenerations &&
            SameArray(axisSwitches, other.axisSwitches) && SameArray(boxCopyFlags, other.boxCopyFlags) &&
            SameArray(boxCopyValues, other.boxCopyValues) && SameArray(box, other.box) &&
            lightCount == other.lightCount && SameLights(lightPositions, other.lightPositions, lightCount) &&

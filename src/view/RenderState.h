@@ -5,7 +5,7 @@
 // camera, anchor, data frame, size, mode, show flags, the per-axis layer
 // switches, the first valid Box Copy entry, the box and its rotation, the
 // lights, the clip boxes, the scene objects, the volume clip range, light 0, the data file
-// names, the manipulator's drag and the global fog. Numbers compare exactly: a change in the last bit is a change.
+// names and the slots' data generations, the manipulator's drag and the global fog. Numbers compare exactly: a change in the last bit is a change.
 //
 // The view captures the wanted record once per frame after copying it into
 // the drawn one (force flag included), so ForceRedraw makes exactly the next
@@ -52,6 +52,8 @@ public:
     double volumeClipMax[3] = {};
     double light0[3] = {};
     std::vector<wxString> dataNames;
+    // Per slot: a file opened again under its name still gives other data.
+    std::vector<uint64_t> dataGenerations;
 
     // The manipulator as the drag under way leaves it: the parameter under
     // it, its mode, axis lock and picked handle, and the drag's position,

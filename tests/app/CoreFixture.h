@@ -131,6 +131,17 @@ protected:
         wxTheApp->ProcessPendingEvents();
     }
 
+    // A click on a button of the play controls under the time line (the
+    // step buttons, play), then what it posted.
+    void ClickPlayControl(int id)
+    {
+        wxWindow* controls = frame->GetControlPanelWindow();
+        wxCommandEvent click(wxEVT_BUTTON, id);
+        click.SetEventObject(controls);
+        controls->GetEventHandler()->ProcessEvent(click);
+        Flush();
+    }
+
     void AnswerSequenceDialog(const SequenceAnswer& answer)
     {
         SequenceOpener_cls::SetShowFunction([this, answer](SequenceOpener_cls& opener, const wxString& caption) {

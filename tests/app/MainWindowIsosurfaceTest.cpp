@@ -21,6 +21,7 @@
 #include <wx/timer.h>
 
 #include "SlotZeroWindow.h"
+#include "app/ControlPanel.h"
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
@@ -574,6 +575,60 @@ TEST_F(MainWindowIsosurfaceSequence, ARunThatCannotStartOrWriteEndsWithOneMessag
         EXPECT_FALSE(frame->IsRecordingIsosurfaces());
     }
     EXPECT_FALSE(fs::exists(dir / "missing"));
+}
+
+// Next frame, then previous frame: frame 0 shown again shows its own
+// surface, Export isosurface writes it, and a run started there writes
+// every frame of the work area.
+TEST_F(MainWindowIsosurfaceSequence, AFrameShownAgainShowsItsOwnSurfaceAndARunFromThereWritesEveryFrame)
+{
+    const auto exportNow = [&](const std::string& chosen) {
+        fileAnswer = Name(dir / chosen);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurface);
+        Flush();
+        const fs::path written = dir / (fs::path(chosen).stem().string() + entry->GetIdSuffix().utf8_string() + ".obj");
+        EXPECT_TRUE(fs::exists(written)) << written;
+        return written;
+    };
+
+    const std::vector<unsigned char> first = PaintVolume();
+    const double firstCentre = CentroidX(exportNow("first.obj"));
+    ClickPlayControl(ControlPanel_cls::kStepForwardId);
+    ASSERT_EQ(frame->GetSceneTime().GetCurrentFrame(), 1);
+    const std::vector<unsigned char> atNext = PaintVolume();
+    const int moved = Differing(atNext, first);
+    ASSERT_GT(moved, 100) << "frame 1 shows its blob further on";
+    ClickPlayControl(ControlPanel_cls::kStepBackwardId);
+    ASSERT_EQ(frame->GetSceneTime().GetCurrentFrame(), 0);
+    const std::vector<unsigned char> back = PaintVolume();
+    EXPECT_LT(Differing(back, first), moved / 20) << "frame 0 shows its own surface again";
+    EXPECT_NEAR(CentroidX(exportNow("again.obj")), firstCentre, 1e-6);
+
+    Run(dir / "x0000.obj");
+    EXPECT_EQ(LastMessage(), wxT("Finished: Isosurface sequence output finished."));
+    for (int f = 0; f < 3; ++f) EXPECT_TRUE(fs::exists(dir / ("x000" + std::to_string(f) + ".obj"))) << f;
+    EXPECT_NEAR(CentroidX(dir / "x0000.obj"), firstCentre, 1e-6);
+}
+
+// A member cut to its header after the series was opened: the run stops at
+// that frame with one message of its own naming the frame, instead of
+// waiting for a surface that never comes.
+TEST_F(MainWindowIsosurfaceSequence, ARunEndsWithOneMessageNamingAFrameWhoseDataCannotBeRead)
+{
+    const std::string whole = vxtest::ReadFileBytes(dir / "blob001.df3");
+    vxtest::WriteFileBytes(dir / "blob001.df3", whole.substr(0, 6));
+    Run(dir / "c0000.obj");
+    EXPECT_FALSE(frame->IsRecordingIsosurfaces());
+    EXPECT_FALSE(sequence->exporting);
+    std::vector<vxtest::ShownMessage> own;
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        if (message.caption == wxT("Export Isosurface Sequence")) own.push_back(message);
+    ASSERT_EQ(own.size(), 1u) << LastMessage();
+    EXPECT_TRUE(own[0].text.StartsWith(wxT("Frame 1: "))) << own[0].text;
+    EXPECT_NE(own[0].text.Find(Name(dir / "blob001.df3")), wxNOT_FOUND) << own[0].text;
+    EXPECT_TRUE(fs::exists(dir / "c0000.obj"));
+    EXPECT_FALSE(fs::exists(dir / "c0001.obj"));
+    vxtest::WriteFileBytes(dir / "blob001.df3", whole);
 }
 
 TEST_F(MainWindowIsosurfaceSequence, AProjectKeepsTheSequencesName)

@@ -96,20 +96,7 @@ protected:
     {
         return vxtest::LoopUntilViewPicture(View(), [] { Flush(); }, passes, picture, limitMs);
     }
-    Picture Settled()
-    {
-        Picture last, picture;
-        int same = 0;
-        EXPECT_TRUE(LoopUntilPicture(
-            [&](const Picture& p) {
-                same = !last.empty() && Differing(last, p) == 0 ? same + 1 : 0;
-                last = p;
-                return same >= 4;
-            },
-            picture))
-            << "view 0 settles";
-        return picture;
-    }
+    Picture Settled() { return vxtest::SettledViewPicture(View(), [] { Flush(); }); }
     int Differing(const Picture& a, const Picture& b)
     {
         return vxtest::CountDifferingPixels(a, b, View().GetClientSize());

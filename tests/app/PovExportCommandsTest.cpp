@@ -14,6 +14,7 @@
 #include <wx/statusbr.h>
 
 #include "CoreFixture.h"
+#include "app/ControlPanel.h"
 #include "app/RenderAnimScript.h"
 #include "core/CFormat.h"
 #include "core/CommandIds.h"
@@ -117,6 +118,16 @@ protected:
         time.workMax.value = 2;
         vxtest::Ui().Reset(); // the question about the scene length
     }
+    // An isosurface added from the menu to slot 0's list, whose Volume
+    // entry is switched off so that the surface stands alone.
+    PovIsosurface_cls* AddLoneIsosurface()
+    {
+        slotList = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+        if (!slotList) return nullptr;
+        slotList->GetAt(0)->GetData()->SetValid(false);
+        Post(cmd::AddIsosurface);
+        return dynamic_cast<PovIsosurface_cls*>(slotList->GetAt(slotList->GetCount() - 1));
+    }
     std::vector<wxString> Captions()
     {
         std::vector<wxString> captions;
@@ -174,6 +185,8 @@ protected:
 
     vxtest::TempDir dir;
     fs::path work;
+    // Slot 0's list once AddLoneIsosurface found it.
+    FilterParamList_cls* slotList = nullptr;
 };
 
 TEST_F(PovExportTest, SnapshotExportWritesTheFilesAndKeepsTheCounter)
@@ -315,12 +328,9 @@ TEST_F(PovExportTest, ADifferenceObjectOfAnotherSlotCutsItsHoleInTheRenderedVolu
 TEST_F(PovExportTest, RenderedSnapshotShowsTheIsosurfaceInEachOutputType)
 {
     OpenBall();
-    auto* list = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
-    ASSERT_NE(list, nullptr);
-    list->GetAt(0)->GetData()->SetValid(false);
-    Post(cmd::AddIsosurface);
-    auto* iso = dynamic_cast<PovIsosurface_cls*>(list->GetAt(list->GetCount() - 1));
+    PovIsosurface_cls* iso = AddLoneIsosurface();
     ASSERT_NE(iso, nullptr);
+    FilterParamList_cls* list = slotList;
     frame->GetDataController()->PrepareCurrentFrames();
     frame->GetDataController()->ApplyFiltersToCurrentFrames();
     ASSERT_GT(iso->GetMesh().CountRawVertices(), 0);
@@ -925,6 +935,73 @@ TEST_F(PovExportTest, UnwritableWorkingDirectoryRendersAndQueuesNothing)
     EXPECT_FALSE(povRay.exportRunning);
     vxtest::RunLoopUntil([&] { return false; }, 300, true);
     EXPECT_EQ(Log(), "");
+}
+
+// A frame shown again after the next one, its isosurface packed into the
+// scene: the snapshot at that frame carries the frame's own mesh beside the
+// frame's own data file, and POV-Ray draws the ball where that frame has it.
+TEST_F(PovExportTest, ASnapshotAtAFrameShownAgainCarriesThatFramesSurface)
+{
+    for (int f = 0; f < 3; ++f)
+        vxtest::WriteDf3(dir / FormatC("mov%03d.df3", f), 12, 12, 12, 8, [f](uint32_t x, uint32_t y, uint32_t z) {
+            const double dx = x - (3.0 + 2.5 * f), dy = y - 5.5, dz = z - 5.5;
+            return dx * dx + dy * dy + dz * dz < 8.0 ? 255u : 0u;
+        });
+    fileAnswer = Name(dir / "mov000.df3");
+    Post(cmd::OpenDataFile);
+    ASSERT_NE(AddLoneIsosurface(), nullptr);
+    PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
+    common.outputType.value = 2;
+
+    // The packed mesh of a rendered snapshot and the mean column of the
+    // ball's pixels in POV-Ray's picture.
+    struct Snapshot {
+        std::string scene;
+        std::string mesh;
+        double meanColumn = -1.0;
+    };
+    const auto render = [&]() {
+        vxtest::Ui().Reset();
+        Post(cmd::PovRenderSnap);
+        const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+        Snapshot shot;
+        EXPECT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / (name + ".png")); }, 60000));
+        Controller().WaitForRenders();
+        Flush();
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+        shot.scene = vxtest::ReadFileBytes(work / (name + ".pov"));
+        const size_t begin = shot.scene.find("vertex_vectors");
+        const size_t end = shot.scene.find("face_indices", begin);
+        if (begin != std::string::npos && end != std::string::npos) shot.mesh = shot.scene.substr(begin, end - begin);
+        wxImage picture(Name(work / (name + ".png")));
+        EXPECT_TRUE(picture.IsOk());
+        const int background = picture.IsOk() ? picture.GetRed(0, 0) + picture.GetGreen(0, 0) + picture.GetBlue(0, 0) : 0;
+        int n = 0;
+        double columns = 0.0;
+        for (int y = 0; picture.IsOk() && y < picture.GetHeight(); ++y)
+            for (int x = 0; x < picture.GetWidth(); ++x)
+                if (std::abs(picture.GetRed(x, y) + picture.GetGreen(x, y) + picture.GetBlue(x, y) - background) > 60) {
+                    ++n;
+                    columns += x;
+                }
+        shot.meanColumn = n > 0 ? columns / n : -1.0;
+        return shot;
+    };
+    const Snapshot first = render();
+    ASSERT_FALSE(first.mesh.empty()) << "a packed mesh at frame 0";
+    ASSERT_GE(first.meanColumn, 0.0) << "the ball shows";
+    ClickPlayControl(ControlPanel_cls::kStepForwardId);
+    const Snapshot next = render();
+    ASSERT_NE(next.mesh, first.mesh) << "frame 1 has its own surface";
+    ASSERT_GT(std::abs(next.meanColumn - first.meanColumn), 1.0) << "the ball moved";
+    ClickPlayControl(ControlPanel_cls::kStepBackwardId);
+    ASSERT_EQ(frame->GetSceneTime().GetCurrentFrame(), 0);
+    const Snapshot again = render();
+    EXPECT_NE(again.scene.find("mov000.df3"), std::string::npos) << "the scene names frame 0's file";
+    EXPECT_EQ(again.mesh, first.mesh) << "beside frame 0's own surface";
+    EXPECT_NEAR(again.meanColumn, first.meanColumn, 0.5);
+    common.SetDefaults();
 }
 
 TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)

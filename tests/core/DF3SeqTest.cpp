@@ -1,9 +1,14 @@
 #include <algorithm>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include <wx/image.h>
+
 #include "DataSlotFixture.h"
+#include "core/FileSequence.h"
 #include "core/Parameter.h"
 #include "core/TextCodec.h"
 #include "support/FrameTestKit.h"
@@ -195,6 +200,67 @@ TEST_F(DataSlot, NewNamesAndStaleFramesAreReadAgain)
     slot.InvalidateFrames();
     ASSERT_EQ(slot.PrepareFrame(0, true, false), 2);
     EXPECT_EQ(slot.GetFrame(0).volume[0], 33);
+}
+
+// The same names opened again after their files changed on disk, appended
+// to, or reloaded: every frame read before is of the slot's old data, and
+// each path that reads a frame's voxels reads the file again.
+TEST_F(DataSlot, FramesReadBeforeTheSlotsDataChangedAreReadAgainByEveryReader)
+{
+    struct Change {
+        const char* what;
+        std::function<void(DF3Seq_cls&)> apply;
+    };
+    const std::vector<Change> changes = {
+        {"opened again", [this](DF3Seq_cls& slot) {
+             slot.Clear();
+             ASSERT_TRUE(slot.AddFileSequence(Name(File("a", 0)), false, false));
+             slot.AssignFrames();
+         }},
+        {"appended to", [this](DF3Seq_cls& slot) {
+             ASSERT_TRUE(slot.AddFileSequence(Name(File("z", 0)), false, false));
+             slot.AssignFrames();
+         }},
+        {"reloaded", [](DF3Seq_cls& slot) { slot.FreeAllFrames(2, true); }},
+    };
+    WriteSequence("z", 0, 1, 2, 2, 2, 200);
+    uint32_t tag = 10;
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        WriteSequence("a", 0, 3, 2, 2, 2, tag);
+        DF3Seq_cls slot(0, &controller, &time);
+        ASSERT_TRUE(slot.AddFileSequence(Name(File("a", 0)), false, false));
+        slot.AssignFrames();
+        for (int f : {0, 1, 2}) ASSERT_EQ(slot.PrepareFrame(f, true, true), 2);
+        const uint64_t generation = slot.GetDataGeneration();
+
+        tag += 40;
+        WriteSequence("a", 0, 3, 2, 2, 2, tag);
+        change.apply(slot);
+        EXPECT_GT(slot.GetDataGeneration(), generation);
+        for (int f : {0, 1, 2}) EXPECT_FALSE(slot.GetFrame(f).HoldsCurrentVoxels()) << f;
+
+        // The slot's preparation, a DF3 export (which reads what it needs)
+        // and an image-slice export (which refuses what is not read).
+        ASSERT_EQ(slot.PrepareFrame(0, true, true), 2);
+        EXPECT_EQ(slot.GetFrame(0).volume[0], tag);
+        EXPECT_TRUE(slot.GetFrame(0).HoldsCurrentVoxels());
+        const uint8_t noMirror[3] = {0, 0, 0};
+        const std::filesystem::path written = dir / ("out" + std::to_string(tag) + ".df3");
+        ASSERT_TRUE(slot.GetFrame(1).ExportDF3(Name(written), noMirror));
+        EXPECT_EQ(vxtest::ReadDf3(written).body, vxtest::ReadDf3(File("a", 1)).body);
+        const std::filesystem::path slices = dir / ("s" + std::to_string(tag));
+        std::filesystem::create_directories(slices);
+        vxtest::Ui().Reset();
+        EXPECT_FALSE(slot.GetFrame(2).ExportImageSlices(FileSequence_cls(Name(slices / "old000.png")), nullptr));
+        EXPECT_FALSE(std::filesystem::exists(slices / "old000.png"));
+        EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
+        ASSERT_EQ(slot.PrepareFrame(2, true, true), 2);
+        ASSERT_TRUE(slot.GetFrame(2).ExportImageSlices(FileSequence_cls(Name(slices / "z000.png")), nullptr));
+        wxImage slice;
+        ASSERT_TRUE(slice.LoadFile(Name(slices / "z001.png")));
+        EXPECT_EQ(slice.GetRed(0, 0), tag + 1) << "slice z = 1 of the file as it is now";
+    }
 }
 
 TEST_F(DataSlot, FreeingReturnsFramesToEarlierStates)

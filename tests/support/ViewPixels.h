@@ -82,6 +82,26 @@ inline int CountDifferingPixels(const std::vector<unsigned char>& a, const std::
     return n;
 }
 
+// The picture once the view, painting as its paint event has it paint (see
+// LoopUntilViewPicture), shows the same one over four turns in a row; a
+// test failure when it never settles.
+inline std::vector<unsigned char> SettledViewPicture(MainGLCanvas_cls& view, const std::function<void()>& flush)
+{
+    std::vector<unsigned char> last, picture;
+    int same = 0;
+    const wxSize size = view.GetClientSize();
+    EXPECT_TRUE(LoopUntilViewPicture(
+        view, flush,
+        [&](const std::vector<unsigned char>& p) {
+            same = !last.empty() && CountDifferingPixels(last, p, size) == 0 ? same + 1 : 0;
+            last = p;
+            return same >= 4;
+        },
+        picture))
+        << "view 0 settles";
+    return picture;
+}
+
 // With VOXLUME_DUMP_DIR set, keeps a view's picture there as name.png, so a
 // failing pixel test can be looked at.
 inline void DumpViewPixels(const std::vector<unsigned char>& pixels, const wxSize& size, const std::string& name)
