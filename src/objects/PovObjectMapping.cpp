@@ -103,7 +103,7 @@ void PovObject_cls::ReadVoxels(const uint8_t* input, const uint32_t dims[3], int
     double offset[3];
     double scale[3];
     GetMappingFrame(offset, scale);
-    SetMappingParamsOf(ObjectData().material, GetFramePosition(), offset, scale);
+    SetObjectMappingParams(ObjectData().material, offset, scale);
     CommitMappingParams(&ObjectData().material);
 }
 
@@ -188,12 +188,50 @@ void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[
     ++volumeSamplings;
 }
 
+bool PovObject_cls::SetObjectMappingParams(const FilterWithTextureData_cls& material, const double offset[3],
+                                           const double scale[3])
+{
+    const double* placement = GetFilterParameterValues(ObjectData());
+    double angles[4] = {0.0, 0.0, 0.0, 0.0};
+    double pivot[3] = {0.0, 0.0, 0.0};
+    if (placement) {
+        for (int i = 0; i < 4; ++i) angles[i] = placement[6 + i];
+        for (int i = 0; i < 3; ++i) pivot[i] = placement[i];
+    }
+    // Pattern space turns about the world's origin (the model point scaled,
+    // moved by the offset, then turned), the scene turns the object about its
+    // position: the offset takes the position turned back, so that both put
+    // a model point at the same place in the world, where a global pattern is.
+    double back[3] = {pivot[0], pivot[1], pivot[2]};
+    double c[4];
+    double s[4];
+    for (int i = 0; i < 4; ++i) {
+        c[i] = std::cos(-angles[i] * 3.14159 / 180.0);
+        s[i] = std::sin(-angles[i] * 3.14159 / 180.0);
+    }
+    double t = back[0] * c[0] - back[1] * s[0];
+    back[1] = back[0] * s[0] + back[1] * c[0];
+    back[0] = t;
+    t = back[1] * c[1] - back[2] * s[1];
+    back[2] = back[1] * s[1] + back[2] * c[1];
+    back[1] = t;
+    t = back[0] * c[2] + back[2] * s[2];
+    back[2] = -back[0] * s[2] + back[2] * c[2];
+    back[0] = t;
+    t = back[0] * c[3] - back[1] * s[3];
+    back[1] = back[0] * s[3] + back[1] * c[3];
+    back[0] = t;
+    double turnedOffset[3];
+    for (int i = 0; i < 3; ++i) turnedOffset[i] = offset[i] - pivot[i] + back[i];
+    return SetMappingParamsOf(material, GetFramePosition(), turnedOffset, scale, angles);
+}
+
 bool PovObject_cls::UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3],
                                   const double scale[3])
 {
     if (!textureData) return false;
     const uint32_t mappingType = textureData->mappingType.value;
-    const bool changed = SetMappingParamsOf(*textureData, GetFramePosition(), offset, scale);
+    const bool changed = SetObjectMappingParams(*textureData, offset, scale);
     const bool haveCoords = !preview.texCoords.empty() && preview.texCoords.size() == preview.VertexCount();
     if (mappingType != 0 && !changed && haveCoords) return false;
     // Without a block to sample, a draw keeps what the last pass computed.
