@@ -51,6 +51,41 @@ const PatternEvaluators* EvaluatorsOf(uint32_t pattern)
 
 bool IsMeshKind(uint32_t kind) { return kind <= 3; }
 
+// The placement's four angles (degrees, pi as 3.14159 as in pattern space).
+struct PlacementTurn {
+    double c[4] = {1.0, 1.0, 1.0, 1.0};
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    explicit PlacementTurn(const double angles[4])
+    {
+        for (int i = 0; i < 4; ++i) {
+            c[i] = std::cos(angles[i] * 3.14159 / 180.0);
+            s[i] = std::sin(angles[i] * 3.14159 / 180.0);
+        }
+    }
+    // Turns p as the placement turns a model: by angle 3 about z, then 2
+    // about y, 1 about x and 0 about z; `back` undoes it.
+    void Apply(double p[3], bool back) const
+    {
+        const auto turn = [&](int k, int a, int b, double sign) {
+            const double t = p[a] * c[k] - sign * p[b] * s[k];
+            p[b] = sign * p[a] * s[k] + p[b] * c[k];
+            p[a] = t;
+        };
+        const double sign = back ? -1.0 : 1.0;
+        if (!back) {
+            turn(3, 0, 1, sign);
+            turn(2, 2, 0, sign);
+            turn(1, 1, 2, sign);
+            turn(0, 0, 1, sign);
+        } else {
+            turn(0, 0, 1, sign);
+            turn(1, 1, 2, sign);
+            turn(2, 2, 0, sign);
+            turn(3, 0, 1, sign);
+        }
+    }
+};
+
 } // namespace
 
 void PovObject_cls::UpdateMesh()
@@ -147,12 +182,7 @@ void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[
         for (int i = 0; i < 3; ++i) position[i] = placement[i];
     }
     const bool turned = angles[0] != 0.0 || angles[1] != 0.0 || angles[2] != 0.0 || angles[3] != 0.0;
-    double c[4];
-    double s[4];
-    for (int i = 0; i < 4; ++i) {
-        c[i] = std::cos(angles[i] * 3.14159 / 180.0);
-        s[i] = std::sin(angles[i] * 3.14159 / 180.0);
-    }
+    const PlacementTurn turn(angles);
     const bool rotatedBox = IsMappingBoxRotated();
     const std::vector<float>& vertices = preview.vertices;
     const size_t count = preview.VertexCount();
@@ -160,26 +190,10 @@ void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[
         double w[3];
         for (int axis = 0; axis < 3; ++axis) w[axis] = vertices[3 * v + axis] * scale[axis] + offset[axis];
         if (turned) {
-            // About the object's position, in the order of the placement:
-            // the last angle about z, then y, x and z again.
-            double x = w[0] - position[0];
-            double y = w[1] - position[1];
-            double z = w[2] - position[2];
-            double t = x * c[3] - y * s[3];
-            y = x * s[3] + y * c[3];
-            x = t;
-            t = x * c[2] + z * s[2];
-            z = -x * s[2] + z * c[2];
-            x = t;
-            t = y * c[1] - z * s[1];
-            z = y * s[1] + z * c[1];
-            y = t;
-            t = x * c[0] - y * s[0];
-            y = x * s[0] + y * c[0];
-            x = t;
-            w[0] = x + position[0];
-            w[1] = y + position[1];
-            w[2] = z + position[2];
+            // About the object's position, as the placement turns it.
+            for (int axis = 0; axis < 3; ++axis) w[axis] -= position[axis];
+            turn.Apply(w, false);
+            for (int axis = 0; axis < 3; ++axis) w[axis] += position[axis];
         }
         const std::array<double, 3> box = rotatedBox ? MapToBoxCoords(w) : ScaleToBoxCoords(w);
         const double sample = SampleVolumeTrilinear(dims[0], dims[1], dims[2], box[0], box[1], box[2], voxels);
@@ -203,24 +217,7 @@ bool PovObject_cls::SetObjectMappingParams(const FilterWithTextureData_cls& mate
     // position: the offset takes the position turned back, so that both put
     // a model point at the same place in the world, where a global pattern is.
     double back[3] = {pivot[0], pivot[1], pivot[2]};
-    double c[4];
-    double s[4];
-    for (int i = 0; i < 4; ++i) {
-        c[i] = std::cos(-angles[i] * 3.14159 / 180.0);
-        s[i] = std::sin(-angles[i] * 3.14159 / 180.0);
-    }
-    double t = back[0] * c[0] - back[1] * s[0];
-    back[1] = back[0] * s[0] + back[1] * c[0];
-    back[0] = t;
-    t = back[1] * c[1] - back[2] * s[1];
-    back[2] = back[1] * s[1] + back[2] * c[1];
-    back[1] = t;
-    t = back[0] * c[2] + back[2] * s[2];
-    back[2] = -back[0] * s[2] + back[2] * c[2];
-    back[0] = t;
-    t = back[0] * c[3] - back[1] * s[3];
-    back[1] = back[0] * s[3] + back[1] * c[3];
-    back[0] = t;
+    PlacementTurn(angles).Apply(back, true);
     double turnedOffset[3];
     for (int i = 0; i < 3; ++i) turnedOffset[i] = offset[i] - pivot[i] + back[i];
     return SetMappingParamsOf(material, GetFramePosition(), turnedOffset, scale, angles);

@@ -104,16 +104,8 @@ protected:
     // The picture once the view shows the same one over several turns.
     Picture Settled()
     {
-        Picture last, picture;
-        int same = 0;
-        EXPECT_TRUE(LoopUntilPicture(
-            [&](const Picture& p) {
-                same = !last.empty() && Differing(last, p) == 0 ? same + 1 : 0;
-                last = p;
-                return same >= 4;
-            },
-            picture))
-            << "view 0 settles";
+        Picture picture;
+        EXPECT_TRUE(vxtest::LoopUntilViewSettles(View(), [] { Flush(); }, picture)) << "view 0 settles";
         return picture;
     }
     int Differing(const Picture& a, const Picture& b)

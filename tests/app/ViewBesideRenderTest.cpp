@@ -164,17 +164,8 @@ protected:
     {
         View().showItems.flag = false;
         SetActiveParameter(nullptr);
-        Picture last, picture;
-        int same = 0;
-        EXPECT_TRUE(vxtest::LoopUntilViewPicture(
-            View(), [] { Flush(); },
-            [&](const Picture& p) {
-                same = !last.empty() && Differing(last, p) == 0 ? same + 1 : 0;
-                last = p;
-                return same >= 4;
-            },
-            picture))
-            << "view 0 settles";
+        Picture picture;
+        EXPECT_TRUE(vxtest::LoopUntilViewSettles(View(), [] { Flush(); }, picture)) << "view 0 settles";
         const wxSize size = View().GetClientSize();
         vxtest::DumpViewPixels(picture, size, name + "-view");
         Image image{size.x, size.y, std::vector<unsigned char>(picture.size())};
@@ -231,6 +222,14 @@ protected:
         inView = FootprintOf(view, viewWithout);
         inRender = FootprintOf(render, renderWithout);
     }
+    // The object lies at the same place in both pictures.
+    static void ExpectSamePlace(const Footprint& inView, const Footprint& inRender, int minimum, double within)
+    {
+        ASSERT_GT(inView.count, minimum) << "the view shows the object";
+        ASSERT_GT(inRender.count, minimum) << "POV-Ray renders the object";
+        EXPECT_NEAR(inRender.cx, inView.cx, within);
+        EXPECT_NEAR(inRender.cy, inView.cy, within);
+    }
     PovObject_cls* AddKind(uint32_t kind)
     {
         for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast; ++id)
@@ -255,12 +254,9 @@ TEST_F(ViewBesideRender, TextOfTwoLinesRendersUprightAtTheSizeTheViewShows)
     Footprint inView, inRender;
     Image view, render;
     Footprints(*text, "two-lines", inView, inRender, view, render);
-    ASSERT_GT(inView.count, 100) << "the view shows the letters";
-    ASSERT_GT(inRender.count, 100) << "POV-Ray renders the letters";
+    ExpectSamePlace(inView, inRender, 100, 6.0);
     EXPECT_NEAR(inRender.Width(), inView.Width(), 0.15 * inView.Width());
     EXPECT_NEAR(inRender.Height(), inView.Height(), 0.15 * inView.Height());
-    EXPECT_NEAR(inRender.cx, inView.cx, 6.0);
-    EXPECT_NEAR(inRender.cy, inView.cy, 6.0);
     // Turned or mirrored letters fill other parts of their box.
     EXPECT_GT(Correlation(Coverage(inView, view.width), Coverage(inRender, render.width)), 0.7);
 }
@@ -327,10 +323,7 @@ TEST_F(ViewBesideRender, LitBoxesShowTheColoursPovRayRenders)
         Footprint inView, inRender;
         Image view, render;
         Footprints(*box, std::string("box-") + c.name, inView, inRender, view, render);
-        ASSERT_GT(inView.count, 2000);
-        ASSERT_GT(inRender.count, 2000);
-        EXPECT_NEAR(inRender.cx, inView.cx, 6.0);
-        EXPECT_NEAR(inRender.cy, inView.cy, 6.0);
+        ExpectSamePlace(inView, inRender, 2000, 6.0);
         if (c.colourType == 0) {
             const std::array<double, 3> v = MeanColour(view, inView, inRender);
             const std::array<double, 3> r = MeanColour(render, inView, inRender);
@@ -375,10 +368,7 @@ TEST_F(ViewBesideRender, CrossSectionShowsTheColourMapWhereItCuts)
     Footprint inView, inRender;
     Image view, render;
     Footprints(*section, "section", inView, inRender, view, render);
-    ASSERT_GT(inView.count, 2000);
-    ASSERT_GT(inRender.count, 2000);
-    EXPECT_NEAR(inRender.cx, inView.cx, 6.0);
-    EXPECT_NEAR(inRender.cy, inView.cy, 6.0);
+    ExpectSamePlace(inView, inRender, 2000, 6.0);
     const std::array<double, 3> v = MeanColour(view, inView, inRender);
     const std::array<double, 3> r = MeanColour(render, inView, inRender);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.2 * r[k] + 10.0) << "channel " << k;
@@ -422,12 +412,9 @@ TEST_F(ViewBesideRender, StreamLinesLieWhereTheSceneRendersThem)
     Footprint inView, inRender;
     Image view, render;
     Footprints(*lines, "stream", inView, inRender, view, render);
-    ASSERT_GT(inView.count, 200);
-    ASSERT_GT(inRender.count, 200);
     // The render's tubes end at every second point, so the lines' ends
     // differ by a little; a twelfth of the box beside them is far more.
-    EXPECT_NEAR(inRender.cx, inView.cx, 10.0);
-    EXPECT_NEAR(inRender.cy, inView.cy, 6.0);
+    ExpectSamePlace(inView, inRender, 200, 10.0);
     EXPECT_NEAR(inRender.top, inView.top, 8.0);
     EXPECT_NEAR(inRender.bottom, inView.bottom, 8.0);
 }

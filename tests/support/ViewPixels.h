@@ -82,6 +82,24 @@ inline int CountDifferingPixels(const std::vector<unsigned char>& a, const std::
     return n;
 }
 
+// The view's picture once it showed the same one over `turns` turns of the
+// loop (but for the text lines along its edges), as LoopUntilViewPicture
+// reads it; false when it never settled.
+inline bool LoopUntilViewSettles(MainGLCanvas_cls& view, const std::function<void()>& flush,
+                                 std::vector<unsigned char>& picture, int turns = 4, int limitMs = 20000)
+{
+    std::vector<unsigned char> last;
+    int same = 0;
+    return LoopUntilViewPicture(
+        view, flush,
+        [&](const std::vector<unsigned char>& p) {
+            same = !last.empty() && CountDifferingPixels(last, p, view.GetClientSize()) == 0 ? same + 1 : 0;
+            last = p;
+            return same >= turns;
+        },
+        picture, limitMs);
+}
+
 // With VOXLUME_DUMP_DIR set, keeps a view's picture there as name.png, so a
 // failing pixel test can be looked at.
 inline void DumpViewPixels(const std::vector<unsigned char>& pixels, const wxSize& size, const std::string& name)
