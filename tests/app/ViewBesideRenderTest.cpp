@@ -347,6 +347,26 @@ TEST_F(ViewBesideRender, LitBoxesShowTheColoursPovRayRenders)
     }
 }
 
+TEST_F(ViewBesideRender, IsosurfaceIsLitAsPovRayRendersIt)
+{
+    OpenHidden("ball000.df3", 16, 16, 16, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+        const double r = std::hypot(x - 7.5, y - 7.5, z - 7.5);
+        return static_cast<uint32_t>(std::lround(255.0 * std::exp(-(r / 5.0) * (r / 5.0))));
+    });
+    auto* surface = AddFromMenu<FilterBase_cls>(cmd::AddIsosurface);
+    ASSERT_NE(surface, nullptr);
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*surface, "isosurface", inView, inRender, view, render);
+    // Colour only: the marched surface and POV-Ray's isosurface of the
+    // interpolated density lie up to half a voxel apart.
+    ASSERT_GT(inView.count, 1000);
+    ASSERT_GT(inRender.count, 1000);
+    const std::array<double, 3> v = MeanColour(view, inView, inRender);
+    const std::array<double, 3> r = MeanColour(render, inView, inRender);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.15 * r[k] + 8.0) << "channel " << k;
+}
+
 TEST_F(ViewBesideRender, CrossSectionShowsTheColourMapWhereItCuts)
 {
     // A ball of density in a 16-bit volume, filtered; a z slice through
