@@ -381,17 +381,23 @@ TEST_F(ViewBesideRender, CrossSectionShowsTheColourMapWhereItCuts)
     }
     auto* section = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
     ASSERT_NE(section, nullptr);
-    section->SectionData().shade.flag = false;
     section->SectionData().drawFrame.flag = false;
     const double layer[4] = {35.0, 1.0, 1.0, 0.0};
     section->GetParameter()->ClearKeys(layer);
-    Footprint inView, inRender;
-    Image view, render;
-    Footprints(*section, "section", inView, inRender, view, render);
-    ExpectSamePlace(inView, inRender, 2000, 6.0);
-    const std::array<double, 3> v = MeanColour(view, inView, inRender);
-    const std::array<double, 3> r = MeanColour(render, inView, inRender);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.2 * r[k] + 10.0) << "channel " << k;
+    // "shade in clrmap" weighs the map by the density in both pictures.
+    for (const bool shade : {false, true}) {
+        SCOPED_TRACE(shade ? "shaded" : "plain map");
+        section->SectionData().shade.flag = shade;
+        Footprint inView, inRender;
+        Image view, render;
+        Footprints(*section, shade ? "section-shaded" : "section", inView, inRender, view, render);
+        // Where the shaded map is black, POV-Ray's white highlight of the
+        // light on the slice is all that shows of it: placement by the map.
+        if (!shade) ExpectSamePlace(inView, inRender, 2000, 6.0);
+        const std::array<double, 3> v = MeanColour(view, inView, inRender);
+        const std::array<double, 3> r = MeanColour(render, inView, inRender);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.2 * r[k] + 10.0) << "channel " << k;
+    }
 }
 
 TEST_F(ViewBesideRender, StreamLinesLieWhereTheSceneRendersThem)
