@@ -51,6 +51,13 @@ const PatternEvaluators* EvaluatorsOf(uint32_t pattern)
 
 bool IsMeshKind(uint32_t kind) { return kind <= 3; }
 
+// The four angles and the position of a placement; none turns and stands at 0.
+void ReadPlacement(const double* placement, double angles[4], double position[3])
+{
+    for (int i = 0; i < 4; ++i) angles[i] = placement ? placement[6 + i] : 0.0;
+    for (int i = 0; i < 3; ++i) position[i] = placement ? placement[i] : 0.0;
+}
+
 // The placement's four angles (degrees, pi as 3.14159 as in pattern space).
 struct PlacementTurn {
     double c[4] = {1.0, 1.0, 1.0, 1.0};
@@ -174,13 +181,9 @@ bool PovObject_cls::GetCurrentVolume(const uint8_t*& voxels, uint32_t dims[3])
 void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[3], const double offset[3],
                                      const double scale[3])
 {
-    const double* placement = GetFilterParameterValues(ObjectData());
-    double angles[4] = {0.0, 0.0, 0.0, 0.0};
-    double position[3] = {0.0, 0.0, 0.0};
-    if (placement) {
-        for (int i = 0; i < 4; ++i) angles[i] = placement[6 + i];
-        for (int i = 0; i < 3; ++i) position[i] = placement[i];
-    }
+    double angles[4];
+    double position[3];
+    ReadPlacement(GetFilterParameterValues(ObjectData()), angles, position);
     const bool turned = angles[0] != 0.0 || angles[1] != 0.0 || angles[2] != 0.0 || angles[3] != 0.0;
     const PlacementTurn turn(angles);
     const bool rotatedBox = IsMappingBoxRotated();
@@ -205,13 +208,9 @@ void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[
 bool PovObject_cls::SetObjectMappingParams(const FilterWithTextureData_cls& material, const double offset[3],
                                            const double scale[3])
 {
-    const double* placement = GetFilterParameterValues(ObjectData());
-    double angles[4] = {0.0, 0.0, 0.0, 0.0};
-    double pivot[3] = {0.0, 0.0, 0.0};
-    if (placement) {
-        for (int i = 0; i < 4; ++i) angles[i] = placement[6 + i];
-        for (int i = 0; i < 3; ++i) pivot[i] = placement[i];
-    }
+    double angles[4];
+    double pivot[3];
+    ReadPlacement(GetFilterParameterValues(ObjectData()), angles, pivot);
     // Pattern space turns about the world's origin (the model point scaled,
     // moved by the offset, then turned), the scene turns the object about its
     // position: the offset takes the position turned back, so that both put
