@@ -1,6 +1,9 @@
-// AlphaClip: the 2D texture on unit 0 times the current colour; fragments
-// whose alpha is below clipThreshold are discarded, so cut-out parts leave
-// neither colour nor depth. fogMode as in Phong.frag.
+// AlphaClip: the 2D texture on unit 0 cuts a shape out of the current colour:
+// fragments whose texel alpha is below clipThreshold are discarded, so cut-out
+// parts leave neither colour nor depth, and the rest is the current colour
+// times the texel's colour with the current colour's alpha. The texel's alpha
+// only says what is inside the shape; the surface is as opaque as its
+// material, as a solid is in POV-Ray. fogMode as in Phong.frag.
 #version 120
 
 uniform sampler2D textureImage;
@@ -9,8 +12,9 @@ uniform float clipThreshold;
 
 void main()
 {
-    vec4 colour = texture2D(textureImage, gl_TexCoord[0].st) * gl_Color;
-    if (colour.a < clipThreshold) discard;
+    vec4 texel = texture2D(textureImage, gl_TexCoord[0].st);
+    if (texel.a < clipThreshold) discard;
+    vec4 colour = vec4(texel.rgb * gl_Color.rgb, gl_Color.a);
     if (fogMode != 0) {
         float z = gl_FogFragCoord;
         float f = 1.0;

@@ -1,5 +1,13 @@
 // Phong: lit, fogged, optionally textured surfaces with a dissolve mode.
 //
+// Lighting follows POV-Ray's finish: the surface colour (the texel, or white
+// without a texture) weighed by the material's ambient times the ambient
+// light (the light model's ambient) plus its diffuse times each light's colour
+// and the cosine, plus the highlights. The material's ambient and diffuse hold
+// the finish's factors (times the object's colour where it has one), so a
+// face lit head-on by a white light shows the colour times ambient + diffuse,
+// as the render does, never the colour twice over.
+//
 // lightNumber      lights 0..lightNumber-1 of the fixed-function state light
 //                  the surface (at most 7); lightRecieve[i] = 0 leaves light i out
 // textureMode      0 no texture, 1 the 1D texture on textureImage1D (colour
@@ -38,7 +46,7 @@ float Noise(vec3 seed)
     return fract(sin(h) * scale);
 }
 
-vec3 Light(int i, vec3 normal, vec3 view, vec3 base)
+vec3 Light(int i, vec3 normal, vec3 view, vec3 ambient, vec3 diffuseColour)
 {
     vec3 toLight;
     float attenuation = 1.0;
@@ -59,7 +67,7 @@ vec3 Light(int i, vec3 normal, vec3 view, vec3 base)
         }
     }
     float diffuse = max(dot(normal, toLight), 0.0);
-    vec3 colour = gl_LightSource[i].ambient.rgb * base + gl_LightSource[i].diffuse.rgb * base * diffuse;
+    vec3 colour = gl_LightSource[i].ambient.rgb * ambient + gl_LightSource[i].diffuse.rgb * diffuseColour * diffuse;
     if (diffuse > 0.0) {
         vec3 reflected = reflect(-toLight, normal);
         float shine = pow(max(dot(reflected, view), 0.0), max(gl_FrontMaterial.shininess, 1.0));
@@ -70,24 +78,26 @@ vec3 Light(int i, vec3 normal, vec3 view, vec3 base)
 
 void main()
 {
-    vec4 base = gl_Color;
+    vec4 base = vec4(1.0, 1.0, 1.0, gl_Color.a);
     if (textureMode == 1) {
         vec4 texel = texture1D(textureImage1D, gl_TexCoord[0].s);
-        base.rgb *= texel.rgb;
+        base.rgb = texel.rgb;
         if (useTexAlpha != 0) base.a *= texel.a;
     } else if (textureMode == 2) {
         vec4 texel = texture2D(textureImage2D, gl_TexCoord[0].st);
-        base.rgb *= texel.rgb;
+        base.rgb = texel.rgb;
         if (useTexAlpha != 0) base.a *= texel.a;
     }
+    vec3 ambient = gl_FrontMaterial.ambient.rgb * base.rgb;
+    vec3 diffuseColour = gl_FrontMaterial.diffuse.rgb * base.rgb;
 
     vec3 normal = normalize(eyeNormal);
     if (!gl_FrontFacing) normal = -normal;
     vec3 view = normalize(-eyePosition);
-    vec3 colour = gl_LightModel.ambient.rgb * base.rgb;
+    vec3 colour = gl_LightModel.ambient.rgb * ambient;
     for (int i = 0; i < 7; ++i) {
         if (i >= lightNumber) break;
-        if (lightRecieve[i] != 0) colour += Light(i, normal, view, base.rgb);
+        if (lightRecieve[i] != 0) colour += Light(i, normal, view, ambient, diffuseColour);
     }
 
     if (fogMode != 0) {

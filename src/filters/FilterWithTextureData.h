@@ -65,6 +65,9 @@ public:
     wxString WriteConfig();
 
     double GetAlpha() const;
+    // The opacity the scene gives the colour: the alpha where the colour
+    // transmits or filters, else 1 ("color rgb" has no transmit).
+    double GetShownOpacity() const { return transmitType.value != 0 ? GetAlpha() : 1.0; }
     // R, G, B times the factor, and A (the alpha for the mono colour, 1 for a map).
     std::array<float, 4> GetAmbient(float x) const;
     std::array<float, 4> GetDiffuse(float x) const;

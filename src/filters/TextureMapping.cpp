@@ -74,13 +74,13 @@ bool TextureMapping_cls::SetMappingParams(double time, int mappingType, int patt
 }
 
 bool TextureMapping_cls::SetMappingParamsOf(const FilterWithTextureData_cls& material, double time,
-                                            const double offset[3], const double axisScale[3])
+                                            const double offset[3], const double axisScale[3], const double* angles)
 {
     return SetMappingParams(time, static_cast<int>(material.mappingType.value),
                             static_cast<int>(material.patternType.value), static_cast<int>(material.mappingAxis.value),
                             static_cast<int>(material.mappingCoord.value), material.mappingPos.values,
                             material.mappingScale.value, material.mappingTurb.value, offset, axisScale,
-                            GetMappingBox().angle);
+                            angles ? angles : GetMappingBox().angle);
 }
 
 void TextureMapping_cls::CommitMappingParams(const FilterWithTextureData_cls* material)

@@ -5,7 +5,8 @@
 // Mapping. A mapping set is what the object's texture coordinates or vertex
 // colours were computed with: the data time, the material's mapping type,
 // coordinate, pattern, axis, origin, scale and turbulence, the object's offset
-// and per-axis scale, and the mapping box's four angles. SetMappingParams
+// and per-axis scale, and four angles (the mapping box's, or the object's
+// own for an object that turns its model into the scene). SetMappingParams
 // stores a pending set and answers whether it differs from the applied one;
 // the object then recomputes and commits it (CommitMappingParams). A set
 // mapped by pattern ignores the time; NaN never counts as a change; the first
@@ -77,9 +78,10 @@ public:
     bool SetMappingParams(double time, int mappingType, int patternType, int axis, int mappingCoord,
                           const float origin[3], float scale, float turbulence, const double offset[3],
                           const double axisScale[3], const double angles[4]);
-    // SetMappingParams with the material's settings and the mapping box's angles.
+    // SetMappingParams with the material's settings and the given angles, or
+    // the mapping box's when there are none.
     bool SetMappingParamsOf(const FilterWithTextureData_cls& textureData, double time, const double offset[3],
-                            const double axisScale[3]);
+                            const double axisScale[3], const double* angles = nullptr);
     void CommitMappingParams(const FilterWithTextureData_cls* textureData);
 
     void ToPatternSpace(const float in[3], float out[3]) const;

@@ -21,15 +21,9 @@ void MarchingCube_cls::DrawGL(const double centre[3], const double size[3], bool
     const bool mapped = material && material->mappingType.value != 0;
     const float colourValue = mapped ? 0.5f : drawLevel;
     SetGLMaterial(material, colourValue);
-    // The surface program lights the current colour, not the material: it
-    // takes the material's own colour (the diffuse without its factor).
-    if (material) {
-        std::array<float, 4> colour = material->GetDiffuse(colourValue);
-        const float factor = material->diffuse.value;
-        if (factor > 0.0f)
-            for (int c = 0; c < 3; ++c) colour[c] = std::min(colour[c] / factor, 1.0f);
-        glColor4fv(colour.data());
-    }
+    // The surface program lights the material's colours; the current colour
+    // gives it only the alpha.
+    if (material) glColor4f(1.0f, 1.0f, 1.0f, material->GetDiffuse(colourValue)[3]);
     SetupGLTexture(material, minimum, size, true, mapped, false);
     glEnable(GL_NORMALIZE);
 

@@ -209,6 +209,10 @@ private:
     bool GetCurrentVolume(const uint8_t*& voxels, uint32_t dims[3]);
     void FillValueMapping(const uint8_t* voxels, const uint32_t dims[3], const double offset[3],
                           const double scale[3]);
+    // The mapping set of the object's material with the object's own angles,
+    // its offset moved so that pattern space turns about the object's position.
+    bool SetObjectMappingParams(const FilterWithTextureData_cls& material, const double offset[3],
+                                const double scale[3]);
 
     MultiNumericalInputs_cls* advancedInputs = nullptr;
     PovObjectGeometry_cls preview;

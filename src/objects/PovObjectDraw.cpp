@@ -1,6 +1,7 @@
 // The user object in the views: the preview mesh of the simple kinds, the
 // arrow, text blocks, wired box, loaded mesh and tree stand-in, and the
 // wire shape of a selected object.
+#include <algorithm>
 #include <cmath>
 
 #include <GL/gl.h>
@@ -75,8 +76,11 @@ void PovObject_cls::BuildTextTextures()
         wxBitmap measureBitmap(1, 1);
         wxMemoryDC measure(measureBitmap);
         measure.SetFont(font);
+        // The descent of one line: GTK measures a block of several lines as
+        // one, all below the first baseline counting as its descent.
+        const wxString firstLine = block.text.BeforeFirst(wxT('\n'));
         wxCoord lineWidth = 0, lineHeight = 0, descent = 0;
-        measure.GetTextExtent(block.text.empty() ? wxString(wxT(" ")) : block.text, &lineWidth, &lineHeight, &descent);
+        measure.GetTextExtent(firstLine.empty() ? wxString(wxT(" ")) : firstLine, &lineWidth, &lineHeight, &descent);
         wxCoord width = 0, height = 0, singleLine = 0;
         measure.GetMultiLineTextExtent(block.text, &width, &height, &singleLine);
         block.width = width;
@@ -149,8 +153,12 @@ void PovObject_cls::DrawText()
     glPushMatrix();
     glDisable(GL_LIGHTING);
     glEnable(GL_RESCALE_NORMAL);
+    // The letters are a solid of the material's colour and opacity, as the
+    // scene's text is; the texture only cuts their shapes out.
     const float* mono = data.material.colorArray.values;
-    glColor4f(mono[0], mono[1], mono[2], 1.0f);
+    const float opacity = static_cast<float>(data.material.GetShownOpacity());
+    const float brightness = opacity > 1.0f ? opacity : 1.0f;
+    glColor4f(mono[0] * brightness, mono[1] * brightness, mono[2] * brightness, std::clamp(opacity, 0.0f, 1.0f));
     glEnable(GL_TEXTURE_2D);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
     glEnable(GL_BLEND);

@@ -51,6 +51,48 @@ const PatternEvaluators* EvaluatorsOf(uint32_t pattern)
 
 bool IsMeshKind(uint32_t kind) { return kind <= 3; }
 
+// The four angles and the position of a placement; none turns and stands at 0.
+void ReadPlacement(const double* placement, double angles[4], double position[3])
+{
+    for (int i = 0; i < 4; ++i) angles[i] = placement ? placement[6 + i] : 0.0;
+    for (int i = 0; i < 3; ++i) position[i] = placement ? placement[i] : 0.0;
+}
+
+// The placement's four angles (degrees, pi as 3.14159 as in pattern space).
+struct PlacementTurn {
+    double c[4] = {1.0, 1.0, 1.0, 1.0};
+    double s[4] = {0.0, 0.0, 0.0, 0.0};
+    explicit PlacementTurn(const double angles[4])
+    {
+        for (int i = 0; i < 4; ++i) {
+            c[i] = std::cos(angles[i] * 3.14159 / 180.0);
+            s[i] = std::sin(angles[i] * 3.14159 / 180.0);
+        }
+    }
+    // Turns p as the placement turns a model: by angle 3 about z, then 2
+    // about y, 1 about x and 0 about z; `back` undoes it.
+    void Apply(double p[3], bool back) const
+    {
+        const auto turn = [&](int k, int a, int b, double sign) {
+            const double t = p[a] * c[k] - sign * p[b] * s[k];
+            p[b] = sign * p[a] * s[k] + p[b] * c[k];
+            p[a] = t;
+        };
+        const double sign = back ? -1.0 : 1.0;
+        if (!back) {
+            turn(3, 0, 1, sign);
+            turn(2, 2, 0, sign);
+            turn(1, 1, 2, sign);
+            turn(0, 0, 1, sign);
+        } else {
+            turn(0, 0, 1, sign);
+            turn(1, 1, 2, sign);
+            turn(2, 2, 0, sign);
+            turn(3, 0, 1, sign);
+        }
+    }
+};
+
 } // namespace
 
 void PovObject_cls::UpdateMesh()
@@ -103,7 +145,7 @@ void PovObject_cls::ReadVoxels(const uint8_t* input, const uint32_t dims[3], int
     double offset[3];
     double scale[3];
     GetMappingFrame(offset, scale);
-    SetMappingParamsOf(ObjectData().material, GetFramePosition(), offset, scale);
+    SetObjectMappingParams(ObjectData().material, offset, scale);
     CommitMappingParams(&ObjectData().material);
 }
 
@@ -142,20 +184,11 @@ bool PovObject_cls::GetCurrentVolume(const uint8_t*& voxels, uint32_t dims[3])
 void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[3], const double offset[3],
                                      const double scale[3])
 {
-    const double* placement = GetFilterParameterValues(ObjectData());
-    double angles[4] = {0.0, 0.0, 0.0, 0.0};
-    double position[3] = {0.0, 0.0, 0.0};
-    if (placement) {
-        for (int i = 0; i < 4; ++i) angles[i] = placement[6 + i];
-        for (int i = 0; i < 3; ++i) position[i] = placement[i];
-    }
+    double angles[4];
+    double position[3];
+    ReadPlacement(GetFilterParameterValues(ObjectData()), angles, position);
     const bool turned = angles[0] != 0.0 || angles[1] != 0.0 || angles[2] != 0.0 || angles[3] != 0.0;
-    double c[4];
-    double s[4];
-    for (int i = 0; i < 4; ++i) {
-        c[i] = std::cos(angles[i] * 3.14159 / 180.0);
-        s[i] = std::sin(angles[i] * 3.14159 / 180.0);
-    }
+    const PlacementTurn turn(angles);
     const bool rotatedBox = IsMappingBoxRotated();
     const std::vector<float>& vertices = preview.vertices;
     const size_t count = preview.VertexCount();
@@ -163,26 +196,10 @@ void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[
         double w[3];
         for (int axis = 0; axis < 3; ++axis) w[axis] = vertices[3 * v + axis] * scale[axis] + offset[axis];
         if (turned) {
-            // About the object's position, in the order of the placement:
-            // the last angle about z, then y, x and z again.
-            double x = w[0] - position[0];
-            double y = w[1] - position[1];
-            double z = w[2] - position[2];
-            double t = x * c[3] - y * s[3];
-            y = x * s[3] + y * c[3];
-            x = t;
-            t = x * c[2] + z * s[2];
-            z = -x * s[2] + z * c[2];
-            x = t;
-            t = y * c[1] - z * s[1];
-            z = y * s[1] + z * c[1];
-            y = t;
-            t = x * c[0] - y * s[0];
-            y = x * s[0] + y * c[0];
-            x = t;
-            w[0] = x + position[0];
-            w[1] = y + position[1];
-            w[2] = z + position[2];
+            // About the object's position, as the placement turns it.
+            for (int axis = 0; axis < 3; ++axis) w[axis] -= position[axis];
+            turn.Apply(w, false);
+            for (int axis = 0; axis < 3; ++axis) w[axis] += position[axis];
         }
         const std::array<double, 3> box = rotatedBox ? MapToBoxCoords(w) : ScaleToBoxCoords(w);
         const double sample = SampleVolumeTrilinear(dims[0], dims[1], dims[2], box[0], box[1], box[2], voxels);
@@ -191,12 +208,29 @@ void PovObject_cls::FillValueMapping(const uint8_t* voxels, const uint32_t dims[
     ++volumeSamplings;
 }
 
+bool PovObject_cls::SetObjectMappingParams(const FilterWithTextureData_cls& material, const double offset[3],
+                                           const double scale[3])
+{
+    double angles[4];
+    double pivot[3];
+    ReadPlacement(GetFilterParameterValues(ObjectData()), angles, pivot);
+    // Pattern space turns about the world's origin (the model point scaled,
+    // moved by the offset, then turned), the scene turns the object about its
+    // position: the offset takes the position turned back, so that both put
+    // a model point at the same place in the world, where a global pattern is.
+    double back[3] = {pivot[0], pivot[1], pivot[2]};
+    PlacementTurn(angles).Apply(back, true);
+    double turnedOffset[3];
+    for (int i = 0; i < 3; ++i) turnedOffset[i] = offset[i] - pivot[i] + back[i];
+    return SetMappingParamsOf(material, GetFramePosition(), turnedOffset, scale, angles);
+}
+
 bool PovObject_cls::UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3],
                                   const double scale[3])
 {
     if (!textureData) return false;
     const uint32_t mappingType = textureData->mappingType.value;
-    const bool changed = SetMappingParamsOf(*textureData, GetFramePosition(), offset, scale);
+    const bool changed = SetObjectMappingParams(*textureData, offset, scale);
     const bool haveCoords = !preview.texCoords.empty() && preview.texCoords.size() == preview.VertexCount();
     if (mappingType != 0 && !changed && haveCoords) return false;
     // Without a block to sample, a draw keeps what the last pass computed.

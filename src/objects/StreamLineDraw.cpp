@@ -115,7 +115,7 @@ void PovStreamLine_cls::DrawGL(const VolumeDrawArgs& args, int32_t frame)
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
-    const double alpha = data.material.transmitType.value != 0 ? data.material.GetAlpha() : 1.0;
+    const double alpha = data.material.GetShownOpacity();
     const float* colour = data.material.colorArray.values;
     glColor4f(colour[0], colour[1], colour[2], static_cast<float>(alpha));
 
@@ -146,9 +146,10 @@ void PovStreamLine_cls::DrawGL(const VolumeDrawArgs& args, int32_t frame)
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     const int32_t n[3] = {std::max(nx, 2), std::max(ny, 2), std::max(nz, 2)};
-    glTranslated(0.5 / n[0], 0.5 / n[1], 0.5 / n[2]);
-    glScaled(n[0] / (n[0] - 1.0), n[1] / (n[1] - 1.0), n[2] / (n[2] - 1.0));
+    // Point i/n of the grid goes to i/(n-1) - 0.5, as in the scene and under
+    // the arrows of the velocity field: voxel 0 and voxel n-1 on the box's faces.
     glTranslated(-0.5, -0.5, -0.5);
+    glScaled(n[0] / (n[0] - 1.0), n[1] / (n[1] - 1.0), n[2] / (n[2] - 1.0));
 
     for (int axis = 0; axis < 3; ++axis) clipMax[axis] = std::min(clipMax[axis], (n[axis] - 1.0) / n[axis]);
     const GLdouble planes[6][4] = {{1, 0, 0, -clipMin[0]}, {-1, 0, 0, clipMax[0]}, {0, 1, 0, -clipMin[1]},

@@ -73,7 +73,7 @@ void PovVelField_cls::DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame)
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glDisable(GL_LIGHTING);
     glDisable(GL_CULL_FACE);
-    const double alpha = data.material.transmitType.value != 0 ? data.material.GetAlpha() : 1.0;
+    const double alpha = data.material.GetShownOpacity();
     const float* colour = data.material.colorArray.values;
     glColor4f(colour[0], colour[1], colour[2], static_cast<float>(alpha));
     if (alpha < 1.0) {

@@ -17,10 +17,14 @@ void SetGLDefaults()
     glEnable(GL_DEPTH_TEST);
     const GLfloat position[4] = {1.0f, 1.0f, 1.0f, 0.0f};
     const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+    const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
     glLightfv(GL_LIGHT0, GL_POSITION, position);
     glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
-    glLightfv(GL_LIGHT0, GL_AMBIENT, white);
+    glLightfv(GL_LIGHT0, GL_AMBIENT, black);
     glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+    // POV-Ray's ambient light, white unless a scene says otherwise: a
+    // material's ambient counts once, however many lights there are.
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
     glEnable(GL_LIGHT0);
     glEnable(GL_LIGHTING);
     glDisable(GL_COLOR_MATERIAL);

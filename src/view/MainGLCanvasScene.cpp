@@ -202,8 +202,11 @@ void MainGLCanvas_cls::SetupLights()
         const float* position = lightPositions + i * 4;
         const float* colour = lightColours + i * 4;
         glLightfv(light, GL_POSITION, position);
+        // A light of the scene adds no ambient: that comes from the light
+        // model's ambient, once, as POV-Ray's ambient light does.
+        static const float noAmbient[4] = {0.0f, 0.0f, 0.0f, 1.0f};
         glLightfv(light, GL_DIFFUSE, colour);
-        glLightfv(light, GL_AMBIENT, colour);
+        glLightfv(light, GL_AMBIENT, noAmbient);
         glLightfv(light, GL_SPECULAR, colour);
         glLightf(light, GL_LINEAR_ATTENUATION, lightLinearFade[i]);
         glLightf(light, GL_QUADRATIC_ATTENUATION, lightQuadraticFade[i]);

@@ -65,12 +65,14 @@ protected:
         Flush();
     }
 
-    // The surface's pale yellow, lit: red and green alike and well above blue.
+    // The surface's pale yellow, lit: red and green alike and well above
+    // blue. The side away from the light shows the material's ambient share
+    // of it (a fifth), as the render does; the data box's faces are tinted.
     static int LitPixels(const std::vector<unsigned char>& rgb)
     {
         int n = 0;
         for (size_t i = 0; i + 2 < rgb.size(); i += 3)
-            n += rgb[i] > 90 && rgb[i + 1] > 90 && std::abs(rgb[i] - rgb[i + 1]) < 24 && rgb[i + 2] + 30 < rgb[i + 1];
+            n += rgb[i] > 40 && rgb[i + 1] > 40 && std::abs(rgb[i] - rgb[i + 1]) < 8 && rgb[i + 2] + 15 < rgb[i + 1];
         return n;
     }
 

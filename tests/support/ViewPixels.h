@@ -82,23 +82,30 @@ inline int CountDifferingPixels(const std::vector<unsigned char>& a, const std::
     return n;
 }
 
-// The picture once the view, painting as its paint event has it paint (see
-// LoopUntilViewPicture), shows the same one over four turns in a row; a
-// test failure when it never settles.
-inline std::vector<unsigned char> SettledViewPicture(MainGLCanvas_cls& view, const std::function<void()>& flush)
+// The view's picture once it showed the same one over `turns` turns of the
+// loop (but for the text lines along its edges), as LoopUntilViewPicture
+// reads it; false when it never settled.
+inline bool LoopUntilViewSettles(MainGLCanvas_cls& view, const std::function<void()>& flush,
+                                 std::vector<unsigned char>& picture, int turns = 4, int limitMs = 20000)
 {
-    std::vector<unsigned char> last, picture;
+    std::vector<unsigned char> last;
     int same = 0;
-    const wxSize size = view.GetClientSize();
-    EXPECT_TRUE(LoopUntilViewPicture(
+    return LoopUntilViewPicture(
         view, flush,
         [&](const std::vector<unsigned char>& p) {
-            same = !last.empty() && CountDifferingPixels(last, p, size) == 0 ? same + 1 : 0;
+            same = !last.empty() && CountDifferingPixels(last, p, view.GetClientSize()) == 0 ? same + 1 : 0;
             last = p;
-            return same >= 4;
+            return same >= turns;
         },
-        picture))
-        << "view 0 settles";
+        picture, limitMs);
+}
+
+// The picture once the view, painting as its paint event has it paint, shows
+// the same one over four turns in a row; a test failure when it never settles.
+inline std::vector<unsigned char> SettledViewPicture(MainGLCanvas_cls& view, const std::function<void()>& flush)
+{
+    std::vector<unsigned char> picture;
+    EXPECT_TRUE(LoopUntilViewSettles(view, flush, picture)) << "view 0 settles";
     return picture;
 }
 

@@ -75,11 +75,15 @@ protected:
         glEnable(GL_TEXTURE_2D);
     }
 
-    // One white directional light along the view, no ambient anywhere.
+    // One white directional light along the view on a white material, no
+    // ambient anywhere.
     static void WhiteLight()
     {
         const GLfloat black[4] = {0, 0, 0, 1};
         const GLfloat white[4] = {1, 1, 1, 1};
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, white);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, black);
+        glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
         const GLfloat towardsViewer[4] = {0, 0, 1, 0};
         glLightModelfv(GL_LIGHT_MODEL_AMBIENT, black);
         glLightfv(GL_LIGHT0, GL_AMBIENT, black);
@@ -140,12 +144,31 @@ TEST_F(ShaderDrawingTest, AlphaClipDiscardsBelowTheThreshold)
     manager.UseFixedFunction();
     EXPECT_EQ(window->Pixel(10, 30), (Rgb{0, 0, 0}));
     EXPECT_EQ(window->Pixel(50, 30), (Rgb{255, 255, 255}));
+
+    // What is kept is as opaque as the colour, not as faint as the texel's
+    // alpha: blended over black, an opaque colour keeps its full value.
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glColor4f(1, 0.5f, 1, 1);
+    manager.BeginAlphaClip();
+    FullQuad();
+    manager.UseFixedFunction();
+    glDisable(GL_BLEND);
+    const Rgb kept = window->Pixel(50, 30);
+    EXPECT_EQ(kept[0], 255);
+    EXPECT_NEAR(kept[1], 128, 1);
+    EXPECT_EQ(window->Pixel(10, 30), (Rgb{0, 0, 0}));
 }
 
 TEST_F(ShaderDrawingTest, PhongLightsTexturesAndFogs)
 {
     WhiteLight();
-    glColor4f(1, 0.5f, 0, 1);
+    // The material's colour is lit; the current colour gives only the alpha.
+    const GLfloat orange[4] = {1, 0.5f, 0, 1};
+    const GLfloat white[4] = {1, 1, 1, 1};
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, orange);
+    glColor4f(0, 0, 1, 1);
 
     // No light counted: nothing but the (black) ambient.
     manager.BeginPhong(0, 0);
@@ -156,6 +179,20 @@ TEST_F(ShaderDrawingTest, PhongLightsTexturesAndFogs)
     Rgb lit = window->Pixel(32, 32);
     EXPECT_EQ(lit[0], 255);
     EXPECT_NEAR(lit[1], 128, 1);
+    EXPECT_EQ(lit[2], 0);
+
+    // The light is weighed by the material's ambient and diffuse, each once:
+    // ambient 0.25 under a white ambient light and diffuse 0.5 head-on.
+    const GLfloat quarter[4] = {0.25f, 0.25f, 0.25f, 1};
+    const GLfloat half[4] = {0.5f, 0.5f, 0.5f, 1};
+    glLightModelfv(GL_LIGHT_MODEL_AMBIENT, white);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, quarter);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, half);
+    manager.BeginPhong(1, 0);
+    FullQuad();
+    lit = window->Pixel(32, 32);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(lit[c], 191, 2) << "channel " << c;
+    WhiteLight();
 
     // A 1D colour curve multiplies the colour.
     GLuint curve = 0;

@@ -1,0 +1,448 @@
+// View 0 beside POV-Ray's picture of the same scene, in the running main
+// window: what the view draws after its own paint (never forced) against what
+// the exported scene renders at the view's size. An object's pixels are those
+// that change when it is added, in the view and in the render alike; where
+// they lie, how large they are and what colour they have must agree.
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+
+#include "SlotZeroWindow.h"
+#include "core/CommandIds.h"
+#include "core/Parameter.h"
+#include "core/SideImageWriter.h"
+#include "objects/PovCrossSection.h"
+#include "objects/PovObject.h"
+#include "objects/StreamLine.h"
+#include "objects/StreamLineGUI.h"
+#include "povray/PovRay.h"
+#include "support/PovRayCheck.h"
+
+namespace beside_render {
+
+using apptest::Flush;
+using Picture = std::vector<unsigned char>;
+
+// A picture with rows from the top, RGB.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+    const unsigned char* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+};
+
+// Pixels that an object adds to a picture, and where they lie.
+struct Footprint {
+    std::vector<char> inside;
+    int count = 0;
+    int left = 1 << 20, right = -1, top = 1 << 20, bottom = -1;
+    double cx = 0.0, cy = 0.0;
+    int Width() const { return right - left + 1; }
+    int Height() const { return bottom - top + 1; }
+};
+
+// Where `with` differs from `without` by more than a faint change; the text
+// lines along the view's top and bottom edges count as unchanged.
+Footprint FootprintOf(const Image& with, const Image& without)
+{
+    Footprint f;
+    f.inside.assign(static_cast<size_t>(with.width) * with.height, 0);
+    constexpr int kTextRows = 24;
+    for (int y = kTextRows; y < with.height - kTextRows; ++y)
+        for (int x = 0; x < with.width; ++x) {
+            const unsigned char* a = with.At(x, y);
+            const unsigned char* b = without.At(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 30) continue;
+            f.inside[static_cast<size_t>(y) * with.width + x] = 1;
+            ++f.count;
+            f.left = std::min(f.left, x);
+            f.right = std::max(f.right, x);
+            f.top = std::min(f.top, y);
+            f.bottom = std::max(f.bottom, y);
+            f.cx += x;
+            f.cy += y;
+        }
+    if (f.count > 0) {
+        f.cx /= f.count;
+        f.cy /= f.count;
+    }
+    return f;
+}
+
+// How much of each cell of a 4 x 4 grid over the footprint's box is covered:
+// the letters' shapes, which turn with the text.
+std::array<double, 16> Coverage(const Footprint& f, int width)
+{
+    std::array<double, 16> cells{};
+    std::array<int, 16> sizes{};
+    for (int y = f.top; y <= f.bottom; ++y)
+        for (int x = f.left; x <= f.right; ++x) {
+            const int cell = 4 * std::min(3, 4 * (y - f.top) / f.Height()) + std::min(3, 4 * (x - f.left) / f.Width());
+            cells[cell] += f.inside[static_cast<size_t>(y) * width + x];
+            ++sizes[cell];
+        }
+    for (int i = 0; i < 16; ++i) cells[i] = sizes[i] ? cells[i] / sizes[i] : 0.0;
+    return cells;
+}
+
+double Correlation(const std::array<double, 16>& a, const std::array<double, 16>& b)
+{
+    double ma = 0.0, mb = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        ma += a[i] / 16.0;
+        mb += b[i] / 16.0;
+    }
+    double ab = 0.0, aa = 0.0, bb = 0.0;
+    for (int i = 0; i < 16; ++i) {
+        ab += (a[i] - ma) * (b[i] - mb);
+        aa += (a[i] - ma) * (a[i] - ma);
+        bb += (b[i] - mb) * (b[i] - mb);
+    }
+    return aa > 0.0 && bb > 0.0 ? ab / std::sqrt(aa * bb) : 0.0;
+}
+
+// The mean colour of the pixels in both footprints, from one picture.
+std::array<double, 3> MeanColour(const Image& image, const Footprint& a, const Footprint& b)
+{
+    std::array<double, 3> sum{};
+    int n = 0;
+    for (size_t i = 0; i < a.inside.size(); ++i) {
+        if (!a.inside[i] || !b.inside[i]) continue;
+        for (int c = 0; c < 3; ++c) sum[c] += image.rgb[3 * i + c];
+        ++n;
+    }
+    for (double& s : sum) s = n ? s / n : 0.0;
+    return sum;
+}
+
+class ViewBesideRender : public apptest::SlotZeroWindow {
+protected:
+    void SetUp() override
+    {
+        SlotZeroWindow::SetUp();
+        if (IsSkipped()) return;
+        ASSERT_TRUE(ShowWithOpenGL());
+        // The scene's camera has the picture's 4:3 sides: the view gets them
+        // too, so one pixel of each is the same ray.
+        const wxSize window = frame->GetSize();
+        const wxSize view = View().GetClientSize();
+        frame->SetSize(window.x, window.y - view.y + view.x * 3 / 4);
+        ASSERT_TRUE(vxtest::YieldUntil([&] {
+            const wxSize now = View().GetClientSize();
+            return std::abs(now.x * 3 - now.y * 4) <= 4;
+        })) << "view 0 takes the 4:3 sides";
+        // Neither has the data box's faces and the floor grid.
+        View().showBox.flag = false;
+        View().showGrid.flag = false;
+        // Height fields go to the working folder as the scene is written.
+        std::filesystem::create_directories(dir / "work");
+        frame->GetPovRay().GetController()->workingDir.SetValue(apptest::Name(dir / "work") + wxT("/"));
+    }
+    MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
+    // Opens a volume into slot 0 and turns its Volume entry off, so that
+    // the objects stand on the background in the view and the render.
+    void OpenHidden(const std::string& name, uint32_t nx, uint32_t ny, uint32_t nz, int bits,
+                    const vxtest::VoxelFn& voxel)
+    {
+        vxtest::WriteDf3(dir / name, nx, ny, nz, bits, voxel);
+        OpenInSlotZero(dir / name);
+        list->GetAt(0)->GetData()->SetValid(false);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::ReloadTextures);
+        Flush();
+    }
+    // View 0 once it shows the same picture over several turns of the loop,
+    // with no entry selected, so no manipulator or outline is drawn.
+    Image Settled(const std::string& name)
+    {
+        View().showItems.flag = false;
+        SetActiveParameter(nullptr);
+        Picture picture;
+        EXPECT_TRUE(vxtest::LoopUntilViewSettles(View(), [] { Flush(); }, picture)) << "view 0 settles";
+        const wxSize size = View().GetClientSize();
+        vxtest::DumpViewPixels(picture, size, name + "-view");
+        Image image{size.x, size.y, std::vector<unsigned char>(picture.size())};
+        if (picture.size() != static_cast<size_t>(size.x) * size.y * 3) return {};
+        for (int y = 0; y < size.y; ++y)
+            std::copy_n(&picture[static_cast<size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
+                        &image.rgb[static_cast<size_t>(y) * size.x * 3]);
+        return image;
+    }
+    // The scene as "Output .pov file" writes it, rendered at the view's size.
+    Image Rendered(const std::string& name)
+    {
+        const std::string scene = core->WritePovScene(0);
+        EXPECT_TRUE(WaitForSideImages().empty());
+        vxtest::PovRayRunOptions options;
+        const wxSize size = View().GetClientSize();
+        options.width = size.x;
+        options.height = size.y;
+        options.extraArguments = {"+L/usr/share/povray-3.7/include"};
+        const std::filesystem::path folder = (dir / "work");
+        for (size_t at = scene.find("png \""); at != std::string::npos; at = scene.find("png \"", at + 1)) {
+            const size_t start = at + 5;
+            const std::string file = scene.substr(start, scene.find('"', start) - start);
+            if (std::filesystem::exists(folder / file))
+                options.files.emplace_back(file, vxtest::ReadFileBytes(folder / file));
+        }
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+        EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n" << scene;
+        Image image{run.width, run.height, run.rgb};
+        vxtest::DumpViewPixels(UpsideDown(image), size, name + "-pov");
+        return image;
+    }
+    static Picture UpsideDown(const Image& image)
+    {
+        Picture rows(image.rgb.size());
+        for (int y = 0; y < image.height; ++y)
+            std::copy_n(image.At(0, image.height - 1 - y), image.width * 3,
+                        &rows[static_cast<size_t>(y) * image.width * 3]);
+        return rows;
+    }
+    // The object's footprint in the view and in the render: each picture
+    // with it against the same picture with the entry switched off.
+    void Footprints(FilterBase_cls& entry, const std::string& name, Footprint& inView, Footprint& inRender,
+                    Image& view, Image& render)
+    {
+        entry.GetData()->SetValid(false);
+        const Image viewWithout = Settled(name + "-without");
+        const Image renderWithout = Rendered(name + "-without");
+        entry.GetData()->SetValid(true);
+        view = Settled(name);
+        render = Rendered(name);
+        ASSERT_EQ(view.width, render.width);
+        ASSERT_EQ(view.height, render.height);
+        inView = FootprintOf(view, viewWithout);
+        inRender = FootprintOf(render, renderWithout);
+    }
+    // The object lies at the same place in both pictures.
+    static void ExpectSamePlace(const Footprint& inView, const Footprint& inRender, int minimum, double within)
+    {
+        ASSERT_GT(inView.count, minimum) << "the view shows the object";
+        ASSERT_GT(inRender.count, minimum) << "POV-Ray renders the object";
+        EXPECT_NEAR(inRender.cx, inView.cx, within);
+        EXPECT_NEAR(inRender.cy, inView.cy, within);
+    }
+    PovObject_cls* AddKind(uint32_t kind)
+    {
+        for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast; ++id)
+            if (FrameMain_cls::GetPrimitiveKind(id) == kind) return AddFromMenu<PovObject_cls>(id);
+        ADD_FAILURE() << "no menu item adds kind " << kind;
+        return nullptr;
+    }
+    static void Place(PovObject_cls& object, double size, double turnAboutY)
+    {
+        const double placement[11] = {0, 0, 0, size, size, size, 0, 0, turnAboutY, 0, 1};
+        object.GetParameter()->ClearKeys(placement);
+    }
+};
+
+TEST_F(ViewBesideRender, TextOfTwoLinesRendersUprightAtTheSizeTheViewShows)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    PovObject_cls* text = AddKind(5);
+    ASSERT_NE(text, nullptr);
+    text->ObjectData().text.SetValue(wxT("AB\nCD"));
+    Place(*text, 4.0, 0.0);
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*text, "two-lines", inView, inRender, view, render);
+    ExpectSamePlace(inView, inRender, 100, 6.0);
+    EXPECT_NEAR(inRender.Width(), inView.Width(), 0.15 * inView.Width());
+    EXPECT_NEAR(inRender.Height(), inView.Height(), 0.15 * inView.Height());
+    // Turned or mirrored letters fill other parts of their box.
+    EXPECT_GT(Correlation(Coverage(inView, view.width), Coverage(inRender, render.width)), 0.7);
+}
+
+TEST_F(ViewBesideRender, DefaultTextShowsSolidLettersOfTheMaterialColour)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    const Image without = Settled("default-text-without");
+    PovObject_cls* text = AddKind(5);
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->ObjectData().text.GetValue(), wxT("Text"));
+    const Image view = Settled("default-text");
+    const Footprint letters = FootprintOf(view, without);
+    ASSERT_GT(letters.count, 20) << "the view shows the letters";
+    // The material's pale yellow (1, 1, 0.5), opaque, against the black
+    // background: letter pixels of that colour, not a faint blend.
+    const float* colour = text->ObjectData().material.colorArray.values;
+    int solid = 0;
+    for (size_t i = 0; i < letters.inside.size(); ++i) {
+        if (!letters.inside[i]) continue;
+        const unsigned char* p = &view.rgb[3 * i];
+        bool near = true;
+        for (int c = 0; c < 3; ++c) near = near && std::abs(p[c] - 255.0 * colour[c]) < 40.0;
+        solid += near;
+    }
+    EXPECT_GT(solid, letters.count / 2) << solid << " of " << letters.count << " letter pixels in the material's colour";
+}
+
+// A box of the named colour or colour map under the scene's light, in the
+// view and in the render: a pattern turned with the box or a light counted
+// twice shows as colours that differ.
+struct LitCase {
+    const char* name;
+    uint32_t colourType;     // 0 mono (1, 1, 0.5), 1 the first colour map
+    uint32_t pattern;        // gradient 9, hexagon 11
+    double turn;             // degrees about y
+    float ambient, diffuse;
+};
+
+TEST_F(ViewBesideRender, LitBoxesShowTheColoursPovRayRenders)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    PovObject_cls* box = AddKind(1);
+    ASSERT_NE(box, nullptr);
+    Place(*box, 1.2, 0.0);
+    const LitCase cases[] = {
+        {"mono", 0, 9, 0.0, 0.2f, 0.8f},
+        {"mono, dim finish", 0, 9, 0.0, 0.1f, 0.4f},
+        {"gradient", 1, 9, 0.0, 0.2f, 0.8f},
+        {"gradient, turned", 1, 9, 30.0, 0.2f, 0.8f},
+        {"hexagon, turned", 1, 11, 30.0, 0.2f, 0.8f},
+    };
+    for (const LitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterWithTextureData_cls& material = box->ObjectData().material;
+        material.colorType.value = c.colourType;
+        material.mappingType.value = 1;
+        material.patternType.value = c.pattern;
+        material.mappingAxis.value = 0;
+        material.mappingScale.value = 0.5f;
+        material.ambient.value = c.ambient;
+        material.diffuse.value = c.diffuse;
+        Place(*box, 1.2, c.turn);
+        Footprint inView, inRender;
+        Image view, render;
+        Footprints(*box, std::string("box-") + c.name, inView, inRender, view, render);
+        ExpectSamePlace(inView, inRender, 2000, 6.0);
+        if (c.colourType == 0) {
+            const std::array<double, 3> v = MeanColour(view, inView, inRender);
+            const std::array<double, 3> r = MeanColour(render, inView, inRender);
+            for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.15 * r[k] + 8.0) << "channel " << k;
+            continue;
+        }
+        // The first map runs (1, t, 0) over t: green over red is the
+        // pattern's value, whatever the light; pixel by pixel the two
+        // pictures show the same values but at the stripes' edges.
+        int agree = 0, both = 0;
+        for (size_t i = 0; i < inView.inside.size(); ++i) {
+            if (!inView.inside[i] || !inRender.inside[i]) continue;
+            const unsigned char* a = &view.rgb[3 * i];
+            const unsigned char* b = &render.rgb[3 * i];
+            if (a[0] < 40 || b[0] < 40) continue;
+            ++both;
+            agree += std::abs(static_cast<double>(a[1]) / a[0] - static_cast<double>(b[1]) / b[0]) < 0.12;
+        }
+        ASSERT_GT(both, 1000);
+        EXPECT_GT(agree, both * 3 / 4) << agree << " of " << both << " pixels show the rendered value";
+    }
+}
+
+TEST_F(ViewBesideRender, IsosurfaceIsLitAsPovRayRendersIt)
+{
+    OpenHidden("ball000.df3", 16, 16, 16, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+        const double r = std::hypot(x - 7.5, y - 7.5, z - 7.5);
+        return static_cast<uint32_t>(std::lround(255.0 * std::exp(-(r / 5.0) * (r / 5.0))));
+    });
+    auto* surface = AddFromMenu<FilterBase_cls>(cmd::AddIsosurface);
+    ASSERT_NE(surface, nullptr);
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*surface, "isosurface", inView, inRender, view, render);
+    // Colour only: the marched surface and POV-Ray's isosurface of the
+    // interpolated density lie up to half a voxel apart.
+    ASSERT_GT(inView.count, 1000);
+    ASSERT_GT(inRender.count, 1000);
+    const std::array<double, 3> v = MeanColour(view, inView, inRender);
+    const std::array<double, 3> r = MeanColour(render, inView, inRender);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.15 * r[k] + 8.0) << "channel " << k;
+}
+
+TEST_F(ViewBesideRender, CrossSectionShowsTheColourMapWhereItCuts)
+{
+    // A ball of density in a 16-bit volume, filtered; a z slice through
+    // its middle, first alone, then under the isosurface's scene.
+    OpenHidden("ball000.df3", 120, 90, 70, 16, [](uint32_t x, uint32_t y, uint32_t z) {
+        const double d = std::hypot(x - 60.0, y - 45.0, z - 35.0);
+        return static_cast<uint32_t>(std::max(0.0, 60000.0 - d * 1500.0));
+    });
+    for (int command : {cmd::AddLevelAndGamma, cmd::AddGaussBlur, cmd::AddMorphologicalFilter}) {
+        WidgetCommon_cls::PostCommandEvent(frame, command);
+        Flush();
+    }
+    auto* section = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
+    ASSERT_NE(section, nullptr);
+    section->SectionData().drawFrame.flag = false;
+    const double layer[4] = {35.0, 1.0, 1.0, 0.0};
+    section->GetParameter()->ClearKeys(layer);
+    // "shade in clrmap" weighs the map by the density in both pictures.
+    for (const bool shade : {false, true}) {
+        SCOPED_TRACE(shade ? "shaded" : "plain map");
+        section->SectionData().shade.flag = shade;
+        Footprint inView, inRender;
+        Image view, render;
+        Footprints(*section, shade ? "section-shaded" : "section", inView, inRender, view, render);
+        // Where the shaded map is black, POV-Ray's white highlight of the
+        // light on the slice is all that shows of it: placement by the map.
+        if (!shade) ExpectSamePlace(inView, inRender, 2000, 6.0);
+        const std::array<double, 3> v = MeanColour(view, inView, inRender);
+        const std::array<double, 3> r = MeanColour(render, inView, inRender);
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.2 * r[k] + 10.0) << "channel " << k;
+    }
+}
+
+TEST_F(ViewBesideRender, StreamLinesLieWhereTheSceneRendersThem)
+{
+    // Vx = +1 over a 3 x 3 x 3 field, Vy = Vz = 0: straight lines along x.
+    const auto open = [&](int32_t slot, const char* name, uint8_t value) {
+        frame->GetDataController()->SetActiveSlotIndex(slot);
+        vxtest::WriteDf3(dir / name, 3, 3, 3, 8, [value](uint32_t, uint32_t, uint32_t) { return value; });
+        fileAnswer = apptest::Name(dir / name);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+        Flush();
+        frame->GetDataController()->PrepareFrame(slot, 0, true, true);
+    };
+    open(0, "fx000.df3", 255);
+    TakeSlotZero();
+    list->GetAt(0)->GetData()->SetValid(false);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
+    Flush();
+    open(1, "fy000.df3", 128);
+    open(2, "fz000.df3", 128);
+    frame->GetDataController()->SetActiveSlotIndex(0);
+    auto* lines = dynamic_cast<PovStreamLine_cls*>(list->GetAt(list->GetCount() - 1));
+    ASSERT_NE(lines, nullptr);
+    PovStreamLineData_cls& data = lines->StreamData();
+    data.length.value = 60;
+    data.lineWidth.value = 4.0f;
+    data.intensity.value = 0;
+    for (int axis = 0; axis < 3; ++axis) data.seedsPerAxis.values[axis] = 3;
+    auto* row = dynamic_cast<PovStreamLineGUI_cls*>(lines->GetRow());
+    ASSERT_NE(row, nullptr);
+    wxWindow* construct = row->GetButton(0);
+    ASSERT_NE(construct, nullptr);
+    wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
+    click.SetEventObject(construct);
+    construct->GetEventHandler()->ProcessEvent(click);
+    Flush();
+    ASSERT_GT(lines->GetArrays().GetSeedCount(), 0);
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*lines, "stream", inView, inRender, view, render);
+    // The render's tubes end at every second point, so the lines' ends
+    // differ by a little; a twelfth of the box beside them is far more.
+    ExpectSamePlace(inView, inRender, 200, 10.0);
+    EXPECT_NEAR(inRender.top, inView.top, 8.0);
+    EXPECT_NEAR(inRender.bottom, inView.bottom, 8.0);
+}
+
+} // namespace beside_render
