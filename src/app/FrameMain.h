@@ -131,6 +131,8 @@ public:
     wxWindow* GetTimeLinePane() const { return timeLinePane; }
     wxWindow* GetControlPanelWindow() const { return controlPanelWindow; }
     MultiNumericalInputsPanel_cls* GetSimBoxPage() const { return simBoxPage; }
+    // The "Sim. Box" page's Alpha slider item; its fields follow it.
+    int32_t GetSimBoxAlphaItem() const { return simBoxAlphaItem; }
     MultiNumericalInputsPanel_cls* GetPlayPage() const { return playPage; }
     MultiNumericalInputsPanel_cls* GetDownSizePage() const { return downSizePage; }
 
@@ -371,6 +373,9 @@ public:
     void OnCloseWindow(wxCloseEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Hands the key to the shortcuts; true when an entry took it.
+    bool RunShortcut(const wxKeyEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnReferenceButton(wxCommandEvent& event);
 
