@@ -249,7 +249,8 @@ TEST_F(FormatPanel, PresetSetsTheSizeAndHidesTheRowCustomShowsIt)
     EXPECT_EQ(page.width.value, 1920);
 }
 
-// A size typed over the preset box, then Tab or Enter, as a user types it.
+// A size typed over the preset box (Ctrl+A, the size, then Tab or Enter), as
+// a user types it.
 TEST_F(FormatPanel, ASizeTypedOverThePresetBoxIsTakenOrRefusedWithAMessage)
 {
     Build();
@@ -270,9 +271,10 @@ TEST_F(FormatPanel, ASizeTypedOverThePresetBoxIsTakenOrRefusedWithAMessage)
         {" 320 x 240 ", WXK_RETURN, 320, 240, "320x240", false, false},
         {"1000x500", WXK_TAB, 1000, 500, "Custom", true, false},
         {"1920,1080", WXK_RETURN, 1920, 1080, "1920x1080", false, false},
-        {"20x10", WXK_TAB, 1920, 1080, "1920x1080", false, true},
-        {"9000x100", WXK_RETURN, 1920, 1080, "1920x1080", false, true},
-        {"wide", WXK_TAB, 1920, 1080, "1920x1080", false, true},
+        {"800X600", WXK_TAB, 800, 600, "800x600", false, false},
+        {"20x10", WXK_TAB, 800, 600, "800x600", false, true},
+        {"9000x100", WXK_RETURN, 800, 600, "800x600", false, true},
+        {"wide", WXK_TAB, 800, 600, "800x600", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -280,8 +282,8 @@ TEST_F(FormatPanel, ASizeTypedOverThePresetBoxIsTakenOrRefusedWithAMessage)
         wxComboBox* box = PresetBox();
         box->SetFocus();
         ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == box; }));
-        box->SelectAll();
         wxUIActionSimulator keys;
+        keys.Char('A', wxMOD_CONTROL);
         keys.Text(c.typed);
         ASSERT_TRUE(vxtest::YieldUntil([&] { return box->GetValue() == wxString::FromUTF8(c.typed); }))
             << box->GetValue() << ": the box takes typing";
