@@ -20,22 +20,33 @@ fi
 export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
 # Both trees leave a project and a DF3 here and compare them with the other's.
 cross=$(mktemp -d)
-trap 'rm -rf "$cross"' EXIT
+# Each tree's ctest output, read for the summary of reruns.
+logs=$(mktemp -d)
+trap 'rm -rf "$cross" "$logs"' EXIT
 export VOXLUME_CROSS_ARCH_DIR=$cross
 # A test binary that fails is run once more: the window tests read pixels from
 # a virtual display shared with POV-Ray renders, and on a loaded machine a
-# first paint can miss its wait. Both runs' output stays in the log.
+# first paint can miss its wait. Both runs' output stays in the log, and a
+# "FLAKY:" summary at the end names every binary, and its cases, that passed
+# only on the rerun, so that they can be found and fixed; a binary that fails
+# both runs fails the whole run.
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 emulated=$3; shift 3
+  build=$1 build32=$2 emulated=$3 flakyScript=$4 logs=$5; shift 5
   status=0
-  (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@") || status=1
+  (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@") 2>&1 | tee "$logs/64"
+  [[ ${PIPESTATUS[0]} == 0 ]] || status=1
   if [[ -n "$build32" ]]; then
     echo "---- 32-bit x86 tree: $build32"
     (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" \
-      -L "^(core|animation|filters|iso|start)\$" "$@") || status=1
+      -L "^(core|animation|filters|iso|start)\$" "$@") 2>&1 | tee "$logs/32"
+    [[ ${PIPESTATUS[0]} == 0 ]] || status=1
     # Now the 64-bit build reads what the 32-bit one wrote.
     (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_filters --gtest_filter="CrossArchFiles.*") ||
       status=1
   fi
-  exit $status' test-sh "$build" "$build32" "$emulated" "$@"
+  echo "---- tests that passed only when run again"
+  flaky=$( (awk -f "$flakyScript" "$logs/64" | sed "s/^FLAKY: /FLAKY: 64-bit /"
+            [[ -f "$logs/32" ]] && awk -f "$flakyScript" "$logs/32" | sed "s/^FLAKY: /FLAKY: 32-bit /") | sort)
+  if [[ -n "$flaky" ]]; then echo "$flaky"; else echo "FLAKY: none"; fi
+  exit $status' test-sh "$build" "$build32" "$emulated" "$root/scripts/flaky-tests.awk" "$logs" "$@"

@@ -355,29 +355,33 @@ void TimeLinePanel_cls::OnCaptureLost(wxMouseCaptureLostEvent&)
 
 // ---- keys
 
-void TimeLinePanel_cls::OnKeyDown(wxKeyEvent& event)
+bool TimeLinePanel_cls::TakesKey(const wxKeyEvent& event) const
 {
     const int code = event.GetKeyCode();
     const bool ctrlOnly = event.GetModifiers() == wxMOD_CONTROL;
+    return parameter && (code == WXK_DELETE || (ctrlOnly && (code == 'C' || code == 'V' || code == 'X')));
+}
+
+void TimeLinePanel_cls::OnKeyDown(wxKeyEvent& event)
+{
+    if (!TakesKey(event)) {
+        if (GetParent()) PostToWindow(GetParent()->GetParent(), event);
+        return;
+    }
+    const int code = event.GetKeyCode();
     wxWindow* top = wxGetTopLevelParent(this);
-    if (parameter && code == WXK_DELETE) {
+    if (code == WXK_DELETE) {
         parameter->DeleteSelectedKeys();
         if (top) top->Refresh(false);
-        return;
+    } else if (code == 'C') {
+        parameter->CopyKeys();
+    } else if (code == 'V') {
+        parameter->PasteKeys();
+        Refresh(true);
+    } else {
+        parameter->CopyKeys();
+        if (parameter->DeleteSelectedKeys() && top) top->Refresh(false);
     }
-    if (parameter && ctrlOnly && (code == 'C' || code == 'V' || code == 'X')) {
-        if (code == 'C') {
-            parameter->CopyKeys();
-        } else if (code == 'V') {
-            parameter->PasteKeys();
-            Refresh(true);
-        } else {
-            parameter->CopyKeys();
-            if (parameter->DeleteSelectedKeys() && top) top->Refresh(false);
-        }
-        return;
-    }
-    if (GetParent()) PostToWindow(GetParent()->GetParent(), event);
 }
 
 // ---- picture

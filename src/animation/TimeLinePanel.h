@@ -40,6 +40,7 @@
 #include <wx/string.h>
 
 #include "animation/TLPanelBase.h"
+#include "widgets/FocusKeys.h"
 
 class MultiNumericalInputs_cls;
 class Parameter_cls;
@@ -47,7 +48,7 @@ class ParametersPanel_cls;
 class ParametersPanelList_cls;
 class wxDC;
 
-class TimeLinePanel_cls : public wxPanel, public TLPanelBase_cls {
+class TimeLinePanel_cls : public wxPanel, public TLPanelBase_cls, public KeyTaker_cls {
 public:
     static constexpr int kInsertRemoveKeyId = 6587;
     static constexpr int kEditKeyId = 6588;
@@ -123,6 +124,8 @@ private:
     void OnDrag(wxMouseEvent& event, double t);
     void OnLeftUp(wxMouseEvent& event, double t, bool& refresh);
     void OnKeyDown(wxKeyEvent& event);
+    // Delete and Ctrl+C, Ctrl+X, Ctrl+V, while the strip shows a parameter.
+    bool TakesKey(const wxKeyEvent& event) const override;
     void OnCaptureLost(wxMouseCaptureLostEvent& event);
     void EndPreviews();
     void OnInsertRemoveKey(wxCommandEvent& event);

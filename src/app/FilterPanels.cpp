@@ -156,10 +156,16 @@ bool FilterPanels_cls::FlushDeferredEvents()
 
 // ---- handlers
 
+bool FilterPanels_cls::TakesKey(const wxKeyEvent& event) const
+{
+    const int key = event.GetKeyCode();
+    return key == WXK_DELETE || key == WXK_F2;
+}
+
 void FilterPanels_cls::OnKeyDown(wxKeyEvent& event)
 {
     const int key = event.GetKeyCode();
-    if (key != WXK_DELETE && key != WXK_F2) {
+    if (!TakesKey(event)) {
         // The panel holds the focus after a click on its free area, and GTK
         // gives it the focus at start; a key it kept would reach neither the
         // shortcuts, which live in the main window, nor the menus'

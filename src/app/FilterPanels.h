@@ -36,6 +36,7 @@
 #include <wx/panel.h>
 
 #include "filters/FilterPanelHost.h"
+#include "widgets/FocusKeys.h"
 #include "widgets/WidgetCommon.h"
 
 class FilterBase_cls;
@@ -43,7 +44,7 @@ class FilterParamList_cls;
 class FrameMain_cls;
 class wxMenu;
 
-class FilterPanels_cls : public wxPanel, public FilterPanelHost_cls, public WidgetCommon_cls {
+class FilterPanels_cls : public wxPanel, public FilterPanelHost_cls, public WidgetCommon_cls, public KeyTaker_cls {
 public:
     static constexpr int kDeleteEntryCommand = 6508;
     static constexpr int kRowButtonFirst = 6509;
@@ -92,6 +93,8 @@ public:
     void OnMenuAdvancedSetting(wxCommandEvent& event);
     void OnMenuDelete(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    // Delete and F2 act on the selected entry.
+    bool TakesKey(const wxKeyEvent& event) const override;
 
 private:
     using Pair = std::pair<FilterBase_cls*, wxWindow*>;

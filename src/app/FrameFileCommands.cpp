@@ -140,7 +140,8 @@ void FrameMain_cls::PrepareProjectFileDialog(const wxString& message, bool save)
     // just opened: a save must never offer to replace that by a project.
     const std::vector<FileSequence_cls>& sequences = dataController->GetActiveSlot().GetSequences();
     const SaveProposal proposal =
-        ProposeProjectSave(last, projectNamed, sequences.empty() ? wxString() : sequences.front().GetName());
+        ProposeProjectSave(last, projectNamed || sceneFromProject,
+                           sequences.empty() ? wxString() : sequences.front().GetName());
     dialog->SetPath(proposal.directory.empty() ? dialog->GetDirectory() : proposal.directory, proposal.fileName);
 }
 
@@ -213,6 +214,7 @@ void FrameMain_cls::OnSaveProjectAs(wxCommandEvent&)
     // it had, under its old name.
     if (!projectFile->Save(*this, path, true)) return;
     projectNamed = true;
+    sceneFromProject = true;
     lastOpenedNBP.SetValue(path);
     SetTitle(ProjectTitle(*this, path));
 }

@@ -14,6 +14,7 @@
 #include "app/FrameViews.h"
 #include "app/Main.h"
 #include "app/ShellLinks.h"
+#include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "povray/PovRay.h"
@@ -47,7 +48,9 @@ bool FrameSnapshotWriter_cls::ChooseFile()
     Main_cls* core = frame->GetCore();
     if (!core) return false;
     SnapshotSaver& saver = core->GetSnapshotSaver();
-    if (!saver.ChooseFile(frame->lastOpenedIMG.GetValue())) return false;
+    DF3SeqCtrl_cls* data = frame->GetDataController();
+    const wxString dataFile = data ? data->GetSlotCurrentFileName(data->GetActiveSlotIndex()) : wxString();
+    if (!saver.ChooseFile(SnapshotSaver::ProposeName(frame->lastOpenedIMG.GetValue(), dataFile))) return false;
     frame->lastOpenedIMG.SetValue(saver.chosenName);
     return true;
 }

@@ -131,6 +131,8 @@ public:
     wxWindow* GetTimeLinePane() const { return timeLinePane; }
     wxWindow* GetControlPanelWindow() const { return controlPanelWindow; }
     MultiNumericalInputsPanel_cls* GetSimBoxPage() const { return simBoxPage; }
+    // The "Sim. Box" page's Alpha slider item; its fields follow it.
+    int32_t GetSimBoxAlphaItem() const { return simBoxAlphaItem; }
     MultiNumericalInputsPanel_cls* GetPlayPage() const { return playPage; }
     MultiNumericalInputsPanel_cls* GetDownSizePage() const { return downSizePage; }
 
@@ -306,10 +308,11 @@ public:
     wxString GetFrameItemsText();
     ConfItemList_cls& GetFrameItems() { return frameItems; }
     bool IsProjectNamed() const { return projectNamed; }
-    // Where the project save dialog starts: the named project's own folder
-    // and name; else, when data is open, the data's folder and name with
-    // ".nbp"; else the last project's; else the bare extension in the
-    // dialog's folder (an empty directory).
+    // Where the project save dialog starts: the folder and name of the
+    // project the scene came from (`named`: opened or saved in this session,
+    // even when data was opened into it since); else, when data is open, the
+    // data's folder and name with ".nbp"; else the last project's; else the
+    // bare extension in the dialog's folder (an empty directory).
     struct SaveProposal {
         wxString directory;
         wxString fileName;
@@ -371,6 +374,9 @@ public:
     void OnCloseWindow(wxCloseEvent& event);
     void OnPaint(wxPaintEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnCharHook(wxKeyEvent& event);
+    // Hands the key to the shortcuts; true when an entry took it.
+    bool RunShortcut(const wxKeyEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnReferenceButton(wxCommandEvent& event);
 
@@ -623,6 +629,9 @@ private:
     int32_t statusCounts[kStatusFieldCount] = {0, 0, 0};
 
     bool projectNamed = false;
+    // The scene was opened from or saved as lastOpenedNBP in this session;
+    // opening data into it since leaves that so.
+    bool sceneFromProject = false;
     // The settings file was there but could not be read: it is kept under a
     // backup name before the first write replaces it.
     bool settingsBackupPending = false;

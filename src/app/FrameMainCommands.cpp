@@ -34,6 +34,7 @@
 #include "view/MainGLCanvas.h"
 #include "view/ViewShared.h"
 #include "widgets/FileDialogEX.h"
+#include "widgets/FocusKeys.h"
 #include "widgets/MultiNumericalInputs.h"
 
 // clang-format off
@@ -41,6 +42,7 @@ wxBEGIN_EVENT_TABLE(FrameMain_cls, wxFrame)
     EVT_CLOSE(FrameMain_cls::OnCloseWindow)
     EVT_PAINT(FrameMain_cls::OnPaint)
     EVT_KEY_DOWN(FrameMain_cls::OnKeyDown)
+    EVT_CHAR_HOOK(FrameMain_cls::OnCharHook)
     EVT_IDLE(FrameMain_cls::OnIdle)
     EVT_BUTTON(cmd::ReferenceButton, FrameMain_cls::OnReferenceButton)
 
@@ -151,11 +153,26 @@ void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
     // An export serves events between its frames; no shortcut may change
     // the scene under it.
     if (IsPovExportBusy()) return;
+    if (!RunShortcut(event)) event.Skip();
+}
+
+// Every key pressed inside the window comes here before the focused window
+// sees it: many windows (text fields, colour bars, notebook tabs) would keep
+// a key rather than pass it on, and after a file dialog or a new filter row
+// the focus often rests in one of them. The focused window keeps only the
+// keys it acts on itself; a key no entry takes goes on to it as well.
+void FrameMain_cls::OnCharHook(wxKeyEvent& event)
+{
+    if (IsPovExportBusy() || FocusTakesKey(FindFocus(), event) || !RunShortcut(event)) event.Skip();
+}
+
+bool FrameMain_cls::RunShortcut(const wxKeyEvent& event)
+{
     int32_t modifiers = 0;
     if (event.AltDown()) modifiers |= ShortcutManager_cls::kModifierAlt;
     if (event.ControlDown()) modifiers |= ShortcutManager_cls::kModifierCtrl;
     if (event.ShiftDown()) modifiers |= ShortcutManager_cls::kModifierShift;
-    if (!shortcuts->OnKey(modifiers, event.GetKeyCode())) event.Skip();
+    return shortcuts->OnKey(modifiers, event.GetKeyCode());
 }
 
 void FrameMain_cls::OnReferenceButton(wxCommandEvent&)

@@ -261,15 +261,13 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
 
 void FrameMain_cls::OnPovRenderFailed(wxCommandEvent& event)
 {
-    // No dialog sets the executable yet: the settings file does, and the
-    // program writes that file when it quits, so an edit made meanwhile
-    // would be lost.
-    const wxString settingsFile = wxFileName(kSettingsFileName).GetAbsolutePath();
-    wxString text = _("Error is detected.\nInterrupted by user, or Pov-Ray is not installed or wrong path is set.\n"
-                      "To set the path, quit the program, then change POVRAY_PATH= in VoxlumeConfigure.txt:") +
-                    wxT("\n") + settingsFile;
-    if (!event.GetString().empty()) text += wxT("\n") + event.GetString();
     PovRay_cls* povRay = GetPovRay().GetController();
+    // The render settings dialog holds the executable's path; the box names
+    // the field and what it holds now.
+    wxString text = _("Error is detected.\nInterrupted by user, or Pov-Ray is not installed or wrong path is set.\n"
+                      "You can set the path in Pov-Ray > Rendering preference:");
+    if (povRay) text += wxT("\n") + _("Pov-Ray Path=") + povRay->povRayPath.GetValue();
+    if (!event.GetString().empty()) text += wxT("\n") + event.GetString();
     if (povRay && povRay->animRunning) {
         povRay->ResetRenderAnim();
         text += _("\nAnimation sequence is automatically stopped.");

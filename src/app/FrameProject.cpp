@@ -354,6 +354,7 @@ bool FrameMain_cls::OpenProject(const wxString& path)
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->RefreshParameterPanels();
     SetProjectTitle(path);
     projectNamed = true;
+    sceneFromProject = true;
     return true;
 }
 

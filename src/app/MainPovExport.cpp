@@ -254,6 +254,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     const uint32_t keptEye = stereo ? stereo->GetEyeMode() : 0;
     bool result = true;
     bool stopped = false;
+    int32_t lastWritten = -1;
     for (int32_t pass = 0; pass < 2 && !stopped; ++pass) {
         const int32_t eye = povRay.GetPassEye(pass);
         if (eye < 0) continue;
@@ -272,6 +273,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
                 break;
             }
             povRay.AddAnimFrame(eye, f);
+            lastWritten = f;
         }
     }
     if (stereo) stereo->SetEyeMode(keptEye);
@@ -280,6 +282,12 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     if (!stopped) {
         frame->Refresh();
         frame->SetStatus(wxT("field_2"), 2);
+    } else {
+        // A stop the user asked for is no failure to report in a box, but the
+        // frames written so far are what a render of the sequence gets.
+        frame->SetStatus(lastWritten < 0 ? _("Export stopped before its first frame.")
+                                         : wxString::Format(_("Export stopped after frame %d."), lastWritten),
+                         0);
     }
     if (result) {
         const wxString pattern = povRay.GetFilePattern(true, 0);

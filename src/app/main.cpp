@@ -1,4 +1,5 @@
 // Entry point of the Voxlume program.
 #include "app/MyApp.h"
+#include "platform/SanitizerDefaults.h"
 
 wxIMPLEMENT_APP(MyApp);

@@ -234,7 +234,9 @@ bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQ
             if (!askChannel)
                 text += wxGetTranslation(wxT("Reading Channnel: ")) + sequence.GetChannelName() + wxT("\n");
             if (!noQuestion) {
-                text += wxGetTranslation(wxT("Read ImgSequence for 1 data snap."));
+                text += wxGetTranslation(wxT("Read ImgSequence for 1 data snap.")) + wxT("\n") +
+                        wxGetTranslation(wxT("Yes: the images are the slices of one volume.\n"
+                                             "No: each image is a frame of its own."));
                 if (AskYesNo(Controller().GetMainWindow(), wxGetTranslation(wxT("Query")), text)) sequence.count = 1;
             }
             oneImageEach = sequence.count == 0;

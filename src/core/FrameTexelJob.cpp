@@ -5,6 +5,19 @@
 #include <system_error>
 #include <utility>
 
+namespace {
+
+// Set and read on the thread that starts jobs; each job takes its own copy.
+FrameTexelJob_cls::StartGate& JobStartGate()
+{
+    static FrameTexelJob_cls::StartGate gate;
+    return gate;
+}
+
+} // namespace
+
+void FrameTexelJob_cls::SetStartGate(StartGate gate) { JobStartGate() = std::move(gate); }
+
 bool FrameTexelJob_cls::Start(const Recipe& recipe, Fill fill)
 {
     Stop();
@@ -16,7 +29,8 @@ bool FrameTexelJob_cls::Start(const Recipe& recipe, Fill fill)
     cancel_.store(false);
     ready_.store(false);
     try {
-        worker_ = std::thread([this, recipe, fill = std::move(fill)] {
+        worker_ = std::thread([this, recipe, fill = std::move(fill), gate = JobStartGate()] {
+            if (gate) gate(cancel_);
             uint8_t* out = texels_.get();
             for (uint64_t first = 0; first < recipe.count; first += kChunkVoxels) {
                 if (cancel_.load(std::memory_order_relaxed)) return;

@@ -61,6 +61,14 @@ public:
     // Voxels per chunk between two looks at the cancel flag.
     static constexpr uint64_t kChunkVoxels = uint64_t{1} << 20;
 
+    // Tests: every job started from now on first calls the gate on its own
+    // thread, with its cancel flag, and fills nothing before the gate
+    // returns; a test holds its jobs there to see them running, whatever
+    // the machine's load. The gate must return once the flag is set. Empty
+    // (the default): no gate.
+    using StartGate = std::function<void(const std::atomic<bool>& cancelled)>;
+    static void SetStartGate(StartGate gate);
+
 private:
     Recipe recipe_;
     bool started_ = false;

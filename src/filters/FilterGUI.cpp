@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <vector>
 
+#include <wx/panel.h>
 #include <wx/sizer.h>
 #include <wx/validate.h>
 #include <wx/weakref.h>
+#include <wx/window.h>
 
 #include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
@@ -53,9 +55,21 @@ void ReleasePanel(MultiNumericalInputsPanel_cls* panel)
     // Emptied, not erased: the panel may be inside its callback loop.
     for (InputCallback_cls& callback : panel->callbacks) callback.function = nullptr;
     if (wxSizer* holder = panel->GetContainingSizer()) holder->Detach(panel);
+    bool heldFocus = false;
+    for (wxWindow* window = wxWindow::FindFocus(); window && !heldFocus; window = window->GetParent())
+        heldFocus = window == panel;
     panel->Hide();
     panel->Disable();
     wxWindow* parent = panel->GetParent();
+    // GTK leaves a window whose focused child went with no focus at all,
+    // and then no key reaches the shortcuts until a click: the panel of rows
+    // takes it itself (handed on, it would go back to this hidden row).
+    if (heldFocus) {
+        if (auto* rows = dynamic_cast<wxPanel*>(parent))
+            rows->SetFocusIgnoringChildren();
+        else if (parent)
+            parent->SetFocus();
+    }
     if (!parent) {
         panel->Destroy();
         return;

@@ -8,7 +8,10 @@
 // The preset index is not saved: it is derived from width and height, at
 // construction, after a reset and after every line read, so a project of
 // 1000 x 500 shows "Custom" and one of 512 x 512 shows that preset. Choosing a
-// preset writes its size into width and height (UpdateVisibility).
+// preset writes its size into width and height (UpdateVisibility). A size
+// typed over the preset box ("240x180", then Tab or Enter) is taken when it
+// lies within the ranges below (its preset, else "Custom"), and refused with
+// a message otherwise.
 //
 // Format choices and the letter of "Output_File_Type=":
 //   0 PNG(3x8bit) N, 1 PNG(3x12bit) N + "Bits_Per_Color=12",

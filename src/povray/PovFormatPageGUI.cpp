@@ -2,7 +2,9 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "core/MessageBox.h"
 #include "povray/PovFormatPage.h"
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -22,6 +24,60 @@ int32_t* FormatChoiceVariable(ConfItemUINT_cls& item) { return reinterpret_cast<
 void SetToolTip(MultiNumericalInputsPanel_cls& panel, int32_t index, const wxString& tip) {
     if (wxWindow* window = panel.GetItemWindow(index))
         window->SetToolTip(tip);
+}
+
+// "240x180" (also with blanks, "X", "*" or "," between): the two numbers.
+bool ParseTypedSize(const wxString& text, long& width, long& height) {
+    wxString typed = text;
+    typed.Trim().Trim(false);
+    const size_t cut = typed.find_first_of(wxT("xX*,"));
+    if (cut == wxString::npos)
+        return false;
+    wxString first = typed.Left(cut);
+    wxString second = typed.Mid(cut + 1);
+    first.Trim();
+    second.Trim(false);
+    return !first.empty() && !second.empty() && first.ToCLong(&width) && second.ToCLong(&height);
+}
+
+AtoiComboCtrl_cls* PresetBox(PovFormatPage_cls& page) {
+    return page.panel ? dynamic_cast<AtoiComboCtrl_cls*>(page.panel->GetItemWindow(page.presetChoice)) : nullptr;
+}
+
+// What the user typed over the preset box, on Tab, Enter or a click away: a
+// size within the spin controls' ranges becomes the page's size (its preset,
+// else "Custom" with the size row shown); anything else is refused with a
+// message, and the box shows the preset again.
+void TakeTypedSize(PovFormatPage_cls& page) {
+    AtoiComboCtrl_cls* box = PresetBox(page);
+    if (!box)
+        return;
+    const wxString typed = box->wxComboBox::GetValue();
+    if (typed == page.presets.GetLabel(ImgSizeTemplate_cls::ClampIndex(page.presets.current)))
+        return;
+    long width = 0;
+    long height = 0;
+    const bool taken = ParseTypedSize(typed, width, height) && width >= PovFormatPage_cls::kMinWidth &&
+                       width <= PovFormatPage_cls::kMaxSize && height >= PovFormatPage_cls::kMinHeight &&
+                       height <= PovFormatPage_cls::kMaxSize;
+    if (taken) {
+        page.width.value = static_cast<int32_t>(width);
+        page.height.value = static_cast<int32_t>(height);
+        page.SelectPresetBySize();
+    }
+    box->SetValue(page.presets.current);
+    if (taken) {
+        page.UpdateVisibility();
+        page.Relayout();
+        return;
+    }
+    // Shown once the focus has settled: the box may be losing it right now.
+    const wxString text = wxString::Format(_("%s is no image size.\nType the width and the height as in 240x180: "
+                                             "width %d to %d, height %d to %d."),
+                                           typed, PovFormatPage_cls::kMinWidth, PovFormatPage_cls::kMaxSize,
+                                           PovFormatPage_cls::kMinHeight, PovFormatPage_cls::kMaxSize);
+    wxWindow* panel = page.panel;
+    panel->CallAfter([panel, text] { ShowMessageBox(panel, text, _("Output Format")); });
 }
 
 } // namespace
@@ -87,6 +143,16 @@ void BuildFormatPage(PovFormatPage_cls& page, wxWindow* parent) {
                 OnFormatChoice(*record, event->GetId());
         },
         MultiNumericalInputsBase_cls::kChoiceSelected);
+
+    // The preset box also takes a size typed over it.
+    if (AtoiComboCtrl_cls* presetBox = PresetBox(page)) {
+        presetBox->SetEditable(true);
+        presetBox->Bind(wxEVT_KILL_FOCUS, [record](wxFocusEvent& event) {
+            event.Skip();
+            TakeTypedSize(*record);
+        });
+        presetBox->Bind(wxEVT_TEXT_ENTER, [record](wxCommandEvent&) { TakeTypedSize(*record); });
+    }
 
     page.SelectPresetBySize();
     panel->UpdateControls(MultiNumericalInputsBase_cls::kAll, MultiNumericalInputsBase_cls::kNoId, false);

@@ -391,8 +391,23 @@ bool PovRayGUI_cls::CheckBeforeRun(bool render) {
         warnings += wxT("!! Detect SampleMin > SampleMax\n");
         warnings += wxString::Format(wxT("Setting SampleMin to %d.\n"), volume.sampleMin.value);
     }
-    if (!CheckPaths(render))
+    if (!CheckPaths(render)) {
         warnings += _("!! File path discrepancy. Please Check.") + wxT("\n");
+        // Which path, and what continuing does about it.
+        const wxString program = owner->povRayPath.GetValue();
+        if (render && !IsRunnableFile(program))
+            warnings += _("No program that can be run at Pov-Ray Path=:") + wxT("\n") + program + wxT("\n");
+        const wxString folder = owner->workingDir.GetValue();
+        std::error_code error;
+        if (folder.empty())
+            warnings += _("Work Dir= is empty.") + wxT("\n");
+        else if (std::filesystem::exists(std::filesystem::path(folder.utf8_string()), error) &&
+                 !IsWorkingDirectory(folder))
+            warnings += _("Work Dir= names a file, not a folder:") + wxT("\n") + folder + wxT("\n");
+        else if (!IsWorkingDirectory(folder))
+            warnings += _("The folder of Work Dir= does not exist yet; it is made when you continue:") + wxT("\n") +
+                        folder + wxT("\n");
+    }
     if (!owner->GetRadiosityPage().CheckCachePath())
         warnings += _("!! Radiosity temporary file is not accessible.") + wxT("\n");
     if (warnings.empty())

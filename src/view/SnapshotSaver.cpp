@@ -6,6 +6,7 @@
 #include <wx/bitmap.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/intl.h>
 
@@ -244,13 +245,24 @@ bool SnapshotSaver::ChooseFile(const wxString& name)
     files->SetWildcard(kImageWildcard);
     files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
     if (!name.empty()) {
-        files->SetPath(PathParts_cls(name).directory, wxString());
-        files->ClearFileName();
+        const PathParts_cls parts(name);
+        files->SetPath(parts.directory, parts.GetPart(12));
     }
     const bool confirmed = files->ShowModal() == wxID_OK;
     if (confirmed) chosenName = files->GetPath();
     choosingFile = false;
     return confirmed;
+}
+
+wxString SnapshotSaver::ProposeName(const wxString& lastPicture, const wxString& dataFile)
+{
+    if (!lastPicture.empty()) return lastPicture;
+    if (dataFile.empty()) return wxString();
+    const PathParts_cls data(dataFile);
+    const wxString stem = data.directory.empty() ? data.base : data.directory + wxT("/") + data.base;
+    wxString proposal = stem + wxT(".png");
+    for (int number = 1; wxFileExists(proposal); ++number) proposal = wxString::Format(wxT("%s_%d.png"), stem, number);
+    return proposal;
 }
 
 void SnapshotSaver::SetEyeSuffix(int eye) { chosenName = EyeSuffixedName(chosenName, eye); }

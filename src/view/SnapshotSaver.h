@@ -83,10 +83,15 @@ public:
     SnapshotSaver(const SnapshotSaver&) = delete;
     SnapshotSaver& operator=(const SnapshotSaver&) = delete;
 
-    // Asks for a file name with the shared file dialog, opening in the
-    // folder of `name` when given; true when confirmed (then in chosenName).
-    // A call made while the dialog is up answers false.
+    // Asks for a file name with the shared file dialog, proposing `name`
+    // (its folder and file name) when given; true when confirmed (then in
+    // chosenName). A call made while the dialog is up answers false.
     bool ChooseFile(const wxString& name);
+    // The picture name a snapshot proposes: the last picture's, else the
+    // data file's name with ".png" beside it, numbered ("_1", "_2", ...) past
+    // pictures that exist already; without either, none. Never a data file:
+    // the shared dialog would otherwise offer the name of its last use.
+    static wxString ProposeName(const wxString& lastPicture, const wxString& dataFile);
     // Eye 1 gives the chosen name's base an "L", eye 2 an "R", replacing an
     // "L" or "R" it ends in; any other eye only drops that letter.
     void SetEyeSuffix(int eye);

@@ -1,5 +1,7 @@
 #include "widgets/AtoiComboCtrl.h"
 
+#include "widgets/FocusKeys.h"
+
 AtoiComboCtrl_cls::AtoiComboCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text, int n,
                                      const wxString choices[], int32_t firstValue, const wxSize& size)
     : wxComboBox(parent, id, text, wxDefaultPosition, size, n, choices,
@@ -69,7 +71,10 @@ void AtoiComboCtrl_cls::OnSelected(wxCommandEvent& event)
 void AtoiComboCtrl_cls::OnKeyDown(wxKeyEvent& event)
 {
     const bool isTab = event.GetKeyCode() == WXK_TAB;
-    if (event.GetModifiers() == wxMOD_NONE || isTab) event.Skip();
+    // A box that takes typing also keeps what edits its text (Shift for
+    // capitals, Ctrl+A and the clipboard keys).
+    const bool edits = IsEditable() && TextFieldTakesKey(event.GetKeyCode(), event.GetModifiers());
+    if (event.GetModifiers() == wxMOD_NONE || isTab || edits) event.Skip();
     if (!isTab)
         PostToHandler(GetParent(), event);
 }

@@ -5,8 +5,9 @@
 // matches no choice gives the first value.
 //
 // Key presses go on to the parent's event handler (a key held with a
-// modifier stops there, so shortcuts do not also move the selection); Tab
-// follows the explicit chain before the toolkit's order.
+// modifier stops there, so shortcuts do not also move the selection, unless
+// the box was made editable and the key edits its text); Tab follows the
+// explicit chain before the toolkit's order.
 #include <cstdint>
 #include <vector>
 

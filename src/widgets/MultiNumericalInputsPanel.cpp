@@ -185,12 +185,17 @@ void MultiNumericalInputsPanel_cls::OnChar(wxKeyEvent& event)
     SetAssignText("Assign");
 }
 
+bool MultiNumericalInputsPanel_cls::TakesKey(const wxKeyEvent& event) const
+{
+    const int key = event.GetKeyCode();
+    return key == WXK_DELETE || key == WXK_F2;
+}
+
 void MultiNumericalInputsPanel_cls::OnKeyDown(wxKeyEvent& event)
 {
     // Delete and F2 act on the row's entry (delete, rename) in the panel
     // that holds the rows, wherever in the row the focus is.
-    const int key = event.GetKeyCode();
-    if ((key == WXK_DELETE || key == WXK_F2) && GetParent()) PostToWindow(GetParent(), event);
+    if (TakesKey(event) && GetParent()) PostToWindow(GetParent(), event);
     if (wxWindow* top = wxGetTopLevelParent(this)) PostToWindow(top, event);
 }
 

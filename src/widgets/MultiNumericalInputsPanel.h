@@ -15,11 +15,12 @@
 
 #include <wx/panel.h>
 
+#include "widgets/FocusKeys.h"
 #include "widgets/MultiNumericalInputsBase.h"
 
 class wxScrollEvent;
 
-class MultiNumericalInputsPanel_cls : public wxPanel, public MultiNumericalInputsBase_cls {
+class MultiNumericalInputsPanel_cls : public wxPanel, public MultiNumericalInputsBase_cls, public KeyTaker_cls {
 public:
     MultiNumericalInputsPanel_cls(MultiNumericalInputsPanel_cls** ownerSlot, wxWindow* parent, wxWindowID id,
                                   const wxPoint& position, const wxSize& size, long style, const wxString& name);
@@ -56,6 +57,8 @@ public:
     void OnUpdate(wxCommandEvent& event) override;
     void OnHelp(wxCommandEvent& event) override;
     void OnAdvanced(wxCommandEvent& event) override {}
+    // Delete and F2, which act on the row's entry.
+    bool TakesKey(const wxKeyEvent& event) const override;
 
 private:
     void OnSize(wxSizeEvent& event);

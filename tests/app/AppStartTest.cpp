@@ -220,6 +220,9 @@ TEST(ProgramLocale, AUserWithoutACatalogueOfHisLanguageReadsTheKeysInEnglish)
             EXPECT_EQ(wxGetTranslation(wxT("Scene Length Tip")),
                       wxT("Current frame: type a frame number and press Enter"));
             EXPECT_EQ(wxGetTranslation(wxT("Query")), wxT("Query")) << "a key that is a word stays as it is";
+            EXPECT_EQ(wxGetTranslation(wxT("Read ImgSequence for 1 data snap.")),
+                      wxT("Read the image sequence as one data snapshot?"))
+                << "a question asked with Yes and No reads as one";
             EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
         }
         // The other tests of this binary read the keys untranslated.

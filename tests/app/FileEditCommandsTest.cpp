@@ -356,6 +356,34 @@ TEST_F(FileEditCommands, SaveProjectAfterOpenDataFileNeverWritesOverTheData)
     EXPECT_FALSE(fs::exists(dir / "first")) << "no file without the extension";
 }
 
+// Data opened into a scene that came from a project is not a new scene:
+// Save project asks again, and offers that project's own name.
+TEST_F(FileEditCommands, SaveProjectOffersTheScenesProjectAfterNewDataIsOpened)
+{
+    frame->SetProjectFile(nullptr);
+    for (const int naming : {cmd::SaveProjectAs, cmd::OpenProject}) {
+        SCOPED_TRACE(naming);
+        frame->lastOpenedNBP.SetValue(wxString());
+        frame->GetDataController()->GetActiveSlot().Clear();
+        fileAnswer = WriteData("vol_000.df3", 4, 4, 4);
+        Run(cmd::OpenDataFile);
+        fileAnswer = Name(dir / "scene.nbp");
+        Run(naming);
+        ProjectLoadPending = false;
+        ASSERT_TRUE(FrameMain_cls::ReadsAsProject(Name(dir / "scene.nbp")));
+        ASSERT_TRUE(frame->IsProjectNamed());
+
+        fileAnswer = WriteData("other_000.df3", 4, 4, 4);
+        Run(cmd::OpenDataFile);
+        EXPECT_FALSE(frame->IsProjectNamed()) << "Save project asks for the name again";
+        fileAnswer = wxString();
+        Run(cmd::SaveProject);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().directory, Name(dir.Path()));
+        EXPECT_EQ(shown.back().fileName, wxT("scene.nbp")) << "not other_000.nbp";
+    }
+}
+
 // The same through GTK's own save dialog, answered as a user answers it: the
 // name field holds the proposal, the user types a name without extension
 // and presses Save.

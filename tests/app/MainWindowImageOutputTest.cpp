@@ -14,6 +14,7 @@
 #include <wx/combobox.h>
 #include <wx/clipbrd.h>
 #include <wx/dataobj.h>
+#include <wx/filedlg.h>
 #include <wx/image.h>
 #include <wx/stattext.h>
 
@@ -29,6 +30,7 @@
 #include "view/RenderTarget.h"
 #include "view/ImgSequence.h"
 #include "view/SnapshotSaver.h"
+#include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -181,6 +183,52 @@ TEST_F(MainWindowImageOutput, ASnapshotHoldsViewZerosPictureInTheFileAndOnTheCli
     const wxImage copied = data.GetBitmap().ConvertToImage();
     ASSERT_EQ(copied.GetSize(), saved.GetSize());
     EXPECT_EQ(BottomUp(copied), file) << "the clipboard holds the saved picture, text lines and all";
+}
+
+// The shared file dialog last chose the data file; a snapshot must offer a
+// picture name instead (a user who pressed Save replaced nothing and got a
+// failure about "blob000R.df3").
+TEST_F(MainWindowImageOutput, SaveSnapshotOffersAPictureNameNeverTheDataFile)
+{
+    frame->lastOpenedIMG.SetValue(wxString());
+    struct Offer {
+        wxString directory, fileName, wildcard;
+    };
+    std::vector<Offer> offers;
+    wxString answer;
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        offers.push_back({dialog.GetDirectory(), dialog.GetFilename(), dialog.GetWildcard()});
+        return FileDialogAnswer{answer.empty() ? wxID_CANCEL : wxID_OK, answer};
+    });
+    const auto snapshot = [&] {
+        const size_t before = offers.size();
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveSnapshot);
+        EXPECT_TRUE(vxtest::RunLoopUntil([&] { return offers.size() > before; }, 20000, true));
+        Flush();
+        return offers.empty() ? Offer{} : offers.back();
+    };
+    const wxString pictures = wxT("image(*.png;*.jpg;*.tiff)|*.png;*.jpg;*.tiff|png (*.png)|*.png|jpg (*.jpg)|*.jpg|"
+                                  "tiff (*.tiff)|*.tiff");
+
+    Offer offer = snapshot();
+    EXPECT_EQ(offer.directory, Name(dir.Path()));
+    EXPECT_EQ(offer.fileName, wxT("blob000.png")) << "named after the data, never the data file itself";
+    EXPECT_EQ(offer.wildcard, pictures);
+
+    vxtest::WriteFileBytes(dir / "blob000.png", "taken");
+    offer = snapshot();
+    EXPECT_EQ(offer.fileName, wxT("blob000_1.png")) << "a picture that exists is not offered";
+    EXPECT_EQ(vxtest::ReadFileBytes(dir / "blob000.png"), "taken");
+
+    answer = Name(dir / "pic.png");
+    snapshot();
+    ASSERT_TRUE(WaitForFile(dir / "pic.png"));
+    answer = wxString();
+    offer = snapshot();
+    EXPECT_EQ(offer.directory, Name(dir.Path()));
+    EXPECT_EQ(offer.fileName, wxT("pic.png")) << "the last snapshot's name";
+    EXPECT_EQ(offer.wildcard, pictures);
+    FileDialogEX::SetShowFunction({});
 }
 
 TEST_F(MainWindowImageOutput, RenderAnimWritesOneNumberedFilePerFrameOfTheWorkArea)

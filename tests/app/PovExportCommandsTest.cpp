@@ -2,6 +2,8 @@
 // write into a temporary working directory, the snapshot counter, stereo
 // pairs, frame ranges, the render script, the render queue with its progress
 // and its stop, and the failures.
+#include <unistd.h>
+
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/display.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
@@ -17,6 +20,7 @@
 #include "app/ControlPanel.h"
 #include "app/RenderAnimScript.h"
 #include "core/CFormat.h"
+#include "core/WxUserPresenter.h"
 #include "core/CommandIds.h"
 #include "core/SideImageWriter.h"
 #include "core/DF3Seq.h"
@@ -49,6 +53,7 @@
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
+#include "support/X11Windows.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
 #include "widgets/WidgetCommon.h"
@@ -778,6 +783,8 @@ TEST_F(PovExportTest, ASecondExportAnimationCommandStopsTheExport)
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
     Flush();
     EXPECT_EQ(FilesEndingIn(".pov"), std::vector<std::string>{"povanim0000.pov"}) << "stopped before the second frame";
+    const wxString status = frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(status.EndsWith(wxT(" Export stopped after frame 0."))) << status << ": the status bar tells the stop";
     EXPECT_TRUE(stopCommandsOn);
     EXPECT_TRUE(otherCommandsOff);
     EXPECT_TRUE(panelsOff);
@@ -793,38 +800,69 @@ TEST_F(PovExportTest, ASecondExportAnimationCommandStopsTheExport)
 }
 
 // One failed run printed 299 carriage-return progress lines, and its box
-// grew taller than the screen. The box names the setting to change.
+// grew taller than the screen; a line of 160 characters without a blank made
+// it 2161 pixels wide. The box names the dialog that sets the path.
 TEST_F(PovExportTest, FailureBoxFitsTheScreenAndNamesThePathSetting)
 {
+    VX_REQUIRE_GUI();
     frame->GetDataController()->RemoveAllFilters();
     const fs::path fake = dir / "fake povray";
+    const std::string unbroken = "/" + std::string(200, 'W');
     vxtest::WriteFileBytes(fake, "#!/bin/sh\ni=0\nwhile [ $i -lt 300 ]; do printf 'Rendered %d pixels\\r' $i; "
-                                 "i=$((i+1)); done\nprintf 'Render error\\n'\nexit 2\n");
+                                 "i=$((i+1)); done\nprintf 'Render error\\n'\necho '" +
+                                     unbroken + "'\nexit 2\n");
     fs::permissions(fake, fs::perms::owner_all);
     Controller().povRayPath.SetValue(Name(fake));
     vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
     Post(cmd::PovRenderSnap);
+    const wxString caption = wxT("Failed to start or finish Pov-Ray.");
     wxString text;
     ASSERT_TRUE(vxtest::RunLoopUntil(
         [&] {
             vxtest::Ui().RunPending();
             for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
-                if (message.caption == wxT("Failed to start or finish Pov-Ray.")) text = message.text;
+                if (message.caption == caption) text = message.text;
             return !text.empty();
         },
         10000, true));
     const wxArrayString lines = wxSplit(text, '\n', '\0');
     size_t outputLines = 0;
     for (const wxString& line : lines) {
-        outputLines += line.StartsWith(wxT("Rendered ")) || line.StartsWith(wxT("Render error"));
+        outputLines += line.StartsWith(wxT("Rendered ")) || line.StartsWith(wxT("Render error")) ||
+                       line.StartsWith(wxT("/WWW"));
         EXPECT_LE(line.length(), 170u) << line;
     }
     EXPECT_EQ(outputLines, 8u) << text;
-    EXPECT_LE(lines.size(), 16u) << text;
-    EXPECT_TRUE(text.Contains(wxT("Rendered 299 pixels\nRender error"))) << text;
-    EXPECT_TRUE(text.Contains(wxT("POVRAY_PATH="))) << text;
-    EXPECT_TRUE(text.Contains(wxT("VoxlumeConfigure.txt"))) << text;
-    EXPECT_FALSE(text.Contains(wxT("configure dialog"))) << text;
+    EXPECT_LE(lines.size(), 17u) << text;
+    EXPECT_TRUE(text.Contains(wxT("Rendered 299 pixels\nRender error\n/WWW"))) << text;
+    EXPECT_TRUE(text.Contains(wxT("You can set the path in Pov-Ray > Rendering preference:\nPov-Ray Path=") +
+                              Name(fake) + wxT("\n")))
+        << text;
+    for (const wxChar* gone : {wxT("POVRAY_PATH="), wxT("VoxlumeConfigure.txt"), wxT("quit"), wxT("configure dialog")})
+        EXPECT_FALSE(text.Contains(gone)) << text;
+
+    // The program's own box shows the text within the screen.
+    wxSize box;
+    vxtest::ShowWithTimer([&] { return GetWxUserPresenter().ShowMessage(frame, caption, text, wxOK); },
+                          [&] {
+                              vxtest::YieldUntil([&] {
+                                  for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(getpid()))
+                                      if (window.title == caption.utf8_string()) {
+                                          box = wxSize(window.width, window.height);
+                                          vxtest::RequestClose(window.id);
+                                          return true;
+                                      }
+                                  return false;
+                              });
+                          },
+                          [&] {
+                              for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(getpid()))
+                                  if (window.title == caption.utf8_string()) vxtest::RequestClose(window.id);
+                          });
+    const wxRect screen = wxDisplay(frame).GetClientArea();
+    EXPECT_GT(box.x, 0) << "the box was shown";
+    EXPECT_LE(box.x, screen.width * 3 / 4) << "the box is " << box.x << " pixels wide";
+    EXPECT_LE(box.y, screen.height) << "the box is " << box.y << " pixels high";
 }
 
 // Image slices cannot go into a scene; with four slots the user must learn

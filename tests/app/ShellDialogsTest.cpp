@@ -344,8 +344,11 @@ TEST(HelpPages, EveryLinkOfTheShippedPagesResolves)
     static const std::regex link(R"re((?:href|src)="([^"]*)")re");
     static const std::regex anchor(R"re(id="([^"]*)")re");
     int links = 0;
+    std::set<std::string> shipped;
+    std::set<std::string> linkedFromIndex;
     for (const auto& entry : fs::directory_iterator(pages)) {
         if (entry.path().extension() != ".html") continue;
+        shipped.insert(entry.path().filename().string());
         SCOPED_TRACE(entry.path().filename().string());
         std::ifstream in(entry.path());
         const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -354,6 +357,7 @@ TEST(HelpPages, EveryLinkOfTheShippedPagesResolves)
             ++links;
             ASSERT_EQ(target.find("://"), std::string::npos) << target << ": the pages work without a network";
             const std::string file = target.substr(0, target.find('#'));
+            if (entry.path().filename() == "index.html" && !file.empty()) linkedFromIndex.insert(file);
             const fs::path page = file.empty() ? entry.path() : pages / file;
             ASSERT_TRUE(fs::is_regular_file(page)) << target;
             if (target.find('#') == std::string::npos) continue;
@@ -365,6 +369,8 @@ TEST(HelpPages, EveryLinkOfTheShippedPagesResolves)
         }
     }
     EXPECT_GT(links, 10);
+    for (const std::string& page : shipped)
+        EXPECT_TRUE(page == "index.html" || linkedFromIndex.count(page)) << page << ": no link of the contents leads there";
 }
 
 // ---- import

@@ -16,6 +16,7 @@
 #include <wx/uiaction.h>
 
 #include "CoreFixture.h"
+#include "app/DF3SeqGUI.h"
 #include "app/FrameMain.h"
 #include "app/FrameViews.h"
 #include "app/Main.h"
@@ -24,6 +25,8 @@
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/SceneTime.h"
+#include "filters/FilterGUI.h"
 #include "filters/FilterParamList.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardGrab.h"
@@ -422,6 +425,147 @@ TEST_F(ShortcutWindow, KeysTypedInATextFieldStayInTheField)
     Press('5', 0, [&] { return field->GetValue() != wxT("12"); });
     EXPECT_EQ(undos, 0) << "Ctrl-Z in a field undoes no step";
     EXPECT_TRUE(field->GetValue().EndsWith(wxT("5"))) << field->GetValue() << ": the digit 5 is typed, not a view key";
+}
+
+// Which window holds the focus, for a failure's message.
+std::string FocusName()
+{
+    const wxWindow* focus = wxWindow::FindFocus();
+    if (!focus) return "no focus";
+    return std::string(typeid(*focus).name()) + " \"" + focus->GetName().utf8_string() +
+           "\" in " + (focus->GetParent() ? focus->GetParent()->GetName().utf8_string() : std::string("nothing"));
+}
+
+// The first typed field of a row of inputs at or after the item.
+TextCtrlEX_cls* FieldOf(MultiNumericalInputsPanel_cls* inputs, int32_t from)
+{
+    for (int32_t i = std::max(from, 0); inputs && i < static_cast<int32_t>(inputs->items.size()); ++i)
+        if (auto* field = dynamic_cast<TextCtrlEX_cls*>(inputs->GetItemWindow(i))) return field;
+    return nullptr;
+}
+
+// Wherever a text field of the main window holds the focus, the keys that
+// edit text stay in it and every other bound key runs its command.
+TEST_F(ShortcutWindow, BoundKeysActFromEveryTextFieldThatDoesNotEditThem)
+{
+    ASSERT_TRUE(ShowForKeys());
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddGaussBlur);
+    Flush();
+    FilterParamList_cls& list = ActiveList();
+    ASSERT_GT(list.GetCount(), 0);
+    FilterBase_cls* blur = list.GetAt(list.GetCount() - 1);
+    auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
+    ASSERT_NE(timeLine, nullptr);
+    struct Field {
+        const char* what;
+        TextCtrlEX_cls* field;
+    };
+    const Field fields[] = {
+        {"Sim. Box xmin", FieldOf(frame->GetSimBoxPage(), 1)},
+        {"Alpha", FieldOf(frame->GetSimBoxPage(), frame->GetSimBoxAlphaItem())},
+        {"a filter row's value", FieldOf(blur->GetRow()->GetInputs(), 0)},
+        {"the frame field", timeLine->GetFrameField()},
+    };
+    // The commands record that they ran instead of opening their dialogs.
+    std::vector<int> ran;
+    const int recorded[] = {6017, 6098, cmd::Quit, 6001, 6003, 6092, cmd::Undo};
+    for (int id : recorded) frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { ran.push_back(event.GetId()); }, id);
+    struct Key {
+        int key;
+        int modifiers;
+        int command;
+    };
+    const Key keys[] = {{WXK_F7, 0, 6017},
+                        {WXK_F1, 0, 6098},
+                        {'Q', wxMOD_CONTROL, cmd::Quit},
+                        {'O', wxMOD_CONTROL | wxMOD_ALT, 6001},
+                        {'S', wxMOD_SHIFT | wxMOD_CONTROL, 6003},
+                        {'M', wxMOD_CONTROL, 6092}};
+    SceneTime_cls& time = frame->GetSceneTime();
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.what);
+        ASSERT_NE(f.field, nullptr);
+        f.field->SetFocus();
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == f.field; }));
+        for (const Key& k : keys) {
+            SCOPED_TRACE(k.command);
+            ran.clear();
+            Press(k.key, k.modifiers, [&] { return !ran.empty(); });
+            EXPECT_EQ(ran, std::vector<int>{k.command});
+        }
+        // Editing keys stay in the field: a digit, the arrows (bound to the
+        // frame steps), Home and Backspace, Ctrl-Z.
+        ran.clear();
+        f.field->ChangeValue(wxT("12"));
+        f.field->SetInsertionPointEnd();
+        const int32_t frameBefore = time.GetCurrentFrame();
+        Press('5', 0, [&] { return f.field->GetValue() != wxT("12"); });
+        Press(WXK_LEFT, 0);
+        Press(WXK_BACK, 0, [&] { return f.field->GetValue() == wxT("15"); });
+        EXPECT_EQ(f.field->GetValue(), wxT("15")) << "5 typed, Left moved before it, Backspace took the 2";
+        Press(WXK_HOME, 0);
+        Press(WXK_RIGHT, 0);
+        Press(WXK_DELETE, 0, [&] { return f.field->GetValue() == wxT("1"); });
+        EXPECT_EQ(f.field->GetValue(), wxT("1"));
+        Press('Z', wxMOD_CONTROL);
+        EXPECT_EQ(time.GetCurrentFrame(), frameBefore) << "Left and Right step no frame from a field";
+        EXPECT_EQ(ran, std::vector<int>{}) << "Ctrl-Z in a field undoes no step";
+        EXPECT_EQ(wxWindow::FindFocus(), f.field);
+    }
+}
+
+// A rebound key acts from a field too, and its old key no longer does.
+TEST_F(ShortcutWindow, ARebindingActsFromATextField)
+{
+    ASSERT_TRUE(ShowForKeys());
+    std::vector<int> ran;
+    for (int id : {6017, 6019}) frame->Bind(wxEVT_MENU, [&](wxCommandEvent& event) { ran.push_back(event.GetId()); }, id);
+    ShortcutManager_cls& keys = *frame->GetShortcuts();
+    // "Save snapshot" moves from F7 to F9; "Save image sequence" keeps F8.
+    keys.GetItem(keys.FindByName(wxT("Save snapshot"))).keyCode = 340 + 8;
+    auto* field = FieldOf(frame->GetSimBoxPage(), 1);
+    ASSERT_NE(field, nullptr);
+    field->SetFocus();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == field; }));
+    Press(WXK_F7, 0);
+    EXPECT_EQ(ran, std::vector<int>{}) << "F7 is no longer bound";
+    Press(WXK_F9, 0, [&] { return !ran.empty(); });
+    EXPECT_EQ(ran, std::vector<int>{6017});
+    ran.clear();
+    Press(WXK_F8, 0, [&] { return !ran.empty(); });
+    EXPECT_EQ(ran, std::vector<int>{6019});
+}
+
+// A command that adds a filter row leaves the keys working at once: no
+// click into a view is needed before Ctrl-Z or Ctrl-S.
+TEST_F(ShortcutWindow, KeysActRightAfterAMenuCommandAddsARow)
+{
+    ASSERT_TRUE(ShowForKeys());
+    int saves = 0;
+    frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { ++saves; }, 6002);
+    FilterParamList_cls& list = ActiveList();
+    CommandHistory_cls& history = GetCommandHistory();
+    std::vector<int> adds;
+    for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast; ++id) adds.push_back(id);
+    for (int id : {cmd::AddVolume, cmd::AddIsosurface, cmd::AddCrossSection, cmd::AddThreeView, cmd::AddFog,
+                   cmd::AddDiffObject, cmd::AddBoxCopy, cmd::AddClipping, cmd::AddFixPosition, cmd::AddLevelAndGamma,
+                   cmd::AddGaussBlur, cmd::AddInverseDiffuse, cmd::AddDataRotate, cmd::AddDensityCurve,
+                   cmd::AddStreamLine, cmd::AddVelocityField, cmd::AddCenterOfMass, cmd::AddMorphologicalFilter})
+        adds.push_back(id);
+    for (int add : adds) {
+        SCOPED_TRACE(add);
+        const int32_t before = list.GetCount();
+        const int32_t position = history.GetPosition();
+        WidgetCommon_cls::PostCommandEvent(frame, add);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return list.GetCount() == before + 1; }));
+        Flush();
+        saves = 0;
+        Press('S', wxMOD_CONTROL, [&] { return saves > 0; });
+        EXPECT_EQ(saves, 1) << FocusName();
+        Press('Z', wxMOD_CONTROL, [&] { return list.GetCount() == before; });
+        EXPECT_EQ(list.GetCount(), before) << "Ctrl-Z took the new row away";
+        EXPECT_EQ(history.GetPosition(), position);
+    }
 }
 
 // ---- the list and the binding dialog

@@ -360,7 +360,9 @@ TEST_F(DataSlot, ImageFilesInOneFolderMayFormOneVolume)
         const auto messages = vxtest::Ui().Messages();
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].caption, wxT("Query"));
-        EXPECT_EQ(messages[0].text, first + wxT("\nReading Channnel: Blue\nRead ImgSequence for 1 data snap."));
+        EXPECT_EQ(messages[0].text, first + wxT("\nReading Channnel: Blue\nRead ImgSequence for 1 data snap.\n"
+                                                "Yes: the images are the slices of one volume.\n"
+                                                "No: each image is a frame of its own."));
         EXPECT_EQ(slot.GetFrame(4).imgJob.channel, 2);
     }
     {

@@ -7,6 +7,7 @@
 
 #include "core/CFormat.h"
 #include "core/MessageBox.h"
+#include "core/MessageLines.h"
 #include "core/WxUserPresenter.h"
 #include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
@@ -118,6 +119,31 @@ TEST(MessageBox, CutTextEndsAtTheLastWholeCharacter)
     const wxString shown = vxtest::Ui().Messages().at(0).text;
     EXPECT_EQ(shown.length(), static_cast<size_t>(kept));
     EXPECT_EQ(shown.Last(), wxUniChar(0xe9));
+}
+
+TEST(MessageLines, RowsWiderThanTheBoxAreBrokenAtBlanksElseInsideTheRun)
+{
+    // Ten pixels a character, rows of at most 8 characters, 3 rows a line.
+    const TextWidth width = [](const wxString& row) { return static_cast<int>(row.length()) * 10; };
+    struct Case {
+        const char* text;
+        const char* fitted;
+    };
+    const Case cases[] = {
+        {"short", "short"},
+        {"12345678", "12345678"},
+        {"", ""},
+        {"a\n\nb", "a\n\nb"},
+        {"one two three", "one two\nthree"},
+        {"abcdefghij", "abcdefgh\nij"},
+        {"abcdefgh ij", "abcdefgh\nij"},
+        {" abcdefghij", " abcdefg\nhij"},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefgh\nijklmnop\nqrstu..."},
+        {"ok\nabcdefghijkl\nok", "ok\nabcdefgh\nijkl\nok"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitLinesToWidth(wxString::FromUTF8(c.text), 80, 3, width), wxString::FromUTF8(c.fitted)) << c.text;
+    EXPECT_EQ(FitLinesToWidth(wxT("abcdefghij"), 80, 1, width), wxT("abcde...")) << "one row";
 }
 
 TEST(MessageBox, NarrowTextFromAnOlderSystemIsNotLost)

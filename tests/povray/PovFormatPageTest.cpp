@@ -7,11 +7,14 @@
 #include <gtest/gtest.h>
 #include <wx/frame.h>
 #include <wx/sizer.h>
+#include <wx/uiaction.h>
 
 #include "povray/PovFormatPage.h"
 #include "support/ComboChoice.h"
 #include "support/EventLoop.h"
+#include "support/KeyboardGrab.h"
 #include "support/PovRayCheck.h"
+#include "support/RecordingPresenter.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -244,6 +247,64 @@ TEST_F(FormatPanel, PresetSetsTheSizeAndHidesTheRowCustomShowsIt)
     EXPECT_EQ(static_cast<AtoiSpinCtrl_cls*>(WidthSpin())->GetValue(), 1920);
     EXPECT_EQ(static_cast<AtoiSpinCtrl_cls*>(HeightSpin())->GetValue(), 1080);
     EXPECT_EQ(page.width.value, 1920);
+}
+
+// A size typed over the preset box (Ctrl+A, the size, then Tab or Enter), as
+// a user types it.
+TEST_F(FormatPanel, ASizeTypedOverThePresetBoxIsTakenOrRefusedWithAMessage)
+{
+    Build();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    struct Case {
+        const char* typed;
+        int key;
+        int width;
+        int height;
+        const char* shown;
+        bool rowShown;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"240x180", WXK_TAB, 240, 180, "Custom", true, false},
+        {" 320 x 240 ", WXK_RETURN, 320, 240, "320x240", false, false},
+        {"1000x500", WXK_TAB, 1000, 500, "Custom", true, false},
+        {"1920,1080", WXK_RETURN, 1920, 1080, "1920x1080", false, false},
+        {"800X600", WXK_TAB, 800, 600, "800x600", false, false},
+        {"20x10", WXK_TAB, 800, 600, "800x600", false, true},
+        {"9000x100", WXK_RETURN, 800, 600, "800x600", false, true},
+        {"wide", WXK_TAB, 800, 600, "800x600", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        vxtest::Ui().Reset();
+        wxComboBox* box = PresetBox();
+        box->SetFocus();
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == box; }));
+        wxUIActionSimulator keys;
+        keys.Char('A', wxMOD_CONTROL);
+        keys.Text(c.typed);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return box->GetValue() == wxString::FromUTF8(c.typed); }))
+            << box->GetValue() << ": the box takes typing";
+        keys.Char(c.key);
+        EXPECT_TRUE(vxtest::YieldUntil([&] {
+            return box->GetValue() == wxString::FromUTF8(c.shown) && (!c.refused || !vxtest::Ui().Messages().empty());
+        })) << box->GetValue();
+        vxtest::Flush();
+        EXPECT_EQ(page.width.value, c.width);
+        EXPECT_EQ(page.height.value, c.height);
+        EXPECT_EQ(SizeRowShown(), c.rowShown);
+        const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+        ASSERT_EQ(messages.size(), c.refused ? 1u : 0u);
+        if (c.refused) {
+            EXPECT_EQ(messages[0].caption, wxT("Output Format"));
+            EXPECT_EQ(messages[0].text, wxString::FromUTF8(c.typed) +
+                                            wxT(" is no image size.\nType the width and the height as in 240x180: "
+                                                "width 40 to 8192, height 30 to 8192."));
+        }
+    }
+    vxtest::Ui().Reset();
 }
 
 TEST_F(FormatPanel, SizeReadBeforeBuildingPicksCustomOrThePreset)

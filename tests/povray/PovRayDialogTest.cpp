@@ -248,18 +248,31 @@ TEST_F(PovRayDialog, IndicatorsAndChecksBeforeEveryRun)
         wxColour directoryColour;
         bool asks;
         int posted; // after answering No; 0 nothing
+        // What the question names between its first and last line.
+        std::string detail;
     };
+    const std::string noProgram = "No program that can be run at Pov-Ray Path=:\n";
     const Case cases[] = {
         {"all valid, render", vxtest::kPovRayExecutable, work.string(), PovRayGUI_cls::kRenderSnap, kGreen, kGreen,
-         false, 6073},
+         false, 6073, ""},
         {"all valid, export", vxtest::kPovRayExecutable, work.string(), PovRayGUI_cls::kExportAnim, kGreen, kGreen,
-         false, 6072},
-        {"missing program, export", missing, work.string(), PovRayGUI_cls::kExportSnap, kRed, kGreen, false, 6071},
-        {"missing program, render", missing, work.string(), PovRayGUI_cls::kRenderSnap, kRed, kGreen, true, 0},
-        {"plain file, render", plain.string(), work.string(), PovRayGUI_cls::kRenderAnim, kRed, kGreen, true, 0},
-        {"a folder as program", work.string(), work.string(), PovRayGUI_cls::kRenderSnap, kRed, kGreen, true, 0},
-        {"empty directory field", vxtest::kPovRayExecutable, "", PovRayGUI_cls::kExportSnap, kGreen, kRed, true, 0},
-        {"missing directory", vxtest::kPovRayExecutable, missing, PovRayGUI_cls::kRenderSnap, kGreen, kRed, true, 0},
+         false, 6072, ""},
+        {"missing program, export", missing, work.string(), PovRayGUI_cls::kExportSnap, kRed, kGreen, false, 6071, ""},
+        {"missing program, render", missing, work.string(), PovRayGUI_cls::kRenderSnap, kRed, kGreen, true, 0,
+         noProgram + missing + "\n"},
+        {"plain file, render", plain.string(), work.string(), PovRayGUI_cls::kRenderAnim, kRed, kGreen, true, 0,
+         noProgram + plain.string() + "\n"},
+        {"a folder as program", work.string(), work.string(), PovRayGUI_cls::kRenderSnap, kRed, kGreen, true, 0,
+         noProgram + work.string() + "\n"},
+        {"empty directory field", vxtest::kPovRayExecutable, "", PovRayGUI_cls::kExportSnap, kGreen, kRed, true, 0,
+         "Work Dir= is empty.\n"},
+        {"missing directory", vxtest::kPovRayExecutable, missing, PovRayGUI_cls::kRenderSnap, kGreen, kRed, true, 0,
+         "The folder of Work Dir= does not exist yet; it is made when you continue:\n" + missing + "\n"},
+        {"a file as directory", vxtest::kPovRayExecutable, plain.string(), PovRayGUI_cls::kExportAnim, kGreen, kRed,
+         true, 0, "Work Dir= names a file, not a folder:\n" + plain.string() + "\n"},
+        {"missing program and directory", missing, missing, PovRayGUI_cls::kRenderAnim, kRed, kRed, true, 0,
+         noProgram + missing + "\nThe folder of Work Dir= does not exist yet; it is made when you continue:\n" +
+             missing + "\n"},
     };
     ShowDialog();
     for (const Case& c : cases) {
@@ -272,8 +285,10 @@ TEST_F(PovRayDialog, IndicatorsAndChecksBeforeEveryRun)
         Click(c.button);
         const wxString messages = AllMessages();
         if (c.asks) {
-            EXPECT_NE(messages.Find(wxT("!! File path discrepancy. Please Check.")), wxNOT_FOUND) << messages;
-            EXPECT_NE(messages.Find(wxT("Above warnings detected. Continue?")), wxNOT_FOUND) << messages;
+            EXPECT_NE(messages.Find(wxT("!! File path discrepancy. Please Check.\n") + wxString::FromUTF8(c.detail) +
+                                    wxT("Above warnings detected. Continue?")),
+                      wxNOT_FOUND)
+                << messages;
         } else {
             EXPECT_TRUE(messages.empty()) << messages;
         }

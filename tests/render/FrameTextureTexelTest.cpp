@@ -1,10 +1,13 @@
 // What the frame textures hold, read back with glGetTexImage.
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "FrameTextureFixture.h"
+#include "core/FrameTexelJob.h"
 #include "render/ColorMapTable.h"
 #include "render/VoxelColorLUT.h"
 #include "support/RecordingPresenter.h"
@@ -328,6 +331,31 @@ TEST(PreviewVolumeDrawer, AnswersFromThePreviewSettingsAndTheCompressionSetting)
     EXPECT_FALSE(PreviewVolumeDrawer_cls().CompressesTextures());
 }
 
+// Holds every texel job started while it lives at the job's start, until
+// Open() or until the job is stopped: a job is then seen running however
+// fast the machine makes its texels, and never finishes by luck before the
+// step that started it looks.
+class TexelJobGate {
+public:
+    TexelJobGate()
+    {
+        FrameTexelJob_cls::SetStartGate([open = open](const std::atomic<bool>& cancelled) {
+            while (!open->load() && !cancelled.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        });
+    }
+    ~TexelJobGate()
+    {
+        Open();
+        FrameTexelJob_cls::SetStartGate({});
+    }
+    TexelJobGate(const TexelJobGate&) = delete;
+    TexelJobGate& operator=(const TexelJobGate&) = delete;
+    void Open() { open->store(true); }
+
+private:
+    std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
+};
+
 // Non-blocking upload steps until one answers done: the texels are made on
 // the frame's texel job meanwhile. False when ten seconds were not enough.
 bool UploadInSteps(DF3Frame_cls& frame)
@@ -360,10 +388,14 @@ TEST_F(FrameTextures, TexelsMadeAheadAreTheTexelsMadeAtOnce)
 
         for (bool keep : {false, true}) {
             SCOPED_TRACE(keep);
+            TexelJobGate gate;
             ASSERT_TRUE(frame.DeleteTexturesStep(true, keep));
             ASSERT_TRUE(frame.GenTexturesStep(true, keep));
             EXPECT_FALSE(frame.UploadTexturesStep(false)) << "the first step only starts the job";
             EXPECT_EQ(frame.texelJob.GetBytes(), frame.GetVoxelCount() * c.channels);
+            EXPECT_FALSE(frame.UploadTexturesStep(false)) << "a step leaves a running job alone";
+            EXPECT_FALSE(frame.IsUploadDone());
+            gate.Open();
             ASSERT_TRUE(UploadInSteps(frame));
             EXPECT_TRUE(frame.IsUploadDone());
             EXPECT_EQ(frame.texelJob.GetBytes(), 0u) << "the made texels are freed once uploaded";
@@ -377,6 +409,8 @@ TEST_F(FrameTextures, TexelsMadeForOtherSettingsOrVoxelsAreNotUploaded)
 {
     settings->textureType.value = 2;
     DF3Frame_cls& frame = Load(0, 128, 128, 80);
+    // Every job stays running until it is stopped or replaced.
+    TexelJobGate gate;
     auto startJob = [&] {
         ASSERT_TRUE(frame.DeleteTexturesStep(true, true));
         ASSERT_TRUE(frame.GenTexturesStep(true, true));
@@ -423,10 +457,15 @@ TEST_F(FrameTextures, IdlePreparationHandsTheTexelsToTheFramesJob)
     List(0).colourMap = 6;
     DF3Frame_cls& frame = Load(0, 128, 128, 80);
     ctrl->GetSlot(0).FreeFrame(0, 3, false);
+    // The job is held until a step has been seen to leave it running.
+    TexelJobGate gate;
     bool jobSeen = false;
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while ((ctrl->GetSlot(0).PrepareFrame(0, false, false) & 2) == 0) {
-        jobSeen = jobSeen || frame.texelJob.GetBytes() != 0;
+        if (!jobSeen && frame.texelJob.GetBytes() != 0) {
+            jobSeen = true;
+            gate.Open();
+        }
         ASSERT_LT(std::chrono::steady_clock::now(), end);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

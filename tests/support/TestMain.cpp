@@ -14,6 +14,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "platform/SanitizerDefaults.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 

@@ -99,7 +99,8 @@ std::vector<TopLevelWindow> TopLevelWindowsOf(pid_t pid)
         XWindowAttributes attributes;
         std::memset(&attributes, 0, sizeof attributes);
         XGetWindowAttributes(display, children[i], &attributes);
-        found.push_back({children[i], WindowTitle(display, children[i]), attributes.map_state == IsViewable});
+        found.push_back({children[i], WindowTitle(display, children[i]), attributes.map_state == IsViewable,
+                         attributes.width, attributes.height});
     }
     if (children) XFree(children);
     return found;

@@ -13,6 +13,9 @@ struct TopLevelWindow {
     unsigned long id = 0;
     std::string title;
     bool mapped = false;
+    // The window's size on screen, in pixels.
+    int width = 0;
+    int height = 0;
 };
 
 // The top-level windows of the display (children of the root window) that

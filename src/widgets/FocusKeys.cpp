@@ -1,0 +1,97 @@
+#include "widgets/FocusKeys.h"
+
+#include <wx/event.h>
+#include <wx/spinctrl.h>
+#include <wx/textentry.h>
+#include <wx/window.h>
+
+namespace {
+
+bool IsCharacter(int keyCode)
+{
+    return (keyCode >= WXK_SPACE && keyCode < WXK_DELETE) || (keyCode > WXK_DELETE && keyCode < WXK_START);
+}
+
+// Keys that move the caret or change the text, alone or with Shift or Ctrl.
+bool IsEditingKey(int keyCode)
+{
+    switch (keyCode) {
+    case WXK_BACK:
+    case WXK_DELETE:
+    case WXK_INSERT:
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_HOME:
+    case WXK_NUMPAD_END:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+    case WXK_NUMPAD_BEGIN:
+    case WXK_NUMPAD_INSERT:
+    case WXK_NUMPAD_DELETE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The keypad's digits and signs type what they show.
+bool IsKeypadCharacter(int keyCode)
+{
+    return (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9) ||
+           (keyCode >= WXK_NUMPAD_EQUAL && keyCode <= WXK_NUMPAD_DIVIDE) || keyCode == WXK_NUMPAD_SPACE;
+}
+
+bool IsFieldClipboardKey(int keyCode)
+{
+    switch (keyCode) {
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
+    case 'Y':
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool TextFieldTakesKey(int keyCode, int modifiers)
+{
+    // The Meta (Super) key is no modifier to the shortcuts either.
+    modifiers &= wxMOD_ALT | wxMOD_CONTROL | wxMOD_SHIFT;
+    const bool alt = (modifiers & wxMOD_ALT) != 0;
+    const bool ctrl = (modifiers & wxMOD_CONTROL) != 0;
+    if (alt) return false;
+    if (IsEditingKey(keyCode)) return true;
+    if (keyCode == WXK_TAB || keyCode == WXK_RETURN || keyCode == WXK_NUMPAD_ENTER || keyCode == WXK_NUMPAD_TAB)
+        return true;
+    if (!ctrl) return IsCharacter(keyCode) || IsKeypadCharacter(keyCode);
+    return IsFieldClipboardKey(keyCode);
+}
+
+bool FocusTakesKey(const wxWindow* focus, const wxKeyEvent& event)
+{
+    if (!focus) return false;
+    if (const auto* taker = dynamic_cast<const KeyTaker_cls*>(focus)) return taker->TakesKey(event);
+    const bool textField = dynamic_cast<const wxTextEntry*>(focus) || dynamic_cast<const wxSpinCtrl*>(focus) ||
+                           dynamic_cast<const wxSpinCtrlDouble*>(focus);
+    if (!textField) return false;
+    // A character beyond Latin-1 comes without a key code; typed without
+    // Ctrl or Alt it is text.
+    if (event.GetKeyCode() == WXK_NONE)
+        return event.GetUnicodeKey() >= WXK_SPACE && (event.GetModifiers() & (wxMOD_ALT | wxMOD_CONTROL)) == 0;
+    return TextFieldTakesKey(event.GetKeyCode(), event.GetModifiers());
+}
