@@ -104,16 +104,16 @@ TEST_F(DrawingBoxTest, PiecesAreNamedByLevelAndChild)
     const std::vector<DrawingBoxNode_cls> roots = Build(names);
     ASSERT_EQ(roots.size(), 1u);
     const DrawingBoxNode_cls& root = roots[0];
-    EXPECT_EQ(Text(root.fileNames[0]), "d/vol_0.df3") << "the root keeps its name";
+    EXPECT_EQ(Text(root.GetFileNames()[0]), "d/vol_0.df3") << "the root keeps its name";
     EXPECT_EQ(Text(root.GetPathName()), "0");
     ASSERT_EQ(root.children.size(), 8u);
     const DrawingBoxNode_cls& child = root.children[5];
-    EXPECT_EQ(Text(child.fileNames[0]), "d/vol_1_05/1.df3");
-    EXPECT_EQ(Text(child.fileNames[1]), "e/other_1_05/1.df3");
-    EXPECT_EQ(Text(child.fileNames[4]), "d/vol_1.df3") << "next-frame names stay";
+    EXPECT_EQ(Text(child.GetFileNames()[0]), "d/vol_1_05/1.df3");
+    EXPECT_EQ(Text(child.GetFileNames()[1]), "e/other_1_05/1.df3");
+    EXPECT_EQ(Text(child.GetFileNames()[4]), "d/vol_1.df3") << "next-frame names stay";
     EXPECT_EQ(Text(child.GetPathName()), "05");
     ASSERT_EQ(child.children.size(), 8u);
-    EXPECT_EQ(Text(child.children[3].fileNames[0]), "d/vol_1_05/2_03/2.df3");
+    EXPECT_EQ(Text(child.children[3].GetFileNames()[0]), "d/vol_1_05/2_03/2.df3");
     EXPECT_EQ(Text(child.children[3].GetPathName()), "053");
 
     rule->treeType.value = TreeBoxRule_cls::kNestedGrid;
@@ -121,7 +121,7 @@ TEST_F(DrawingBoxTest, PiecesAreNamedByLevelAndChild)
     const std::vector<DrawingBoxNode_cls> nested = Build(names);
     std::vector<std::string> chain;
     for (const DrawingBoxNode_cls* node = &nested[0]; !node->children.empty(); node = &node->children[0])
-        chain.push_back(Text(node->children[0].fileNames[0]));
+        chain.push_back(Text(node->children[0].GetFileNames()[0]));
     EXPECT_EQ(chain, (std::vector<std::string>{"d/vol_1.df3", "d/vol_2.df3", "d/vol_3.df3"}));
 }
 
@@ -137,7 +137,7 @@ TEST_F(DrawingBoxTest, LevelComesFromTheFirstDataFile)
     Focus(0, 0, 0, 1, 1, 1.0);
     const std::vector<DrawingBoxNode_cls> roots = Build({"d/vol_12.df3"});
     EXPECT_EQ(roots[0].levelOffset, 12);
-    EXPECT_EQ(Text(roots[0].children[2].fileNames[0]), "d/vol_13_02/13.df3");
+    EXPECT_EQ(Text(roots[0].children[2].GetFileNames()[0]), "d/vol_13_02/13.df3");
 }
 
 TEST_F(DrawingBoxTest, OctoSplittingFollowsDistanceAndDepthLimits)
@@ -193,8 +193,8 @@ TEST_F(DrawingBoxTest, NestedGridIsAChainToTheMaximumDepth)
     ASSERT_EQ(NodeCount(roots), 4u);
     EXPECT_EQ(DeepestLevel(roots), 3);
     const DrawingBoxNode_cls& child = roots[0].children[0];
-    EXPECT_FLOAT_EQ(child.minimum[0].value, -0.25 + 0.1);
-    EXPECT_FLOAT_EQ(child.maximum[0].value, 0.25 + 0.1);
+    EXPECT_FLOAT_EQ(child.localMin[0], -0.25 + 0.1);
+    EXPECT_FLOAT_EQ(child.localMax[0], 0.25 + 0.1);
     EXPECT_NEAR(child.boxMin[0], -0.5 + 0.2, 1e-6);
     EXPECT_NEAR(child.boxMax[0], 0.5 + 0.2, 1e-6);
     EXPECT_TRUE(roots[0].children[0].children[0].children[0].children.empty());
@@ -214,8 +214,8 @@ TEST_F(DrawingBoxTest, OctoChildrenCoverTheirHalves)
         const double size[3] = {4, 2, 8};
         for (int axis = 0; axis < 3; ++axis) {
             const bool upper = (k >> axis) & 1;
-            EXPECT_DOUBLE_EQ(child.minimum[axis].value, upper ? 0.0 : -0.5) << k;
-            EXPECT_DOUBLE_EQ(child.maximum[axis].value, upper ? 0.5 : 0.0) << k;
+            EXPECT_DOUBLE_EQ(child.localMin[axis], upper ? 0.0 : -0.5) << k;
+            EXPECT_DOUBLE_EQ(child.localMax[axis], upper ? 0.5 : 0.0) << k;
             EXPECT_DOUBLE_EQ(child.boxMin[axis], upper ? size[axis] / 2 : 0.0) << k;
             EXPECT_DOUBLE_EQ(child.GetLocalCentre(axis), upper ? 0.25 : -0.25);
             EXPECT_DOUBLE_EQ(child.GetLocalSize(axis, false), 0.5);
@@ -453,10 +453,10 @@ TreeFacts Gather(const std::vector<DrawingBoxNode_cls>& roots)
         mix(Text(node.GetPathName()) + "|");
         for (int axis = 0; axis < 3; ++axis) {
             std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g|", node.GetLocalCentre(axis),
-                          node.GetLocalSize(axis, false), node.minimum[axis].value, node.maximum[axis].value);
+                          node.GetLocalSize(axis, false), node.localMin[axis], node.localMax[axis]);
             mix(line);
         }
-        for (const wxString& name : node.fileNames) mix(Text(name) + "|");
+        for (const wxString& name : node.GetFileNames()) mix(Text(name) + "|");
     });
     return facts;
 }
