@@ -173,6 +173,60 @@ BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController)
     return boxCopy ? ReadBoxCopySettings(boxCopy) : BoxCopySettings{};
 }
 
+// ---- children lists
+
+namespace {
+
+constexpr size_t kKeptChildCounts = 9;
+
+// Set when this thread's store is gone: lists freed after it (trees the
+// program's statics hold at exit) go straight back to the heap.
+thread_local bool childStoreClosed = false;
+
+struct ChildBlockStore {
+    std::vector<void*> kept[kKeptChildCounts];
+
+    ~ChildBlockStore()
+    {
+        childStoreClosed = true;
+        for (std::vector<void*>& blocks : kept)
+            for (void* block : blocks) ::operator delete(block);
+    }
+};
+
+ChildBlockStore& ChildBlocks()
+{
+    thread_local ChildBlockStore store;
+    return store;
+}
+
+} // namespace
+
+void* TakeDrawingBoxChildBlock(size_t count, size_t bytes)
+{
+    if (count < kKeptChildCounts && !childStoreClosed) {
+        std::vector<void*>& blocks = ChildBlocks().kept[count];
+        if (!blocks.empty()) {
+            void* block = blocks.back();
+            blocks.pop_back();
+            return block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void GiveDrawingBoxChildBlock(void* block, size_t count)
+{
+    if (count > 0 && count < kKeptChildCounts && !childStoreClosed) {
+        std::vector<void*>& blocks = ChildBlocks().kept[count];
+        if (blocks.size() < static_cast<size_t>(DrawingBoxNode_cls::kNodeLimit) / count) {
+            blocks.push_back(block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
 // ---- the node as a value
 
 // A node's copy is the inner loop of every build and of every copy of a tree:

@@ -54,6 +54,7 @@
 //
 // No GL here: the drawing is DrawingBoxNodeGL.cpp. GUI thread only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
@@ -183,6 +184,31 @@ BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController);
 
 class DrawingBoxSettings_cls;
 
+// Storage for the children lists of the tree's nodes. A build at the node
+// limit makes twelve thousand lists of eight (octo) or ninety thousand lists
+// of one (nested), and drops as many of the tree before; from malloc they
+// cost more than the whole build. Freed lists of up to eight nodes are kept
+// for the next build on the same thread, at most a tree's worth of each size.
+void* TakeDrawingBoxChildBlock(size_t count, size_t bytes);
+void GiveDrawingBoxChildBlock(void* block, size_t count);
+
+template <class T>
+struct DrawingBoxChildAllocator {
+    using value_type = T;
+    DrawingBoxChildAllocator() = default;
+    template <class U>
+    DrawingBoxChildAllocator(const DrawingBoxChildAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(TakeDrawingBoxChildBlock(count, count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { GiveDrawingBoxChildBlock(block, count); }
+    template <class U>
+    bool operator==(const DrawingBoxChildAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
 class DrawingBoxNode_cls {
 public:
     static constexpr int kFileNameCount = 8;
@@ -262,7 +288,7 @@ public:
 
     // ---- fields
     DrawingBoxNode_cls* parent = nullptr;
-    std::vector<DrawingBoxNode_cls> children;
+    std::vector<DrawingBoxNode_cls, DrawingBoxChildAllocator<DrawingBoxNode_cls>> children;
     // Lower and upper corner in data-box coordinates.
     double boxMin[3] = {-1.0, -1.0, -1.0};
     double boxMax[3] = {1.0, 1.0, 1.0};

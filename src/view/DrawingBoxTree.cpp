@@ -204,11 +204,24 @@ void DrawingBoxNode_cls::Build(DrawingBoxSettings_cls& settings, std::vector<Dra
     settings.useTreeFlag = settings.useTree.flag;
     settings.useTreeForCopyFlag = settings.useTreeForCopy.flag;
 
+    const BoxCopySettings copies = FindBoxCopySettings(state.dataController);
+    // The list is made at its full length at once: thousands of copies moved
+    // at every growth cost more than cutting them.
+    int64_t rootCount = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        if (copies.mirror[axis]) rootCount *= 2;
+        if (copies.copy[axis] && copies.to[axis] >= copies.from[axis]) {
+            const int64_t span = static_cast<int64_t>(copies.to[axis]) - copies.from[axis] + 1;
+            const bool withZero = copies.from[axis] <= 0 && copies.to[axis] >= 0;
+            rootCount *= 1 + span - (withZero ? 1 : 0);
+        }
+        rootCount = std::min(rootCount, kNodeLimit);
+    }
     roots.clear();
+    roots.reserve(static_cast<size_t>(rootCount));
     ReserveTreeNodes(1);
     roots.push_back(static_cast<const DrawingBoxNode_cls&>(settings));
 
-    const BoxCopySettings copies = FindBoxCopySettings(state.dataController);
     for (int axis = 0; axis < 3; ++axis) {
         if (!copies.mirror[axis]) continue;
         const size_t count = roots.size();
