@@ -345,16 +345,7 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
                 if (way == 0) {
                     Draw(root);
                 } else {
-                    glPushMatrix();
-                    if (root.mirror[0]) glScalef(-1.0f, 1.0f, 1.0f);
-                    glTranslated(root.GetLocalCentre(0), root.GetLocalCentre(1), root.GetLocalCentre(2));
-                    glScaled(root.GetLocalSize(0, false), root.GetLocalSize(1, false), root.GetLocalSize(2, false));
-                    glEnable(GL_LINE_SMOOTH);
-                    DrawingBoxNode_cls::DrawFaces(root);
-                    DrawingBoxNode_cls::DrawFrame(root);
-                    glDisable(GL_LINE_SMOOTH);
-                    for (const DrawingBoxNode_cls& child : root.children) DrawNodeByItself(child);
-                    glPopMatrix();
+                    DrawNodeByItself(root);
                 }
             }
             glGetFloatv(GL_CURRENT_COLOR, colours[way]);
