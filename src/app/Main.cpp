@@ -70,7 +70,7 @@ wxBitmap LoadIconPicture(const wxString& path)
 // The drawing-box link of the core's own settings node and tree rule.
 class CoreDrawingBoxLink : public DrawingBoxLink_cls {
 public:
-    CoreDrawingBoxLink(Main_cls& core, DrawingBoxNode_cls& node, TreeBoxRule_cls& rule)
+    CoreDrawingBoxLink(Main_cls& core, DrawingBoxSettings_cls& node, TreeBoxRule_cls& rule)
         : core(core), node(node), rule(rule)
     {
     }
@@ -100,7 +100,7 @@ public:
 
 private:
     Main_cls& core;
-    DrawingBoxNode_cls& node;
+    DrawingBoxSettings_cls& node;
     TreeBoxRule_cls& rule;
 };
 
@@ -185,7 +185,7 @@ Main_cls::Main_cls()
 
     toolTip.Init(wxT("ToolTip="), wxT("1"));
 
-    drawingBoxSettings = std::make_unique<DrawingBoxNode_cls>();
+    drawingBoxSettings = std::make_unique<DrawingBoxSettings_cls>();
     SetDrawingBoxSettingsNode(drawingBoxSettings.get());
     InstallTreeBoxRuleDialog();
     treeRule = std::make_unique<TreeBoxRule_cls>(frame);

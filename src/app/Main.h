@@ -64,7 +64,7 @@ class ImgSequence_cls;
 class SnapshotSaver;
 class CustomColor_cls;
 class DF3Seq_cls;
-class DrawingBoxNode_cls;
+class DrawingBoxSettings_cls;
 class FileSequence_cls;
 class FrameMain_cls;
 class TexPropertyCtrl_cls;
@@ -145,7 +145,7 @@ public:
     CustomColor_cls* GetCustomColours() const { return customColours; }
     // The drawing-box settings node every root is copied from, and the rule
     // that cuts the tree; the drawing-box link reads and writes their text.
-    DrawingBoxNode_cls& GetDrawingBoxSettings() { return *drawingBoxSettings; }
+    DrawingBoxSettings_cls& GetDrawingBoxSettings() { return *drawingBoxSettings; }
     TreeBoxRule_cls& GetTreeRule() { return *treeRule; }
     bool IsSceneLengthAnswered() const { return sceneLengthAnswered; }
 
@@ -194,7 +194,7 @@ private:
     SequenceOpener_cls sequenceDialog;
     wxBitmap colourIcon;
     wxBitmap lightIcon;
-    std::unique_ptr<DrawingBoxNode_cls> drawingBoxSettings;
+    std::unique_ptr<DrawingBoxSettings_cls> drawingBoxSettings;
     std::unique_ptr<TreeBoxRule_cls> treeRule;
     std::unique_ptr<TreeFileNameSource_cls> treeFileNames;
     std::unique_ptr<DrawingBoxLink_cls> drawingBox;

@@ -36,54 +36,67 @@ void GLTransformUnitBox(const double* a, const double* b)
     glScaled(b[0] - a[0], b[1] - a[1], b[2] - a[2]);
 }
 
-GLuint GLBoxOutlineList(GLenum mode, int state)
+void GLBoxOutlineColour(int state)
 {
     static const GLfloat kStateColours[5][4] = {
         {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 1.0f, 1.0f, 1.0f},
         {1.0f, 0.5f, 0.5f, 1.0f}, {1.0f, 1.0f, 0.2f, 1.0f},
     };
+    if (state >= 0 && state < 5) glColor4fv(kStateColours[state]);
+}
+
+GLuint GLBoxOutlineList(GLenum mode, int state)
+{
     static const double kLo[3] = {0.0, 0.0, 0.0};
     static const double kHi[3] = {1.0, 1.0, 1.0};
 
     const GLuint list = BeginListIfCompiling(mode);
-    if (state >= 0 && state < 5) glColor4fv(kStateColours[state]);
+    GLBoxOutlineColour(state);
     DrawBoxEdges(kLo, kHi);
     EndListIfCompiling(list);
     return list;
 }
 
-GLuint GLBoxFacesList(GLenum mode, int level)
+void GLBoxFaces(const double* a, const double* b, int level)
 {
     const float c = 0.5f - 0.1f * static_cast<float>(level);
     const float alpha = 0.06f * static_cast<float>(level + 1);
 
-    const GLuint list = BeginListIfCompiling(mode);
     glBegin(GL_QUADS);
-    // The faces x = 0 and x = 1.
+    // The faces x = a and x = b.
     glColor4f(1.0f, 2.0f * c, c, alpha);
-    for (const double x : {0.0, 1.0}) {
-        glVertex3d(x, 0.0, 0.0);
-        glVertex3d(x, 1.0, 0.0);
-        glVertex3d(x, 1.0, 1.0);
-        glVertex3d(x, 0.0, 1.0);
+    for (const double x : {a[0], b[0]}) {
+        glVertex3d(x, a[1], a[2]);
+        glVertex3d(x, b[1], a[2]);
+        glVertex3d(x, b[1], b[2]);
+        glVertex3d(x, a[1], b[2]);
     }
-    // The faces y = 0 and y = 1.
+    // The faces y = a and y = b.
     glColor4f(1.0f, c, 2.0f * c, alpha);
-    for (const double y : {0.0, 1.0}) {
-        glVertex3d(0.0, y, 0.0);
-        glVertex3d(0.0, y, 1.0);
-        glVertex3d(1.0, y, 1.0);
-        glVertex3d(1.0, y, 0.0);
+    for (const double y : {a[1], b[1]}) {
+        glVertex3d(a[0], y, a[2]);
+        glVertex3d(a[0], y, b[2]);
+        glVertex3d(b[0], y, b[2]);
+        glVertex3d(b[0], y, a[2]);
     }
-    // The faces z = 0 and z = 1.
+    // The faces z = a and z = b.
     glColor4f(c, 2.0f * c, 1.0f, alpha);
-    for (const double z : {0.0, 1.0}) {
-        glVertex3d(0.0, 0.0, z);
-        glVertex3d(1.0, 0.0, z);
-        glVertex3d(1.0, 1.0, z);
-        glVertex3d(0.0, 1.0, z);
+    for (const double z : {a[2], b[2]}) {
+        glVertex3d(a[0], a[1], z);
+        glVertex3d(b[0], a[1], z);
+        glVertex3d(b[0], b[1], z);
+        glVertex3d(a[0], b[1], z);
     }
     glEnd();
+}
+
+GLuint GLBoxFacesList(GLenum mode, int level)
+{
+    static const double kLo[3] = {0.0, 0.0, 0.0};
+    static const double kHi[3] = {1.0, 1.0, 1.0};
+
+    const GLuint list = BeginListIfCompiling(mode);
+    GLBoxFaces(kLo, kHi, level);
     EndListIfCompiling(list);
     return list;
 }

@@ -17,10 +17,16 @@ void GLTransformUnitBox(const double* a, const double* b);
 // a new display list whose name is answered; with any other mode it is drawn
 // at once and 0 is answered.
 GLuint GLBoxOutlineList(GLenum mode, int state);
+// The colour of an outline state as above, set as the current colour.
+void GLBoxOutlineColour(int state);
 
 // The six faces of the unit cube, translucent, as quads; level n makes them
 // more opaque (alpha 0.06 (n + 1)) and more saturated. Display list as above.
 GLuint GLBoxFacesList(GLenum mode, int level);
+// The same six faces on the axis-aligned box between the corners a and b,
+// drawn at once, vertex for vertex as the list draws the unit cube mapped
+// onto that box (a corner may lie above b on an axis: a mirrored box).
+void GLBoxFaces(const double* a, const double* b, int level);
 
 // The twelve edges of the axis-aligned box between the corners a and b, in
 // the current colour.

@@ -53,20 +53,33 @@ bool VecRemoveParallel(const double* u, double* v)
     return anythingLeft;
 }
 
+AxisTurn MakeAxisTurn(double angleDegrees, int axis)
+{
+    const double angle = angleDegrees * kDegreesToRadians;
+    AxisTurn turn;
+    turn.c = std::cos(angle);
+    turn.s = std::sin(angle);
+    turn.axis = axis;
+    return turn;
+}
+
+void ApplyAxisTurn(double* v, const AxisTurn& turn)
+{
+    if (turn.axis < 0 || turn.axis > 2) return;
+    // The two components of the plane perpendicular to the axis, in the
+    // cyclic order that makes the turn right-handed.
+    const int first = (turn.axis + 1) % 3;
+    const int second = (turn.axis + 2) % 3;
+    const double p = v[first];
+    const double q = v[second];
+    v[first] = turn.c * p - turn.s * q;
+    v[second] = turn.s * p + turn.c * q;
+}
+
 void VecRotateAxis(double* v, double angleDegrees, int axis)
 {
     if (axis < 0 || axis > 2) return;
-    const double angle = angleDegrees * kDegreesToRadians;
-    const double c = std::cos(angle);
-    const double s = std::sin(angle);
-    // The two components of the plane perpendicular to the axis, in the
-    // cyclic order that makes the turn right-handed.
-    const int first = (axis + 1) % 3;
-    const int second = (axis + 2) % 3;
-    const double p = v[first];
-    const double q = v[second];
-    v[first] = c * p - s * q;
-    v[second] = s * p + c * q;
+    ApplyAxisTurn(v, MakeAxisTurn(angleDegrees, axis));
 }
 
 void VecRotateAround(double* v, const double* u, double angleDegrees)

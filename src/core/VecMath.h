@@ -35,6 +35,15 @@ bool VecRemoveParallel(const double* u, double* v);
 // Turns v about the X (0), Y (1) or Z (2) axis, right-handed: (1, 0, 0) turned
 // 90 degrees about Z becomes (0, 1, 0). Any other axis leaves v unchanged.
 void VecRotateAxis(double* v, double angleDegrees, int axis);
+// The same turn with its cosine and sine taken once, for code that turns many
+// vectors alike; the results are those of VecRotateAxis to the bit.
+struct AxisTurn {
+    double c = 1.0;
+    double s = 0.0;
+    int axis = 0;
+};
+AxisTurn MakeAxisTurn(double angleDegrees, int axis);
+void ApplyAxisTurn(double* v, const AxisTurn& turn);
 
 // Turns v about the axis u through the origin, in the opposite sense to
 // VecRotateAxis: (1, 0, 0) turned 90 degrees about (0, 0, 1) becomes

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include <wx/intl.h>
@@ -9,7 +10,6 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/Parameter.h"
 #include "core/TextCodec.h"
-#include "core/VecMath.h"
 #include "filters/BoxCopy.h"
 #include "filters/FilterData.h"
 #include "filters/FilterKinds.h"
@@ -30,45 +30,8 @@ uint32_t TreeType()
 
 bool IsNested() { return TreeType() == TreeBoxRule_cls::kNestedGrid; }
 
-float NestScale()
-{
-    const TreeBoxRule_cls* rule = State().treeRule;
-    return rule ? rule->nestScale.value : 0.5f;
-}
-
-float NestOffset(int axis)
-{
-    const TreeBoxRule_cls* rule = State().treeRule;
-    return rule ? rule->nestOffset.values[axis] : 0.0f;
-}
-
 int32_t ClampDepth(int32_t depth) { return std::clamp(depth, 0, DrawingBoxNode_cls::kMaxTreeDepth); }
 
-FileExistCache_cls::Names FirstFourNames(const std::vector<wxString>& names)
-{
-    FileExistCache_cls::Names four;
-    for (size_t i = 0; i < four.size() && i < names.size(); ++i) four[i] = names[i];
-    return four;
-}
-
-wxString ReplaceEnding(const wxString& name, const wxString& oldEnding, const wxString& newEnding)
-{
-    wxString result = name;
-    result.Replace(oldEnding, newEnding, true);
-    return result;
-}
-
-// Room for `count` more nodes in the build under way; a refusal is remembered.
-bool ReserveNodes(int64_t count)
-{
-    DrawingBoxTreeState& state = State();
-    if (state.nodesMade + count > DrawingBoxNode_cls::kNodeLimit) {
-        state.nodeLimitReached = true;
-        return false;
-    }
-    state.nodesMade += count;
-    return true;
-}
 
 } // namespace
 
@@ -106,7 +69,7 @@ void SetDrawingBoxParameters(Parameter_cls* boxSize, Parameter_cls* boxRotate)
     State().boxRotate = boxRotate;
 }
 
-void SetDrawingBoxSettingsNode(DrawingBoxNode_cls* node)
+void SetDrawingBoxSettingsNode(DrawingBoxSettings_cls* node)
 {
     State().settingsNode = node;
     // A kept tree may name the file checks of data that went with the old node.
@@ -210,43 +173,75 @@ BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController)
     return boxCopy ? ReadBoxCopySettings(boxCopy) : BoxCopySettings{};
 }
 
-// ---- the node as a value
+// ---- children lists
 
-DrawingBoxNode_cls::DrawingBoxNode_cls()
-{
-    useTree.Init(wxT("DrawingBoxUse8TRee="), wxT("0"));
-    useTreeForCopy.Init(wxT("DrawingBoxUse8TReeForCopy="), wxT("0"));
-    const wxString minKeys[3] = {wxT("DrawingBoxMinX="), wxT("DrawingBoxMinY="), wxT("DrawingBoxMinZ=")};
-    const wxString maxKeys[3] = {wxT("DrawingBoxMaxX="), wxT("DrawingBoxMaxY="), wxT("DrawingBoxMaxZ=")};
-    for (int axis = 0; axis < 3; ++axis) {
-        minimum[axis].Init(minKeys[axis], wxT("-1"));
-        maximum[axis].Init(maxKeys[axis], wxT("1"));
+namespace {
+
+constexpr size_t kKeptChildCounts = 9;
+
+// Set when this thread's store is gone: lists freed after it (trees the
+// program's statics hold at exit) go straight back to the heap.
+thread_local bool childStoreClosed = false;
+
+struct ChildBlockStore {
+    std::vector<void*> kept[kKeptChildCounts];
+
+    ~ChildBlockStore()
+    {
+        childStoreClosed = true;
+        for (std::vector<void*>& blocks : kept)
+            for (void* block : blocks) ::operator delete(block);
     }
+};
+
+ChildBlockStore& ChildBlocks()
+{
+    thread_local ChildBlockStore store;
+    return store;
 }
 
-// Members are copied straight into place: a node's copy is the inner loop
-// of every build, and default-made items overwritten afterwards cost twice.
-DrawingBoxNode_cls::DrawingBoxNode_cls(const DrawingBoxNode_cls& other)
-    : parent(other.parent), depth(other.depth), levelOffset(other.levelOffset), children(other.children),
-      path(other.path), filesPresent(other.filesPresent), fileNames(other.fileNames), showWire(other.showWire),
-      showBox(other.showBox), highlight(other.highlight), useTree(other.useTree),
-      useTreeForCopy(other.useTreeForCopy), minimum{other.minimum[0], other.minimum[1], other.minimum[2]},
-      maximum{other.maximum[0], other.maximum[1], other.maximum[2]}, primary(other.primary),
-      visible(other.visible), weight(other.weight), distance(other.distance)
+} // namespace
+
+void* TakeDrawingBoxChildBlock(size_t count, size_t bytes)
 {
-    CopyPlainArrays(other);
+    if (count < kKeptChildCounts && !childStoreClosed) {
+        std::vector<void*>& blocks = ChildBlocks().kept[count];
+        if (!blocks.empty()) {
+            void* block = blocks.back();
+            blocks.pop_back();
+            return block;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void GiveDrawingBoxChildBlock(void* block, size_t count)
+{
+    if (count > 0 && count < kKeptChildCounts && !childStoreClosed) {
+        std::vector<void*>& blocks = ChildBlocks().kept[count];
+        if (blocks.size() < static_cast<size_t>(DrawingBoxNode_cls::kNodeLimit) / count) {
+            blocks.push_back(block);
+            return;
+        }
+    }
+    ::operator delete(block);
+}
+
+// ---- the node as a value
+
+// A node's copy is the inner loop of every build and of every copy of a tree:
+// the plain values are copied straight into place.
+DrawingBoxNode_cls::DrawingBoxNode_cls(const DrawingBoxNode_cls& other)
+    : parent(other.parent), children(other.children), fileNames(other.fileNames)
+{
+    CopyValues(other);
     AdoptChildren();
 }
 
 DrawingBoxNode_cls::DrawingBoxNode_cls(DrawingBoxNode_cls&& other) noexcept
-    : parent(other.parent), depth(other.depth), levelOffset(other.levelOffset), children(std::move(other.children)),
-      path(std::move(other.path)), filesPresent(other.filesPresent), fileNames(std::move(other.fileNames)),
-      showWire(other.showWire), showBox(other.showBox), highlight(other.highlight), useTree(other.useTree),
-      useTreeForCopy(other.useTreeForCopy), minimum{other.minimum[0], other.minimum[1], other.minimum[2]},
-      maximum{other.maximum[0], other.maximum[1], other.maximum[2]}, primary(other.primary),
-      visible(other.visible), weight(other.weight), distance(other.distance)
+    : parent(other.parent), children(std::move(other.children)), fileNames(std::move(other.fileNames))
 {
-    CopyPlainArrays(other);
+    CopyValues(other);
     AdoptChildren();
 }
 
@@ -263,38 +258,37 @@ DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(DrawingBoxNode_cls&& other) no
 {
     if (this == &other) return *this;
     parent = other.parent;
-    depth = other.depth;
-    levelOffset = other.levelOffset;
     children = std::move(other.children);
-    path = std::move(other.path);
-    filesPresent = other.filesPresent;
     fileNames = std::move(other.fileNames);
-    showWire = other.showWire;
-    showBox = other.showBox;
-    highlight = other.highlight;
-    useTree = other.useTree;
-    useTreeForCopy = other.useTreeForCopy;
-    for (int axis = 0; axis < 3; ++axis) {
-        minimum[axis] = other.minimum[axis];
-        maximum[axis] = other.maximum[axis];
-    }
-    primary = other.primary;
-    visible = other.visible;
-    weight = other.weight;
-    distance = other.distance;
-    CopyPlainArrays(other);
+    CopyValues(other);
     AdoptChildren();
     return *this;
 }
 
-void DrawingBoxNode_cls::CopyPlainArrays(const DrawingBoxNode_cls& other)
+void DrawingBoxNode_cls::CopyValues(const DrawingBoxNode_cls& other)
 {
     for (int axis = 0; axis < 3; ++axis) {
-        mirror[axis] = other.mirror[axis];
-        repeat[axis] = other.repeat[axis];
         boxMin[axis] = other.boxMin[axis];
         boxMax[axis] = other.boxMax[axis];
+        localMin[axis] = other.localMin[axis];
+        localMax[axis] = other.localMax[axis];
+        repeat[axis] = other.repeat[axis];
+        mirror[axis] = other.mirror[axis];
     }
+    weight = other.weight;
+    distance = other.distance;
+    depth = other.depth;
+    levelOffset = other.levelOffset;
+    index = other.index;
+    kind = other.kind;
+    filesPresent = other.filesPresent;
+    showWire = other.showWire;
+    showBox = other.showBox;
+    highlight = other.highlight;
+    useTreeFlag = other.useTreeFlag;
+    useTreeForCopyFlag = other.useTreeForCopyFlag;
+    primary = other.primary;
+    visible = other.visible;
 }
 
 void DrawingBoxNode_cls::AdoptChildren()
@@ -303,14 +297,26 @@ void DrawingBoxNode_cls::AdoptChildren()
     for (DrawingBoxNode_cls& child : children) child.parent = this;
 }
 
-// ---- settings
+// ---- the settings node
 
-std::array<ConfItem_cls*, 8> DrawingBoxNode_cls::Items()
+DrawingBoxSettings_cls::DrawingBoxSettings_cls()
+{
+    useTree.Init(wxT("DrawingBoxUse8TRee="), wxT("0"));
+    useTreeForCopy.Init(wxT("DrawingBoxUse8TReeForCopy="), wxT("0"));
+    const wxString minKeys[3] = {wxT("DrawingBoxMinX="), wxT("DrawingBoxMinY="), wxT("DrawingBoxMinZ=")};
+    const wxString maxKeys[3] = {wxT("DrawingBoxMaxX="), wxT("DrawingBoxMaxY="), wxT("DrawingBoxMaxZ=")};
+    for (int axis = 0; axis < 3; ++axis) {
+        minimum[axis].Init(minKeys[axis], wxT("-1"));
+        maximum[axis].Init(maxKeys[axis], wxT("1"));
+    }
+}
+
+std::array<ConfItem_cls*, 8> DrawingBoxSettings_cls::Items()
 {
     return {&useTree, &useTreeForCopy, &minimum[0], &maximum[0], &minimum[1], &maximum[1], &minimum[2], &maximum[2]};
 }
 
-wxString DrawingBoxNode_cls::WriteConfig()
+wxString DrawingBoxSettings_cls::WriteConfig()
 {
     wxString text;
     for (ConfItem_cls* item : Items()) text += item->ToLine();
@@ -320,7 +326,7 @@ wxString DrawingBoxNode_cls::WriteConfig()
     return text;
 }
 
-bool DrawingBoxNode_cls::ReadItems(const wxString& line)
+bool DrawingBoxSettings_cls::ReadItems(const wxString& line)
 {
     const std::wstring text = line.ToStdWstring();
     bool taken = false;
@@ -328,7 +334,7 @@ bool DrawingBoxNode_cls::ReadItems(const wxString& line)
     return taken;
 }
 
-void DrawingBoxNode_cls::ReadTextureSection(std::istream& stream, const wxString& line)
+void DrawingBoxSettings_cls::ReadTextureSection(std::istream& stream, const wxString& line)
 {
     if (wxString(line).Trim(true).Trim(false) != wxT("--TextureForVolumeBox")) return;
     VolumeBoxMaterial_cls& material = *State().volumeBoxMaterial;
@@ -344,11 +350,13 @@ void DrawingBoxNode_cls::ReadTextureSection(std::istream& stream, const wxString
     }
 }
 
-void DrawingBoxNode_cls::SortMinMax()
+void DrawingBoxSettings_cls::SortMinMax()
 {
     for (int axis = 0; axis < 3; ++axis)
         if (maximum[axis].value < minimum[axis].value) std::swap(minimum[axis].value, maximum[axis].value);
 }
+
+// ---- display
 
 void DrawingBoxNode_cls::SetDisplayFlags(bool wire, bool box, uint8_t highlightFlag)
 {
@@ -377,221 +385,6 @@ void DrawingBoxNode_cls::UpdateFromBoxSize()
     State().volumeBoxMaterial->SetMappingBox(boxMin, boxMax, angles);
 }
 
-// ---- building
-
-void DrawingBoxNode_cls::Build(DrawingBoxNode_cls& settings, std::vector<DrawingBoxNode_cls>& roots,
-                               const std::vector<wxString>& fileNames, FileCheckEntry* cache, bool requireFiles)
-{
-    DrawingBoxTreeState& state = State();
-    state.nodesMade = 0;
-    state.nodeLimitReached = false;
-
-    settings.path.clear();
-    settings.children.clear();
-    settings.fileNames = fileNames;
-    settings.fileNames.resize(kFileNameCount);
-    settings.levelOffset = GetLevelFromFileName(settings.fileNames[0]);
-
-    roots.clear();
-    ReserveNodes(1);
-    roots.push_back(settings);
-
-    const BoxCopySettings copies = FindBoxCopySettings(state.dataController);
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!copies.mirror[axis]) continue;
-        const size_t count = roots.size();
-        for (size_t k = 0; k < count && ReserveNodes(1); ++k) {
-            DrawingBoxNode_cls copy = roots[k];
-            copy.primary = false;
-            copy.mirror[axis] = true;
-            roots.push_back(std::move(copy));
-        }
-    }
-    for (int axis = 0; axis < 3; ++axis) {
-        if (!copies.copy[axis]) continue;
-        const size_t count = roots.size();
-        // 64-bit steps: a range ending at the largest int must still end.
-        for (size_t k = 0; k < count; ++k) {
-            for (int64_t l = copies.from[axis]; l <= copies.to[axis]; ++l) {
-                if (l == 0) continue;
-                if (!ReserveNodes(1)) break;
-                DrawingBoxNode_cls copy = roots[k];
-                copy.primary = false;
-                copy.ApplyRepeat(axis, static_cast<int32_t>(l));
-                roots.push_back(std::move(copy));
-            }
-        }
-    }
-
-    const wxString& slots = TreeBoxDataSlot().GetValue();
-    for (DrawingBoxNode_cls& root : roots) {
-        if (cache) root.filesPresent = FilesExistCached(*cache, FirstFourNames(root.fileNames), wxT("0"), slots);
-        MakeChildren(root, state.focus, 0, cache, requireFiles);
-    }
-}
-
-bool DrawingBoxNode_cls::MakeChildren(DrawingBoxNode_cls& node, const double* focus, int32_t index,
-                                      FileCheckEntry* cache, bool requireFiles)
-{
-    DrawingBoxTreeState& state = State();
-    node.children.clear();
-    node.path.push_back(index);
-
-    if (!node.useTree.flag || (!node.useTreeForCopy.flag && !node.primary)) return true;
-
-    const bool nested = IsNested();
-    const int32_t level = node.depth + node.levelOffset;
-    const wxString oldEnding = wxString::Format(wxT("%d.df3"), level - 1);
-    const wxString newEnding = nested ? wxString::Format(wxT("%d.df3"), level)
-                                      : wxString::Format(wxT("%d_%02d/%d.df3"), level, index, level);
-    node.fileNames.resize(kFileNameCount);
-    for (int i = 0; i < 4; ++i) node.fileNames[i] = ReplaceEnding(node.fileNames[i], oldEnding, newEnding);
-
-    node.filesPresent = true;
-    if (cache) {
-        node.filesPresent = FilesExistCached(*cache, FirstFourNames(node.fileNames), node.GetPathName(),
-                                             TreeBoxDataSlot().GetValue());
-        if (!node.filesPresent && requireFiles) return false;
-    }
-
-    MeasureFromFocus(node, focus);
-
-    if (!nested) {
-        const float meanSize =
-            static_cast<float>(node.GetSize(0, false) + node.GetSize(1, false) + node.GetSize(2, false)) / 3.0f;
-        const float scaled = static_cast<float>(state.detailFactor * node.weight * meanSize);
-        // The focus on the centre itself is as near as can be: always fine enough to split.
-        const float crit = node.distance > 0.0 ? scaled / static_cast<float>(node.distance) : INFINITY;
-        if (crit < 1.0f && node.depth >= state.minDepth) return true;
-    }
-
-    const int32_t limit = node.weight != 1.0 ? state.maxDepth + 1 : state.maxDepth;
-    if (node.depth >= limit) return true;
-    // A node keeps all of its children or none.
-    if (!ReserveNodes(nested ? 1 : 8)) return true;
-
-    DrawingBoxNode_cls pattern = node;
-    for (bool& flag : pattern.mirror) flag = false;
-    if (nested) {
-        node.children.reserve(1);
-        node.children.push_back(pattern);
-        InitChild(node.children.back(), kNested, 0, node);
-        if (!MakeChildren(node.children.back(), focus, 0, cache, requireFiles)) node.children.clear();
-        return true;
-    }
-    node.children.reserve(8);
-    for (int32_t k = 0; k < 8; ++k) {
-        node.children.push_back(pattern);
-        InitChild(node.children.back(), kOcto, k, node);
-        if (!MakeChildren(node.children.back(), focus, k, cache, requireFiles)) {
-            node.children.clear();
-            break;
-        }
-    }
-    return true;
-}
-
-void DrawingBoxNode_cls::InitChild(DrawingBoxNode_cls& child, ChildKind kind, int32_t index,
-                                   DrawingBoxNode_cls& parentNode)
-{
-    child.parent = &parentNode;
-    child.depth += 1;
-    const bool nested = IsNested();
-    for (int axis = 0; axis < 3; ++axis) {
-        double lo = -0.5;
-        double hi = 0.5;
-        if (kind == kOcto) {
-            const bool upper = ((index >> axis) & 1) != 0;
-            lo = upper ? 0.0 : -0.5;
-            hi = upper ? 0.5 : 0.0;
-        }
-        if (nested) {
-            lo = lo * NestScale() + NestOffset(axis);
-            hi = hi * NestScale() + NestOffset(axis);
-        }
-        child.minimum[axis].value = lo;
-        child.maximum[axis].value = hi;
-        const double pmin = child.boxMin[axis];
-        const double pmax = child.boxMax[axis];
-        child.boxMin[axis] = pmin + (pmax - pmin) * (lo + 0.5);
-        child.boxMax[axis] = pmax - (pmax - pmin) * (0.5 - hi);
-    }
-}
-
-// ---- distances and culling
-
-void DrawingBoxNode_cls::GetWorldCentre(double* centre) const
-{
-    // Children carry no mirror flags (their parent's transform mirrors
-    // them), so the root's flags say where a node really lies.
-    const DrawingBoxNode_cls& root = GetRoot();
-    for (int axis = 0; axis < 3; ++axis) {
-        centre[axis] = GetBoxCentre(axis);
-        if (root.mirror[axis] || mirror[axis]) centre[axis] = -centre[axis];
-    }
-    double angles[4];
-    GetBoxRotateNow(angles);
-    VecRotateAxis(centre, angles[3], 2);
-    VecRotateAxis(centre, angles[2], 1);
-    VecRotateAxis(centre, angles[1], 0);
-    VecRotateAxis(centre, angles[0], 2);
-}
-
-void DrawingBoxNode_cls::MeasureFromFocus(DrawingBoxNode_cls& node, const double* point)
-{
-    double centre[3];
-    node.GetWorldCentre(centre);
-    node.distance = VecDistance(point, centre);
-    node.weight = State().hotSpots->Attenuation(point, centre, node.GetSize(0, false));
-}
-
-bool DrawingBoxNode_cls::IsFartherThan(const DrawingBoxNode_cls& a, const DrawingBoxNode_cls& b)
-{
-    return a.distance > b.distance;
-}
-
-void DrawingBoxNode_cls::CullByCamera(DrawingBoxNode_cls& node, const CameraRecord_cls& camera, int32_t geometry,
-                                      double angle)
-{
-    node.visible = true;
-    double centre[3];
-    node.GetWorldCentre(centre);
-    double offset[3];
-    for (int axis = 0; axis < 3; ++axis) offset[axis] = centre[axis] - camera.position[axis];
-    const double* direction = camera.frame.direction;
-    const double t = offset[0] * direction[0] + offset[1] * direction[1] + offset[2] * direction[2];
-    const double reach = 0.867 * std::abs(node.GetSize(0, false));
-    if (!(t >= -reach)) node.visible = false;
-    if (geometry == 0) {
-        double foot[3];
-        for (int axis = 0; axis < 3; ++axis) foot[axis] = camera.position[axis] + t * direction[axis];
-        const double r = VecDistance(centre, foot);
-        const double spread = static_cast<double>(std::tan(static_cast<float>(angle)));
-        if (r > t * spread + reach) node.visible = false;
-    }
-    if (IsNested() && node.depth < State().minDepth) node.visible = false;
-    if (angle > 1.57) node.visible = true;
-    for (DrawingBoxNode_cls& child : node.children) CullByCamera(child, camera, geometry, angle);
-}
-
-int32_t DrawingBoxNode_cls::CountLeaves(bool onlyWithFiles)
-{
-    std::vector<wxString>& counted = State().countedLeafNames;
-    int32_t n = 0;
-    if (children.empty() && visible) {
-        const wxString name = GetPathName();
-        if (std::find(counted.begin(), counted.end(), name) == counted.end()) {
-            if (!onlyWithFiles || filesPresent) ++n;
-            counted.push_back(name);
-        }
-    }
-    int32_t sum = 0;
-    for (DrawingBoxNode_cls& child : children) sum += child.CountLeaves(onlyWithFiles);
-    n += sum;
-    if (!children.empty() && sum == 0) ++n;
-    return n;
-}
-
 // ---- queries
 
 double DrawingBoxNode_cls::GetSize(int axis, bool absolute) const
@@ -602,7 +395,7 @@ double DrawingBoxNode_cls::GetSize(int axis, bool absolute) const
 
 double DrawingBoxNode_cls::GetLocalCentre(int axis) const
 {
-    if (depth > 0) return (minimum[axis].value + maximum[axis].value) / 2.0;
+    if (depth > 0) return (localMin[axis] + localMax[axis]) / 2.0;
     double corners[6];
     GetBoxSizeNow(corners);
     const double extent = corners[axis + 3] - corners[axis];
@@ -611,7 +404,7 @@ double DrawingBoxNode_cls::GetLocalCentre(int axis) const
 
 double DrawingBoxNode_cls::GetLocalSize(int axis, bool absolute) const
 {
-    const double size = depth > 0 ? maximum[axis].value - minimum[axis].value : GetBoxSizeExtent(axis);
+    const double size = depth > 0 ? localMax[axis] - localMin[axis] : GetBoxSizeExtent(axis);
     return absolute ? std::abs(size) : size;
 }
 
@@ -624,9 +417,29 @@ const DrawingBoxNode_cls& DrawingBoxNode_cls::GetRoot() const
 
 wxString DrawingBoxNode_cls::GetPathName() const
 {
+    // The indices up the chain, read back root first.
+    char digits[kMaxTreeDepth + 4];
+    size_t count = 0;
+    for (const DrawingBoxNode_cls* node = this; node && count < sizeof digits; node = node->parent) {
+        if (node->index >= 0) digits[count++] = static_cast<char>('0' + node->index);
+        if (node->depth == 0) break;
+    }
     wxString name;
-    for (int32_t index : path) name << index;
+    while (count > 0) name << digits[--count];
     return name;
+}
+
+uint64_t DrawingBoxNode_cls::GetPathKey() const
+{
+    const DrawingBoxNode_cls* chain[kMaxTreeDepth + 4];
+    size_t count = 0;
+    for (const DrawingBoxNode_cls* node = this; node && count < std::size(chain); node = node->parent) {
+        chain[count++] = node;
+        if (node->depth == 0) break;
+    }
+    uint64_t key = 1;
+    while (count > 0) key = AppendPathKey(key, chain[--count]->index);
+    return key;
 }
 
 void DrawingBoxNode_cls::ApplyRepeat(int axis, int32_t n)

@@ -17,13 +17,22 @@
 //    depth whatever the distance.
 // A hot spot acting on a node (weight other than 1) allows one more level.
 //
-// Every node carries eight file names: the four slots' current-frame files
+// Every node has eight file names: the four slots' current-frame files
 // (rewritten per level) and their next-frame files (kept). Level b of an octo
 // tree replaces the ending "<b-1>.df3" by "<b>_<ii>/<b>.df3" (a sub-folder per
 // level and child), a nested level by "<b>.df3"; b counts from the level of
 // the first data file's "_<n>.df3". When a file-existence cache is given, a
 // node's "files present" is the cache's answer for its path; with "require
 // files" a child whose files are missing makes its parent a leaf.
+//
+// Size: at the node limit a tree is built before the paint that shows an
+// edit, and again for every camera step when the camera is the focus, so a
+// node holds only what its parent cannot give it cheaply. The names are kept
+// on the roots and written out for a node below when asked (GetFileNames);
+// the path is the chain of child indices up to the root; the user's items
+// live only in the settings node (DrawingBoxSettings_cls). A build without a
+// file check does no text work per node, and the rotation's sines and
+// cosines are taken once per build and once per culling, not per node.
 //
 // Bounds: depth limits are held to 0..15 (the levels piece names can have),
 // and one build makes at most kNodeLimit nodes, roots included. A build that
@@ -37,19 +46,21 @@
 // sorted and trees copied safely.
 //
 // Coordinates: box minimum and maximum are in data-box coordinates (those of
-// "BoxSize"). The minimum and maximum items of a node below the root hold its
-// extent in its parent's centred unit coordinates (-0.5..0.5); in the
-// settings node they are user settings. Distances and culling use the box
+// "BoxSize"). localMin and localMax of a node below the root hold its extent
+// in its parent's centred unit coordinates (-0.5..0.5); the settings node's
+// minimum and maximum items are user settings. Distances and culling use the box
 // centre taken into world space: negated on the root's mirrored axes and
 // turned by "BoxRotate", as the box is drawn.
 //
 // No GL here: the drawing is DrawingBoxNodeGL.cpp. GUI thread only.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/string.h>
@@ -99,7 +110,7 @@ public:
     std::vector<wxString> lines;
 };
 
-class DrawingBoxNode_cls;
+class DrawingBoxSettings_cls;
 
 // What the whole program shares about the tree.
 struct DrawingBoxTreeState {
@@ -116,7 +127,7 @@ struct DrawingBoxTreeState {
     Parameter_cls* boxSize = nullptr;
     Parameter_cls* boxRotate = nullptr;
     // The drawing-box settings node the core owns (not owned).
-    DrawingBoxNode_cls* settingsNode = nullptr;
+    DrawingBoxSettings_cls* settingsNode = nullptr;
     // Mean fix-position shift of the data in box units.
     double boxShift[3] = {0.0, 0.0, 0.0};
     double currentTime = 0.0;
@@ -126,7 +137,8 @@ struct DrawingBoxTreeState {
     std::vector<ClipBoxEntry> clipBoxes;
     std::unique_ptr<VolumeBoxMaterial_cls> volumeBoxMaterial = std::make_unique<VolumeBoxMaterial_cls>();
     double textureAlpha = 0.0;
-    std::vector<wxString> countedLeafNames;
+    // Path keys of the leaves counted so far (DrawingBoxNode_cls::GetPathKey).
+    std::unordered_set<uint64_t> countedLeafNames;
     std::unique_ptr<DrawingBoxHotSpots_cls> hotSpots = std::make_unique<DrawingBoxHotSpots_cls>();
     // Nodes made by the build under way, and whether the last build hit the limit.
     int64_t nodesMade = 0;
@@ -141,7 +153,7 @@ void InitDrawingBoxGlobals(wxWindow* mainWindow, DF3SeqCtrl_cls* dataController,
                            TreeBoxRule_cls* treeRule);
 // The box parameters the tree reads, and the core's settings node; null clears.
 void SetDrawingBoxParameters(Parameter_cls* boxSize, Parameter_cls* boxRotate);
-void SetDrawingBoxSettingsNode(DrawingBoxNode_cls* node);
+void SetDrawingBoxSettingsNode(DrawingBoxSettings_cls* node);
 // Null restores the defaults.
 void SetDrawingBoxHotSpots(std::unique_ptr<DrawingBoxHotSpots_cls> hotSpots);
 void SetVolumeBoxMaterial(std::unique_ptr<VolumeBoxMaterial_cls> material);
@@ -170,30 +182,47 @@ struct BoxCopySettings {
 BoxCopySettings ReadBoxCopySettings(const FilterData_cls* record);
 BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController);
 
+class DrawingBoxSettings_cls;
+
+// Storage for the children lists of the tree's nodes. A build at the node
+// limit makes twelve thousand lists of eight (octo) or ninety thousand lists
+// of one (nested), and drops as many of the tree before; from malloc they
+// cost more than the whole build. Freed lists of up to eight nodes are kept
+// for the next build on the same thread, at most a tree's worth of each size.
+void* TakeDrawingBoxChildBlock(size_t count, size_t bytes);
+void GiveDrawingBoxChildBlock(void* block, size_t count);
+
+template <class T>
+struct DrawingBoxChildAllocator {
+    using value_type = T;
+    DrawingBoxChildAllocator() = default;
+    template <class U>
+    DrawingBoxChildAllocator(const DrawingBoxChildAllocator<U>&)
+    {
+    }
+    T* allocate(size_t count) { return static_cast<T*>(TakeDrawingBoxChildBlock(count, count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { GiveDrawingBoxChildBlock(block, count); }
+    template <class U>
+    bool operator==(const DrawingBoxChildAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
 class DrawingBoxNode_cls {
 public:
     static constexpr int kFileNameCount = 8;
     static constexpr int32_t kMaxTreeDepth = 15;
     static constexpr int64_t kNodeLimit = 100000;
-    enum ChildKind { kOcto = 0, kNested = 1 };
+    enum ChildKind : uint8_t { kOcto = 0, kNested = 1 };
 
-    // The settings node: no parent, depth 0, defaults.
-    DrawingBoxNode_cls();
+    DrawingBoxNode_cls() = default;
     DrawingBoxNode_cls(const DrawingBoxNode_cls& other);
     DrawingBoxNode_cls(DrawingBoxNode_cls&& other) noexcept;
     DrawingBoxNode_cls& operator=(const DrawingBoxNode_cls& other);
     DrawingBoxNode_cls& operator=(DrawingBoxNode_cls&& other) noexcept;
     ~DrawingBoxNode_cls() = default;
 
-    // ---- settings
-    // The eight items, then the volume-box material's section.
-    wxString WriteConfig();
-    // Offers the line to the eight items; true when one took it.
-    bool ReadItems(const wxString& line);
-    // On the section's header line, reads the section from the stream up to
-    // and including "--END", or to the end of the stream.
-    void ReadTextureSection(std::istream& stream, const wxString& line);
-    void SortMinMax();
     void SetDisplayFlags(bool wire, bool box, uint8_t highlightFlag);
     // The same on the node and its whole subtree: a view's own flags on a
     // tree the views share.
@@ -201,8 +230,8 @@ public:
     // Box corners from "BoxSize" now; primary; the mapping box of the material.
     void UpdateFromBoxSize();
 
-    // ---- building and culling
-    static void Build(DrawingBoxNode_cls& settings, std::vector<DrawingBoxNode_cls>& roots,
+    // ---- building and culling (DrawingBoxTreeBuild.cpp)
+    static void Build(DrawingBoxSettings_cls& settings, std::vector<DrawingBoxNode_cls>& roots,
                       const std::vector<wxString>& fileNames, FileCheckEntry* cache, bool requireFiles);
     static bool MakeChildren(DrawingBoxNode_cls& node, const double* focus, int32_t index, FileCheckEntry* cache,
                              bool requireFiles);
@@ -219,9 +248,15 @@ public:
     double GetLocalCentre(int axis) const;
     double GetLocalSize(int axis, bool absolute) const;
     const DrawingBoxNode_cls& GetRoot() const;
+    // The path's entries, root first, without separators ("0", "05", "053").
     wxString GetPathName() const;
+    // The same path as a number: 1, then three bits per entry.
+    uint64_t GetPathKey() const;
     void ApplyRepeat(int axis, int32_t n);
-    void SetFileNames(const std::vector<wxString>& names) { fileNames = names; }
+    // The eight piece names: those set on the node, or else its parent's
+    // with this node's level and index written in.
+    std::vector<wxString> GetFileNames() const;
+    void SetFileNames(const std::vector<wxString>& names);
     bool IsAboveDeepestLevel() const;
     CameraRecord_cls ToBoxSpace(const CameraRecord_cls& record, const bool* mirrorFlags, bool multiply,
                                 bool ownBox) const;
@@ -251,33 +286,77 @@ public:
     static void DrawFrame(const DrawingBoxNode_cls& node);
     static void DrawClipBoxes(const DrawingBoxNode_cls& node);
 
-    // ---- fields, in the order of the node record
+    // ---- fields
     DrawingBoxNode_cls* parent = nullptr;
+    std::vector<DrawingBoxNode_cls, DrawingBoxChildAllocator<DrawingBoxNode_cls>> children;
+    // Lower and upper corner in data-box coordinates.
+    double boxMin[3] = {-1.0, -1.0, -1.0};
+    double boxMax[3] = {1.0, 1.0, 1.0};
+    // Below a root: the extent inside the parent, in the parent's centred
+    // unit coordinates (-0.5 its lower face, 0.5 its upper face).
+    double localMin[3] = {-1.0, -1.0, -1.0};
+    double localMax[3] = {1.0, 1.0, 1.0};
+    double weight = 1.0;
+    double distance = 0.0;
     int32_t depth = 0;
     int32_t levelOffset = 0;
-    std::vector<DrawingBoxNode_cls> children;
-    std::vector<int32_t> path;
+    int32_t repeat[3] = {0, 0, 0};
+    // The node's own entry of its path: the child index, 0 for a root; -1
+    // until a build placed the node.
+    int8_t index = -1;
+    // How the node was cut from its parent: says how its piece names read.
+    ChildKind kind = kOcto;
     bool filesPresent = false;
-    std::vector<wxString> fileNames;
     bool showWire = true;
     bool showBox = true;
     uint8_t highlight = 0;
+    // "DrawingBoxUse8TRee=" and "DrawingBoxUse8TReeForCopy=" as the build found them.
+    bool useTreeFlag = false;
+    bool useTreeForCopyFlag = false;
+    bool mirror[3] = {false, false, false};
+    bool primary = false;
+    bool visible = false;
+
+private:
+    struct CutContext;
+    struct CullContext;
+    static bool Cut(DrawingBoxNode_cls& node, int32_t index, CutContext& context,
+                    const std::vector<wxString>* parentNames, const wxString* parentPath);
+    static void Cull(DrawingBoxNode_cls& node, const CullContext& context);
+    int32_t CountLeavesAt(bool onlyWithFiles, uint64_t key);
+    static uint64_t AppendPathKey(uint64_t key, int8_t entry)
+    {
+        return entry < 0 ? key : key * 8 + static_cast<uint64_t>(entry);
+    }
+    void AdoptChildren();
+    void CopyValues(const DrawingBoxNode_cls& other);
+
+    // Set on roots and the settings node, and shared by the roots of one
+    // build; the nodes below derive theirs.
+    std::shared_ptr<const std::vector<wxString>> fileNames;
+};
+
+// The drawing-box settings node: the node every root is copied from, with the
+// user's items, saved and read with the project.
+class DrawingBoxSettings_cls : public DrawingBoxNode_cls {
+public:
+    DrawingBoxSettings_cls();
+
+    // The eight items, then the volume-box material's section.
+    wxString WriteConfig();
+    // Offers the line to the eight items; true when one took it.
+    bool ReadItems(const wxString& line);
+    // On the section's header line, reads the section from the stream up to
+    // and including "--END", or to the end of the stream.
+    void ReadTextureSection(std::istream& stream, const wxString& line);
+    void SortMinMax();
+
     ConfItemBOOL_cls useTree;
     ConfItemBOOL_cls useTreeForCopy;
     ConfItemDOUBLE_cls minimum[3];
     ConfItemDOUBLE_cls maximum[3];
-    bool mirror[3] = {false, false, false};
-    int32_t repeat[3] = {0, 0, 0};
-    bool primary = false;
-    bool visible = false;
-    double weight = 1.0;
-    double distance = 0.0;
-    double boxMin[3] = {-1.0, -1.0, -1.0};
-    double boxMax[3] = {1.0, 1.0, 1.0};
 
 private:
-    void AdoptChildren();
-    void CopyPlainArrays(const DrawingBoxNode_cls& other);
     // The eight items in the order of the settings text.
     std::array<ConfItem_cls*, 8> Items();
 };

@@ -3,7 +3,17 @@
 // covers it, draws its faces, outline and the volume's clip boxes, hands the
 // volumes and display objects of the four slots the box's space, and lets
 // its children add their own faces and outlines inside it.
+//
+// A tree at the node limit has some ninety thousand leaves. Drawn as every
+// node's own transform and display lists, each leaf cost the software
+// renderer two draws and their state changes: seconds per picture. Below a
+// root the nodes are therefore placed on the CPU: each node's box in the
+// root's centred unit coordinates is composed from its parents' centres and
+// sizes, and its faces and outline are sent in the same order, with the same
+// colours and states, as the lists would draw them, so that the driver
+// gathers them into a few large draws.
 #include <algorithm>
+#include <cmath>
 
 #include <GL/gl.h>
 
@@ -67,6 +77,172 @@ VolumeDrawArgs RootArgs(const DrawingBoxNode_cls& node)
     return args;
 }
 
+const GLfloat kFrameColours[4][4] = {
+    {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 1.0f}};
+
+// What a node shows of itself: an octo tree only its leaves, a nested grid
+// every node.
+bool ShowsFaces(const DrawingBoxNode_cls& node)
+{
+    return node.showBox && node.visible && (IsNestedTree() || node.children.empty());
+}
+
+bool ShowsFrame(const DrawingBoxNode_cls& node)
+{
+    return node.showWire && node.visible && (IsNestedTree() || node.children.empty());
+}
+
+// Deeper nodes use denser faces.
+int FaceStyle(const DrawingBoxNode_cls& node) { return node.useTreeFlag ? std::min(node.depth, kFaceStyles - 1) : 1; }
+
+int FrameColour(const DrawingBoxNode_cls& node) { return node.filesPresent ? 0 : (node.highlight ? 3 : 1); }
+
+bool DrawsTicks(const DrawingBoxNode_cls& node) { return IsNestedTree() && RoundCurve() > 0.02f && node.depth > 0; }
+
+// The corner ticks of a rounded box at the inset x in the centred unit box,
+// in drawing order: six segments.
+void TickPoints(double inset, double points[12][3])
+{
+    const double a = inset - 0.5;
+    const double e = 0.5 - inset;
+    const double table[12][3] = {{a, -0.5, a}, {a, -0.5, e}, {a, -0.5, a}, {e, -0.5, a},
+                                 {-0.5, a, a}, {-0.5, a, e}, {-0.5, a, a}, {-0.5, e, a},
+                                 {a, a, -0.5}, {a, e, -0.5}, {a, a, -0.5}, {e, a, -0.5}};
+    for (int i = 0; i < 12; ++i)
+        for (int axis = 0; axis < 3; ++axis) points[i][axis] = table[i][axis];
+}
+
+// Where a node below a root lies: a point u of its centred unit box is
+// offset + scale u in the root's centred unit coordinates.
+struct BelowRootPlace {
+    double offset[3] = {0.0, 0.0, 0.0};
+    double scale[3] = {1.0, 1.0, 1.0};
+
+    // The child's mirroring, centre and size, as its own transform applies them.
+    BelowRootPlace Child(const DrawingBoxNode_cls& node) const
+    {
+        BelowRootPlace place;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double sign = node.mirror[axis] ? -1.0 : 1.0;
+            place.offset[axis] = offset[axis] + scale[axis] * (sign * node.GetLocalCentre(axis));
+            place.scale[axis] = scale[axis] * (sign * node.GetLocalSize(axis, false));
+        }
+        return place;
+    }
+    void Point(const double* u, double* p) const
+    {
+        for (int axis = 0; axis < 3; ++axis) p[axis] = offset[axis] + scale[axis] * u[axis];
+    }
+};
+
+// The ticks turned as the four sets are: none, 180 degrees about z, then
+// about x, then about z again.
+void DrawTicksAt(const BelowRootPlace& place)
+{
+    static const double kTurns[4][3] = {{1, 1, 1}, {-1, -1, 1}, {-1, 1, -1}, {1, -1, -1}};
+    double points[12][3];
+    TickPoints(0.02, points);
+    for (const auto& turn : kTurns) {
+        glBegin(GL_LINES);
+        for (const auto& point : points) {
+            const double turned[3] = {turn[0] * point[0], turn[1] * point[1], turn[2] * point[2]};
+            double p[3];
+            place.Point(turned, p);
+            glVertex3d(p[0], p[1], p[2]);
+        }
+        glEnd();
+    }
+}
+
+// Whether the faces of a box can reach any pixel. They cannot when the box's
+// corners, taken into the window, span no pixel centre across or none down:
+// such faces make no fragment at all. Most leaves of a tree at the node limit
+// are far smaller than a pixel; leaving their faces out changes no pixel and
+// lets the driver run their outlines in long draws instead of switching
+// between quads and smooth lines for every box.
+class FaceReach {
+public:
+    FaceReach()
+    {
+        // Feedback and selection report every primitive, covered or not.
+        GLint mode = GL_RENDER;
+        glGetIntegerv(GL_RENDER_MODE, &mode);
+        active = mode == GL_RENDER;
+        if (!active) return;
+        GLdouble model[16];
+        GLdouble projection[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        glGetDoublev(GL_PROJECTION_MATRIX, projection);
+        glGetIntegerv(GL_VIEWPORT, viewport);
+        // Column-major, as GL keeps them: combined = projection x model.
+        for (int column = 0; column < 4; ++column)
+            for (int row = 0; row < 4; ++row) {
+                double sum = 0.0;
+                for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * model[column * 4 + k];
+                combined[column * 4 + row] = sum;
+            }
+    }
+
+    bool MayCover(const double* lower, const double* upper) const
+    {
+        if (!active) return true;
+        double low[2] = {INFINITY, INFINITY};
+        double high[2] = {-INFINITY, -INFINITY};
+        for (int corner = 0; corner < 8; ++corner) {
+            const double p[3] = {(corner & 1) ? upper[0] : lower[0], (corner & 2) ? upper[1] : lower[1],
+                                 (corner & 4) ? upper[2] : lower[2]};
+            double clip[4];
+            for (int row = 0; row < 4; ++row)
+                clip[row] = combined[row] * p[0] + combined[4 + row] * p[1] + combined[8 + row] * p[2] + combined[12 + row];
+            // At or behind the eye the window position says nothing.
+            if (!(clip[3] > 1e-9)) return true;
+            for (int axis = 0; axis < 2; ++axis) {
+                const double window =
+                    viewport[axis] + (clip[axis] / clip[3] + 1.0) * 0.5 * static_cast<double>(viewport[axis + 2]);
+                low[axis] = std::min(low[axis], window);
+                high[axis] = std::max(high[axis], window);
+            }
+        }
+        // The margin covers the driver's single precision and its snapping
+        // of vertices to sub-pixel steps.
+        constexpr double kMargin = 1.0 / 64.0;
+        for (int axis = 0; axis < 2; ++axis)
+            if (std::ceil(low[axis] - 0.5 - kMargin) > std::floor(high[axis] - 0.5 + kMargin)) return false;
+        return true;
+    }
+
+private:
+    bool active = false;
+    double combined[16] = {};
+    GLint viewport[4] = {0, 0, 0, 0};
+};
+
+// A node below a root and its subtree, with GL_LINE_SMOOTH on and the root's
+// transform current.
+void DrawBelowRoot(const DrawingBoxNode_cls& node, const BelowRootPlace& parentPlace, const FaceReach& reach)
+{
+    const BelowRootPlace place = parentPlace.Child(node);
+    static const double kLower[3] = {-0.5, -0.5, -0.5};
+    static const double kUpper[3] = {0.5, 0.5, 0.5};
+    double lower[3];
+    double upper[3];
+    place.Point(kLower, lower);
+    place.Point(kUpper, upper);
+    if (ShowsFaces(node) && reach.MayCover(lower, upper)) GLBoxFaces(lower, upper, FaceStyle(node));
+    if (ShowsFrame(node)) {
+        glDisable(GL_TEXTURE_2D);
+        const int colour = FrameColour(node);
+        glColor4fv(kFrameColours[colour]);
+        if (DrawsTicks(node)) {
+            DrawTicksAt(place);
+        } else {
+            GLBoxOutlineColour(colour);
+            GLWireBox(lower, upper);
+        }
+    }
+    for (const DrawingBoxNode_cls& child : node.children) DrawBelowRoot(child, place, reach);
+}
+
 } // namespace
 
 void ReleaseDrawingBoxLists()
@@ -84,36 +260,25 @@ void ReleaseDrawingBoxLists()
 
 void DrawRoundedFrameTicks(double inset)
 {
-    const double a = inset - 0.5;
-    const double e = 0.5 - inset;
+    double points[12][3];
+    TickPoints(inset, points);
     glBegin(GL_LINES);
-    glVertex3d(a, -0.5, a);
-    glVertex3d(a, -0.5, e);
-    glVertex3d(a, -0.5, a);
-    glVertex3d(e, -0.5, a);
-    glVertex3d(-0.5, a, a);
-    glVertex3d(-0.5, a, e);
-    glVertex3d(-0.5, a, a);
-    glVertex3d(-0.5, e, a);
-    glVertex3d(a, a, -0.5);
-    glVertex3d(a, e, -0.5);
-    glVertex3d(a, a, -0.5);
-    glVertex3d(e, a, -0.5);
+    for (const auto& point : points) glVertex3d(point[0], point[1], point[2]);
     glEnd();
 }
 
 void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData,
                                 bool firstLayer, const double* lightPoint)
 {
-    const bool root = node.depth == 0;
     DF3SeqCtrl_cls* data = GetDrawingBoxTreeState().dataController;
+    DF3SeqCtrl_cls* rootData = drawData && node.depth == 0 ? data : nullptr;
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     if (node.mirror[2]) glScalef(1.0f, 1.0f, -1.0f);
     if (node.mirror[1]) glScalef(1.0f, -1.0f, 1.0f);
     if (node.mirror[0]) glScalef(-1.0f, 1.0f, 1.0f);
-    if (root) {
+    if (node.depth == 0) {
         glTranslatef(static_cast<float>(node.repeat[0] * node.GetLocalSize(0, false)),
                      static_cast<float>(node.repeat[1] * node.GetLocalSize(1, false)),
                      static_cast<float>(node.repeat[2] * node.GetLocalSize(2, false)));
@@ -126,16 +291,17 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
         DrawFaces(node);
         DrawFrame(node);
         DrawClipBoxes(node);
-        if (drawData && root && data) data->DrawFilterObjectsGL(RootArgs(node));
+        if (rootData) rootData->DrawFilterObjectsGL(RootArgs(node));
         glDisable(GL_LINE_SMOOTH);
     }
 
-    const CameraRecord_cls inBox = node.ToBoxSpace(camera, node.mirror, true, false);
-    CameraRecord_cls light;
-    for (int axis = 0; axis < 3; ++axis) light.position[axis] = lightPoint[axis];
-    const CameraRecord_cls lightInBox = node.ToBoxSpace(light, node.mirror, false, false);
-
-    if (drawData && root && data) {
+    // The eye and the light in the box's space serve only the volumes, which
+    // are drawn at a root; below it no node draws data.
+    if (rootData) {
+        const CameraRecord_cls inBox = node.ToBoxSpace(camera, node.mirror, true, false);
+        CameraRecord_cls light;
+        for (int axis = 0; axis < 3; ++axis) light.position[axis] = lightPoint[axis];
+        const CameraRecord_cls lightInBox = node.ToBoxSpace(light, node.mirror, false, false);
         for (int32_t pass = 0; pass < 3; ++pass) {
             const CameraRecord_cls eye = inBox;
             VolumeDrawArgs args = RootArgs(node);
@@ -150,35 +316,35 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
             args.axis = pass;
             args.light = &lightInBox;
             for (int axis = 0; axis < 3; ++axis) args.shadeOffset[axis] = lightInBox.position[axis];
-            data->DrawVolumes(args);
+            rootData->DrawVolumes(args);
         }
     }
 
-    for (const DrawingBoxNode_cls& child : node.children) DrawGL(child, inBox, false, firstLayer, lightPoint);
+    // Below the root nothing is drawn but in the first layer.
+    if (firstLayer && !node.children.empty()) {
+        const FaceReach reach;
+        glEnable(GL_LINE_SMOOTH);
+        for (const DrawingBoxNode_cls& child : node.children) DrawBelowRoot(child, BelowRootPlace(), reach);
+        glDisable(GL_LINE_SMOOTH);
+    }
     glPopMatrix();
 }
 
 void DrawingBoxNode_cls::DrawFaces(const DrawingBoxNode_cls& node)
 {
-    if (!node.showBox || !node.visible) return;
-    if (!IsNestedTree() && !node.children.empty()) return;
-    const int style = node.useTree.flag ? std::min(node.depth, kFaceStyles - 1) : 1;
+    if (!ShowsFaces(node)) return;
     glTranslated(-0.5, -0.5, -0.5);
-    glCallList(Lists().faces[style]);
+    glCallList(Lists().faces[FaceStyle(node)]);
     glTranslated(0.5, 0.5, 0.5);
 }
 
 void DrawingBoxNode_cls::DrawFrame(const DrawingBoxNode_cls& node)
 {
-    if (!node.showWire || !node.visible) return;
-    // An octo tree shows only its leaves; a nested grid every node.
-    if (!IsNestedTree() && !node.children.empty()) return;
+    if (!ShowsFrame(node)) return;
     glDisable(GL_TEXTURE_2D);
-    const int colour = node.filesPresent ? 0 : (node.highlight ? 3 : 1);
-    static const GLfloat kColours[4][4] = {
-        {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 1.0f}};
-    glColor4fv(kColours[colour]);
-    if (IsNestedTree() && RoundCurve() > 0.02f && node.depth > 0) {
+    const int colour = FrameColour(node);
+    glColor4fv(kFrameColours[colour]);
+    if (DrawsTicks(node)) {
         glPushMatrix();
         DrawRoundedFrameTicks(0.02);
         glRotated(180.0, 0.0, 0.0, 1.0);

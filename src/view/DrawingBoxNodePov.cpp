@@ -81,15 +81,15 @@ void DrawingBoxNode_cls::WritePovDeclarations(DrawingBoxNode_cls& node, std::ost
     DrawingBoxTreeState& state = PovTreeState();
     CameraRecord_cls inBox = node.ToBoxSpace(state.sceneCamera, node.mirror, true, false);
     const std::string path = PathText(node);
-    if (state.dataController) {
+    if (state.dataController && (node.visible || path == "0")) {
+        const std::vector<wxString> names = node.GetFileNames();
         if (node.visible) {
             const wxString voxelScale = state.dataController->GetSlot(0).GetPovStrVoxelScale(
                 GetPovVolumeInterpolate() != 0);
-            state.dataController->GetPovStrDensityBox(file, path, node.fileNames, voxelScale, node, inBox, eye);
+            state.dataController->GetPovStrDensityBox(file, path, names, voxelScale, node, inBox, eye);
         }
         // Every root writes them: copies share the path name "0".
-        if (path == "0") file << state.dataController->GetPovStrObjectDeclarations("0", state.sceneCamera,
-                                                                                    node.fileNames);
+        if (path == "0") file << state.dataController->GetPovStrObjectDeclarations("0", state.sceneCamera, names);
     }
     file << "\n";
 }

@@ -8,7 +8,7 @@ DrawingBoxTreeCache_cls& GetDrawingBoxTreeCache()
     return cache;
 }
 
-DrawingBoxTreeCache_cls::Key DrawingBoxTreeCache_cls::MakeKey(const DrawingBoxNode_cls& settings,
+DrawingBoxTreeCache_cls::Key DrawingBoxTreeCache_cls::MakeKey(const DrawingBoxSettings_cls& settings,
                                                              const std::vector<wxString>& fileNames,
                                                              FileCheckEntry* fileCheck)
 {
@@ -48,7 +48,7 @@ DrawingBoxTreeCache_cls::Key DrawingBoxTreeCache_cls::MakeKey(const DrawingBoxNo
     return key;
 }
 
-std::vector<DrawingBoxNode_cls>& DrawingBoxTreeCache_cls::Get(DrawingBoxNode_cls& settings,
+std::vector<DrawingBoxNode_cls>& DrawingBoxTreeCache_cls::Get(DrawingBoxSettings_cls& settings,
                                                              const std::vector<wxString>& fileNames,
                                                              FileCheckEntry* fileCheck, bool requireFiles)
 {

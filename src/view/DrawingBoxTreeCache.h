@@ -29,7 +29,7 @@
 class DrawingBoxTreeCache_cls {
 public:
     // The kept tree for these inputs, built anew when any of them changed.
-    std::vector<DrawingBoxNode_cls>& Get(DrawingBoxNode_cls& settings, const std::vector<wxString>& fileNames,
+    std::vector<DrawingBoxNode_cls>& Get(DrawingBoxSettings_cls& settings, const std::vector<wxString>& fileNames,
                                          FileCheckEntry* fileCheck, bool requireFiles);
     // Counts the builds of the views' tree (without file requirement); a
     // view's picture is old when the count moved.
@@ -57,7 +57,7 @@ private:
         std::vector<DrawingBoxNode_cls> roots;
     };
 
-    static Key MakeKey(const DrawingBoxNode_cls& settings, const std::vector<wxString>& fileNames,
+    static Key MakeKey(const DrawingBoxSettings_cls& settings, const std::vector<wxString>& fileNames,
                        FileCheckEntry* fileCheck);
 
     Slot slots[2];

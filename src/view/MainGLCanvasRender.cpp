@@ -108,7 +108,7 @@ double ViewHost_cls::GetPovCameraAngle() { return DefaultPovCameraAngle(); }
 std::vector<DrawingBoxNode_cls>& ViewHost_cls::GetDrawingBoxTree()
 {
     static std::vector<DrawingBoxNode_cls> none;
-    DrawingBoxNode_cls* settings = GetDrawingBoxTreeState().settingsNode;
+    DrawingBoxSettings_cls* settings = GetDrawingBoxTreeState().settingsNode;
     if (!settings) {
         none.clear();
         return none;

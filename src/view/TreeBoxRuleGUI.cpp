@@ -105,7 +105,7 @@ void TreeBoxRuleGUI_cls::BuildTreePanel()
     CreateInputsPanel(&treePanel, this, 0);
     treePanel->labelWidth = kRuleLabelWidth;
     TreeBoxRule_cls& rule = *owner;
-    DrawingBoxNode_cls* box = GetDrawingBoxTreeState().settingsNode;
+    DrawingBoxSettings_cls* box = GetDrawingBoxTreeState().settingsNode;
 
     static const wxString typeChoices[] = {_("Octo Tree"), _("Nested Grid")};
     treePanel->AddChoiceItem(ChoiceVariable(rule.treeType), 2, typeChoices, _("Tree Type"));

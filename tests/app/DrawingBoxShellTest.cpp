@@ -181,7 +181,7 @@ TEST_F(CoreTest, FrameBuildsTheTreeFromTheSlotsFilesThroughTheAlias)
     std::vector<DrawingBoxNode_cls> roots;
     frame->BuildDrawingBoxTree(roots, false, false);
     ASSERT_EQ(roots.size(), 1u);
-    EXPECT_EQ(roots[0].fileNames[0], Name(dir / "full" / "vol_0.df3"));
+    EXPECT_EQ(roots[0].GetFileNames()[0], Name(dir / "full" / "vol_0.df3"));
     EXPECT_FALSE(roots[0].filesPresent) << "no file check unless forced or scanning";
     frame->BuildDrawingBoxTree(roots, true, true);
     EXPECT_TRUE(roots[0].filesPresent) << "the aliased file exists";

@@ -57,6 +57,13 @@ int CountLeaves(const std::vector<DrawingBoxNode_cls>& roots)
     return n;
 }
 
+int CountNodes(const DrawingBoxNode_cls& node)
+{
+    int n = 1;
+    for (const DrawingBoxNode_cls& child : node.children) n += CountNodes(child);
+    return n;
+}
+
 class MainWindowTree : public CoreTest {
 protected:
     void SetUp() override
@@ -200,6 +207,42 @@ TEST_F(MainWindowTree, ATreeConfigureEditRedrawsTheViewsAtOnce)
     Type(*dialog->GetTreePanel(), TreeBoxRuleGUI_cls::kDepthGroup + 2, wxT("3"));
     Settle();
     EXPECT_EQ(Differing(eight, Picture()), 0);
+    dialog->Hide();
+}
+
+// Min / Max 15 / 15, the deepest the dialog offers, cuts the box to the
+// node limit: the edit's picture arrives while the user waits for it (it
+// used to freeze the window for half a minute), the tree holds the leaves the
+// limit leaves, and a repaint with nothing changed draws from the kept tree.
+TEST_F(MainWindowTree, AnEditAtTheNodeLimitShowsItsPicture)
+{
+    frame->SetPanelLayout(0);
+    Settle();
+    TreeBoxRuleGUI_cls* dialog = OpenTreeConfigure();
+    ASSERT_NE(dialog, nullptr);
+    Settle();
+    const std::vector<unsigned char> eight = Picture();
+
+    Type(*dialog->GetTreePanel(), TreeBoxRuleGUI_cls::kDepthGroup + 1, wxT("15"));
+    Settle();
+    const int before = view->GetSceneDrawCount();
+    Type(*dialog->GetTreePanel(), TreeBoxRuleGUI_cls::kDepthGroup + 2, wxT("15"));
+    ASSERT_TRUE(RunUntilDrawn(view, before, 20000)) << "the edit's picture arrives";
+    Settle();
+    EXPECT_EQ(core->GetTreeRule().depthMin.value, 15);
+    EXPECT_EQ(core->GetTreeRule().depthMax.value, 15);
+    EXPECT_TRUE(GetDrawingBoxTreeState().nodeLimitReached);
+    const std::vector<DrawingBoxNode_cls>& roots = frame->GetDrawingBoxTree(false, false);
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(CountNodes(roots[0]), 99993);
+    EXPECT_EQ(CountLeaves(roots), 87494);
+    EXPECT_GT(Differing(eight, Picture()), 0) << "the deep cut shows its outlines";
+
+    const int64_t builds = GetDrawingBoxTreeCache().GetBuildCount();
+    const int redrawn = view->GetSceneDrawCount();
+    Command(cmd::RedrawViews);
+    ASSERT_TRUE(RunUntilDrawn(view, redrawn, 20000));
+    EXPECT_EQ(GetDrawingBoxTreeCache().GetBuildCount(), builds) << "nothing changed, nothing built";
     dialog->Hide();
 }
 

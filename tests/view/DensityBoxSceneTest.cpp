@@ -107,7 +107,7 @@ protected:
         // Every scene starts with the header, which sets the containers' margin.
         povRay->WritePovHeader();
         PovVolume_cls::SetPovRay(povRay.get());
-        root.path = {0};
+        root.index = 0;
     }
     void TearDown() override
     {
@@ -331,12 +331,12 @@ TEST_F(DensityBoxSceneTest, ActiveSlotIsPutBackByEveryGatherer)
 
     // The early stop of a nested child and the stop of a clipped-away node.
     DrawingBoxNode_cls parent;
-    parent.path = {0};
+    parent.index = 0;
     parent.children.resize(1);
     DrawingBoxNode_cls& child = parent.children[0];
     child.parent = &parent;
     child.depth = 1;
-    child.path = {0, 0};
+    child.index = 0;
     DensityBox(child, "00", files);
     EXPECT_EQ(ctrl->GetActiveSlotIndex(), 2);
     dynamic_cast<QuarterClippedList&>(List(1)).clip = true;
@@ -401,7 +401,7 @@ TEST_F(DensityBoxSceneTest, UnionsPlaceObjectsOnceAndOtherKindsPerBox)
     AddVolume(2);
 
     std::vector<DrawingBoxNode_cls> nodes(4);
-    for (int i = 0; i < 4; ++i) nodes[static_cast<size_t>(i)].path = {i};
+    for (int i = 0; i < 4; ++i) nodes[static_cast<size_t>(i)].index = static_cast<int8_t>(i);
     const std::string text = ctrl->GetPovStrObjectUnions(nodes);
     EXPECT_EQ(text, "U320;U120;U120;U120;U120;");
     ASSERT_EQ(calls.size(), 5u);

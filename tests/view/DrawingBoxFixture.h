@@ -127,7 +127,7 @@ protected:
     std::unique_ptr<TreeBoxRule_cls> rule;
     Parameter_cls boxSize{6, wxT("BoxSize")};
     Parameter_cls boxRotate{4, wxT("BoxRotate")};
-    DrawingBoxNode_cls settings;
+    DrawingBoxSettings_cls settings;
 };
 
 // Every node of the trees, depth first.

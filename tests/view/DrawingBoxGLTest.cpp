@@ -279,4 +279,93 @@ TEST_F(DrawingBoxGL, RootsHandTheirBoxToTheSlotsDrawing)
     EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH));
 }
 
+// Each node through its own transform and the box lists: how a tree was
+// drawn before its nodes below the root were placed on the CPU.
+void DrawNodeByItself(const DrawingBoxNode_cls& node)
+{
+    glPushMatrix();
+    if (node.mirror[2]) glScalef(1.0f, 1.0f, -1.0f);
+    if (node.mirror[1]) glScalef(1.0f, -1.0f, 1.0f);
+    if (node.mirror[0]) glScalef(-1.0f, 1.0f, 1.0f);
+    glTranslated(node.GetLocalCentre(0), node.GetLocalCentre(1), node.GetLocalCentre(2));
+    glScaled(node.GetLocalSize(0, false), node.GetLocalSize(1, false), node.GetLocalSize(2, false));
+    glEnable(GL_LINE_SMOOTH);
+    DrawingBoxNode_cls::DrawFaces(node);
+    DrawingBoxNode_cls::DrawFrame(node);
+    glDisable(GL_LINE_SMOOTH);
+    for (const DrawingBoxNode_cls& child : node.children) DrawNodeByItself(child);
+    glPopMatrix();
+}
+
+// Deep trees, translucent and turned, look as they did when every node was
+// drawn by itself: at most the odd pixel one level apart from rounding, and
+// the colour and states left behind are the same.
+TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
+{
+    const int side = 256;
+    window.reset();
+    window = std::make_unique<vxtest::GLTestWindow>(side, side);
+    ASSERT_TRUE(window->IsReady());
+    struct Case {
+        const char* what;
+        uint32_t treeType;
+        double focus[3];
+        int32_t maxDepth, minDepth;
+        double detail;
+        float roundCurve;
+        bool mirror;
+    };
+    const Case cases[] = {
+        {"octo at the node limit, mostly below a pixel", TreeBoxRule_cls::kOctoTree, {0.3, 0.2, 0.1}, 15, 15, 1.0,
+         0.0f, false},
+        {"octo cut by distance", TreeBoxRule_cls::kOctoTree, {0.7, -0.4, 0.2}, 6, 0, 3.0, 0.0f, false},
+        {"rounded nested grids on a mirrored copy", TreeBoxRule_cls::kNestedGrid, {0, 0, 0}, 5, 0, 1.0, 0.3f, true},
+    };
+    for (const Case& c : cases) {
+        rule->treeType.value = c.treeType;
+        rule->nestRoundCurve.value = c.roundCurve;
+        rule->nestOffset.values[0] = 0.1f;
+        Filters(0).boxCopy.reset();
+        if (c.mirror) AddBoxCopy(0).mirror.flags[0] = true;
+        UseTree(true, true);
+        Focus(c.focus[0], c.focus[1], c.focus[2], c.maxDepth, c.minDepth, c.detail);
+        SetBox(-0.8, -0.6, -0.5, 0.8, 0.6, 0.5);
+        settings.SetDisplayFlags(true, true, 0);
+        const std::vector<DrawingBoxNode_cls> roots = BuildShown();
+
+        std::vector<unsigned char> pictures[2];
+        GLfloat colours[2][4];
+        for (int way = 0; way < 2; ++way) {
+            LookFlat(2.0);
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glRotated(30, 1, 0, 0);
+            glRotated(20, 0, 1, 0);
+            for (const DrawingBoxNode_cls& root : roots) {
+                if (way == 0) {
+                    Draw(root);
+                } else {
+                    DrawNodeByItself(root);
+                }
+            }
+            glGetFloatv(GL_CURRENT_COLOR, colours[way]);
+            pictures[way] = window->ReadRgba(0, 0, side, side);
+            glDisable(GL_BLEND);
+        }
+        int lit = 0, differing = 0, largest = 0;
+        for (size_t i = 0; i < pictures[0].size(); i += 4) {
+            int most = 0;
+            for (size_t k = 0; k < 3; ++k) most = std::max(most, std::abs(pictures[0][i + k] - pictures[1][i + k]));
+            lit += pictures[1][i] + pictures[1][i + 1] + pictures[1][i + 2] > 0;
+            differing += most > 0;
+            largest = std::max(largest, most);
+        }
+        EXPECT_GT(lit, side * side / 10) << c.what;
+        EXPECT_LE(differing, 8) << c.what << ": " << lit << " pixels lit";
+        EXPECT_LE(largest, 1) << c.what;
+        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(colours[0][i], colours[1][i]) << c.what;
+        EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH)) << c.what;
+    }
+}
+
 } // namespace

@@ -2,6 +2,8 @@
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -102,16 +104,16 @@ TEST_F(DrawingBoxTest, PiecesAreNamedByLevelAndChild)
     const std::vector<DrawingBoxNode_cls> roots = Build(names);
     ASSERT_EQ(roots.size(), 1u);
     const DrawingBoxNode_cls& root = roots[0];
-    EXPECT_EQ(Text(root.fileNames[0]), "d/vol_0.df3") << "the root keeps its name";
+    EXPECT_EQ(Text(root.GetFileNames()[0]), "d/vol_0.df3") << "the root keeps its name";
     EXPECT_EQ(Text(root.GetPathName()), "0");
     ASSERT_EQ(root.children.size(), 8u);
     const DrawingBoxNode_cls& child = root.children[5];
-    EXPECT_EQ(Text(child.fileNames[0]), "d/vol_1_05/1.df3");
-    EXPECT_EQ(Text(child.fileNames[1]), "e/other_1_05/1.df3");
-    EXPECT_EQ(Text(child.fileNames[4]), "d/vol_1.df3") << "next-frame names stay";
+    EXPECT_EQ(Text(child.GetFileNames()[0]), "d/vol_1_05/1.df3");
+    EXPECT_EQ(Text(child.GetFileNames()[1]), "e/other_1_05/1.df3");
+    EXPECT_EQ(Text(child.GetFileNames()[4]), "d/vol_1.df3") << "next-frame names stay";
     EXPECT_EQ(Text(child.GetPathName()), "05");
     ASSERT_EQ(child.children.size(), 8u);
-    EXPECT_EQ(Text(child.children[3].fileNames[0]), "d/vol_1_05/2_03/2.df3");
+    EXPECT_EQ(Text(child.children[3].GetFileNames()[0]), "d/vol_1_05/2_03/2.df3");
     EXPECT_EQ(Text(child.children[3].GetPathName()), "053");
 
     rule->treeType.value = TreeBoxRule_cls::kNestedGrid;
@@ -119,7 +121,7 @@ TEST_F(DrawingBoxTest, PiecesAreNamedByLevelAndChild)
     const std::vector<DrawingBoxNode_cls> nested = Build(names);
     std::vector<std::string> chain;
     for (const DrawingBoxNode_cls* node = &nested[0]; !node->children.empty(); node = &node->children[0])
-        chain.push_back(Text(node->children[0].fileNames[0]));
+        chain.push_back(Text(node->children[0].GetFileNames()[0]));
     EXPECT_EQ(chain, (std::vector<std::string>{"d/vol_1.df3", "d/vol_2.df3", "d/vol_3.df3"}));
 }
 
@@ -135,7 +137,7 @@ TEST_F(DrawingBoxTest, LevelComesFromTheFirstDataFile)
     Focus(0, 0, 0, 1, 1, 1.0);
     const std::vector<DrawingBoxNode_cls> roots = Build({"d/vol_12.df3"});
     EXPECT_EQ(roots[0].levelOffset, 12);
-    EXPECT_EQ(Text(roots[0].children[2].fileNames[0]), "d/vol_13_02/13.df3");
+    EXPECT_EQ(Text(roots[0].children[2].GetFileNames()[0]), "d/vol_13_02/13.df3");
 }
 
 TEST_F(DrawingBoxTest, OctoSplittingFollowsDistanceAndDepthLimits)
@@ -191,8 +193,8 @@ TEST_F(DrawingBoxTest, NestedGridIsAChainToTheMaximumDepth)
     ASSERT_EQ(NodeCount(roots), 4u);
     EXPECT_EQ(DeepestLevel(roots), 3);
     const DrawingBoxNode_cls& child = roots[0].children[0];
-    EXPECT_FLOAT_EQ(child.minimum[0].value, -0.25 + 0.1);
-    EXPECT_FLOAT_EQ(child.maximum[0].value, 0.25 + 0.1);
+    EXPECT_FLOAT_EQ(child.localMin[0], -0.25 + 0.1);
+    EXPECT_FLOAT_EQ(child.localMax[0], 0.25 + 0.1);
     EXPECT_NEAR(child.boxMin[0], -0.5 + 0.2, 1e-6);
     EXPECT_NEAR(child.boxMax[0], 0.5 + 0.2, 1e-6);
     EXPECT_TRUE(roots[0].children[0].children[0].children[0].children.empty());
@@ -212,8 +214,8 @@ TEST_F(DrawingBoxTest, OctoChildrenCoverTheirHalves)
         const double size[3] = {4, 2, 8};
         for (int axis = 0; axis < 3; ++axis) {
             const bool upper = (k >> axis) & 1;
-            EXPECT_DOUBLE_EQ(child.minimum[axis].value, upper ? 0.0 : -0.5) << k;
-            EXPECT_DOUBLE_EQ(child.maximum[axis].value, upper ? 0.5 : 0.0) << k;
+            EXPECT_DOUBLE_EQ(child.localMin[axis], upper ? 0.0 : -0.5) << k;
+            EXPECT_DOUBLE_EQ(child.localMax[axis], upper ? 0.5 : 0.0) << k;
             EXPECT_DOUBLE_EQ(child.boxMin[axis], upper ? size[axis] / 2 : 0.0) << k;
             EXPECT_DOUBLE_EQ(child.GetLocalCentre(axis), upper ? 0.25 : -0.25);
             EXPECT_DOUBLE_EQ(child.GetLocalSize(axis, false), 0.5);
@@ -418,3 +420,94 @@ TEST_F(DrawingBoxTest, ClipRangeGathersTheVolumeClipsOfEverySlot)
 }
 
 } // namespace
+
+namespace {
+
+// What a tree at the node limit is made of: its nodes, its leaves by depth,
+// and a digest of every node's place, box, measure and names, depth first.
+struct TreeFacts {
+    size_t nodes = 0;
+    std::vector<size_t> leavesByDepth;
+    uint64_t digest = 1469598103934665603ull;
+};
+
+TreeFacts Gather(const std::vector<DrawingBoxNode_cls>& roots)
+{
+    TreeFacts facts;
+    auto mix = [&facts](const std::string& text) {
+        for (unsigned char c : text) facts.digest = (facts.digest ^ c) * 1099511628211ull;
+    };
+    ForEachNode(roots, [&](const DrawingBoxNode_cls& node) {
+        ++facts.nodes;
+        if (node.children.empty()) {
+            if (facts.leavesByDepth.size() <= static_cast<size_t>(node.depth)) facts.leavesByDepth.resize(node.depth + 1);
+            ++facts.leavesByDepth[static_cast<size_t>(node.depth)];
+        }
+        char line[512];
+        std::snprintf(line, sizeof line, "%d %d %d %d%d%d %d %d %d %.17g %.17g %.17g %.17g %.17g %.17g %.17g %.17g|",
+                      node.depth, node.filesPresent ? 1 : 0, node.primary ? 1 : 0, node.mirror[0] ? 1 : 0,
+                      node.mirror[1] ? 1 : 0, node.mirror[2] ? 1 : 0, node.repeat[0], node.repeat[1], node.repeat[2],
+                      node.boxMin[0], node.boxMin[1], node.boxMin[2], node.boxMax[0], node.boxMax[1], node.boxMax[2],
+                      node.distance, node.weight);
+        mix(line);
+        mix(Text(node.GetPathName()) + "|");
+        for (int axis = 0; axis < 3; ++axis) {
+            std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g|", node.GetLocalCentre(axis),
+                          node.GetLocalSize(axis, false), node.localMin[axis], node.localMax[axis]);
+            mix(line);
+        }
+        for (const wxString& name : node.GetFileNames()) mix(Text(name) + "|");
+    });
+    return facts;
+}
+
+} // namespace
+
+// The trees the dialog's largest settings make stay exactly what they were:
+// the same nodes, leaves, boxes, distances and piece names.
+TEST_F(DrawingBoxTest, TreesAtTheNodeLimitKeepTheirShape)
+{
+    struct Case {
+        const char* what;
+        uint32_t treeType;
+        double focus[3];
+        int32_t maxDepth, minDepth;
+        double detail, hotSpot;
+        bool copies;
+        size_t nodes;
+        std::vector<size_t> leavesByDepth;
+        uint64_t digest;
+    };
+    const Case cases[] = {
+        {"octo, every level split", TreeBoxRule_cls::kOctoTree, {0.3, 0.2, 0.1}, 15, 15, 1.0, 1.0, false,
+         99993, {0, 7, 7, 7, 7, 7, 7, 7, 7, 7, 5, 2, 5, 2, 1, 87416}, 4169819848782704663ull},
+        {"octo, cut by distance, hot spot", TreeBoxRule_cls::kOctoTree, {0.7, -0.4, 0.2}, 15, 0, 60.0, 1.5, false,
+         99993, {0, 7, 6, 3, 0, 7, 6, 47793, 39672}, 18027114471299501388ull},
+        {"nested grids over box copies", TreeBoxRule_cls::kNestedGrid, {0.3, 0.2, 0.1}, 15, 0, 1.0, 1.0, true,
+         100000, {4691, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 5956}, 3661595248480011102ull},
+    };
+    const std::vector<wxString> names = {"d/vol_0.df3", "e/other_0.df3", "", "", "d/vol_1.df3", "", "", ""};
+    for (const Case& c : cases) {
+        rule->treeType.value = c.treeType;
+        rule->nestScale.value = 0.6f;
+        rule->nestOffset.values[1] = 0.05f;
+        SetDrawingBoxHotSpots(std::make_unique<FixedHotSpots>(c.hotSpot));
+        Filters(0).boxCopy.reset();
+        if (c.copies) {
+            boxtest::BoxCopyRecord& record = AddBoxCopy(0);
+            for (int axis = 0; axis < 3; ++axis) {
+                record.mirror.flags[axis] = true;
+                record.copy.flags[axis] = true;
+                record.from.values[axis] = -5;
+                record.to.values[axis] = 5;
+            }
+        }
+        UseTree(true, c.copies);
+        Focus(c.focus[0], c.focus[1], c.focus[2], c.maxDepth, c.minDepth, c.detail);
+        const TreeFacts facts = Gather(Build(names));
+        EXPECT_TRUE(GetDrawingBoxTreeState().nodeLimitReached) << c.what;
+        EXPECT_EQ(facts.nodes, c.nodes) << c.what;
+        EXPECT_EQ(facts.leavesByDepth, c.leavesByDepth) << c.what;
+        EXPECT_EQ(facts.digest, c.digest) << c.what;
+    }
+}

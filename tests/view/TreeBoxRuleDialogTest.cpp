@@ -45,7 +45,7 @@ protected:
     }
 
 
-    DrawingBoxNode_cls box;
+    DrawingBoxSettings_cls box;
     ActiveName names;
     std::unique_ptr<TreeBoxRule_cls> rule;
     TreeBoxRuleGUI_cls* dialog = nullptr;

@@ -88,7 +88,7 @@ TEST_F(DrawingBoxTest, RuleAndBoxTextsReadBackUnchanged)
                                         "DrawingBoxMaxZ=", "--TextureForVolumeBox", "TexColorSpecular=",
                                         "TexTransmitType=", "--END"}));
 
-    DrawingBoxNode_cls read;
+    DrawingBoxSettings_cls read;
     GetDrawingBoxTreeState().volumeBoxMaterial->lines = {"stale"};
     std::istringstream in(RuleText(boxText));
     for (std::string line; std::getline(in, line);) {
