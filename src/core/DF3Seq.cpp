@@ -176,7 +176,7 @@ bool DF3Seq_cls::CheckFirstMember(const wxString& fileName, uint32_t startNumber
     if (!readable) {
         problem = wxGetTranslation(wxT("A file name with a line break or another control character can not be used."));
     } else if (!CanOpenForReading(first)) {
-        problem = wxGetTranslation(wxT("can not open"));
+        problem = ReadProblemOf(first);
         readable = false;
     } else if (ImageTypeOfName(first) != ImageDecoder::None) {
         readable = ImageDecodes(first);
