@@ -60,17 +60,6 @@ bool ParseNumbersLine(const wxString& line, uint32_t out[3])
     return pos == text.size();
 }
 
-// Line breaks and other control characters in a name would split the
-// project block that stores it, or hide what the name is.
-bool HasControlCharacter(const wxString& name)
-{
-    for (const wxUniChar c : name) {
-        const auto code = c.GetValue();
-        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
-    }
-    return false;
-}
-
 // Ends the busy cursor at every answer of a blocking preparation.
 class BusyGuard {
 public:

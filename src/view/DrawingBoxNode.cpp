@@ -8,6 +8,7 @@
 
 #include "core/DF3SeqCtrl.h"
 #include "core/Parameter.h"
+#include "core/RefusedLines.h"
 #include "core/TextCodec.h"
 #include "core/VecMath.h"
 #include "filters/BoxCopy.h"
@@ -330,7 +331,7 @@ bool DrawingBoxNode_cls::ReadItems(const wxString& line)
 
 void DrawingBoxNode_cls::ReadTextureSection(std::istream& stream, const wxString& line)
 {
-    if (wxString(line).Trim(true).Trim(false) != wxT("--TextureForVolumeBox")) return;
+    if (!IsTagLine(line, wxT("--TextureForVolumeBox"))) return;
     VolumeBoxMaterial_cls& material = *State().volumeBoxMaterial;
     material.BeginSection();
     std::string bytes;
@@ -339,8 +340,10 @@ void DrawingBoxNode_cls::ReadTextureSection(std::istream& stream, const wxString
     while (ReadLineMarked(stream, bytes, start)) {
         StripTrailingCR(bytes);
         const wxString next = DecodeLenient(bytes);
-        if (wxString(next).Trim(true).Trim(false) == wxT("--END")) break;
+        if (IsTagLine(next, wxT("--END"))) break;
+        const RefusedLineWatch watch;
         material.ReadConfig(next);
+        watch.CountIfRefused(next);
     }
 }
 
