@@ -104,6 +104,14 @@ int32_t CountAfterPrefix(const std::wstring& line, size_t prefixLength)
 
 wxString Ascii(const std::string& text) { return wxString::FromAscii(text.c_str()); }
 
+// The number a key line gives back for a value written into it.
+double AsWrittenInKeyLine(double value)
+{
+    double read = value;
+    ParseNumber(FormatC("%.9g", value), read);
+    return read;
+}
+
 } // namespace
 
 // ---- key line
@@ -158,7 +166,16 @@ wxString Parameter_cls::WriteConfig()
     wxString text = kHeaderPrefix + name + wxT("\n");
     text += items.ToText();
     text += Ascii(FormatC("itemnum %d\n", GetKeyCount()));
-    for (const KeyFrame_cls& key : keys) text += key.ToText();
+    // The reader takes times and values to the nine digits written and
+    // computes the automatic tangents anew from those; the tangents written
+    // are the ones it will compute, so an opened file saves the same bytes.
+    std::vector<KeyFrame_cls> asRead = keys;
+    for (KeyFrame_cls& key : asRead) {
+        key.time = AsWrittenInKeyLine(key.time);
+        for (double& component : key.values) component = AsWrittenInKeyLine(component);
+    }
+    RecomputeAutoTangentsOf(asRead, ComponentCount());
+    for (const KeyFrame_cls& key : asRead) text += key.ToText();
     return text;
 }
 

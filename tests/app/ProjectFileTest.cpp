@@ -639,6 +639,46 @@ TEST_F(ProjectFileTest, ADamagedProjectOpensAsFarAsItCanAndSaysOnceHowManyLinesI
     EXPECT_TRUE(List(0).GetAt(4)->GetFilterName().StartsWith(wxT("Gauss Blur"))) << List(0).GetAt(4)->GetFilterName();
 }
 
+// Keys at frames 0 and 10 of a 99-frame scene: the automatic tangents are
+// written as the reader computes them from the times and values it reads, so
+// the save after an open writes what the first save wrote.
+TEST_F(ProjectFileTest, AKeyedRowSavesTheSameBytesOnItsFirstRoundTrip)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.SetSceneLength(99);
+    SetFrameCount(99);
+    Parameter_cls& box = core->GetBoxSizeParam();
+    const double start[6] = {-1.0, -1.0, -1.0, 1.0, 1.0, 1.0};
+    const double later[6] = {-1.0, -0.5, -1.0, 1.5, 1.0, 1.0};
+    box.ClearKeys(start);
+    box.SetKeyAt(time.GetTime(10), later);
+    ASSERT_EQ(box.GetKeyCount(), 2);
+
+    const fs::path file = dir / "keys.nbp";
+    wxString answer = Name(file);
+    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
+    Flush();
+    const std::string first = Read(file);
+    ASSERT_FALSE(first.empty());
+    const std::string firstBlock = BlockBetween(first, "Parameter_BoxSize", "Parameter_BoxRotate");
+    ASSERT_NE(firstBlock.find("itemnum 2\n"), std::string::npos) << firstBlock;
+
+    vxtest::Ui().Reset();
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    Flush();
+    ProjectLoadPending = false;
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProject);
+    Flush();
+    FileDialogEX::SetShowFunction({});
+    const std::string second = Read(file);
+    EXPECT_EQ(BlockBetween(second, "Parameter_BoxSize", "Parameter_BoxRotate"), firstBlock);
+    EXPECT_EQ(second, first) << "a second save equals the first";
+}
+
 // Quit with time remap on, start again, open the project: the remap row is
 // back and selectable, and the next save writes what the first one did.
 TEST_F(ProjectFileTest, TheTimeRemapRowComesBackWithTheProject)
