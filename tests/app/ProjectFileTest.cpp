@@ -639,9 +639,11 @@ TEST_F(ProjectFileTest, ADamagedProjectOpensAsFarAsItCanAndSaysOnceHowManyLinesI
     EXPECT_TRUE(List(0).GetAt(4)->GetFilterName().StartsWith(wxT("Gauss Blur"))) << List(0).GetAt(4)->GetFilterName();
 }
 
-// Keys at frames 0 and 10 of a 99-frame scene: the automatic tangents are
+// Keys at frames 0 and 10 of a 99-frame scene, with values that come from
+// single-precision edits (0.1 and 0.6 as floats): the automatic tangents are
 // written as the reader computes them from the times and values it reads, so
-// the save after an open writes what the first save wrote.
+// the save after an open writes what the first save wrote (the tangent of
+// the unrounded keys, 4.95000022, came back as 4.95000023).
 TEST_F(ProjectFileTest, AKeyedRowSavesTheSameBytesOnItsFirstRoundTrip)
 {
     BuildScene();
@@ -650,8 +652,8 @@ TEST_F(ProjectFileTest, AKeyedRowSavesTheSameBytesOnItsFirstRoundTrip)
     time.SetSceneLength(99);
     SetFrameCount(99);
     Parameter_cls& box = core->GetBoxSizeParam();
-    const double start[6] = {-1.0, -1.0, -1.0, 1.0, 1.0, 1.0};
-    const double later[6] = {-1.0, -0.5, -1.0, 1.5, 1.0, 1.0};
+    const double start[6] = {-1.0, 0.1f, -1.0, 1.0, 1.0, 1.0};
+    const double later[6] = {-1.0, 0.6f, -1.0, 1.5, 1.0, 1.0};
     box.ClearKeys(start);
     box.SetKeyAt(time.GetTime(10), later);
     ASSERT_EQ(box.GetKeyCount(), 2);
@@ -676,7 +678,7 @@ TEST_F(ProjectFileTest, AKeyedRowSavesTheSameBytesOnItsFirstRoundTrip)
     FileDialogEX::SetShowFunction({});
     const std::string second = Read(file);
     EXPECT_EQ(BlockBetween(second, "Parameter_BoxSize", "Parameter_BoxRotate"), firstBlock);
-    EXPECT_EQ(second, first) << "a second save equals the first";
+    EXPECT_TRUE(second == first) << "a second save equals the first";
 }
 
 // Quit with time remap on, start again, open the project: the remap row is

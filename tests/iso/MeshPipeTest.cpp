@@ -15,6 +15,17 @@ namespace {
 
 using meshtest::FileName;
 
+// A mesh loaded by the name the way a user's object loads it; true when it
+// was taken for a mesh (no failure kept, which would name the file).
+bool MeshLoadsFromThePipe(const std::filesystem::path&, const wxString& pipe)
+{
+    PovObjectMesh_cls mesh;
+    mesh.LoadFile(pipe);
+    const wxString failure = mesh.TakeLoadFailure();
+    EXPECT_NE(failure.Find(pipe), wxNOT_FOUND) << "the message names the file: " << failure;
+    return failure.empty();
+}
+
 TEST(MeshPipe, ANamedPipeIsNeitherAMeshNorAMaterial)
 {
     vxtest::TempDir dir;
@@ -29,22 +40,8 @@ TEST(MeshPipe, ANamedPipeIsNeitherAMeshNorAMaterial)
              AsciiReader_cls reader;
              return reader.LoadFile(pipe) != nullptr;
          }},
-        {"a mesh2 scene", "pipe.pov",
-         [](const std::filesystem::path&, const wxString& pipe) {
-             PovObjectMesh_cls mesh;
-             mesh.LoadFile(pipe);
-             const wxString failure = mesh.TakeLoadFailure();
-             EXPECT_NE(failure.Find(pipe), wxNOT_FOUND) << "the message names the file: " << failure;
-             return failure.empty();
-         }},
-        {"a Wavefront mesh", "pipe.obj",
-         [](const std::filesystem::path&, const wxString& pipe) {
-             PovObjectMesh_cls mesh;
-             mesh.LoadFile(pipe);
-             const wxString failure = mesh.TakeLoadFailure();
-             EXPECT_NE(failure.Find(pipe), wxNOT_FOUND) << "the message names the file: " << failure;
-             return failure.empty();
-         }},
+        {"a mesh2 scene", "pipe.pov", MeshLoadsFromThePipe},
+        {"a Wavefront mesh", "pipe.obj", MeshLoadsFromThePipe},
         {"the material file of a mesh", "pipe.mtl",
          [](const std::filesystem::path& folder, const wxString&) {
              vxtest::WriteFileBytes(folder / "tri.obj", "mtllib pipe.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl red\nf 1 2 3\n");
