@@ -247,9 +247,9 @@ bool DF3FrameBase_cls::ApplyFilters()
     // A frame without voxels has nothing to filter; answering true would make
     // every view redraw its scene at every paint while a slot stays empty.
     if (!hasVolume || !filtered) return false;
-    // Until the body is read the block is partly the file and partly nothing;
-    // the filters wait for the whole of it.
-    if (!IsBodyRead()) return false;
+    // Voxels of a file opened before, or not wholly read, would be handed
+    // to the readers as the slot's data now.
+    if (IsStale() || !IsBodyRead()) return false;
     texelJob.Stop();
     filteredValid = 1;
     // Blending another frame makes sense only voxel for voxel; a next
