@@ -49,6 +49,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
+#include "platform/RegularFile.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
@@ -68,7 +69,6 @@
 #include "widgets/GlobalFonts.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
-#include "platform/RegularFile.h"
 
 namespace {
 

@@ -37,6 +37,7 @@
 #include "filters/TexPropertyCtrl.h"
 #include "iso/ExportIsosurfSeq.h"
 #include "iso/MeshMaterialText.h"
+#include "platform/RegularFile.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "view/DrawingBoxNode.h"
@@ -52,7 +53,6 @@
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
 #include "widgets/MyArtProvider.h"
-#include "platform/RegularFile.h"
 
 namespace {
 
