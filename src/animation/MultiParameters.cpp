@@ -22,9 +22,7 @@ bool ReadSectionLine(std::istream& stream, wxString& line, std::streampos& start
 
 bool IsSectionHeader(const wxString& line, const wxString& itemName)
 {
-    wxString trimmed = line;
-    trimmed.Trim(true).Trim(false);
-    return trimmed == kSectionPrefix + itemName;
+    return IsTagLine(line, kSectionPrefix + itemName);
 }
 
 } // namespace
@@ -194,9 +192,7 @@ void MultiParameters_cls::ReadConfig(std::istream& stream, const wxString& line)
                 std::streampos headerStart;
                 // A truncated section ends at end of file: the items read so far stay.
                 if (!ReadSectionLine(stream, header, headerStart)) break;
-                wxString trimmed = header;
-                trimmed.Trim(true).Trim(false);
-                if (trimmed != itemHeader) {
+                if (!IsTagLine(header, itemHeader)) {
                     HandBackLine(stream, headerStart);
                     break;
                 }

@@ -49,6 +49,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
+#include "platform/RegularFile.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
 #include "render/PreviewVolumeDrawer.h"
@@ -75,13 +76,12 @@ FrameMain_cls* frameMain = nullptr;
 
 constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
 
-// Opens a file of the working directory as bytes; a folder or a missing file
-// leaves the stream closed.
+// Opens a file of the working directory as bytes; anything but a regular file
+// (a folder, a named pipe that would hold the open) leaves the stream closed.
 bool OpenBytes(const wxString& path, std::ifstream& stream)
 {
     const std::filesystem::path file(path.utf8_string());
-    std::error_code error;
-    if (std::filesystem::is_directory(file, error)) return false;
+    if (!platform::IsRegularFile(file.c_str())) return false;
     stream.open(file, std::ios::binary);
     return stream.is_open();
 }

@@ -48,6 +48,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "core/RefusedLines.h"
 #include "core/ReplaceFile.h"
 #include "core/SceneTime.h"
 #include "core/SceneTimeLinks.h"
@@ -278,6 +279,10 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
             StripTrailingCR(lineBytes);
             const wxString line = DecodeLenient(lineBytes);
             const std::wstring wide = line.ToStdWstring();
+            // A line is used when some reader takes it or reads its block
+            // from the lines after it; any other is counted as refused.
+            const RefusedLineWatch watch;
+            const std::streampos after = stream.tellg();
             dataController->ParseConfigLine(stream, line);
             core->ReadSelectedParts(stream, line, source);
             core->GetDrawingBox().ReadTextureSection(stream, line);
@@ -289,6 +294,7 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
             views->ReadConfig(stream, line);
             if (previewSettings) previewSettings->ReadConfig(line);
             if (ColourDialogEX* colourDialog = GetColourDialogEX()) colourDialog->ReadCustomColours(stream, line);
+            if (stream.tellg() == after) watch.CountIfRefused(line);
         }
 
         parts.RegisterItems(ImportList_cls::kPresetAll);
@@ -331,9 +337,12 @@ bool FrameMain_cls::OpenProject(const wxString& path)
 
     // The scene as a project text, to come back to when a reader fails.
     const std::string before = EncodeUtf8(GetProjectText(true));
+    int refusedLines = 0;
     try {
         ClearSceneForProject();
+        const RefusedLineCount refused;
         ReadProjectText(bytes, ConfigSource::Project);
+        refusedLines = refused.Lines();
     } catch (const std::exception&) {
         // The read-back of the program's own text does not fail where the
         // project did; should it, the scene stays as far as it came.
@@ -355,6 +364,13 @@ bool FrameMain_cls::OpenProject(const wxString& path)
     SetProjectTitle(path);
     projectNamed = true;
     sceneFromProject = true;
+    // A damaged file opens as far as it can be read, and says so once.
+    if (refusedLines > 0)
+        ShowMessageBox(this,
+                       wxString::Format(wxGetTranslation(wxT("%d lines of %s could not be read; the rest of the scene "
+                                                             "was opened")),
+                                        refusedLines, path),
+                       wxGetTranslation(wxT("read error")));
     return true;
 }
 

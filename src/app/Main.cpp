@@ -37,6 +37,7 @@
 #include "filters/TexPropertyCtrl.h"
 #include "iso/ExportIsosurfSeq.h"
 #include "iso/MeshMaterialText.h"
+#include "platform/RegularFile.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "view/DrawingBoxNode.h"
@@ -447,9 +448,9 @@ bool Main_cls::ImportFromProject(int32_t kind)
         if (dialog->ShowModal() == wxID_OK) {
             const wxString path = dialog->GetPath();
             const std::filesystem::path file(path.utf8_string());
-            std::error_code error;
             std::ifstream stream;
-            if (!std::filesystem::is_directory(file, error)) stream.open(file, std::ios::binary);
+            // A named pipe would hold the open: only a regular file is opened.
+            if (platform::IsRegularFile(file.c_str())) stream.open(file, std::ios::binary);
             if (!stream.is_open()) {
                 ShowMessageBox(frame, path + wxT(" ") + wxGetTranslation(wxT("can not open")),
                                wxGetTranslation(wxT("Import")));

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "core/CFormat.h"
+#include "core/RefusedLines.h"
 
 namespace {
 
@@ -14,31 +15,55 @@ const wxString kSkip = wxT("!!SKIP!!");
 wxString FromAscii(const std::string& text) { return wxString::FromAscii(text.c_str()); }
 
 // A backslash is written doubled and a line break as a backslash and "n", so
-// no value becomes another line and every value reads back as written.
+// no value becomes another line and every value reads back as written. The
+// carriage returns that end a value are written as a backslash and "r": the
+// line readers take one at the end of a line for a CR LF line end, so a raw
+// one there would be lost. One inside a value is no line end and stays raw,
+// as older files hold it.
 wxString EscapeValue(const wxString& text)
 {
+    size_t tail = text.length();
+    while (tail > 0 && text[tail - 1] == wxT('\r')) --tail;
     wxString escaped;
     escaped.reserve(text.length());
+    size_t i = 0;
     for (const wxUniChar c : text) {
         if (c == wxT('\\'))
             escaped += wxT("\\\\");
         else if (c == wxT('\n'))
             escaped += wxT("\\n");
+        else if (i >= tail)
+            escaped += wxT("\\r");
         else
             escaped += c;
+        ++i;
     }
     return escaped;
+}
+
+// Where the run of backslash-r pairs that ends the text starts (the carriage
+// returns that ended a value); the text's size when there is none.
+size_t EscapedReturnTail(const std::wstring& text)
+{
+    size_t tail = text.size();
+    while (tail >= 2 && text[tail - 2] == L'\\' && text[tail - 1] == L'r') tail -= 2;
+    return tail;
 }
 
 // The reverse of EscapeValue. Older files wrote backslashes single, so a
 // backslash before any other character (as in "C:\data") stays as it is.
 std::wstring UnescapeValue(const std::wstring& text)
 {
+    const size_t returns = EscapedReturnTail(text);
     std::wstring plain;
     plain.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == L'\\' && i + 1 < text.size() && (text[i + 1] == L'\\' || text[i + 1] == L'n')) {
-            plain += text[i + 1] == L'n' ? L'\n' : L'\\';
+        const wchar_t next = text[i] == L'\\' && i + 1 < text.size() ? text[i + 1] : L'\0';
+        if (next == L'\\' || next == L'n') {
+            plain += next == L'n' ? L'\n' : L'\\';
+            ++i;
+        } else if (next == L'r' && i >= returns && (i - returns) % 2 == 0) {
+            plain += L'\r';
             ++i;
         } else {
             plain += text[i];
@@ -92,8 +117,10 @@ bool ConfItem_cls::MatchLine(const std::wstring& line)
     while (start < line.size() && (line[start] == L' ' || line[start] == L'\t')) ++start;
     if (line.compare(start, wideKey.size(), wideKey) != 0) return false;
     std::wstring value = line.substr(start + wideKey.size());
+    // A raw one at the end is what is left of a CR LF line end.
     if (!value.empty() && value.back() == L'\r') value.pop_back();
     valueText = wxString(UnescapeValue(value));
+    NoteLineTaken();
     return true;
 }
 

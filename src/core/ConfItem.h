@@ -8,11 +8,12 @@
 //  - a key matches only at the start of its line (leading blanks allowed), so
 //    "Jitter=" never takes a "PovJitter=" line and no name, path or memo
 //    stored in a value can steal another setting;
-//  - a string value is written with its backslashes doubled and its line
-//    breaks as a backslash and "n", so no value becomes another line and every
-//    value reads back as written; a single backslash before any other letter
-//    (older files did not double them) reads as itself; "!!SKIP!!" as a string
-//    value prints nothing;
+//  - a string value is written with its backslashes doubled, its line
+//    breaks as a backslash and "n" and the carriage returns that end it as a
+//    backslash and "r" (a raw one there would pass for a CR LF line end), so
+//    no value becomes another line and every value reads back as written; a
+//    single backslash before any other letter (older files did not double
+//    them) reads as itself; "!!SKIP!!" as a string value prints nothing;
 //  - numbers are printed and read with a point whatever the user's locale
 //    ("%d", "%u", "%f", "%g"); an unsigned value reads back as itself;
 //  - an array has at most four elements, their count fixed by the default text.

@@ -21,10 +21,14 @@ VoxelBlock DuplicateBlock(const VoxelBlock& block, uint64_t count)
     return copy;
 }
 
-void ShowAllocationError(const wxString& reason, uint32_t x, uint32_t y, uint32_t z, uint64_t count)
+// The file comes first: on a 32-bit system a large volume can fail here, and
+// the user has to know which one it was.
+void ShowAllocationError(const wxString& file, const wxString& reason, uint32_t x, uint32_t y, uint32_t z,
+                         uint64_t count)
 {
-    const wxString text = wxString::Format(wxT("%s\n\nsize: %dx%dx%d = %lld byte\n"), reason, static_cast<int>(x),
-                                           static_cast<int>(y), static_cast<int>(z), static_cast<long long>(count));
+    const wxString text =
+        wxString::Format(wxT("%s\n%s\n\nsize: %dx%dx%d = %lld byte\n"), file, reason, static_cast<int>(x),
+                         static_cast<int>(y), static_cast<int>(z), static_cast<long long>(count));
     ShowMessageBox(GetTopLevelWindow(), text, wxGetTranslation(wxT("Allocation Error")));
 }
 
@@ -166,8 +170,8 @@ bool DF3FrameBase_cls::AllocVolume()
 
     bool ok = false;
     if (count > kMaxFrameVoxels) {
-        ShowAllocationError(wxGetTranslation(wxT("Too big data size (2GB limit is set)")), dim[0], dim[1], dim[2],
-                            count);
+        ShowAllocationError(fileName, wxGetTranslation(wxT("Too big data size (2GB limit is set)")), dim[0], dim[1],
+                            dim[2], count);
     } else {
         volume = AllocateVoxelBlock(count);
         filtered = AllocateVoxelBlock(count);
@@ -175,8 +179,8 @@ bool DF3FrameBase_cls::AllocVolume()
         if (!ok) {
             volume.reset();
             filtered.reset();
-            ShowAllocationError(wxGetTranslation(wxT("Not enough memory for the volume")), dim[0], dim[1], dim[2],
-                                count);
+            ShowAllocationError(fileName, wxGetTranslation(wxT("Not enough memory for the volume")), dim[0], dim[1],
+                                dim[2], count);
         }
     }
     if (ok) {
@@ -201,6 +205,9 @@ bool DF3FrameBase_cls::ReadBodyStep(bool blocking, wxWindow* parent)
     }
     const bool ok = sourceKind == 0 ? df3Job.ReadBody(blocking, parent) : imgJob.ReadBody(blocking, parent);
     usable = ok ? 1 : 0;
+    // A block that was not read holds nothing of the file: nothing may show,
+    // filter or export it, and its memory goes back at once.
+    if (!ok) FreeVolume();
     return ok;
 }
 
@@ -216,8 +223,8 @@ bool DF3FrameBase_cls::AllocXY()
         yOrdered.reset();
         hasCopies = 0;
         usable = 0;
-        ShowAllocationError(wxGetTranslation(wxT("Not enough memory for the slice copies")), dim[0], dim[1], dim[2],
-                            count);
+        ShowAllocationError(fileName, wxGetTranslation(wxT("Not enough memory for the slice copies")), dim[0], dim[1],
+                            dim[2], count);
         return false;
     }
     hasCopies = 1;

@@ -60,17 +60,6 @@ bool ParseNumbersLine(const wxString& line, uint32_t out[3])
     return pos == text.size();
 }
 
-// Line breaks and other control characters in a name would split the
-// project block that stores it, or hide what the name is.
-bool HasControlCharacter(const wxString& name)
-{
-    for (const wxUniChar c : name) {
-        const auto code = c.GetValue();
-        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
-    }
-    return false;
-}
-
 // Ends the busy cursor at every answer of a blocking preparation.
 class BusyGuard {
 public:
@@ -191,7 +180,7 @@ bool DF3Seq_cls::CheckFirstMember(const wxString& fileName, uint32_t startNumber
     if (!readable) {
         problem = wxGetTranslation(wxT("A file name with a line break or another control character can not be used."));
     } else if (!CanOpenForReading(first)) {
-        problem = wxGetTranslation(wxT("can not open"));
+        problem = ReadProblemOf(first);
         readable = false;
     } else if (ImageTypeOfName(first) != ImageDecoder::None) {
         readable = ImageDecodes(first);

@@ -1,16 +1,8 @@
 #include "core/FileExistCache.h"
 
-#include <cstdio>
+#include "core/FileSequence.h"
 
 namespace {
-
-bool CanOpenCachedFile(const wxString& name)
-{
-    std::FILE* file = std::fopen(static_cast<const char*>(name.fn_str()), "rb");
-    if (!file) return false;
-    std::fclose(file);
-    return true;
-}
 
 // Characters after the first must each pick one of the eight children.
 bool IsBoxKey(const wxString& key)
@@ -47,7 +39,8 @@ bool FileExistCache_cls::Lookup(const Names& askedNames, const wxString& key, co
     for (int j = 0; j < kNames; ++j) {
         const wxString& name = askedNames[static_cast<size_t>(j)];
         if (name.empty() || askedSelection.Find(wxUniChar('0' + j)) == wxNOT_FOUND) continue;
-        if (!CanOpenCachedFile(name)) ok = false;
+        // Only regular files count: a named pipe must not hold the look-up.
+        if (!CanOpenForReading(name)) ok = false;
     }
     // All four are kept, tested or not: a name left out would differ at the
     // next question and the node would open its files every time.

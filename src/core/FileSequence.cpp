@@ -2,11 +2,12 @@
 
 #include <cstdio>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <wx/translation.h>
+
 #include "core/MessageBox.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -255,10 +256,20 @@ wxString GetPovImageType(const PathParts_cls& path)
 bool CanOpenForReading(const wxString& fileName)
 {
     if (fileName.empty()) return false;
-    const int fd = ::open(fileName.fn_str().data(), O_RDONLY | O_CLOEXEC);
+    const int fd = platform::OpenRegularFile(fileName.fn_str().data());
     if (fd < 0) return false;
-    struct stat info;
-    const bool isFile = ::fstat(fd, &info) == 0 && !S_ISDIR(info.st_mode);
     ::close(fd);
-    return isFile;
+    return true;
+}
+
+wxString NoRegularFileText()
+{
+    return wxGetTranslation(wxT("is no regular file (a folder, a named pipe or a device) and is not read"));
+}
+
+wxString ReadProblemOf(const wxString& fileName)
+{
+    if (!fileName.empty() && platform::KindOfFile(fileName.fn_str().data()) == platform::FileKind::Other)
+        return NoRegularFileText();
+    return wxGetTranslation(wxT("can not open"));
 }

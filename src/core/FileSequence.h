@@ -98,6 +98,12 @@ wxString EscapePathBackslashes(const wxString& text);
 // written; "unknown_format" for any other.
 wxString GetPovImageType(const PathParts_cls& path);
 
-// True when the file exists and can be opened for reading (directories do
-// not count). Opens and closes it at once.
+// True when the name is a regular file that can be opened for reading; a
+// folder, a named pipe or a device does not count and is never opened (see
+// platform/RegularFile.h). Opens and closes the file at once.
 bool CanOpenForReading(const wxString& fileName);
+// What a message says after the name of something that is not a regular file.
+wxString NoRegularFileText();
+// Why a file cannot be read, for a message after its name on a line of its
+// own: that it is no regular file, or that it cannot be opened.
+wxString ReadProblemOf(const wxString& fileName);

@@ -516,34 +516,42 @@ void Parameter_cls::SortKeys()
                      [](const KeyFrame_cls& a, const KeyFrame_cls& b) { return b.IsLaterThan(a); });
 }
 
-void Parameter_cls::RecomputeAutoTangents()
+void Parameter_cls::RecomputeAutoTangents() { RecomputeAutoTangentsOf(keys, ComponentCount()); }
+
+void Parameter_cls::RecomputeAutoTangentsOf(std::vector<KeyFrame_cls>& keyList, size_t components)
 {
-    const auto count = static_cast<int32_t>(keys.size());
+    const auto count = static_cast<int32_t>(keyList.size());
     if (count == 1) return;
     for (int32_t i = 0; i < count; ++i) {
-        KeyFrame_cls& key = keys[static_cast<size_t>(i)];
+        KeyFrame_cls& key = keyList[static_cast<size_t>(i)];
         const int32_t a = i == 0 ? 0 : i - 1;
         const int32_t b = i == count - 1 ? count - 1 : i + 1;
         if (key.type == KeyFrameType::HERMITE_AUTO) {
-            ChordSlope(a, b, key.tangent1.data());
+            ChordSlopeOf(keyList, components, a, b, key.tangent1.data());
             key.tangent2 = key.tangent1;
         } else if (key.type == KeyFrameType::HERMITE_SEMIAUTO) {
-            ChordSlope(a, b, key.tangent1.data());
+            ChordSlopeOf(keyList, components, a, b, key.tangent1.data());
         }
     }
 }
 
 void Parameter_cls::ChordSlope(int32_t a, int32_t b, double* out) const
 {
-    const size_t n = ComponentCount();
-    const bool valid = a != b && IsIndex(a, keys.size()) && IsIndex(b, keys.size());
-    const double dt = valid ? keys[static_cast<size_t>(b)].time - keys[static_cast<size_t>(a)].time : 0.0;
+    ChordSlopeOf(keys, ComponentCount(), a, b, out);
+}
+
+void Parameter_cls::ChordSlopeOf(const std::vector<KeyFrame_cls>& keyList, size_t components, int32_t a, int32_t b,
+                                 double* out)
+{
+    const size_t n = components;
+    const bool valid = a != b && IsIndex(a, keyList.size()) && IsIndex(b, keyList.size());
+    const double dt = valid ? keyList[static_cast<size_t>(b)].time - keyList[static_cast<size_t>(a)].time : 0.0;
     if (dt == 0.0) {
         std::fill(out, out + n, 0.0);
         return;
     }
-    const KeyFrame_cls& ka = keys[static_cast<size_t>(a)];
-    const KeyFrame_cls& kb = keys[static_cast<size_t>(b)];
+    const KeyFrame_cls& ka = keyList[static_cast<size_t>(a)];
+    const KeyFrame_cls& kb = keyList[static_cast<size_t>(b)];
     for (size_t c = 0; c < n; ++c) out[c] = (kb.values[c] - ka.values[c]) / dt;
 }
 

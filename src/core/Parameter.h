@@ -284,6 +284,11 @@ private:
     bool CheckKeyDimension(const KeyFrame_cls& key) const;
     void CopyItemValues(const Parameter_cls& source);
     void SortAndRecompute();
+    // The automatic tangents of a list of keys of `components` values each:
+    // the keys' own, or those of the keys as a file gives them back.
+    static void RecomputeAutoTangentsOf(std::vector<KeyFrame_cls>& keyList, size_t components);
+    static void ChordSlopeOf(const std::vector<KeyFrame_cls>& keyList, size_t components, int32_t a, int32_t b,
+                             double* out);
     size_t ComponentCount() const { return value.size(); }
 
     float colours[4][4];

@@ -14,6 +14,7 @@
 #include "core/CFormat.h"
 #include "core/MessageBox.h"
 #include "core/ParamCommands.h"
+#include "core/RefusedLines.h"
 #include "core/Parameter.h"
 #include "core/TextCodec.h"
 
@@ -83,12 +84,7 @@ bool LeadsAsKeyLine(const std::wstring& line)
     return std::none_of(fields.begin(), fields.end(), IsNonFiniteNumber);
 }
 
-bool IsHeader(const wxString& line, const wxString& name)
-{
-    wxString trimmed = line;
-    trimmed.Trim(true).Trim(false);
-    return trimmed == kHeaderPrefix + name;
-}
+bool IsHeader(const wxString& line, const wxString& name) { return IsTagLine(line, kHeaderPrefix + name); }
 
 // The next line of a settings stream, decoded, without its line end, and
 // where it started; false at end of file.
@@ -107,6 +103,14 @@ int32_t CountAfterPrefix(const std::wstring& line, size_t prefixLength)
 }
 
 wxString Ascii(const std::string& text) { return wxString::FromAscii(text.c_str()); }
+
+// The number a key line gives back for a value written into it.
+double AsWrittenInKeyLine(double value)
+{
+    double read = value;
+    ParseNumber(FormatC("%.9g", value), read);
+    return read;
+}
 
 } // namespace
 
@@ -162,7 +166,16 @@ wxString Parameter_cls::WriteConfig()
     wxString text = kHeaderPrefix + name + wxT("\n");
     text += items.ToText();
     text += Ascii(FormatC("itemnum %d\n", GetKeyCount()));
-    for (const KeyFrame_cls& key : keys) text += key.ToText();
+    // The reader takes times and values to the nine digits written and
+    // computes the automatic tangents anew from those; the tangents written
+    // are the ones it will compute, so an opened file saves the same bytes.
+    std::vector<KeyFrame_cls> asRead = keys;
+    for (KeyFrame_cls& key : asRead) {
+        key.time = AsWrittenInKeyLine(key.time);
+        for (double& component : key.values) component = AsWrittenInKeyLine(component);
+    }
+    RecomputeAutoTangentsOf(asRead, ComponentCount());
+    for (const KeyFrame_cls& key : asRead) text += key.ToText();
     return text;
 }
 
@@ -171,6 +184,7 @@ void Parameter_cls::ReadConfig(std::istream& stream, const wxString& line)
     if (!IsHeader(line, name)) return;
     const int32_t ownDimension = static_cast<int32_t>(ComponentCount());
     const bool settings[4] = {timeDepend.flag, visible.flag, show.flag, selectable.flag};
+    int32_t blockLines = 1;
     std::wstring next;
     std::wstring countLine;
     std::streampos countStart;
@@ -179,6 +193,7 @@ void Parameter_cls::ReadConfig(std::istream& stream, const wxString& line)
             countLine = next;
             break;
         }
+        ++blockLines;
     }
     // A truncated block (no count line) ends at end of file with no keys; a
     // line that is no count line ends it too and belongs to the other readers.
@@ -186,38 +201,51 @@ void Parameter_cls::ReadConfig(std::istream& stream, const wxString& line)
         HandBackLine(stream, countStart);
         countLine.clear();
     }
+    if (!countLine.empty()) ++blockLines;
     const int32_t count = CountAfterPrefix(countLine, kCountPrefixLength);
 
     // The arrays are sized by construction: a block of another size is
     // refused as a whole, settings and keys, and the parameter stays as it was.
     const bool refused = dimension.value != ownDimension;
     if (refused) {
-        ShowMessageBox(nullptr, kHeaderPrefix + name + wxT(": ") + _("dimension discrepancy"), _("read error"));
         dimension.value = ownDimension;
         timeDepend.flag = settings[0];
         visible.flag = settings[1];
         show.flag = settings[2];
         selectable.flag = settings[3];
-    } else {
-        keys.clear();
     }
     // The count is not trusted: the keys end at the first line that is not
-    // one, which is left to the readers after this block.
+    // one, which is left to the readers after this block (and counted there
+    // when none of them takes it either).
+    std::vector<KeyFrame_cls> read;
+    bool unreadable = false;
     for (int32_t k = 0; k < count; ++k) {
         std::streampos start;
         if (!ReadLine(stream, next, start)) break;
         if (!LeadsAsKeyLine(next)) {
             HandBackLine(stream, start);
-            if (!refused)
-                ShowMessageBox(nullptr, kHeaderPrefix + name + wxT(": ") + _("unreadable key line"), _("read error"));
+            unreadable = true;
             break;
         }
+        ++blockLines;
         if (refused) continue;
         KeyFrame_cls key(static_cast<uint32_t>(ownDimension));
         key.FromText(next);
-        keys.push_back(std::move(key));
+        read.push_back(std::move(key));
     }
-    if (refused) return;
+    if (refused) {
+        if (!CountRefusedLines(blockLines))
+            ShowMessageBox(nullptr, kHeaderPrefix + name + wxT(": ") + _("dimension discrepancy"), _("read error"));
+        return;
+    }
+    if (unreadable && !IsCountingRefusedLines())
+        ShowMessageBox(nullptr, kHeaderPrefix + name + wxT(": ") + _("unreadable key line"), _("read error"));
+    // A block whose keys were all lost (refused, or cut off before its count
+    // line) would leave the parameter without a value: a level curve at all
+    // zeros, a volume gone. It keeps the keys it had; only a block that says
+    // it has none ("itemnum 0") empties it.
+    if (read.empty() && !(count == 0 && !countLine.empty())) return;
+    keys = std::move(read);
     std::stable_sort(keys.begin(), keys.end(),
                      [](const KeyFrame_cls& a, const KeyFrame_cls& b) { return b.IsLaterThan(a); });
     RecomputeAutoTangents();

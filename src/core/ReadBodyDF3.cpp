@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,8 +15,10 @@
 #include <wx/translation.h>
 
 #include "core/DF3Frame.h"
+#include "core/FileSequence.h"
 #include "core/MessageBox.h"
 #include "core/VoxelBlock.h"
+#include "platform/RegularFile.h"
 
 // A DF3 body may pass 2 GB, also for the 32-bit program: file positions are
 // 64-bit there too (_FILE_OFFSET_BITS=64, which the wxWidgets flags set).
@@ -32,10 +33,11 @@ constexpr uint32_t kChunk16 = 16;
 // stay in the cache between the read and the conversion.
 constexpr uint64_t kPieceBytes16 = uint64_t{1} << 20;
 
-// Closes the descriptor on every way out of a step.
+// Closes the descriptor on every way out of a step. Only a regular file is
+// opened: a named pipe would hold the open until some writer came.
 class FileHandle {
 public:
-    explicit FileHandle(const wxString& name) : fd(::open(name.fn_str().data(), O_RDONLY | O_CLOEXEC)) {}
+    explicit FileHandle(const wxString& name) : fd(platform::OpenRegularFile(name.fn_str().data(), &kind)) {}
     ~FileHandle()
     {
         if (fd >= 0) ::close(fd);
@@ -44,6 +46,7 @@ public:
     FileHandle& operator=(const FileHandle&) = delete;
 
     bool IsOpen() const { return fd >= 0; }
+    bool IsNoRegularFile() const { return kind == platform::FileKind::Other; }
     // Reads exactly `bytes` at `offset`; pread may return less than asked
     // (signals, reads above 2 GB), so it loops.
     bool ReadAt(uint64_t offset, uint8_t* buffer, uint64_t bytes) const
@@ -64,8 +67,48 @@ public:
         return ::fstat(fd, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
     }
 
+    platform::FileKind kind = platform::FileKind::Missing;
     int fd;
 };
+
+enum class HeaderCheck { Fits, CannotOpen, NoRegularFile, TooShort, Mismatch };
+
+// The header of an opened file, and whether the file's length is what its
+// sizes give for 8-bit or 16-bit voxels. A header is never trusted before
+// that: a six-byte file may claim 65535 cubed voxels, and the volume is
+// allocated from these sizes.
+HeaderCheck CheckHeader(const FileHandle& file, uint16_t sizes[3], int64_t& length)
+{
+    length = -1;
+    if (!file.IsOpen()) return file.IsNoRegularFile() ? HeaderCheck::NoRegularFile : HeaderCheck::CannotOpen;
+    uint8_t header[kHeaderBytes];
+    length = file.Length();
+    if (length < static_cast<int64_t>(kHeaderBytes) || !file.ReadAt(0, header, kHeaderBytes))
+        return HeaderCheck::TooShort;
+    // Three 16-bit sizes: the product stays far inside 64 bits.
+    uint64_t voxelCount = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+        sizes[axis] = static_cast<uint16_t>((header[2 * axis] << 8) | header[2 * axis + 1]);
+        voxelCount *= sizes[axis];
+    }
+    const uint64_t bytes = static_cast<uint64_t>(length);
+    if (bytes == kHeaderBytes + voxelCount || bytes == kHeaderBytes + 2 * voxelCount) return HeaderCheck::Fits;
+    return HeaderCheck::Mismatch;
+}
+
+wxString HeaderProblem(HeaderCheck check, const uint16_t sizes[3], int64_t length)
+{
+    switch (check) {
+    case HeaderCheck::Fits: return wxString();
+    case HeaderCheck::CannotOpen: return wxGetTranslation(wxT("can not open"));
+    case HeaderCheck::NoRegularFile: return NoRegularFileText();
+    case HeaderCheck::TooShort: return wxGetTranslation(wxT(" is too short for a DF3 header"));
+    case HeaderCheck::Mismatch: break;
+    }
+    return wxString::Format(wxGetTranslation(wxT("is no DF3 file: its header gives %d x %d x %d voxels, which do "
+                                                 "not fit its %lld bytes")),
+                            sizes[0], sizes[1], sizes[2], static_cast<long long>(length));
+}
 
 void ShowBodyError(wxWindow* parent, const wxString& text)
 {
@@ -76,27 +119,11 @@ void ShowBodyError(wxWindow* parent, const wxString& text)
 
 bool DF3FileFitsItsHeader(const wxString& name, wxString& problem)
 {
-    FileHandle file(name);
-    if (!file.IsOpen()) {
-        problem = wxGetTranslation(wxT("can not open"));
-        return false;
-    }
-    uint8_t header[kHeaderBytes];
-    const int64_t length = file.Length();
-    if (length < static_cast<int64_t>(kHeaderBytes) || !file.ReadAt(0, header, kHeaderBytes)) {
-        problem = wxGetTranslation(wxT(" is too short for a DF3 header"));
-        return false;
-    }
-    // Three 16-bit sizes: the product stays far inside 64 bits.
-    uint64_t voxelCount = 1;
-    for (int axis = 0; axis < 3; ++axis) voxelCount *= static_cast<uint64_t>((header[2 * axis] << 8) | header[2 * axis + 1]);
-    const uint64_t bytes = static_cast<uint64_t>(length);
-    if (bytes == kHeaderBytes + voxelCount || bytes == kHeaderBytes + 2 * voxelCount) return true;
-    problem = wxString::Format(wxGetTranslation(wxT("is no DF3 file: its header gives %d x %d x %d voxels, which do "
-                                                    "not fit its %lld bytes")),
-                               (header[0] << 8) | header[1], (header[2] << 8) | header[3], (header[4] << 8) | header[5],
-                               static_cast<long long>(length));
-    return false;
+    uint16_t sizes[3] = {0, 0, 0};
+    int64_t length = -1;
+    const HeaderCheck check = CheckHeader(FileHandle(name), sizes, length);
+    problem = HeaderProblem(check, sizes, length);
+    return check == HeaderCheck::Fits;
 }
 
 struct ReadBodyDF3_cls::Source {
@@ -111,18 +138,20 @@ struct ReadBodyDF3_cls::Source {
 bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     const wxString name = frame->GetFileName();
-    const wxString caption = wxGetTranslation(wxT("read error Header DF3"));
-    FileHandle file(name);
-    if (!file.IsOpen()) {
-        if (!quiet) ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")), caption);
+    uint16_t sizes[3] = {0, 0, 0};
+    int64_t length = -1;
+    const HeaderCheck check = CheckHeader(FileHandle(name), sizes, length);
+    if (check != HeaderCheck::Fits) {
+        if (!quiet) {
+            // The texts that start with a blank or none follow the name directly.
+            const wxString problem = HeaderProblem(check, sizes, length);
+            const bool joined = check == HeaderCheck::CannotOpen || check == HeaderCheck::TooShort;
+            ShowMessageBox(parent, name + (joined ? wxString() : wxString(wxT("\n"))) + problem,
+                           wxGetTranslation(wxT("read error Header DF3")));
+        }
         return false;
     }
-    uint8_t header[kHeaderBytes];
-    if (!file.ReadAt(0, header, kHeaderBytes)) {
-        if (!quiet) ShowMessageBox(parent, name + wxGetTranslation(wxT(" is too short for a DF3 header")), caption);
-        return false;
-    }
-    for (int axis = 0; axis < 3; ++axis) frame->srcSize[axis] = (header[2 * axis] << 8) | header[2 * axis + 1];
+    for (int axis = 0; axis < 3; ++axis) frame->srcSize[axis] = sizes[axis];
     return true;
 }
 
@@ -135,7 +164,8 @@ bool ReadBodyDF3_cls::ReadBody(bool blocking, wxWindow* parent)
     const wxString name = target.GetFileName();
     FileHandle file(name);
     if (!file.IsOpen()) {
-        ShowBodyError(parent, name + wxGetTranslation(wxT("can not open")));
+        ShowBodyError(parent, file.IsNoRegularFile() ? name + wxT("\n") + NoRegularFileText()
+                                                     : name + wxGetTranslation(wxT("can not open")));
         return false;
     }
 

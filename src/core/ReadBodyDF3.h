@@ -20,7 +20,10 @@
 // tested between chunks only, so a non-blocking step reads at least one chunk.
 //
 // Every header and body step opens the file anew, so nothing stays open
-// between steps. All file offsets and sizes are 64-bit.
+// between steps, and opens only a regular file (a named pipe would hold the
+// open). The header is taken only when the file's length fits its sizes, so
+// nothing is ever allocated for voxels a file does not hold. All file
+// offsets and sizes are 64-bit.
 #include <cstdint>
 
 #include "core/ResumableProgress.h"
@@ -31,8 +34,9 @@ class wxString;
 class ReadBodyDF3_cls : public FrameJob_cls {
 public:
     // Reads the six header bytes into the frame's source sizes. A file that
-    // cannot be opened (or is too short) is reported, with or without a
-    // parent window, unless the caller asks quietly.
+    // cannot be opened, is no regular file, is too short or whose length does
+    // not fit its sizes is reported, with or without a parent window, unless
+    // the caller asks quietly; its sizes are not taken.
     bool ReadHeader(wxWindow* parent, bool quiet);
     // One resumable step into the frame's allocated volume; false after a
     // message on an error. Whether the body is complete is asked of the job.

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include <wx/image.h>
-#include <wx/log.h>
 #include <wx/translation.h>
 
 #include "core/DF3Frame.h"
+#include "core/ImageFile.h"
 #include "core/ImageReaderThreadCount.h"
 #include "core/MessageBox.h"
 #include "core/UserPresenter.h"
@@ -58,8 +58,7 @@ bool LoadImage(wxImage& image, const wxString& name, ImageDecoder decoder)
     if (decoder == ImageDecoder::None) return false;
     // The caller reports the failure in its own words; the decoders' log
     // lines would only duplicate it (or pop up from a worker thread).
-    wxLogNull quiet;
-    return image.LoadFile(name, BitmapTypeOf(decoder)) && image.IsOk();
+    return LoadImageFile(image, name, BitmapTypeOf(decoder));
 }
 
 // Decodes slice image `name` into effective slice z of the target. Called by

@@ -8,6 +8,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/KeyFrame.h"
+#include "core/RefusedLines.h"
 #include "core/TextCodec.h"
 
 namespace {
@@ -389,13 +390,21 @@ void SceneTime_cls::ParseConfig(std::istream& stream, const wxString& line)
 {
     const bool remapBefore = useTimeRemap.flag;
     bool remapRead = items.ParseLine(line.ToStdWstring()) && useTimeRemap.flag != remapBefore;
-    wxString trimmed = line;
-    trimmed.Trim(true).Trim(false);
-    if (trimmed == kTimeRemapTag) {
+    if (IsTagLine(line, kTimeRemapTag)) {
+        // Only the curve's own block belongs to the tag; any other line (a
+        // file cut after the tag) is left to the readers after this one.
         std::string bytes;
-        if (std::getline(stream, bytes)) {
-            StripTrailingCR(bytes);
-            timeRemap.ReadConfig(stream, DecodeLenient(bytes));
+        std::streampos start;
+        if (ReadLineMarked(stream, bytes, start)) {
+            const wxString header = DecodeLenient(bytes);
+            if (IsTagLine(header, wxT("Parameter_") + timeRemap.GetName())) {
+                timeRemap.ReadConfig(stream, header);
+            } else {
+                HandBackLine(stream, start);
+                CountRefusedLines();
+            }
+        } else {
+            CountRefusedLines();
         }
         remapRead = true;
     }

@@ -2,6 +2,8 @@
 
 #include <wx/strconv.h>
 
+#include "core/RefusedLines.h"
+
 wxString DecodeLenient(std::string_view bytes)
 {
     if (bytes.empty()) return wxString();
@@ -63,5 +65,16 @@ bool IsTagLine(const wxString& line, const wxString& tag)
 {
     wxString trimmed = line;
     trimmed.Trim(true).Trim(false);
-    return trimmed == tag;
+    if (trimmed != tag) return false;
+    NoteLineTaken();
+    return true;
+}
+
+bool HasControlCharacter(const wxString& text)
+{
+    for (const wxUniChar c : text) {
+        const auto code = c.GetValue();
+        if (code < 0x20 || (code >= 0x7F && code <= 0x9F)) return true;
+    }
+    return false;
 }

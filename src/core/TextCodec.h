@@ -27,5 +27,9 @@ bool ReadLineMarked(std::istream& stream, std::string& line, std::streampos& sta
 // Moves the stream back to where a line started: the next read gets it again.
 void HandBackLine(std::istream& stream, std::streampos start);
 // True when the line, blanks around it removed, is the tag: block tags and
-// section heads match the whole line, never a part of it.
+// section heads match the whole line, never a part of it. A match notes the
+// line as taken (core/RefusedLines.h).
 bool IsTagLine(const wxString& line, const wxString& tag);
+// Line breaks and other control characters (C0, DEL, C1) in a name would
+// split the block that stores it, or hide what the name is.
+bool HasControlCharacter(const wxString& text);

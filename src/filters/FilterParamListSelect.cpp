@@ -10,6 +10,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/TextCodec.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
@@ -169,7 +170,9 @@ void FilterParamList_cls::OnGUIButton(wxWindow* control, int32_t k)
 
 void FilterParamList_cls::RenameEntry(FilterBase_cls* entry, const wxString& answer)
 {
-    if (!entry || IndexOf(entry) < 0 || answer.empty()) return;
+    // A name with a line break or another control character would not read
+    // back from a project as this name: it is refused as an empty one is.
+    if (!entry || IndexOf(entry) < 0 || answer.empty() || HasControlCharacter(answer)) return;
     const wxString oldName = entry->GetFilterName();
     // Its own time-line row bears the old name; that is no clash.
     if (answer == oldName) return;

@@ -2,6 +2,7 @@
 // tag and closed by "--END", then the kinds' global lines.
 #include <string>
 
+#include "core/RefusedLines.h"
 #include "core/TextCodec.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKindRegistry.h"
@@ -20,7 +21,12 @@ void ReadFilterBlock(std::istream& stream, FilterData_cls* record)
             HandBackLine(stream, start);
             return;
         }
-        if (record) record->ParseLine(stream, line);
+        // A line no item or parameter of the entry takes is lost to it. (The
+        // lines of a kind that is not known are reported with the kind.)
+        if (!record) continue;
+        const RefusedLineWatch watch;
+        record->ParseLine(stream, line);
+        watch.CountIfRefused(line);
     }
 }
 
@@ -44,8 +50,15 @@ bool FilterParamList_cls::ReadSection(std::istream& stream, const wxString& line
     }
     // Entries and time-line rows pair by FilterName: a name read into a
     // scene that already bears it (an import) must not pair with the other.
+    // A name with a line break or another control character is no name a
+    // user gave (a damaged file): the entry gets its default name instead.
     const wxString name = record->GetName();
-    if (!name.empty() && name != wxT("NONE")) record->SetName(MakeNameUnique(name, nullptr));
+    if (HasControlCharacter(name)) {
+        record->SetName(wxT("NONE"));
+        CountRefusedLines();
+    } else if (!name.empty() && name != wxT("NONE")) {
+        record->SetName(MakeNameUnique(name, nullptr));
+    }
     record->CreateFilter(-1, *this);
     return true;
 }

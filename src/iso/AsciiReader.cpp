@@ -8,11 +8,11 @@
 #include <limits>
 #include <new>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/PageMemory.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -75,7 +75,9 @@ AsciiBuffer AllocateText(std::int64_t size)
 
 AsciiBuffer AsciiReader_cls::LoadFile(const wxString& name)
 {
-    const int descriptor = ::open(name.fn_str(), O_RDONLY | O_CLOEXEC);
+    // A named pipe would hold the open until some writer came: only a regular
+    // file is opened at all.
+    const int descriptor = platform::OpenRegularFile(name.fn_str());
     if (descriptor < 0) return nullptr;
     struct stat status {};
     AsciiBuffer buffer;

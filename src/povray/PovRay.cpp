@@ -179,8 +179,14 @@ void PovRay_cls::SetDefaults() {
 
 void PovRay_cls::ReadConfig(const wxString& line, bool fromUserSettings) {
     const std::wstring wide = line.ToStdWstring();
-    if (fromUserSettings)
+    if (fromUserSettings) {
         povRayPath.Parse(wide);
+    } else {
+        // A project holds the path it was saved with; the line is read and
+        // passed over, never taken as the program to run.
+        ConfItemSTR_cls passedOver = povRayPath;
+        passedOver.Parse(wide);
+    }
     workingDir.Parse(wide);
     // A pattern read from a file is checked at once: a hand-edited one must
     // not name files outside the working directory or overwrite frames.

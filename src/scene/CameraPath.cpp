@@ -6,6 +6,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/ParamCommands.h"
+#include "core/RefusedLines.h"
 #include "core/TextCodec.h"
 #include "core/VecMath.h"
 
@@ -369,7 +370,7 @@ wxString CameraPath_cls::WriteConfig()
 
 void CameraPath_cls::ReadConfig(std::istream& stream, wxString line)
 {
-    if (TrimmedPathLine(line) != kPathSectionHeader) return;
+    if (!IsTagLine(line, kPathSectionHeader)) return;
     const double angleBefore = viewAngle.value;
     Parameter_cls* const parameters[] = {&CamPos, &CamTop, &AncPos, &CamRotYPR, &CamSky};
     wxString next;
@@ -382,11 +383,12 @@ void CameraPath_cls::ReadConfig(std::istream& stream, wxString line)
             HandBackLine(stream, start);
             break;
         }
-        if (trimmed.StartsWith(kParameterPrefix)) {
+        const RefusedLineWatch watch;
+        if (trimmed.StartsWith(kParameterPrefix))
             for (Parameter_cls* parameter : parameters) parameter->ReadConfig(stream, next);
-            continue;
-        }
-        items.ParseLine(next.ToStdWstring());
+        else
+            items.ParseLine(next.ToStdWstring());
+        watch.CountIfRefused(next);
     }
     if (geometry.value < Perspective || geometry.value > Panoramic) geometry.value = Perspective;
     if (!std::isfinite(viewAngle.value)) viewAngle.value = angleBefore;

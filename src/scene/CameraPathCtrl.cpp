@@ -17,11 +17,7 @@ constexpr int kRefillViewChoicesCommand = 6106;
 
 const wxString kCameraPathHeader = wxT("--CameraPath");
 
-bool IsCameraPathHeader(wxString line)
-{
-    line.Trim(true).Trim(false);
-    return line == kCameraPathHeader;
-}
+bool IsCameraPathHeader(const wxString& line) { return IsTagLine(line, kCameraPathHeader); }
 
 // A parameter that is no longer the one the commands made before were made
 // for: they find it gone and do nothing.

@@ -9,6 +9,7 @@
 
 #include "core/DF3SeqCtrl.h"
 #include "core/Parameter.h"
+#include "core/RefusedLines.h"
 #include "core/TextCodec.h"
 #include "filters/BoxCopy.h"
 #include "filters/FilterData.h"
@@ -336,7 +337,7 @@ bool DrawingBoxSettings_cls::ReadItems(const wxString& line)
 
 void DrawingBoxSettings_cls::ReadTextureSection(std::istream& stream, const wxString& line)
 {
-    if (wxString(line).Trim(true).Trim(false) != wxT("--TextureForVolumeBox")) return;
+    if (!IsTagLine(line, wxT("--TextureForVolumeBox"))) return;
     VolumeBoxMaterial_cls& material = *State().volumeBoxMaterial;
     material.BeginSection();
     std::string bytes;
@@ -345,8 +346,10 @@ void DrawingBoxSettings_cls::ReadTextureSection(std::istream& stream, const wxSt
     while (ReadLineMarked(stream, bytes, start)) {
         StripTrailingCR(bytes);
         const wxString next = DecodeLenient(bytes);
-        if (wxString(next).Trim(true).Trim(false) == wxT("--END")) break;
+        if (IsTagLine(next, wxT("--END"))) break;
+        const RefusedLineWatch watch;
         material.ReadConfig(next);
+        watch.CountIfRefused(next);
     }
 }
 

@@ -68,6 +68,7 @@
 #include "core/CameraRecord.h"
 #include "core/ConfItem.h"
 #include "core/FileExistCache.h"
+#include "core/RefusedLines.h"
 #include "core/SlotServices.h"
 
 class DF3SeqCtrl_cls;
@@ -96,7 +97,11 @@ public:
     virtual ~VolumeBoxMaterial_cls() = default;
     // A new section starts: what was read before is dropped.
     virtual void BeginSection() { lines.clear(); }
-    virtual void ReadConfig(const wxString& line) { lines.push_back(line); }
+    virtual void ReadConfig(const wxString& line)
+    {
+        lines.push_back(line);
+        NoteLineTaken();
+    }
     virtual wxString WriteConfig();
     // The data box and its four angles at the current time.
     virtual void SetMappingBox(const double* lower, const double* upper, const double* angles) {}

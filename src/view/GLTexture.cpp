@@ -5,8 +5,8 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
-#include <wx/log.h>
 
+#include "core/ImageFile.h"
 #include "view/GLText.h"
 
 std::vector<unsigned char> ImageToRgba(const wxImage& image)
@@ -41,10 +41,10 @@ bool GLTexture_cls::LoadFromFile(const std::string& file, bool flipVertically)
 {
     if (file == "NONE") return false;
     if (file == sourceFile) return false;
-    // A missing picture leaves it empty, without an error box.
-    wxLogNull quiet;
+    // A missing picture leaves it empty, without an error box; a material may
+    // name a pipe, which is never opened.
     wxImage image;
-    if (!image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_ANY)) return false;
+    if (!LoadImageFile(image, wxString::FromUTF8(file))) return false;
     if (flipVertically) image = image.Mirror(false);
     UploadImage(image);
     sourceFile = file;

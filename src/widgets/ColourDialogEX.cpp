@@ -116,7 +116,7 @@ wxString ColourDialogEX::WriteCustomColours() const
 
 bool ColourDialogEX::ReadCustomColours(std::istream& stream, const wxString& line)
 {
-    if (Trimmed(line) != kBlockTag) return false;
+    if (!IsTagLine(line, kBlockTag)) return false;
     static_cast<wxColourData&>(*this) = dialog_->GetColourData();
 
     // Every line read past the block's last colour is handed back by moving

@@ -6,6 +6,8 @@
 #include <initializer_list>
 #include <memory>
 
+#include <unistd.h>
+
 #include <wx/artprov.h>
 #include <wx/bmpbuttn.h>
 #include <wx/button.h>
@@ -21,6 +23,7 @@
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
 #include "core/TextCodec.h"
+#include "platform/RegularFile.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/GlobalFonts.h"
 
@@ -50,9 +53,14 @@ bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
     // stdio, not a stream buffer: a stream buffer takes a read error for the
     // end of the file, and a failed read would pass for an empty file.
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.ToStdString(wxConvFile).c_str(), "rb"),
-                                                        &std::fclose);
-    if (!file) return false;
+    // Opened as a regular file only: a named pipe would hold the open.
+    const int descriptor = platform::OpenRegularFile(path.ToStdString(wxConvFile).c_str());
+    if (descriptor < 0) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "rb"), &std::fclose);
+    if (!file) {
+        ::close(descriptor);
+        return false;
+    }
     bytes.clear();
     char buffer[65536];
     size_t got;

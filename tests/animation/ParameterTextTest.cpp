@@ -2,6 +2,7 @@
 #include <string>
 
 #include "AnimationFixture.h"
+#include "core/RefusedLines.h"
 #include "core/TextCodec.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -159,8 +160,9 @@ TEST_F(ParameterText, BlockOfAnotherDimensionIsRefusedWithAMessage)
 
 // A block never trusts its count: reading ends at the first line that is not
 // a key (or holds a number that is not finite), says so naming the parameter,
-// and leaves that line to the readers after it. A block refused for its
-// dimension takes none of its settings either.
+// and leaves that line to the readers after it. A block that loses every key
+// so leaves the parameter as it was, and one refused for its dimension takes
+// none of its settings either.
 TEST_F(ParameterText, KeyLinesEndAtTheFirstLineThatIsNotAKey)
 {
     struct Case {
@@ -177,10 +179,13 @@ TEST_F(ParameterText, KeyLinesEndAtTheFirstLineThatIsNotAKey)
          "IsoColor=1\n--Volume\n", true},
         {"a value that is not a number", head + "itemnum 2\n0.2 1 0 2 0 0\n0.5 1 0 nan 0 0\nAfter=1\n", {0.2}, true,
          "0.5 1 0 nan 0 0\nAfter=1\n", true},
-        {"an infinite time", head + "itemnum 1\ninf 1 0 2 0 0\nAfter=1\n", {}, true, "inf 1 0 2 0 0\nAfter=1\n", true},
-        {"an infinite tangent", head + "itemnum 1\n0.3 1 0 2 -inf 0\n", {}, true, "0.3 1 0 2 -inf 0\n", true},
+        // A block that loses all its keys leaves the parameter with the keys it had.
+        {"an infinite time", head + "itemnum 1\ninf 1 0 2 0 0\nAfter=1\n", {0.7}, true, "inf 1 0 2 0 0\nAfter=1\n",
+         true},
+        {"an infinite tangent", head + "itemnum 1\n0.3 1 0 2 -inf 0\n", {0.7}, true, "0.3 1 0 2 -inf 0\n", true},
+        {"a value that is no number", head + "itemnum 1\n0 1 1 nan 0 0\n", {0.7}, true, "0 1 1 nan 0 0\n", true},
         {"the exact count", head + "itemnum 1\n0.2 1 0 2 0 0\nAfter=1\n", {0.2}, true, "After=1\n", false},
-        {"cut before its count line", head + "IsoColor=1\n--Volume\n", {}, true, "IsoColor=1\n--Volume\n", false},
+        {"cut before its count line", head + "IsoColor=1\n--Volume\n", {0.7}, true, "IsoColor=1\n--Volume\n", false},
         {"refused for its dimension",
          "Parameter_Iso\ndimension 2\ntimeDepend 1\nvisible 0\nshow 0\nselectable 0\nitemnum 2\n"
          "0 2 1 1 2 0 0 0 0\n--Volume\n",
@@ -206,6 +211,35 @@ TEST_F(ParameterText, KeyLinesEndAtTheFirstLineThatIsNotAKey)
         EXPECT_EQ(messages.size(), c.reported ? 1u : 0u);
         if (c.reported && !messages.empty())
             EXPECT_NE(messages[0].text.Find(wxT("Parameter_Iso")), wxNOT_FOUND) << messages[0].text;
+    }
+}
+
+// While a file is read its refused lines are counted for the one message at
+// the end instead of each block saying so: the lines of a block refused
+// whole are counted here, a key line left to the other readers is not (it is
+// counted where nobody takes it).
+TEST_F(ParameterText, RefusedLinesAreCountedInsteadOfReportedWhileAFileIsRead)
+{
+    const struct {
+        const char* name;
+        std::string block;
+        int counted;
+    } cases[] = {
+        {"refused for its dimension", "Parameter_Iso\ndimension 2\ntimeDepend 1\nitemnum 2\n0 2 1 1 2 0 0 0 0\n"
+                                      "0.5 2 1 1 2 0 0 0 0\nAfter=1\n", 6},
+        {"a key line that is no key", "Parameter_Iso\ndimension 1\nitemnum 2\n0.2 1 0 2 0 0\n0.5 1 0 nan 0 0\n", 0},
+        {"a whole block", "Parameter_Iso\ndimension 1\nitemnum 1\n0.2 1 0 2 0 0\n", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        Parameter_cls p(1, wxT("Iso"));
+        const double v = 7.0;
+        p.InsertKey(0.7, &v, KeyFrameType::LINEAR, nullptr, nullptr);
+        RefusedLineCount refused;
+        ReadBlock(p, c.block);
+        EXPECT_EQ(refused.Lines(), c.counted);
+        EXPECT_TRUE(vxtest::Ui().Messages().empty());
     }
 }
 

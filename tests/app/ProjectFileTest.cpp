@@ -22,10 +22,12 @@
 #include "core/CommandIds.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/Parameter.h"
 #include "core/SceneTime.h"
 #include "core/TextCodec.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterWithParameter.h"
 #include "povray/PovRay.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
@@ -356,6 +358,7 @@ TEST_F(ProjectFileTest, HostileFilesAreRefusedUntouchedOrReadWithinBounds)
         const char* name;
         std::string bytes; // written to the file, unless it is a special case below
         bool refused;
+        int linesLost = 0; // lines no reader could use, which the open reports once
     } cases[] = {
         {"missing file", "", true},
         {"folder", "", true},
@@ -367,7 +370,7 @@ TEST_F(ProjectFileTest, HostileFilesAreRefusedUntouchedOrReadWithinBounds)
         {"slot out of range", "ActiveDataSlot=9\n", false},
         {"camera count out of range", "CameraNum=99999\n", false},
         {"layout out of range", "MainPreviewPanelType=77\n", false},
-        {"a 1 MB line", "MemoString=" + longValue + "\n" + std::string(1 << 20, 'y') + "\n", false},
+        {"a 1 MB line", "MemoString=" + longValue + "\n" + std::string(1 << 20, 'y') + "\n", false, 1},
         {"executable in a project", "POVRAY_PATH=/tmp/not-povray\n", false},
     };
     for (const auto& c : cases) {
@@ -400,7 +403,15 @@ TEST_F(ProjectFileTest, HostileFilesAreRefusedUntouchedOrReadWithinBounds)
         }
         frame->RefreshAfterProjectLoad();
         Flush();
-        EXPECT_TRUE(vxtest::Ui().Messages().empty());
+        const auto messages = vxtest::Ui().Messages();
+        if (c.linesLost == 0) {
+            EXPECT_TRUE(messages.empty());
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, wxString::Format(wxT("%d lines of %s could not be read; the rest of the "
+                                                             "scene was opened"),
+                                                         c.linesLost, Name(file)));
+        }
         EXPECT_GE(Data().GetActiveSlotIndex(), 0);
         EXPECT_LT(Data().GetActiveSlotIndex(), DF3SeqCtrl_cls::kSlotCount);
         EXPECT_LE(frame->GetCameraPaths().GetCount(), 16);
@@ -507,6 +518,167 @@ TEST_F(ProjectFileTest, HostileProjectsOpenedFromTheMenuLoseNothingAfterTheDamag
         EXPECT_EQ(Read(file), first) << "a second save equals the first";
     }
     FileDialogEX::SetShowFunction({});
+}
+
+// The lines between two lines of the text, both given by their start: the
+// block that begins with the first, up to the second.
+std::string BlockBetween(const std::string& text, const std::string& head, const std::string& next)
+{
+    const size_t at = FindLine(text, head, 0);
+    const size_t end = FindLine(text, next, at);
+    if (at == std::string::npos || end == std::string::npos) {
+        ADD_FAILURE() << "no block " << head;
+        return std::string();
+    }
+    return text.substr(at, end - at);
+}
+
+// Where the "Parameter_" block that starts at `head` ends: after its count
+// line and as many key lines as that says.
+size_t EndOfParameterBlock(const std::string& text, size_t head)
+{
+    const size_t countLine = FindLine(text, "itemnum ", head);
+    size_t end = text.find('\n', countLine) + 1;
+    for (int key = std::stoi(text.substr(countLine + 8)); key > 0; --key) end = text.find('\n', end) + 1;
+    return end;
+}
+
+// Damaged projects opened through File > Open project as a user opens them:
+// what can be read is read, every line that no reader could use is counted,
+// and the open ends with one message saying how many there were. A refused
+// key line leaves the curve its keys, a filter name holding control
+// characters becomes the entry's own name, a time-remap tag without its block
+// takes no line from the readers after it, and a string that ends in carriage
+// returns reads back as written.
+TEST_F(ProjectFileTest, ADamagedProjectOpensAsFarAsItCanAndSaysOnceHowManyLinesItLost)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddLevelAndGamma);
+    Flush();
+    ASSERT_EQ(List(0).GetCount(), 4);
+    frame->memoString.SetValue(wxT("three returns\r\r\r"));
+    const fs::path file = dir / "damaged.nbp";
+    ASSERT_TRUE(frame->SaveProject(Name(file), true));
+    const std::string original = Read(file);
+    // About halfway, between two sections.
+    const size_t middle = FindLine(original, "--StereoGram", 0);
+    ASSERT_NE(middle, std::string::npos);
+    const size_t remapBlock = FindLine(original, "Parameter_TimeRemap", 0);
+    ASSERT_NE(remapBlock, std::string::npos);
+    const size_t afterRemap = EndOfParameterBlock(original, remapBlock);
+    std::string levelNan = original;
+    {
+        // The Level and Gamma entry's one key, its values not numbers.
+        const size_t block = FindLine(levelNan, "Parameter_LevelAndGamma", 0);
+        const size_t key = levelNan.find('\n', FindLine(levelNan, "itemnum 1", block)) + 1;
+        levelNan.replace(key, levelNan.find('\n', key) - key, "0 6 1 nan nan nan nan nan nan 0 0 0 0 0 0 0 0 0 0 0 0");
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        int refused;
+    } cases[] = {
+        {"the project as saved", original, 0},
+        {"garbage lines in the middle", original.substr(0, middle) + "\x01\x02 garbage\n%%%%\n" + original.substr(middle),
+         2},
+        {"cut in half, garbage after the cut", original.substr(0, middle) + "#~~~\n\x7f\x7f\n\x05\n", 3},
+        {"a garbage filter block", original + "--BlurGauss\nFilterName=bad\x01name\n\x05\x06\x07\n--END\n", 2},
+        {"a key line that is no number", levelNan, 1},
+        {"a time-remap tag without its block",
+         original.substr(0, remapBlock) + "DF3MaxFrame=50\n" + original.substr(afterRemap), 1},
+    };
+    wxString answer;
+    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::WriteFileBytes(file, c.bytes);
+        vxtest::Ui().Reset();
+        answer = Name(file);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+        Flush();
+        ProjectLoadPending = false;
+        const auto messages = vxtest::Ui().Messages();
+        if (c.refused == 0) {
+            EXPECT_TRUE(messages.empty()) << (messages.empty() ? wxString() : messages[0].text);
+        } else {
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(messages[0].text, wxString::Format(wxT("%d lines of %s could not be read; the rest of the "
+                                                             "scene was opened"),
+                                                         c.refused, Name(file)));
+        }
+        EXPECT_EQ(frame->memoString.GetValue(), wxT("three returns\r\r\r")) << "the lines before the damage";
+        EXPECT_EQ(frame->lastOpenedNBP.GetValue(), Name(file));
+        for (int32_t i = 0; i < List(0).GetCount(); ++i) {
+            const wxString entry = List(0).GetAt(i)->GetFilterName();
+            EXPECT_FALSE(HasControlCharacter(entry)) << entry;
+        }
+    }
+    FileDialogEX::SetShowFunction({});
+
+    // After the last case: the tag took no line, so the length read after it stands.
+    EXPECT_EQ(frame->GetSceneTime().GetSceneLength(), 50);
+
+    // The refused key line: the curve keeps its key, and a save writes it.
+    vxtest::WriteFileBytes(file, levelNan);
+    ASSERT_TRUE(frame->OpenProject(Name(file)));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    auto* level = dynamic_cast<FilterWithParameter_cls*>(List(0).GetAt(3));
+    ASSERT_NE(level, nullptr);
+    ASSERT_EQ(level->GetParameter()->GetKeyCount(), 1);
+    EXPECT_DOUBLE_EQ(level->GetParameter()->GetKeyValues(0)[1], 1.0) << "InMax keeps its default";
+    ASSERT_TRUE(frame->SaveProject(Name(file), true));
+    EXPECT_EQ(BlockBetween(Read(file), "Parameter_LevelAndGamma", "--END"),
+              BlockBetween(original, "Parameter_LevelAndGamma", "--END"));
+
+    // The garbage block: a Gauss blur under its own default name.
+    vxtest::WriteFileBytes(file, cases[3].bytes);
+    ASSERT_TRUE(frame->OpenProject(Name(file)));
+    ASSERT_EQ(List(0).GetCount(), 5);
+    EXPECT_TRUE(List(0).GetAt(4)->GetFilterName().StartsWith(wxT("Gauss Blur"))) << List(0).GetAt(4)->GetFilterName();
+}
+
+// Keys at frames 0 and 10 of a 99-frame scene, with values that come from
+// single-precision edits (0.1 and 0.6 as floats): the automatic tangents are
+// written as the reader computes them from the times and values it reads, so
+// the save after an open writes what the first save wrote (the tangent of
+// the unrounded keys, 4.95000022, came back as 4.95000023).
+TEST_F(ProjectFileTest, AKeyedRowSavesTheSameBytesOnItsFirstRoundTrip)
+{
+    BuildScene();
+    if (HasFatalFailure()) return;
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.SetSceneLength(99);
+    SetFrameCount(99);
+    Parameter_cls& box = core->GetBoxSizeParam();
+    const double start[6] = {-1.0, 0.1f, -1.0, 1.0, 1.0, 1.0};
+    const double later[6] = {-1.0, 0.6f, -1.0, 1.5, 1.0, 1.0};
+    box.ClearKeys(start);
+    box.SetKeyAt(time.GetTime(10), later);
+    ASSERT_EQ(box.GetKeyCount(), 2);
+
+    const fs::path file = dir / "keys.nbp";
+    wxString answer = Name(file);
+    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
+    Flush();
+    const std::string first = Read(file);
+    ASSERT_FALSE(first.empty());
+    const std::string firstBlock = BlockBetween(first, "Parameter_BoxSize", "Parameter_BoxRotate");
+    ASSERT_NE(firstBlock.find("itemnum 2\n"), std::string::npos) << firstBlock;
+
+    vxtest::Ui().Reset();
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    Flush();
+    ProjectLoadPending = false;
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProject);
+    Flush();
+    FileDialogEX::SetShowFunction({});
+    const std::string second = Read(file);
+    EXPECT_EQ(BlockBetween(second, "Parameter_BoxSize", "Parameter_BoxRotate"), firstBlock);
+    EXPECT_TRUE(second == first) << "a second save equals the first";
 }
 
 // Quit with time remap on, start again, open the project: the remap row is

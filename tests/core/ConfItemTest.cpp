@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/ConfItem.h"
+#include "core/TextCodec.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -201,16 +202,22 @@ TEST(ConfItem, StringEscapesLineBreaksAndSkips)
 TEST(ConfItem, StringValuesReadBackAsWritten)
 {
     // Backslashes next to the letter n, in paths and in text, must not turn
-    // into line breaks on the way through a file.
+    // into line breaks on the way through a file, nor carriage returns that
+    // end a value pass for the CR of a CR LF line end, which every line
+    // reader drops.
     for (const wxString value : {wxString(wxT("C:\\new\\data")), wxString(wxT("#debug \"\\n\"")),
                                  wxString(wxT("/home/u/a\\nb.df3")), wxString(wxT("two\nlines\\\n")),
-                                 wxString(wxT("\\\\server\\share\\")), wxString(wxT("\\"))}) {
+                                 wxString(wxT("\\\\server\\share\\")), wxString(wxT("\\")), wxString(wxT("\r\r\r")),
+                                 wxString(wxT("ends\r")), wxString(wxT("back\\\r")), wxString(wxT("in\rside")),
+                                 wxString(wxT("C:\\dir\\r")), wxString(wxT("\\r\r"))}) {
         ConfItemSTR_cls written(wxT("Path="), wxT("x"));
         written.SetValue(value);
         const wxString line = written.ToLine();
         EXPECT_EQ(line.Freq(wxT('\n')), 1) << line << " is one line";
+        std::wstring readLine = line.BeforeLast(wxT('\n')).ToStdWstring();
+        StripTrailingCR(readLine);
         ConfItemSTR_cls read(wxT("Path="), wxT("y"));
-        ASSERT_TRUE(read.Parse(line.BeforeLast(wxT('\n')).ToStdWstring()));
+        ASSERT_TRUE(read.Parse(readLine));
         EXPECT_EQ(read.GetValue(), value) << line;
         EXPECT_EQ(read.ToLine(), line);
     }
@@ -222,7 +229,8 @@ TEST(ConfItem, StringValuesReadBackAsWritten)
     };
     for (const Case& c : {Case{L"Path=a\\nb", L"a\nb"}, Case{L"Path=C:\\data\\x", L"C:\\data\\x"},
                           Case{L"Path=C:\\\\data", L"C:\\data"}, Case{L"Path=end\\", L"end\\"},
-                          Case{L"Path=\\\\n", L"\\n"}, Case{L"Path=\\\\\\n", L"\\\n"}}) {
+                          Case{L"Path=\\\\n", L"\\n"}, Case{L"Path=\\\\\\n", L"\\\n"},
+                          Case{L"Path=C:\\rgb\\x", L"C:\\rgb\\x"}, Case{L"Path=a\r", L"a"}}) {
         ConfItemSTR_cls item(wxT("Path="), wxT("x"));
         ASSERT_TRUE(item.Parse(c.line));
         EXPECT_EQ(item.GetValue(), wxString(c.value)) << wxString(c.line);

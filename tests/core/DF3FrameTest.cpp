@@ -80,13 +80,23 @@ TEST(DF3Frame, SteppedCopiesEqualBlockingOnes)
     EXPECT_EQ(stepped.GetXYMemoryKB(), 0u);
 }
 
+// A header file as long as its sizes say: the body is a hole, which costs
+// no disk, so the limits are tested on files the reader takes as they are.
+void WriteSparseDf3(const std::filesystem::path& path, uint16_t x, uint16_t y, uint16_t z)
+{
+    const char header[6] = {static_cast<char>(x >> 8), static_cast<char>(x & 0xFF), static_cast<char>(y >> 8),
+                            static_cast<char>(y & 0xFF), static_cast<char>(z >> 8), static_cast<char>(z & 0xFF)};
+    vxtest::WriteFileBytes(path, std::string(header, 6));
+    std::filesystem::resize_file(path, 6 + uint64_t{x} * y * z);
+}
+
 TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
 {
     vxtest::TempDir dir;
     const auto atLimit = dir / "limit.df3";
     const auto above = dir / "above.df3";
-    vxtest::WriteFileBytes(atLimit, std::string("\x08\x00\x04\x00\x04\x00", 6));
-    vxtest::WriteFileBytes(above, std::string("\x08\x00\x04\x00\x04\x01", 6));
+    WriteSparseDf3(atLimit, 2048, 1024, 1024);
+    WriteSparseDf3(above, 2048, 1024, 1025);
 
     DF3Frame_cls frame;
     frame.SetSource(FramePathName(atLimit), FramePathName(atLimit), 0);
@@ -98,14 +108,14 @@ TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
         frame.FreeVolume();
     } else {
         // Two blocks of 2 GB cannot both lie in a 32-bit address space: the
-        // allocation fails and says so, and the program goes on.
+        // allocation fails and says so, naming the file, and the program goes on.
         EXPECT_FALSE(frame.AllocVolume());
         EXPECT_FALSE(frame.HasVolume());
         EXPECT_EQ(frame.GetMemoryKB(), 0u);
         const auto shown = vxtest::Ui().Messages();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0].text,
-                  wxT("Not enough memory for the volume\n\nsize: 2048x1024x1024 = 2147483648 byte\n"));
+        EXPECT_EQ(shown[0].text, FramePathName(atLimit) +
+                                     wxT("\nNot enough memory for the volume\n\nsize: 2048x1024x1024 = 2147483648 byte\n"));
         vxtest::Ui().Reset();
     }
 
@@ -113,11 +123,11 @@ TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
         std::filesystem::path path;
         const wchar_t* text;
     } const refused[] = {
-        {above, L"Too big data size (2GB limit is set)\n\nsize: 2048x1024x1025 = 2149580800 byte\n"},
+        {above, L"\nToo big data size (2GB limit is set)\n\nsize: 2048x1024x1025 = 2149580800 byte\n"},
         // 2^32 and more would wrap a 32-bit count to a small one.
-        {dir / "huge.df3", L"Too big data size (2GB limit is set)\n\nsize: 1600x1600x1600 = 4096000000 byte\n"},
+        {dir / "huge.df3", L"\nToo big data size (2GB limit is set)\n\nsize: 1600x1600x1600 = 4096000000 byte\n"},
     };
-    vxtest::WriteFileBytes(refused[1].path, std::string("\x06\x40\x06\x40\x06\x40", 6));
+    WriteSparseDf3(refused[1].path, 1600, 1600, 1600);
     for (const auto& c : refused) {
         frame.SetSource(FramePathName(c.path), FramePathName(c.path), 0);
         ASSERT_TRUE(frame.ReadHeader(nullptr));
@@ -127,7 +137,7 @@ TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
         const auto shown = vxtest::Ui().Messages();
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_EQ(shown[0].caption, wxT("Allocation Error"));
-        EXPECT_EQ(shown[0].text, c.text);
+        EXPECT_EQ(shown[0].text, FramePathName(c.path) + c.text);
         vxtest::Ui().Reset();
     }
 }
@@ -243,6 +253,33 @@ TEST(DF3Frame, FiltersRunWhenStaleAndBlendOnlyANextFrameOfEqualSizes)
     slot.changed = true;
     EXPECT_TRUE(frame.ApplyFilters());
     EXPECT_EQ(slot.lastNext, sameSize.volume.get());
+}
+
+// A body read in steps is partly the file and partly nothing until its last
+// step: the filters wait for the whole body, then run once over it.
+TEST(DF3Frame, FiltersWaitUntilTheWholeBodyIsRead)
+{
+    vxtest::TempDir dir;
+    const auto path = dir / "steps.df3";
+    vxtest::WriteDf3(path, 3, 2, 20, 8, Coded); // three chunks of eight slices
+    RecordingOwner slot;
+    slot.changed = true;
+    vxtest::SteppingClock clock;
+    DF3Frame_cls frame(&slot);
+    frame.SetSource(FramePathName(path), FramePathName(path), 0);
+    ASSERT_TRUE(frame.ReadHeader(nullptr));
+    ASSERT_TRUE(frame.AllocVolume());
+    EXPECT_FALSE(frame.ApplyFilters()) << "nothing read yet";
+    ASSERT_TRUE(frame.ReadBodyStep(false, nullptr));
+    ASSERT_FALSE(frame.IsBodyRead());
+    EXPECT_FALSE(frame.ApplyFilters()) << "one chunk of three read";
+    EXPECT_EQ(slot.runs, 0);
+    while (frame.ReadBodyStep(false, nullptr)) {
+    }
+    ASSERT_TRUE(frame.IsBodyRead());
+    EXPECT_TRUE(frame.ApplyFilters());
+    EXPECT_EQ(slot.runs, 1);
+    EXPECT_EQ(frame.filtered[59], 255 - frame.volume[59]);
 }
 
 TEST(DF3Frame, AFrameWithoutVoxelsFiltersNothing)

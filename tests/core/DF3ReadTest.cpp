@@ -59,7 +59,8 @@ TEST(DF3Reader, HeaderSizesAreBigEndianUnsigned)
 {
     vxtest::TempDir dir;
     const auto path = dir / "h.df3";
-    vxtest::WriteFileBytes(path, std::string("\xFF\xFF\x00\x02\x00\x01", 6));
+    // The body is there: a header alone would not fit its file.
+    vxtest::WriteFileBytes(path, std::string("\xFF\xFF\x00\x02\x00\x01", 6) + std::string(65535 * 2, '\x7F'));
     DF3Frame_cls frame;
     frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
@@ -183,15 +184,63 @@ TEST(DF3Reader, ReductionFactorZeroIsReadAsOne)
     EXPECT_EQ(VolumeBytes(frame), Expected8(3, 2, 2, 8));
 }
 
-TEST(DF3Reader, LengthOfNeitherWidthIsReported)
+// A header is never trusted before the file's length: a file that holds
+// fewer (or more) bytes than its sizes give is refused when its header is
+// read, before any block is allocated for it, with its name and sizes.
+TEST(DF3Reader, AHeaderThatDoesNotFitItsFileIsRefusedBeforeAllocating)
+{
+    vxtest::TempDir dir;
+    const struct {
+        const char* name;
+        std::string bytes;
+        const char* sizes;
+    } cases[] = {
+        {"six bytes claiming two gigabytes", std::string("\x08\x00\x04\x00\x04\x00", 6), "2048 x 1024 x 1024"},
+        {"a body cut in half", vxtest::MakeDf3Bytes(4, 4, 4, 8, Pattern16).substr(0, 6 + 32), "4 x 4 x 4"},
+        {"one byte more than eight bits", vxtest::MakeDf3Bytes(2, 3, 4, 8, Pattern16) + "x", "2 x 3 x 4"},
+        {"one byte less than sixteen bits", vxtest::MakeDf3Bytes(2, 3, 4, 16, Pattern16).substr(0, 53), "2 x 3 x 4"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::Ui().Reset();
+        const auto path = dir / "member0001.df3";
+        vxtest::WriteFileBytes(path, c.bytes);
+        DF3Frame_cls frame;
+        frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
+        EXPECT_FALSE(frame.ReadHeader(nullptr));
+        EXPECT_FALSE(frame.IsUsable());
+        EXPECT_EQ(frame.GetSourceVoxelCount(), 0u) << "no size of the header is taken";
+        EXPECT_TRUE(frame.GetLoadedName().empty());
+        EXPECT_FALSE(frame.HasVolume());
+        const auto shown = vxtest::Ui().Messages();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
+        EXPECT_EQ(shown[0].text, ReadPathName(path) + wxT("\nis no DF3 file: its header gives ") +
+                                     wxString::FromUTF8(c.sizes) +
+                                     wxString::Format(wxT(" voxels, which do not fit its %d bytes"),
+                                                      static_cast<int>(c.bytes.size())));
+    }
+}
+
+// The file fitted its header when the volume was allocated and changed
+// before its body was read: the body step says so, and the block it was to
+// fill is given back, so nothing shows or filters a block that was not read.
+TEST(DF3Reader, ABodyThatNoLongerFitsItsHeaderIsReportedAndItsBlockFreed)
 {
     vxtest::TempDir dir;
     const auto path = dir / "bad.df3";
-    vxtest::WriteFileBytes(path, vxtest::MakeDf3Bytes(2, 3, 4, 8, Pattern16) + "x");
+    vxtest::WriteDf3(path, 2, 3, 4, 8, Pattern16);
     DF3Frame_cls frame;
-    EXPECT_FALSE(vxtest::LoadFrame(frame, path));
+    frame.SetSource(ReadPathName(path), ReadPathName(path), 0);
+    ASSERT_TRUE(frame.ReadHeader(nullptr));
+    ASSERT_TRUE(frame.AllocVolume());
+    vxtest::WriteFileBytes(path, vxtest::MakeDf3Bytes(2, 3, 4, 8, Pattern16) + "x");
+    EXPECT_FALSE(frame.ReadBodyStep(true, nullptr));
     EXPECT_FALSE(frame.IsUsable());
     EXPECT_FALSE(frame.IsBodyRead());
+    EXPECT_FALSE(frame.HasVolume());
+    EXPECT_EQ(frame.volume, nullptr);
+    EXPECT_EQ(frame.GetMemoryKB(), 0u);
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, wxT("read Error Main"));
@@ -211,6 +260,7 @@ TEST(DF3Reader, VanishedFileFailsTheBodyWithAMessage)
     std::filesystem::remove(path);
     EXPECT_FALSE(frame.ReadBodyStep(true, nullptr));
     EXPECT_FALSE(frame.IsUsable());
+    EXPECT_FALSE(frame.HasVolume());
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, wxT("read Error Main"));

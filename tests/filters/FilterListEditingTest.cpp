@@ -255,6 +255,9 @@ TEST_F(FilterListEditing, RenameMakesTheNameUniqueAndKeepsTheFullName)
     const Case cases[] = {
         {wxT("Fresh"), wxT("Fresh")},
         {wxT(""), wxT("Fresh")},
+        // A name that could not be written and read back as one name.
+        {wxT("two\nlines"), wxT("Fresh")},
+        {wxT("tab\there"), wxT("Fresh")},
         {wxT("Taken"), wxT("Taken@")},
         {second->GetFullName(), second->GetFullName() + wxT("@")},
         {wxT("[Light]0"), wxT("[Light]0@")},

@@ -6,6 +6,7 @@
 #include <wx/arrstr.h>
 
 #include "core/DF3SeqCtrl.h"
+#include "core/RefusedLines.h"
 #include "core/SceneTime.h"
 #include "core/SlotServices.h"
 #include "core/TextCodec.h"
@@ -101,7 +102,7 @@ TEST(FilterListText, InvalidVolumeKeepsEveryOtherDefault)
 TEST(FilterListText, NamesThatLookLikeTagsOrKeysSurvive)
 {
     for (const wxString name : {wxT("--END"), wxT("--Volume"), wxT("FilterValid=0"), wxT("  --BlurGauss  "),
-                                wxT("two\nlines"), wxT("back\\slash")}) {
+                                wxT("back\\slash")}) {
         SCOPED_TRACE(name.utf8_string());
         FilterParamList_cls written(nullptr, 0);
         AddBlur(written, name);
@@ -113,6 +114,26 @@ TEST(FilterListText, NamesThatLookLikeTagsOrKeysSurvive)
         EXPECT_TRUE(read.GetAt(0)->IsValid());
         EXPECT_EQ(read.GetAt(1)->GetKind(), kKindVolume);
         EXPECT_TRUE(read.GetAt(1)->IsValid());
+    }
+}
+
+// A name holding a line break or another control character is no name a user
+// gave (a damaged file, garbage read as a block): the entry is read with its
+// own default name, and the line is counted among those the file lost.
+TEST(FilterListText, NamesWithControlCharactersGiveWayToTheDefaultName)
+{
+    for (const wxString name : {wxString(wxT("two\nlines")), wxString(wxT("tab\there")), wxString(wxT("\x01\x02")),
+                                wxString(wxT("del\x7f"))}) {
+        SCOPED_TRACE(name.utf8_string());
+        FilterParamList_cls written(nullptr, 0);
+        AddBlur(written, name);
+        FilterParamList_cls read(nullptr, 0);
+        RefusedLineCount refused;
+        ReadInto(read, written.ToText());
+        ASSERT_EQ(read.GetCount(), 1);
+        EXPECT_EQ(read.GetAt(0)->GetFilterName(), read.GetAt(0)->GetFullName());
+        EXPECT_TRUE(read.GetAt(0)->GetFilterName().StartsWith(wxT("Gauss Blur")));
+        EXPECT_EQ(refused.Lines(), 1);
     }
 }
 
