@@ -323,3 +323,23 @@ TEST(StreamLines, ArraysAreReusedRefusedWhenTooLargeAndHugeStepsStayDefined)
     arrays.Integrate(FieldOf(f, 10, 1e30f), 3);
     EXPECT_EQ(arrays.GetLine(0)[0], kept[0]) << "the seed stays";
 }
+
+// A 32-bit process cannot address the larger shapes the dialog allows,
+// whatever memory the machine has: the allocation answers, the old lines
+// stay, and nothing aborts, with the machine's limit or with none.
+TEST(StreamLines, ShapesBeyondTheAddressSpaceAnswerInsteadOfAborting)
+{
+    if constexpr (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit process addresses every shape the dialog allows";
+    StreamLineArrays arrays;
+    const int32_t small[3] = {2, 2, 2};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(arrays.Allocate(10, small, 4), StreamLineArrays::kAllocated);
+    const int32_t large[3] = {64, 64, 64};
+    EXPECT_EQ(arrays.Allocate(2400, large, 40), StreamLineArrays::kTooLarge);
+    SetStreamMemoryLimit(std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(arrays.Allocate(2400, large, 40), StreamLineArrays::kOutOfMemory);
+    SetStreamMemoryLimit(0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(arrays.GetSeedCount(), 8);
+    EXPECT_EQ(arrays.GetLength(), 10);
+}
