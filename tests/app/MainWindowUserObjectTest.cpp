@@ -4,12 +4,14 @@
 // changes nothing), and "Auto Resize" fits the object to the data box as one
 // key.
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/uiaction.h>
 #include <wx/combobox.h>
 #include <wx/richtext/richtextctrl.h>
 #include <wx/timer.h>
@@ -21,12 +23,16 @@
 #include "core/Parameter.h"
 #include "objects/PovObject.h"
 #include "objects/PovObjectGUI.h"
+#include "support/KeyboardGrab.h"
+#include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/TextEntryDialogEX.h"
 
 namespace {
 
 using apptest::Flush;
+using apptest::Name;
+namespace fs = std::filesystem;
 
 class MainWindowUserObject : public apptest::SlotZeroWindow {
 protected:
@@ -58,16 +64,17 @@ protected:
         wxWindow* control = row.GetInputs()->GetItemWindow(item);
         return control && control->IsShown();
     }
-    // Presses the row's button as a click does: its command reaches the
+    // Presses the button as a click does: a row button's command reaches the
     // filter panel, which hands it back to the row.
-    void Press(PovObjectGUI_cls& row, int slot)
+    static void PressButton(wxWindow* window)
     {
-        auto* button = dynamic_cast<wxButton*>(row.GetButton(slot));
+        auto* button = dynamic_cast<wxButton*>(window);
         ASSERT_NE(button, nullptr);
         wxCommandEvent click(wxEVT_BUTTON, button->GetId());
         click.SetEventObject(button);
         button->GetEventHandler()->ProcessEvent(click);
     }
+    void Press(PovObjectGUI_cls& row, int slot) { PressButton(row.GetButton(slot)); }
     // Runs `open` (which shows the text editor) and, once it is up, puts the
     // text into its editor and ends it with the button.
     void AnswerEditor(const std::function<void()>& open, const wxString& text, int button)
@@ -235,6 +242,106 @@ TEST_F(MainWindowUserObject, AutoResizeFitsTheDataBoxAsOneKeyAndUndoTakesItBack)
     placement.Evaluate(GetCurrentTime());
     EXPECT_EQ(std::vector<double>(v, v + 11), before);
     EXPECT_EQ(history.GetPosition(), start);
+}
+
+// A mesh's "Path" set from its row as a user sets it: typed and committed
+// by Enter, Tab or going to another field, or chosen with "..". Each loads
+// and draws the mesh, is one undo step and is saved with the project.
+TEST_F(MainWindowUserObject, AMeshPathTypedOrBrowsedLoadsDrawsAndIsSaved)
+{
+    vxtest::WriteFileBytes(dir / "cube.obj", "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\n"
+                                             "v 0 1 1\nf 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\n"
+                                             "f 4 1 5 8\n");
+    const vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    wxUIActionSimulator user;
+    // Under a display without a window manager a click does not move the
+    // keyboard focus; the focus is put where the click would put it.
+    const auto focus = [&](wxWindow* window) {
+        window->SetFocus();
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return window->HasFocus(); })) << "no keyboard focus under this display";
+        Flush();
+    };
+    // Another field to go to, outside the filter rows (a click in another
+    // row would select its entry): the first field of "Sim. Box".
+    wxWindow* elsewhere = nullptr;
+    MultiNumericalInputsPanel_cls* simBox = frame->GetSimBoxPage();
+    for (int32_t i = 0; i < static_cast<int32_t>(simBox->items.size()) && !elsewhere; ++i)
+        if (auto* text = dynamic_cast<wxTextCtrl*>(simBox->GetItemWindow(i)); text && text->IsShownOnScreen())
+            elsewhere = text;
+    ASSERT_NE(elsewhere, nullptr);
+
+    struct Case {
+        const char* how;
+        std::function<void(AtoWXSTextPathCtrl_cls&)> commit; // after the path was typed
+        bool typed;
+    };
+    const std::vector<Case> cases = {
+        {"Enter", [&](AtoWXSTextPathCtrl_cls&) { user.Char(WXK_RETURN); }, true},
+        {"Tab", [&](AtoWXSTextPathCtrl_cls&) { user.Char(WXK_TAB); }, true},
+        {"another field", [&](AtoWXSTextPathCtrl_cls&) { focus(elsewhere); }, true},
+        {"..", [&](AtoWXSTextPathCtrl_cls& path) { PressButton(path.GetBrowseButton()); }, false},
+    };
+    PovObject_cls* previous = nullptr;
+    CommandHistory_cls& history = GetCommandHistory();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        if (previous) previous->GetData()->SetValid(false);
+        PovObject_cls* object = AddKind(7);
+        ASSERT_NE(object, nullptr);
+        previous = object;
+        PovObjectGUI_cls& row = RowOf(*object);
+        auto* path = dynamic_cast<AtoWXSTextPathCtrl_cls*>(row.GetInputs()->GetItemWindow(row.GetPathItem()));
+        ASSERT_NE(path, nullptr);
+        const fs::path file = dir / (std::string("cube_") + (c.typed ? c.how[0] : 'b') + ".obj");
+        fs::copy_file(dir / "cube.obj", file, fs::copy_options::overwrite_existing);
+        path->SetFileChooser([&](AtoWXSTextPathCtrl_cls&, const wxString&, const wxString&, wxString& chosen) {
+            chosen = Name(file);
+            return true;
+        });
+        // Added, it is the selected entry: a click into its row keeps it so.
+        std::vector<unsigned char> before;
+        std::vector<unsigned char> last;
+        ASSERT_TRUE(vxtest::LoopUntilViewPicture(*frame->GetCanvas(0), [] { Flush(); },
+                                                 [&](const std::vector<unsigned char>& p) {
+                                                     const bool same = Differing(p, last) == 0;
+                                                     last = p;
+                                                     return same;
+                                                 },
+                                                 before));
+        const int32_t start = history.GetPosition();
+
+        if (c.typed) {
+            focus(path->GetTextField());
+            user.Char('A', wxMOD_CONTROL);
+            user.Text(Name(file).utf8_string().c_str());
+            ASSERT_TRUE(vxtest::YieldUntil([&] { return path->GetValue() == Name(file); })) << path->GetValue();
+        }
+        c.commit(*path);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return object->ObjectData().meshPath.GetValue() == Name(file); }, 400))
+            << object->ObjectData().meshPath.GetValue();
+        Flush();
+        EXPECT_EQ(history.GetPosition(), start + 1) << "one undo step";
+
+        std::vector<unsigned char> drawn;
+        EXPECT_TRUE(vxtest::LoopUntilViewPicture(*frame->GetCanvas(0), [] { Flush(); },
+                                                 [&](const std::vector<unsigned char>& p) { return Differing(p, before) > 2000; },
+                                                 drawn))
+            << "the mesh shows in view 0";
+        EXPECT_EQ(object->GetDrawnMeshFile(), Name(file));
+
+        const fs::path project = dir / "mesh.nbp";
+        ASSERT_TRUE(frame->SaveProject(Name(project), true));
+        EXPECT_NE(vxtest::ReadFileBytes(project).find("PovObjectPath=" + file.string() + "\n"), std::string::npos);
+
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+        Flush();
+        EXPECT_EQ(object->ObjectData().meshPath.GetValue(), wxT("NONE"));
+        EXPECT_EQ(path->GetValue(), wxT("NONE"));
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+        Flush();
+        EXPECT_EQ(object->ObjectData().meshPath.GetValue(), Name(file));
+    }
 }
 
 } // namespace
