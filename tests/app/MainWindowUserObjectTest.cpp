@@ -329,7 +329,7 @@ TEST_F(MainWindowUserObject, AMeshPathTypedOrBrowsedLoadsDrawsAndIsSaved)
         ASSERT_TRUE(vxtest::YieldUntil([&] { return object->ObjectData().meshPath.GetValue() == Name(file); }, 400))
             << object->ObjectData().meshPath.GetValue();
         Flush();
-        EXPECT_EQ(history.GetPosition(), start + 1) << "one undo step";
+        ASSERT_EQ(history.GetPosition(), start + 1) << "one undo step";
 
         std::vector<unsigned char> drawn;
         EXPECT_TRUE(vxtest::LoopUntilViewPicture(*frame->GetCanvas(0), [] { Flush(); },

@@ -5,6 +5,7 @@
 // parsing and rendering what is written.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -323,8 +324,8 @@ TEST_F(StreamLineOutput, NonFiniteSettingsReadAsTheirDefaultsAndTheSceneRenders)
         {wxT("PovStreamStepFactor="), wxT("1e999"), 0.005f},
         {wxT("PovStreamLineWidthIn="), wxT("nan"), 0.005f},
         {wxT("PovStreamPointColor="), wxT("inf nan 0.5"), 0.005f},
-        // Finite, but the lines leave every range after their seed: the
-        // segments beyond a finite point are left out.
+        // Finite, but far too large: the lines leave the box at once, and
+        // what lies beyond it is left out.
         {wxT("PovStreamStepFactor="), wxT("1e30"), 1e30f},
     };
     for (const Case& c : cases) {
@@ -349,6 +350,11 @@ TEST_F(StreamLineOutput, NonFiniteSettingsReadAsTheirDefaultsAndTheSceneRenders)
         data.showPoints.flag = true;
         const UniformField field(8, 255, 128, 128);
         ASSERT_TRUE(entry->ConstructStreams(field.blocks, field.size, 1));
+        // However the lines were made, a point that is no number ends its
+        // line there: the seed of line 0 stays inside the box.
+        float* line = const_cast<float*>(entry->GetArrays().GetLine(0));
+        line[4] = std::numeric_limits<float>::quiet_NaN();
+        line[8] = std::numeric_limits<float>::infinity();
         std::string scene = "global_settings { assumed_gamma 1.0 }\nbackground { rgb 0 }\n"
                             "camera { orthographic location <0,0,-3> look_at <0,0,0> right x*1.2 up y*1.2 }\n"
                             "light_source { <0,0,-10> rgb 1 }\n";
@@ -359,6 +365,6 @@ TEST_F(StreamLineOutput, NonFiniteSettingsReadAsTheirDefaultsAndTheSceneRenders)
         const std::string sfx = std::string(entry->GetIdSuffix().utf8_str()) + "0";
         scene += lines + "object { OBJECT_STREAM_LINES_" + sfx + " texture { STREAMLINE_TEX_" + sfx + " } }\n";
         const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
-        ASSERT_TRUE(run.Succeeded()) << run.Describe();
+        EXPECT_TRUE(run.Succeeded()) << run.Describe();
     }
 }
