@@ -30,17 +30,6 @@ AtoWXSTextPathCtrl_cls::AtoWXSTextPathCtrl_cls(wxWindow* parent, wxWindowID id, 
     sizer->Add(button_, 0, wxEXPAND);
     SetSizerAndFit(sizer);
     button_->Bind(wxEVT_BUTTON, &AtoWXSTextPathCtrl_cls::OnBrowse, this);
-    Bind(wxEVT_CHAR, &AtoWXSTextPathCtrl_cls::OnFieldChar, this);
-}
-
-void AtoWXSTextPathCtrl_cls::OnFieldChar(wxKeyEvent& event)
-{
-    // The field's commits and its Enter key come here; the form that owns
-    // this panel knows the path by the panel's id, not the field's.
-    wxKeyEvent passed(event);
-    passed.SetId(GetId());
-    passed.SetEventObject(this);
-    PostToWindow(GetParent(), passed);
 }
 
 void AtoWXSTextPathCtrl_cls::SetValue(const wxString& text)

@@ -1,11 +1,9 @@
 #pragma once
 // A path field: a string field with a ".." button that browses for a file.
 //
-// The string field's commits notify this panel (its parent), which passes
-// them on to its own parent with the panel's id, so the owner learns of a
-// typed path as of any field's commit; the owner learns of a browsed file by
-// a button click with the panel's id, posted to the owner after the chosen
-// path was written into the field.
+// The string field's commits notify this panel (its parent); the panel's
+// owner learns of a browsed file by a button click with the panel's id,
+// posted to the owner after the chosen path was written into the field.
 // The browser starts at the field's file when it exists, else at the default
 // directory and name the caller set.
 #include <cstdint>
@@ -44,7 +42,6 @@ public:
 
 private:
     void OnBrowse(wxCommandEvent& event);
-    void OnFieldChar(wxKeyEvent& event);
     bool RunFileDialog(const wxString& directory, const wxString& fileName, wxString& chosen);
 
     AtoWXSTextCtrl_cls* field_ = nullptr;
