@@ -73,13 +73,9 @@ void PovObjectMesh_cls::NoteRead(const wxString& name, std::int64_t droppedFaces
     wxString told;
     if (!heldFaces) told += wxT("\n") + wxGetTranslation(wxT("The file holds no face: nothing of it is drawn."));
     if (droppedFaces > 0)
-        told += wxT("\n") +
-                wxString::Format(wxPLURAL("%lld face names vertices, normals or texture coordinates that the file "
-                                          "does not hold; it was left out.",
-                                          "%lld faces name vertices, normals or texture coordinates that the file "
-                                          "does not hold; they were left out.",
-                                          static_cast<unsigned>(std::min<std::int64_t>(droppedFaces, 1000000))),
-                                 static_cast<long long>(droppedFaces));
+        told += wxT("\n") + wxGetTranslation(wxT("Faces left out, as they name vertices, normals or texture "
+                                                  "coordinates that the file does not hold: ")) +
+                wxString::Format(wxT("%lld"), static_cast<long long>(droppedFaces));
     std::vector<wxString> images;
     for (const MeshMaterial_cls& material : materials.materials)
         if (!material.missingImage.empty() &&

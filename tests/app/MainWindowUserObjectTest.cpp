@@ -536,7 +536,7 @@ TEST_F(MainWindowUserObject, WhatAMeshFileLeavesOutIsToldOnce)
     const auto messages = vxtest::Ui().Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].text.Find(wxT("skin.png")), wxNOT_FOUND) << messages[0].text;
-    EXPECT_NE(messages[0].text.Find(wxT("1 face")), wxNOT_FOUND) << messages[0].text;
+    EXPECT_NE(messages[0].text.Find(wxT("does not hold: 1")), wxNOT_FOUND) << messages[0].text;
     EXPECT_NE(messages[0].text.Find(Name(dir / "torn.obj")), wxNOT_FOUND) << messages[0].text;
 }
 

@@ -234,12 +234,12 @@ TEST(MeshObject, WhatAReadLeavesOutIsToldOnce)
         {"comments.obj", "# made by hand\n# nothing else\n", wxT("holds no face")},
         {"points.obj", "v 0 0 0\nv 1 0 0\n", wxT("holds no face")},
         {"broken.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1 2 9\nf 0 1 2\nf 1 2 3\nf 1//4 2//4 3//4\n",
-         wxT("3 faces")},
+         wxT("does not hold: 3")},
         {"sound.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", nullptr},
         {"nofaces.pov", "#declare M=mesh2{vertex_vectors{3,<0,0,0>,<1,0,0>,<0,1,0>}}", wxT("holds no face")},
         {"brokenfaces.pov", "#declare M=mesh2{vertex_vectors{3,<0,0,0>,<1,0,0>,<0,1,0>}"
                             "face_indices{2,<0,1,2>,<0,1,7>}}",
-         wxT("1 face names")},
+         wxT("does not hold: 1")},
     };
     vxtest::TempDir dir;
     for (const Case& c : cases) {
