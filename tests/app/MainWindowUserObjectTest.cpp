@@ -30,6 +30,7 @@
 #include "core/SideImageWriter.h"
 #include "support/ComboChoice.h"
 #include "support/KeyboardGrab.h"
+#include "support/NativeDialogs.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
@@ -279,16 +280,42 @@ TEST_F(MainWindowUserObject, AMeshPathTypedOrBrowsedLoadsDrawsAndIsSaved)
             elsewhere = text;
     ASSERT_NE(elsewhere, nullptr);
 
+    // ".." answered as a user answers it: the toolkit's own file dialog, the
+    // file clicked in it and Open pressed.
+    const auto browse = [&](AtoWXSTextPathCtrl_cls& path, const fs::path& file) {
+        wxTimer answer;
+        answer.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            void* chooser = vxtest::FindShownFileChooser();
+            if (!chooser) return;
+            if (vxtest::FileChooserSelection(chooser) != file.string()) {
+                vxtest::SelectInFileChooser(chooser, file.string());
+                return;
+            }
+            answer.Stop();
+            vxtest::RespondToNativeDialog(chooser, vxtest::kGtkResponseAccept);
+        });
+        answer.Start(50);
+        vxtest::ShowWithTimer(
+            [&] {
+                PressButton(path.GetBrowseButton());
+                return 0;
+            },
+            [] {},
+            [] {
+                if (void* chooser = vxtest::FindShownFileChooser())
+                    vxtest::RespondToNativeDialog(chooser, vxtest::kGtkResponseCancel);
+            });
+    };
     struct Case {
         const char* how;
-        std::function<void(AtoWXSTextPathCtrl_cls&)> commit; // after the path was typed
+        std::function<void(AtoWXSTextPathCtrl_cls&, const fs::path&)> commit; // after the path was typed
         bool typed;
     };
     const std::vector<Case> cases = {
-        {"Enter", [&](AtoWXSTextPathCtrl_cls&) { user.Char(WXK_RETURN); }, true},
-        {"Tab", [&](AtoWXSTextPathCtrl_cls&) { user.Char(WXK_TAB); }, true},
-        {"another field", [&](AtoWXSTextPathCtrl_cls&) { focus(elsewhere); }, true},
-        {"..", [&](AtoWXSTextPathCtrl_cls& path) { PressButton(path.GetBrowseButton()); }, false},
+        {"Enter", [&](AtoWXSTextPathCtrl_cls&, const fs::path&) { user.Char(WXK_RETURN); }, true},
+        {"Tab", [&](AtoWXSTextPathCtrl_cls&, const fs::path&) { user.Char(WXK_TAB); }, true},
+        {"another field", [&](AtoWXSTextPathCtrl_cls&, const fs::path&) { focus(elsewhere); }, true},
+        {"..", browse, false},
     };
     PovObject_cls* previous = nullptr;
     CommandHistory_cls& history = GetCommandHistory();
@@ -303,10 +330,6 @@ TEST_F(MainWindowUserObject, AMeshPathTypedOrBrowsedLoadsDrawsAndIsSaved)
         ASSERT_NE(path, nullptr);
         const fs::path file = dir / (std::string("cube_") + (c.typed ? c.how[0] : 'b') + ".obj");
         fs::copy_file(dir / "cube.obj", file, fs::copy_options::overwrite_existing);
-        path->SetFileChooser([&](AtoWXSTextPathCtrl_cls&, const wxString&, const wxString&, wxString& chosen) {
-            chosen = Name(file);
-            return true;
-        });
         // Added, it is the selected entry: a click into its row keeps it so.
         std::vector<unsigned char> before;
         std::vector<unsigned char> last;
@@ -325,7 +348,7 @@ TEST_F(MainWindowUserObject, AMeshPathTypedOrBrowsedLoadsDrawsAndIsSaved)
             user.Text(Name(file).utf8_string().c_str());
             ASSERT_TRUE(vxtest::YieldUntil([&] { return path->GetValue() == Name(file); })) << path->GetValue();
         }
-        c.commit(*path);
+        c.commit(*path, file);
         ASSERT_TRUE(vxtest::YieldUntil([&] { return object->ObjectData().meshPath.GetValue() == Name(file); }, 400))
             << object->ObjectData().meshPath.GetValue();
         Flush();

@@ -49,8 +49,11 @@ void ChooseNativeColour(void* handle, int red, int green, int blue)
     set(selection, &colour);
 }
 
-// A native dialog shown by its own modal loop is known to GTK only.
-void* FindShownColourDialog()
+namespace {
+
+// A native dialog shown by its own modal loop is known to GTK only: the
+// visible top-level window of the GTK type that `typeGetter` names.
+void* FindShownDialogOfType(const char* typeGetter)
 {
     struct List {
         void* data;
@@ -64,7 +67,7 @@ void* FindShownColourDialog()
     using IsVisible = int (*)(void*);
     const auto topLevels = LookUpGtkDialog<TopLevels>("gtk_window_list_toplevels");
     const auto freeList = LookUpGtkDialog<FreeList>("g_list_free");
-    const auto dialogType = LookUpGtkDialog<GetType>("gtk_color_selection_dialog_get_type");
+    const auto dialogType = LookUpGtkDialog<GetType>(typeGetter);
     const auto isA = LookUpGtkDialog<IsA>("g_type_check_instance_is_a");
     const auto visible = LookUpGtkDialog<IsVisible>("gtk_widget_get_visible");
     if (!topLevels || !freeList || !dialogType || !isA || !visible) return nullptr;
@@ -74,6 +77,33 @@ void* FindShownColourDialog()
         if (isA(item->data, dialogType()) && visible(item->data)) found = item->data;
     freeList(windows);
     return found;
+}
+
+} // namespace
+
+void* FindShownColourDialog() { return FindShownDialogOfType("gtk_color_selection_dialog_get_type"); }
+
+void* FindShownFileChooser() { return FindShownDialogOfType("gtk_file_chooser_dialog_get_type"); }
+
+void SelectInFileChooser(void* handle, const std::string& path)
+{
+    using Select = int (*)(void*, const char*);
+    const auto select = LookUpGtkDialog<Select>("gtk_file_chooser_select_filename");
+    ASSERT_NE(select, nullptr);
+    select(handle, path.c_str());
+}
+
+std::string FileChooserSelection(void* handle)
+{
+    using GetFile = char* (*)(void*);
+    using Free = void (*)(void*);
+    const auto get = LookUpGtkDialog<GetFile>("gtk_file_chooser_get_filename");
+    const auto release = LookUpGtkDialog<Free>("g_free");
+    if (!get || !release) return std::string();
+    char* file = get(handle);
+    std::string result = file ? file : "";
+    release(file);
+    return result;
 }
 
 std::string FileChooserName(void* handle)
