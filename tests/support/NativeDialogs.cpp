@@ -93,33 +93,34 @@ void SelectInFileChooser(void* handle, const std::string& path)
     select(handle, path.c_str());
 }
 
-std::string FileChooserSelection(void* handle)
+namespace {
+
+// What a chooser's string getter answers (GTK's copy, freed here); empty
+// when it answers none, or when GTK is not loaded.
+std::string ChooserString(void* handle, const char* getter)
 {
-    using GetFile = char* (*)(void*);
+    using Get = char* (*)(void*);
     using Free = void (*)(void*);
-    const auto get = LookUpGtkDialog<GetFile>("gtk_file_chooser_get_filename");
+    const auto get = LookUpGtkDialog<Get>(getter);
     const auto release = LookUpGtkDialog<Free>("g_free");
     if (!get || !release) return std::string();
-    char* file = get(handle);
-    std::string result = file ? file : "";
-    release(file);
+    char* text = get(handle);
+    std::string result = text ? text : "";
+    release(text);
     return result;
 }
 
+} // namespace
+
+std::string FileChooserSelection(void* handle) { return ChooserString(handle, "gtk_file_chooser_get_filename"); }
+
 std::string FileChooserName(void* handle)
 {
-    using GetName = char* (*)(void*);
-    using Free = void (*)(void*);
-    const auto get = LookUpGtkDialog<GetName>("gtk_file_chooser_get_current_name");
-    const auto release = LookUpGtkDialog<Free>("g_free");
-    if (!get || !release) {
+    if (!LookUpGtkDialog<void*>("gtk_file_chooser_get_current_name")) {
         ADD_FAILURE() << "GTK's file chooser is not loaded";
         return std::string();
     }
-    char* name = get(handle);
-    std::string result = name ? name : "";
-    release(name);
-    return result;
+    return ChooserString(handle, "gtk_file_chooser_get_current_name");
 }
 
 void TypeFileChooserName(void* handle, const std::string& name)
@@ -130,18 +131,7 @@ void TypeFileChooserName(void* handle, const std::string& name)
     set(handle, name.c_str());
 }
 
-std::string FileChooserFolder(void* handle)
-{
-    using GetFolder = char* (*)(void*);
-    using Free = void (*)(void*);
-    const auto get = LookUpGtkDialog<GetFolder>("gtk_file_chooser_get_current_folder");
-    const auto release = LookUpGtkDialog<Free>("g_free");
-    if (!get || !release) return std::string();
-    char* folder = get(handle);
-    std::string result = folder ? folder : "";
-    release(folder);
-    return result;
-}
+std::string FileChooserFolder(void* handle) { return ChooserString(handle, "gtk_file_chooser_get_current_folder"); }
 
 int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
                   const std::function<void()>& giveUp)
