@@ -197,6 +197,9 @@ StreamLineArrays::AllocateResult StreamLineArrays::Allocate(int32_t newLength, c
     const uint64_t bytes = StreamLineBytes(newLength, newPerAxis);
     const bool empty = newLength == 0 || newPerAxis[0] == 0 || newPerAxis[1] == 0 || newPerAxis[2] == 0;
     if (newLength < 0 || newPeriod < 1 || (bytes == 0 && !empty) || bytes > GetStreamMemoryLimit()) return kTooLarge;
+    // The points' count must fit the size type, or it would wrap (32 bits)
+    // into an array far shorter than the lines.
+    if (bytes / sizeof(float) > std::numeric_limits<size_t>::max()) return kTooLarge;
     std::puts("ALLOCATION!!");
     std::fflush(stdout);
     const size_t count = static_cast<size_t>(newPerAxis[0]) * static_cast<size_t>(newPerAxis[1]) *

@@ -324,21 +324,28 @@ TEST(StreamLines, ArraysAreReusedRefusedWhenTooLargeAndHugeStepsStayDefined)
     EXPECT_EQ(arrays.GetLine(0)[0], kept[0]) << "the seed stays";
 }
 
-// A 32-bit process cannot address the larger shapes the dialog allows,
-// whatever memory the machine has: the allocation answers, the old lines
-// stay, and nothing aborts, with the machine's limit or with none.
-TEST(StreamLines, ShapesBeyondTheAddressSpaceAnswerInsteadOfAborting)
+// A shape larger than an array can hold is refused, whatever limit is set
+// (tests and callers may lift it): it answers, keeps the old lines, and
+// never aborts. On 32 bits the machine's limit already refuses the larger
+// shapes the dialog allows, which that process cannot address.
+TEST(StreamLines, ShapesBeyondWhatAnArrayHoldsAnswerInsteadOfAborting)
 {
-    if constexpr (sizeof(void*) > 4) GTEST_SKIP() << "a 64-bit process addresses every shape the dialog allows";
     StreamLineArrays arrays;
     const int32_t small[3] = {2, 2, 2};
     testing::internal::CaptureStdout();
     ASSERT_EQ(arrays.Allocate(10, small, 4), StreamLineArrays::kAllocated);
-    const int32_t large[3] = {64, 64, 64};
-    EXPECT_EQ(arrays.Allocate(2400, large, 40), StreamLineArrays::kTooLarge);
+    // 3 * (2^31 - 1) * 2^29 floats: more than any vector<float> may hold on
+    // 64 bits, more than the size type counts on 32.
+    const int32_t huge[3] = {1024, 1024, 512};
     SetStreamMemoryLimit(std::numeric_limits<uint64_t>::max());
-    EXPECT_EQ(arrays.Allocate(2400, large, 40), StreamLineArrays::kOutOfMemory);
+    const StreamLineArrays::AllocateResult lifted =
+        arrays.Allocate(std::numeric_limits<int32_t>::max(), huge, 40);
     SetStreamMemoryLimit(0);
+    EXPECT_TRUE(lifted == StreamLineArrays::kTooLarge || lifted == StreamLineArrays::kOutOfMemory) << lifted;
+    if constexpr (sizeof(void*) == 4) {
+        const int32_t large[3] = {64, 64, 64};
+        EXPECT_EQ(arrays.Allocate(2400, large, 40), StreamLineArrays::kTooLarge);
+    }
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(arrays.GetSeedCount(), 8);
     EXPECT_EQ(arrays.GetLength(), 10);
