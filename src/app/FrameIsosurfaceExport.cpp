@@ -63,6 +63,7 @@ void FrameMain_cls::SetIsosurfaceSequenceExport(ExportIsosurfSeq_cls* sequenceEx
     }
     frameItems.Add(&sequenceExport->startNumber, wxT("ExportIsosurfaceInitNum="), wxT("0"));
     SetIsoSequenceName(std::make_unique<IsoSequenceName>(*sequenceExport));
+    isoSequenceNameSeen = sequenceExport->GetFileName();
 }
 
 PovIsosurface_cls* FrameMain_cls::GetActiveIsosurface(int32_t n, bool validOnly)
@@ -92,8 +93,14 @@ void FrameMain_cls::OnExportIsosurface(wxCommandEvent&)
     // The files written carry the entries' ids; the dialog cannot ask about
     // those, so the question comes below, about the names really written.
     dialog->SetStyle(wxFD_SAVE);
-    PovRay_cls* povRay = GetPovRay().GetController();
-    dialog->SetPath(povRay ? povRay->workingDir.GetValue() : wxString(), wxT("Isosurface.pov"));
+    const wxString last = lastExportISO.GetValue();
+    if (!last.empty()) {
+        const PathParts_cls parts(last);
+        dialog->SetPath(parts.directory, parts.GetPart(12));
+    } else {
+        PovRay_cls* povRay = GetPovRay().GetController();
+        dialog->SetPath(povRay ? povRay->workingDir.GetValue() : wxString(), wxT("Isosurface.pov"));
+    }
     if (dialog->ShowModal() != wxID_OK) return;
     const wxString path = dialog->GetPath();
 
@@ -111,7 +118,10 @@ void FrameMain_cls::OnExportIsosurface(wxCommandEvent&)
         !AskYesNo(this, wxGetTranslation(wxT("Export isosurface")), wxGetTranslation(wxT("These files exist already:")) + wxT("\n") + existing +
                                                           wxGetTranslation(wxT("Replace them?"))))
         return;
-    for (PovIsosurface_cls* entry : entries) entry->ExportMesh(path, true);
+    bool written = false;
+    for (PovIsosurface_cls* entry : entries) written = entry->ExportMesh(path, true) || written;
+    // The name as chosen: the files add each entry's id to it.
+    if (written) lastExportISO.SetValue(path);
 }
 
 void FrameMain_cls::OnExportIsosurfaceSequence(wxCommandEvent&)
@@ -170,6 +180,8 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
         sequenceExport->ResetExportButton();
         return;
     }
+    lastExportISO.SetValue(sequenceExport->GetFileName());
+    isoSequenceNameSeen = sequenceExport->GetFileName();
     isoRun = IsosurfaceRun();
     isoRun.active = true;
     isoRun.expected = expected;

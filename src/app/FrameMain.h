@@ -220,7 +220,9 @@ public:
 
     // ---- isosurface mesh export (FrameIsosurfaceExport.cpp)
     // The core's sequence export: its start number becomes an item of the
-    // settings, and projects keep its file name ("MainLastExportFileISO=").
+    // settings, and projects keep the last isosurface file name exported
+    // ("MainLastExportFileISO="): the name "Export isosurface" was given, or
+    // the sequence's when that changed later.
     void SetIsosurfaceSequenceExport(ExportIsosurfSeq_cls* sequenceExport);
     ExportIsosurfSeq_cls* GetIsosurfaceSequenceExport() const { return isoSequenceExport; }
     // One frame of a running isosurface sequence: view 0 calls it after
@@ -588,6 +590,10 @@ private:
     std::unique_ptr<ViewsLink_cls> views;
     std::unique_ptr<FilterPanelAreaLink_cls> filterPanelArea;
     std::unique_ptr<IsoSequenceNameLink_cls> isoSequenceName = std::make_unique<IsoSequenceNameLink_cls>();
+    // The sequence export's name when "MainLastExportFileISO=" last took it
+    // or handed it over: the item follows the sequence only when its name
+    // changed since, so the name an "Export isosurface" wrote is kept.
+    wxString isoSequenceNameSeen;
     // Owned by the core.
     ExportIsosurfSeq_cls* isoSequenceExport = nullptr;
     IsosurfaceRun isoRun;

@@ -185,7 +185,10 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
     const wxString previousPath = lastOpenedNBP.GetValue();
     if (path != kProjectSettingsFile) lastOpenedNBP.SetValue(path);
     wxString isoName;
-    if (isoSequenceName->GetFileName(isoName)) lastExportISO.SetValue(isoName);
+    if (isoSequenceName->GetFileName(isoName) && isoName != isoSequenceNameSeen) {
+        lastExportISO.SetValue(isoName);
+        isoSequenceNameSeen = isoName;
+    }
 
     const std::string bytes = EncodeUtf8(GetProjectText(project));
     if (path == kProjectSettingsFile && settingsBackupPending) {
@@ -306,6 +309,7 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
     dataController->UpdateOpenFilterPanels();
     UpdateTimeRemapCheck();
     isoSequenceName->SetFileName(lastExportISO.GetValue());
+    if (!isoSequenceName->GetFileName(isoSequenceNameSeen)) isoSequenceNameSeen.clear();
 }
 
 void FrameMain_cls::RefreshAfterFailedRead()

@@ -141,6 +141,9 @@ void FilterGUI_cls::BindPanelHandlers(MultiNumericalInputsPanel_cls* panel, Entr
 {
     panel->AddCallback([](void*, void*) { PostCommandToMain(kFilterFullRefresh); }, Inputs::kTransferred);
     panel->AddCallback(
+        [](void* first, void* item) { FilterRowOnStringTransfer(PanelOf(first), static_cast<const Item*>(item)); },
+        Inputs::kTransferred);
+    panel->AddCallback(
         [](void* first, void* index) {
             if (index) FilterRowOnValueEdit(PanelOf(first), *static_cast<int32_t*>(index));
         },
@@ -293,6 +296,15 @@ void FilterRowToggleExpandWithHook(wxWindow* panel, const FilterGUI_cls::EntryHa
     row->GetInputs()->ToggleItemsFrom(FilterGUI_cls::kFirstKindItem);
     if (row->IsFolded()) FilterRowSelect(panel);
     if (handler) handler(panel);
+}
+
+void FilterRowOnStringTransfer(wxWindow* panel, const Item* item)
+{
+    FilterGUI_cls* row = FilterGUI_cls::FindByPanel(panel);
+    MultiNumericalInputsPanel_cls* inputs = row ? row->GetInputs() : nullptr;
+    if (!inputs || !item || !item->var || (item->type != Item::kString && item->type != Item::kPath)) return;
+    if (*static_cast<const wxString*>(item->var) == inputs->previousString) return;
+    FilterRowOnValueEdit(panel, static_cast<int32_t>(item - inputs->items.data()));
 }
 
 void FilterRowOnValueEdit(wxWindow* panel, int32_t index)

@@ -31,6 +31,7 @@
 class FilterBase_cls;
 class FilterPanelHost_cls;
 class MultiNumericalInputsPanel_cls;
+class NumericalInputItem_cls;
 class wxSizer;
 class wxWindow;
 
@@ -130,3 +131,7 @@ void FilterRowSelect(wxWindow* panel);
 void FilterRowToggleExpand(wxWindow* panel);
 void FilterRowToggleExpandWithHook(wxWindow* panel, const FilterGUI_cls::EntryHandler& handler);
 void FilterRowOnValueEdit(wxWindow* panel, int32_t item);
+// String and path fields report no change to the framework (their transfer
+// answers false), so a typed or browsed text that changed is recorded here,
+// at the end of its transfer, as one value edit.
+void FilterRowOnStringTransfer(wxWindow* panel, const NumericalInputItem_cls* item);

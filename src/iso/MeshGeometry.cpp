@@ -1,6 +1,10 @@
 #include "iso/MeshGeometry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/VecMath.h"
 
 namespace {
 
@@ -18,6 +22,71 @@ bool UsesIndices(const std::vector<std::int32_t>& indices, std::size_t corners, 
 }
 
 } // namespace
+
+void MeshGeometry_cls::FaceNormal(std::size_t corner, double normal[3]) const
+{
+    const float* p0 = &vertices[3 * static_cast<std::size_t>(vertexIndices[corner])];
+    const float* p1 = &vertices[3 * static_cast<std::size_t>(vertexIndices[corner + 1])];
+    const float* p2 = &vertices[3 * static_cast<std::size_t>(vertexIndices[corner + 2])];
+    double a[3] = {double{p1[0]} - p0[0], double{p1[1]} - p0[1], double{p1[2]} - p0[2]};
+    double b[3] = {double{p2[0]} - p1[0], double{p2[1]} - p1[1], double{p2[2]} - p1[2]};
+    VecCross(a, b, normal);
+    const double length = VecLength(normal);
+    if (length != 0.0 && std::isfinite(length)) {
+        VecSetLength(normal, 1.0);
+        return;
+    }
+    normal[0] = normal[1] = 0.0;
+    normal[2] = 1.0;
+}
+
+void MeshGeometry_cls::FillNotGiven()
+{
+    if (!texCoordIndices.empty() && std::find(texCoordIndices.begin(), texCoordIndices.end(), kNotGiven) !=
+                                        texCoordIndices.end()) {
+        const auto origin = static_cast<std::int32_t>(texCoords.size() / 2);
+        texCoords.insert(texCoords.end(), {0.0f, 0.0f});
+        std::replace(texCoordIndices.begin(), texCoordIndices.end(), kNotGiven, origin);
+    }
+    if (normalIndices.empty() ||
+        std::find(normalIndices.begin(), normalIndices.end(), kNotGiven) == normalIndices.end())
+        return;
+    // One new normal per vertex that such faces use: the mean of their unit
+    // normals there, so they shade smoothly as a file without normals does.
+    std::vector<std::int32_t> slotOfVertex(vertices.size() / 3, -1);
+    std::vector<double> sums;
+    ForEachFace([&](std::size_t first, std::size_t count) {
+        bool lacking = false;
+        for (std::size_t c = first; c < first + count; ++c) lacking = lacking || normalIndices[c] == kNotGiven;
+        if (!lacking) return;
+        double n[3] = {0.0, 0.0, 1.0};
+        if (count >= 3) FaceNormal(first, n);
+        for (std::size_t c = first; c < first + count; ++c) {
+            if (normalIndices[c] != kNotGiven) continue;
+            std::int32_t& slot = slotOfVertex[static_cast<std::size_t>(vertexIndices[c])];
+            if (slot < 0) {
+                slot = static_cast<std::int32_t>(sums.size() / 3);
+                sums.insert(sums.end(), {0.0, 0.0, 0.0});
+            }
+            for (int axis = 0; axis < 3; ++axis) sums[3 * static_cast<std::size_t>(slot) + axis] += n[axis];
+        }
+    });
+    const std::size_t first = normals.size() / 3;
+    for (std::size_t s = 0; s < sums.size(); s += 3) {
+        double* sum = &sums[s];
+        const double length = VecLength(sum);
+        if (length != 0.0 && std::isfinite(length)) {
+            VecSetLength(sum, 1.0);
+        } else {
+            sum[0] = sum[1] = 0.0;
+            sum[2] = 1.0;
+        }
+        normals.insert(normals.end(), {static_cast<float>(sum[0]), static_cast<float>(sum[1]), static_cast<float>(sum[2])});
+    }
+    for (std::size_t c = 0; c < normalIndices.size(); ++c)
+        if (normalIndices[c] == kNotGiven)
+            normalIndices[c] = static_cast<std::int32_t>(first) + slotOfVertex[static_cast<std::size_t>(vertexIndices[c])];
+}
 
 void MeshGeometry_cls::ReserveVectors(std::int64_t n)
 {
@@ -70,11 +139,14 @@ std::int64_t MeshGeometry_cls::Keep()
     if (!withTexCoordIndices) texCoordIndices.clear();
 
     const auto inside = [](std::int32_t index, std::int64_t count) { return index >= 0 && index < count; };
+    const auto usable = [&](std::int32_t index, std::int64_t count) {
+        return index == kNotGiven || inside(index, count);
+    };
     const auto cornersValid = [&](std::size_t first, std::size_t count) {
         for (std::size_t c = first; c < first + count; ++c) {
             if (!inside(vertexIndices[c], vertexCount)) return false;
-            if (withNormalIndices && !inside(normalIndices[c], normalCount)) return false;
-            if (withTexCoordIndices && !inside(texCoordIndices[c], texCoordCount)) return false;
+            if (withNormalIndices && !usable(normalIndices[c], normalCount)) return false;
+            if (withTexCoordIndices && !usable(texCoordIndices[c], texCoordCount)) return false;
         }
         return true;
     };
@@ -128,6 +200,7 @@ std::int64_t MeshGeometry_cls::Keep()
     if (withNormalIndices) normalIndices.resize(written);
     if (withTexCoordIndices) texCoordIndices.resize(written);
     faceList.swap(keptFaces);
+    FillNotGiven();
 
     if (normalIndices.empty() && normalCount < vertexCount) normals.clear();
     if (texCoordIndices.empty() && texCoordCount < vertexCount) texCoords.clear();

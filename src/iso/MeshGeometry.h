@@ -16,8 +16,16 @@
 // and per-vertex normals and texture coordinates cover every vertex (else
 // they are dropped). Drawing trusts that and checks nothing per corner.
 //
+// A reader marks a corner index that names nothing (0, unreadable, outside
+// its array) kInvalidIndex: Keep drops that face. A corner that gives no
+// normal or texture number while other faces do is marked kNotGiven: files
+// mix such faces freely, so Keep gives it a normal computed from the faces
+// that lack theirs (the mean at each vertex, as for a file without normals)
+// and the texture origin (0, 0), both appended to their arrays.
+//
 // The drawing members live in MeshGeometryGL.cpp, so the readers and their
 // tests need no OpenGL.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -26,6 +34,9 @@
 
 class MeshGeometry_cls {
 public:
+    static constexpr std::int32_t kInvalidIndex = -1;
+    static constexpr std::int32_t kNotGiven = -2;
+
     explicit MeshGeometry_cls(CallBackMaterial_cls* owner) : owner(owner) {}
 
     // Both flags chosen by the caller from what the store holds. Faces drawn
@@ -43,6 +54,28 @@ public:
 
     // The cleaning described above; answers the number of faces dropped.
     std::int64_t Keep();
+    // The unit normal of the face whose corners start at `corner`, from its
+    // first three corners ((0, 0, 1) when they span no plane); the face has
+    // three corners or more, all inside the vertices.
+    void FaceNormal(std::size_t corner, double normal[3]) const;
+    // Calls visit(first corner, corner count) for every face of the list in
+    // order, the faces of a batch one by one; material records are passed over.
+    template <class Visit> void ForEachFace(Visit visit) const
+    {
+        std::size_t corner = 0;
+        for (std::size_t f = 0; f < faceList.size(); ++f) {
+            if (faceList[f] == -1) {
+                ++f;
+            } else if (faceList[f] == -2 && f + 2 < faceList.size()) {
+                const std::size_t perFace = faceList[f + 1] == 7 ? 4 : 3;
+                for (std::int32_t i = 0; i < faceList[f + 2]; ++i, corner += perFace) visit(corner, perFace);
+                f += 2;
+            } else if (faceList[f] > 0) {
+                visit(corner, static_cast<std::size_t>(faceList[f]));
+                corner += static_cast<std::size_t>(faceList[f]);
+            }
+        }
+    }
 
     // Capacity for `count` items, whose pages are asked to be large ones: a
     // large mesh fills its arrays at once, and on a virtual machine a page
@@ -68,4 +101,9 @@ public:
     std::vector<std::int32_t> normalIndices;
     std::vector<std::int32_t> texCoordIndices;
     std::vector<std::int32_t> faceList;
+
+private:
+    // Gives the corners marked kNotGiven their computed normal and the
+    // texture origin.
+    void FillNotGiven();
 };

@@ -1,5 +1,6 @@
 #include "iso/MeshMaterial.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -49,7 +50,17 @@ wxString FileName(std::string_view bytes)
 
 namespace {
 
+constexpr std::size_t kWatchedLibraries = 16;
+
 bool IsFile(const wxString& path) { return !path.empty() && wxFileName::FileExists(path); }
+
+// The scene is rendered in POV-Ray's working folder, not in ours.
+wxString AbsoluteName(const wxString& path)
+{
+    wxFileName name(path);
+    name.MakeAbsolute();
+    return name.GetFullPath(wxPATH_UNIX);
+}
 
 // "K? r g b": one number stands for all three.
 void ReadColour(std::string_view numbers, float colour[4])
@@ -96,9 +107,17 @@ MeshMaterial_cls::MeshMaterial_cls(const wxString& materialName, const wxString&
         else if (statement == "d" || statement == "Tr") dissolve = ReadNumber(rest);
         else if ((statement == "map_Kd" || (statement == "map_Ka" && textureFile.empty())) && !rest.empty()) {
             const wxString image = meshtext::FileName(rest);
-            if (IsFile(directory + wxT("textures/") + image)) textureFile = directory + wxT("textures/") + image;
-            else if (IsFile(directory + image)) textureFile = directory + image;
-            else textureFile = image;
+            textureFile.clear();
+            missingImage.clear();
+            for (const wxString& candidate : {directory + wxT("textures/") + image, directory + image, image}) {
+                // A relative name as written would be looked up wherever the
+                // program or POV-Ray happens to run.
+                if (candidate == image && !image.StartsWith(wxT("/"))) continue;
+                if (!IsFile(candidate)) continue;
+                textureFile = AbsoluteName(candidate);
+                break;
+            }
+            if (textureFile.empty()) missingImage = image;
         }
         if (cursor < end) ++cursor;
     }
@@ -111,6 +130,11 @@ void MeshMaterialList_cls::LoadLibrary(const wxString& folder, const wxString& n
     directory = folder.empty() ? wxString() : folder + wxT("/");
     const wxString path = absolute ? name : directory + name;
     if (absolute) directory = wxFileName(path).GetPath(wxPATH_GET_SEPARATOR, wxPATH_UNIX);
+    // Looked at again before every paint: a file naming thousands of
+    // libraries must not cost thousands of looks per paint.
+    if (libraryStamps.size() < kWatchedLibraries &&
+        std::none_of(libraryStamps.begin(), libraryStamps.end(), [&](const auto& named) { return named.first == path; }))
+        libraryStamps.emplace_back(path, FileStamp::Of(path));
     struct stat status {};
     if (::stat(path.fn_str(), &status) != 0) return;
     if (!loadedFiles.emplace(static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)).second)

@@ -15,9 +15,11 @@
 // number sets all three components to it, as the format allows.
 //
 // A texture name (map_Kd, else map_Ka) is looked up in the "textures" folder
-// beside the library, then beside the library; a name found in neither is
-// kept as written. Paths join with "/", and a "\" in a name from an older
-// file counts as "/".
+// beside the library, then beside the library, then (an absolute name) as
+// written; the file found is kept by its absolute name. A name found nowhere
+// leaves the material without an image (it draws and renders in its colours)
+// and is kept as missingImage, for the reader to tell. Paths join with "/",
+// and a "\" in a name from an older file counts as "/".
 //
 // Apply (MeshMaterialGL.cpp) binds the material's image, "Resource/White.png"
 // for a material without one, through a texture object that the view layer
@@ -32,6 +34,7 @@
 
 #include <wx/string.h>
 
+#include "core/FileStamp.h"
 #include "iso/AsciiReader.h"
 
 // The OpenGL texture of one material, made by the installed factory.
@@ -60,10 +63,13 @@ public:
     float specular[4] = {0.5f, 0.5f, 0.5f, 0.5f};
     float dissolve = 1.0f;
     wxString textureFile;
+    // The image name the library gave when no such file was found.
+    wxString missingImage;
     std::shared_ptr<MeshMaterialTexture> texture;
 
     // Binds the texture; with useFileColours also sets the OpenGL material
-    // (ambient, diffuse, specular, shininess 20) on both faces.
+    // (ambient, diffuse, specular, shininess 20) on both faces and the
+    // current colour to the diffuse one.
     void Apply(bool useFileColours);
     // The twelve colours: `given` when not nullptr, else this material's own.
     void GetColours(float destination[12], const float* given) const;
@@ -81,6 +87,7 @@ public:
     {
         materials.clear();
         loadedFiles.clear();
+        libraryStamps.clear();
     }
     // Appends the materials of directory/name (directory without a trailing
     // separator; an absolute name stands alone). A library that cannot be
@@ -97,8 +104,9 @@ public:
     void Apply(std::int32_t index, bool useFileColours);
     // One texture declaration per material, named N + "_Tex" + i. Colours
     // `given` (12 floats) serve every material, nullptr takes each one's own.
-    // An image whose name cannot stand in a scene, or whose extension has no
-    // POV-Ray type, is left out (the material is written without it).
+    // An image whose name cannot stand in a scene, whose extension has no
+    // POV-Ray type, or that is no longer there, is left out (the material is
+    // written without it): POV-Ray refuses the whole scene for it.
     void WriteDeclarations(std::string& text, const std::string& meshName, const float* given,
                            const std::string& finish, const std::string& normal) const;
     // With two or more materials, the mesh2 "texture_list" section.
@@ -111,6 +119,10 @@ public:
     std::vector<MeshMaterial_cls> materials;
     // The folder of the last library loaded, ending with "/".
     wxString directory;
+    // Each library path named since the last Clear (the first 16), once,
+    // with its stamp when it was named (that of no file when it could not be
+    // read).
+    std::vector<std::pair<wxString, FileStamp>> libraryStamps;
 
 private:
     // Device and inode of each library loaded since the last Clear.

@@ -22,6 +22,9 @@ void MeshMaterial_cls::Apply(bool useFileColours)
     if (!texture && textureFactory) texture = textureFactory();
     if (texture) texture->LoadAndBind(textureFile.empty() ? std::string(kWhiteImage) : textureFile.utf8_string());
     if (!useFileColours) return;
+    // The surface program lights the current colour as the object's own: the
+    // file's diffuse colour is that, as the scene's diffuse layer shows it.
+    glColor4fv(diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);

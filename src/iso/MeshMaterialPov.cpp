@@ -2,6 +2,8 @@
 // from the colour layers of MeshMaterialText.
 #include <cmath>
 
+#include <wx/filename.h>
+
 #include "iso/MeshMaterial.h"
 #include "iso/MeshMaterialText.h"
 #include "povray/PovSerialize.h"
@@ -74,7 +76,7 @@ void MeshMaterialList_cls::WriteDeclarations(std::string& text, const std::strin
         material.GetColours(colours, given);
         std::string imageMap;
         const std::string pigment = name + "_PIGMENT";
-        if (material.textureFile.empty() ||
+        if (material.textureFile.empty() || !wxFileName::FileExists(material.textureFile) ||
             !PovSerialize_cls::AppendImageMap(imageMap, material.textureFile.utf8_string(), AlphaCurve(colours[3]),
                                               1.0f)) {
             text += "#declare " + name + "=\n";

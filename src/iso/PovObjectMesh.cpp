@@ -1,6 +1,9 @@
 #include "iso/PovObjectMesh.h"
 
+#include <algorithm>
 #include <cmath>
+
+#include <wx/intl.h>
 
 #include "core/VecMath.h"
 
@@ -22,6 +25,9 @@ void PovObjectMesh_cls::LoadFile(const wxString& name)
     const int slash = name.Find(wxT('/'), true);
     if (dot == wxNOT_FOUND || dot < slash) return;
     const wxString extension = name.Mid(static_cast<std::size_t>(dot) + 1);
+    // The readers pass over the name they hold; a file that changed since is
+    // read again.
+    if (name == sourceFile && !SourceUnchanged()) sourceFile.clear();
     bool read = false;
     if (extension == wxT("pov") || extension == wxT("POV")) read = ReadMesh2(name);
     else if (extension == wxT("obj") || extension == wxT("OBJ")) read = ReadWavefront(name);
@@ -41,62 +47,81 @@ void PovObjectMesh_cls::Clear()
     geometry.Clear();
 }
 
-wxString PovObjectMesh_cls::TakeLoadFailure()
+wxString PovObjectMesh_cls::TakeLoadMessage()
 {
     wxString message;
-    message.swap(pendingFailure);
+    message.swap(pendingMessage);
     return message;
 }
 
 void PovObjectMesh_cls::NoteFailure(const wxString& name, const wxString& message)
 {
+    // A file remembered as holding no mesh is looked at again once it changes.
+    sourceStamps.assign(1, FileStamp::Of(name));
     if (name == failedName) return;
     failedName = name;
-    pendingFailure = message + wxT("\n") + name;
+    pendingMessage = message + wxT("\n") + name;
+}
+
+void PovObjectMesh_cls::NoteRead(const wxString& name, std::int64_t droppedFaces, bool heldFaces)
+{
+    failedName.clear();
+    sourceStamps.assign(1, FileStamp::Of(name));
+    for (const auto& library : materials.libraryStamps) sourceStamps.push_back(library.second);
+    // Each read is told once: the next one comes only with another name or
+    // a changed file.
+    wxString told;
+    if (!heldFaces) told += wxT("\n") + wxGetTranslation(wxT("The file holds no face: nothing of it is drawn."));
+    if (droppedFaces > 0)
+        told += wxT("\n") + wxGetTranslation(wxT("Faces left out, as they name vertices, normals or texture "
+                                                  "coordinates that the file does not hold: ")) +
+                wxString::Format(wxT("%lld"), static_cast<long long>(droppedFaces));
+    std::vector<wxString> images;
+    for (const MeshMaterial_cls& material : materials.materials)
+        if (!material.missingImage.empty() &&
+            std::find(images.begin(), images.end(), material.missingImage) == images.end())
+            images.push_back(material.missingImage);
+    for (const wxString& image : images)
+        told += wxT("\n") + wxGetTranslation(wxT("Texture image not found; its material is drawn and rendered "
+                                                  "without it: ")) +
+                image;
+    if (!told.empty()) pendingMessage = name + wxT(":") + told;
+}
+
+bool PovObjectMesh_cls::SourceUnchanged() const
+{
+    if (sourceStamps.empty()) return true;
+    if (!(sourceStamps[0] == FileStamp::Of(sourceFile))) return false;
+    const auto& libraries = materials.libraryStamps;
+    for (std::size_t i = 0; i < libraries.size() && i + 1 < sourceStamps.size(); ++i)
+        if (!(sourceStamps[i + 1] == FileStamp::Of(libraries[i].first))) return false;
+    return true;
+}
+
+void PovObjectMesh_cls::AppendSourceState(std::vector<double>& values) const
+{
+    FileStamp::Of(sourceFile).AppendTo(values);
+    for (const auto& library : materials.libraryStamps) FileStamp::Of(library.first).AppendTo(values);
 }
 
 void PovObjectMesh_cls::ComputeNormals()
 {
     const std::vector<float>& vertices = geometry.vertices;
     const std::vector<std::int32_t>& corners = geometry.vertexIndices;
-    const std::vector<std::int32_t>& faces = geometry.faceList;
     std::vector<float>& normals = geometry.normals;
     normals.assign(vertices.size(), 0.0f);
     // Summing unit face normals and scaling at the end gives the direction of
     // their running mean, for any number of faces per vertex.
     const auto addFace = [&](std::size_t first, std::size_t count) {
         if (count < 3) return;
-        const float* p0 = &vertices[3 * static_cast<std::size_t>(corners[first])];
-        const float* p1 = &vertices[3 * static_cast<std::size_t>(corners[first + 1])];
-        const float* p2 = &vertices[3 * static_cast<std::size_t>(corners[first + 2])];
-        double a[3] = {double{p1[0]} - p0[0], double{p1[1]} - p0[1], double{p1[2]} - p0[2]};
-        double b[3] = {double{p2[0]} - p1[0], double{p2[1]} - p1[1], double{p2[2]} - p1[2]};
         double n[3];
-        VecCross(a, b, n);
-        if (VecLength(n) != 0.0) {
-            VecSetLength(n, 1.0);
-        } else {
-            n[0] = n[1] = 0.0;
-            n[2] = 1.0;
-        }
+        geometry.FaceNormal(first, n);
         for (std::size_t c = first; c < first + count; ++c) {
             float* normal = &normals[3 * static_cast<std::size_t>(corners[c])];
             for (int axis = 0; axis < 3; ++axis) normal[axis] += static_cast<float>(n[axis]);
         }
     };
-    std::size_t corner = 0;
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        if (faces[f] == kMaterialRecord) {
-            ++f;
-        } else if (faces[f] == kBatchRecord && f + 2 < faces.size()) {
-            const std::size_t perFace = faces[f + 1] == kQuadMode ? 4 : 3;
-            for (std::int32_t i = 0; i < faces[f + 2]; ++i, corner += perFace) addFace(corner, perFace);
-            f += 2;
-        } else if (faces[f] > 0) {
-            addFace(corner, static_cast<std::size_t>(faces[f]));
-            corner += static_cast<std::size_t>(faces[f]);
-        }
-    }
+    geometry.ForEachFace(addFace);
     for (std::size_t v = 0; v < normals.size(); v += 3) {
         float* normal = &normals[v];
         if (VecLengthF(normal) == 0.0f || !std::isfinite(VecLengthF(normal))) {

@@ -4,19 +4,24 @@
 // materials. Other extensions, other capitalisations included, are ignored.
 //
 // LoadFile is called before every paint with the object's file name, so it
-// costs one string comparison while the name stays what was last loaded.
-// A file that could not be opened or read is tried again on the next call;
-// a file that was read but holds no mesh this class reads (a mesh2 file
-// without "#declare", "vertex_vectors" or a POV-Ray identifier as its name)
-// is remembered and not read again until another name comes. Each failure
-// is kept as a message, once per name, for TakeLoadFailure: the paint that
-// loads must not open a message box.
+// costs one string comparison and a look at the files' sizes and times while
+// the name stays what was last loaded and the mesh file and its libraries
+// are unchanged; a changed file is read again. A file that could not be
+// opened or read is tried again on the next call; a file that was read but
+// holds no mesh this class reads (a mesh2 file without "#declare",
+// "vertex_vectors" or a POV-Ray identifier as its name) is remembered and
+// not read again until another name comes or it changes. Each failure is
+// kept as a message, once per name, for TakeLoadMessage, and so is what a
+// read left out (faces that name nothing, texture images that are not
+// there) or a file without any face: the paint that loads must not open a
+// message box.
 //
 // Readers (PovObjectMeshObj.cpp, PovObjectMeshMesh2.cpp) trust nothing in
 // the file: the whole file is read into one buffer and every scan stops at
 // its end; counts only bound loops, never size memory beyond what the file
 // holds; a face whose index is 0, unreadable or outside its array is dropped
-// with all its corners (see MeshGeometry_cls::Keep). Negative OBJ indices
+// with all its corners (see MeshGeometry_cls::Keep); a face that gives no
+// normal or texture number where others do is kept. Negative OBJ indices
 // count back from the items read so far. OBJ files are parsed on the calling
 // thread; in a mesh2 file the vertex and normal sections are parsed on two
 // threads while the calling thread reads the triangles. The seek hints of
@@ -41,6 +46,7 @@
 // OBJ file is written in full as a mesh2 block, its six sections formatted
 // on threads of their own; a mesh that gives no triangle is the empty union.
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -79,8 +85,12 @@ public:
     bool ReadMesh2(const wxString& name);
     bool ReadWavefront(const wxString& name);
 
-    // The message of the last failed load, once; empty when there is none.
-    wxString TakeLoadFailure();
+    // The message of the last load that failed or left something out, once;
+    // empty when there is none.
+    wxString TakeLoadMessage();
+    // Appends the sizes and times of the files the mesh was read from, so a
+    // picture of it is keyed on them.
+    void AppendSourceState(std::vector<double>& values) const;
 
     MeshMaterialList_cls materials;
     MeshGeometry_cls geometry;
@@ -91,8 +101,14 @@ public:
 
 private:
     void NoteFailure(const wxString& name, const wxString& message);
-    void NoteSuccess() { failedName.clear(); }
+    // After a read that answered true: keys the mesh on its files and keeps
+    // what could not be used as the message.
+    void NoteRead(const wxString& name, std::int64_t droppedFaces, bool heldFaces);
+    // Whether the file and the libraries it was read with are still those.
+    bool SourceUnchanged() const;
 
     wxString failedName;
-    wxString pendingFailure;
+    wxString pendingMessage;
+    // The mesh file's and then each library's identity, size and time.
+    std::vector<FileStamp> sourceStamps;
 };

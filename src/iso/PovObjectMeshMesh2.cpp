@@ -218,8 +218,9 @@ bool PovObjectMesh_cls::ReadMesh2(const wxString& name)
     normalReader.Wait();
 
     sourceFile = name;
-    NoteSuccess();
-    geometry.Keep();
+    const bool heldFaces = !geometry.vertexIndices.empty();
+    const std::int64_t dropped = geometry.Keep();
     materials.AddDefault();
+    NoteRead(name, dropped, heldFaces);
     return true;
 }

@@ -10,10 +10,10 @@
 
 namespace {
 
-// A corner slot the face did not give (no texture or normal number), or a
-// number that is 0, unreadable or outside 32 bits: the face is dropped when
-// its array is in use.
-constexpr std::int32_t kNoIndex = -1;
+// A number that is 0, unreadable or outside 32 bits names nothing: its face
+// is dropped. A number the corner does not give at all is only missing.
+constexpr std::int32_t kNoIndex = MeshGeometry_cls::kInvalidIndex;
+constexpr std::int32_t kMissing = MeshGeometry_cls::kNotGiven;
 
 bool IsObjBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -70,8 +70,8 @@ std::int32_t Resolve(std::int32_t number, bool valid, std::int64_t itemCount)
 }
 
 // Appends one corner's index to an array that only faces with such numbers
-// fill: the corners before the first one get kNoIndex, so the arrays stay
-// aligned corner by corner.
+// fill: the corners before the first one are marked missing, so the arrays
+// stay aligned corner by corner.
 void AppendOptional(std::vector<std::int32_t>& indices, const std::vector<std::int32_t>& vertexIndices, bool given,
                     std::int32_t index)
 {
@@ -79,9 +79,9 @@ void AppendOptional(std::vector<std::int32_t>& indices, const std::vector<std::i
     const std::size_t position = vertexIndices.size() - 1;
     if (indices.size() < position) {
         if (indices.empty()) MeshGeometry_cls::ReserveLarge(indices, static_cast<std::int64_t>(vertexIndices.capacity()));
-        indices.resize(position, kNoIndex);
+        indices.resize(position, kMissing);
     }
-    indices.push_back(given ? index : kNoIndex);
+    indices.push_back(given ? index : kMissing);
 }
 
 // "f" corners: v, v/t, v/t/n or v//n, separated by blanks or tabs.
@@ -177,11 +177,12 @@ bool PovObjectMesh_cls::ReadWavefront(const wxString& name)
     }
 
     for (std::vector<std::int32_t>* optional : {&store.texCoordIndices, &store.normalIndices})
-        if (!optional->empty()) optional->resize(store.vertexIndices.size(), kNoIndex);
+        if (!optional->empty()) optional->resize(store.vertexIndices.size(), kMissing);
     sourceFile = name;
-    NoteSuccess();
-    store.Keep();
+    const bool heldFaces = !store.vertexIndices.empty();
+    const std::int64_t dropped = store.Keep();
     if (store.normals.empty()) ComputeNormals();
     if (!namedLibrary) materials.AddDefault();
+    NoteRead(name, dropped, heldFaces);
     return true;
 }

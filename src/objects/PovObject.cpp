@@ -10,6 +10,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/FileStamp.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterKinds.h"
@@ -246,6 +247,11 @@ void PovObject_cls::AppendPictureState(std::vector<double>& values)
     hashed(data.textFont.GetValue());
     hashed(data.meshPath.GetValue());
     hashed(ObjectData().material.WriteConfig());
+    if (data.kind.value == 7) {
+        // A mesh file written again, or its library, draws anew.
+        FileStamp::Of(GetMeshFileName(list ? list->CurrentSceneFrame() : 0)).AppendTo(values);
+        mesh.AppendSourceState(values);
+    }
 }
 
 // ---- commands and registration

@@ -302,12 +302,14 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
         const wxString name = GetMeshFileName(list ? list->CurrentSceneFrame() : 0);
         mesh.LoadFile(name);
         drawnMeshFile = name;
-        const wxString failure = mesh.TakeLoadFailure();
+        const wxString told = mesh.TakeLoadMessage();
         // A message box inside a paint would paint again under itself.
-        if (!failure.empty()) CallAfterOnGui([failure] { ShowMessageBox(nullptr, failure, _("Error!")); });
+        if (!told.empty()) CallAfterOnGui([told] { ShowMessageBox(nullptr, told, _("Error!")); });
         glDisable(GL_TEXTURE_1D);
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        // A colour-tracking material left on would take the file's colours back.
+        glDisable(GL_COLOR_MATERIAL);
         if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));
         mesh.Draw(data.materialType.value == 1);
         if (links.endShader) links.endShader();

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstddef>
 #include <limits>
 #include <new>
+#include <stdexcept>
 
 #include "core/WorkerPool.h"
 
@@ -178,7 +180,10 @@ uint64_t StreamLineBytes(int32_t length, const int32_t perAxis[3])
 uint64_t GetStreamMemoryLimit()
 {
     const uint64_t limit = memoryLimitOverride.load();
-    return limit != 0 ? limit : HalfPhysicalMemory();
+    if (limit != 0) return limit;
+    // A 32-bit process cannot hold an array larger than its address space
+    // allows, whatever memory the machine has.
+    return std::min(HalfPhysicalMemory(), static_cast<uint64_t>(std::numeric_limits<std::ptrdiff_t>::max()));
 }
 
 void SetStreamMemoryLimit(uint64_t bytes) { memoryLimitOverride.store(bytes); }
@@ -192,6 +197,9 @@ StreamLineArrays::AllocateResult StreamLineArrays::Allocate(int32_t newLength, c
     const uint64_t bytes = StreamLineBytes(newLength, newPerAxis);
     const bool empty = newLength == 0 || newPerAxis[0] == 0 || newPerAxis[1] == 0 || newPerAxis[2] == 0;
     if (newLength < 0 || newPeriod < 1 || (bytes == 0 && !empty) || bytes > GetStreamMemoryLimit()) return kTooLarge;
+    // The points' count must fit the size type, or it would wrap (32 bits)
+    // into an array far shorter than the lines.
+    if (bytes / sizeof(float) > std::numeric_limits<size_t>::max()) return kTooLarge;
     std::puts("ALLOCATION!!");
     std::fflush(stdout);
     const size_t count = static_cast<size_t>(newPerAxis[0]) * static_cast<size_t>(newPerAxis[1]) *
@@ -213,6 +221,10 @@ StreamLineArrays::AllocateResult StreamLineArrays::Allocate(int32_t newLength, c
         texCoords.swap(newTex);
         pointColours.swap(newColours);
     } catch (const std::bad_alloc&) {
+        return kOutOfMemory;
+    } catch (const std::length_error&) {
+        // An array longer than the library's largest (32 bits, a limit set
+        // by hand): no room either.
         return kOutOfMemory;
     }
     length = newLength;

@@ -122,7 +122,8 @@ private:
 
 // The bytes the lines of a shape take; 0 when the count overflows.
 uint64_t StreamLineBytes(int32_t length, const int32_t perAxis[3]);
-// Half the physical memory: lines beyond it are refused. Tests set a limit
-// (0 restores the machine's).
+// Half the physical memory, and no more than one array can span in the
+// address space: lines beyond it are refused. Tests set a limit (0 restores
+// the machine's).
 uint64_t GetStreamMemoryLimit();
 void SetStreamMemoryLimit(uint64_t bytes);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 
 #include <wx/frame.h>
 #include <wx/intl.h>
@@ -25,6 +26,13 @@ namespace {
 template <typename Item, typename Value> void HoldWithin(Item& item, Value low, Value high)
 {
     item.value = std::clamp(item.value, low, high);
+}
+
+// A nan or an infinity would be integrated into every point and written
+// into every tube, and POV-Ray refuses the whole scene for it.
+void HoldFinite(float& value, float fallback)
+{
+    if (!std::isfinite(value)) value = fallback;
 }
 
 // The velocity scale of an axis: the step factor over the data box's half
@@ -102,6 +110,10 @@ void PovStreamLineData_cls::ClampValues()
     pointNumber.value = std::max(pointNumber.value, 0);
     for (int axis = 0; axis < 3; ++axis)
         seedsPerAxis.values[axis] = std::clamp(seedsPerAxis.values[axis], 0, kMaxStreamSeedsPerAxis);
+    const StreamLineEditable defaults;
+    HoldFinite(stepFactor.value, defaults.stepFactor);
+    HoldFinite(lineWidth.value, kDefaultLineWidth);
+    for (int c = 0; c < 3; ++c) HoldFinite(pointColour.values[c], defaults.pointColour[c]);
 }
 
 FilterBase_cls* PovStreamLineData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)

@@ -18,7 +18,8 @@
 //
 // Bounds the arithmetic needs are held when a record is read or edited:
 // colour period and segment skip at least 1, points per line 1..2400, seeds
-// per axis 0..80, slots and choices in their ranges.
+// per axis 0..80, slots and choices in their ranges, and the step factor,
+// line width and point colour finite (else their defaults).
 //
 // The views draw every k-th line and the moving points (StreamLineDraw.cpp),
 // the scene gets tubes and spheres (StreamLinePov.cpp), and the row of
@@ -68,6 +69,7 @@ public:
     static constexpr uint32_t kAnimationChoices = 2;
     static constexpr uint32_t kPointTypeChoices = 3;
     static constexpr uint32_t kSeedPlacements = 2; // orderly, random
+    static constexpr float kDefaultLineWidth = 1.0f; // "PovStreamLineWidthIn=" unset
 
     // With use-defaults, reserves a fresh parameter holding (1, 1, 1).
     PovStreamLineData_cls(FilterParamList_cls* owner, bool useDefaults);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -97,6 +98,8 @@ void WriteSegment(std::string& out, const SegmentJob& job, const float* a, const
     for (int axis = 0; axis < 3; ++axis) {
         A[axis] = static_cast<float>(a[axis] * job.ext[axis]);
         B[axis] = static_cast<float>(b[axis] * job.ext[axis]);
+        // POV-Ray refuses the whole scene for one end that is no number.
+        if (!std::isfinite(A[axis]) || !std::isfinite(B[axis])) return;
     }
     char pa[kVecChars], pb[kVecChars];
     const std::string_view ta(pa, static_cast<size_t>(PutVec(pa, A, 6) - pa));
@@ -241,9 +244,13 @@ template <typename Work> void RunParts(int32_t parts, int threads, std::string& 
     std::vector<char> failed(static_cast<size_t>(parts), 0);
     auto body = [&](int32_t first) {
         for (int32_t k = first; k < parts; k += running) {
+            // A text longer than a string may be (32 bits) is as much out of
+            // room as one the allocator refuses.
             try {
                 work(k, k == 0 ? out : buffers[static_cast<size_t>(k)]);
             } catch (const std::bad_alloc&) {
+                failed[static_cast<size_t>(k)] = 1;
+            } catch (const std::length_error&) {
                 failed[static_cast<size_t>(k)] = 1;
             }
         }
@@ -435,9 +442,10 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
         if (!coloured) text += "#declare STREAMLINETEXGLOBAL_" + sfx + "=1;\n\n";
         return true;
     } catch (const std::bad_alloc&) {
-        out.resize(outStart);
-        GetUserPresenter().ShowMessage(nullptr, _("Error!"), _("Streamlines: the scene text does not fit in memory"),
-                                       wxOK | wxICON_ERROR);
-        return false;
+    } catch (const std::length_error&) {
     }
+    out.resize(outStart);
+    GetUserPresenter().ShowMessage(nullptr, _("Error!"), _("Streamlines: the scene text does not fit in memory"),
+                                   wxOK | wxICON_ERROR);
+    return false;
 }

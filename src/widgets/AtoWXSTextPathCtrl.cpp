@@ -72,6 +72,11 @@ void AtoWXSTextPathCtrl_cls::OnBrowse(wxCommandEvent& event)
     const bool ok = chooser_ ? chooser_(*this, directory, fileName, chosen) : RunFileDialog(directory, fileName, chosen);
     if (!ok) return;
     field_->SetValue(chosen);
-    event.SetId(GetId());
-    PostToWindow(GetParent(), event);
+    // Handed over now, not posted: the view under the closed dialog paints
+    // first, and a paint writes every row's variables back into its fields,
+    // the old path over the chosen one. A copy, so that what the owner does
+    // with it does not send the button's own click on up.
+    wxCommandEvent chosenClick(event);
+    chosenClick.SetId(GetId());
+    if (wxWindow* parent = GetParent()) parent->ProcessWindowEvent(chosenClick);
 }

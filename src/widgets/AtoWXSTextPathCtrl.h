@@ -3,7 +3,8 @@
 //
 // The string field's commits notify this panel (its parent); the panel's
 // owner learns of a browsed file by a button click with the panel's id,
-// posted to the owner after the chosen path was written into the field.
+// handed to the owner as soon as the chosen path was written into the field
+// (a paint before a posted click would write the old path back).
 // The browser starts at the field's file when it exists, else at the default
 // directory and name the caller set.
 #include <cstdint>

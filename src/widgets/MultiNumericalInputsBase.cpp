@@ -324,7 +324,18 @@ void MultiNumericalInputsBase_cls::BuildControls(wxBoxSizer* mainSizer, wxWindow
             case I::kDualSlider:
                 ConnectScrollEvents(window, id);
                 break;
-            case I::kPath:
+            case I::kPath: {
+                ConnectButtonEvents(window, id);
+                // The path field's commits (an Enter char with the field's
+                // id) go to the path panel alone: the list takes them there,
+                // so a typed path is transferred as a chosen one is.
+                const int32_t index = static_cast<int32_t>(i);
+                item.control->Bind(wxEVT_CHAR, [this, index](wxKeyEvent& event) {
+                    const int key = event.GetKeyCode();
+                    if (key == WXK_RETURN || key == WXK_SPACE) TransferFromControls(index);
+                });
+                break;
+            }
             case I::kButton:
             case I::kHighlightButton:
                 ConnectButtonEvents(window, id);

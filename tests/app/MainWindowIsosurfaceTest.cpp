@@ -34,6 +34,7 @@
 #include "iso/PovIsosurfaceGUI.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "support/RecordingPresenter.h"
+#include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -434,6 +435,45 @@ TEST_F(MainWindowIsosurface, ExportIsosurfaceWritesAFilePerEntryAndAsksBeforeRep
     exported("mesh.txt");
     EXPECT_FALSE(fs::exists(out / ("mesh" + first->GetIdSuffix().utf8_string() + ".txt")));
     EXPECT_EQ(vxtest::Ui().Messages().size(), 1u) << "told why nothing was written";
+}
+
+// "Export isosurface" remembers the name the user gave it: the project
+// keeps it through a save, a reopening and a second save, and the next
+// export's dialog starts there; a sequence name chosen later takes over.
+TEST_F(MainWindowIsosurface, ExportIsosurfaceRemembersTheChosenName)
+{
+    ASSERT_NE(AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface), nullptr);
+    PaintVolume();
+    const wxString chosen = Name(dir / "mine.obj");
+    fileAnswer = chosen;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurface);
+    Flush();
+    const auto kept = [&](const wxString& name) {
+        const fs::path project = dir / "kept.nbp";
+        EXPECT_TRUE(frame->SaveProject(Name(project), true));
+        return vxtest::ReadFileBytes(project).find("\nMainLastExportFileISO=" + name.utf8_string() + "\n") !=
+               std::string::npos;
+    };
+    EXPECT_TRUE(kept(chosen));
+    ASSERT_TRUE(frame->OpenProject(Name(dir / "kept.nbp")));
+    frame->RefreshAfterProjectLoad();
+    Flush();
+    EXPECT_TRUE(kept(chosen)) << "read back and saved again";
+
+    wxString offered;
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        offered = dialog.GetDirectory() + wxT("/") + dialog.GetFilename();
+        return FileDialogAnswer{wxID_CANCEL, wxString()};
+    });
+    GetFileDialogEX()->ClearFileName();
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurface);
+    Flush();
+    EXPECT_EQ(offered, chosen);
+
+    ExportIsosurfSeq_cls* sequence = frame->GetIsosurfaceSequenceExport();
+    ASSERT_NE(sequence, nullptr);
+    sequence->SetFileName(Name(dir / "later0000.pov"));
+    EXPECT_TRUE(kept(Name(dir / "later0000.pov")));
 }
 
 // ---- the sequence export

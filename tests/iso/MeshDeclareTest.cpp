@@ -317,7 +317,8 @@ TEST_F(MeshDeclare, PovRayParsesWhatFilesCannotBreak)
     // An image name holding a quote is refused (the user is told) and the
     // material is written without it; a mesh of one material has no texture list.
     vxtest::Ui().Reset();
-    auto quoted = Load(TwoQuadsObj("q", "q"), {{"pair.mtl", "newmtl q\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\nmap_Kd a\"b.png\n"}});
+    auto quoted = Load(TwoQuadsObj("q", "q"), {{"pair.mtl", "newmtl q\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\nmap_Kd a\"b.png\n"},
+                                               {"a\"b.png", PngBytes(0, 0, 255, wxBITMAP_TYPE_PNG)}});
     const std::string text = Declare(*quoted, "q");
     EXPECT_EQ(text.find("image_map"), std::string::npos);
     EXPECT_EQ(text.find("texture_list"), std::string::npos);
@@ -328,7 +329,8 @@ TEST_F(MeshDeclare, PovRayParsesWhatFilesCannotBreak)
 
     // An image of no type POV-Ray knows is left out without a message.
     vxtest::Ui().Reset();
-    auto odd = Load(TwoQuadsObj("o", "o"), {{"pair.mtl", "newmtl o\nKd 1 0 0\nmap_Kd picture.xyz\n"}});
+    auto odd = Load(TwoQuadsObj("o", "o"),
+                    {{"pair.mtl", "newmtl o\nKd 1 0 0\nmap_Kd picture.xyz\n"}, {"picture.xyz", "not read"}});
     const std::string oddText = Declare(*odd, "o");
     EXPECT_EQ(oddText.find("image_map"), std::string::npos);
     EXPECT_TRUE(vxtest::Ui().Messages().empty());
@@ -339,6 +341,35 @@ TEST_F(MeshDeclare, PovRayParsesWhatFilesCannotBreak)
     const vxtest::PovRayRun none = vxtest::RenderWithPovRay(SceneAround(Declare(empty, "n"), "MESH_n"));
     ASSERT_TRUE(none.Succeeded()) << none.Describe();
     EXPECT_EQ(none.Pixel(16, 16), (vxtest::Rgb{0, 0, 0}));
+}
+
+// POV-Ray refuses a whole scene for an image it cannot open: a material
+// whose image is not there, at load or any more when the scene is written,
+// renders in its colours, and the load tells which image was not found.
+TEST_F(MeshDeclare, AMaterialWhoseImageIsNotThereRendersInItsColours)
+{
+    struct Case {
+        const char* what;
+        bool thereAtLoad;
+    };
+    for (const Case c : {Case{"never there", false}, Case{"removed after the load", true}}) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> files = {
+            {"pair.mtl", "newmtl red\nKa 0 0 0\nKd 1 0 0\nKs 0 0 0\nmap_Kd gone.png\n"}};
+        if (c.thereAtLoad) files.push_back({"gone.png", PngBytes(0, 0, 255, wxBITMAP_TYPE_PNG)});
+        auto mesh = Load(TwoQuadsObj("red", "red"), files);
+        const wxString told = mesh->TakeLoadMessage();
+        EXPECT_EQ(told.Find(wxT("gone.png")) != wxNOT_FOUND, !c.thereAtLoad) << told;
+        mesh->LoadFile(FileName(dir / "mesh.obj"));
+        EXPECT_TRUE(mesh->TakeLoadMessage().empty()) << "told once";
+        std::filesystem::remove(dir / "gone.png");
+
+        const std::string text = Declare(*mesh, "m");
+        EXPECT_EQ(text.find("gone.png"), std::string::npos) << text;
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(SceneAround(text, "MESH_m"));
+        ASSERT_TRUE(run.Succeeded()) << run.Describe() << text;
+        EXPECT_TRUE(Reddish(run.Pixel(8, 16))) << run.Pixel(8, 16)[0] << "," << run.Pixel(8, 16)[2];
+    }
 }
 
 TEST_F(MeshDeclare, WrapperShowsTheIsosurfaceSilhouette)

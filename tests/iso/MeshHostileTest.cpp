@@ -189,6 +189,19 @@ TEST(HostileMeshFiles, LyingCountsHintsIndicesAndNumbers)
     EXPECT_EQ(mesh.materials.materials.size(), 2u);
 }
 
+// The fixture whole: four valid faces, two giving every number, one no
+// texture number and one none at all; all four are kept.
+TEST(HostileMeshFiles, TheWholeFixtureKeepsEveryValidFace)
+{
+    vxtest::TempDir dir;
+    WriteFileBytes(dir / "lib.mtl", kMtl);
+    WriteFileBytes(dir / "corner.obj", kObj);
+    PovObjectMesh_cls mesh;
+    ASSERT_TRUE(mesh.ReadWavefront(FileName(dir / "corner.obj")));
+    EXPECT_EQ(meshtest::Ints(mesh.geometry.faceList), (std::vector<int>{-1, 0, 3, -1, 1, 3, 3, 4}));
+    ExpectSound(mesh, sizeof kObj, "whole fixture");
+}
+
 TEST(HostileMeshFiles, RandomByteDamage)
 {
     vxtest::TempDir dir;

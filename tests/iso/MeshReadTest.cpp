@@ -171,7 +171,15 @@ TEST(WavefrontReader, FaceFormsLineEndsAndSeparators)
         {"past the end dropped", "f 1 2 5\nf 1 2 3\n", {0, 1, 2}, {}, {}, {3}},
         {"unreadable dropped", "f 1 2 x\nf 1 2a 3\nf 1 2 3\n", {0, 1, 2}, {}, {}, {3}},
         {"texture past the end", "f 1/9 2/1 3/2\nf 1/1 2/2 3/3\n", {0, 1, 2}, {0, 1, 2}, {}, {3}},
-        {"missing normal in a used array", "f 1//1 2//2 3//3\nf 2 3 4\n", {0, 1, 2}, {}, {0, 1, 2}, {3}},
+        // A face without the numbers others give gets normals computed
+        // after the file's own and the texture origin after the file's.
+        {"missing normal in a used array", "f 1//1 2//2 3//3\nf 2 3 4\n", {0, 1, 2, 1, 2, 3}, {}, {0, 1, 2, 3, 4, 5},
+         {3, 3}},
+        {"missing texture in a used array", "f 1/1 2/2 3/3\nf 2 3 4\n", {0, 1, 2, 1, 2, 3}, {0, 1, 2, 3, 3, 3}, {},
+         {3, 3}},
+        {"missing texture beside normals", "f 1/1/1 2/2/2 3/3/3\nf 2//1 3//1 4//1\n", {0, 1, 2, 1, 2, 3},
+         {0, 1, 2, 3, 3, 3}, {0, 1, 2, 0, 0, 0}, {3, 3}},
+        {"a normal past the end still drops its face", "f 1//1 2//9 3//1\nf 2 3 4\n", {1, 2, 3}, {}, {3, 4, 5}, {3}},
         {"comment", "# f 1 2 3\nf 1 2 3\n# last", {0, 1, 2}, {}, {}, {3}},
     };
     vxtest::TempDir dir;
@@ -185,6 +193,70 @@ TEST(WavefrontReader, FaceFormsLineEndsAndSeparators)
         EXPECT_EQ(Ints(mesh.geometry.normalIndices), c.normalIndices) << c.name;
         EXPECT_EQ(Ints(mesh.geometry.faceList), c.faceList) << c.name;
         EXPECT_EQ(mesh.geometry.vertices.size(), 12u) << c.name;
+    }
+}
+
+// Files mix faces with and without normal or texture numbers: every face
+// that names only what the file holds is drawn, each lacking one shaded by
+// normals computed from its neighbours.
+TEST(WavefrontReader, FacesWithoutTheNumbersOthersGiveAreKept)
+{
+    vxtest::TempDir dir;
+    // Three triangles in the plane z = 0, turned towards +z, and one that
+    // gives its own normal.
+    WriteFileBytes(dir / "mixed.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nv 0 2 0\nvn 1 0 0\n"
+                                      "f 1 2 3\nf 2 4 3\nf 3 4 5\nf 1//1 4//1 5//1\n");
+    PovObjectMesh_cls mesh;
+    ASSERT_TRUE(mesh.ReadWavefront(FileName(dir / "mixed.obj")));
+    const MeshGeometry_cls& g = mesh.geometry;
+    EXPECT_EQ(Ints(g.faceList), (std::vector<int>{3, 3, 3, 3}));
+    EXPECT_EQ(Ints(g.vertexIndices), (std::vector<int>{0, 1, 2, 1, 3, 2, 2, 3, 4, 0, 3, 4}));
+    ASSERT_EQ(g.normalIndices.size(), 12u);
+    for (std::size_t c = 0; c < 12; ++c) {
+        const std::size_t n = 3 * static_cast<std::size_t>(g.normalIndices[c]);
+        ASSERT_LT(n + 2, g.normals.size()) << c;
+        const std::vector<float> normal(g.normals.begin() + n, g.normals.begin() + n + 3);
+        EXPECT_EQ(normal, (c < 9 ? std::vector<float>{0, 0, 1} : std::vector<float>{1, 0, 0})) << "corner " << c;
+    }
+    EXPECT_TRUE(mesh.TakeLoadMessage().empty()) << "nothing was left out";
+}
+
+// What a read could not use is told once, with the file's name.
+TEST(MeshObject, WhatAReadLeavesOutIsToldOnce)
+{
+    struct Case {
+        const char* name;
+        const char* text;
+        const wxChar* told; // nullptr: nothing
+    };
+    const Case cases[] = {
+        {"empty.obj", "", wxT("holds no face")},
+        {"comments.obj", "# made by hand\n# nothing else\n", wxT("holds no face")},
+        {"points.obj", "v 0 0 0\nv 1 0 0\n", wxT("holds no face")},
+        {"broken.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1 2 9\nf 0 1 2\nf 1 2 3\nf 1//4 2//4 3//4\n",
+         wxT("does not hold: 3")},
+        {"sound.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", nullptr},
+        {"nofaces.pov", "#declare M=mesh2{vertex_vectors{3,<0,0,0>,<1,0,0>,<0,1,0>}}", wxT("holds no face")},
+        {"brokenfaces.pov", "#declare M=mesh2{vertex_vectors{3,<0,0,0>,<1,0,0>,<0,1,0>}"
+                            "face_indices{2,<0,1,2>,<0,1,7>}}",
+         wxT("does not hold: 1")},
+    };
+    vxtest::TempDir dir;
+    for (const Case& c : cases) {
+        WriteFileBytes(dir / c.name, c.text);
+        const wxString name = FileName(dir / c.name);
+        PovObjectMesh_cls mesh;
+        mesh.LoadFile(name);
+        EXPECT_EQ(mesh.sourceFile, name) << c.name;
+        const wxString told = mesh.TakeLoadMessage();
+        if (c.told) {
+            EXPECT_NE(told.Find(c.told), wxNOT_FOUND) << c.name << ": " << told;
+            EXPECT_NE(told.Find(name), wxNOT_FOUND) << c.name << ": " << told;
+        } else {
+            EXPECT_TRUE(told.empty()) << c.name << ": " << told;
+        }
+        mesh.LoadFile(name);
+        EXPECT_TRUE(mesh.TakeLoadMessage().empty()) << c.name << ": told once";
     }
 }
 
@@ -242,7 +314,8 @@ TEST(WavefrontReader, MaterialsFromTheLibraries)
     EXPECT_EQ(list[1].textureFile, FileName(dir / "beside.png"));
     // map_Bump and map_Ks are statements of their own: no dissolve, no Ks.
     EXPECT_EQ(colour(list[2].specular), (std::vector<float>{0.1f, 0.2f, 0.3f, 1}));
-    EXPECT_EQ(list[2].textureFile, wxString("none.png"));
+    EXPECT_TRUE(list[2].textureFile.empty()) << "an image that is nowhere is no image";
+    EXPECT_EQ(list[2].missingImage, wxString("none.png"));
     EXPECT_FLOAT_EQ(list[3].dissolve, 0.5f);
     EXPECT_EQ(list[3].name, wxString("last"));
 }
@@ -372,9 +445,17 @@ TEST(MeshObject, LoadsOncePerNameAndTellsEachFailureOnce)
     WriteFileBytes(dir / "a.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n");
     PovObjectMesh_cls mesh;
     mesh.LoadFile(obj);
-    WriteFileBytes(dir / "a.obj", "v 0 0 0\n");
+    // Other bytes under the same size and time: the file is not read again.
+    const std::string before = vxtest::ReadFileBytes(dir / "a.obj");
+    const auto written = std::filesystem::last_write_time(dir / "a.obj");
+    WriteFileBytes(dir / "a.obj", "v 0 0 0\n#" + std::string(before.size() - 10, ' ') + "\n");
+    std::filesystem::last_write_time(dir / "a.obj", written);
     mesh.LoadFile(obj);
-    EXPECT_EQ(mesh.geometry.vertices.size(), 9u) << "the same name is read once";
+    EXPECT_EQ(mesh.geometry.vertices.size(), 9u) << "the same unchanged file is read once";
+    // A file written since is read again.
+    WriteFileBytes(dir / "a.obj", "v 0 0 0\nv 1 0 0\nv 0 1 0\nv 1 1 0\nf 1 2 3\nf 2 4 3\n");
+    mesh.LoadFile(obj);
+    EXPECT_EQ(mesh.geometry.vertices.size(), 12u) << "a changed file is read again";
     mesh.LoadFile(FileName(dir / "a.Obj"));
     EXPECT_EQ(mesh.sourceFile, obj) << "mixed-case extensions are ignored";
 
@@ -388,9 +469,9 @@ TEST(MeshObject, LoadsOncePerNameAndTellsEachFailureOnce)
         mesh.LoadFile(missing);
         EXPECT_TRUE(mesh.geometry.vertices.empty()) << file.name;
         EXPECT_TRUE(mesh.sourceFile.empty()) << file.name;
-        EXPECT_NE(mesh.TakeLoadFailure().Find(missing), wxNOT_FOUND) << file.name;
+        EXPECT_NE(mesh.TakeLoadMessage().Find(missing), wxNOT_FOUND) << file.name;
         mesh.LoadFile(missing);
-        EXPECT_TRUE(mesh.TakeLoadFailure().empty()) << file.name << ": told once per name";
+        EXPECT_TRUE(mesh.TakeLoadMessage().empty()) << file.name << ": told once per name";
         WriteFileBytes(dir / file.name, file.text);
         mesh.LoadFile(missing);
         EXPECT_EQ(mesh.geometry.vertices.size(), 3u) << file.name;
@@ -410,9 +491,9 @@ TEST(MeshObject, LoadsOncePerNameAndTellsEachFailureOnce)
         EXPECT_FALSE(mesh.ReadMesh2(name)) << notMesh.name;
         EXPECT_EQ(mesh.sourceFile, name) << notMesh.name;
         EXPECT_TRUE(mesh.geometry.vertices.empty()) << notMesh.name;
-        EXPECT_FALSE(mesh.TakeLoadFailure().empty()) << notMesh.name;
+        EXPECT_FALSE(mesh.TakeLoadMessage().empty()) << notMesh.name;
         EXPECT_FALSE(mesh.ReadMesh2(name)) << notMesh.name;
-        EXPECT_TRUE(mesh.TakeLoadFailure().empty()) << notMesh.name;
+        EXPECT_TRUE(mesh.TakeLoadMessage().empty()) << notMesh.name;
     }
 }
 

@@ -323,3 +323,30 @@ TEST(StreamLines, ArraysAreReusedRefusedWhenTooLargeAndHugeStepsStayDefined)
     arrays.Integrate(FieldOf(f, 10, 1e30f), 3);
     EXPECT_EQ(arrays.GetLine(0)[0], kept[0]) << "the seed stays";
 }
+
+// A shape larger than an array can hold is refused, whatever limit is set
+// (tests and callers may lift it): it answers, keeps the old lines, and
+// never aborts. On 32 bits the machine's limit already refuses the larger
+// shapes the dialog allows, which that process cannot address.
+TEST(StreamLines, ShapesBeyondWhatAnArrayHoldsAnswerInsteadOfAborting)
+{
+    StreamLineArrays arrays;
+    const int32_t small[3] = {2, 2, 2};
+    testing::internal::CaptureStdout();
+    ASSERT_EQ(arrays.Allocate(10, small, 4), StreamLineArrays::kAllocated);
+    // 3 * (2^31 - 1) * 2^29 floats: more than any vector<float> may hold on
+    // 64 bits, more than the size type counts on 32.
+    const int32_t huge[3] = {1024, 1024, 512};
+    SetStreamMemoryLimit(std::numeric_limits<uint64_t>::max());
+    const StreamLineArrays::AllocateResult lifted =
+        arrays.Allocate(std::numeric_limits<int32_t>::max(), huge, 40);
+    SetStreamMemoryLimit(0);
+    EXPECT_TRUE(lifted == StreamLineArrays::kTooLarge || lifted == StreamLineArrays::kOutOfMemory) << lifted;
+    if constexpr (sizeof(void*) == 4) {
+        const int32_t large[3] = {64, 64, 64};
+        EXPECT_EQ(arrays.Allocate(2400, large, 40), StreamLineArrays::kTooLarge);
+    }
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(arrays.GetSeedCount(), 8);
+    EXPECT_EQ(arrays.GetLength(), 10);
+}

@@ -5,6 +5,7 @@
 // parsing and rendering what is written.
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "filters/FilterCommands.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "filters/FilterTestKit.h"
 #include "objects/ObjectKinds.h"
 #include "objects/StreamLine.h"
 #include "support/PovRayCheck.h"
@@ -302,5 +304,67 @@ TEST_F(StreamLineOutput, PovRayParsesAndRendersTubesWherePlaced)
         // Nothing lies far from the lines: the corner stays dark.
         const vxtest::Rgb corner = run.Pixel(1, 1);
         EXPECT_EQ(corner[0] + corner[1] + corner[2], 0) << c.name;
+    }
+}
+
+// A project may hold a stream setting that is no finite number (written by
+// hand, or by an older program): it reads as its default, so the lines and
+// the scene stay finite and POV-Ray renders them.
+TEST_F(StreamLineOutput, NonFiniteSettingsReadAsTheirDefaultsAndTheSceneRenders)
+{
+    const wxString text = Add()->ToText();
+    struct Case {
+        const wxChar* key;
+        const wxChar* value;
+        float step; // as held
+    };
+    const Case cases[] = {
+        {wxT("PovStreamStepFactor="), wxT("nan"), 0.005f},
+        {wxT("PovStreamStepFactor="), wxT("-inf"), 0.005f},
+        {wxT("PovStreamStepFactor="), wxT("1e999"), 0.005f},
+        {wxT("PovStreamLineWidthIn="), wxT("nan"), 0.005f},
+        {wxT("PovStreamPointColor="), wxT("inf nan 0.5"), 0.005f},
+        // Finite, but far too large: the lines leave the box at once, and
+        // what lies beyond it is left out.
+        {wxT("PovStreamStepFactor="), wxT("1e30"), 1e30f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(wxString(c.key) + c.value);
+        wxString hostile;
+        for (const wxString& line : wxSplit(text, '\n', 0))
+            hostile += (line.StartsWith(c.key) ? wxString(c.key) + c.value : line) + wxT("\n");
+        ASSERT_NE(hostile.Find(wxString(c.key) + c.value + wxT("\n")), wxNOT_FOUND);
+        FilterParamList_cls read(nullptr, 1);
+        filtertest::ReadInto(read, hostile);
+        auto* entry = dynamic_cast<PovStreamLine_cls*>(read.GetAt(0));
+        ASSERT_NE(entry, nullptr);
+        PovStreamLineData_cls& data = entry->StreamData();
+        EXPECT_EQ(data.stepFactor.value, c.step);
+        EXPECT_EQ(data.lineWidth.value, 1.0f);
+        EXPECT_EQ(std::vector<float>(data.pointColour.values, data.pointColour.values + 3),
+                  (std::vector<float>{1.0f, 0.5f, 0.5f}));
+
+        for (int32_t& seeds : data.seedsPerAxis.values) seeds = 2;
+        data.length.value = 20;
+        data.intensity.value = 0;
+        data.showPoints.flag = true;
+        const UniformField field(8, 255, 128, 128);
+        ASSERT_TRUE(entry->ConstructStreams(field.blocks, field.size, 1));
+        // However the lines were made, a point that is no number ends its
+        // line there: the seed of line 0 stays inside the box.
+        float* line = const_cast<float*>(entry->GetArrays().GetLine(0));
+        line[4] = std::numeric_limits<float>::quiet_NaN();
+        line[8] = std::numeric_limits<float>::infinity();
+        std::string scene = "global_settings { assumed_gamma 1.0 }\nbackground { rgb 0 }\n"
+                            "camera { orthographic location <0,0,-3> look_at <0,0,0> right x*1.2 up y*1.2 }\n"
+                            "light_source { <0,0,-10> rgb 1 }\n";
+        const std::string lines = Text(*entry, 0);
+        EXPECT_EQ(lines.find("nan"), std::string::npos);
+        EXPECT_EQ(lines.find("inf"), std::string::npos);
+        if (c.step < 1.0f) EXPECT_GT(CountOf(lines, "TUBE"), 4u) << "segments beside the macros";
+        const std::string sfx = std::string(entry->GetIdSuffix().utf8_str()) + "0";
+        scene += lines + "object { OBJECT_STREAM_LINES_" + sfx + " texture { STREAMLINE_TEX_" + sfx + " } }\n";
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+        EXPECT_TRUE(run.Succeeded()) << run.Describe();
     }
 }

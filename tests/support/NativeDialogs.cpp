@@ -49,8 +49,11 @@ void ChooseNativeColour(void* handle, int red, int green, int blue)
     set(selection, &colour);
 }
 
-// A native dialog shown by its own modal loop is known to GTK only.
-void* FindShownColourDialog()
+namespace {
+
+// A native dialog shown by its own modal loop is known to GTK only: the
+// visible top-level window of the GTK type that `typeGetter` names.
+void* FindShownDialogOfType(const char* typeGetter)
 {
     struct List {
         void* data;
@@ -64,7 +67,7 @@ void* FindShownColourDialog()
     using IsVisible = int (*)(void*);
     const auto topLevels = LookUpGtkDialog<TopLevels>("gtk_window_list_toplevels");
     const auto freeList = LookUpGtkDialog<FreeList>("g_list_free");
-    const auto dialogType = LookUpGtkDialog<GetType>("gtk_color_selection_dialog_get_type");
+    const auto dialogType = LookUpGtkDialog<GetType>(typeGetter);
     const auto isA = LookUpGtkDialog<IsA>("g_type_check_instance_is_a");
     const auto visible = LookUpGtkDialog<IsVisible>("gtk_widget_get_visible");
     if (!topLevels || !freeList || !dialogType || !isA || !visible) return nullptr;
@@ -76,20 +79,48 @@ void* FindShownColourDialog()
     return found;
 }
 
+} // namespace
+
+void* FindShownColourDialog() { return FindShownDialogOfType("gtk_color_selection_dialog_get_type"); }
+
+void* FindShownFileChooser() { return FindShownDialogOfType("gtk_file_chooser_dialog_get_type"); }
+
+void SelectInFileChooser(void* handle, const std::string& path)
+{
+    using Select = int (*)(void*, const char*);
+    const auto select = LookUpGtkDialog<Select>("gtk_file_chooser_select_filename");
+    ASSERT_NE(select, nullptr);
+    select(handle, path.c_str());
+}
+
+namespace {
+
+// What a chooser's string getter answers (GTK's copy, freed here); empty
+// when it answers none, or when GTK is not loaded.
+std::string ChooserString(void* handle, const char* getter)
+{
+    using Get = char* (*)(void*);
+    using Free = void (*)(void*);
+    const auto get = LookUpGtkDialog<Get>(getter);
+    const auto release = LookUpGtkDialog<Free>("g_free");
+    if (!get || !release) return std::string();
+    char* text = get(handle);
+    std::string result = text ? text : "";
+    release(text);
+    return result;
+}
+
+} // namespace
+
+std::string FileChooserSelection(void* handle) { return ChooserString(handle, "gtk_file_chooser_get_filename"); }
+
 std::string FileChooserName(void* handle)
 {
-    using GetName = char* (*)(void*);
-    using Free = void (*)(void*);
-    const auto get = LookUpGtkDialog<GetName>("gtk_file_chooser_get_current_name");
-    const auto release = LookUpGtkDialog<Free>("g_free");
-    if (!get || !release) {
+    if (!LookUpGtkDialog<void*>("gtk_file_chooser_get_current_name")) {
         ADD_FAILURE() << "GTK's file chooser is not loaded";
         return std::string();
     }
-    char* name = get(handle);
-    std::string result = name ? name : "";
-    release(name);
-    return result;
+    return ChooserString(handle, "gtk_file_chooser_get_current_name");
 }
 
 void TypeFileChooserName(void* handle, const std::string& name)
@@ -100,18 +131,7 @@ void TypeFileChooserName(void* handle, const std::string& name)
     set(handle, name.c_str());
 }
 
-std::string FileChooserFolder(void* handle)
-{
-    using GetFolder = char* (*)(void*);
-    using Free = void (*)(void*);
-    const auto get = LookUpGtkDialog<GetFolder>("gtk_file_chooser_get_current_folder");
-    const auto release = LookUpGtkDialog<Free>("g_free");
-    if (!get || !release) return std::string();
-    char* folder = get(handle);
-    std::string result = folder ? folder : "";
-    release(folder);
-    return result;
-}
+std::string FileChooserFolder(void* handle) { return ChooserString(handle, "gtk_file_chooser_get_current_folder"); }
 
 int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
                   const std::function<void()>& giveUp)

@@ -23,14 +23,20 @@ void RespondToNativeDialog(wxWindow* dialog, int response);
 void RespondToNativeDialog(void* handle, int response);
 // Puts the colour (0..255 each) into a shown colour dialog (its GTK widget).
 void ChooseNativeColour(void* handle, int red, int green, int blue);
-// The GTK widget of the colour dialog on screen now, or null.
+// The GTK widget of the colour dialog (or the file dialog) on screen now,
+// or null.
 void* FindShownColourDialog();
+void* FindShownFileChooser();
 // The name in a shown save dialog's name field (its GTK widget), and typing
 // another one into it.
 std::string FileChooserName(void* handle);
 void TypeFileChooserName(void* handle, const std::string& name);
 // The folder a shown file dialog is in.
 std::string FileChooserFolder(void* handle);
+// Selects the file in a shown open dialog, as a click on it does, and the
+// file selected now (empty when none is, yet: the folder loads on its own).
+void SelectInFileChooser(void* handle, const std::string& path);
+std::string FileChooserSelection(void* handle);
 
 // Runs `show` (which opens a modal dialog and answers its result); `during`
 // runs from a timer once the modal loop is up, `giveUp` from the guard.

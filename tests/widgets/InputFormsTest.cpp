@@ -167,6 +167,51 @@ TEST_F(InputForms, EnterInASliderPairFieldMovesTheSlider)
     EXPECT_EQ(slider->GetValue(), 0.5f);
 }
 
+// A path typed into a form's path field is taken when the field commits, as
+// a typed number is: in a panel and in a dialog alike, with one transfer.
+TEST_F(InputForms, ATypedPathIsTakenWhenItsFieldCommits)
+{
+    struct Case {
+        const char* form;
+        std::function<MultiNumericalInputsBase_cls*(wxString& path)> make;
+    };
+    MultiNumericalInputsPanel_cls* form = nullptr;
+    const std::vector<Case> cases = {
+        {"panel",
+         [&](wxString& path) -> MultiNumericalInputsBase_cls* {
+             CreateInputsPanel(&form, panel, 0);
+             form->AddItem(NumericalInputItem_cls::kPath, &path, "file");
+             form->Realize();
+             return form;
+         }},
+        {"dialog",
+         [&](wxString& path) -> MultiNumericalInputsBase_cls* {
+             CreateInputsDialog(&dialog, frame, "form", 0);
+             dialog->AddItem(NumericalInputItem_cls::kPath, &path, "file");
+             dialog->Realize();
+             return dialog;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.form);
+        wxString path = "old.obj";
+        MultiNumericalInputsBase_cls* list = c.make(path);
+        list->UpdateAllControls(true);
+        std::vector<void*> transfers;
+        list->AddCallback([&](void*, void* item) { transfers.push_back(item); }, 2);
+        auto* field = static_cast<AtoWXSTextPathCtrl_cls*>(list->GetItemWindow(0))->GetTextField();
+        field->ChangeValue("/data/new.obj");
+        field->CommitValue();
+        Flush();
+        EXPECT_EQ(path, "/data/new.obj");
+        EXPECT_EQ(transfers, (std::vector<void*>{&list->items[0]}));
+        field->CommitValue();
+        Flush();
+        EXPECT_EQ(transfers.size(), 1u) << "the same text again is silent";
+    }
+    delete form;
+}
+
 TEST_F(InputForms, FullTransferCallsChangeCallbacksPerChangedItemThenOneTransferCallback)
 {
     CreateInputsDialog(&dialog, frame, "form", 0);

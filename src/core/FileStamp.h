@@ -1,0 +1,23 @@
+#pragma once
+// What a file is now, as far as a product made from it cares: which file
+// (device and inode), how long and when it was last written. Two stamps of
+// one name differ when the file was written, replaced or removed in between;
+// a derived product (a loaded mesh) is kept only while its files' stamps
+// stay. A file that cannot be looked at gives the stamp of no file.
+#include <cstdint>
+#include <vector>
+
+#include <wx/string.h>
+
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;
+
+    static FileStamp Of(const wxString& name);
+    bool operator==(const FileStamp&) const = default;
+    // The stamp as numbers for a picture's key (each in a double's exact range).
+    void AppendTo(std::vector<double>& values) const;
+};
