@@ -16,12 +16,12 @@ namespace {
 using meshtest::FileName;
 
 // A mesh loaded by the name the way a user's object loads it; true when it
-// was taken for a mesh (no failure kept, which would name the file).
+// was taken for a mesh (no message kept, which would name the file).
 bool MeshLoadsFromThePipe(const std::filesystem::path&, const wxString& pipe)
 {
     PovObjectMesh_cls mesh;
     mesh.LoadFile(pipe);
-    const wxString failure = mesh.TakeLoadFailure();
+    const wxString failure = mesh.TakeLoadMessage();
     EXPECT_NE(failure.Find(pipe), wxNOT_FOUND) << "the message names the file: " << failure;
     return failure.empty();
 }
