@@ -14,6 +14,7 @@
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/AnimationContext.h"
 #include "core/CameraRecord.h"
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"

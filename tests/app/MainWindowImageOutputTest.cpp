@@ -34,6 +34,7 @@
 namespace {
 
 using apptest::Flush;
+using apptest::Name;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kBlobSize = 24;

@@ -39,6 +39,7 @@
 namespace {
 
 using apptest::Flush;
+using apptest::Name;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kIsoBallSize = 32;
