@@ -165,8 +165,6 @@ public:
     void ComputePointColours(uint32_t colourType, int32_t frame);
 
     void ShowAdvancedSetting(wxWindow* parent) override;
-    // "Advanced Setting", then one undo step for what OK changed.
-    void OpenSettings() override;
     // Stores the values as one undo step (none when nothing changed) and
     // refreshes the views.
     void CommitEditable(const StreamLineEditable& before);

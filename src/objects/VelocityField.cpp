@@ -104,9 +104,6 @@ PovVelField_cls::PovVelField_cls(FilterParamList_cls* owner, const PovVelFieldDa
     record->material.LinkAlphaParameter(this, 0);
     SetSettings(std::move(record));
     InitName(owner, GetFilterDisplayName(kKindVelocityField), kKindVelocityField);
-    // "Advanced Setting" edits the record in place: OK keeps them as one
-    // undo step, Cancel puts them back.
-    advancedEditsUndoable = true;
 }
 
 PovVelField_cls::~PovVelField_cls()
