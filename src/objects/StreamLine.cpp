@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cfloat>
 
-#include <wx/frame.h>
 #include <wx/intl.h>
 
 #include "core/DF3Frame.h"
@@ -18,6 +17,7 @@
 #include "filters/FilterWithTextureGUI.h"
 #include "filters/TexPropertyCtrl.h"
 #include "objects/StreamLineGUI.h"
+#include "povray/PovSceneLink.h"
 
 namespace {
 
@@ -148,9 +148,7 @@ void PovStreamLine_cls::CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, i
 bool PovStreamLine_cls::Refuse(const wxString& why)
 {
     constructionMessage = why;
-    DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
-    auto* frame = controller ? dynamic_cast<wxFrame*>(controller->GetMainWindow()) : nullptr;
-    if (frame && frame->GetStatusBar()) frame->SetStatusText(why, 0);
+    GetPovSceneLink().SetStatus(why, 0);
     return false;
 }
 
@@ -203,6 +201,8 @@ bool PovStreamLine_cls::ConstructStreams(const uint8_t* const components[3], con
     arrays.Integrate(field, threads);
 
     constructionMessage.clear();
+    // Says what this construction did: a refusal shown before is no longer true.
+    GetPovSceneLink().SetStatus(wxString::Format(_("Streamlines: %d lines built"), arrays.GetSeedCount()), 0);
     rebuild = true;
     ++constructions;
     PostRefresh();
