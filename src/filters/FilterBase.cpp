@@ -167,15 +167,12 @@ int FilterBase_cls::RunAdvancedSetting(bool refresh)
     const int answer = dialog->ShowModal();
     advancedDialog = nullptr;
     delete dialog;
-    // The dialog's controls write the record at once, and a view may have
-    // drawn what they wrote meanwhile: OK keeps it as one undo step, Cancel
-    // puts the record back as it was, and either way the views show the
-    // record as it now stands.
+    // The dialog's controls write the record at once: OK keeps what they
+    // wrote as one undo step, Cancel puts the record back as it was.
     const wxString after = GetData()->items.ToText();
-    const bool changed = after != before;
     if (answer == wxID_OK) {
         if (list) PushRecordEdit(GetCommandHistory(), *list, fullName, before, after);
-    } else if (changed) {
+    } else if (after != before) {
         for (const wxString& line : wxSplit(before, wxT('\n'), wxT('\0')))
             GetData()->items.ParseLine(line.ToStdWstring());
         if (row) {
@@ -183,7 +180,7 @@ int FilterBase_cls::RunAdvancedSetting(bool refresh)
             row->UpdateControls();
         }
     }
-    if (refresh || changed) PostRefresh();
+    if (refresh) PostRefresh();
     return answer;
 }
 

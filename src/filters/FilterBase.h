@@ -109,10 +109,10 @@ public:
     virtual FilterWithTextureData_cls* GetTextureData() { return nullptr; }
     // What opening the selected entry from the filter panel does: the
     // advanced dialog, with the full refresh after it for fog, level and
-    // gamma, rotation, object, stream line and velocity field, without
-    // (unless it changed something) for volume and fix position; nothing for
-    // the other kinds. Kinds that open a settings window of their own, or
-    // whose dialog edits more than their record, override it.
+    // gamma, rotation, object, stream line and velocity field, without for
+    // volume and fix position; nothing for the other kinds. Kinds that open
+    // a settings window of their own, or whose dialog edits more than their
+    // record, override it.
     virtual void OpenSettings();
     virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
     // Display objects: appends everything their DrawGL picture depends on
@@ -176,9 +176,9 @@ public:
     void PostRefresh();
     // Builds the advanced dialog under the row panel, shows it modally and
     // deletes it. What it changed in the record is one undo step on OK and
-    // is taken back on Cancel; with refresh, or after a change, the full
-    // refresh follows. Nothing for a kind without an advanced dialog.
-    // Answers how the dialog ended (0 without one).
+    // is taken back on Cancel; with refresh, the full refresh follows.
+    // Nothing for a kind without an advanced dialog. Answers how the dialog
+    // ended (0 without one).
     int RunAdvancedSetting(bool refresh);
     FilterGUI_cls* GetRow() const { return row.get(); }
     void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }

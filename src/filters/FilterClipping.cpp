@@ -142,13 +142,12 @@ void FilterClipping_cls::OpenSettings()
     if (after == before) return;
     if (!ok) {
         ClippingFollowTracking.flag = before;
-    } else {
-        CommandHistory_cls& history = GetCommandHistory();
-        history.Push(std::make_unique<ComFollowTrackingChange_cls>(after),
-                     std::make_unique<ComFollowTrackingChange_cls>(before));
-        history.Advance();
+        return;
     }
-    PostRefresh();
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Push(std::make_unique<ComFollowTrackingChange_cls>(after),
+                 std::make_unique<ComFollowTrackingChange_cls>(before));
+    history.Advance();
 }
 
 // ---- row
