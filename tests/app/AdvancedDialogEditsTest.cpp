@@ -18,15 +18,12 @@
 #include "core/CommandIds.h"
 #include "filters/FilterClipping.h"
 #include "support/RealInput.h"
-#include "support/RecordingPresenter.h"
-#include "support/X11Windows.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
 
 namespace {
 
 using apptest::Flush;
-using apptest::Name;
 
 constexpr uint32_t kAdvancedBallSize = 24;
 
@@ -36,16 +33,11 @@ protected:
     {
         CoreTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(ShowWithOpenGL());
-        // The entries' refreshes reach the window as in the program.
-        vxtest::Ui().DeliverCommandsTo(frame);
-        vxtest::WriteDf3(dir / "ball000.df3", kAdvancedBallSize, kAdvancedBallSize, kAdvancedBallSize, 8,
-                         [](uint32_t x, uint32_t y, uint32_t z) {
-                             const double c = (kAdvancedBallSize - 1) / 2.0;
-                             const double r = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
-                             return r < 10.0 ? static_cast<unsigned>(250 - 20 * r) : 0u;
-                         });
-        OpenInSlotZero(dir / "ball000.df3");
+        ShowWithDataInSlotZero("ball000.df3", kAdvancedBallSize, [](uint32_t x, uint32_t y, uint32_t z) {
+            const double c = (kAdvancedBallSize - 1) / 2.0;
+            const double r = std::sqrt((x - c) * (x - c) + (y - c) * (y - c) + (z - c) * (z - c));
+            return r < 10.0 ? static_cast<uint32_t>(250 - 20 * r) : 0u;
+        });
     }
 
     // What the dialogs may change: the entry's record, and the one switch
@@ -162,24 +154,7 @@ protected:
         Flush();
     }
 
-    // Runs the window's own loop until view 0 stopped drawing, then reads it
-    // from the screen as the user sees it.
-    std::vector<unsigned char> Settled()
-    {
-        MainGLCanvas_cls* view = frame->GetCanvas(0);
-        int last = -1;
-        int quiet = 0;
-        vxtest::RunLoopUntil(
-            [&] {
-                Flush();
-                const int drawn = view->GetSceneDrawCount();
-                quiet = drawn == last ? quiet + 1 : 0;
-                last = drawn;
-                return quiet >= 10;
-            },
-            30000, true);
-        return vxtest::ScreenImage(view->GetXWindow());
-    }
+    std::vector<unsigned char> Settled() { return vxtest::SettledScreenPicture(*frame->GetCanvas(0), [] { Flush(); }); }
 };
 
 TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAsItWas)

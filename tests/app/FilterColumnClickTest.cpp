@@ -12,7 +12,6 @@
 #include "core/CommandIds.h"
 #include "filters/LevelAndGamma.h"
 #include "support/RealInput.h"
-#include "support/RecordingPresenter.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -27,11 +26,7 @@ protected:
     {
         CoreTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(ShowWithOpenGL());
-        vxtest::Ui().DeliverCommandsTo(frame);
-        vxtest::WriteDf3(dir / "grey000.df3", kColumnVolumeSize, kColumnVolumeSize, kColumnVolumeSize, 8,
-                         [](uint32_t, uint32_t, uint32_t) { return 100u; });
-        OpenInSlotZero(dir / "grey000.df3");
+        ShowWithDataInSlotZero("grey000.df3", kColumnVolumeSize, [](uint32_t, uint32_t, uint32_t) { return 100u; });
     }
 };
 

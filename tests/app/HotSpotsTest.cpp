@@ -27,7 +27,7 @@
 #include "scene/HotSpots.h"
 #include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
-#include "support/X11Windows.h"
+#include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
@@ -251,20 +251,7 @@ TEST_F(HotSpotsTest, EveryHotSpotIsDrawnAndTheCurrentOneHighlighted)
     ASSERT_TRUE(ShowWithOpenGL());
     Ui().DeliverCommandsTo(frame);
     MainGLCanvas_cls* view = frame->GetCanvas(0);
-    const auto settled = [&] {
-        int last = -1;
-        int quiet = 0;
-        vxtest::RunLoopUntil(
-            [&] {
-                Flush();
-                const int drawn = view->GetSceneDrawCount();
-                quiet = drawn == last ? quiet + 1 : 0;
-                last = drawn;
-                return quiet >= 10;
-            },
-            30000, true);
-        return vxtest::ScreenImage(view->GetXWindow());
-    };
+    const auto settled = [view] { return vxtest::SettledScreenPicture(*view, [] { Flush(); }); };
     settled();
     const wxSize size = view->GetClientSize();
     // Pixels of a hot spot's two colours in the left and the right half of

@@ -21,7 +21,6 @@
 #include "scene/CustomColorGUI.h"
 #include "support/ComboChoice.h"
 #include "support/RealInput.h"
-#include "support/RecordingPresenter.h"
 #include "widgets/SpinCtrlEX.h"
 
 namespace {
@@ -36,13 +35,10 @@ protected:
     {
         CoreTest::SetUp();
         if (IsSkipped()) return;
-        ASSERT_TRUE(ShowWithOpenGL());
+        ShowWithDataInSlotZero("cube000.df3", kSpinVolumeSize,
+                               [](uint32_t x, uint32_t y, uint32_t z) { return (x + y + z) % 7 == 0 ? 200u : 10u; });
         // Tall enough for the rows the tests add to show without scrolling.
         frame->SetSize(900, 980);
-        vxtest::Ui().DeliverCommandsTo(frame);
-        vxtest::WriteDf3(dir / "cube000.df3", kSpinVolumeSize, kSpinVolumeSize, kSpinVolumeSize, 8,
-                         [](uint32_t x, uint32_t y, uint32_t z) { return (x + y + z) % 7 == 0 ? 200u : 10u; });
-        OpenInSlotZero(dir / "cube000.df3");
     }
 
     // The window's own loop runs a while: new rows are laid out and drawn.
