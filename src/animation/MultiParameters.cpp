@@ -227,7 +227,9 @@ ComMultiParamAdd_cls::ComMultiParamAdd_cls(MultiParameters_cls* list, const Para
 
 bool ComMultiParamAdd_cls::Execute(bool)
 {
-    if (SameReading()) target->InsertItem(copy.get(), index);
+    if (!SameReading()) return false;
+    target->InsertItem(copy.get(), index);
+    target->OnItemAdded();
     return false;
 }
 

@@ -95,6 +95,10 @@ public:
     // OnItemInserted / OnItemRemoved run.
     virtual void ItemInsertedAt(int32_t /*index*/) {}
     virtual void ItemRemovedAt(int32_t /*index*/) {}
+    // After an add command put its item in (an add, its redo, the undo of a
+    // removal), not after a reading: lists that keep their current item in
+    // step with the time line select it again here.
+    virtual void OnItemAdded() {}
 
     void SetDefaultValues(const double* values);
     // Not undoable. index 0..count (nothing otherwise); a source is copied

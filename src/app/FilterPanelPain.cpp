@@ -55,6 +55,16 @@ wxSize FilterPanelPain_cls::DoGetBestSize() const
     return wxSize(rows + std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, this), 0), base.y);
 }
 
+bool FilterPanelPain_cls::ShouldScrollToChildOnFocus(wxWindow* child)
+{
+    // Scrolling a half-shown field whole into view moved it, and its row,
+    // away between the click and the typing: the typing then seemed to land
+    // in the neighbouring field under the pointer.
+    if (!child) return false;
+    const wxRect shown(ScreenToClient(child->GetScreenPosition()), child->GetSize());
+    return !GetClientRect().Intersects(shown);
+}
+
 FilterPanels_cls* FilterPanelPain_cls::GetSlotPanel(int32_t slot) const
 {
     return slot >= 0 && slot < kSlotCount ? panels[static_cast<size_t>(slot)] : nullptr;

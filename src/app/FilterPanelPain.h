@@ -53,6 +53,10 @@ protected:
     // The rows' width with room for the scroll bar whether it shows or not:
     // rows that grow past the height must not narrow the views.
     wxSize DoGetBestSize() const override;
+    // Only a control wholly out of sight is scrolled into view when it gets
+    // the focus (a Tab onto it); one the user sees, and so may have clicked,
+    // stays where it is.
+    bool ShouldScrollToChildOnFocus(wxWindow* child) override;
 
 private:
     void OnUpperTabPress(wxMouseEvent& event);

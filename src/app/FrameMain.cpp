@@ -531,9 +531,11 @@ void FrameMain_cls::SetStatus(const wxString& text, int field)
     wxString shown = wxT(" ");
     if (field == 0) shown += wxDateTime::Now().Format(wxT("%H:%M:%S")) + wxT(" ");
     shown += text;
-    bar->PushStatusText(shown, field);
+    // The bar redraws at once, which may paint a view that tells a status of
+    // its own from inside this call: the books are kept before each change.
     ++statusCounts[field];
     statusTexts[field] = text;
+    bar->PushStatusText(shown, field);
 }
 
 void FrameMain_cls::PopStatus(int field)
@@ -541,11 +543,11 @@ void FrameMain_cls::PopStatus(int field)
     if (field < 0 || field >= kStatusFieldCount || statusCounts[field] <= 0) return;
     wxStatusBar* bar = GetStatusBar();
     if (!bar || field >= bar->GetFieldsCount()) return;
-    bar->PopStatusText(field);
     --statusCounts[field];
     // The field shows the text from before now, so the popped text may be
     // given again.
     statusTexts[field].clear();
+    bar->PopStatusText(field);
 }
 
 wxString FrameMain_cls::GetSlotFrameFileName(int32_t slot) { return dataController->GetSlot(slot).GetCurrentFileName(); }

@@ -157,7 +157,6 @@ void FilterBase_cls::OpenSettings()
     case kKindStreamLine:
     case kKindVelocityField: RunAdvancedSetting(true); break;
     case kKindVolume:
-    case kKindClipping:
     case kKindFixPosition: RunAdvancedSetting(false); break;
     default: break;
     }
@@ -174,16 +173,17 @@ int FilterBase_cls::RunAdvancedSetting(bool refresh)
     const int answer = dialog->ShowModal();
     advancedDialog = nullptr;
     delete dialog;
-    if (advancedEditsUndoable) {
-        // The dialog's controls write the record at once: OK keeps what they
-        // wrote as one undo step, Cancel puts the record back as it was.
-        const wxString after = GetData()->items.ToText();
-        if (answer == wxID_OK) {
-            if (list) PushRecordEdit(GetCommandHistory(), *list, fullName, before, after);
-        } else if (after != before) {
-            for (const wxString& line : wxSplit(before, wxT('\n'), wxT('\0')))
-                GetData()->items.ParseLine(line.ToStdWstring());
-            if (row) row->UpdateAllControls(true);
+    // The dialog's controls write the record at once: OK keeps what they
+    // wrote as one undo step, Cancel puts the record back as it was.
+    const wxString after = GetData()->items.ToText();
+    if (answer == wxID_OK) {
+        if (list) PushRecordEdit(GetCommandHistory(), *list, fullName, before, after);
+    } else if (after != before) {
+        for (const wxString& line : wxSplit(before, wxT('\n'), wxT('\0')))
+            GetData()->items.ParseLine(line.ToStdWstring());
+        if (row) {
+            row->UpdateAllControls(true);
+            row->UpdateControls();
         }
     }
     if (refresh) PostRefresh();

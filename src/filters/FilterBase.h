@@ -119,8 +119,9 @@ public:
     // What opening the selected entry from the filter panel does: the
     // advanced dialog, with the full refresh after it for fog, level and
     // gamma, rotation, object, stream line and velocity field, without for
-    // volume, clipping and fix position; nothing for the other kinds. Kinds
-    // that open a settings window of their own override it.
+    // volume and fix position; nothing for the other kinds. Kinds that open
+    // a settings window of their own, or whose dialog edits more than their
+    // record, override it.
     virtual void OpenSettings();
     virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
     // Display objects: appends everything their DrawGL picture depends on
@@ -187,8 +188,10 @@ public:
     // The full refresh (6103) to the main window.
     void PostRefresh();
     // Builds the advanced dialog under the row panel, shows it modally and
-    // deletes it; with refresh, the full refresh follows. Nothing for a kind
-    // without an advanced dialog. Answers how the dialog ended (0 without one).
+    // deletes it. What it changed in the record is one undo step on OK and
+    // is taken back on Cancel; with refresh, the full refresh follows.
+    // Nothing for a kind without an advanced dialog. Answers how the dialog
+    // ended (0 without one).
     int RunAdvancedSetting(bool refresh);
     FilterGUI_cls* GetRow() const { return row.get(); }
     void SetRow(std::unique_ptr<FilterGUI_cls> newRow) { row = std::move(newRow); }
@@ -226,9 +229,6 @@ protected:
     std::unique_ptr<FilterGUI_cls> row;
     wxString lastSignature;
     wxDialog* advancedDialog = nullptr;
-    // Whether the advanced dialog's edits are one undo step on OK and taken
-    // back on Cancel.
-    bool advancedEditsUndoable = false;
 
 public:
     // Per-kind caches (names written once per scene and the like).

@@ -3,6 +3,8 @@
 #include <wx/intl.h>
 
 #include "core/CFormat.h"
+#include "core/CommandHistory.h"
+#include "core/UserPresenter.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
@@ -23,6 +25,21 @@ void RelayoutRowOfPanel(wxWindow* panel)
 {
     if (FilterGUI_cls* row = FilterGUI_cls::FindByPanel(panel)) row->UpdateControls();
 }
+
+// Sets "Follow Tracking"; the clip ranges of every view follow it.
+class ComFollowTrackingChange_cls : public CommandItem_cls {
+public:
+    explicit ComFollowTrackingChange_cls(bool flag) : value(flag) {}
+    bool Execute(bool) override
+    {
+        ClippingFollowTracking.flag = value;
+        PostCommandToMain(6103);
+        return false;
+    }
+
+private:
+    bool value;
+};
 
 } // namespace
 
@@ -114,6 +131,23 @@ void FilterClipping_cls::ShowAdvancedSetting(wxWindow* parent)
     dialog->AddItem(NumericalInputItem_cls::kBool, &ClippingFollowTracking.flag, _("Follow Tracking"));
     dialog->ShowInputs(false, false, true);
     advancedDialog = dialog;
+}
+
+void FilterClipping_cls::OpenSettings()
+{
+    // The switch lives outside the record, where the base does not look.
+    const bool before = ClippingFollowTracking.flag;
+    const bool ok = RunAdvancedSetting(false) == wxID_OK;
+    const bool after = ClippingFollowTracking.flag;
+    if (after == before) return;
+    if (!ok) {
+        ClippingFollowTracking.flag = before;
+        return;
+    }
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Push(std::make_unique<ComFollowTrackingChange_cls>(after),
+                 std::make_unique<ComFollowTrackingChange_cls>(before));
+    history.Advance();
 }
 
 // ---- row

@@ -58,6 +58,9 @@ public:
     FilterClipping_cls(FilterParamList_cls* owner, const FilterClippingData_cls* given);
 
     void ShowAdvancedSetting(wxWindow* parent) override;
+    // "Advanced Setting": a changed "Follow Tracking" is one undo step on
+    // OK and is put back on Cancel.
+    void OpenSettings() override;
     // The row, then the box's row on the time line.
     void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) override;
     // "Clipping::", the validity, and for a valid entry the six values of

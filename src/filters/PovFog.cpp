@@ -47,7 +47,6 @@ PovFog_cls::PovFog_cls(FilterParamList_cls* list, const PovFogData_cls* settings
     if (settings) data = *settings;
     InitName(list, GetFilterDisplayName(kKindFog), kKindFog);
     refreshAfterOpen = true;
-    advancedEditsUndoable = true;
 }
 
 void PovFog_cls::GetGLFogColor(float colour[3])

@@ -75,7 +75,6 @@ PovVolume_cls::PovVolume_cls(FilterParamList_cls* list, const PovVolumeData_cls*
     data.ClampChoices();
     InitName(list, GetFilterDisplayName(kKindVolume), kKindVolume);
     refreshAfterOpen = true;
-    advancedEditsUndoable = true;
     if (!settings || FreshAddFlag) {
         static const float kSlotColours[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}};
         const int32_t slot = GetSlotIndex();

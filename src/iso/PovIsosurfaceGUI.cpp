@@ -200,8 +200,8 @@ void PovIsosurface_cls::OpenSettings()
 {
     PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
     const SharedBoxValues shared = SharedBoxValues::Take(common);
-    // The entry's own "Inverse" is recorded (OK) or put back (Cancel) by the base.
-    advancedEditsUndoable = true;
+    // The entry's own "Inverse" is recorded (OK) or put back (Cancel) by the
+    // base; the values all isosurfaces share are this box's to put back.
     const int answer = RunAdvancedSetting(false);
     if (answer != wxID_OK) shared.Restore(common);
     PostRefresh();

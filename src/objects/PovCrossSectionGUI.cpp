@@ -171,8 +171,6 @@ void PovCrossSection_cls::ShowAdvancedSetting(wxWindow* parent)
 
 void PovCrossSection_cls::OpenSettings()
 {
-    // OK keeps the switches as one undo step; Cancel gives them back.
-    advancedEditsUndoable = true;
     RunAdvancedSetting(false);
     // The views rebuild the colour texture when the shading changed.
     PostRefresh();

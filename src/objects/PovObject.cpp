@@ -40,27 +40,6 @@ void HoldBelow(ConfItemUINT_cls& item, uint32_t count, uint32_t fallback)
 
 } // namespace
 
-// "Use Clipping" of the object of that full name; an object gone meanwhile
-// is left alone.
-class ComObjectClippingChange_cls : public CommandItem_cls {
-public:
-    ComObjectClippingChange_cls(FilterParamList_cls* target, const wxString& name, bool flag)
-        : list(target), fullName(name), value(flag)
-    {
-    }
-    bool Execute(bool) override
-    {
-        auto* object = list ? dynamic_cast<PovObject_cls*>(list->FindByName(fullName)) : nullptr;
-        if (object) object->ObjectData().useClipping.flag = value;
-        return false;
-    }
-
-private:
-    FilterParamList_cls* list;
-    wxString fullName;
-    bool value;
-};
-
 // ---- settings
 
 PovObjectData_cls::PovObjectData_cls(FilterParamList_cls* owner, bool reserve, uint32_t objectKind)
@@ -185,18 +164,6 @@ void PovObject_cls::ShowAdvancedSetting(wxWindow* parent)
     dialog->AddItem(NumericalInputItem_cls::kBool, &ObjectData().useClipping.flag, _("Use Clipping"));
     dialog->ShowInputs(false, false, true);
     advancedDialog = dialog;
-}
-
-void PovObject_cls::OpenSettings()
-{
-    const bool before = ObjectData().useClipping.flag;
-    RunAdvancedSetting(true);
-    const bool after = ObjectData().useClipping.flag;
-    if (before == after || !list) return;
-    CommandHistory_cls& history = GetCommandHistory();
-    history.Push(std::make_unique<ComObjectClippingChange_cls>(list, GetFullName(), after),
-                 std::make_unique<ComObjectClippingChange_cls>(list, GetFullName(), before));
-    history.Advance();
 }
 
 bool PovObject_cls::IsDirty()

@@ -108,9 +108,6 @@ public:
     ~PovObject_cls() override;
 
     void ShowAdvancedSetting(wxWindow* parent) override;
-    // The advanced dialog, with the full refresh after it; a changed
-    // "Use Clipping" is one undo step.
-    void OpenSettings() override;
     void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) override;
     // The custom colour maps changed: the row offers them anew.
     void RefreshGUI() override;

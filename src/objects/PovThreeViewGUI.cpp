@@ -181,8 +181,6 @@ void PovThreeView_cls::ShowAdvancedSetting(wxWindow* parent)
 
 void PovThreeView_cls::OpenSettings()
 {
-    // OK keeps the switches as one undo step, Cancel puts them back.
-    advancedEditsUndoable = true;
     RunAdvancedSetting(false);
     PostRefresh();
     if (FilterGUI_cls* shown = GetRow()) shown->UpdateControls();

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include <wx/frame.h>
 #include <wx/intl.h>
 
 #include "core/DF3Frame.h"
@@ -20,6 +19,7 @@
 #include "filters/TexPropertyCtrl.h"
 #include "objects/StreamLineGUI.h"
 #include "objects/VelocitySources.h"
+#include "povray/PovSceneLink.h"
 
 namespace {
 
@@ -161,9 +161,7 @@ void PovStreamLine_cls::CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, i
 bool PovStreamLine_cls::Refuse(const wxString& why)
 {
     constructionMessage = why;
-    DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
-    auto* frame = controller ? dynamic_cast<wxFrame*>(controller->GetMainWindow()) : nullptr;
-    if (frame && frame->GetStatusBar()) frame->SetStatusText(why, 0);
+    GetPovSceneLink().SetStatus(why, 0);
     return false;
 }
 
@@ -225,6 +223,8 @@ bool PovStreamLine_cls::ConstructStreams(const uint8_t* const components[3], con
     arrays.Integrate(field, threads);
 
     constructionMessage.clear();
+    // Says what this construction did: a refusal shown before is no longer true.
+    GetPovSceneLink().SetStatus(wxString::Format(_("Streamlines: %d lines built"), arrays.GetSeedCount()), 0);
     rebuild = true;
     ++constructions;
     fromSlots = false;

@@ -126,6 +126,8 @@ public:
     // differ in size, one has no voxels yet, an axis has fewer than 2 voxels,
     // or the lines would not fit in memory (which is also told in a message).
     // Afterwards the next preview draw rebuilds its list and the views refresh.
+    // Either way the main window's status text tells this construction's
+    // outcome.
     bool ConstructStreams();
     // As above from blocks the caller holds (the three components, x fastest,
     // of the given common size), on the given worker count.
@@ -176,8 +178,6 @@ public:
     void ComputePointColours(uint32_t colourType, int32_t frame);
 
     void ShowAdvancedSetting(wxWindow* parent) override;
-    // "Advanced Setting", then one undo step for what OK changed.
-    void OpenSettings() override;
     // Stores the values as one undo step (none when nothing changed) and
     // refreshes the views.
     void CommitEditable(const StreamLineEditable& before);

@@ -241,13 +241,6 @@ void PovStreamLine_cls::ShowAdvancedSetting(wxWindow* parent)
     advancedDialog = dialog;
 }
 
-void PovStreamLine_cls::OpenSettings()
-{
-    const StreamLineEditable before = StreamData().GetEditable();
-    RunAdvancedSetting(true);
-    CommitEditable(before);
-}
-
 void PovStreamLine_cls::CommitEditable(const StreamLineEditable& before)
 {
     PovStreamLineData_cls& data = StreamData();

@@ -4,7 +4,6 @@
 #include <cfloat>
 #include <cmath>
 
-#include <wx/frame.h>
 #include <wx/intl.h>
 
 #include "core/DF3Frame.h"
@@ -18,6 +17,7 @@
 #include "filters/TexPropertyCtrl.h"
 #include "objects/VelocityFieldGUI.h"
 #include "objects/VelocitySources.h"
+#include "povray/PovSceneLink.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 
@@ -29,6 +29,23 @@ void FiniteOr(ConfItemFLOAT_cls& item, float fallback, float low)
 {
     if (!std::isfinite(item.value)) item.value = fallback;
     item.value = std::max(item.value, low);
+}
+
+// Why the components (each of its size, null when it has no voxels yet)
+// give no grid; empty when they give one.
+wxString GridRefusal(const uint8_t* const blocks[3], const uint32_t sizes[3][3])
+{
+    for (int c = 1; c < 3; ++c)
+        for (int axis = 0; axis < 3; ++axis)
+            if (sizes[c][axis] != sizes[0][axis]) return _("Velocity field: the velocity components differ in size");
+    for (int c = 0; c < 3; ++c)
+        if (!blocks[c]) return _("Velocity field: a velocity component has no data yet");
+    for (int axis = 0; axis < 3; ++axis)
+        if (sizes[0][axis] < 2 || sizes[0][axis] > static_cast<uint32_t>(INT32_MAX / 2))
+            return _("Velocity field: a velocity component needs 2 or more voxels on each axis");
+    if (static_cast<int64_t>(sizes[0][0]) * sizes[0][1] > INT32_MAX)
+        return _("Velocity field: a velocity component needs 2 or more voxels on each axis");
+    return wxString();
 }
 
 } // namespace
@@ -105,9 +122,6 @@ PovVelField_cls::PovVelField_cls(FilterParamList_cls* owner, const PovVelFieldDa
     record->material.LinkAlphaParameter(this, 0);
     SetSettings(std::move(record));
     InitName(owner, GetFilterDisplayName(kKindVelocityField), kKindVelocityField);
-    // "Advanced Setting" edits the record in place: OK keeps them as one
-    // undo step, Cancel puts them back.
-    advancedEditsUndoable = true;
 }
 
 PovVelField_cls::~PovVelField_cls()
@@ -133,21 +147,26 @@ void PovVelField_cls::RefreshGUI()
     }
 }
 
-void PovVelField_cls::SetGridMessage(const wxString& why)
+void PovVelField_cls::ReportGrid(const wxString& why, const VelocityGridKey& grid)
 {
-    if (why == gridMessage) return;
+    // Every draw prepares the grid, so only a grid of other components, or
+    // another outcome, is told: the text then says what this grid gives,
+    // whatever the main window showed meanwhile.
+    if (why == gridMessage && grid == lastGrid) return;
     gridMessage = why;
-    if (why.empty()) return;
-    DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
-    auto* frame = controller ? dynamic_cast<wxFrame*>(controller->GetMainWindow()) : nullptr;
-    if (frame && frame->GetStatusBar()) frame->SetStatusText(why, 0);
+    lastGrid = grid;
+    const uint32_t* size = grid.sizes[0];
+    GetPovSceneLink().SetStatus(why.empty() ? wxString::Format(_("Velocity field: arrows over %u x %u x %u voxels"),
+                                                               size[0], size[1], size[2])
+                                            : why,
+                                0);
 }
 
 bool PovVelField_cls::PrepareGrid(VelocityGridInput& in)
 {
     DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
     if (!controller) {
-        SetGridMessage(_("Velocity field: no data slots"));
+        ReportGrid(_("Velocity field: no data slots"), VelocityGridKey{});
         return false;
     }
     const VelocitySources sources = GatherVelocitySources(controller, FieldData());
@@ -156,28 +175,16 @@ bool PovVelField_cls::PrepareGrid(VelocityGridInput& in)
 
 bool PovVelField_cls::PrepareGrid(VelocityGridInput& in, const uint8_t* const blocks[3], const uint32_t sizes[3][3])
 {
-    for (int c = 1; c < 3; ++c)
-        for (int axis = 0; axis < 3; ++axis)
-            if (sizes[c][axis] != sizes[0][axis]) {
-                SetGridMessage(_("Velocity field: the velocity components differ in size"));
-                return false;
-            }
-    for (int c = 0; c < 3; ++c)
-        if (!blocks[c]) {
-            SetGridMessage(_("Velocity field: a velocity component has no data yet"));
-            return false;
-        }
-    for (int axis = 0; axis < 3; ++axis)
-        if (sizes[0][axis] < 2 || sizes[0][axis] > static_cast<uint32_t>(INT32_MAX / 2)) {
-            SetGridMessage(_("Velocity field: a velocity component needs 2 or more voxels on each axis"));
-            return false;
-        }
-    const int64_t layer = static_cast<int64_t>(sizes[0][0]) * sizes[0][1];
-    if (layer > INT32_MAX) {
-        SetGridMessage(_("Velocity field: a velocity component needs 2 or more voxels on each axis"));
-        return false;
+    VelocityGridKey grid;
+    for (int c = 0; c < 3; ++c) {
+        grid.slots[c] = FieldData().GetSlot(c);
+        grid.present[c] = blocks[c] != nullptr;
+        std::copy(sizes[c], sizes[c] + 3, grid.sizes[c]);
     }
-    SetGridMessage(wxString());
+    const wxString why = GridRefusal(blocks, sizes);
+    ReportGrid(why, grid);
+    if (!why.empty()) return false;
+    const int64_t layer = static_cast<int64_t>(sizes[0][0]) * sizes[0][1];
     nx = static_cast<int32_t>(sizes[0][0]);
     ny = static_cast<int32_t>(sizes[0][1]);
     nz = static_cast<int32_t>(sizes[0][2]);

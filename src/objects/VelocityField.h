@@ -151,8 +151,10 @@ public:
     static void ReserveStatic(int32_t slot);
 
     // The grid over the current frames of the component slots: false (the
-    // reason kept, and shown in the status bar when it changed) when there
-    // is none to draw. Stores the sizes and strides.
+    // reason kept) when there is none to draw. Stores the sizes and strides.
+    // Whenever the components (their slots, sizes, whether they have voxels)
+    // or the outcome differ from the last grid's, the status text tells the
+    // outcome: the reason, or the size of the grid drawn.
     bool PrepareGrid(VelocityGridInput& in);
     // As above from blocks the caller holds, each of its size.
     bool PrepareGrid(VelocityGridInput& in, const uint8_t* const blocks[3], const uint32_t sizes[3][3]);
@@ -182,13 +184,22 @@ public:
     void ShowAdvancedSetting(wxWindow* parent) override;
 
 private:
-    // Shows the reason in the status bar when it is new; empty clears it.
-    void SetGridMessage(const wxString& why);
+    // What a grid was prepared from.
+    struct VelocityGridKey {
+        uint32_t slots[3] = {0, 0, 0};
+        bool present[3] = {false, false, false};
+        uint32_t sizes[3][3] = {};
+        bool operator==(const VelocityGridKey&) const = default;
+    };
+    // Keeps the reason (empty: the grid draws) and tells the outcome when
+    // the grid or the outcome is new.
+    void ReportGrid(const wxString& why, const VelocityGridKey& grid);
     // The colour of a speed in colour mode m (1 and above).
     void SpeedColour(float speed, uint32_t mode, float rgb[3]) const;
 
     MultiNumericalInputs_cls* advancedInputs = nullptr;
     wxString gridMessage;
+    VelocityGridKey lastGrid;
 };
 
 // The velocity field's block reader and row (RegisterObjectKinds registers them).

@@ -14,6 +14,8 @@
 //    and asks the main window for a full refresh (command 6103).
 //  - Activating a row makes its point current in its own dialog only
 //    (SelectByName, which the time line calls on every point list).
+//  - An insertion clears the time line's selection; after an add, its redo
+//    or the undo of a removal the current point's row is selected again.
 //  - Draw highlights the points whose rows are active.
 // Edits of the current point become keys at the scene time through
 // Parameter_cls::CommitValue: a value equal to the curve's adds nothing.
@@ -88,6 +90,7 @@ public:
 
     void OnItemInserted() override;
     void OnItemRemoved() override;
+    void OnItemAdded() override { OnItemSelected(); }
     void UpdateEnable() override;
     // Rebinds the point panel's inputs to the current point (or to
     // placeholders when there is none).

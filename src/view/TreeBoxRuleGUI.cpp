@@ -156,6 +156,10 @@ void TreeBoxRuleGUI_cls::BuildTreePanel()
             owner->NotifyEdited();
         },
         MultiNumericalInputsBase_cls::kTransferred);
+    // A click has already written its flag ("Use Tree", "Scan Files"); the
+    // views show it at once, as they do a typed value.
+    treePanel->AddCallback([this](void*, void*) { owner->NotifyEdited(); },
+                           MultiNumericalInputsBase_cls::kPanelCheckBox);
 }
 
 void TreeBoxRuleGUI_cls::LoadBuffers()

@@ -7,6 +7,11 @@ SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
     : wxSpinCtrl(parent, id, text, position, size, style | wxTE_PROCESS_ENTER | wxWANTS_CHARS, minimum, maximum, 0,
                  wxS("wxSpinCtrl"))
 {
+    // GTK draws the entry and both buttons at their own least width whatever
+    // width is asked for; a narrower one only makes the sizers believe it,
+    // so the next control lands on the "+" or the panel's edge cuts it off.
+    const int least = GetSizeFromTextSize(0).x;
+    if (GetSize().x < least) SetInitialSize(wxSize(least, size.y));
     Bind(wxEVT_SET_FOCUS, &SpinCtrlEX_cls::OnSetFocus, this, GetId());
     Bind(wxEVT_KILL_FOCUS, &SpinCtrlEX_cls::OnKillFocus, this, GetId());
     Bind(wxEVT_SPINCTRL, &SpinCtrlEX_cls::OnSpin, this, GetId());
@@ -30,7 +35,11 @@ void SpinCtrlEX_cls::OnKillFocus(wxFocusEvent& event)
 void SpinCtrlEX_cls::OnSpin(wxSpinEvent& event)
 {
     event.Skip();
-    CommitValue(false);
+    // A step of the buttons or arrows is an edit of its own, as a typed
+    // value with Enter is: the owner hears of it now, not at the next focus
+    // loss, when an undo in between would already have taken the step
+    // before it.
+    CommitValue(true);
 }
 
 void SpinCtrlEX_cls::OnKeyDown(wxKeyEvent& event)

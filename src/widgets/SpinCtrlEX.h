@@ -2,9 +2,10 @@
 // An int spin field with the typed fields' protocol: it commits on focus
 // loss, Tab and space, and a commit with notification posts a char event with
 // key code 13 and the field's id to the parent window itself. Unlike the text
-// fields there is no change test: every focus loss notifies, while a step
-// with the arrows commits silently (the spin control keeps its own range and
-// its own value, so there is nothing to rewrite).
+// fields there is no change test: every focus loss notifies, and so does
+// every step of the "+" and "-" buttons or the arrow keys, so each step
+// reaches the owner as an edit of its own (the spin control keeps its own
+// range and its own value, so there is nothing to rewrite).
 //
 // GTK delivers the Enter key of a spin button as its activate signal rather
 // than as a char event once the entry handled it, so the text-enter event is
@@ -17,6 +18,8 @@
 
 class SpinCtrlEX_cls : public wxSpinCtrl, public TabCtrl_cls {
 public:
+    // A width below what the toolkit needs to draw the entry and both
+    // buttons whole is raised to that.
     SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                    const wxSize& size, long style, int minimum, int maximum);
 

@@ -2,6 +2,7 @@
 // their dialog and from the menu with their time-line rows, weighting the
 // drawing-box tree, written into projects and read back.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -10,10 +11,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/textctrl.h>
 
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/AnimationContext.h"
 #include "core/CameraRecord.h"
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
@@ -22,10 +25,14 @@
 #include "animation/TimeLineRowLinks.h"
 #include "scene/HotSpotGUI.h"
 #include "scene/HotSpots.h"
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
+#include "support/ViewPixels.h"
+#include "view/MainGLCanvas.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/WidgetCommon.h"
 
 namespace {
 
@@ -233,6 +240,87 @@ TEST_F(HotSpotsTest, ACountAboveTheBlocksPresentReadsThoseAndLeavesTheNextSectio
     std::string next;
     std::getline(stream, next);
     EXPECT_EQ(next, "--LightSource") << "the next section is left to its reader";
+}
+
+// Each hot spot is drawn where it stands, the current one highlighted:
+// after "+" twice, each placed by a typed x, and after the removal of one
+// is undone. Clicks and keys are the real ones, pictures read from the
+// screen after the window's own loop drew them.
+TEST_F(HotSpotsTest, EveryHotSpotIsDrawnAndTheCurrentOneHighlighted)
+{
+    ASSERT_TRUE(ShowWithOpenGL());
+    Ui().DeliverCommandsTo(frame);
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    const auto settled = [view] { return vxtest::SettledScreenPicture(*view, [] { Flush(); }); };
+    settled();
+    const wxSize size = view->GetClientSize();
+    // Pixels of a hot spot's two colours in the left and the right half of
+    // the view: (1, 0.5, 0.5) highlighted, (0.6, 0.2, 0.2) not.
+    struct Half {
+        int plain = 0;
+        int highlighted = 0;
+    };
+    const auto near = [](unsigned char value, int wanted) { return std::abs(value - wanted) <= 12; };
+    const auto halves = [&](const std::vector<unsigned char>& picture) {
+        std::array<Half, 2> found{};
+        if (picture.size() != static_cast<size_t>(size.x) * size.y * 3) {
+            ADD_FAILURE() << "no picture of the view";
+            return found;
+        }
+        for (int y = 0; y < size.y; ++y)
+            for (int x = 0; x < size.x; ++x) {
+                const unsigned char* p = &picture[(static_cast<size_t>(y) * size.x + x) * 3];
+                Half& half = found[x < size.x / 2 ? 0 : 1];
+                if (near(p[0], 153) && near(p[1], 51) && near(p[2], 51)) ++half.plain;
+                if (near(p[0], 255) && near(p[1], 128) && near(p[2], 128)) ++half.highlighted;
+            }
+        return found;
+    };
+
+    Command(cmd::AddHotSpot);
+    ASSERT_TRUE(vxtest::WaitRealized(dialog));
+    dialog->Move(std::min(frame->GetScreenRect().GetRight() + 10, wxGetDisplaySize().x - dialog->GetSize().x), 0);
+    vxtest::RunLoopUntil([] { return false; }, 300, true);
+    // The current hot spot's x typed into the dialog, then Enter.
+    const auto typeX = [&](const wxString& x) {
+        wxWindow* field = dialog->GetPointPanel()->GetItemWindow(0);
+        vxtest::ClickMiddle(field);
+        ASSERT_TRUE(vxtest::YieldUntil([field] { return field->HasFocus(); }));
+        vxtest::TypeKey('A', wxMOD_CONTROL);
+        vxtest::TypeText(x);
+        vxtest::TypeKey(WXK_RETURN);
+        Flush();
+    };
+    typeX(wxT("-0.6"));
+    vxtest::ClickMiddle(dialog->GetSelectorPanel()->GetItemWindow(dialog->GetAddIndex()));
+    Flush();
+    ASSERT_EQ(spots->GetCount(), 2);
+    typeX(wxT("0.6"));
+    ASSERT_NEAR(spots->GetHotSpot(0)->GetValue()[0], -0.6, 1e-6);
+    ASSERT_NEAR(spots->GetHotSpot(1)->GetValue()[0], 0.6, 1e-6);
+    std::array<Half, 2> seen = halves(settled());
+    EXPECT_GT(seen[0].plain, 20) << "the first hot spot, left";
+    EXPECT_EQ(seen[0].highlighted, 0);
+    EXPECT_GT(seen[1].highlighted, 20) << "the second, right, current as just added";
+
+    // "-" takes the current (right) one away; the left one becomes current.
+    Ui().QueueAnswer(wxID_YES);
+    vxtest::ClickMiddle(dialog->GetSelectorPanel()->GetItemWindow(dialog->GetRemoveIndex()));
+    Flush();
+    ASSERT_EQ(spots->GetCount(), 1);
+    seen = halves(settled());
+    EXPECT_GT(seen[0].highlighted, 20);
+    EXPECT_EQ(seen[1].plain + seen[1].highlighted, 0) << "nothing left on the right";
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    ASSERT_EQ(spots->GetCount(), 2);
+    seen = halves(settled());
+    EXPECT_GT(seen[0].highlighted, 20) << "the current one, left, highlighted";
+    EXPECT_GT(seen[1].plain, 20) << "the right one, back";
+    EXPECT_EQ(seen[0].plain, 0);
+    EXPECT_EQ(seen[1].highlighted, 0);
+    dialog->Hide();
 }
 
 } // namespace

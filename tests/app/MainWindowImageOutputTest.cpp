@@ -36,6 +36,7 @@
 namespace {
 
 using apptest::Flush;
+using apptest::Name;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kBlobSize = 24;

@@ -35,6 +35,7 @@
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/NativeDialogs.h"
+#include "support/RealInput.h"
 #include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/ColourDialogEX.h"
@@ -466,4 +467,38 @@ TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectK
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->ToText(), text);
     EXPECT_EQ(reopened->StreamData().compX.value, 2u);
+}
+
+// Each construction writes its own outcome into the status bar: a refusal
+// while two components are missing, the lines built once they are there,
+// the refusal no longer shown then. The button is clicked with the mouse.
+TEST_F(MainWindowStreamLine, EachConstructionTellsItsOwnOutcome)
+{
+    ASSERT_TRUE(ShowWithOpenGL());
+    // Tall enough for the rows to show without scrolling.
+    frame->SetSize(900, 980);
+    OpenUniform(0, "ox000.df3", 255);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
+    Flush();
+    auto* entry = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+    ASSERT_NE(entry, nullptr);
+    entry->StreamData().length.value = 20;
+    wxWindow* construct = entry->GetRow()->GetButton(0);
+    ASSERT_NE(construct, nullptr);
+    const auto status = [this] { return frame->GetStatusBar()->GetStatusText(0); };
+    const auto clickConstruct = [&] {
+        vxtest::RunLoopUntil([] { return false; }, 300, true);
+        vxtest::ClickMiddle(construct);
+        Flush();
+    };
+
+    clickConstruct();
+    EXPECT_NE(status().Find(wxT("differ in size")), wxNOT_FOUND) << status();
+    OpenUniform(1, "oy000.df3", 128);
+    OpenUniform(2, "oz000.df3", 128);
+    const int32_t built = entry->GetArrays().GetSeedCount();
+    clickConstruct();
+    EXPECT_EQ(status().Find(wxT("differ in size")), wxNOT_FOUND) << status();
+    EXPECT_NE(status().Find(wxT("lines built")), wxNOT_FOUND) << status();
+    EXPECT_GT(entry->GetArrays().GetSeedCount(), built) << "the lines were built";
 }

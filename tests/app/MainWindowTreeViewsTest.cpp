@@ -24,6 +24,7 @@
 #include "scene/CameraPathGLGUI.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/RealInput.h"
 #include "support/ViewPixels.h"
 #include "support/X11Windows.h"
 #include "view/DrawingBoxNode.h"
@@ -243,6 +244,57 @@ TEST_F(MainWindowTree, AnEditAtTheNodeLimitShowsItsPicture)
     Command(cmd::RedrawViews);
     ASSERT_TRUE(RunUntilDrawn(view, redrawn, 20000));
     EXPECT_EQ(GetDrawingBoxTreeCache().GetBuildCount(), builds) << "nothing changed, nothing built";
+    dialog->Hide();
+}
+
+// A click on each of Tree Configure's check boxes redraws every view at
+// once, as a typed value does, without the camera moving; switching the
+// tree off on the main box takes its outlines away.
+TEST_F(MainWindowTree, TreeConfigureCheckBoxesRedrawTheViewsAtOnce)
+{
+    TreeBoxRuleGUI_cls* dialog = OpenTreeConfigure();
+    ASSERT_NE(dialog, nullptr);
+    // Beside the main window, where nothing lies over it.
+    dialog->Move(frame->GetScreenRect().GetRight() + 10, 0);
+    ASSERT_TRUE(vxtest::WaitRealized(dialog));
+    Settle();
+    MultiNumericalInputsPanel_cls& panel = *dialog->GetTreePanel();
+    const auto box = [&panel](const wxString& label) -> wxWindow* {
+        for (NumericalInputItem_cls& item : panel.items)
+            if (item.label == label && item.type == NumericalInputItem_cls::kBool) return item.control;
+        return nullptr;
+    };
+    const bool& mainBox = core->GetDrawingBoxSettings().useTree.flag;
+    const bool& copies = core->GetDrawingBoxSettings().useTreeForCopy.flag;
+    const bool& scan = core->GetTreeRule().scanFile.flag;
+    struct Case {
+        const wchar_t* label;
+        const bool* flag;
+        bool outlinesChange;
+    };
+    for (const Case& c : {Case{L"Main Box", &mainBox, true}, Case{L"Copied Boxes", &copies, false},
+                          Case{L"Real Time", &scan, false}}) {
+        SCOPED_TRACE(wxString(c.label));
+        wxWindow* control = box(c.label);
+        ASSERT_NE(control, nullptr);
+        const bool was = *c.flag;
+        const std::vector<unsigned char> before = Picture();
+        const CameraRecord_cls record = view->viewRecord;
+        std::vector<int> counts;
+        for (MainGLCanvas_cls* shown : ShownViews()) counts.push_back(shown->GetSceneDrawCount());
+
+        vxtest::ClickCheckBox(control);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return *c.flag != was; })) << "the click reached the box";
+        for (size_t i = 0; i < counts.size(); ++i)
+            EXPECT_TRUE(RunUntilDrawn(ShownViews()[i], counts[i], 10000)) << "shown view " << i;
+        Settle();
+        EXPECT_TRUE(view->viewRecord.SamePosition(record));
+        if (c.outlinesChange) EXPECT_GT(Differing(before, Picture()), 0) << "the tree's outlines are gone";
+        vxtest::ClickCheckBox(control);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return *c.flag == was; }));
+        Settle();
+        EXPECT_EQ(Differing(before, Picture()), 0) << "switched back, the picture is as before";
+    }
     dialog->Hide();
 }
 

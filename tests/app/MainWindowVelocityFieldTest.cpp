@@ -390,3 +390,34 @@ TEST_F(MainWindowVelocityField, ExportedSceneRendersTheArrowsAndAProjectKeepsThe
     EXPECT_EQ(reopened->ToText(), text);
     EXPECT_EQ(reopened->FieldData().arrowNumber.values[1], 2);
 }
+
+// Whenever the components' grid changes, the status bar tells what it now
+// gives: the reason for no arrows is told again when the third component
+// opened is of another size (after the file's own "Open file" text), and the
+// size of the grid once the components match.
+TEST_F(MainWindowVelocityField, TheStatusTextTellsWhatTheComponentsGiveNow)
+{
+    ASSERT_TRUE(ShowWithOpenGL());
+    OpenUniform(0, "wx000.df3", 255);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddVelocityField);
+    Flush();
+    OpenUniform(1, "wy000.df3", 128);
+    const auto status = [this] { return frame->GetStatusBar()->GetStatusText(0); };
+    const auto says = [&](const wxString& words) {
+        return vxtest::RunLoopUntil([&] { return status().Find(words) != wxNOT_FOUND; }, 10000, true);
+    };
+    EXPECT_TRUE(says(wxT("differ in size"))) << status();
+
+    // Vz of 4 x 4 x 4 opened into slot 2 as File > Open data file does.
+    DF3SeqCtrl_cls& data = *frame->GetDataController();
+    data.SetActiveSlotIndex(2);
+    vxtest::WriteDf3(dir.Path() / "small000.df3", 4, 4, 4, 8, [](uint32_t, uint32_t, uint32_t) { return 128u; });
+    fileAnswer = Name(dir.Path() / "small000.df3");
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+    Flush();
+    data.SetActiveSlotIndex(0);
+    EXPECT_TRUE(says(wxT("differ in size"))) << status();
+
+    OpenUniform(2, "wz000.df3", 128);
+    EXPECT_TRUE(says(wxT("arrows over 8 x 6 x 5 voxels"))) << status();
+}

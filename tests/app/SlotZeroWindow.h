@@ -28,6 +28,7 @@
 #include "filters/FilterParamList.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/RecordingPresenter.h"
 #include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/MultiNumericalInputs.h"
@@ -46,6 +47,16 @@ protected:
         Flush();
         TakeSlotZero();
         ASSERT_EQ(list->GetCount(), 1);
+    }
+    // The window shown as in the program, the commands its parts post handed
+    // to it as the program's presenter does, and a cube of data of that edge
+    // opened in slot 0 as File > Open data file opens it.
+    void ShowWithDataInSlotZero(const char* name, uint32_t edge, const vxtest::VoxelFn& density)
+    {
+        ASSERT_TRUE(ShowWithOpenGL());
+        vxtest::Ui().DeliverCommandsTo(frame);
+        vxtest::WriteDf3(dir / name, edge, edge, edge, 8, density);
+        OpenInSlotZero(dir / name);
     }
     // Slot 0's list and panel, once its data is open.
     void TakeSlotZero()

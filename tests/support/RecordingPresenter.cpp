@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <wx/defs.h>
+#include <wx/event.h>
 
 namespace vxtest {
 
@@ -36,6 +37,13 @@ void RecordingPresenter::PostCommand(int commandId)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     commands_.push_back(commandId);
+    if (commandTarget_) wxQueueEvent(commandTarget_.get(), new wxCommandEvent(wxEVT_MENU, commandId));
+}
+
+void RecordingPresenter::DeliverCommandsTo(wxWindow* window)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    commandTarget_ = window;
 }
 
 void RecordingPresenter::CallAfter(std::function<void()> work)
@@ -86,6 +94,7 @@ void RecordingPresenter::Reset()
     numberQuestions_.clear();
     numbers_.clear();
     pending_.clear();
+    commandTarget_ = nullptr;
 }
 
 std::vector<ShownMessage> RecordingPresenter::Messages() const

@@ -8,6 +8,9 @@
 #include <string>
 #include <vector>
 
+#include <wx/weakref.h>
+#include <wx/window.h>
+
 #include "core/UserPresenter.h"
 
 namespace vxtest {
@@ -43,6 +46,10 @@ public:
     // Numbers "typed" into the next number dialogs; Cancel when none is left.
     // A number outside the dialog's range is refused as the dialog does (-1).
     void QueueNumber(long number);
+    // From now on every posted command also reaches the window, queued as the
+    // program's own presenter queues it, so it runs in the window's loop;
+    // until Reset.
+    void DeliverCommandsTo(wxWindow* window);
     // Runs the work queued by CallAfter, also work queued while running; answers how many ran.
     int RunPending();
     void Reset();
@@ -60,6 +67,7 @@ private:
     std::vector<NumberQuestion> numberQuestions_;
     std::deque<long> numbers_;
     std::deque<std::function<void()>> pending_;
+    wxWeakRef<wxWindow> commandTarget_;
 };
 
 // The recorder installed for the whole test binary; reset before every test.

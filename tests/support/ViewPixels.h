@@ -13,6 +13,8 @@
 #include <wx/image.h>
 #include <wx/time.h>
 
+#include "support/EventLoop.h"
+#include "support/X11Windows.h"
 #include "view/MainGLCanvas.h"
 #include "view/RenderState.h"
 
@@ -63,6 +65,26 @@ inline bool LoopUntilViewPicture(MainGLCanvas_cls& view, const std::function<voi
         if (passes(picture)) return true;
     }
     return false;
+}
+
+// The view as the user sees it once the window's own loop stopped drawing it
+// (flush runs the window's pending work between checks): RGB bytes from the
+// X server, rows top first. Nothing is forced; empty when the window cannot
+// be read.
+inline std::vector<unsigned char> SettledScreenPicture(MainGLCanvas_cls& view, const std::function<void()>& flush)
+{
+    int last = -1;
+    int quiet = 0;
+    RunLoopUntil(
+        [&] {
+            flush();
+            const int drawn = view.GetSceneDrawCount();
+            quiet = drawn == last ? quiet + 1 : 0;
+            last = drawn;
+            return quiet >= 10;
+        },
+        30000, true);
+    return ScreenImage(view.GetXWindow());
 }
 
 // Pixels that differ between two pictures of a view of this size, leaving out

@@ -3,6 +3,7 @@
 #include <wx/uiaction.h>
 
 #include "WidgetFixture.h"
+#include "support/RealInput.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/SpinCtrlEX.h"
@@ -255,10 +256,11 @@ TEST_F(TypedFields, TabCommitsThenFollowsTheChainOrTheToolkitOrder)
     EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN})) << "Tab itself is not passed on";
 }
 
-TEST_F(TypedFields, SpinFieldNotifiesOnEveryFocusLossButNotOnArrows)
+TEST_F(TypedFields, SpinFieldNotifiesOnEveryFocusLossAndEveryButtonStep)
 {
-    auto* spin = new AtoiSpinCtrl_cls(panel, 50, 12);
+    auto* spin = new AtoiSpinCtrl_cls(panel, 50, 12, wxPoint(10, 10), wxSize(40, -1));
     EXPECT_EQ(spin->GetValue(), 12);
+    EXPECT_GE(spin->GetSize().x, spin->GetSizeFromTextSize(0).x) << "no narrower than GTK draws it";
     spin->SetRange(0, 20);
     EXPECT_EQ(spin->GetLower(), 0);
     EXPECT_EQ(spin->GetUpper(), 20);
@@ -270,9 +272,6 @@ TEST_F(TypedFields, SpinFieldNotifiesOnEveryFocusLossButNotOnArrows)
         wxFocusEvent leave = MakeFocus(wxEVT_KILL_FOCUS, spin);
         spin->HandleWindowEvent(leave);
     }
-    wxSpinEvent arrow(wxEVT_SPINCTRL, spin->GetId());
-    arrow.SetEventObject(spin);
-    spin->HandleWindowEvent(arrow);
     Flush();
     EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_RETURN}));
 
@@ -285,6 +284,16 @@ TEST_F(TypedFields, SpinFieldNotifiesOnEveryFocusLossButNotOnArrows)
     Flush();
     EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_SPACE, WXK_RETURN}));
     for (const auto& e : log.Of(wxEVT_CHAR)) EXPECT_EQ(e.id, 50);
+
+    // The "-" clicked with the real mouse: a step, and the owner hears of it
+    // (the focus it takes may leave again, which notifies too).
+    log.Clear();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return spin->IsShownOnScreen(); }));
+    vxtest::ClickSpinButton(spin, false);
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return spin->GetValue() == 19; }));
+    Flush();
+    ASSERT_FALSE(CharsAtPanel().empty()) << "the step notifies";
+    EXPECT_EQ(CharsAtPanel().front(), WXK_RETURN);
 }
 
 TEST_F(TypedFields, ComboMapsTextsToValuesWithTheLaterDuplicateWinning)
