@@ -81,21 +81,24 @@ const GLfloat kFrameColours[4][4] = {
     {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 1.0f}};
 
 // What a node shows of itself: an octo tree only its leaves, a nested grid
-// every node.
-bool ShowsFaces(const DrawingBoxNode_cls& node)
+// every node. The display flags are its root's.
+bool ShowsFaces(const DrawingBoxNode_cls& node, const DrawingBoxNode_cls& root)
 {
-    return node.showBox && node.visible && (IsNestedTree() || node.children.empty());
+    return root.showBox && node.visible && (IsNestedTree() || !node.HasChildren());
 }
 
-bool ShowsFrame(const DrawingBoxNode_cls& node)
+bool ShowsFrame(const DrawingBoxNode_cls& node, const DrawingBoxNode_cls& root)
 {
-    return node.showWire && node.visible && (IsNestedTree() || node.children.empty());
+    return root.showWire && node.visible && (IsNestedTree() || !node.HasChildren());
 }
 
 // Deeper nodes use denser faces.
 int FaceStyle(const DrawingBoxNode_cls& node) { return node.useTreeFlag ? std::min(node.depth, kFaceStyles - 1) : 1; }
 
-int FrameColour(const DrawingBoxNode_cls& node) { return node.filesPresent ? 0 : (node.highlight ? 3 : 1); }
+int FrameColour(const DrawingBoxNode_cls& node, const DrawingBoxNode_cls& root)
+{
+    return node.filesPresent ? 0 : (root.highlight ? 3 : 1);
+}
 
 bool DrawsTicks(const DrawingBoxNode_cls& node) { return IsNestedTree() && RoundCurve() > 0.02f && node.depth > 0; }
 
@@ -219,7 +222,8 @@ private:
 
 // A node below a root and its subtree, with GL_LINE_SMOOTH on and the root's
 // transform current.
-void DrawBelowRoot(const DrawingBoxNode_cls& node, const BelowRootPlace& parentPlace, const FaceReach& reach)
+void DrawBelowRoot(const DrawingBoxNode_cls& node, const DrawingBoxNode_cls& root, const BelowRootPlace& parentPlace,
+                   const FaceReach& reach)
 {
     const BelowRootPlace place = parentPlace.Child(node);
     static const double kLower[3] = {-0.5, -0.5, -0.5};
@@ -228,10 +232,10 @@ void DrawBelowRoot(const DrawingBoxNode_cls& node, const BelowRootPlace& parentP
     double upper[3];
     place.Point(kLower, lower);
     place.Point(kUpper, upper);
-    if (ShowsFaces(node) && reach.MayCover(lower, upper)) GLBoxFaces(lower, upper, FaceStyle(node));
-    if (ShowsFrame(node)) {
+    if (ShowsFaces(node, root) && reach.MayCover(lower, upper)) GLBoxFaces(lower, upper, FaceStyle(node));
+    if (ShowsFrame(node, root)) {
         glDisable(GL_TEXTURE_2D);
-        const int colour = FrameColour(node);
+        const int colour = FrameColour(node, root);
         glColor4fv(kFrameColours[colour]);
         if (DrawsTicks(node)) {
             DrawTicksAt(place);
@@ -240,7 +244,7 @@ void DrawBelowRoot(const DrawingBoxNode_cls& node, const BelowRootPlace& parentP
             GLWireBox(lower, upper);
         }
     }
-    for (const DrawingBoxNode_cls& child : node.children) DrawBelowRoot(child, place, reach);
+    for (const DrawingBoxNode_cls& child : node.Children()) DrawBelowRoot(child, root, place, reach);
 }
 
 } // namespace
@@ -321,10 +325,10 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
     }
 
     // Below the root nothing is drawn but in the first layer.
-    if (firstLayer && !node.children.empty()) {
+    if (firstLayer && node.HasChildren()) {
         const FaceReach reach;
         glEnable(GL_LINE_SMOOTH);
-        for (const DrawingBoxNode_cls& child : node.children) DrawBelowRoot(child, BelowRootPlace(), reach);
+        for (const DrawingBoxNode_cls& child : node.Children()) DrawBelowRoot(child, node, BelowRootPlace(), reach);
         glDisable(GL_LINE_SMOOTH);
     }
     glPopMatrix();
@@ -332,7 +336,7 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
 
 void DrawingBoxNode_cls::DrawFaces(const DrawingBoxNode_cls& node)
 {
-    if (!ShowsFaces(node)) return;
+    if (!ShowsFaces(node, node.GetRoot())) return;
     glTranslated(-0.5, -0.5, -0.5);
     glCallList(Lists().faces[FaceStyle(node)]);
     glTranslated(0.5, 0.5, 0.5);
@@ -340,9 +344,10 @@ void DrawingBoxNode_cls::DrawFaces(const DrawingBoxNode_cls& node)
 
 void DrawingBoxNode_cls::DrawFrame(const DrawingBoxNode_cls& node)
 {
-    if (!ShowsFrame(node)) return;
+    const DrawingBoxNode_cls& root = node.GetRoot();
+    if (!ShowsFrame(node, root)) return;
     glDisable(GL_TEXTURE_2D);
-    const int colour = FrameColour(node);
+    const int colour = FrameColour(node, root);
     glColor4fv(kFrameColours[colour]);
     if (DrawsTicks(node)) {
         glPushMatrix();
