@@ -173,6 +173,10 @@ void TicksAt(const BelowRootPlace& place, Emit emit)
 // when a corner lies at or behind the eye, where the window position says
 // nothing.
 struct WindowSpan {
+    // The box lies wholly beyond a side of the view volume, or beyond its
+    // left, right, lower or upper side by more than a smooth line reaches:
+    // nothing of it is drawn.
+    bool outside = false;
     bool known = false;
     double low[2] = {0.0, 0.0};
     double high[2] = {0.0, 0.0};
@@ -187,7 +191,10 @@ struct WindowSpan {
 // rectangle, so a box whose rectangle's diagonal keeps every segment below
 // that changes no pixel with its outline. Most leaves of a tree at the node
 // limit are far smaller than a pixel: leaving out what cannot show changes
-// no pixel and spares the renderer most of its smooth lines.
+// no pixel and spares the renderer most of its smooth lines. With the camera
+// as the tree's focus the deepest boxes gather around the eye, most of them
+// behind it or beside the view: boxes wholly outside the view are left out
+// before the driver clips them line by line.
 class BoxReach {
 public:
     BoxReach()
@@ -205,6 +212,12 @@ public:
         GLfloat width = 1.0f;
         glGetFloatv(GL_LINE_WIDTH, &width);
         lineWidth = std::max(1.0, static_cast<double>(width));
+        // A smooth line lights pixels up to about a pixel beyond its width;
+        // two more keep the driver's rounding and guard band on the safe side.
+        const double reach = lineWidth + 2.0;
+        for (int axis = 0; axis < 2; ++axis)
+            sideFactor[axis] = 1.0 + 2.0 * reach / std::max(1.0, static_cast<double>(viewport[axis + 2]));
+        nearFar = glIsEnabled(GL_DEPTH_CLAMP) == GL_FALSE;
         // Column-major, as GL keeps them: combined = projection x model.
         for (int column = 0; column < 4; ++column)
             for (int row = 0; row < 4; ++row) {
@@ -220,12 +233,33 @@ public:
         if (!active) return span;
         double low[2] = {INFINITY, INFINITY};
         double high[2] = {-INFINITY, -INFINITY};
+        double clips[8][4];
+        // Each bit a side of the view volume all corners so far lie beyond.
+        // The sides are half-spaces of the clip coordinates, so a box whose
+        // corners all lie beyond one lies beyond it whole, in front of the
+        // eye or behind it.
+        unsigned beyond = nearFar ? 0x3fu : 0x0fu;
         for (int corner = 0; corner < 8; ++corner) {
             const double p[3] = {(corner & 1) ? upper[0] : lower[0], (corner & 2) ? upper[1] : lower[1],
                                  (corner & 4) ? upper[2] : lower[2]};
-            double clip[4];
+            double* clip = clips[corner];
             for (int row = 0; row < 4; ++row)
                 clip[row] = combined[row] * p[0] + combined[4 + row] * p[1] + combined[8 + row] * p[2] + combined[12 + row];
+            unsigned sides = 0;
+            for (int axis = 0; axis < 2; ++axis) {
+                const double w = sideFactor[axis] * clip[3];
+                if (clip[axis] < -w) sides |= 1u << (2 * axis);
+                if (clip[axis] > w) sides |= 2u << (2 * axis);
+            }
+            if (clip[2] < -clip[3]) sides |= 0x10u;
+            if (clip[2] > clip[3]) sides |= 0x20u;
+            beyond &= sides;
+        }
+        if (beyond != 0) {
+            span.outside = true;
+            return span;
+        }
+        for (const double* clip : clips) {
             if (!(clip[3] > 1e-9)) return span;
             for (int axis = 0; axis < 2; ++axis) {
                 const double window =
@@ -244,6 +278,7 @@ public:
 
     static bool MayCover(const WindowSpan& span)
     {
+        if (span.outside) return false;
         if (!span.known) return true;
         // The margin covers the driver's single precision and its snapping
         // of vertices to sub-pixel steps.
@@ -255,6 +290,7 @@ public:
 
     bool OutlineMayShow(const WindowSpan& span, float alpha) const
     {
+        if (span.outside) return false;
         if (!span.known) return true;
         const double across = span.high[0] - span.low[0];
         const double down = span.high[1] - span.low[1];
@@ -269,6 +305,10 @@ private:
     double combined[16] = {};
     GLint viewport[4] = {0, 0, 0, 0};
     double lineWidth = 1.0;
+    // How far beyond the left and right, lower and upper sides a box may lie
+    // and still be drawn, as a factor of w.
+    double sideFactor[2] = {1.0, 1.0};
+    bool nearFar = true;
 };
 
 // The outlines below a root, gathered into runs of one colour that are drawn

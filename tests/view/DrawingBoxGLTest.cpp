@@ -299,7 +299,9 @@ void DrawNodeByItself(const DrawingBoxNode_cls& node)
 
 // Deep trees, translucent and turned, look as they did when every node was
 // drawn by itself: at most the odd pixel one level apart from rounding, and
-// the colour and states left behind are the same.
+// the colour and states left behind are the same. Seen from the focus, as a
+// camera that is the tree's focus sees it, most of the deep boxes lie behind
+// the eye or beside the view.
 TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
 {
     const int side = 256;
@@ -314,12 +316,16 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
         double detail;
         float roundCurve;
         bool mirror;
+        bool fromFocus;
     };
     const Case cases[] = {
         {"octo at the node limit, mostly below a pixel", TreeBoxRule_cls::kOctoTree, {0.3, 0.2, 0.1}, 15, 15, 1.0,
-         0.0f, false},
-        {"octo cut by distance", TreeBoxRule_cls::kOctoTree, {0.7, -0.4, 0.2}, 6, 0, 3.0, 0.0f, false},
-        {"rounded nested grids on a mirrored copy", TreeBoxRule_cls::kNestedGrid, {0, 0, 0}, 5, 0, 1.0, 0.3f, true},
+         0.0f, false, false},
+        {"octo at the node limit seen from its focus", TreeBoxRule_cls::kOctoTree, {0.3, 0.2, 0.1}, 15, 15, 1.0, 0.0f,
+         false, true},
+        {"octo cut by distance", TreeBoxRule_cls::kOctoTree, {0.7, -0.4, 0.2}, 6, 0, 3.0, 0.0f, false, false},
+        {"rounded nested grids on a mirrored copy", TreeBoxRule_cls::kNestedGrid, {0, 0, 0}, 5, 0, 1.0, 0.3f, true,
+         false},
     };
     for (const Case& c : cases) {
         rule->treeType.value = c.treeType;
@@ -339,8 +345,16 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
             LookFlat(2.0);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (c.fromFocus) {
+                // About 44 degrees wide, the near plane just in front of the eye.
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glFrustum(-0.02, 0.02, -0.02, 0.02, 0.05, 10.0);
+                glMatrixMode(GL_MODELVIEW);
+            }
             glRotated(30, 1, 0, 0);
             glRotated(20, 0, 1, 0);
+            if (c.fromFocus) glTranslated(-c.focus[0], -c.focus[1], -c.focus[2]);
             for (const DrawingBoxNode_cls& root : roots) {
                 if (way == 0) {
                     Draw(root);
@@ -362,7 +376,10 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
         }
         EXPECT_GT(lit, side * side / 10) << c.what;
         EXPECT_LE(differing, 8) << c.what << ": " << lit << " pixels lit";
-        EXPECT_LE(largest, 1) << c.what;
+        // Seen from the focus, the by-itself drawing's sixteen levels of
+        // single-precision matrices are magnified by the perspective next to
+        // the eye: the odd pixel two levels apart.
+        EXPECT_LE(largest, c.fromFocus ? 2 : 1) << c.what;
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(colours[0][i], colours[1][i]) << c.what;
         EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH)) << c.what;
     }
