@@ -14,10 +14,11 @@
 // non-zero.
 //
 // Facts: nodes and leaves of the tree; bytes_per_node, what the program's tree
-// holds (nodes, lists and malloc's bookkeeping) over its nodes, and
-// ref_bytes_per_node for the flat array; copy, the median time of one deep copy of the built tree,
-// which the program never makes per change: the views and the export read
-// the one tree the cache keeps.
+// holds (its block and its names) over its nodes, and ref_bytes_per_node for
+// the flat array; rebuild, the median time of a build into the tree the
+// previous build left, as the program's kept tree is built again; copy, the
+// median time of one copy of the built tree, which the program never makes
+// per change: the views and the export read the one tree the cache keeps.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -283,7 +284,7 @@ struct ProgramSetup {
         GetDrawingBoxTreeState() = DrawingBoxTreeState{};
     }
 
-    void Build(std::vector<DrawingBoxNode_cls>& roots) { DrawingBoxNode_cls::Build(settings, roots, {}, nullptr, false); }
+    void Build(DrawingBoxTree_cls& roots) { DrawingBoxNode_cls::Build(settings, roots, {}, nullptr, false); }
 };
 
 // ---- comparing and counting
@@ -291,8 +292,8 @@ struct ProgramSetup {
 size_t CountNodes(const DrawingBoxNode_cls& node, size_t& leaves)
 {
     size_t count = 1;
-    if (node.children.empty()) ++leaves;
-    for (const DrawingBoxNode_cls& child : node.children) count += CountNodes(child, leaves);
+    if (!node.HasChildren()) ++leaves;
+    for (const DrawingBoxNode_cls& child : node.Children()) count += CountNodes(child, leaves);
     return count;
 }
 
@@ -302,20 +303,10 @@ bool SameBoxes(const DrawingBoxNode_cls& node, const std::vector<RefNode>& ref, 
     for (int axis = 0; axis < 3; ++axis)
         if (node.boxMin[axis] != other.lo[axis] || node.boxMax[axis] != other.hi[axis]) return false;
     if (node.distance != other.distance || node.depth != other.depth) return false;
-    if (node.children.size() != other.childCount) return false;
-    for (size_t k = 0; k < node.children.size(); ++k)
-        if (!SameBoxes(node.children[k], ref, other.firstChild + static_cast<int32_t>(k))) return false;
+    if (node.Children().size() != other.childCount) return false;
+    for (size_t k = 0; k < node.Children().size(); ++k)
+        if (!SameBoxes(node.Children()[k], ref, other.firstChild + static_cast<int32_t>(k))) return false;
     return true;
-}
-
-// The bytes a tree holds: its nodes, each list's block with malloc's 16 bytes
-// of bookkeeping, and the list of roots.
-size_t TreeBytes(const DrawingBoxNode_cls& node)
-{
-    size_t bytes = 0;
-    if (node.children.capacity() > 0) bytes += node.children.capacity() * sizeof(DrawingBoxNode_cls) + 16;
-    for (const DrawingBoxNode_cls& child : node.children) bytes += TreeBytes(child);
-    return bytes;
 }
 
 } // namespace
@@ -327,10 +318,9 @@ int main()
         ProgramSetup program(c);
         ReferenceTree reference(c);
 
-        std::vector<DrawingBoxNode_cls> roots;
+        DrawingBoxTree_cls roots;
         program.Build(roots);
-        size_t treeBytes = roots.capacity() * sizeof(DrawingBoxNode_cls);
-        for (const DrawingBoxNode_cls& root : roots) treeBytes += TreeBytes(root);
+        const size_t treeBytes = roots.GetBytesHeld();
         reference.Build();
 
         size_t nodes = 0, leaves = 0;
@@ -347,22 +337,22 @@ int main()
         const auto [ours, ref] = vxbench::PairedMedianSeconds(
             kRuns,
             [&] {
-                std::vector<DrawingBoxNode_cls> built;
+                DrawingBoxTree_cls built;
                 program.Build(built);
             },
             [&] {
                 ReferenceTree fresh(c);
                 fresh.Build();
             });
-        const double copy = vxbench::MedianSeconds(kRuns, [&] {
-            const std::vector<DrawingBoxNode_cls> copied = roots;
-        });
+        const double rebuild = vxbench::MedianSeconds(kRuns, [&] { program.Build(roots); });
+        const double copy = vxbench::MedianSeconds(kRuns, [&] { const DrawingBoxTree_cls copied = roots; });
         vxbench::Report(std::string("box_tree_") + c.name, ours, ref,
                         {{"nodes", std::to_string(nodes)},
                          {"leaves", std::to_string(leaves)},
                          {"roots", std::to_string(roots.size())},
                          {"bytes_per_node", std::to_string(treeBytes / nodes)},
                          {"ref_bytes_per_node", std::to_string(reference.nodes.capacity() * sizeof(RefNode) / nodes)},
+                         {"rebuild", std::to_string(rebuild)},
                          {"copy", std::to_string(copy)}});
     }
     return failures == 0 ? EXIT_SUCCESS : EXIT_FAILURE;

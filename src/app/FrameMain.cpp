@@ -560,18 +560,17 @@ wxString FrameMain_cls::GetSlotNextFrameFileName(int32_t slot)
 
 wxString FrameMain_cls::GetActiveFrameFileName() { return dataController->GetActiveSlot().GetCurrentFileName(); }
 
-std::vector<DrawingBoxNode_cls>& FrameMain_cls::GetDrawingBoxTree(bool force, bool requireFiles)
+DrawingBoxTree_cls& FrameMain_cls::GetDrawingBoxTree(bool force, bool requireFiles)
 {
     TreeBoxRule_cls& rule = core->GetTreeRule();
     FileCheckEntry* cache = force || rule.scanFile.flag ? &dataController->GetCurrentFileCheck() : nullptr;
     DrawingBoxTreeCache_cls& kept = GetDrawingBoxTreeCache();
-    std::vector<DrawingBoxNode_cls>& roots =
-        kept.Get(core->GetDrawingBoxSettings(), rule.GetRenderFileNames(), cache, requireFiles);
+    DrawingBoxTree_cls& roots = kept.Get(core->GetDrawingBoxSettings(), rule.GetRenderFileNames(), cache, requireFiles);
     if (kept.LimitReached(requireFiles)) SetStatus(GetDrawingBoxLimitText(), 0);
     return roots;
 }
 
-void FrameMain_cls::BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles)
+void FrameMain_cls::BuildDrawingBoxTree(DrawingBoxTree_cls& roots, bool force, bool requireFiles)
 {
     roots = GetDrawingBoxTree(force, requireFiles);
 }

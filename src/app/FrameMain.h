@@ -63,6 +63,7 @@
 
 class DF3SeqCtrl_cls;
 class DrawingBoxNode_cls;
+class DrawingBoxTree_cls;
 class ExportIsosurfSeq_cls;
 class PovIsosurface_cls;
 class FilterPanelPain_cls;
@@ -163,9 +164,9 @@ public:
     // scans files in real time; with requireFiles a piece whose files are
     // missing makes its parent a leaf. A tree that reached the node limit
     // says so in the status bar.
-    std::vector<DrawingBoxNode_cls>& GetDrawingBoxTree(bool force, bool requireFiles);
+    DrawingBoxTree_cls& GetDrawingBoxTree(bool force, bool requireFiles);
     // A copy of that tree.
-    void BuildDrawingBoxTree(std::vector<DrawingBoxNode_cls>& roots, bool force, bool requireFiles);
+    void BuildDrawingBoxTree(DrawingBoxTree_cls& roots, bool force, bool requireFiles);
 
     // ---- POV-Ray export and render commands (FramePovExport.cpp)
     // Writes the current frame (6071) or writes and renders it (6073), once

@@ -343,7 +343,7 @@ long FrameViews_cls::GetLoadStopwatchTime() { return frame->GetLoadStopwatch().T
 
 void FrameViews_cls::ApplySettings() { frame->ApplySettings(); }
 
-std::vector<DrawingBoxNode_cls>& FrameViews_cls::GetDrawingBoxTree() { return frame->GetDrawingBoxTree(false, false); }
+DrawingBoxTree_cls& FrameViews_cls::GetDrawingBoxTree() { return frame->GetDrawingBoxTree(false, false); }
 
 bool FrameViews_cls::IsExportRunning() { return frame->GetPovRay().IsExportRunning(); }
 

@@ -112,7 +112,7 @@ public:
     void MarkFrameStart() override;
     long GetLoadStopwatchTime() override;
     void ApplySettings() override;
-    std::vector<DrawingBoxNode_cls>& GetDrawingBoxTree() override;
+    DrawingBoxTree_cls& GetDrawingBoxTree() override;
     int GetEnsembleSampleCount() override;
     bool IsExportRunning() override;
     // The camera the render settings choose, as the POV-Ray scene sees it.

@@ -89,7 +89,7 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
 
     data.EvaluateFilterParams(time);
     // The kept tree: the export culls it with its own camera below.
-    std::vector<DrawingBoxNode_cls>& roots = frame->GetDrawingBoxTree(true, true);
+    DrawingBoxTree_cls& roots = frame->GetDrawingBoxTree(true, true);
     for (int i = 0; i < 5; ++i) povRay.depthFactors[i] = static_cast<float>(treeRule->depthParams[i].value);
 
     MainGLCanvas_cls* view0 = frame->GetCanvas(0);
@@ -127,7 +127,7 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     std::ostringstream declarations;
     if (!roots.empty()) declarations << roots.front().WritePovBoxTexture();
     const int32_t eye = frame->GetStereoSettings() ? static_cast<int32_t>(frame->GetStereoSettings()->GetEyeMode()) : 0;
-    for (DrawingBoxNode_cls& root : roots) DrawingBoxNode_cls::WritePovDeclarations(root, declarations, eye);
+    for (DrawingBoxNode_cls& root : roots) DrawingBoxNode_cls::WritePovDeclarations(roots, root, declarations, eye);
     text += declarations.str();
 
     if (data.HasVolumeObject())

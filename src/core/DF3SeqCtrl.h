@@ -35,6 +35,7 @@
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -195,7 +196,7 @@ public:
     std::string GetPovStrColorMaps();
     std::string GetPovStrObjectDeclarations(const std::string& boxName, const CameraRecord_cls& camera,
                                             const std::vector<wxString>& fileNames);
-    std::string GetPovStrObjectUnions(std::vector<DrawingBoxNode_cls>& nodes);
+    std::string GetPovStrObjectUnions(std::span<const DrawingBoxNode_cls> nodes);
     // Writes one drawing-box node's density containers.
     void GetPovStrDensityBox(std::ostream& out, const std::string& name, const std::vector<wxString>& fileNames,
                              const wxString& voxelScale, DrawingBoxNode_cls& node, const CameraRecord_cls& camera,

@@ -11,24 +11,38 @@ namespace {
 // in selection or feedback mode, which picking uses.
 void DrawBoxEdges(const double* lo, const double* hi)
 {
+    double points[24][3];
+    GLBoxEdgePoints(lo, hi, points);
     glBegin(GL_LINES);
-    for (const double z : {lo[2], hi[2]}) {
-        const double corners[4][2] = {{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}};
-        for (int i = 0; i < 4; ++i) {
-            glVertex3d(corners[i][0], corners[i][1], z);
-            glVertex3d(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], z);
-        }
-    }
-    for (const double x : {lo[0], hi[0]}) {
-        for (const double y : {lo[1], hi[1]}) {
-            glVertex3d(x, y, lo[2]);
-            glVertex3d(x, y, hi[2]);
-        }
-    }
+    for (const auto& point : points) glVertex3d(point[0], point[1], point[2]);
     glEnd();
 }
 
 } // namespace
+
+void GLBoxEdgePoints(const double* lo, const double* hi, double points[24][3])
+{
+    int n = 0;
+    const auto put = [&points, &n](double x, double y, double z) {
+        points[n][0] = x;
+        points[n][1] = y;
+        points[n][2] = z;
+        ++n;
+    };
+    for (const double z : {lo[2], hi[2]}) {
+        const double corners[4][2] = {{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}};
+        for (int i = 0; i < 4; ++i) {
+            put(corners[i][0], corners[i][1], z);
+            put(corners[(i + 1) % 4][0], corners[(i + 1) % 4][1], z);
+        }
+    }
+    for (const double x : {lo[0], hi[0]}) {
+        for (const double y : {lo[1], hi[1]}) {
+            put(x, y, lo[2]);
+            put(x, y, hi[2]);
+        }
+    }
+}
 
 void GLTransformUnitBox(const double* a, const double* b)
 {

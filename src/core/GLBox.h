@@ -31,3 +31,6 @@ void GLBoxFaces(const double* a, const double* b, int level);
 // The twelve edges of the axis-aligned box between the corners a and b, in
 // the current colour.
 void GLWireBox(const double* a, const double* b);
+// The same edges as 24 points, two per segment, in the order GLWireBox draws
+// them: the bottom square, the top square, then the four uprights.
+void GLBoxEdgePoints(const double* lo, const double* hi, double points[24][3]);

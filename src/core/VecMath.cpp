@@ -63,19 +63,6 @@ AxisTurn MakeAxisTurn(double angleDegrees, int axis)
     return turn;
 }
 
-void ApplyAxisTurn(double* v, const AxisTurn& turn)
-{
-    if (turn.axis < 0 || turn.axis > 2) return;
-    // The two components of the plane perpendicular to the axis, in the
-    // cyclic order that makes the turn right-handed.
-    const int first = (turn.axis + 1) % 3;
-    const int second = (turn.axis + 2) % 3;
-    const double p = v[first];
-    const double q = v[second];
-    v[first] = turn.c * p - turn.s * q;
-    v[second] = turn.s * p + turn.c * q;
-}
-
 void VecRotateAxis(double* v, double angleDegrees, int axis)
 {
     if (axis < 0 || axis > 2) return;
@@ -95,8 +82,3 @@ void VecRotateAround(double* v, const double* u, double angleDegrees)
     v[2] = (k * ux * uz + s * uy) * x + (k * uy * uz - s * ux) * y + (k * uz * uz + c) * z;
 }
 
-double VecDistance(const double* record, const double* p)
-{
-    const double d[3] = {record[0] - p[0], record[1] - p[1], record[2] - p[2]};
-    return VecLength(d);
-}

@@ -7,6 +7,8 @@
 // scenes written from them match those the program has always produced.
 // Nothing here keeps state: every function may run on any thread.
 
+#include <cmath>
+
 // Degrees to radians with the program's own pi (see above).
 inline constexpr double kDegreesToRadians = 3.14159 / 180.0;
 
@@ -43,7 +45,19 @@ struct AxisTurn {
     int axis = 0;
 };
 AxisTurn MakeAxisTurn(double angleDegrees, int axis);
-void ApplyAxisTurn(double* v, const AxisTurn& turn);
+// Inline: the drawing-box tree turns every node's centre four times per walk.
+inline void ApplyAxisTurn(double* v, const AxisTurn& turn)
+{
+    if (turn.axis < 0 || turn.axis > 2) return;
+    // The two components of the plane perpendicular to the axis, in the
+    // cyclic order that makes the turn right-handed.
+    const int first = (turn.axis + 1) % 3;
+    const int second = (turn.axis + 2) % 3;
+    const double p = v[first];
+    const double q = v[second];
+    v[first] = turn.c * p - turn.s * q;
+    v[second] = turn.s * p + turn.c * q;
+}
 
 // Turns v about the axis u through the origin, in the opposite sense to
 // VecRotateAxis: (1, 0, 0) turned 90 degrees about (0, 0, 1) becomes
@@ -51,4 +65,8 @@ void ApplyAxisTurn(double* v, const AxisTurn& turn);
 void VecRotateAround(double* v, const double* u, double angleDegrees);
 
 // Distance between the first three values of a point record and p.
-double VecDistance(const double* record, const double* p);
+inline double VecDistance(const double* record, const double* p)
+{
+    const double d[3] = {record[0] - p[0], record[1] - p[1], record[2] - p[2]};
+    return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+}

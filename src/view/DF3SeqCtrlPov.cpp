@@ -156,7 +156,7 @@ std::string DF3SeqCtrl_cls::GetPovStrObjectDeclarations(const std::string& boxNa
     return text;
 }
 
-std::string DF3SeqCtrl_cls::GetPovStrObjectUnions(std::vector<DrawingBoxNode_cls>& nodes)
+std::string DF3SeqCtrl_cls::GetPovStrObjectUnions(std::span<const DrawingBoxNode_cls> nodes)
 {
     std::string text;
     for (int32_t i = 0; i < kSlotCount; ++i) {
@@ -182,7 +182,7 @@ std::string DF3SeqCtrl_cls::GetPovStrObjectUnions(std::vector<DrawingBoxNode_cls
             bool minus[3] = {false, false, false};
             bool plus[3] = {false, false, false};
             const bool faces = code == 4 && entry->GetPovFaceFlags(minus, plus);
-            for (DrawingBoxNode_cls& node : nodes) {
+            for (const DrawingBoxNode_cls& node : nodes) {
                 text += WriteUnion(node, code, name, faces ? minus : nullptr, faces ? plus : nullptr);
                 if (firstOnly) break;
             }
@@ -215,7 +215,7 @@ void DF3SeqCtrl_cls::GetPovStrDensityBox(std::ostream& out, const std::string& n
             out << GetSlotParams(i).GetPovDensityFunctions(name, fileNames, blend, fractions[i]);
         }
         // A nested child's data is reached through its parent's function.
-        if (node.parent && node.parent->IsAboveDeepestLevel()) return;
+        if (node.Parent() && node.Parent()->IsAboveDeepestLevel()) return;
 
         std::string text;
         for (int32_t j = 0; j < kSlotCount; ++j) {

@@ -31,6 +31,15 @@ uint32_t TreeType()
 
 bool IsNested() { return TreeType() == TreeBoxRule_cls::kNestedGrid; }
 
+// A face of the parent's centred unit box (-0.5 or 0.5) taken to the nest
+// box's face: scaled by "TreeNestScale=" and shifted by "TreeNestOffset=".
+double PlaceInNest(double face, int axis)
+{
+    const TreeBoxRule_cls* rule = State().treeRule;
+    if (!rule) return face * 0.5;
+    return face * rule->nestScale.value + rule->nestOffset.values[axis];
+}
+
 int32_t ClampDepth(int32_t depth) { return std::clamp(depth, 0, DrawingBoxNode_cls::kMaxTreeDepth); }
 
 
@@ -79,7 +88,16 @@ void SetDrawingBoxSettingsNode(DrawingBoxSettings_cls* node)
 
 void SetDrawingBoxHotSpots(std::unique_ptr<DrawingBoxHotSpots_cls> hotSpots)
 {
-    State().hotSpots = hotSpots ? std::move(hotSpots) : std::make_unique<DrawingBoxHotSpots_cls>();
+    State().hotSpots = hotSpots ? std::move(hotSpots) : MakeNoDrawingBoxHotSpots();
+}
+
+std::unique_ptr<DrawingBoxHotSpots_cls> MakeNoDrawingBoxHotSpots()
+{
+    class None final : public DrawingBoxHotSpots_cls {
+    public:
+        bool Acts() override { return false; }
+    };
+    return std::make_unique<None>();
 }
 
 void SetVolumeBoxMaterial(std::unique_ptr<VolumeBoxMaterial_cls> material)
@@ -174,130 +192,6 @@ BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController)
     return boxCopy ? ReadBoxCopySettings(boxCopy) : BoxCopySettings{};
 }
 
-// ---- children lists
-
-namespace {
-
-constexpr size_t kKeptChildCounts = 9;
-
-// Set when this thread's store is gone: lists freed after it (trees the
-// program's statics hold at exit) go straight back to the heap.
-thread_local bool childStoreClosed = false;
-
-struct ChildBlockStore {
-    std::vector<void*> kept[kKeptChildCounts];
-
-    ~ChildBlockStore()
-    {
-        childStoreClosed = true;
-        for (std::vector<void*>& blocks : kept)
-            for (void* block : blocks) ::operator delete(block);
-    }
-};
-
-ChildBlockStore& ChildBlocks()
-{
-    thread_local ChildBlockStore store;
-    return store;
-}
-
-} // namespace
-
-void* TakeDrawingBoxChildBlock(size_t count, size_t bytes)
-{
-    if (count < kKeptChildCounts && !childStoreClosed) {
-        std::vector<void*>& blocks = ChildBlocks().kept[count];
-        if (!blocks.empty()) {
-            void* block = blocks.back();
-            blocks.pop_back();
-            return block;
-        }
-    }
-    return ::operator new(bytes);
-}
-
-void GiveDrawingBoxChildBlock(void* block, size_t count)
-{
-    if (count > 0 && count < kKeptChildCounts && !childStoreClosed) {
-        std::vector<void*>& blocks = ChildBlocks().kept[count];
-        if (blocks.size() < static_cast<size_t>(DrawingBoxNode_cls::kNodeLimit) / count) {
-            blocks.push_back(block);
-            return;
-        }
-    }
-    ::operator delete(block);
-}
-
-// ---- the node as a value
-
-// A node's copy is the inner loop of every build and of every copy of a tree:
-// the plain values are copied straight into place.
-DrawingBoxNode_cls::DrawingBoxNode_cls(const DrawingBoxNode_cls& other)
-    : parent(other.parent), children(other.children), fileNames(other.fileNames)
-{
-    CopyValues(other);
-    AdoptChildren();
-}
-
-DrawingBoxNode_cls::DrawingBoxNode_cls(DrawingBoxNode_cls&& other) noexcept
-    : parent(other.parent), children(std::move(other.children)), fileNames(std::move(other.fileNames))
-{
-    CopyValues(other);
-    AdoptChildren();
-}
-
-DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(const DrawingBoxNode_cls& other)
-{
-    if (this != &other) {
-        DrawingBoxNode_cls copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-DrawingBoxNode_cls& DrawingBoxNode_cls::operator=(DrawingBoxNode_cls&& other) noexcept
-{
-    if (this == &other) return *this;
-    parent = other.parent;
-    children = std::move(other.children);
-    fileNames = std::move(other.fileNames);
-    CopyValues(other);
-    AdoptChildren();
-    return *this;
-}
-
-void DrawingBoxNode_cls::CopyValues(const DrawingBoxNode_cls& other)
-{
-    for (int axis = 0; axis < 3; ++axis) {
-        boxMin[axis] = other.boxMin[axis];
-        boxMax[axis] = other.boxMax[axis];
-        localMin[axis] = other.localMin[axis];
-        localMax[axis] = other.localMax[axis];
-        repeat[axis] = other.repeat[axis];
-        mirror[axis] = other.mirror[axis];
-    }
-    weight = other.weight;
-    distance = other.distance;
-    depth = other.depth;
-    levelOffset = other.levelOffset;
-    index = other.index;
-    kind = other.kind;
-    filesPresent = other.filesPresent;
-    showWire = other.showWire;
-    showBox = other.showBox;
-    highlight = other.highlight;
-    useTreeFlag = other.useTreeFlag;
-    useTreeForCopyFlag = other.useTreeForCopyFlag;
-    primary = other.primary;
-    visible = other.visible;
-}
-
-void DrawingBoxNode_cls::AdoptChildren()
-{
-    // Each child's own copy or move has already adopted the grandchildren.
-    for (DrawingBoxNode_cls& child : children) child.parent = this;
-}
-
 // ---- the settings node
 
 DrawingBoxSettings_cls::DrawingBoxSettings_cls()
@@ -368,13 +262,7 @@ void DrawingBoxNode_cls::SetDisplayFlags(bool wire, bool box, uint8_t highlightF
     highlight = highlightFlag;
 }
 
-void DrawingBoxNode_cls::ApplyDisplayFlags(DrawingBoxNode_cls& node, bool wire, bool box, uint8_t highlightFlag)
-{
-    node.SetDisplayFlags(wire, box, highlightFlag);
-    for (DrawingBoxNode_cls& child : node.children) ApplyDisplayFlags(child, wire, box, highlightFlag);
-}
-
-void DrawingBoxNode_cls::UpdateFromBoxSize()
+void DrawingBoxSettings_cls::UpdateFromBoxSize()
 {
     double corners[6];
     GetBoxSizeNow(corners);
@@ -390,15 +278,23 @@ void DrawingBoxNode_cls::UpdateFromBoxSize()
 
 // ---- queries
 
-double DrawingBoxNode_cls::GetSize(int axis, bool absolute) const
+double DrawingBoxNode_cls::GetLocalMin(int axis) const
 {
-    const double size = boxMax[axis] - boxMin[axis];
-    return absolute ? std::abs(size) : size;
+    if (depth == 0 || index < 0) return -1.0;
+    if (kind == kNested) return PlaceInNest(-0.5, axis);
+    return ((index >> axis) & 1) != 0 ? 0.0 : -0.5;
+}
+
+double DrawingBoxNode_cls::GetLocalMax(int axis) const
+{
+    if (depth == 0 || index < 0) return 1.0;
+    if (kind == kNested) return PlaceInNest(0.5, axis);
+    return ((index >> axis) & 1) != 0 ? 0.5 : 0.0;
 }
 
 double DrawingBoxNode_cls::GetLocalCentre(int axis) const
 {
-    if (depth > 0) return (localMin[axis] + localMax[axis]) / 2.0;
+    if (depth > 0) return (GetLocalMin(axis) + GetLocalMax(axis)) / 2.0;
     double corners[6];
     GetBoxSizeNow(corners);
     const double extent = corners[axis + 3] - corners[axis];
@@ -407,14 +303,14 @@ double DrawingBoxNode_cls::GetLocalCentre(int axis) const
 
 double DrawingBoxNode_cls::GetLocalSize(int axis, bool absolute) const
 {
-    const double size = depth > 0 ? localMax[axis] - localMin[axis] : GetBoxSizeExtent(axis);
+    const double size = depth > 0 ? GetLocalMax(axis) - GetLocalMin(axis) : GetBoxSizeExtent(axis);
     return absolute ? std::abs(size) : size;
 }
 
 const DrawingBoxNode_cls& DrawingBoxNode_cls::GetRoot() const
 {
     const DrawingBoxNode_cls* node = this;
-    while (node->depth > 0 && node->parent) node = node->parent;
+    while (node->depth > 0 && node->Parent()) node = node->Parent();
     return *node;
 }
 
@@ -423,7 +319,7 @@ wxString DrawingBoxNode_cls::GetPathName() const
     // The indices up the chain, read back root first.
     char digits[kMaxTreeDepth + 4];
     size_t count = 0;
-    for (const DrawingBoxNode_cls* node = this; node && count < sizeof digits; node = node->parent) {
+    for (const DrawingBoxNode_cls* node = this; node && count < sizeof digits; node = node->Parent()) {
         if (node->index >= 0) digits[count++] = static_cast<char>('0' + node->index);
         if (node->depth == 0) break;
     }
@@ -436,7 +332,7 @@ uint64_t DrawingBoxNode_cls::GetPathKey() const
 {
     const DrawingBoxNode_cls* chain[kMaxTreeDepth + 4];
     size_t count = 0;
-    for (const DrawingBoxNode_cls* node = this; node && count < std::size(chain); node = node->parent) {
+    for (const DrawingBoxNode_cls* node = this; node && count < std::size(chain); node = node->Parent()) {
         chain[count++] = node;
         if (node->depth == 0) break;
     }
@@ -456,7 +352,7 @@ void DrawingBoxNode_cls::ApplyRepeat(int axis, int32_t n)
 bool DrawingBoxNode_cls::IsAboveDeepestLevel() const
 {
     const DrawingBoxTreeState& state = State();
-    return !children.empty() && IsNested() && depth >= state.minDepth && state.maxDepth == depth + 1;
+    return HasChildren() && IsNested() && depth >= state.minDepth && state.maxDepth == depth + 1;
 }
 
 CameraRecord_cls DrawingBoxNode_cls::ToBoxSpace(const CameraRecord_cls& record, const bool* mirrorFlags,

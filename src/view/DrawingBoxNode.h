@@ -25,14 +25,20 @@
 // node's "files present" is the cache's answer for its path; with "require
 // files" a child whose files are missing makes its parent a leaf.
 //
-// Size: at the node limit a tree is built before the paint that shows an
-// edit, and again for every camera step when the camera is the focus, so a
-// node holds only what its parent cannot give it cheaply. The names are kept
-// on the roots and written out for a node below when asked (GetFileNames);
-// the path is the chain of child indices up to the root; the user's items
-// live only in the settings node (DrawingBoxSettings_cls). A build without a
-// file check does no text work per node, and the rotation's sines and
-// cosines are taken once per build and once per culling, not per node.
+// Storage: at the node limit a tree is built before the paint that shows an
+// edit, and again for every camera step when the camera is the focus, so the
+// roots of one build and all their nodes live in one array
+// (DrawingBoxTree_cls): the roots first, then each root's nodes in the order
+// the build made them, the children of a node side by side. A node finds its
+// children and its parent by their distance from it in that array, so the
+// array is copied or moved as one block and stays whole. A node holds only
+// what its parent cannot give it cheaply: its corners, measure, depth, child
+// index and flags. Its extent inside the parent follows from its index and
+// the rule, its path from the chain of indices, its piece names from the
+// tree's names, and the user's items live only in the settings node
+// (DrawingBoxSettings_cls). A build without a file check does no text work
+// per node, and the rotation's sines and cosines are taken once per build
+// and once per culling, not per node.
 //
 // Bounds: depth limits are held to 0..15 (the levels piece names can have),
 // and one build makes at most kNodeLimit nodes, roots included. A build that
@@ -41,24 +47,22 @@
 // caller shows. Without the bound a large depth or detail factor would hang
 // the GUI thread before every redraw or exhaust memory.
 //
-// A node is a plain value: copying copies its subtree, and every copy or move
-// points its children's parent pointers at itself, so lists of roots can be
-// sorted and trees copied safely.
-//
 // Coordinates: box minimum and maximum are in data-box coordinates (those of
-// "BoxSize"). localMin and localMax of a node below the root hold its extent
-// in its parent's centred unit coordinates (-0.5..0.5); the settings node's
-// minimum and maximum items are user settings. Distances and culling use the box
-// centre taken into world space: negated on the root's mirrored axes and
+// "BoxSize"). A node below the root lies in its parent's centred unit
+// coordinates (-0.5..0.5) at GetLocalMin..GetLocalMax; the settings node's
+// minimum and maximum items are user settings. Distances and culling use the
+// box centre taken into world space: negated on the root's mirrored axes and
 // turned by "BoxRotate", as the box is drawn.
 //
 // No GL here: the drawing is DrawingBoxNodeGL.cpp. GUI thread only.
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <istream>
 #include <memory>
 #include <ostream>
+#include <span>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -84,6 +88,9 @@ class DrawingBoxHotSpots_cls {
 public:
     virtual ~DrawingBoxHotSpots_cls() = default;
     virtual double Attenuation(const double* focus, const double* centre, double size) { return 1.0; }
+    // Whether some node may weigh other than 1. A build that knows none does
+    // not ask for every node's weight.
+    virtual bool Acts() { return true; }
     // What the weights depend on (points, radii, strengths): a kept tree is
     // built again when it changes (DrawingBoxTreeCache.h).
     virtual void AppendKey(std::vector<double>& key) {}
@@ -115,6 +122,9 @@ public:
     std::vector<wxString> lines;
 };
 
+// The hot spots of a program that has none.
+std::unique_ptr<DrawingBoxHotSpots_cls> MakeNoDrawingBoxHotSpots();
+
 class DrawingBoxSettings_cls;
 
 // What the whole program shares about the tree.
@@ -144,7 +154,7 @@ struct DrawingBoxTreeState {
     double textureAlpha = 0.0;
     // Path keys of the leaves counted so far (DrawingBoxNode_cls::GetPathKey).
     std::unordered_set<uint64_t> countedLeafNames;
-    std::unique_ptr<DrawingBoxHotSpots_cls> hotSpots = std::make_unique<DrawingBoxHotSpots_cls>();
+    std::unique_ptr<DrawingBoxHotSpots_cls> hotSpots = MakeNoDrawingBoxHotSpots();
     // Nodes made by the build under way, and whether the last build hit the limit.
     int64_t nodesMade = 0;
     bool nodeLimitReached = false;
@@ -187,32 +197,7 @@ struct BoxCopySettings {
 BoxCopySettings ReadBoxCopySettings(const FilterData_cls* record);
 BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController);
 
-class DrawingBoxSettings_cls;
-
-// Storage for the children lists of the tree's nodes. A build at the node
-// limit makes twelve thousand lists of eight (octo) or ninety thousand lists
-// of one (nested), and drops as many of the tree before; from malloc they
-// cost more than the whole build. Freed lists of up to eight nodes are kept
-// for the next build on the same thread, at most a tree's worth of each size.
-void* TakeDrawingBoxChildBlock(size_t count, size_t bytes);
-void GiveDrawingBoxChildBlock(void* block, size_t count);
-
-template <class T>
-struct DrawingBoxChildAllocator {
-    using value_type = T;
-    DrawingBoxChildAllocator() = default;
-    template <class U>
-    DrawingBoxChildAllocator(const DrawingBoxChildAllocator<U>&)
-    {
-    }
-    T* allocate(size_t count) { return static_cast<T*>(TakeDrawingBoxChildBlock(count, count * sizeof(T))); }
-    void deallocate(T* block, size_t count) { GiveDrawingBoxChildBlock(block, count); }
-    template <class U>
-    bool operator==(const DrawingBoxChildAllocator<U>&) const
-    {
-        return true;
-    }
-};
+class DrawingBoxTree_cls;
 
 class DrawingBoxNode_cls {
 public:
@@ -221,35 +206,44 @@ public:
     static constexpr int64_t kNodeLimit = 100000;
     enum ChildKind : uint8_t { kOcto = 0, kNested = 1 };
 
+    // A node on its own: a root of no tree, with no parent and no children.
     DrawingBoxNode_cls() = default;
-    DrawingBoxNode_cls(const DrawingBoxNode_cls& other);
-    DrawingBoxNode_cls(DrawingBoxNode_cls&& other) noexcept;
-    DrawingBoxNode_cls& operator=(const DrawingBoxNode_cls& other);
-    DrawingBoxNode_cls& operator=(DrawingBoxNode_cls&& other) noexcept;
     ~DrawingBoxNode_cls() = default;
 
+    // A root's flags hold for its whole tree: the views that share a tree set
+    // their own on the roots before they draw.
     void SetDisplayFlags(bool wire, bool box, uint8_t highlightFlag);
-    // The same on the node and its whole subtree: a view's own flags on a
-    // tree the views share.
-    static void ApplyDisplayFlags(DrawingBoxNode_cls& node, bool wire, bool box, uint8_t highlightFlag);
-    // Box corners from "BoxSize" now; primary; the mapping box of the material.
-    void UpdateFromBoxSize();
 
-    // ---- building and culling (DrawingBoxTreeBuild.cpp)
-    static void Build(DrawingBoxSettings_cls& settings, std::vector<DrawingBoxNode_cls>& roots,
+    // ---- building and culling (DrawingBoxTree.cpp)
+    // Replaces the tree with the roots of the settings node and their trees.
+    static void Build(const DrawingBoxSettings_cls& settings, DrawingBoxTree_cls& tree,
                       const std::vector<wxString>& fileNames, FileCheckEntry* cache, bool requireFiles);
-    static bool MakeChildren(DrawingBoxNode_cls& node, const double* focus, int32_t index, FileCheckEntry* cache,
-                             bool requireFiles);
-    static void InitChild(DrawingBoxNode_cls& child, ChildKind kind, int32_t index, DrawingBoxNode_cls& parent);
+    // Sets visible on the node and its subtree.
     static void CullByCamera(DrawingBoxNode_cls& node, const CameraRecord_cls& camera, int32_t geometry,
                              double angle);
     static void MeasureFromFocus(DrawingBoxNode_cls& node, const double* point);
     static bool IsFartherThan(const DrawingBoxNode_cls& a, const DrawingBoxNode_cls& b);
     int32_t CountLeaves(bool onlyWithFiles);
 
+    // ---- the tree around the node
+    std::span<DrawingBoxNode_cls> Children() { return {this + childOffset, childCount}; }
+    std::span<const DrawingBoxNode_cls> Children() const { return {this + childOffset, childCount}; }
+    bool HasChildren() const { return childCount != 0; }
+    // Null for a root.
+    const DrawingBoxNode_cls* Parent() const { return parentOffset != 0 ? this - parentOffset : nullptr; }
+
     // ---- queries
     double GetBoxCentre(int axis) const { return (boxMin[axis] + boxMax[axis]) / 2.0; }
-    double GetSize(int axis, bool absolute) const;
+    double GetSize(int axis, bool absolute) const
+    {
+        const double size = boxMax[axis] - boxMin[axis];
+        return absolute ? std::abs(size) : size;
+    }
+    // The node's extent in its parent's centred unit coordinates: its half
+    // (octo tree) or the nest box (nested grid). A node in no parent (a root,
+    // or one no build placed) answers -1 and 1.
+    double GetLocalMin(int axis) const;
+    double GetLocalMax(int axis) const;
     double GetLocalCentre(int axis) const;
     double GetLocalSize(int axis, bool absolute) const;
     const DrawingBoxNode_cls& GetRoot() const;
@@ -258,10 +252,6 @@ public:
     // The same path as a number: 1, then three bits per entry.
     uint64_t GetPathKey() const;
     void ApplyRepeat(int axis, int32_t n);
-    // The eight piece names: those set on the node, or else its parent's
-    // with this node's level and index written in.
-    std::vector<wxString> GetFileNames() const;
-    void SetFileNames(const std::vector<wxString>& names);
     bool IsAboveDeepestLevel() const;
     CameraRecord_cls ToBoxSpace(const CameraRecord_cls& record, const bool* mirrorFlags, bool multiply,
                                 bool ownBox) const;
@@ -273,7 +263,9 @@ public:
     // ---- POV-Ray text (DrawingBoxNodePov.cpp). Text is UTF-8.
     // The volume box's material declarations; once per scene, on the first root.
     std::string WritePovBoxTexture();
-    static void WritePovDeclarations(DrawingBoxNode_cls& node, std::ostream& file, int32_t eye);
+    // The declarations of the node and its subtree; the tree gives the piece names.
+    static void WritePovDeclarations(const DrawingBoxTree_cls& tree, DrawingBoxNode_cls& node, std::ostream& file,
+                                     int32_t eye);
     // The nest box of a nested-grid node, or empty.
     std::string WritePovBox() const;
     // The lines that take world coordinates into the node's data box.
@@ -292,53 +284,133 @@ public:
     static void DrawClipBoxes(const DrawingBoxNode_cls& node);
 
     // ---- fields
-    DrawingBoxNode_cls* parent = nullptr;
-    std::vector<DrawingBoxNode_cls, DrawingBoxChildAllocator<DrawingBoxNode_cls>> children;
     // Lower and upper corner in data-box coordinates.
     double boxMin[3] = {-1.0, -1.0, -1.0};
     double boxMax[3] = {1.0, 1.0, 1.0};
-    // Below a root: the extent inside the parent, in the parent's centred
-    // unit coordinates (-0.5 its lower face, 0.5 its upper face).
-    double localMin[3] = {-1.0, -1.0, -1.0};
-    double localMax[3] = {1.0, 1.0, 1.0};
     double weight = 1.0;
     double distance = 0.0;
     int32_t depth = 0;
-    int32_t levelOffset = 0;
+    // Set on a root; its nodes carry their root's.
     int32_t repeat[3] = {0, 0, 0};
+
+private:
+    // How far back the parent lies (0: none) and how far on the first child.
+    int32_t parentOffset = 0;
+    int32_t childOffset = 0;
+
+public:
     // The node's own entry of its path: the child index, 0 for a root; -1
     // until a build placed the node.
     int8_t index = -1;
-    // How the node was cut from its parent: says how its piece names read.
+    // How the node was cut from its parent: says where it lies and how its
+    // piece names read.
     ChildKind kind = kOcto;
-    bool filesPresent = false;
-    bool showWire = true;
-    bool showBox = true;
     uint8_t highlight = 0;
-    // "DrawingBoxUse8TRee=" and "DrawingBoxUse8TReeForCopy=" as the build found them.
-    bool useTreeFlag = false;
-    bool useTreeForCopyFlag = false;
     bool mirror[3] = {false, false, false};
-    bool primary = false;
-    bool visible = false;
+    bool filesPresent : 1 = false;
+    bool showWire : 1 = true;
+    bool showBox : 1 = true;
+    // "DrawingBoxUse8TRee=" and "DrawingBoxUse8TReeForCopy=" as the build found them.
+    bool useTreeFlag : 1 = false;
+    bool useTreeForCopyFlag : 1 = false;
+    bool primary : 1 = false;
+    bool visible : 1 = false;
 
 private:
+    uint8_t childCount = 0;
+
+    friend class DrawingBoxTree_cls;
     struct CutContext;
     struct CullContext;
-    static bool Cut(DrawingBoxNode_cls& node, int32_t index, CutContext& context,
-                    const std::vector<wxString>* parentNames, const wxString* parentPath);
+    struct PieceCheck;
+    // A node of a tree finds its family by where it lies, so a copy of it
+    // alone would point at nothing: trees are copied whole, and only the
+    // tree copies nodes, into their places (a parent's values into its new
+    // children).
+    DrawingBoxNode_cls(const DrawingBoxNode_cls&) = default;
+    DrawingBoxNode_cls& operator=(const DrawingBoxNode_cls&) = default;
+    static bool Cut(CutContext& context, size_t at, int32_t index, const PieceCheck* parentCheck);
+    static bool CheckPieces(CutContext& context, size_t at, int32_t index, const PieceCheck* parentCheck,
+                            PieceCheck& check);
     static void Cull(DrawingBoxNode_cls& node, const CullContext& context);
     int32_t CountLeavesAt(bool onlyWithFiles, uint64_t key);
     static uint64_t AppendPathKey(uint64_t key, int8_t entry)
     {
         return entry < 0 ? key : key * 8 + static_cast<uint64_t>(entry);
     }
-    void AdoptChildren();
-    void CopyValues(const DrawingBoxNode_cls& other);
+};
 
-    // Set on roots and the settings node, and shared by the roots of one
-    // build; the nodes below derive theirs.
-    std::shared_ptr<const std::vector<wxString>> fileNames;
+// The roots of one build, each with its tree below it, read as the list of
+// roots. All nodes live in one block: the roots first, then each root's
+// nodes in the order the build made them. The block is reused by the next
+// build into the same tree, so a kept tree is built again without asking
+// the allocator, and a copy is one copy of the block.
+class DrawingBoxTree_cls {
+public:
+    DrawingBoxTree_cls() = default;
+    DrawingBoxTree_cls(const DrawingBoxTree_cls& other);
+    DrawingBoxTree_cls(DrawingBoxTree_cls&& other) noexcept;
+    DrawingBoxTree_cls& operator=(const DrawingBoxTree_cls& other);
+    DrawingBoxTree_cls& operator=(DrawingBoxTree_cls&& other) noexcept;
+    ~DrawingBoxTree_cls();
+
+    // ---- the roots, as a list
+    size_t size() const { return rootCount; }
+    bool empty() const { return rootCount == 0; }
+    DrawingBoxNode_cls& operator[](size_t i) { return nodes[i]; }
+    const DrawingBoxNode_cls& operator[](size_t i) const { return nodes[i]; }
+    DrawingBoxNode_cls* begin() { return nodes; }
+    DrawingBoxNode_cls* end() { return nodes + rootCount; }
+    const DrawingBoxNode_cls* begin() const { return nodes; }
+    const DrawingBoxNode_cls* end() const { return nodes + rootCount; }
+    DrawingBoxNode_cls& front() { return nodes[0]; }
+    DrawingBoxNode_cls& back() { return nodes[rootCount - 1]; }
+    const DrawingBoxNode_cls& front() const { return nodes[0]; }
+    const DrawingBoxNode_cls& back() const { return nodes[rootCount - 1]; }
+
+    // ---- every node, roots first
+    std::span<DrawingBoxNode_cls> AllNodes() { return {nodes, count}; }
+    std::span<const DrawingBoxNode_cls> AllNodes() const { return {nodes, count}; }
+    size_t NodeCount() const { return count; }
+    // The block the nodes take, and the names.
+    size_t GetBytesHeld() const;
+
+    // The eight piece names of a node of this tree: the names the build was
+    // given, with each level's ending written in down to the node.
+    std::vector<wxString> GetFileNames(const DrawingBoxNode_cls& node) const;
+    // The n of the first data file's "_<n>.df3".
+    int32_t GetLevelOffset() const { return levelOffset; }
+
+    // Culls every root with the camera, unless the last culling of this
+    // build was made with the same camera: the views that share the tree and
+    // the camera cull it once per step.
+    void CullOnce(const CameraRecord_cls& camera, int32_t geometry, double angle);
+    // Drops the nodes; the block is kept for the next build.
+    void Clear();
+    // Drops the nodes and the block.
+    void Release();
+
+private:
+    friend class DrawingBoxNode_cls;
+    // Room for `more` nodes; pointers into the block may move.
+    void Reserve(size_t more);
+    // The node's children, made from copies of it, after the last node.
+    size_t AppendChildren(size_t at, int32_t childCount);
+    // The node's children and all that came after them are dropped.
+    void DropChildren(size_t at);
+    void CopyFrom(const DrawingBoxTree_cls& other);
+
+    DrawingBoxNode_cls* nodes = nullptr;
+    size_t count = 0;
+    size_t capacity = 0;
+    size_t rootCount = 0;
+    // The names the build was given, and the same written for a cut root.
+    std::vector<wxString> givenNames;
+    std::vector<wxString> cutRootNames;
+    int32_t levelOffset = 0;
+    // The camera of the last CullOnce, and whether it still holds.
+    bool culled = false;
+    double culledWith[8] = {};
 };
 
 // The drawing-box settings node: the node every root is copied from, with the
@@ -346,6 +418,9 @@ private:
 class DrawingBoxSettings_cls : public DrawingBoxNode_cls {
 public:
     DrawingBoxSettings_cls();
+
+    // Box corners from "BoxSize" now; primary; the mapping box of the material.
+    void UpdateFromBoxSize();
 
     // The eight items, then the volume-box material's section.
     wxString WriteConfig();

@@ -69,20 +69,21 @@ std::string DrawingBoxNode_cls::WritePovBoxTexture()
     return text;
 }
 
-void DrawingBoxNode_cls::WritePovDeclarations(DrawingBoxNode_cls& node, std::ostream& file, int32_t eye)
+void DrawingBoxNode_cls::WritePovDeclarations(const DrawingBoxTree_cls& tree, DrawingBoxNode_cls& node,
+                                              std::ostream& file, int32_t eye)
 {
     const bool nested = IsNestedGrid();
-    if (nested || !node.children.empty()) {
-        for (DrawingBoxNode_cls& child : node.children) WritePovDeclarations(child, file, eye);
+    if (nested || node.HasChildren()) {
+        for (DrawingBoxNode_cls& child : node.Children()) WritePovDeclarations(tree, child, file, eye);
         // An octo node with children is only the sum of its leaves.
-        if (!nested && !node.children.empty()) return;
+        if (!nested && node.HasChildren()) return;
     }
 
     DrawingBoxTreeState& state = PovTreeState();
     CameraRecord_cls inBox = node.ToBoxSpace(state.sceneCamera, node.mirror, true, false);
     const std::string path = PathText(node);
     if (state.dataController && (node.visible || path == "0")) {
-        const std::vector<wxString> names = node.GetFileNames();
+        const std::vector<wxString> names = tree.GetFileNames(node);
         if (node.visible) {
             const wxString voxelScale = state.dataController->GetSlot(0).GetPovStrVoxelScale(
                 GetPovVolumeInterpolate() != 0);
@@ -98,7 +99,7 @@ std::string DrawingBoxNode_cls::WritePovBox() const
 {
     const TreeBoxRule_cls* rule = PovTreeState().treeRule;
     if (!rule || rule->treeType.value != TreeBoxRule_cls::kNestedGrid) return {};
-    if (rule->depthMax.value == depth + 1 || children.empty()) return {};
+    if (rule->depthMax.value == depth + 1 || !HasChildren()) return {};
 
     float lower[3];
     float upper[3];
@@ -168,7 +169,7 @@ std::string DrawingBoxNode_cls::WritePovUnion(const DrawingBoxNode_cls& node, co
     std::string body;
     bool userObject = false;
 
-    if (IsNestedGrid() || node.children.empty()) {
+    if (IsNestedGrid() || !node.HasChildren()) {
         if (node.visible) {
             switch (kind) {
             case 0: body += indent + "\tobject { BOX_" + s + "}\n"; break;
@@ -212,10 +213,10 @@ std::string DrawingBoxNode_cls::WritePovUnion(const DrawingBoxNode_cls& node, co
         userObject = true;
     }
 
-    if (!node.children.empty() && !node.IsAboveDeepestLevel()) {
+    if (node.HasChildren() && !node.IsAboveDeepestLevel()) {
         // The children get the top call's faces: without them a tree drops
         // the three-view faces.
-        for (const DrawingBoxNode_cls& child : node.children)
+        for (const DrawingBoxNode_cls& child : node.Children())
             body += WritePovUnion(child, indent + "\t", kind, name, minusFaces, plusFaces);
     }
     if (body.empty()) return {};

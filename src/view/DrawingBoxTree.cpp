@@ -1,22 +1,34 @@
 // Building, measuring, culling and counting the drawing-box tree (the rules
-// are in DrawingBoxNode.h).
+// are in DrawingBoxNode.h), and the block that holds a built tree.
 //
 // These walks visit every node, up to the node limit, for every build and
-// every paint of every view, so they take what does not change within one
-// walk once at its start: the rule's kind, limits and nest geometry, the
-// sines and cosines of "BoxRotate", the root's mirror flags and the camera.
-// Per node a build only places the child boxes, measures the centre and
-// applies the split rule. Text work is left to the builds that check piece
-// files (the export, "Real Time" scanning), where a node's names and path
-// are carried down the walk instead of being rebuilt from the root.
+// every camera step, so they take what does not change within one walk once
+// at its start: the rule's kind, limits and nest geometry, the sines and
+// cosines of "BoxRotate", the root's mirror flags and the camera. Per node a
+// build only copies its parent's values into place, places the child's box,
+// measures the centre and applies the split rule. Text work is left to the
+// builds that check piece files (the export, "Real Time" scanning), where a
+// node's names and path are carried down the walk instead of being rebuilt
+// from the root.
 #include "view/DrawingBoxNode.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <optional>
+#include <type_traits>
 
 #include "core/DF3SeqCtrl.h"
 #include "core/VecMath.h"
 #include "view/TreeBoxRule.h"
+
+// The block is copied and grown as bytes.
+static_assert(std::is_trivially_copyable_v<DrawingBoxNode_cls>);
+static_assert(std::is_trivially_destructible_v<DrawingBoxNode_cls>);
+// What a node holds: its corners, measure, depth, repeat, links, index and flags.
+static_assert(sizeof(DrawingBoxNode_cls) <= 96);
 
 namespace {
 
@@ -67,6 +79,21 @@ struct BoxTreeChildPlacement {
         scale = rule->nestScale.value;
         for (int axis = 0; axis < 3; ++axis) offset[axis] = rule->nestOffset.values[axis];
     }
+    // Per axis and child index, the child's extent in the parent's centred
+    // unit coordinates.
+    void Extent(int32_t index, int axis, double& lo, double& hi) const
+    {
+        lo = -0.5;
+        hi = 0.5;
+        if (!nested) {
+            const bool upper = ((index >> axis) & 1) != 0;
+            lo = upper ? 0.0 : -0.5;
+            hi = upper ? 0.5 : 0.0;
+            return;
+        }
+        lo = lo * scale + offset[axis];
+        hi = hi * scale + offset[axis];
+    }
 };
 
 namespace {
@@ -82,25 +109,14 @@ void WorldCentreOf(const DrawingBoxNode_cls& node, const bool* rootMirror, const
     turn.Apply(centre);
 }
 
+// Hot spots that do not act weigh every node 1 without being asked.
 void MeasureNode(DrawingBoxNode_cls& node, const double* point, const bool* rootMirror, const BoxTreeWorldTurn& turn,
-                 DrawingBoxHotSpots_cls& hotSpots)
+                 DrawingBoxHotSpots_cls& hotSpots, bool hotSpotsAct)
 {
     double centre[3];
     WorldCentreOf(node, rootMirror, turn, centre);
     node.distance = VecDistance(point, centre);
-    node.weight = hotSpots.Attenuation(point, centre, node.GetSize(0, false));
-}
-
-// Room for `count` more nodes in the build under way; a refusal is remembered.
-bool ReserveTreeNodes(int64_t count)
-{
-    DrawingBoxTreeState& state = TreeState();
-    if (state.nodesMade + count > DrawingBoxNode_cls::kNodeLimit) {
-        state.nodeLimitReached = true;
-        return false;
-    }
-    state.nodesMade += count;
-    return true;
+    node.weight = hotSpotsAct ? hotSpots.Attenuation(point, centre, node.GetSize(0, false)) : 1.0;
 }
 
 // The piece names of a node one level below the names given: in the four
@@ -121,38 +137,153 @@ FileExistCache_cls::Names FirstFourNames(const std::vector<wxString>& names)
     return four;
 }
 
-void PlaceChild(DrawingBoxNode_cls& child, DrawingBoxNode_cls::ChildKind kind, int32_t index,
-                DrawingBoxNode_cls& parentNode, const BoxTreeChildPlacement& placement)
-{
-    child.parent = &parentNode;
-    child.depth += 1;
-    child.kind = kind;
-    for (int axis = 0; axis < 3; ++axis) {
-        double lo = -0.5;
-        double hi = 0.5;
-        if (kind == DrawingBoxNode_cls::kOcto) {
-            const bool upper = ((index >> axis) & 1) != 0;
-            lo = upper ? 0.0 : -0.5;
-            hi = upper ? 0.5 : 0.0;
-        }
-        if (placement.nested) {
-            lo = lo * placement.scale + placement.offset[axis];
-            hi = hi * placement.scale + placement.offset[axis];
-        }
-        child.localMin[axis] = lo;
-        child.localMax[axis] = hi;
-        const double pmin = child.boxMin[axis];
-        const double pmax = child.boxMax[axis];
-        child.boxMin[axis] = pmin + (pmax - pmin) * (lo + 0.5);
-        child.boxMax[axis] = pmax - (pmax - pmin) * (0.5 - hi);
-    }
-}
+// Whether a root is cut at all: the tree is on, and on for copies or the
+// root is the main box. Every node below a cut root passes.
+bool IsCut(const DrawingBoxNode_cls& node) { return node.useTreeFlag && (node.useTreeForCopyFlag || node.primary); }
 
 } // namespace
+
+// ---- the block
+
+DrawingBoxTree_cls::DrawingBoxTree_cls(const DrawingBoxTree_cls& other) { CopyFrom(other); }
+
+DrawingBoxTree_cls::DrawingBoxTree_cls(DrawingBoxTree_cls&& other) noexcept
+    : nodes(other.nodes), count(other.count), capacity(other.capacity), rootCount(other.rootCount),
+      givenNames(std::move(other.givenNames)), cutRootNames(std::move(other.cutRootNames)),
+      levelOffset(other.levelOffset), culled(other.culled)
+{
+    std::copy(std::begin(other.culledWith), std::end(other.culledWith), culledWith);
+    other.nodes = nullptr;
+    other.count = other.capacity = other.rootCount = 0;
+    other.culled = false;
+}
+
+DrawingBoxTree_cls& DrawingBoxTree_cls::operator=(const DrawingBoxTree_cls& other)
+{
+    if (this != &other) CopyFrom(other);
+    return *this;
+}
+
+DrawingBoxTree_cls& DrawingBoxTree_cls::operator=(DrawingBoxTree_cls&& other) noexcept
+{
+    if (this == &other) return *this;
+    std::free(nodes);
+    nodes = other.nodes;
+    count = other.count;
+    capacity = other.capacity;
+    rootCount = other.rootCount;
+    givenNames = std::move(other.givenNames);
+    cutRootNames = std::move(other.cutRootNames);
+    levelOffset = other.levelOffset;
+    culled = other.culled;
+    std::copy(std::begin(other.culledWith), std::end(other.culledWith), culledWith);
+    other.nodes = nullptr;
+    other.count = other.capacity = other.rootCount = 0;
+    other.culled = false;
+    return *this;
+}
+
+DrawingBoxTree_cls::~DrawingBoxTree_cls() { std::free(nodes); }
+
+void DrawingBoxTree_cls::CopyFrom(const DrawingBoxTree_cls& other)
+{
+    count = 0;
+    Reserve(other.count);
+    // The links are distances within the block, so the copy is whole at once.
+    if (other.count > 0) std::memcpy(static_cast<void*>(nodes), other.nodes, other.count * sizeof(DrawingBoxNode_cls));
+    count = other.count;
+    rootCount = other.rootCount;
+    givenNames = other.givenNames;
+    cutRootNames = other.cutRootNames;
+    levelOffset = other.levelOffset;
+    culled = other.culled;
+    std::copy(std::begin(other.culledWith), std::end(other.culledWith), culledWith);
+}
+
+void DrawingBoxTree_cls::Reserve(size_t more)
+{
+    if (count + more <= capacity) return;
+    size_t wanted = std::max<size_t>(capacity * 2, 256);
+    while (wanted < count + more) wanted *= 2;
+    void* grown = std::realloc(static_cast<void*>(nodes), wanted * sizeof(DrawingBoxNode_cls));
+    if (!grown) throw std::bad_alloc();
+    nodes = static_cast<DrawingBoxNode_cls*>(grown);
+    capacity = wanted;
+}
+
+size_t DrawingBoxTree_cls::GetBytesHeld() const
+{
+    size_t bytes = capacity * sizeof(DrawingBoxNode_cls);
+    for (const std::vector<wxString>* names : {&givenNames, &cutRootNames})
+        for (const wxString& name : *names) bytes += sizeof(wxString) + name.length() * sizeof(wxChar);
+    return bytes;
+}
+
+void DrawingBoxTree_cls::Clear()
+{
+    count = rootCount = 0;
+    culled = false;
+}
+
+void DrawingBoxTree_cls::Release()
+{
+    Clear();
+    std::free(nodes);
+    nodes = nullptr;
+    capacity = 0;
+    givenNames.clear();
+    cutRootNames.clear();
+}
+
+size_t DrawingBoxTree_cls::AppendChildren(size_t at, int32_t childCount)
+{
+    Reserve(static_cast<size_t>(childCount));
+    DrawingBoxNode_cls& parent = nodes[at];
+    const size_t first = count;
+    for (int32_t k = 0; k < childCount; ++k) {
+        DrawingBoxNode_cls* child = ::new (static_cast<void*>(nodes + count)) DrawingBoxNode_cls(parent);
+        child->parentOffset = static_cast<int32_t>(count - at);
+        child->childOffset = 0;
+        child->childCount = 0;
+        ++count;
+    }
+    parent.childOffset = static_cast<int32_t>(first - at);
+    parent.childCount = static_cast<uint8_t>(childCount);
+    return first;
+}
+
+void DrawingBoxTree_cls::DropChildren(size_t at)
+{
+    DrawingBoxNode_cls& parent = nodes[at];
+    if (parent.childCount == 0) return;
+    // The children's own subtrees were made after them.
+    count = at + static_cast<size_t>(parent.childOffset);
+    parent.childOffset = 0;
+    parent.childCount = 0;
+}
+
+std::vector<wxString> DrawingBoxTree_cls::GetFileNames(const DrawingBoxNode_cls& node) const
+{
+    const DrawingBoxNode_cls* chain[DrawingBoxNode_cls::kMaxTreeDepth + 4];
+    size_t length = 0;
+    const DrawingBoxNode_cls* root = &node;
+    while (root->depth > 0 && root->Parent() && length < std::size(chain)) {
+        chain[length++] = root;
+        root = root->Parent();
+    }
+    std::vector<wxString> names = IsCut(*root) ? cutRootNames : givenNames;
+    if (names.empty()) return names;
+    while (length > 0) {
+        const DrawingBoxNode_cls& below = *chain[--length];
+        WriteLevelIntoNames(names, below.depth + levelOffset, below.index, below.kind == DrawingBoxNode_cls::kNested);
+    }
+    return names;
+}
 
 // ---- building
 
 struct DrawingBoxNode_cls::CutContext {
+    DrawingBoxTree_cls& tree;
     const double* focus = nullptr;
     FileCheckEntry* cache = nullptr;
     bool requireFiles = false;
@@ -163,47 +294,47 @@ struct DrawingBoxNode_cls::CutContext {
     BoxTreeWorldTurn turn;
     bool rootMirror[3] = {false, false, false};
     DrawingBoxHotSpots_cls* hotSpots = nullptr;
+    bool hotSpotsAct = true;
     wxString slots;
-    // The roots of a build share their names, and so the names a root is
-    // cut with: made once for all of them.
-    std::shared_ptr<const std::vector<wxString>> rootNamesFrom;
-    std::shared_ptr<const std::vector<wxString>> rootNames;
-    int32_t rootNamesLevel = 0;
-    int32_t rootNamesIndex = 0;
+    int64_t made = 0;
+    bool limitReached = false;
 
-    CutContext(const DrawingBoxNode_cls& root, const double* focusPoint, FileCheckEntry* fileCheck, bool require)
-        : focus(focusPoint), cache(fileCheck), requireFiles(require)
+    CutContext(DrawingBoxTree_cls& built, const double* focusPoint, FileCheckEntry* fileCheck, bool require)
+        : tree(built), focus(focusPoint), cache(fileCheck), requireFiles(require)
     {
         const DrawingBoxTreeState& state = TreeState();
         minDepth = state.minDepth;
         maxDepth = state.maxDepth;
         detailFactor = state.detailFactor;
         hotSpots = state.hotSpots.get();
+        hotSpotsAct = hotSpots->Acts();
         slots = TreeBoxDataSlot().GetValue();
-        SetRoot(root);
     }
-    void SetRoot(const DrawingBoxNode_cls& root)
+    // Room for `more` nodes in the build under way; a refusal is remembered.
+    bool Make(int64_t more)
     {
-        for (int axis = 0; axis < 3; ++axis) rootMirror[axis] = root.mirror[axis];
+        if (made + more > kNodeLimit) {
+            limitReached = true;
+            return false;
+        }
+        made += more;
+        return true;
     }
 };
 
-void DrawingBoxNode_cls::Build(DrawingBoxSettings_cls& settings, std::vector<DrawingBoxNode_cls>& roots,
+void DrawingBoxNode_cls::Build(const DrawingBoxSettings_cls& settings, DrawingBoxTree_cls& tree,
                                const std::vector<wxString>& fileNames, FileCheckEntry* cache, bool requireFiles)
 {
     DrawingBoxTreeState& state = TreeState();
-    state.nodesMade = 0;
-    state.nodeLimitReached = false;
+    tree.Clear();
+    tree.givenNames = fileNames;
+    tree.givenNames.resize(kFileNameCount);
+    tree.levelOffset = GetLevelFromFileName(tree.givenNames[0]);
+    const bool nested = TreeIsNested();
+    tree.cutRootNames = tree.givenNames;
+    WriteLevelIntoNames(tree.cutRootNames, tree.levelOffset, 0, nested);
 
-    settings.index = -1;
-    settings.children.clear();
-    std::vector<wxString> names = fileNames;
-    names.resize(kFileNameCount);
-    settings.levelOffset = GetLevelFromFileName(names[0]);
-    settings.fileNames = std::make_shared<const std::vector<wxString>>(std::move(names));
-    settings.useTreeFlag = settings.useTree.flag;
-    settings.useTreeForCopyFlag = settings.useTreeForCopy.flag;
-
+    CutContext context(tree, state.focus, cache, requireFiles);
     const BoxCopySettings copies = FindBoxCopySettings(state.dataController);
     // The list is made at its full length at once: thousands of copies moved
     // at every growth cost more than cutting them.
@@ -217,96 +348,100 @@ void DrawingBoxNode_cls::Build(DrawingBoxSettings_cls& settings, std::vector<Dra
         }
         rootCount = std::min(rootCount, kNodeLimit);
     }
-    roots.clear();
-    roots.reserve(static_cast<size_t>(rootCount));
-    ReserveTreeNodes(1);
-    roots.push_back(static_cast<const DrawingBoxNode_cls&>(settings));
+    tree.Reserve(static_cast<size_t>(rootCount));
+    auto appendRoot = [&tree](const DrawingBoxNode_cls& from) -> DrawingBoxNode_cls& {
+        DrawingBoxNode_cls* root = ::new (static_cast<void*>(tree.nodes + tree.count)) DrawingBoxNode_cls(from);
+        root->index = -1;
+        root->depth = 0;
+        root->parentOffset = root->childOffset = 0;
+        root->childCount = 0;
+        ++tree.count;
+        return *root;
+    };
+    context.Make(1);
+    DrawingBoxNode_cls& main = appendRoot(settings);
+    main.useTreeFlag = settings.useTree.flag;
+    main.useTreeForCopyFlag = settings.useTreeForCopy.flag;
 
     for (int axis = 0; axis < 3; ++axis) {
         if (!copies.mirror[axis]) continue;
-        const size_t count = roots.size();
-        for (size_t k = 0; k < count && ReserveTreeNodes(1); ++k) {
-            DrawingBoxNode_cls copy = roots[k];
+        const size_t before = tree.count;
+        for (size_t k = 0; k < before && context.Make(1); ++k) {
+            DrawingBoxNode_cls& copy = appendRoot(tree.nodes[k]);
             copy.primary = false;
             copy.mirror[axis] = true;
-            roots.push_back(std::move(copy));
         }
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (!copies.copy[axis]) continue;
-        const size_t count = roots.size();
+        const size_t before = tree.count;
         // 64-bit steps: a range ending at the largest int must still end.
-        for (size_t k = 0; k < count; ++k) {
+        for (size_t k = 0; k < before; ++k) {
             for (int64_t l = copies.from[axis]; l <= copies.to[axis]; ++l) {
                 if (l == 0) continue;
-                if (!ReserveTreeNodes(1)) break;
-                DrawingBoxNode_cls copy = roots[k];
+                if (!context.Make(1)) break;
+                DrawingBoxNode_cls& copy = appendRoot(tree.nodes[k]);
                 copy.primary = false;
                 copy.ApplyRepeat(axis, static_cast<int32_t>(l));
-                roots.push_back(std::move(copy));
             }
         }
     }
+    tree.rootCount = tree.count;
 
-    CutContext context(roots.front(), state.focus, cache, requireFiles);
-    const wxString noPath;
-    for (DrawingBoxNode_cls& root : roots) {
-        if (cache) root.filesPresent = FilesExistCached(*cache, FirstFourNames(*root.fileNames), wxT("0"), context.slots);
-        context.SetRoot(root);
-        Cut(root, 0, context, nullptr, &noPath);
+    for (size_t r = 0; r < tree.rootCount; ++r) {
+        DrawingBoxNode_cls& root = tree.nodes[r];
+        if (cache) root.filesPresent = FilesExistCached(*cache, FirstFourNames(tree.givenNames), wxT("0"), context.slots);
+        for (int axis = 0; axis < 3; ++axis) context.rootMirror[axis] = root.mirror[axis];
+        Cut(context, r, 0, nullptr);
     }
+    state.nodesMade = context.made;
+    state.nodeLimitReached = context.limitReached;
 }
 
-bool DrawingBoxNode_cls::MakeChildren(DrawingBoxNode_cls& node, const double* focus, int32_t index,
-                                      FileCheckEntry* cache, bool requireFiles)
+// The piece names of a node and its path, made only by the builds that check files.
+struct DrawingBoxNode_cls::PieceCheck {
+    std::vector<wxString> names;
+    wxString path;
+};
+
+bool DrawingBoxNode_cls::CheckPieces(CutContext& context, size_t at, int32_t index, const PieceCheck* parentCheck,
+                                     PieceCheck& check)
 {
-    CutContext context(node.GetRoot(), focus, cache, requireFiles);
-    return Cut(node, index, context, nullptr, nullptr);
+    DrawingBoxTree_cls& tree = context.tree;
+    const DrawingBoxNode_cls& node = tree.nodes[at];
+    if (node.depth == 0) {
+        check.names = tree.cutRootNames;
+    } else {
+        check.names = parentCheck ? parentCheck->names : tree.GetFileNames(*node.Parent());
+        WriteLevelIntoNames(check.names, node.depth + tree.levelOffset, index, context.placement.nested);
+    }
+    check.path = parentCheck ? parentCheck->path : node.depth > 0 ? node.Parent()->GetPathName() : wxString();
+    check.path << index;
+    return FilesExistCached(*context.cache, FirstFourNames(check.names), check.path, context.slots);
 }
 
-bool DrawingBoxNode_cls::Cut(DrawingBoxNode_cls& node, int32_t index, CutContext& context,
-                             const std::vector<wxString>* parentNames, const wxString* parentPath)
+bool DrawingBoxNode_cls::Cut(CutContext& context, size_t at, int32_t index, const PieceCheck* parentCheck)
 {
-    node.children.clear();
+    DrawingBoxTree_cls& tree = context.tree;
+    DrawingBoxNode_cls& node = tree.nodes[at];
+    node.childOffset = 0;
+    node.childCount = 0;
     node.index = static_cast<int8_t>(index);
 
-    if (!node.useTreeFlag || (!node.useTreeForCopyFlag && !node.primary)) return true;
+    if (!IsCut(node)) return true;
 
     const bool nested = context.placement.nested;
-    const int32_t level = node.depth + node.levelOffset;
-    // A node that holds names (a root) has them rewritten for its level; a
-    // node below derives its names when asked, and here only when they are
-    // checked.
-    const std::vector<wxString>* names = nullptr;
-    std::vector<wxString> derived;
-    if (node.fileNames || node.depth == 0) {
-        if (!node.fileNames || node.fileNames != context.rootNamesFrom || level != context.rootNamesLevel ||
-            index != context.rootNamesIndex) {
-            std::vector<wxString> rewritten = node.fileNames ? *node.fileNames : std::vector<wxString>();
-            WriteLevelIntoNames(rewritten, level, index, nested);
-            context.rootNamesFrom = node.fileNames;
-            context.rootNamesLevel = level;
-            context.rootNamesIndex = index;
-            context.rootNames = std::make_shared<const std::vector<wxString>>(std::move(rewritten));
-        }
-        node.fileNames = context.rootNames;
-        names = node.fileNames.get();
-    } else if (context.cache) {
-        derived = parentNames ? *parentNames : node.parent ? node.parent->GetFileNames() : std::vector<wxString>();
-        WriteLevelIntoNames(derived, level, index, nested);
-        names = &derived;
-    }
-
+    // A node's names and path are made only when they are checked; the
+    // others derive theirs when asked.
+    std::optional<PieceCheck> check;
     node.filesPresent = true;
-    wxString path;
     if (context.cache) {
-        path = parentPath ? *parentPath : node.depth > 0 && node.parent ? node.parent->GetPathName() : wxString();
-        path << index;
-        node.filesPresent = FilesExistCached(*context.cache, FirstFourNames(*names), path, context.slots);
+        check.emplace();
+        node.filesPresent = CheckPieces(context, at, index, parentCheck, *check);
         if (!node.filesPresent && context.requireFiles) return false;
     }
 
-    MeasureNode(node, context.focus, context.rootMirror, context.turn, *context.hotSpots);
+    MeasureNode(node, context.focus, context.rootMirror, context.turn, *context.hotSpots, context.hotSpotsAct);
 
     if (!nested) {
         const float meanSize =
@@ -319,42 +454,35 @@ bool DrawingBoxNode_cls::Cut(DrawingBoxNode_cls& node, int32_t index, CutContext
 
     const int32_t limit = node.weight != 1.0 ? context.maxDepth + 1 : context.maxDepth;
     if (node.depth >= limit) return true;
-    const int32_t count = nested ? 1 : 8;
+    const int32_t childCount = nested ? 1 : 8;
     // A node keeps all of its children or none.
-    if (!ReserveTreeNodes(count)) return true;
+    if (!context.Make(childCount)) return true;
 
-    node.children.resize(static_cast<size_t>(count));
-    for (int32_t k = 0; k < count; ++k) {
-        DrawingBoxNode_cls& child = node.children[static_cast<size_t>(k)];
-        child.CopyValues(node);
-        for (bool& flag : child.mirror) flag = false;
-        PlaceChild(child, nested ? kNested : kOcto, k, node, context.placement);
-        if (!Cut(child, k, context, names, &path)) {
-            node.children.clear();
+    // The block may move as children are added: the node is found again by
+    // its place.
+    const size_t first = tree.AppendChildren(at, childCount);
+    for (int32_t k = 0; k < childCount; ++k) {
+        DrawingBoxNode_cls& child = tree.nodes[first + static_cast<size_t>(k)];
+        const DrawingBoxNode_cls& parent = tree.nodes[at];
+        child.depth += 1;
+        child.kind = nested ? kNested : kOcto;
+        for (int axis = 0; axis < 3; ++axis) {
+            child.mirror[axis] = false;
+            double lo, hi;
+            context.placement.Extent(k, axis, lo, hi);
+            const double pmin = parent.boxMin[axis];
+            const double pmax = parent.boxMax[axis];
+            child.boxMin[axis] = pmin + (pmax - pmin) * (lo + 0.5);
+            child.boxMax[axis] = pmax - (pmax - pmin) * (0.5 - hi);
+        }
+    }
+    for (int32_t k = 0; k < childCount; ++k) {
+        if (!Cut(context, first + static_cast<size_t>(k), k, check ? &*check : nullptr)) {
+            tree.DropChildren(at);
             break;
         }
     }
     return true;
-}
-
-void DrawingBoxNode_cls::InitChild(DrawingBoxNode_cls& child, ChildKind kind, int32_t index,
-                                   DrawingBoxNode_cls& parentNode)
-{
-    PlaceChild(child, kind, index, parentNode, BoxTreeChildPlacement());
-}
-
-std::vector<wxString> DrawingBoxNode_cls::GetFileNames() const
-{
-    if (fileNames) return *fileNames;
-    if (depth == 0 || !parent) return {};
-    std::vector<wxString> names = parent->GetFileNames();
-    WriteLevelIntoNames(names, depth + levelOffset, index, kind == kNested);
-    return names;
-}
-
-void DrawingBoxNode_cls::SetFileNames(const std::vector<wxString>& names)
-{
-    fileNames = std::make_shared<const std::vector<wxString>>(names);
 }
 
 // ---- distances and culling
@@ -366,7 +494,8 @@ void DrawingBoxNode_cls::GetWorldCentre(double* centre) const
 
 void DrawingBoxNode_cls::MeasureFromFocus(DrawingBoxNode_cls& node, const double* point)
 {
-    MeasureNode(node, point, node.GetRoot().mirror, BoxTreeWorldTurn(), *TreeState().hotSpots);
+    DrawingBoxHotSpots_cls& hotSpots = *TreeState().hotSpots;
+    MeasureNode(node, point, node.GetRoot().mirror, BoxTreeWorldTurn(), hotSpots, hotSpots.Acts());
 }
 
 bool DrawingBoxNode_cls::IsFartherThan(const DrawingBoxNode_cls& a, const DrawingBoxNode_cls& b)
@@ -404,7 +533,7 @@ void DrawingBoxNode_cls::CullByCamera(DrawingBoxNode_cls& node, const CameraReco
 
 void DrawingBoxNode_cls::Cull(DrawingBoxNode_cls& node, const CullContext& context)
 {
-    node.visible = true;
+    bool visible = true;
     double centre[3];
     WorldCentreOf(node, context.rootMirror, context.turn, centre);
     double offset[3];
@@ -412,16 +541,32 @@ void DrawingBoxNode_cls::Cull(DrawingBoxNode_cls& node, const CullContext& conte
     const double* direction = context.direction;
     const double t = offset[0] * direction[0] + offset[1] * direction[1] + offset[2] * direction[2];
     const double reach = 0.867 * std::abs(node.GetSize(0, false));
-    if (!(t >= -reach)) node.visible = false;
+    if (!(t >= -reach)) visible = false;
     if (context.geometry == 0) {
         double foot[3];
         for (int axis = 0; axis < 3; ++axis) foot[axis] = context.position[axis] + t * direction[axis];
         const double r = VecDistance(centre, foot);
-        if (r > t * context.spread + reach) node.visible = false;
+        if (r > t * context.spread + reach) visible = false;
     }
-    if (context.nested && node.depth < context.minDepth) node.visible = false;
-    if (context.angle > 1.57) node.visible = true;
-    for (DrawingBoxNode_cls& child : node.children) Cull(child, context);
+    if (context.nested && node.depth < context.minDepth) visible = false;
+    if (context.angle > 1.57) visible = true;
+    node.visible = visible;
+    for (DrawingBoxNode_cls& child : node.Children()) Cull(child, context);
+}
+
+void DrawingBoxTree_cls::CullOnce(const CameraRecord_cls& camera, int32_t geometry, double angle)
+{
+    double with[8];
+    for (int axis = 0; axis < 3; ++axis) {
+        with[axis] = camera.position[axis];
+        with[3 + axis] = camera.frame.direction[axis];
+    }
+    with[6] = geometry;
+    with[7] = angle;
+    if (culled && std::equal(std::begin(with), std::end(with), culledWith)) return;
+    for (DrawingBoxNode_cls& root : *this) DrawingBoxNode_cls::CullByCamera(root, camera, geometry, angle);
+    std::copy(std::begin(with), std::end(with), culledWith);
+    culled = true;
 }
 
 // ---- counting
@@ -432,11 +577,11 @@ int32_t DrawingBoxNode_cls::CountLeavesAt(bool onlyWithFiles, uint64_t key)
 {
     int32_t n = 0;
     // Copies of the main box share its paths: a leaf counts once over all roots.
-    if (children.empty() && visible && TreeState().countedLeafNames.insert(key).second)
+    if (!HasChildren() && visible && TreeState().countedLeafNames.insert(key).second)
         if (!onlyWithFiles || filesPresent) ++n;
     int32_t sum = 0;
-    for (DrawingBoxNode_cls& child : children) sum += child.CountLeavesAt(onlyWithFiles, AppendPathKey(key, child.index));
+    for (DrawingBoxNode_cls& child : Children()) sum += child.CountLeavesAt(onlyWithFiles, AppendPathKey(key, child.index));
     n += sum;
-    if (!children.empty() && sum == 0) ++n;
+    if (HasChildren() && sum == 0) ++n;
     return n;
 }

@@ -48,9 +48,8 @@ DrawingBoxTreeCache_cls::Key DrawingBoxTreeCache_cls::MakeKey(const DrawingBoxSe
     return key;
 }
 
-std::vector<DrawingBoxNode_cls>& DrawingBoxTreeCache_cls::Get(DrawingBoxSettings_cls& settings,
-                                                             const std::vector<wxString>& fileNames,
-                                                             FileCheckEntry* fileCheck, bool requireFiles)
+DrawingBoxTree_cls& DrawingBoxTreeCache_cls::Get(DrawingBoxSettings_cls& settings, const std::vector<wxString>& fileNames,
+                                                FileCheckEntry* fileCheck, bool requireFiles)
 {
     Slot& slot = slots[requireFiles ? 1 : 0];
     Key key = MakeKey(settings, fileNames, fileCheck);
@@ -72,8 +71,7 @@ void DrawingBoxTreeCache_cls::Clear()
 {
     for (Slot& slot : slots) {
         slot.built = false;
-        slot.roots.clear();
-        slot.roots.shrink_to_fit();
+        slot.roots.Release();
         ++slot.generation;
     }
 }

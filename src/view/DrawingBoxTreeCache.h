@@ -1,8 +1,8 @@
 #pragma once
 // The built drawing-box tree, kept while what it is built from stays the same.
 //
-// A tree near the node limit takes seconds to build and hundreds of megabytes
-// to hold, and every paint of every view asked for a fresh one. The cache
+// Every paint of every view asked for a fresh tree, and a tree near the node
+// limit is a hundred thousand nodes. The cache
 // keeps one tree for the views and one for the scene export (which checks the
 // pieces' files and drops pieces without them, so its tree differs), each
 // with a key of everything a build reads: the settings node's use-tree flags,
@@ -29,8 +29,8 @@
 class DrawingBoxTreeCache_cls {
 public:
     // The kept tree for these inputs, built anew when any of them changed.
-    std::vector<DrawingBoxNode_cls>& Get(DrawingBoxSettings_cls& settings, const std::vector<wxString>& fileNames,
-                                         FileCheckEntry* fileCheck, bool requireFiles);
+    DrawingBoxTree_cls& Get(DrawingBoxSettings_cls& settings, const std::vector<wxString>& fileNames,
+                            FileCheckEntry* fileCheck, bool requireFiles);
     // Counts the builds of the views' tree (without file requirement); a
     // view's picture is old when the count moved.
     int64_t GetGeneration() const { return slots[0].generation; }
@@ -54,7 +54,7 @@ private:
         bool limitReached = false;
         int64_t generation = 0;
         Key key;
-        std::vector<DrawingBoxNode_cls> roots;
+        DrawingBoxTree_cls roots;
     };
 
     static Key MakeKey(const DrawingBoxSettings_cls& settings, const std::vector<wxString>& fileNames,

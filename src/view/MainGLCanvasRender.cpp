@@ -105,12 +105,12 @@ void SetViewRenderingFlag(bool on) { renderingFlag = on; }
 
 double ViewHost_cls::GetPovCameraAngle() { return DefaultPovCameraAngle(); }
 
-std::vector<DrawingBoxNode_cls>& ViewHost_cls::GetDrawingBoxTree()
+DrawingBoxTree_cls& ViewHost_cls::GetDrawingBoxTree()
 {
-    static std::vector<DrawingBoxNode_cls> none;
+    static DrawingBoxTree_cls none;
     DrawingBoxSettings_cls* settings = GetDrawingBoxTreeState().settingsNode;
     if (!settings) {
-        none.clear();
+        none.Clear();
         return none;
     }
     return GetDrawingBoxTreeCache().Get(*settings, {}, nullptr, false);
@@ -600,20 +600,20 @@ void MainGLCanvas_cls::PrepareBoxTree(BoxRootList& nodes, const CameraRecord_cls
     DrawingBoxTreeState& state = GetDrawingBoxTreeState();
     const uint8_t highlight = host->IsParameterSelected(wxT("[Box Size]")) ? 1 : 0;
     if (state.settingsNode) state.settingsNode->SetDisplayFlags(showWire.flag, showBox.flag, highlight);
-    // The tree is shared: this view's flags, distances, culling and order
-    // are set on it anew before every drawing.
-    std::vector<DrawingBoxNode_cls>& roots = host->GetDrawingBoxTree();
+    // The tree is shared: this view's flags (on the roots, which hold them
+    // for their trees), distances and order are set on it anew before every
+    // drawing. The culling is the camera's, the same for every view that
+    // culls with it, so it is made once per camera step.
+    DrawingBoxTree_cls& roots = host->GetDrawingBoxTree();
     nodes.assign(roots.begin(), roots.end());
     for (DrawingBoxNode_cls& node : nodes) {
-        DrawingBoxNode_cls::ApplyDisplayFlags(node, showWire.flag, showBox.flag, highlight);
+        node.SetDisplayFlags(showWire.flag, showBox.flag, highlight);
         DrawingBoxNode_cls::MeasureFromFocus(node, viewRecord.position);
     }
     std::stable_sort(nodes.begin(), nodes.end(), [](const DrawingBoxNode_cls& a, const DrawingBoxNode_cls& b) {
         return DrawingBoxNode_cls::IsFartherThan(a, b);
     });
-    const int type = host->GetPovCameraType();
-    const double angle = host->GetPovCameraAngle();
-    for (DrawingBoxNode_cls& node : nodes) DrawingBoxNode_cls::CullByCamera(node, camera, type, angle);
+    roots.CullOnce(camera, host->GetPovCameraType(), host->GetPovCameraAngle());
     leafCount = CountLeaves(nodes, false);
     const TreeBoxRule_cls* rule = state.treeRule;
     flaggedLeafCount = rule && rule->scanFile.flag ? CountLeaves(nodes, true) : leafCount;

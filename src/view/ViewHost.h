@@ -29,6 +29,7 @@
 #include "view/GLVersionInfo.h"
 
 class DrawingBoxNode_cls;
+class DrawingBoxTree_cls;
 class MainGLCanvas_cls;
 class Parameter_cls;
 class StereoGram_cls;
@@ -129,7 +130,7 @@ public:
     // The roots of the drawing-box tree the views share, built again only
     // when its inputs changed (DrawingBoxTreeCache.h); the default builds
     // from the tree's settings node, without file checks.
-    virtual std::vector<DrawingBoxNode_cls>& GetDrawingBoxTree();
+    virtual DrawingBoxTree_cls& GetDrawingBoxTree();
     // Sub-passes of an off-screen frame: the camera list's
     // "EnsembleSampleNum=" while its "UseEnsemble=" is on, else 1.
     virtual int GetEnsembleSampleCount() { return 1; }

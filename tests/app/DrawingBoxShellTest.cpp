@@ -90,7 +90,7 @@ TEST_F(CoreTest, TimeStepGivesTheTreeItsParametersAndTheBoxItsCorners)
     EXPECT_DOUBLE_EQ(state.detailFactor, 4.5);
     EXPECT_DOUBLE_EQ(state.focus[0], 20.0) << "the anchor";
     EXPECT_DOUBLE_EQ(state.focus[2], 22.0);
-    const DrawingBoxNode_cls& box = core->GetDrawingBoxSettings();
+    const DrawingBoxSettings_cls& box = core->GetDrawingBoxSettings();
     EXPECT_TRUE(box.primary);
     EXPECT_DOUBLE_EQ(box.boxMin[0], -2.0);
     EXPECT_DOUBLE_EQ(box.boxMax[2], 5.0);
@@ -178,10 +178,10 @@ TEST_F(CoreTest, FrameBuildsTheTreeFromTheSlotsFilesThroughTheAlias)
     rule.ReadConfig(wxT("AliasRuleBaseTo=/full/"));
     frame->ApplySettings();
 
-    std::vector<DrawingBoxNode_cls> roots;
+    DrawingBoxTree_cls roots;
     frame->BuildDrawingBoxTree(roots, false, false);
     ASSERT_EQ(roots.size(), 1u);
-    EXPECT_EQ(roots[0].GetFileNames()[0], Name(dir / "full" / "vol_0.df3"));
+    EXPECT_EQ(roots.GetFileNames(roots[0])[0], Name(dir / "full" / "vol_0.df3"));
     EXPECT_FALSE(roots[0].filesPresent) << "no file check unless forced or scanning";
     frame->BuildDrawingBoxTree(roots, true, true);
     EXPECT_TRUE(roots[0].filesPresent) << "the aliased file exists";
@@ -198,7 +198,7 @@ TEST_F(CoreTest, NodeLimitIsToldInTheStatusBar)
     rule.ReadConfig(wxT("TreeDepthMin=7"));
     core->GetDrawingBoxSettings().ReadItems(wxT("DrawingBoxUse8TRee=1"));
     frame->ApplySettings();
-    std::vector<DrawingBoxNode_cls> roots;
+    DrawingBoxTree_cls roots;
     frame->BuildDrawingBoxTree(roots, false, false);
     EXPECT_TRUE(GetDrawingBoxTreeState().nodeLimitReached);
     EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find(GetDrawingBoxLimitText()), wxNOT_FOUND);

@@ -141,7 +141,7 @@ TEST_F(HotSpotsTest, AHotSpotAtABoxCornerDeepensTheTreeThere)
 
     // The deepest level and where its nodes lie.
     const auto deepest = [this](std::vector<double>& centre) {
-        std::vector<DrawingBoxNode_cls> roots;
+        DrawingBoxTree_cls roots;
         frame->BuildDrawingBoxTree(roots, false, false);
         int32_t level = -1;
         std::function<void(const DrawingBoxNode_cls&)> walk = [&](const DrawingBoxNode_cls& node) {
@@ -152,7 +152,7 @@ TEST_F(HotSpotsTest, AHotSpotAtABoxCornerDeepensTheTreeThere)
                 node.GetWorldCentre(c);
                 centre.assign(c, c + 3);
             }
-            for (const DrawingBoxNode_cls& child : node.children) walk(child);
+            for (const DrawingBoxNode_cls& child : node.Children()) walk(child);
         };
         for (const DrawingBoxNode_cls& root : roots) walk(root);
         return level;

@@ -45,13 +45,13 @@ using apptest::Name;
 
 int CountLeaves(const DrawingBoxNode_cls& node)
 {
-    if (node.children.empty()) return 1;
+    if (node.Children().empty()) return 1;
     int n = 0;
-    for (const DrawingBoxNode_cls& child : node.children) n += CountLeaves(child);
+    for (const DrawingBoxNode_cls& child : node.Children()) n += CountLeaves(child);
     return n;
 }
 
-int CountLeaves(const std::vector<DrawingBoxNode_cls>& roots)
+int CountLeaves(const DrawingBoxTree_cls& roots)
 {
     int n = 0;
     for (const DrawingBoxNode_cls& root : roots) n += CountLeaves(root);
@@ -61,7 +61,7 @@ int CountLeaves(const std::vector<DrawingBoxNode_cls>& roots)
 int CountNodes(const DrawingBoxNode_cls& node)
 {
     int n = 1;
-    for (const DrawingBoxNode_cls& child : node.children) n += CountNodes(child);
+    for (const DrawingBoxNode_cls& child : node.Children()) n += CountNodes(child);
     return n;
 }
 
@@ -233,7 +233,7 @@ TEST_F(MainWindowTree, AnEditAtTheNodeLimitShowsItsPicture)
     EXPECT_EQ(core->GetTreeRule().depthMin.value, 15);
     EXPECT_EQ(core->GetTreeRule().depthMax.value, 15);
     EXPECT_TRUE(GetDrawingBoxTreeState().nodeLimitReached);
-    const std::vector<DrawingBoxNode_cls>& roots = frame->GetDrawingBoxTree(false, false);
+    const DrawingBoxTree_cls& roots = frame->GetDrawingBoxTree(false, false);
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_EQ(CountNodes(roots[0]), 99993);
     EXPECT_EQ(CountLeaves(roots), 87494);

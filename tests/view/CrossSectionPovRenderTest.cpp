@@ -93,7 +93,7 @@ protected:
     // as SECTION; `probes` are POV-Ray statements after it.
     vxtest::PovRayRun Render(const std::string& probes, bool lookFromZ = false)
     {
-        std::vector<DrawingBoxNode_cls> roots = Build();
+        DrawingBoxTree_cls roots = Build();
         EXPECT_FALSE(roots.empty());
         roots[0].visible = true;
         entry->ClearCaches();

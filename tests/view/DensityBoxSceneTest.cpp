@@ -330,14 +330,18 @@ TEST_F(DensityBoxSceneTest, ActiveSlotIsPutBackByEveryGatherer)
     EXPECT_EQ(ctrl->GetActiveSlotIndex(), 2);
 
     // The early stop of a nested child and the stop of a clipped-away node.
-    DrawingBoxNode_cls parent;
-    parent.index = 0;
-    parent.children.resize(1);
-    DrawingBoxNode_cls& child = parent.children[0];
-    child.parent = &parent;
-    child.depth = 1;
-    child.index = 0;
-    DensityBox(child, "00", files);
+    DrawingBoxSettings_cls settings;
+    settings.useTree.flag = true;
+    settings.primary = true;
+    DrawingBoxTreeState& state = GetDrawingBoxTreeState();
+    const double focus[3] = {state.focus[0], state.focus[1], state.focus[2]};
+    const int32_t maxDepth = state.maxDepth, minDepth = state.minDepth;
+    SetDrawingBoxTreeParams(focus, 1, 1, state.detailFactor);
+    DrawingBoxTree_cls tree;
+    DrawingBoxNode_cls::Build(settings, tree, files, nullptr, false);
+    SetDrawingBoxTreeParams(focus, maxDepth, minDepth, state.detailFactor);
+    ASSERT_EQ(tree[0].Children().size(), 8u);
+    DensityBox(tree[0].Children()[0], "00", files);
     EXPECT_EQ(ctrl->GetActiveSlotIndex(), 2);
     dynamic_cast<QuarterClippedList&>(List(1)).clip = true;
     DrawingBoxNode_cls upperHalf;

@@ -40,16 +40,16 @@ protected:
 TEST_F(DrawingBoxFiles, MissingPiecesAreMarkedOrDropTheirSiblings)
 {
     FileCheckEntry shown;
-    std::vector<DrawingBoxNode_cls> roots = Build(Names(), &shown, false);
+    DrawingBoxTree_cls roots = Build(Names(), &shown, false);
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_TRUE(roots[0].filesPresent);
-    ASSERT_EQ(roots[0].children.size(), 8u) << "the view keeps every piece and marks the missing one";
-    for (int k = 0; k < 8; ++k) EXPECT_EQ(roots[0].children[static_cast<size_t>(k)].filesPresent, k != kMissing) << k;
+    ASSERT_EQ(roots[0].Children().size(), 8u) << "the view keeps every piece and marks the missing one";
+    for (int k = 0; k < 8; ++k) EXPECT_EQ(roots[0].Children()[static_cast<size_t>(k)].filesPresent, k != kMissing) << k;
 
     FileCheckEntry rendered;
     roots = Build(Names(), &rendered, true);
     ASSERT_EQ(roots.size(), 1u);
-    EXPECT_TRUE(roots[0].children.empty()) << "a missing child makes its parent a leaf";
+    EXPECT_TRUE(roots[0].Children().empty()) << "a missing child makes its parent a leaf";
     EXPECT_TRUE(roots[0].filesPresent);
 }
 
@@ -57,10 +57,10 @@ TEST_F(DrawingBoxFiles, ARootWithoutFilesStays)
 {
     fs::remove(dir / "vol_0.df3");
     FileCheckEntry rendered;
-    const std::vector<DrawingBoxNode_cls> roots = Build(Names(), &rendered, true);
+    const DrawingBoxTree_cls roots = Build(Names(), &rendered, true);
     ASSERT_EQ(roots.size(), 1u);
     EXPECT_FALSE(roots[0].filesPresent);
-    EXPECT_TRUE(roots[0].children.empty());
+    EXPECT_TRUE(roots[0].Children().empty());
 }
 
 TEST_F(DrawingBoxFiles, OnlyTheChosenSlotsAreTested)
@@ -76,9 +76,9 @@ TEST_F(DrawingBoxFiles, OnlyTheChosenSlotsAreTested)
 
 TEST_F(DrawingBoxFiles, WithoutACacheEveryCutPieceCountsAsPresent)
 {
-    const std::vector<DrawingBoxNode_cls> roots = Build(Names(), nullptr, true);
-    ASSERT_EQ(roots[0].children.size(), 8u);
-    for (const DrawingBoxNode_cls& child : roots[0].children) EXPECT_TRUE(child.filesPresent);
+    const DrawingBoxTree_cls roots = Build(Names(), nullptr, true);
+    ASSERT_EQ(roots[0].Children().size(), 8u);
+    for (const DrawingBoxNode_cls& child : roots[0].Children()) EXPECT_TRUE(child.filesPresent);
 }
 
 } // namespace

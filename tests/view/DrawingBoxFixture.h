@@ -114,10 +114,10 @@ protected:
         const double focus[3] = {x, y, z};
         SetDrawingBoxTreeParams(focus, maxDepth, minDepth, detail);
     }
-    std::vector<DrawingBoxNode_cls> Build(const std::vector<wxString>& names = {}, FileCheckEntry* cache = nullptr,
-                                          bool requireFiles = false)
+    DrawingBoxTree_cls Build(const std::vector<wxString>& names = {}, FileCheckEntry* cache = nullptr,
+                             bool requireFiles = false)
     {
-        std::vector<DrawingBoxNode_cls> roots;
+        DrawingBoxTree_cls roots;
         DrawingBoxNode_cls::Build(settings, roots, names, cache, requireFiles);
         return roots;
     }
@@ -131,24 +131,23 @@ protected:
 };
 
 // Every node of the trees, depth first.
-inline void ForEachNode(const std::vector<DrawingBoxNode_cls>& roots,
-                        const std::function<void(const DrawingBoxNode_cls&)>& visit)
+inline void ForEachNode(const DrawingBoxTree_cls& roots, const std::function<void(const DrawingBoxNode_cls&)>& visit)
 {
     std::function<void(const DrawingBoxNode_cls&)> walk = [&](const DrawingBoxNode_cls& node) {
         visit(node);
-        for (const DrawingBoxNode_cls& child : node.children) walk(child);
+        for (const DrawingBoxNode_cls& child : node.Children()) walk(child);
     };
     for (const DrawingBoxNode_cls& root : roots) walk(root);
 }
 
-inline int32_t DeepestLevel(const std::vector<DrawingBoxNode_cls>& roots)
+inline int32_t DeepestLevel(const DrawingBoxTree_cls& roots)
 {
     int32_t deepest = 0;
     ForEachNode(roots, [&](const DrawingBoxNode_cls& node) { deepest = std::max(deepest, node.depth); });
     return deepest;
 }
 
-inline size_t NodeCount(const std::vector<DrawingBoxNode_cls>& roots)
+inline size_t NodeCount(const DrawingBoxTree_cls& roots)
 {
     size_t count = 0;
     ForEachNode(roots, [&](const DrawingBoxNode_cls&) { ++count; });

@@ -42,9 +42,9 @@ protected:
         boxtest::DrawingBoxTest::TearDown();
     }
 
-    std::vector<DrawingBoxNode_cls> BuildShown()
+    DrawingBoxTree_cls BuildShown()
     {
-        std::vector<DrawingBoxNode_cls> roots = Build();
+        DrawingBoxTree_cls roots = Build();
         CameraRecord_cls eye(0, 0, 10, 0, 0, -1, 0, 1, 0, 1, 0, 0);
         for (DrawingBoxNode_cls& root : roots) DrawingBoxNode_cls::CullByCamera(root, eye, 0, 2.0);
         return roots;
@@ -100,7 +100,7 @@ TEST_F(DrawingBoxGL, MirroredAndRepeatedRootsLieWhereTheirCopyPutsThem)
         record.mirror.flags[0] = c.mirrorX;
         record.copy.flags[0] = c.repeatX != 0;
         record.from.values[0] = record.to.values[0] = c.repeatX;
-        const std::vector<DrawingBoxNode_cls> roots = BuildShown();
+        const DrawingBoxTree_cls roots = BuildShown();
         glClear(GL_COLOR_BUFFER_BIT);
         Draw(roots.back());
         EXPECT_TRUE(IsLit(At(c.litX, 0))) << c.what;
@@ -111,7 +111,7 @@ TEST_F(DrawingBoxGL, MirroredAndRepeatedRootsLieWhereTheirCopyPutsThem)
 TEST_F(DrawingBoxGL, OutlineColourTellsWhetherThePiecesExist)
 {
     settings.SetDisplayFlags(true, false, 0);
-    std::vector<DrawingBoxNode_cls> roots = BuildShown();
+    DrawingBoxTree_cls roots = BuildShown();
     struct Case {
         bool present;
         uint8_t highlight;
@@ -167,7 +167,7 @@ TEST_F(DrawingBoxGL, PieceOutlinesShowWhichFilesExistOnDisk)
         rule->treeType.value = c.treeType;
         Focus(0.1, 0.1, 0.1, c.depth, c.depth, 1.0);
         FileCheckEntry cache;
-        std::vector<DrawingBoxNode_cls> roots = Build(names, &cache, false);
+        DrawingBoxTree_cls roots = Build(names, &cache, false);
         CameraRecord_cls eye(0, 0, 10, 0, 0, -1, 0, 1, 0, 1, 0, 0);
         DrawingBoxNode_cls::CullByCamera(roots[0], eye, 0, 2.0);
         const std::vector<FeedbackPrimitive> all = CaptureFeedback([&] { Draw(roots[0]); });
@@ -182,11 +182,11 @@ TEST_F(DrawingBoxGL, OctoTreesOutlineTheirLeavesAndNestedGridsEveryNode)
     UseTree(true, false);
     // Only the children near the focus split again.
     Focus(0.9, 0.9, 0.9, 2, 0, 1.2);
-    std::vector<DrawingBoxNode_cls> roots = BuildShown();
+    DrawingBoxTree_cls roots = BuildShown();
     ASSERT_EQ(boxtest::DeepestLevel(roots), 2);
     size_t leaves = 0;
     size_t cut = 0;
-    ForEachNode(roots, [&](const DrawingBoxNode_cls& node) { ++(node.children.empty() ? leaves : cut); });
+    ForEachNode(roots, [&](const DrawingBoxNode_cls& node) { ++(node.Children().empty() ? leaves : cut); });
     ASSERT_GT(cut, 1u);
     ASSERT_LT(cut, 9u) << "a mixed tree";
     EXPECT_EQ(Lines(CaptureFeedback([&] { Draw(roots[0]); })).size(), 12 * leaves);
@@ -208,7 +208,7 @@ TEST_F(DrawingBoxGL, RoundedNestsGetCornerTicksAboveTheThreshold)
     UseTree(true, false);
     rule->treeType.value = TreeBoxRule_cls::kNestedGrid;
     Focus(0, 0, 100, 1, 0, 1.0);
-    const std::vector<DrawingBoxNode_cls> roots = BuildShown();
+    const DrawingBoxTree_cls roots = BuildShown();
     const std::pair<float, size_t> cases[] = {{0.0f, 24}, {0.02f, 24}, {0.021f, 12 + 24}, {0.3f, 12 + 24}};
     for (const auto& [curve, lines] : cases) {
         rule->nestRoundCurve.value = curve;
@@ -242,8 +242,8 @@ TEST_F(DrawingBoxGL, ClipBoxesAppearOnlyAtRoots)
     settings.SetDisplayFlags(true, false, 0);
     UseTree(true, false);
     Focus(0.1, 0.1, 0.1, 1, 1, 1.0);
-    std::vector<DrawingBoxNode_cls> roots = BuildShown();
-    ASSERT_EQ(roots[0].children.size(), 8u);
+    DrawingBoxTree_cls roots = BuildShown();
+    ASSERT_EQ(roots[0].Children().size(), 8u);
     const std::vector<FeedbackPrimitive> all = CaptureFeedback([&] { Draw(roots[0]); });
     EXPECT_EQ(LinesOfColour(all, 0.4f, 1.0f, 0.4f), 12u);
     EXPECT_EQ(LinesOfColour(all, 0.2f, 0.8f, 0.2f), 12u);
@@ -264,7 +264,7 @@ TEST_F(DrawingBoxGL, RootsHandTheirBoxToTheSlotsDrawing)
     SetBox(0, 0, 0, 2, 4, 6);
     UseTree(true, false);
     Focus(1, 2, 3, 1, 1, 1.0);
-    const std::vector<DrawingBoxNode_cls> roots = BuildShown();
+    const DrawingBoxTree_cls roots = BuildShown();
     CaptureFeedback([&] { Draw(roots[0], true); });
     ASSERT_EQ(Filters(3).drawnObjects.size(), 1u) << "once per root, not per child";
     const VolumeDrawArgs& args = Filters(3).drawnObjects[0];
@@ -293,13 +293,15 @@ void DrawNodeByItself(const DrawingBoxNode_cls& node)
     DrawingBoxNode_cls::DrawFaces(node);
     DrawingBoxNode_cls::DrawFrame(node);
     glDisable(GL_LINE_SMOOTH);
-    for (const DrawingBoxNode_cls& child : node.children) DrawNodeByItself(child);
+    for (const DrawingBoxNode_cls& child : node.Children()) DrawNodeByItself(child);
     glPopMatrix();
 }
 
 // Deep trees, translucent and turned, look as they did when every node was
 // drawn by itself: at most the odd pixel one level apart from rounding, and
-// the colour and states left behind are the same.
+// the colour and states left behind are the same. Seen from the focus, as a
+// camera that is the tree's focus sees it, most of the deep boxes lie behind
+// the eye or beside the view.
 TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
 {
     const int side = 256;
@@ -314,12 +316,16 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
         double detail;
         float roundCurve;
         bool mirror;
+        bool fromFocus;
     };
     const Case cases[] = {
         {"octo at the node limit, mostly below a pixel", TreeBoxRule_cls::kOctoTree, {0.3, 0.2, 0.1}, 15, 15, 1.0,
-         0.0f, false},
-        {"octo cut by distance", TreeBoxRule_cls::kOctoTree, {0.7, -0.4, 0.2}, 6, 0, 3.0, 0.0f, false},
-        {"rounded nested grids on a mirrored copy", TreeBoxRule_cls::kNestedGrid, {0, 0, 0}, 5, 0, 1.0, 0.3f, true},
+         0.0f, false, false},
+        {"octo at the node limit seen from its focus", TreeBoxRule_cls::kOctoTree, {0.3, 0.2, 0.1}, 15, 15, 1.0, 0.0f,
+         false, true},
+        {"octo cut by distance", TreeBoxRule_cls::kOctoTree, {0.7, -0.4, 0.2}, 6, 0, 3.0, 0.0f, false, false},
+        {"rounded nested grids on a mirrored copy", TreeBoxRule_cls::kNestedGrid, {0, 0, 0}, 5, 0, 1.0, 0.3f, true,
+         false},
     };
     for (const Case& c : cases) {
         rule->treeType.value = c.treeType;
@@ -331,7 +337,7 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
         Focus(c.focus[0], c.focus[1], c.focus[2], c.maxDepth, c.minDepth, c.detail);
         SetBox(-0.8, -0.6, -0.5, 0.8, 0.6, 0.5);
         settings.SetDisplayFlags(true, true, 0);
-        const std::vector<DrawingBoxNode_cls> roots = BuildShown();
+        const DrawingBoxTree_cls roots = BuildShown();
 
         std::vector<unsigned char> pictures[2];
         GLfloat colours[2][4];
@@ -339,8 +345,16 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
             LookFlat(2.0);
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            if (c.fromFocus) {
+                // About 44 degrees wide, the near plane just in front of the eye.
+                glMatrixMode(GL_PROJECTION);
+                glLoadIdentity();
+                glFrustum(-0.02, 0.02, -0.02, 0.02, 0.05, 10.0);
+                glMatrixMode(GL_MODELVIEW);
+            }
             glRotated(30, 1, 0, 0);
             glRotated(20, 0, 1, 0);
+            if (c.fromFocus) glTranslated(-c.focus[0], -c.focus[1], -c.focus[2]);
             for (const DrawingBoxNode_cls& root : roots) {
                 if (way == 0) {
                     Draw(root);
@@ -362,7 +376,10 @@ TEST_F(DrawingBoxGL, DeepTreesLookAsWhenEveryNodeWasDrawnByItself)
         }
         EXPECT_GT(lit, side * side / 10) << c.what;
         EXPECT_LE(differing, 8) << c.what << ": " << lit << " pixels lit";
-        EXPECT_LE(largest, 1) << c.what;
+        // Seen from the focus, the by-itself drawing's sixteen levels of
+        // single-precision matrices are magnified by the perspective next to
+        // the eye: the odd pixel two levels apart.
+        EXPECT_LE(largest, c.fromFocus ? 2 : 1) << c.what;
         for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(colours[0][i], colours[1][i]) << c.what;
         EXPECT_FALSE(glIsEnabled(GL_LINE_SMOOTH)) << c.what;
     }

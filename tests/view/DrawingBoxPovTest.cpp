@@ -13,11 +13,11 @@ namespace {
 
 using boxtest::DrawingBoxTest;
 
-void ShowAll(std::vector<DrawingBoxNode_cls>& roots)
+void ShowAll(DrawingBoxTree_cls& roots)
 {
     std::function<void(DrawingBoxNode_cls&)> walk = [&](DrawingBoxNode_cls& node) {
         node.visible = true;
-        for (DrawingBoxNode_cls& child : node.children) walk(child);
+        for (DrawingBoxNode_cls& child : node.Children()) walk(child);
     };
     for (DrawingBoxNode_cls& root : roots) walk(root);
 }
@@ -29,10 +29,10 @@ size_t Count(const std::string& text, const std::string& piece)
     return n;
 }
 
-std::string Declarations(DrawingBoxNode_cls& root)
+std::string Declarations(DrawingBoxTree_cls& roots)
 {
     std::ostringstream out;
-    DrawingBoxNode_cls::WritePovDeclarations(root, out, 0);
+    DrawingBoxNode_cls::WritePovDeclarations(roots, roots[0], out, 0);
     return out.str();
 }
 
@@ -104,7 +104,7 @@ TEST_F(DrawingBoxTest, RootUnionsPlaceTheUnitBoxInTheWorld)
         copies.copy.flags[0] = c.repeatX != 0;
         copies.from.values[0] = c.repeatX;
         copies.to.values[0] = c.repeatX;
-        std::vector<DrawingBoxNode_cls> roots = Build();
+        DrawingBoxTree_cls roots = Build();
         ASSERT_GT(roots.size(), c.root) << c.what;
         ShowAll(roots);
         EXPECT_EQ(DrawingBoxNode_cls::WritePovUnion(roots[c.root], "", 0, "", nullptr, nullptr), c.text) << c.what;
@@ -113,7 +113,7 @@ TEST_F(DrawingBoxTest, RootUnionsPlaceTheUnitBoxInTheWorld)
 
 TEST_F(DrawingBoxTest, UnionsOfEachObjectKind)
 {
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ShowAll(roots);
     const bool minus[3] = {true, false, false};
     const bool plus[3] = {false, false, true};
@@ -148,9 +148,9 @@ TEST_F(DrawingBoxTest, InvisibleNodesGiveNoUnionButUserObjectsStay)
     UseTree(true, false);
     Focus(0, 0, 0, 1, 1, 1.0);
     AddBoxCopy(0).mirror.flags[1] = true;
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 2u);
-    ASSERT_EQ(roots[0].children.size(), 8u);
+    ASSERT_EQ(roots[0].Children().size(), 8u);
     for (int32_t kind : {0, 1, 2, 4, 5, 6})
         EXPECT_EQ(DrawingBoxNode_cls::WritePovUnion(roots[0], "", kind, "n", nullptr, nullptr), "") << kind;
     // One user object line per root, even over an octo tree with children.
@@ -163,8 +163,8 @@ TEST_F(DrawingBoxTest, OctoTreeWrapsItsLeavesInItsOwnTransform)
 {
     UseTree(true, false);
     Focus(0, 0, 0, 1, 1, 1.0);
-    std::vector<DrawingBoxNode_cls> roots = Build();
-    ASSERT_EQ(roots[0].children.size(), 8u);
+    DrawingBoxTree_cls roots = Build();
+    ASSERT_EQ(roots[0].Children().size(), 8u);
     ShowAll(roots);
     const std::string text = DrawingBoxNode_cls::WritePovUnion(roots[0], "", 0, "", nullptr, nullptr);
     EXPECT_EQ(Count(text, "object { BOX_"), 8u);
@@ -182,7 +182,7 @@ TEST_F(DrawingBoxTest, OctoTreeWrapsItsLeavesInItsOwnTransform)
     EXPECT_EQ(Count(faces, "OBJECT_THREE_VIEW_Y_MINUS_t0"), 8u) << faces;
 
     // Only the leaves write declarations.
-    ExpectDeclaredAsPlaced(Declarations(roots[0]), text);
+    ExpectDeclaredAsPlaced(Declarations(roots), text);
 }
 
 TEST_F(DrawingBoxTest, NestedGridWritesEveryNodeDownToTheLevelAboveTheDeepest)
@@ -191,20 +191,20 @@ TEST_F(DrawingBoxTest, NestedGridWritesEveryNodeDownToTheLevelAboveTheDeepest)
     rule->treeType.value = TreeBoxRule_cls::kNestedGrid;
     rule->nestScale.value = 0.5f;
     Focus(0, 0, 1e6, 3, 0, 1.0);
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(boxtest::NodeCount(roots), 4u);
     ShowAll(roots);
     const std::string text = DrawingBoxNode_cls::WritePovUnion(roots[0], "", 0, "", nullptr, nullptr);
     EXPECT_EQ(Count(text, "object { BOX_"), 3u) << text;
     EXPECT_NE(text.find("\t\tobject { BOX_000}"), std::string::npos);
     EXPECT_EQ(text.find("BOX_0000"), std::string::npos) << "the recursion stops above the deepest level";
-    ExpectDeclaredAsPlaced(Declarations(roots[0]), text);
+    ExpectDeclaredAsPlaced(Declarations(roots), text);
 
-    DrawingBoxNode_cls& levelTwo = roots[0].children[0].children[0];
+    DrawingBoxNode_cls& levelTwo = roots[0].Children()[0].Children()[0];
     EXPECT_EQ(roots[0].WritePovBox(), "\t\tbox { <0.24980000,0.24980000,0.24980000>,"
                                       "<0.75019997,0.75019997,0.75019997> }\n");
     EXPECT_EQ(levelTwo.WritePovBox(), "") << "depth + 1 is the maximum depth";
-    EXPECT_EQ(levelTwo.children[0].WritePovBox(), "") << "a leaf";
+    EXPECT_EQ(levelTwo.Children()[0].WritePovBox(), "") << "a leaf";
     rule->nestRoundCurve.value = 0.5f;
     EXPECT_EQ(roots[0].WritePovBox(), "\t\tRound_Box_Merge ( <0.24980000,0.24980000,0.24980000>,"
                                       "<0.75019997,0.75019997,0.75019997>, 0.250000 )\n");
@@ -221,7 +221,7 @@ TEST_F(DrawingBoxTest, TransformTakesWorldIntoTheDataBox)
     SetBox(0, 0, 0, 2, 4, 1);
     SetRotation(10, 0, 30, 0);
     AddBoxCopy(0).mirror.flags[0] = true;
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 2u);
     EXPECT_EQ(roots[0].WritePovTransform(),
               "\t\t\trotate<0,0,-10>\n\t\t\trotate<0,-30,0>\n\t\t\ttranslate <-1,-2,-0.5>\n"
@@ -236,7 +236,7 @@ TEST_F(DrawingBoxTest, TransformTakesWorldIntoTheDataBox)
 TEST_F(DrawingBoxTest, RenderedMirroredRootShowsItsObjectOnTheMirroredSide)
 {
     AddBoxCopy(0).mirror.flags[0] = true;
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 2u);
     ShowAll(roots);
     const std::string scene =
@@ -256,7 +256,7 @@ TEST_F(DrawingBoxTest, RenderedMirroredRootShowsItsObjectOnTheMirroredSide)
 TEST_F(DrawingBoxTest, VolumeBoxTextureParses)
 {
     SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     const std::string texture = roots[0].WritePovBoxTexture();
     EXPECT_EQ(texture.rfind("#declare BOX_TEX_FINISH=finish{\n", 0), 0u) << texture;
     EXPECT_NE(texture.find("}\n#declare BOX_TEX=texture{\n"), std::string::npos) << texture;

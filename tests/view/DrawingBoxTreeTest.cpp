@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ using boxtest::NodeCount;
 std::string Text(const wxString& text) { return text.ToStdString(); }
 
 // Mirror flags and repeats of each root, as one short text per root.
-std::vector<std::string> Describe(const std::vector<DrawingBoxNode_cls>& roots)
+std::vector<std::string> Describe(const DrawingBoxTree_cls& roots)
 {
     std::vector<std::string> out;
     for (const DrawingBoxNode_cls& root : roots) {
@@ -87,7 +88,7 @@ TEST_F(DrawingBoxTest, RepeatsMoveTheBoxByWholeLengths)
     record.copy.flags[0] = true;
     record.from.values[0] = -2;
     record.to.values[0] = -1;
-    const std::vector<DrawingBoxNode_cls> roots = Build();
+    const DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 3u);
     EXPECT_DOUBLE_EQ(roots[1].boxMin[0], -1.0);
     EXPECT_DOUBLE_EQ(roots[1].boxMax[0], -0.5);
@@ -101,27 +102,27 @@ TEST_F(DrawingBoxTest, PiecesAreNamedByLevelAndChild)
     UseTree(true, false);
     Focus(0, 0, 0, 2, 2, 1.0);
     const std::vector<wxString> names = {"d/vol_0.df3", "e/other_0.df3", "", "", "d/vol_1.df3", "", "", ""};
-    const std::vector<DrawingBoxNode_cls> roots = Build(names);
+    const DrawingBoxTree_cls roots = Build(names);
     ASSERT_EQ(roots.size(), 1u);
     const DrawingBoxNode_cls& root = roots[0];
-    EXPECT_EQ(Text(root.GetFileNames()[0]), "d/vol_0.df3") << "the root keeps its name";
+    EXPECT_EQ(Text(roots.GetFileNames(root)[0]), "d/vol_0.df3") << "the root keeps its name";
     EXPECT_EQ(Text(root.GetPathName()), "0");
-    ASSERT_EQ(root.children.size(), 8u);
-    const DrawingBoxNode_cls& child = root.children[5];
-    EXPECT_EQ(Text(child.GetFileNames()[0]), "d/vol_1_05/1.df3");
-    EXPECT_EQ(Text(child.GetFileNames()[1]), "e/other_1_05/1.df3");
-    EXPECT_EQ(Text(child.GetFileNames()[4]), "d/vol_1.df3") << "next-frame names stay";
+    ASSERT_EQ(root.Children().size(), 8u);
+    const DrawingBoxNode_cls& child = root.Children()[5];
+    EXPECT_EQ(Text(roots.GetFileNames(child)[0]), "d/vol_1_05/1.df3");
+    EXPECT_EQ(Text(roots.GetFileNames(child)[1]), "e/other_1_05/1.df3");
+    EXPECT_EQ(Text(roots.GetFileNames(child)[4]), "d/vol_1.df3") << "next-frame names stay";
     EXPECT_EQ(Text(child.GetPathName()), "05");
-    ASSERT_EQ(child.children.size(), 8u);
-    EXPECT_EQ(Text(child.children[3].GetFileNames()[0]), "d/vol_1_05/2_03/2.df3");
-    EXPECT_EQ(Text(child.children[3].GetPathName()), "053");
+    ASSERT_EQ(child.Children().size(), 8u);
+    EXPECT_EQ(Text(roots.GetFileNames(child.Children()[3])[0]), "d/vol_1_05/2_03/2.df3");
+    EXPECT_EQ(Text(child.Children()[3].GetPathName()), "053");
 
     rule->treeType.value = TreeBoxRule_cls::kNestedGrid;
     Focus(0, 0, 0, 3, 0, 1.0);
-    const std::vector<DrawingBoxNode_cls> nested = Build(names);
+    const DrawingBoxTree_cls nested = Build(names);
     std::vector<std::string> chain;
-    for (const DrawingBoxNode_cls* node = &nested[0]; !node->children.empty(); node = &node->children[0])
-        chain.push_back(Text(node->children[0].GetFileNames()[0]));
+    for (const DrawingBoxNode_cls* node = &nested[0]; !node->Children().empty(); node = &node->Children()[0])
+        chain.push_back(Text(nested.GetFileNames(node->Children()[0])[0]));
     EXPECT_EQ(chain, (std::vector<std::string>{"d/vol_1.df3", "d/vol_2.df3", "d/vol_3.df3"}));
 }
 
@@ -135,9 +136,9 @@ TEST_F(DrawingBoxTest, LevelComesFromTheFirstDataFile)
 
     UseTree(true, false);
     Focus(0, 0, 0, 1, 1, 1.0);
-    const std::vector<DrawingBoxNode_cls> roots = Build({"d/vol_12.df3"});
-    EXPECT_EQ(roots[0].levelOffset, 12);
-    EXPECT_EQ(Text(roots[0].children[2].GetFileNames()[0]), "d/vol_13_02/13.df3");
+    const DrawingBoxTree_cls roots = Build({"d/vol_12.df3"});
+    EXPECT_EQ(roots.GetLevelOffset(), 12);
+    EXPECT_EQ(Text(roots.GetFileNames(roots[0].Children()[2])[0]), "d/vol_13_02/13.df3");
 }
 
 TEST_F(DrawingBoxTest, OctoSplittingFollowsDistanceAndDepthLimits)
@@ -162,10 +163,10 @@ TEST_F(DrawingBoxTest, OctoSplittingFollowsDistanceAndDepthLimits)
     for (const Case& c : cases) {
         SetDrawingBoxHotSpots(std::make_unique<FixedHotSpots>(c.hotSpot));
         Focus(c.focus[0], c.focus[1], c.focus[2], c.maxDepth, c.minDepth, c.detail);
-        const std::vector<DrawingBoxNode_cls> roots = Build();
+        const DrawingBoxTree_cls roots = Build();
         EXPECT_EQ(DeepestLevel(roots), c.deepest) << c.what;
         ForEachNode(roots, [&](const DrawingBoxNode_cls& node) {
-            EXPECT_TRUE(node.children.empty() || node.children.size() == 8u) << c.what;
+            EXPECT_TRUE(node.Children().empty() || node.Children().size() == 8u) << c.what;
         });
     }
 }
@@ -189,17 +190,17 @@ TEST_F(DrawingBoxTest, NestedGridIsAChainToTheMaximumDepth)
     rule->nestScale.value = 0.5f;
     rule->nestOffset.values[0] = 0.1f;
     Focus(0, 0, 1e6, 3, 0, 1.0);
-    const std::vector<DrawingBoxNode_cls> roots = Build();
+    const DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(NodeCount(roots), 4u);
     EXPECT_EQ(DeepestLevel(roots), 3);
-    const DrawingBoxNode_cls& child = roots[0].children[0];
-    EXPECT_FLOAT_EQ(child.localMin[0], -0.25 + 0.1);
-    EXPECT_FLOAT_EQ(child.localMax[0], 0.25 + 0.1);
+    const DrawingBoxNode_cls& child = roots[0].Children()[0];
+    EXPECT_FLOAT_EQ(child.GetLocalMin(0), -0.25 + 0.1);
+    EXPECT_FLOAT_EQ(child.GetLocalMax(0), 0.25 + 0.1);
     EXPECT_NEAR(child.boxMin[0], -0.5 + 0.2, 1e-6);
     EXPECT_NEAR(child.boxMax[0], 0.5 + 0.2, 1e-6);
-    EXPECT_TRUE(roots[0].children[0].children[0].children[0].children.empty());
+    EXPECT_TRUE(roots[0].Children()[0].Children()[0].Children()[0].Children().empty());
     EXPECT_FALSE(roots[0].IsAboveDeepestLevel());
-    EXPECT_TRUE(roots[0].children[0].children[0].IsAboveDeepestLevel());
+    EXPECT_TRUE(roots[0].Children()[0].Children()[0].IsAboveDeepestLevel());
 }
 
 TEST_F(DrawingBoxTest, OctoChildrenCoverTheirHalves)
@@ -207,15 +208,15 @@ TEST_F(DrawingBoxTest, OctoChildrenCoverTheirHalves)
     SetBox(0, 0, 0, 4, 2, 8);
     UseTree(true, false);
     Focus(2, 1, 4, 1, 1, 1.0);
-    const std::vector<DrawingBoxNode_cls> roots = Build();
-    ASSERT_EQ(roots[0].children.size(), 8u);
+    const DrawingBoxTree_cls roots = Build();
+    ASSERT_EQ(roots[0].Children().size(), 8u);
     for (int k = 0; k < 8; ++k) {
-        const DrawingBoxNode_cls& child = roots[0].children[static_cast<size_t>(k)];
+        const DrawingBoxNode_cls& child = roots[0].Children()[static_cast<size_t>(k)];
         const double size[3] = {4, 2, 8};
         for (int axis = 0; axis < 3; ++axis) {
             const bool upper = (k >> axis) & 1;
-            EXPECT_DOUBLE_EQ(child.localMin[axis], upper ? 0.0 : -0.5) << k;
-            EXPECT_DOUBLE_EQ(child.localMax[axis], upper ? 0.5 : 0.0) << k;
+            EXPECT_DOUBLE_EQ(child.GetLocalMin(axis), upper ? 0.0 : -0.5) << k;
+            EXPECT_DOUBLE_EQ(child.GetLocalMax(axis), upper ? 0.5 : 0.0) << k;
             EXPECT_DOUBLE_EQ(child.boxMin[axis], upper ? size[axis] / 2 : 0.0) << k;
             EXPECT_DOUBLE_EQ(child.GetLocalCentre(axis), upper ? 0.25 : -0.25);
             EXPECT_DOUBLE_EQ(child.GetLocalSize(axis, false), 0.5);
@@ -230,15 +231,15 @@ TEST_F(DrawingBoxTest, TreeForCopiesOnlyWhenAsked)
     record.mirror.flags[0] = true;
     Focus(0.1, 0.1, 0.1, 1, 1, 1.0);
     UseTree(true, false);
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 2u);
-    EXPECT_EQ(roots[0].children.size(), 8u);
-    EXPECT_TRUE(roots[1].children.empty());
+    EXPECT_EQ(roots[0].Children().size(), 8u);
+    EXPECT_TRUE(roots[1].Children().empty());
     EXPECT_EQ(Text(roots[1].GetPathName()), "0");
     UseTree(true, true);
     roots = Build();
-    EXPECT_EQ(roots[1].children.size(), 8u);
-    for (const DrawingBoxNode_cls& child : roots[1].children)
+    EXPECT_EQ(roots[1].Children().size(), 8u);
+    for (const DrawingBoxNode_cls& child : roots[1].Children())
         EXPECT_FALSE(child.mirror[0]) << "children are mirrored by their root's transform";
     UseTree(false, true);
     roots = Build();
@@ -264,13 +265,13 @@ TEST_F(DrawingBoxTest, HugeDepthsAndRangesBuildInBoundedTimeAndMemory)
     Focus(0.01, 0.02, 0.03, 1000000, 1000000, 1e30);
     EXPECT_EQ(GetDrawingBoxTreeState().maxDepth, 15);
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<DrawingBoxNode_cls> roots = Build();
+    const DrawingBoxTree_cls roots = Build();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     EXPECT_LE(static_cast<int64_t>(NodeCount(roots)), DrawingBoxNode_cls::kNodeLimit);
     EXPECT_TRUE(GetDrawingBoxTreeState().nodeLimitReached);
     EXPECT_LT(seconds, 60.0) << "a bound, not a speed goal";
     ForEachNode(roots, [](const DrawingBoxNode_cls& node) {
-        EXPECT_TRUE(node.children.empty() || node.children.size() == 8u);
+        EXPECT_TRUE(node.Children().empty() || node.Children().size() == 8u);
         EXPECT_LE(node.depth, 16);
     });
 
@@ -286,19 +287,29 @@ TEST_F(DrawingBoxTest, CopiesAndSortsKeepParentsPointingIntoTheirOwnTree)
     record.copy.flags[2] = true;
     UseTree(true, true);
     Focus(0.1, 0.1, 0.1, 2, 2, 1.0);
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 3u);
+    // The views sort their own lists of the shared roots.
     const double eye[3] = {0, 0, 10};
+    std::vector<std::reference_wrapper<DrawingBoxNode_cls>> sorted(roots.begin(), roots.end());
     for (DrawingBoxNode_cls& root : roots) DrawingBoxNode_cls::MeasureFromFocus(root, eye);
-    std::stable_sort(roots.begin(), roots.end(), DrawingBoxNode_cls::IsFartherThan);
-    EXPECT_EQ(roots[0].repeat[2], -1) << "farthest first";
-    EXPECT_EQ(roots[2].repeat[2], 1);
-    const std::vector<DrawingBoxNode_cls> copy = roots;
-    for (size_t r = 0; r < roots.size(); ++r) {
-        const DrawingBoxNode_cls& leaf = copy[r].children[7].children[3];
-        EXPECT_EQ(&leaf.GetRoot(), &copy[r]);
-        EXPECT_EQ(leaf.parent, &copy[r].children[7]);
-        EXPECT_EQ(&roots[r].children[1].children[0].GetRoot(), &roots[r]);
+    std::stable_sort(sorted.begin(), sorted.end(), DrawingBoxNode_cls::IsFartherThan);
+    EXPECT_EQ(sorted[0].get().repeat[2], -1) << "farthest first";
+    EXPECT_EQ(sorted[2].get().repeat[2], 1);
+    EXPECT_EQ(&sorted[0].get().Children()[7].Children()[3].GetRoot(), &sorted[0].get());
+
+    const DrawingBoxTree_cls copy = roots;
+    DrawingBoxTree_cls source = roots;
+    const DrawingBoxTree_cls moved = std::move(source);
+    for (const DrawingBoxTree_cls* tree : {&copy, &moved, static_cast<const DrawingBoxTree_cls*>(&roots)}) {
+        ASSERT_EQ(tree->size(), 3u);
+        for (size_t r = 0; r < tree->size(); ++r) {
+            const DrawingBoxNode_cls& leaf = (*tree)[r].Children()[7].Children()[3];
+            EXPECT_EQ(&leaf.GetRoot(), &(*tree)[r]);
+            EXPECT_EQ(leaf.Parent(), &(*tree)[r].Children()[7]);
+            EXPECT_EQ(leaf.GetPathName(), wxT("073"));
+            EXPECT_EQ(leaf.repeat[2], roots[r].repeat[2]);
+        }
     }
 }
 
@@ -306,7 +317,7 @@ TEST_F(DrawingBoxTest, CullingHidesWhatLiesBehindOrBesideTheEye)
 {
     UseTree(true, false);
     Focus(0.1, 0.1, 0.1, 1, 1, 1.0);
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     CameraRecord_cls front(0, 0, 5, 0, 0, -1, 0, 1, 0, 1, 0, 0);
     CameraRecord_cls away(0, 0, 5, 0, 0, 1, 0, 1, 0, -1, 0, 0);
     CameraRecord_cls aside(20, 0, 5, 0, 0, -1, 0, 1, 0, 1, 0, 0);
@@ -332,7 +343,7 @@ TEST_F(DrawingBoxTest, MirroredAndTurnedBoxesAreMeasuredWhereTheyAreDrawn)
 {
     SetBox(2, -1, -1, 4, 1, 1);
     AddBoxCopy(0).mirror.flags[0] = true;
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     ASSERT_EQ(roots.size(), 2u);
     const double atMirror[3] = {-3, 0, 0};
     DrawingBoxNode_cls::MeasureFromFocus(roots[1], atMirror);
@@ -355,10 +366,10 @@ TEST_F(DrawingBoxTest, LeavesSharingAPathCountOnce)
     record.mirror.flags[1] = true;
     UseTree(true, true);
     Focus(0.1, 0.1, 0.1, 1, 1, 1.0);
-    std::vector<DrawingBoxNode_cls> roots = Build();
+    DrawingBoxTree_cls roots = Build();
     CameraRecord_cls anyway;
     for (DrawingBoxNode_cls& root : roots) DrawingBoxNode_cls::CullByCamera(root, anyway, 0, 2.0);
-    roots[0].children[3].filesPresent = false;
+    roots[0].Children()[3].filesPresent = false;
     GetDrawingBoxTreeState().countedLeafNames.clear();
     int32_t total = 0;
     for (DrawingBoxNode_cls& root : roots) total += root.CountLeaves(false);
@@ -386,7 +397,7 @@ TEST_F(DrawingBoxTest, SettingsSortAndBoxSpace)
     }
 
     SetBox(-1, -2, 0, 1, 2, 0);
-    const std::vector<DrawingBoxNode_cls> roots = Build();
+    const DrawingBoxTree_cls roots = Build();
     CameraRecord_cls eye(1, 1, 1, 0, 0, -1, 0, 1, 0, 1, 0, 0);
     const bool mirrorX[3] = {true, false, false};
     const CameraRecord_cls divided = roots[0].ToBoxSpace(eye, mirrorX, false, true);
@@ -431,7 +442,7 @@ struct TreeFacts {
     uint64_t digest = 1469598103934665603ull;
 };
 
-TreeFacts Gather(const std::vector<DrawingBoxNode_cls>& roots)
+TreeFacts Gather(const DrawingBoxTree_cls& roots)
 {
     TreeFacts facts;
     auto mix = [&facts](const std::string& text) {
@@ -439,7 +450,7 @@ TreeFacts Gather(const std::vector<DrawingBoxNode_cls>& roots)
     };
     ForEachNode(roots, [&](const DrawingBoxNode_cls& node) {
         ++facts.nodes;
-        if (node.children.empty()) {
+        if (node.Children().empty()) {
             if (facts.leavesByDepth.size() <= static_cast<size_t>(node.depth)) facts.leavesByDepth.resize(node.depth + 1);
             ++facts.leavesByDepth[static_cast<size_t>(node.depth)];
         }
@@ -453,10 +464,10 @@ TreeFacts Gather(const std::vector<DrawingBoxNode_cls>& roots)
         mix(Text(node.GetPathName()) + "|");
         for (int axis = 0; axis < 3; ++axis) {
             std::snprintf(line, sizeof line, "%.17g %.17g %.17g %.17g|", node.GetLocalCentre(axis),
-                          node.GetLocalSize(axis, false), node.localMin[axis], node.localMax[axis]);
+                          node.GetLocalSize(axis, false), node.GetLocalMin(axis), node.GetLocalMax(axis));
             mix(line);
         }
-        for (const wxString& name : node.GetFileNames()) mix(Text(name) + "|");
+        for (const wxString& name : roots.GetFileNames(node)) mix(Text(name) + "|");
     });
     return facts;
 }
