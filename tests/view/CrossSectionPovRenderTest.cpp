@@ -224,13 +224,13 @@ TEST_F(CrossSectionPovRender, ACustomMapByValueColoursLowAndHighApart)
     EXPECT_GT(bluish, 20) << "the bright corner takes the colour of 1";
     EXPECT_LT(bluish, reddish);
 
-    // Shaded, as the views show it, a colour weighs by its value: the low
-    // values go dark, the bright corner stays blue.
+    // Shaded, as the views show it, the map is lit by the material's finish
+    // whatever the value: the low values keep the colour of 0.
     data.shade.flag = true;
     int shadedRed = 0;
     int shadedBlue = 0;
     count(Render("", true), shadedRed, shadedBlue);
-    EXPECT_LT(shadedRed, reddish / 4);
+    EXPECT_GT(shadedRed, reddish * 3 / 4);
     EXPECT_GT(shadedBlue, 20);
 }
 
