@@ -11,7 +11,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -26,6 +25,7 @@
 #include "filters/FilterKinds.h"
 #include "objects/PovCrossSection.h"
 #include "objects/PovCrossSectionGUI.h"
+#include "support/CheckBoxClick.h"
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -259,13 +259,7 @@ protected:
     }
     static void Tick(MultiNumericalInputs_cls& box, int32_t item, bool value)
     {
-        auto* check = dynamic_cast<wxCheckBox*>(box.GetItemWindow(item));
-        ASSERT_NE(check, nullptr);
-        check->SetValue(value);
-        wxCommandEvent click(wxEVT_CHECKBOX, check->GetId());
-        click.SetEventObject(check);
-        click.SetInt(value ? 1 : 0);
-        check->HandleWindowEvent(click);
+        vxtest::ClickCheckBox(box.GetItemWindow(item), value);
     }
 };
 

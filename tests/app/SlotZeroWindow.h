@@ -28,6 +28,7 @@
 #include "filters/FilterGUI.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "support/CheckBoxClick.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/ViewPixels.h"
@@ -114,13 +115,7 @@ protected:
     // Ticks or clears check box `item` of the entry's row as a click does.
     static void TickRow(FilterBase_cls* entry, int32_t item, bool value)
     {
-        auto* box = dynamic_cast<wxCheckBox*>(entry->GetRow()->GetInputs()->items[item].control);
-        ASSERT_NE(box, nullptr);
-        box->SetValue(value);
-        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-        click.SetEventObject(box);
-        click.SetInt(value ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(click);
+        vxtest::ClickCheckBox(entry->GetRow()->GetInputs()->items[item].control, value);
         Flush();
     }
     // Drags a row's slider through the values and lets it go there, as the
