@@ -153,9 +153,11 @@ std::string PovCrossSection_cls::WriteTextureDecl(const std::string& suffix, dou
         const int index = static_cast<int>(material.colorType.value) + 9;
         const float transmit = 1.0f - opacity;
         const int mode = static_cast<int>(material.transmitType.value);
-        // By value the height field's own y (the slice value) picks the
-        // colour; just below 0, so a value of 0 takes the map's first colour.
-        if (material.mappingType.value == 0) texts[0] = "gradient y translate -0.001*y\n";
+        // By value the height field's own y (the slice value, 0 to 1) picks
+        // the colour at y 255/256 as the views' colour texture does: a value
+        // of 0 just above the map's start, and the full value below 1, where
+        // the gradient would start over at the map's first colour.
+        if (material.mappingType.value == 0) texts[0] = "gradient y translate -0.001*y scale 256/255\n";
         // Plain rgb entries: the opacity is the texture's. The slice holds
         // the values as the list left them, so no level is applied again.
         texts[0] += table.GetPovColorMap(GetSlotIndex(), index, false, 0.0f, nullptr, false,
