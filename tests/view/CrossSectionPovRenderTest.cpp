@@ -28,6 +28,7 @@
 #include "render/CustomColor.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 
 namespace xsrender {
@@ -153,17 +154,7 @@ protected:
     // The first custom map, red at 0 to blue at 1, by value and unshaded.
     void UseRedToBlueByValue()
     {
-        ColorMapTable_cls& table = GetColorMapTable();
-        table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-        CustomColor_cls& maps = *table.GetCustomColours();
-        while (maps.GetCount() < 1) maps.AddNewItem();
-        Parameter_cls& curve = maps.GetItem(0);
-        const double red[4] = {1.0, 0.0, 0.0, 1.0};
-        const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-        curve.ClearKeys(red);
-        curve.SetTimeDependentFlag(true);
-        curve.InsertKey(1.0, blue, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
-        curve.RecomputeAutoTangents();
+        vxtest::UseRedToBlueMap(KeyFrameType::HERMITE_AUTO);
         PovCrossSectionData_cls& data = entry->SectionData();
         data.colorType.value = 1;
         data.mappingType.value = 0;
