@@ -390,15 +390,15 @@ TEST_F(ViewBesideRender, CrossSectionShowsTheColourMapWhereItCuts)
     section->SectionData().drawFrame.flag = false;
     const double layer[4] = {35.0, 1.0, 1.0, 0.0};
     section->GetParameter()->ClearKeys(layer);
-    // "shade in clrmap" weighs the map by the density in both pictures.
+    // "shade in clrmap" lights the map by the material's finish in both
+    // pictures; without it the map shows as it is.
     for (const bool shade : {false, true}) {
         SCOPED_TRACE(shade ? "shaded" : "plain map");
         section->SectionData().shade.flag = shade;
         Footprint inView, inRender;
         Image view, render;
         Footprints(*section, shade ? "section-shaded" : "section", inView, inRender, view, render);
-        // Where the shaded map is black, POV-Ray's white highlight of the
-        // light on the slice is all that shows of it: placement by the map.
+        // Placement once, by the map as it is.
         if (!shade) ExpectSamePlace(inView, inRender, 2000, 6.0);
         const std::array<double, 3> v = MeanColour(view, inView, inRender);
         const std::array<double, 3> r = MeanColour(render, inView, inRender);
