@@ -73,6 +73,12 @@ public:
     std::array<float, 4> GetDiffuse(float x) const;
     std::array<float, 4> GetSpecular(float x) const;
     bool HasGLPattern() const;
+    // Whether the views draw a custom colour map on the object: by value, or
+    // by a pattern they can evaluate. Otherwise they show the material's colour.
+    bool DrawsColourMapInViews() const
+    {
+        return colorType.value != 0 && (mappingType.value == 0 || (mappingType.value == 1 && HasGLPattern()));
+    }
     bool IsAoiPattern() const { return patternType.value == 1; }
     void SetDensityFile(const std::string& path) { densityFile = path; }
     void SetDensityFileTransform(const std::string& text) { densityFileTransform = text; }
@@ -87,6 +93,9 @@ public:
 
     // ---- POV-Ray text
     std::string GetPovFinish() const;
+    // The body of a finish that shows the pigment as it is, whatever the
+    // light: the views' colour map drawn without shading.
+    static std::string GetPovUnlitFinish();
     std::string GetPovPigment(float opacity, const std::string& finishName, const std::string& colourMap, float sx,
                               float sy, float sz, bool uniform, int order, const std::string& colour0,
                               const std::string& colour1, const std::string& colour2) const;

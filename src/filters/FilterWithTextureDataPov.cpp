@@ -40,6 +40,12 @@ std::string FilterWithTextureData_cls::GetPovFinish() const
     return text;
 }
 
+std::string FilterWithTextureData_cls::GetPovUnlitFinish()
+{
+    return "\tambient rgb " + MaterialFloat(1.0f) + "*" + P::AppendVec3g("", 1.0f, 1.0f, 1.0f) + "\n\tspecular " +
+           MaterialFloat(0.0f) + "\n\tdiffuse " + MaterialFloat(0.0f) + "\n";
+}
+
 std::string FilterWithTextureData_cls::ColourText(float opacity) const
 {
     const char* keyword = "";

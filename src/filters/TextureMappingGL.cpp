@@ -63,9 +63,7 @@ void TextureMapping_cls::SetupGLTexture(FilterWithTextureData_cls* material, con
     glDisable(GL_TEXTURE_1D);
     glBindTexture(GL_TEXTURE_2D, 0);
     glBindTexture(GL_TEXTURE_3D, 0);
-    if (!material || colorCurve == 0) return;
-    const uint32_t mappingType = material->mappingType.value;
-    if (!(mappingType == 0 || (mappingType == 1 && material->HasGLPattern()))) return;
+    if (!material || !material->DrawsColourMapInViews()) return;
     BindColorTexture(static_cast<int>(material->patternType.value), colorCurve, lit, GL_CLAMP_TO_EDGE, shadeByValue);
     UpdateMapping(material, offset, scale);
     if (lit) SetGreyMaterial(material->diffuse.value, material->ambient.value);

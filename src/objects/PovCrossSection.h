@@ -4,7 +4,10 @@
 // list, across x, y or z, drawn in the views as a relief. Each pixel rises
 // above the slice position by its value times the relief factor ("Emboss"),
 // is shaded by its own normal and coloured by the entry's material, and a
-// green frame outlines the slice.
+// green frame outlines the slice. A colour map gives each pixel the map's
+// colour at its value; "shade in clrmap" lights it by the material's ambient
+// and diffuse, and without it the map shows as it is, unlit, in the views
+// and in the scene alike.
 //
 // Parameter. "CrossSection" of four values: the layer in voxel units along
 // the axis, the relief factor, the opacity (the material's alpha is channel

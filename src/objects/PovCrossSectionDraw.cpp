@@ -65,7 +65,9 @@ void PovCrossSection_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
     double corner[3];
     for (int k = 0; k < 3; ++k) corner[k] = args.centre[k] - size[k] / 2.0;
     SetGLMaterial(&data, 1.0f);
-    SetupGLTexture(&data, corner, size, true, true, data.shade.flag);
+    // "shade in clrmap" lights the map by the material's grey; the map itself
+    // is the colour of each value, never darkened by it, as the scene's is.
+    SetupGLTexture(&data, corner, size, data.shade.flag, true, false);
     DrawSlice(static_cast<int>(std::min(data.axis.value, 2u)), args.centre, size);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glDisable(GL_CLIP_PLANE0);

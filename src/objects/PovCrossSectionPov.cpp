@@ -88,7 +88,11 @@ std::string PovCrossSection_cls::WritePov(const std::string& dataId, const doubl
         // may follow its closing brace.
         return text + "#declare OBJECT_C_SECTION_" + suffix + "=object{\n\tbox{ <0, 0, 0> <0, 0, 0>}\n}\n";
     }
-    text += "#declare C_SECTION_FINISH_" + suffix + "=finish{\n" + data.GetPovFinish() + "}\n";
+    // Without "shade in clrmap" the views light the map on a white material,
+    // a light of at least 1 that leaves each texel as it is: unlit here too.
+    const bool unshaded = !data.shade.flag && data.DrawsColourMapInViews();
+    text += "#declare C_SECTION_FINISH_" + suffix + "=finish{\n" +
+            (unshaded ? FilterWithTextureData_cls::GetPovUnlitFinish() : data.GetPovFinish()) + "}\n";
     text += WriteTextureDecl(suffix, povRelief);
     if (data.mappingType.value == 0)
         text += WriteObjectByValue(suffix, clip, povRelief);
@@ -149,14 +153,14 @@ std::string PovCrossSection_cls::WriteTextureDecl(const std::string& suffix, dou
         const int index = static_cast<int>(material.colorType.value) + 9;
         const float transmit = 1.0f - opacity;
         const int mode = static_cast<int>(material.transmitType.value);
-        // By value the height field's own y (the slice value) picks the
-        // colour; just below 0, so a value of 0 takes the map's first colour.
-        if (material.mappingType.value == 0) texts[0] = "gradient y translate -0.001*y\n";
+        // By value the height field's own y (the slice value, 0 to 1) picks
+        // the colour at y 255/256 as the views' colour texture does: a value
+        // of 0 just above the map's start, and the full value below 1, where
+        // the gradient would start over at the map's first colour.
+        if (material.mappingType.value == 0) texts[0] = "gradient y translate -0.001*y scale 256/255\n";
         // Plain rgb entries: the opacity is the texture's. The slice holds
         // the values as the list left them, so no level is applied again.
-        // "shade in clrmap" weighs each colour by its value, as the views'
-        // colour texture does.
-        texts[0] += table.GetPovColorMap(GetSlotIndex(), index, false, 0.0f, nullptr, material.shade.flag,
+        texts[0] += table.GetPovColorMap(GetSlotIndex(), index, false, 0.0f, nullptr, false,
                                          static_cast<int>(transmit), 0.0f, 0, false, false, true);
         texts[1] = table.GetPovColor(index, 0.0f, transmit, mode);
         texts[2] = table.GetPovColor(index, 1.0f, transmit, mode);

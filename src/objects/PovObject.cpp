@@ -177,9 +177,7 @@ bool PovObject_cls::IsDirty()
 
 bool PovObject_cls::UsesTexCoords()
 {
-    const FilterWithTextureData_cls& textureData = ObjectData().material;
-    if (textureData.colorType.value == 0) return false;
-    return textureData.mappingType.value == 0 || (textureData.mappingType.value == 1 && textureData.HasGLPattern());
+    return ObjectData().material.DrawsColourMapInViews();
 }
 
 void PovObject_cls::SetKeyTransform(const Parameter_cls& parameter, int32_t keyIndex, const double* offset,

@@ -72,20 +72,13 @@ void LightSRC_cls::SetupGLLights(int glLight, int index, const float* position, 
         SetDefaultSpot(light);
         return;
     }
+    // A spot lights only its cone; outside it the scene keeps the light
+    // model's ambient, counted once as POV-Ray counts its ambient light.
     const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glLightf(light, GL_SPOT_CUTOFF, spot.cutoff);
     glLightfv(light, GL_SPOT_DIRECTION, spot.direction);
     glLightfv(light, GL_AMBIENT, black);
     glLightf(light, GL_SPOT_EXPONENT, spot.exponent);
-
-    // A spot lights only its cone; the eighth light keeps the rest of the
-    // scene visible with a white ambient at the spot's place.
-    const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    glEnable(GL_LIGHT7);
-    glLightfv(GL_LIGHT7, GL_POSITION, position);
-    glLightfv(GL_LIGHT7, GL_DIFFUSE, black);
-    glLightfv(GL_LIGHT7, GL_AMBIENT, white);
-    glLightfv(GL_LIGHT7, GL_SPECULAR, black);
 }
 
 void LightSRC_cls::DrawGL(int drawMode, double scale, const CameraRecord_cls& view)

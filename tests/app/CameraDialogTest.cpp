@@ -22,6 +22,7 @@
 #include "core/CommandIds.h"
 #include "core/SceneTime.h"
 #include "scene/CameraPathCtrl.h"
+#include "support/CheckBoxClick.h"
 #include "support/NativeDialogs.h"
 #include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
@@ -165,11 +166,7 @@ TEST_F(CameraDialog, PointSkyShowsTheSkyVectorAndDeletingACameraShortensTheList)
     auto* pointSky = dynamic_cast<wxCheckBox*>(page.GetItemWindow(rows.pointSky));
     ASSERT_NE(pointSky, nullptr);
     const auto click = [&](bool on) {
-        pointSky->SetValue(on);
-        wxCommandEvent clicked(wxEVT_CHECKBOX, pointSky->GetId());
-        clicked.SetEventObject(pointSky);
-        clicked.SetInt(on ? 1 : 0);
-        pointSky->GetEventHandler()->ProcessEvent(clicked);
+        vxtest::ClickCheckBox(pointSky, on);
         Flush();
     };
     EXPECT_FALSE(page.GetItemWindow(rows.sky)->IsShown());

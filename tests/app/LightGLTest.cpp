@@ -123,7 +123,12 @@ TEST_F(LightGL, SpotAndCylinderSetUpStaysWithinWhatOpenGLAccepts)
     beam.type.value = LightSourceItem_cls::kCylinder;
     Place(1, 0, 0, 4, 1);
     Arrays arrays = Fill();
-    glDisable(GL_LIGHT7);
+    // The eighth light as the views leave it for an eighth light of the list.
+    const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    const GLfloat none[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glEnable(GL_LIGHT7);
+    glLightfv(GL_LIGHT7, GL_DIFFUSE, grey);
+    glLightfv(GL_LIGHT7, GL_AMBIENT, none);
     while (glGetError() != GL_NO_ERROR) {}
 
     lights->SetupGLLights(GL_LIGHT0, 0, arrays.positions, arrays.colours);
@@ -140,11 +145,18 @@ TEST_F(LightGL, SpotAndCylinderSetUpStaysWithinWhatOpenGLAccepts)
     EXPECT_NEAR(value[0], 2.292f, 1e-4);
     glGetLightfv(GL_LIGHT1, GL_SPOT_EXPONENT, value);
     EXPECT_FLOAT_EQ(value[0], 128.0f) << "1875 is beyond OpenGL's limit";
-    EXPECT_TRUE(glIsEnabled(GL_LIGHT7)) << "the eighth light is on with fewer than eight lights";
-    glGetLightfv(GL_LIGHT7, GL_AMBIENT, value);
-    EXPECT_EQ(std::vector<float>(value, value + 4), (std::vector<float>{1, 1, 1, 1}));
+    // The ambient is the light model's alone, as POV-Ray's ambient light
+    // counts once: no spot adds its own, and the eighth light, a spot too,
+    // keeps the colour it was given.
+    lights->SetupGLLights(GL_LIGHT7, 0, arrays.positions, arrays.colours);
+    for (GLenum light : {GL_LIGHT0, GL_LIGHT1, GL_LIGHT7}) {
+        glGetLightfv(light, GL_AMBIENT, value);
+        EXPECT_EQ(value[0] + value[1] + value[2], 0.0f) << "light " << light - GL_LIGHT0;
+    }
     glGetLightfv(GL_LIGHT7, GL_DIFFUSE, value);
-    EXPECT_EQ(value[0] + value[1] + value[2], 0.0f);
+    EXPECT_EQ(std::vector<float>(value, value + 3), (std::vector<float>{0.5f, 0.5f, 0.5f}));
+    glGetLightfv(GL_LIGHT7, GL_SPOT_CUTOFF, value);
+    EXPECT_FLOAT_EQ(value[0], 35.0f);
 
     // A spot aimed at a point: the direction runs from the light to it.
     spot.spotTarget.value = LightSourceItem_cls::kNumericAbs;

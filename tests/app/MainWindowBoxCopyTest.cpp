@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
-#include <wx/checkbox.h>
 #include <wx/textctrl.h>
 
 #include "SlotZeroWindow.h"
@@ -57,19 +56,6 @@ protected:
         ASSERT_TRUE(ShowWithOpenGL());
         vxtest::WriteDf3(dir / "ball000.df3", kCopyVolume, kCopyVolume, kCopyVolume, 8, CopyVoxel);
         OpenInSlotZero(dir / "ball000.df3");
-    }
-
-    // Ticks or clears check box n of the row as a click does.
-    void Tick(FilterBase_cls* entry, int32_t item, bool value)
-    {
-        auto* box = dynamic_cast<wxCheckBox*>(entry->GetRow()->GetInputs()->items[item].control);
-        ASSERT_NE(box, nullptr);
-        box->SetValue(value);
-        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-        click.SetEventObject(box);
-        click.SetInt(value ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(click);
-        Flush();
     }
 
     // "Copy Number" clicked; the modal "Copy Setting" gets the six values
@@ -170,7 +156,7 @@ TEST_F(MainWindowBoxCopy, MirroringShowsTheTwinExportsItAndTheFirstEntryRulesEve
 
     // "Mirroring" X: one undo step, and the ball's twin shows.
     const int32_t beforeTick = history.GetPosition();
-    Tick(entry, row.GetFirstMirrorItem(), true);
+    TickRow(entry, row.GetFirstMirrorItem(), true);
     EXPECT_TRUE(entry->GetCopyData().mirror.flags[0]);
     EXPECT_EQ(history.GetPosition(), beforeTick + 1);
     const std::vector<unsigned char> mirrored = Paint();
@@ -210,7 +196,7 @@ TEST_F(MainWindowBoxCopy, MirroringShowsTheTwinExportsItAndTheFirstEntryRulesEve
     EXPECT_EQ(r.viewValues[3], 1);
 
     // The first one switched off in its row: box copying is off for all four.
-    Tick(entry, FilterGUI_cls::kValidItem, false);
+    TickRow(entry, FilterGUI_cls::kValidItem, false);
     r = Read();
     for (int axis = 0; axis < 3; ++axis) {
         EXPECT_FALSE(r.snap[axis]) << axis;
@@ -240,7 +226,7 @@ TEST_F(MainWindowBoxCopy, CopySettingIsOneUndoStepAndCancelKeepsTheValues)
     auto* entry = AddFromMenu<BoxCopy_cls>(cmd::AddBoxCopy);
     ASSERT_NE(entry, nullptr);
     auto& row = static_cast<BoxCopyGUI_cls&>(*entry->GetRow());
-    Tick(entry, row.GetFirstCopyItem(), true);
+    TickRow(entry, row.GetFirstCopyItem(), true);
     const std::vector<unsigned char> three = Paint();
     EXPECT_TRUE(FindBoxCopySettings(frame->GetDataController()).copy[0]);
     BoxCopyData_cls& data = entry->GetCopyData();

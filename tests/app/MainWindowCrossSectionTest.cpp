@@ -10,10 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include <initializer_list>
-
 #include <gtest/gtest.h>
-#include <wx/checkbox.h>
 #include <wx/combobox.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
@@ -28,6 +25,7 @@
 #include "filters/FilterKinds.h"
 #include "objects/PovCrossSection.h"
 #include "objects/PovCrossSectionGUI.h"
+#include "support/CheckBoxClick.h"
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -223,24 +221,6 @@ protected:
     {
         return dynamic_cast<wxSlider*>(row.GetInputs()->GetItemWindow(item));
     }
-    static void Drag(wxSlider* slider, std::initializer_list<int> through)
-    {
-        int last = 0;
-        for (int at : through) {
-            last = at;
-            slider->SetValue(at);
-            wxScrollEvent event(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), at, wxHORIZONTAL);
-            event.SetEventObject(slider);
-            slider->HandleWindowEvent(event);
-            Flush();
-        }
-        for (wxEventType type : {wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
-            wxScrollEvent event(type, slider->GetId(), last, wxHORIZONTAL);
-            event.SetEventObject(slider);
-            slider->HandleWindowEvent(event);
-            Flush();
-        }
-    }
     static void Choose(PovCrossSectionGUI_cls& row, int32_t item, int choice)
     {
         auto* box = dynamic_cast<wxComboBox*>(row.GetInputs()->GetItemWindow(item));
@@ -279,13 +259,7 @@ protected:
     }
     static void Tick(MultiNumericalInputs_cls& box, int32_t item, bool value)
     {
-        auto* check = dynamic_cast<wxCheckBox*>(box.GetItemWindow(item));
-        ASSERT_NE(check, nullptr);
-        check->SetValue(value);
-        wxCommandEvent click(wxEVT_CHECKBOX, check->GetId());
-        click.SetEventObject(check);
-        click.SetInt(value ? 1 : 0);
-        check->HandleWindowEvent(click);
+        vxtest::ClickCheckBox(box.GetItemWindow(item), value);
     }
 };
 
@@ -346,7 +320,7 @@ TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
     // A drag of the layer is one step and moves the relief in view 0.
     CommandHistory_cls& history = GetCommandHistory();
     const int32_t start = history.GetPosition();
-    Drag(layer, {10, 25, 40});
+    DragSlider(layer, {10, 25, 40});
     EXPECT_EQ(entry->GetParameter()->Evaluate(GetCurrentTime())[0], 40.0);
     EXPECT_GT(Differing(PaintVolume(), atZero), 300) << "the relief moved";
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
@@ -444,7 +418,7 @@ TEST_F(CrossSectionRow, AfterAProjectKeyedTheLayerAtThirtyAnEmbossDragKeepsItInO
 
     CommandHistory_cls& history = GetCommandHistory();
     const int32_t start = history.GetPosition();
-    Drag(Slider(*row, row->GetEmbossGroup() + 1), {150, 250});
+    DragSlider(Slider(*row, row->GetEmbossGroup() + 1), {150, 250});
     const double* value = entry->GetParameter()->Evaluate(GetCurrentTime());
     EXPECT_EQ(value[1], 2.5);
     EXPECT_EQ(value[0], 30.0) << "the layer stays as keyed";

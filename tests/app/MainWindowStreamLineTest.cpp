@@ -12,7 +12,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/checkbox.h>
 #include <wx/colordlg.h>
 #include <wx/combobox.h>
 #include <wx/statusbr.h>
@@ -31,6 +30,7 @@
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
 #include "objects/StreamLineGUI.h"
+#include "support/CheckBoxClick.h"
 #include "support/ComboChoice.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
@@ -140,13 +140,7 @@ protected:
     PovStreamLineGUI_cls* Row(PovStreamLine_cls& entry) { return dynamic_cast<PovStreamLineGUI_cls*>(entry.GetRow()); }
     static void ClickCheckBox(wxWindow* control, bool value)
     {
-        auto* box = dynamic_cast<wxCheckBox*>(control);
-        ASSERT_NE(box, nullptr);
-        box->SetValue(value);
-        wxCommandEvent click(wxEVT_CHECKBOX, box->GetId());
-        click.SetEventObject(box);
-        click.SetInt(value ? 1 : 0);
-        box->GetEventHandler()->ProcessEvent(click);
+        vxtest::ClickCheckBox(control, value);
         Flush();
     }
     static void Click(wxWindow* button)

@@ -5,11 +5,13 @@
 // object directly followed by TakeSlotZero).
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
 
@@ -26,12 +28,14 @@
 #include "filters/FilterGUI.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
+#include "support/CheckBoxClick.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
 #include "support/ViewPixels.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/MultiNumericalInputs.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/WidgetCommon.h"
 
 namespace apptest {
@@ -119,6 +123,33 @@ protected:
         Flush();
     }
     void MoveUpFromRowMenu(FilterBase_cls* entry) { RowMenu(entry, FilterPanels_cls::kMenuUp); }
+    // Ticks or clears check box `item` of the entry's row as a click does.
+    static void TickRow(FilterBase_cls* entry, int32_t item, bool value)
+    {
+        vxtest::ClickCheckBox(entry->GetRow()->GetInputs()->items[item].control, value);
+        Flush();
+    }
+    // Drags a row's slider through the values and lets it go there, as the
+    // mouse does: the thumb's track events, then its release.
+    static void DragSlider(wxSlider* slider, std::initializer_list<int> through)
+    {
+        ASSERT_NE(slider, nullptr);
+        int last = 0;
+        for (int at : through) {
+            last = at;
+            slider->SetValue(at);
+            wxScrollEvent event(wxEVT_SCROLL_THUMBTRACK, slider->GetId(), at, wxHORIZONTAL);
+            event.SetEventObject(slider);
+            slider->HandleWindowEvent(event);
+            Flush();
+        }
+        for (wxEventType type : {wxEVT_SCROLL_THUMBRELEASE, wxEVT_SCROLL_CHANGED}) {
+            wxScrollEvent event(type, slider->GetId(), last, wxHORIZONTAL);
+            event.SetEventObject(slider);
+            slider->HandleWindowEvent(event);
+            Flush();
+        }
+    }
     // Opens the advanced dialog as the filter panel does and ticks or clears
     // its check box n, then OK.
     void SetAdvancedBox(FilterBase_cls* entry, size_t n, bool value)

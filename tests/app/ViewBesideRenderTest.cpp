@@ -14,16 +14,22 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/combobox.h>
+#include <wx/slider.h>
 
 #include "SlotZeroWindow.h"
 #include "core/CommandIds.h"
 #include "core/Parameter.h"
 #include "core/SideImageWriter.h"
+#include "filters/PovVolume.h"
+#include "filters/PovVolumeGUI.h"
 #include "objects/PovCrossSection.h"
+#include "objects/PovCrossSectionGUI.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
 #include "objects/StreamLineGUI.h"
 #include "povray/PovRay.h"
+#include "support/ComboChoice.h"
 #include "support/PovRayCheck.h"
 
 namespace beside_render {
@@ -384,15 +390,15 @@ TEST_F(ViewBesideRender, CrossSectionShowsTheColourMapWhereItCuts)
     section->SectionData().drawFrame.flag = false;
     const double layer[4] = {35.0, 1.0, 1.0, 0.0};
     section->GetParameter()->ClearKeys(layer);
-    // "shade in clrmap" weighs the map by the density in both pictures.
+    // "shade in clrmap" lights the map by the material's finish in both
+    // pictures; without it the map shows as it is.
     for (const bool shade : {false, true}) {
         SCOPED_TRACE(shade ? "shaded" : "plain map");
         section->SectionData().shade.flag = shade;
         Footprint inView, inRender;
         Image view, render;
         Footprints(*section, shade ? "section-shaded" : "section", inView, inRender, view, render);
-        // Where the shaded map is black, POV-Ray's white highlight of the
-        // light on the slice is all that shows of it: placement by the map.
+        // Placement once, by the map as it is.
         if (!shade) ExpectSamePlace(inView, inRender, 2000, 6.0);
         const std::array<double, 3> v = MeanColour(view, inView, inRender);
         const std::array<double, 3> r = MeanColour(render, inView, inRender);
@@ -443,6 +449,111 @@ TEST_F(ViewBesideRender, StreamLinesLieWhereTheSceneRendersThem)
     ExpectSamePlace(inView, inRender, 200, 10.0);
     EXPECT_NEAR(inRender.top, inView.top, 8.0);
     EXPECT_NEAR(inRender.bottom, inView.bottom, 8.0);
+}
+
+// What a cross section shows at the pixels where both pictures see its map
+// plainly, by what the unshaded map gives there: its value along the first
+// map (1, t, 0), and the section's red in the picture with and without
+// shading, in view and render.
+struct SectionPixel {
+    double value;
+    double viewRed[2], renderRed[2];
+    double viewGreen[2], renderGreen[2];
+};
+
+TEST_F(ViewBesideRender, CrossSectionShowsItsColourMapInAPlainSceneAndUnderFiltersAndAnIsosurface)
+{
+    // 16 bits, 120 x 90 x 70: a density rising along x in the lower half up to
+    // the layer the section cuts, so that no volume lies over the section.
+    vxtest::WriteDf3(dir / "ramp000.df3", 120, 90, 70, 16,
+                     [](uint32_t x, uint32_t, uint32_t z) { return z <= 35 ? x * 65535u / 119u : 0u; });
+    OpenInSlotZero(dir / "ramp000.df3");
+    auto* volume = dynamic_cast<PovVolume_cls*>(list->GetAt(0));
+    ASSERT_NE(volume, nullptr);
+    auto& volumeRow = static_cast<PovVolumeGUI_cls&>(*volume->GetRow());
+    auto* colouring = dynamic_cast<wxComboBox*>(volumeRow.GetInputs()->GetItemWindow(volumeRow.GetColoringItem()));
+    ASSERT_NE(colouring, nullptr);
+    vxtest::ChooseComboText(colouring, wxT("Blue-Yellow(Blue-White)"));
+    std::vector<FilterBase_cls*> added;
+    for (int command : {cmd::AddLevelAndGamma, cmd::AddGaussBlur, cmd::AddMorphologicalFilter, cmd::AddIsosurface})
+        added.push_back(AddFromMenu<FilterBase_cls>(command));
+    auto* section = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
+    ASSERT_NE(section, nullptr);
+    ASSERT_EQ(section->SectionData().colorType.value, 1u) << "the first colour map";
+    ASSERT_TRUE(section->SectionData().shade.flag) << "\"shade in clrmap\" is on at first";
+    PovCrossSectionGUI_cls* row = section->GetSectionRow();
+    ASSERT_NE(row, nullptr);
+    DragSlider(dynamic_cast<wxSlider*>(row->GetInputs()->GetItemWindow(row->GetLayerItem())), {20, 35});
+    ASSERT_EQ(section->GetParameter()->GetValue()[0], 35.0) << "a z slice through the middle";
+
+    struct Scene {
+        const char* name;
+        const char* pictures;
+        std::function<void()> set;
+    };
+    const Scene scenes[] = {
+        {"under level, blur, dilation, a Blue-Yellow volume and an isosurface", "section-filtered", [] {}},
+        {"with the volume alone", "section-plain", [&] {
+             vxtest::ChooseComboText(colouring, wxT("Monochrome"));
+             for (FilterBase_cls* entry : added) TickRow(entry, FilterGUI_cls::kValidItem, false);
+         }},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        scene.set();
+        // Unshaded first: the map as it is marks where the section shows.
+        Footprint inView[2], inRender[2];
+        Image view[2], render[2];
+        for (int shade = 0; shade < 2; ++shade) {
+            SetAdvancedBox(section, 0, shade == 1);
+            ASSERT_EQ(section->SectionData().shade.flag, shade == 1);
+            Footprints(*section, scene.pictures + std::string(shade == 1 ? "-shaded" : "-unshaded"), inView[shade],
+                       inRender[shade], view[shade], render[shade]);
+        }
+        std::vector<SectionPixel> pixels;
+        for (size_t i = 0; i < inView[0].inside.size(); ++i) {
+            if (!inView[0].inside[i] || !inRender[0].inside[i]) continue;
+            const unsigned char* v = &view[0].rgb[3 * i];
+            const unsigned char* r = &render[0].rgb[3 * i];
+            // The map has no blue: other colours lie over the section here.
+            if (v[0] < 120 || v[2] > 30 || r[2] > 30 || v[1] > v[0]) continue;
+            SectionPixel p{static_cast<double>(v[1]) / v[0], {}, {}, {}, {}};
+            for (int shade = 0; shade < 2; ++shade) {
+                p.viewRed[shade] = view[shade].rgb[3 * i];
+                p.viewGreen[shade] = view[shade].rgb[3 * i + 1];
+                p.renderRed[shade] = render[shade].rgb[3 * i];
+                p.renderGreen[shade] = render[shade].rgb[3 * i + 1];
+            }
+            pixels.push_back(p);
+        }
+        int low = 0, high = 0;
+        double lowRed = 0.0, highRed = 0.0;
+        int agree = 0;
+        for (const SectionPixel& p : pixels) {
+            // Shaded, the map is lit as the material is, whatever the value:
+            // low values keep the red of their colour.
+            if (p.value < 0.3) {
+                ++low;
+                lowRed += p.viewRed[1];
+            } else if (p.value > 0.6) {
+                ++high;
+                highRed += p.viewRed[1];
+            }
+            bool same = true;
+            for (int shade = 0; shade < 2; ++shade)
+                same = same && std::abs(p.viewRed[shade] - p.renderRed[shade]) < 0.15 * p.renderRed[shade] + 12.0 &&
+                       std::abs(p.viewGreen[shade] - p.renderGreen[shade]) < 0.15 * p.renderGreen[shade] + 12.0;
+            agree += same;
+        }
+        ASSERT_GT(low, 300) << "the section shows low values";
+        ASSERT_GT(high, 300) << "and high ones";
+        lowRed /= low;
+        highRed /= high;
+        EXPECT_GT(lowRed, 100.0) << "not dark";
+        EXPECT_GT(lowRed, 0.6 * highRed) << "the map lit alike over low and high values";
+        const int count = static_cast<int>(pixels.size());
+        EXPECT_GT(agree, count * 9 / 10) << agree << " of " << count << " pixels as POV-Ray renders them";
+    }
 }
 
 } // namespace beside_render

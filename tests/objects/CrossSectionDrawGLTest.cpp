@@ -21,6 +21,7 @@
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "support/GLTestWindow.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 
 namespace xsdraw {
@@ -103,18 +104,7 @@ protected:
 
 TEST_F(CrossSectionDrawGL, ACustomMapByValueShowsTheHighColourOverTheBrightHalf)
 {
-    ColorMapTable_cls& table = GetColorMapTable();
-    table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-    CustomColor_cls& maps = *table.GetCustomColours();
-    while (maps.GetCount() < 1) maps.AddNewItem();
-    // Red at 0, blue at 1.
-    Parameter_cls& curve = maps.GetItem(0);
-    const double red[4] = {1.0, 0.0, 0.0, 1.0};
-    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-    curve.ClearKeys(red);
-    curve.SetTimeDependentFlag(true);
-    curve.InsertKey(1.0, blue, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
-    curve.RecomputeAutoTangents();
+    vxtest::UseRedToBlueMap(KeyFrameType::HERMITE_AUTO);
     PovCrossSectionData_cls& data = entry->SectionData();
     data.colorType.value = 1;
     data.mappingType.value = 0;

@@ -26,6 +26,7 @@
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "support/GLTestWindow.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 
 namespace povobject_draw_test {
@@ -382,18 +383,7 @@ TEST_F(PovObjectDrawGL, AMaterialMappedByValueColoursTheBoxFromTheVolume)
     const double boxMax[3] = {1.0, 1.0, 1.0};
     const double noTurn[4] = {0.0, 0.0, 0.0, 0.0};
     SetMappingBox(boxMin, boxMax, noTurn);
-    ColorMapTable_cls& table = GetColorMapTable();
-    table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-    CustomColor_cls& maps = *table.GetCustomColours();
-    while (maps.GetCount() < 1) maps.AddNewItem();
-    // Red at 0, blue at 1.
-    Parameter_cls& curve = maps.GetItem(0);
-    const double red[4] = {1.0, 0.0, 0.0, 1.0};
-    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-    curve.ClearKeys(red);
-    curve.SetTimeDependentFlag(true);
-    curve.InsertKey(1.0, blue, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
-    curve.RecomputeAutoTangents();
+    vxtest::UseRedToBlueMap(KeyFrameType::HERMITE_AUTO);
 
     PovObject_cls& box = Add(1);
     FilterWithTextureData_cls& material = box.ObjectData().material;
@@ -412,7 +402,7 @@ TEST_F(PovObjectDrawGL, AMaterialMappedByValueColoursTheBoxFromTheVolume)
     const vxtest::Rgb high = At(window, 0.85, 0.5);
     EXPECT_GT(low[0], low[2] + 40) << "the dark half red";
     EXPECT_GT(high[2], high[0] + 40) << "the bright half blue";
-    table.SetCustomColours(nullptr);
+    GetColorMapTable().SetCustomColours(nullptr);
 }
 
 } // namespace povobject_draw_test

@@ -21,6 +21,7 @@
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 #include "support/GLTestWindow.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 
 namespace threeviewdraw {
@@ -59,16 +60,7 @@ protected:
         RegisterObjectKinds();
         window = std::make_unique<vxtest::GLTestWindow>(kSide, kSide);
         ASSERT_TRUE(window->IsReady());
-        ColorMapTable_cls& table = GetColorMapTable();
-        table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-        CustomColor_cls& maps = *table.GetCustomColours();
-        while (maps.GetCount() < 1) maps.AddNewItem();
-        Parameter_cls& curve = maps.GetItem(0);
-        const double red[4] = {1.0, 0.0, 0.0, 1.0};
-        const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-        curve.ClearKeys(red);
-        curve.SetTimeDependentFlag(true);
-        curve.InsertKey(1.0, blue, KeyFrameType::LINEAR, nullptr, nullptr);
+        vxtest::UseRedToBlueMap();
         PushMenuAdd(GetCommandHistory(), list, std::make_unique<ComThreeViewParamAdd_cls>(&list, -1, nullptr));
         entry = dynamic_cast<PovThreeView_cls*>(list.GetAt(0));
         ASSERT_NE(entry, nullptr);

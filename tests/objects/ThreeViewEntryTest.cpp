@@ -28,6 +28,7 @@
 #include "povray/PovRayNames.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
@@ -100,19 +101,6 @@ protected:
     static std::vector<int> Counts(const PovThreeView_cls& entry)
     {
         return {entry.GetComputeCount(0), entry.GetComputeCount(1), entry.GetComputeCount(2)};
-    }
-    static void UseRedToBlueMap()
-    {
-        ColorMapTable_cls& table = GetColorMapTable();
-        table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-        CustomColor_cls& maps = *table.GetCustomColours();
-        while (maps.GetCount() < 1) maps.AddNewItem();
-        Parameter_cls& curve = maps.GetItem(0);
-        const double red[4] = {1.0, 0.0, 0.0, 1.0};
-        const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-        curve.ClearKeys(red);
-        curve.SetTimeDependentFlag(true);
-        curve.InsertKey(1.0, blue, KeyFrameType::LINEAR, nullptr, nullptr);
     }
     // The entry's whole text for the root node, as the density box writes it.
     std::string BoxText(PovThreeView_cls& entry, int32_t frame = 0)
@@ -275,7 +263,7 @@ TEST_F(ThreeViewEntry, AMenuAddStartsLitByAmbientLightAndOnTheFirstCustomMapWhen
     const double* values = plain->GetParameter()->Evaluate(0.0);
     EXPECT_EQ(std::vector<double>(values, values + 6), (std::vector<double>{0, 0, 0, 0, 1, 0}));
 
-    UseRedToBlueMap();
+    vxtest::UseRedToBlueMap();
     PovThreeView_cls* coloured = AddFromMenu(list);
     ASSERT_NE(coloured, nullptr);
     EXPECT_EQ(coloured->ViewData().colorType.value, 1u);
@@ -449,7 +437,7 @@ std::string SceneAround(const std::string& body, int axis)
 
 TEST_F(ThreeViewEntry, POVRayParsesEveryFormOfTheText)
 {
-    UseRedToBlueMap();
+    vxtest::UseRedToBlueMap();
     const uint32_t dims[3] = {6, 5, 4};
     const std::vector<uint8_t> voxels = Scattered(dims);
     const struct {
@@ -498,7 +486,7 @@ TEST_F(ThreeViewEntry, POVRayParsesEveryFormOfTheText)
 
 TEST_F(ThreeViewEntry, POVRayShowsACornerBlobInTheSameCornerOfEachPlusFace)
 {
-    UseRedToBlueMap();
+    vxtest::UseRedToBlueMap();
     PovThreeView_cls* entry = AddFromMenu(list);
     ASSERT_NE(entry, nullptr);
     PovThreeViewData_cls& data = entry->ViewData();

@@ -28,6 +28,7 @@
 #include "render/CustomColor.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 
 namespace xsrender {
@@ -70,7 +71,7 @@ protected:
 
     // Low everywhere but a bright corner: in the slice across `axis`, the
     // corner where both other coordinates are high.
-    void TakeSlice(uint32_t axis, double relief)
+    void TakeSlice(uint32_t axis, double relief, uint8_t bright = kBright)
     {
         entry->SectionData().axis.value = axis;
         const double values[4] = {4.0, relief, 1.0, 0.0};
@@ -82,7 +83,7 @@ protected:
                     const uint32_t at[3] = {x, y, z};
                     const uint32_t b = axis == 0 ? 1 : 0;
                     const uint32_t c = axis == 2 ? 1 : 2;
-                    voxels[x + kSide * (y + kSide * z)] = at[b] >= kSide - 3 && at[c] >= kSide - 3 ? kBright : kLow;
+                    voxels[x + kSide * (y + kSide * z)] = at[b] >= kSide - 3 && at[c] >= kSide - 3 ? bright : kLow;
                 }
         std::vector<uint8_t> output(voxels.size());
         const uint32_t dims[3] = {kSide, kSide, kSide};
@@ -150,6 +151,16 @@ protected:
         return point;
     }
 
+    // The first custom map, red at 0 to blue at 1, by value and unshaded.
+    void UseRedToBlueByValue()
+    {
+        vxtest::UseRedToBlueMap(KeyFrameType::HERMITE_AUTO);
+        PovCrossSectionData_cls& data = entry->SectionData();
+        data.colorType.value = 1;
+        data.mappingType.value = 0;
+        data.shade.flag = false;
+    }
+
     vxtest::RecordingPresenter presenter;
     vxtest::TempDir folder;
     PovRay_cls povRay{nullptr, nullptr};
@@ -192,21 +203,8 @@ TEST_F(CrossSectionPovRender, ClippingByValueLeavesNothingBelowTheClipLevel)
 
 TEST_F(CrossSectionPovRender, ACustomMapByValueColoursLowAndHighApart)
 {
-    ColorMapTable_cls& table = GetColorMapTable();
-    table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-    CustomColor_cls& maps = *table.GetCustomColours();
-    while (maps.GetCount() < 1) maps.AddNewItem();
-    Parameter_cls& curve = maps.GetItem(0);
-    const double red[4] = {1.0, 0.0, 0.0, 1.0};
-    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-    curve.ClearKeys(red);
-    curve.SetTimeDependentFlag(true);
-    curve.InsertKey(1.0, blue, KeyFrameType::HERMITE_AUTO, nullptr, nullptr);
-    curve.RecomputeAutoTangents();
+    UseRedToBlueByValue();
     PovCrossSectionData_cls& data = entry->SectionData();
-    data.colorType.value = 1;
-    data.mappingType.value = 0;
-    data.shade.flag = false;
     TakeSlice(2, 1.0);
     const auto count = [](const vxtest::PovRayRun& run, int& reddish, int& bluish) {
         reddish = bluish = 0;
@@ -224,14 +222,30 @@ TEST_F(CrossSectionPovRender, ACustomMapByValueColoursLowAndHighApart)
     EXPECT_GT(bluish, 20) << "the bright corner takes the colour of 1";
     EXPECT_LT(bluish, reddish);
 
-    // Shaded, as the views show it, a colour weighs by its value: the low
-    // values go dark, the bright corner stays blue.
+    // Shaded, as the views show it, the map is lit by the material's finish
+    // whatever the value: the low values keep the colour of 0.
     data.shade.flag = true;
     int shadedRed = 0;
     int shadedBlue = 0;
     count(Render("", true), shadedRed, shadedBlue);
-    EXPECT_LT(shadedRed, reddish / 4);
+    EXPECT_GT(shadedRed, reddish * 3 / 4);
     EXPECT_GT(shadedBlue, 20);
+}
+
+TEST_F(CrossSectionPovRender, TheFullValueTakesTheLastColourOfTheMap)
+{
+    // The top of the range is the map's end, as in the views' colour
+    // texture, not its start again: the bright corner shows plain blue.
+    UseRedToBlueByValue();
+    TakeSlice(2, 1.0, 255);
+    const vxtest::PovRayRun run = Render("", true);
+    int blue = 0;
+    for (int y = 0; y < run.height; ++y)
+        for (int x = 0; x < run.width; ++x) {
+            const vxtest::Rgb p = run.Pixel(x, y);
+            blue += p[2] > 200 && p[0] < 40;
+        }
+    EXPECT_GT(blue, run.width * run.height / 40) << "the corner at the full value";
 }
 
 TEST_F(CrossSectionPovRender, ATextureMappedInGlobalCoordinatesComesFromTheUnion)
