@@ -174,6 +174,7 @@ TEST_F(MainWindowVelocityField, MenuAddsArrowsAndEachEditOfTheRowIsOneUndoStep)
     PovVelField_cls* entry = AddOverThreeSlots(empty);
     ASSERT_NE(entry, nullptr);
     ASSERT_FALSE(empty.empty());
+    vxtest::DumpViewPixels(empty, View().GetClientSize(), "velocityfield-empty");
     EXPECT_EQ(entry->GetFilterName(), entry->GetFullName());
     ASSERT_NE(entry->GetTimeLineRow(), nullptr) << "the entry's parameter has its time-line row";
 

@@ -49,6 +49,19 @@ inline std::vector<unsigned char> PaintWhenReady(MainGLCanvas_cls& view, const s
     return {};
 }
 
+// With VOXLUME_DUMP_DIR set, keeps a view's picture there as name.png, so a
+// failing pixel test can be looked at.
+inline void DumpViewPixels(const std::vector<unsigned char>& pixels, const wxSize& size, const std::string& name)
+{
+    const char* folder = std::getenv("VOXLUME_DUMP_DIR");
+    if (!folder || pixels.size() != static_cast<std::size_t>(size.x) * size.y * 3) return;
+    wxImage image(size.x, size.y);
+    for (int y = 0; y < size.y; ++y)
+        std::copy_n(&pixels[static_cast<std::size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
+                    image.GetData() + static_cast<std::size_t>(y) * size.x * 3);
+    image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
+}
+
 // Reads the view as its own paint event leaves it, between turns of the
 // toolkit's loop (flush runs the window's pending work): nothing is forced,
 // the view itself decides whether its last picture still holds. Until the
@@ -64,6 +77,13 @@ inline bool LoopUntilViewPicture(MainGLCanvas_cls& view, const std::function<voi
         picture = ReadViewPixels(view);
         if (passes(picture)) return true;
     }
+    // A wait that failed only under load must leave what the view showed:
+    // the run cannot be repeated to look.
+    static int failures = 0;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    DumpViewPixels(picture, view.GetClientSize(),
+                   (test ? std::string(test->test_suite_name()) + "." + test->name() : std::string("view")) +
+                       "-failed-" + std::to_string(++failures));
     return false;
 }
 
@@ -129,19 +149,6 @@ inline std::vector<unsigned char> SettledViewPicture(MainGLCanvas_cls& view, con
     std::vector<unsigned char> picture;
     EXPECT_TRUE(LoopUntilViewSettles(view, flush, picture)) << "view 0 settles";
     return picture;
-}
-
-// With VOXLUME_DUMP_DIR set, keeps a view's picture there as name.png, so a
-// failing pixel test can be looked at.
-inline void DumpViewPixels(const std::vector<unsigned char>& pixels, const wxSize& size, const std::string& name)
-{
-    const char* folder = std::getenv("VOXLUME_DUMP_DIR");
-    if (!folder || pixels.size() != static_cast<std::size_t>(size.x) * size.y * 3) return;
-    wxImage image(size.x, size.y);
-    for (int y = 0; y < size.y; ++y)
-        std::copy_n(&pixels[static_cast<std::size_t>(size.y - 1 - y) * size.x * 3], size.x * 3,
-                    image.GetData() + static_cast<std::size_t>(y) * size.x * 3);
-    image.SaveFile(wxString::FromUTF8(std::string(folder) + "/" + name + ".png"), wxBITMAP_TYPE_PNG);
 }
 
 } // namespace vxtest
