@@ -19,6 +19,7 @@
 // previous build left, as the program's kept tree is built again; copy, the
 // median time of one copy of the built tree, which the program never makes
 // per change: the views and the export read the one tree the cache keeps.
+// BOX_TREE_CASE=<name> runs that case alone (for a profiler).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -315,6 +316,7 @@ int main()
 {
     int failures = 0;
     for (const TreeCase& c : kCases) {
+        if (std::getenv("BOX_TREE_CASE") && std::string(std::getenv("BOX_TREE_CASE")) != c.name) continue;
         ProgramSetup program(c);
         ReferenceTree reference(c);
 

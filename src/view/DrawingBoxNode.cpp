@@ -343,7 +343,7 @@ uint64_t DrawingBoxNode_cls::GetPathKey() const
 
 void DrawingBoxNode_cls::ApplyRepeat(int axis, int32_t n)
 {
-    repeat[axis] = n;
+    if (repeat.distance != 0) repeat.Values()[axis] = n;
     const double shift = n * (boxMax[axis] - boxMin[axis]);
     boxMin[axis] += shift;
     boxMax[axis] += shift;

@@ -33,7 +33,7 @@
 // children and its parent by their distance from it in that array, so the
 // array is copied or moved as one block and stays whole. A node holds only
 // what its parent cannot give it cheaply: its corners, measure, depth, child
-// index and flags. Its extent inside the parent follows from its index and
+// index and flags (88 bytes); a root's box-copy shift lies beside the nodes. Its extent inside the parent follows from its index and
 // the rule, its path from the chain of indices, its piece names from the
 // tree's names, and the user's items live only in the settings node
 // (DrawingBoxSettings_cls). A build without a file check does no text work
@@ -65,6 +65,7 @@
 #include <span>
 #include <string>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include <wx/string.h>
@@ -198,6 +199,28 @@ BoxCopySettings ReadBoxCopySettings(const FilterData_cls* record);
 BoxCopySettings FindBoxCopySettings(DF3SeqCtrl_cls* dataController);
 
 class DrawingBoxTree_cls;
+struct BoxTreeChildPlacement;
+
+// A root's box-copy shift in box lengths per axis, read as repeat[axis] on
+// every node of its tree. Only roots are shifted, so the three numbers lie
+// once per root, beside the nodes in the tree's block, and a node holds only
+// how far they lie from it. A node of no tree reads 0.
+class DrawingBoxRepeat {
+public:
+    int32_t operator[](int axis) const { return distance != 0 ? Values()[axis] : 0; }
+
+private:
+    friend class DrawingBoxNode_cls;
+    friend class DrawingBoxTree_cls;
+    int32_t* Values() const
+    {
+        // The numbers lie in the same block as the node that holds this.
+        const char* at = reinterpret_cast<const char*>(this) + distance;
+        return reinterpret_cast<int32_t*>(const_cast<char*>(at));
+    }
+    // Bytes from here to the numbers; 0: none.
+    int32_t distance = 0;
+};
 
 class DrawingBoxNode_cls {
 public:
@@ -251,6 +274,7 @@ public:
     wxString GetPathName() const;
     // The same path as a number: 1, then three bits per entry.
     uint64_t GetPathKey() const;
+    // Shifts a root by n box lengths; a node of no tree keeps no repeat.
     void ApplyRepeat(int axis, int32_t n);
     bool IsAboveDeepestLevel() const;
     CameraRecord_cls ToBoxSpace(const CameraRecord_cls& record, const bool* mirrorFlags, bool multiply,
@@ -290,8 +314,8 @@ public:
     double weight = 1.0;
     double distance = 0.0;
     int32_t depth = 0;
-    // Set on a root; its nodes carry their root's.
-    int32_t repeat[3] = {0, 0, 0};
+    // Set on a root; its nodes read their root's.
+    DrawingBoxRepeat repeat;
 
 private:
     // How far back the parent lies (0: none) and how far on the first child.
@@ -302,11 +326,11 @@ public:
     // The node's own entry of its path: the child index, 0 for a root; -1
     // until a build placed the node.
     int8_t index = -1;
-    // How the node was cut from its parent: says where it lies and how its
-    // piece names read.
-    ChildKind kind = kOcto;
     uint8_t highlight = 0;
     bool mirror[3] = {false, false, false};
+    // How the node was cut from its parent: says where it lies and how its
+    // piece names read.
+    ChildKind kind : 1 = kOcto;
     bool filesPresent : 1 = false;
     bool showWire : 1 = true;
     bool showBox : 1 = true;
@@ -342,9 +366,11 @@ private:
 
 // The roots of one build, each with its tree below it, read as the list of
 // roots. All nodes live in one block: the roots first, then each root's
-// nodes in the order the build made them. The block is reused by the next
-// build into the same tree, so a kept tree is built again without asking
-// the allocator, and a copy is one copy of the block.
+// nodes in the order the build made them. Only roots are shifted by a box
+// copy, so their repeats are kept apart from the nodes, before the first
+// node in the same block, the first root's last. The block is reused by the
+// next build into the same tree, so a kept tree is built again without
+// asking the allocator, and a copy is one copy of the block.
 class DrawingBoxTree_cls {
 public:
     DrawingBoxTree_cls() = default;
@@ -394,12 +420,21 @@ private:
     friend class DrawingBoxNode_cls;
     // Room for `more` nodes; pointers into the block may move.
     void Reserve(size_t more);
-    // The node's children, made from copies of it, after the last node.
-    size_t AppendChildren(size_t at, int32_t childCount);
+    // Room for the repeats of as many roots, in a tree without nodes; root i's
+    // lie i + 1 records before the first node.
+    void PrepareRoots(size_t rootSlots);
+    // A new block of that many bytes of repeats and room for that many nodes.
+    void Allocate(size_t repeatBytes, size_t nodeCapacity);
+    // The node's children, made from the model in their places, after the last node.
+    size_t AppendChildren(size_t at, int32_t childCount, const BoxTreeChildPlacement& placement,
+                          const DrawingBoxNode_cls& model);
     // The node's children and all that came after them are dropped.
     void DropChildren(size_t at);
     void CopyFrom(const DrawingBoxTree_cls& other);
 
+    void* block = nullptr;
+    size_t headerBytes = 0;
+    // The first node, headerBytes into the block.
     DrawingBoxNode_cls* nodes = nullptr;
     size_t count = 0;
     size_t capacity = 0;

@@ -27,8 +27,8 @@
 // The block is copied and grown as bytes.
 static_assert(std::is_trivially_copyable_v<DrawingBoxNode_cls>);
 static_assert(std::is_trivially_destructible_v<DrawingBoxNode_cls>);
-// What a node holds: its corners, measure, depth, repeat, links, index and flags.
-static_assert(sizeof(DrawingBoxNode_cls) <= 96);
+// What a node holds: its corners, measure, links, depth, index and flags.
+static_assert(sizeof(DrawingBoxNode_cls) <= 88);
 
 namespace {
 
@@ -59,9 +59,24 @@ struct BoxTreeWorldTurn {
         turns[2] = MakeAxisTurn(angles[1], 0);
         turns[3] = MakeAxisTurn(angles[0], 2);
     }
+    // The axes are fixed, so each turn knows its plane when compiled.
     void Apply(double* v) const
     {
-        for (const AxisTurn& turn : turns) ApplyAxisTurn(v, turn);
+        Turn<2>(v, turns[0]);
+        Turn<1>(v, turns[1]);
+        Turn<0>(v, turns[2]);
+        Turn<2>(v, turns[3]);
+    }
+    // ApplyAxisTurn about a known axis.
+    template <int Axis>
+    static void Turn(double* v, const AxisTurn& turn)
+    {
+        constexpr int first = (Axis + 1) % 3;
+        constexpr int second = (Axis + 2) % 3;
+        const double p = v[first];
+        const double q = v[second];
+        v[first] = turn.c * p - turn.s * q;
+        v[second] = turn.s * p + turn.c * q;
     }
 };
 
@@ -99,22 +114,26 @@ struct BoxTreeChildPlacement {
 namespace {
 
 // Children carry no mirror flags (their parent's transform mirrors them), so
-// the root's flags say where a node really lies.
-void WorldCentreOf(const DrawingBoxNode_cls& node, const bool* rootMirror, const BoxTreeWorldTurn& turn, double* centre)
+// the root's flags say where a node really lies: as signs, -1 on a mirrored
+// axis.
+void MirrorSigns(const bool* rootMirror, double* sign)
 {
-    for (int axis = 0; axis < 3; ++axis) {
-        centre[axis] = node.GetBoxCentre(axis);
-        if (rootMirror[axis] || node.mirror[axis]) centre[axis] = -centre[axis];
-    }
+    for (int axis = 0; axis < 3; ++axis) sign[axis] = rootMirror[axis] ? -1.0 : 1.0;
+}
+
+inline void WorldCentreOf(const DrawingBoxNode_cls& node, const double* rootSign, const BoxTreeWorldTurn& turn,
+                          double* centre)
+{
+    for (int axis = 0; axis < 3; ++axis) centre[axis] = rootSign[axis] * node.GetBoxCentre(axis);
     turn.Apply(centre);
 }
 
 // Hot spots that do not act weigh every node 1 without being asked.
-void MeasureNode(DrawingBoxNode_cls& node, const double* point, const bool* rootMirror, const BoxTreeWorldTurn& turn,
-                 DrawingBoxHotSpots_cls& hotSpots, bool hotSpotsAct)
+inline void MeasureNode(DrawingBoxNode_cls& node, const double* point, const double* rootSign,
+                        const BoxTreeWorldTurn& turn, DrawingBoxHotSpots_cls& hotSpots, bool hotSpotsAct)
 {
     double centre[3];
-    WorldCentreOf(node, rootMirror, turn, centre);
+    WorldCentreOf(node, rootSign, turn, centre);
     node.distance = VecDistance(point, centre);
     node.weight = hotSpotsAct ? hotSpots.Attenuation(point, centre, node.GetSize(0, false)) : 1.0;
 }
@@ -148,13 +167,14 @@ bool IsCut(const DrawingBoxNode_cls& node) { return node.useTreeFlag && (node.us
 DrawingBoxTree_cls::DrawingBoxTree_cls(const DrawingBoxTree_cls& other) { CopyFrom(other); }
 
 DrawingBoxTree_cls::DrawingBoxTree_cls(DrawingBoxTree_cls&& other) noexcept
-    : nodes(other.nodes), count(other.count), capacity(other.capacity), rootCount(other.rootCount),
-      givenNames(std::move(other.givenNames)), cutRootNames(std::move(other.cutRootNames)),
-      levelOffset(other.levelOffset), culled(other.culled)
+    : block(other.block), headerBytes(other.headerBytes), nodes(other.nodes), count(other.count),
+      capacity(other.capacity), rootCount(other.rootCount), givenNames(std::move(other.givenNames)),
+      cutRootNames(std::move(other.cutRootNames)), levelOffset(other.levelOffset), culled(other.culled)
 {
     std::copy(std::begin(other.culledWith), std::end(other.culledWith), culledWith);
+    other.block = nullptr;
     other.nodes = nullptr;
-    other.count = other.capacity = other.rootCount = 0;
+    other.headerBytes = other.count = other.capacity = other.rootCount = 0;
     other.culled = false;
 }
 
@@ -167,7 +187,9 @@ DrawingBoxTree_cls& DrawingBoxTree_cls::operator=(const DrawingBoxTree_cls& othe
 DrawingBoxTree_cls& DrawingBoxTree_cls::operator=(DrawingBoxTree_cls&& other) noexcept
 {
     if (this == &other) return *this;
-    std::free(nodes);
+    std::free(block);
+    block = other.block;
+    headerBytes = other.headerBytes;
     nodes = other.nodes;
     count = other.count;
     capacity = other.capacity;
@@ -177,20 +199,36 @@ DrawingBoxTree_cls& DrawingBoxTree_cls::operator=(DrawingBoxTree_cls&& other) no
     levelOffset = other.levelOffset;
     culled = other.culled;
     std::copy(std::begin(other.culledWith), std::end(other.culledWith), culledWith);
+    other.block = nullptr;
     other.nodes = nullptr;
-    other.count = other.capacity = other.rootCount = 0;
+    other.headerBytes = other.count = other.capacity = other.rootCount = 0;
     other.culled = false;
     return *this;
 }
 
-DrawingBoxTree_cls::~DrawingBoxTree_cls() { std::free(nodes); }
+DrawingBoxTree_cls::~DrawingBoxTree_cls() { std::free(block); }
+
+void DrawingBoxTree_cls::Allocate(size_t repeatBytes, size_t nodeCapacity)
+{
+    std::free(block);
+    block = nullptr;
+    nodes = nullptr;
+    headerBytes = capacity = count = 0;
+    const size_t bytes = repeatBytes + nodeCapacity * sizeof(DrawingBoxNode_cls);
+    if (bytes == 0) return;
+    block = std::malloc(bytes);
+    if (!block) throw std::bad_alloc();
+    headerBytes = repeatBytes;
+    capacity = nodeCapacity;
+    nodes = reinterpret_cast<DrawingBoxNode_cls*>(static_cast<char*>(block) + headerBytes);
+}
 
 void DrawingBoxTree_cls::CopyFrom(const DrawingBoxTree_cls& other)
 {
-    count = 0;
-    Reserve(other.count);
-    // The links are distances within the block, so the copy is whole at once.
-    if (other.count > 0) std::memcpy(static_cast<void*>(nodes), other.nodes, other.count * sizeof(DrawingBoxNode_cls));
+    if (headerBytes != other.headerBytes || capacity < other.count) Allocate(other.headerBytes, other.count);
+    // The links are distances within the block, and the repeats lie at their
+    // distance before it, so the copy is whole at once.
+    if (other.block) std::memcpy(block, other.block, other.headerBytes + other.count * sizeof(DrawingBoxNode_cls));
     count = other.count;
     rootCount = other.rootCount;
     givenNames = other.givenNames;
@@ -205,15 +243,26 @@ void DrawingBoxTree_cls::Reserve(size_t more)
     if (count + more <= capacity) return;
     size_t wanted = std::max<size_t>(capacity * 2, 256);
     while (wanted < count + more) wanted *= 2;
-    void* grown = std::realloc(static_cast<void*>(nodes), wanted * sizeof(DrawingBoxNode_cls));
+    // A build holds at most the node limit.
+    wanted = std::max(std::min(wanted, static_cast<size_t>(DrawingBoxNode_cls::kNodeLimit)), count + more);
+    void* grown = std::realloc(block, headerBytes + wanted * sizeof(DrawingBoxNode_cls));
     if (!grown) throw std::bad_alloc();
-    nodes = static_cast<DrawingBoxNode_cls*>(grown);
+    block = grown;
+    nodes = reinterpret_cast<DrawingBoxNode_cls*>(static_cast<char*>(block) + headerBytes);
     capacity = wanted;
+}
+
+void DrawingBoxTree_cls::PrepareRoots(size_t rootSlots)
+{
+    // Whole nodes stay aligned behind the repeats.
+    constexpr size_t kAlign = alignof(DrawingBoxNode_cls) > 16 ? alignof(DrawingBoxNode_cls) : 16;
+    const size_t wanted = (rootSlots * 3 * sizeof(int32_t) + kAlign - 1) / kAlign * kAlign;
+    if (wanted != headerBytes) Allocate(wanted, capacity);
 }
 
 size_t DrawingBoxTree_cls::GetBytesHeld() const
 {
-    size_t bytes = capacity * sizeof(DrawingBoxNode_cls);
+    size_t bytes = headerBytes + capacity * sizeof(DrawingBoxNode_cls);
     for (const std::vector<wxString>* names : {&givenNames, &cutRootNames})
         for (const wxString& name : *names) bytes += sizeof(wxString) + name.length() * sizeof(wxChar);
     return bytes;
@@ -228,27 +277,39 @@ void DrawingBoxTree_cls::Clear()
 void DrawingBoxTree_cls::Release()
 {
     Clear();
-    std::free(nodes);
-    nodes = nullptr;
-    capacity = 0;
+    Allocate(0, 0);
     givenNames.clear();
     cutRootNames.clear();
 }
 
-size_t DrawingBoxTree_cls::AppendChildren(size_t at, int32_t childCount)
+size_t DrawingBoxTree_cls::AppendChildren(size_t at, int32_t childCount, const BoxTreeChildPlacement& placement,
+                                          const DrawingBoxNode_cls& model)
 {
     Reserve(static_cast<size_t>(childCount));
-    DrawingBoxNode_cls& parent = nodes[at];
+    const DrawingBoxNode_cls& parent = nodes[at];
     const size_t first = count;
     for (int32_t k = 0; k < childCount; ++k) {
-        DrawingBoxNode_cls* child = ::new (static_cast<void*>(nodes + count)) DrawingBoxNode_cls(parent);
-        child->parentOffset = static_cast<int32_t>(count - at);
-        child->childOffset = 0;
-        child->childCount = 0;
+        // The model carries the flags every node of the root shares; the
+        // parent, written just now, gives only what it must.
+        DrawingBoxNode_cls& child = *::new (static_cast<void*>(nodes + count)) DrawingBoxNode_cls(model);
+        for (int axis = 0; axis < 3; ++axis) {
+            double lo, hi;
+            placement.Extent(k, axis, lo, hi);
+            const double pmin = parent.boxMin[axis];
+            const double pmax = parent.boxMax[axis];
+            child.boxMin[axis] = pmin + (pmax - pmin) * (lo + 0.5);
+            child.boxMax[axis] = pmax - (pmax - pmin) * (0.5 - hi);
+        }
+        child.depth = parent.depth + 1;
+        child.index = static_cast<int8_t>(k);
+        child.repeat.distance = parent.repeat.distance;
+        child.parentOffset = static_cast<int32_t>(count - at);
+        // The root's repeats lie as far before the parent's as the child lies after it.
+        child.repeat.distance -= static_cast<int32_t>((count - at) * sizeof(DrawingBoxNode_cls));
         ++count;
     }
-    parent.childOffset = static_cast<int32_t>(first - at);
-    parent.childCount = static_cast<uint8_t>(childCount);
+    nodes[at].childOffset = static_cast<int32_t>(first - at);
+    nodes[at].childCount = static_cast<uint8_t>(childCount);
     return first;
 }
 
@@ -292,7 +353,9 @@ struct DrawingBoxNode_cls::CutContext {
     double detailFactor = 1.0;
     BoxTreeChildPlacement placement;
     BoxTreeWorldTurn turn;
-    bool rootMirror[3] = {false, false, false};
+    double rootSign[3] = {1.0, 1.0, 1.0};
+    // What every child below the root under way starts from.
+    DrawingBoxNode_cls childModel;
     DrawingBoxHotSpots_cls* hotSpots = nullptr;
     bool hotSpotsAct = true;
     wxString slots;
@@ -348,16 +411,24 @@ void DrawingBoxNode_cls::Build(const DrawingBoxSettings_cls& settings, DrawingBo
         }
         rootCount = std::min(rootCount, kNodeLimit);
     }
+    tree.PrepareRoots(static_cast<size_t>(rootCount));
     tree.Reserve(static_cast<size_t>(rootCount));
     auto appendRoot = [&tree](const DrawingBoxNode_cls& from) -> DrawingBoxNode_cls& {
+        int32_t* repeat = reinterpret_cast<int32_t*>(static_cast<void*>(tree.nodes)) - 3 * (tree.count + 1);
+        for (int axis = 0; axis < 3; ++axis) repeat[axis] = from.repeat[axis];
         DrawingBoxNode_cls* root = ::new (static_cast<void*>(tree.nodes + tree.count)) DrawingBoxNode_cls(from);
         root->index = -1;
         root->depth = 0;
         root->parentOffset = root->childOffset = 0;
         root->childCount = 0;
+        root->repeat.distance = static_cast<int32_t>(reinterpret_cast<const char*>(repeat) -
+                                                     reinterpret_cast<const char*>(&root->repeat));
         ++tree.count;
         return *root;
     };
+    // The repeats have room for the roots counted above, which the node limit
+    // bounds as it bounds the copies.
+    const auto makeRoot = [&] { return tree.count < static_cast<size_t>(rootCount) && context.Make(1); };
     context.Make(1);
     DrawingBoxNode_cls& main = appendRoot(settings);
     main.useTreeFlag = settings.useTree.flag;
@@ -366,7 +437,7 @@ void DrawingBoxNode_cls::Build(const DrawingBoxSettings_cls& settings, DrawingBo
     for (int axis = 0; axis < 3; ++axis) {
         if (!copies.mirror[axis]) continue;
         const size_t before = tree.count;
-        for (size_t k = 0; k < before && context.Make(1); ++k) {
+        for (size_t k = 0; k < before && makeRoot(); ++k) {
             DrawingBoxNode_cls& copy = appendRoot(tree.nodes[k]);
             copy.primary = false;
             copy.mirror[axis] = true;
@@ -379,7 +450,7 @@ void DrawingBoxNode_cls::Build(const DrawingBoxSettings_cls& settings, DrawingBo
         for (size_t k = 0; k < before; ++k) {
             for (int64_t l = copies.from[axis]; l <= copies.to[axis]; ++l) {
                 if (l == 0) continue;
-                if (!context.Make(1)) break;
+                if (!makeRoot()) break;
                 DrawingBoxNode_cls& copy = appendRoot(tree.nodes[k]);
                 copy.primary = false;
                 copy.ApplyRepeat(axis, static_cast<int32_t>(l));
@@ -391,7 +462,13 @@ void DrawingBoxNode_cls::Build(const DrawingBoxSettings_cls& settings, DrawingBo
     for (size_t r = 0; r < tree.rootCount; ++r) {
         DrawingBoxNode_cls& root = tree.nodes[r];
         if (cache) root.filesPresent = FilesExistCached(*cache, FirstFourNames(tree.givenNames), wxT("0"), context.slots);
-        for (int axis = 0; axis < 3; ++axis) context.rootMirror[axis] = root.mirror[axis];
+        root.index = 0;
+        MirrorSigns(root.mirror, context.rootSign);
+        // A root's nodes share its flags but are not mirrored themselves.
+        context.childModel = root;
+        for (bool& flag : context.childModel.mirror) flag = false;
+        context.childModel.kind = nested ? kNested : kOcto;
+        context.childModel.filesPresent = true;
         Cut(context, r, 0, nullptr);
     }
     state.nodesMade = context.made;
@@ -424,24 +501,23 @@ bool DrawingBoxNode_cls::Cut(CutContext& context, size_t at, int32_t index, cons
 {
     DrawingBoxTree_cls& tree = context.tree;
     DrawingBoxNode_cls& node = tree.nodes[at];
-    node.childOffset = 0;
-    node.childCount = 0;
-    node.index = static_cast<int8_t>(index);
-
+    // A node comes with no children and its index (AppendChildren, Build).
     if (!IsCut(node)) return true;
 
     const bool nested = context.placement.nested;
     // A node's names and path are made only when they are checked; the
     // others derive theirs when asked.
     std::optional<PieceCheck> check;
-    node.filesPresent = true;
     if (context.cache) {
         check.emplace();
         node.filesPresent = CheckPieces(context, at, index, parentCheck, *check);
         if (!node.filesPresent && context.requireFiles) return false;
+    } else if (!node.filesPresent) {
+        // A child comes with it set.
+        node.filesPresent = true;
     }
 
-    MeasureNode(node, context.focus, context.rootMirror, context.turn, *context.hotSpots, context.hotSpotsAct);
+    MeasureNode(node, context.focus, context.rootSign, context.turn, *context.hotSpots, context.hotSpotsAct);
 
     if (!nested) {
         const float meanSize =
@@ -460,22 +536,7 @@ bool DrawingBoxNode_cls::Cut(CutContext& context, size_t at, int32_t index, cons
 
     // The block may move as children are added: the node is found again by
     // its place.
-    const size_t first = tree.AppendChildren(at, childCount);
-    for (int32_t k = 0; k < childCount; ++k) {
-        DrawingBoxNode_cls& child = tree.nodes[first + static_cast<size_t>(k)];
-        const DrawingBoxNode_cls& parent = tree.nodes[at];
-        child.depth += 1;
-        child.kind = nested ? kNested : kOcto;
-        for (int axis = 0; axis < 3; ++axis) {
-            child.mirror[axis] = false;
-            double lo, hi;
-            context.placement.Extent(k, axis, lo, hi);
-            const double pmin = parent.boxMin[axis];
-            const double pmax = parent.boxMax[axis];
-            child.boxMin[axis] = pmin + (pmax - pmin) * (lo + 0.5);
-            child.boxMax[axis] = pmax - (pmax - pmin) * (0.5 - hi);
-        }
-    }
+    const size_t first = tree.AppendChildren(at, childCount, context.placement, context.childModel);
     for (int32_t k = 0; k < childCount; ++k) {
         if (!Cut(context, first + static_cast<size_t>(k), k, check ? &*check : nullptr)) {
             tree.DropChildren(at);
@@ -489,13 +550,17 @@ bool DrawingBoxNode_cls::Cut(CutContext& context, size_t at, int32_t index, cons
 
 void DrawingBoxNode_cls::GetWorldCentre(double* centre) const
 {
-    WorldCentreOf(*this, GetRoot().mirror, BoxTreeWorldTurn(), centre);
+    double sign[3];
+    MirrorSigns(GetRoot().mirror, sign);
+    WorldCentreOf(*this, sign, BoxTreeWorldTurn(), centre);
 }
 
 void DrawingBoxNode_cls::MeasureFromFocus(DrawingBoxNode_cls& node, const double* point)
 {
     DrawingBoxHotSpots_cls& hotSpots = *TreeState().hotSpots;
-    MeasureNode(node, point, node.GetRoot().mirror, BoxTreeWorldTurn(), hotSpots, hotSpots.Acts());
+    double sign[3];
+    MirrorSigns(node.GetRoot().mirror, sign);
+    MeasureNode(node, point, sign, BoxTreeWorldTurn(), hotSpots, hotSpots.Acts());
 }
 
 bool DrawingBoxNode_cls::IsFartherThan(const DrawingBoxNode_cls& a, const DrawingBoxNode_cls& b)
@@ -512,7 +577,7 @@ struct DrawingBoxNode_cls::CullContext {
     bool nested = false;
     int32_t minDepth = 0;
     BoxTreeWorldTurn turn;
-    bool rootMirror[3] = {false, false, false};
+    double rootSign[3] = {1.0, 1.0, 1.0};
 };
 
 void DrawingBoxNode_cls::CullByCamera(DrawingBoxNode_cls& node, const CameraRecord_cls& camera, int32_t geometry,
@@ -527,7 +592,7 @@ void DrawingBoxNode_cls::CullByCamera(DrawingBoxNode_cls& node, const CameraReco
     context.nested = TreeIsNested();
     context.minDepth = TreeState().minDepth;
     const DrawingBoxNode_cls& root = node.GetRoot();
-    for (int axis = 0; axis < 3; ++axis) context.rootMirror[axis] = root.mirror[axis];
+    MirrorSigns(root.mirror, context.rootSign);
     Cull(node, context);
 }
 
@@ -535,7 +600,7 @@ void DrawingBoxNode_cls::Cull(DrawingBoxNode_cls& node, const CullContext& conte
 {
     bool visible = true;
     double centre[3];
-    WorldCentreOf(node, context.rootMirror, context.turn, centre);
+    WorldCentreOf(node, context.rootSign, context.turn, centre);
     double offset[3];
     for (int axis = 0; axis < 3; ++axis) offset[axis] = centre[axis] - context.position[axis];
     const double* direction = context.direction;
