@@ -91,6 +91,12 @@ std::unique_ptr<PovVolumeData_cls> PovVolume_cls::CreateDataFromStream(std::istr
     return record;
 }
 
+void PovVolume_cls::AppendDrawState(std::string& out, int32_t)
+{
+    out += "volume;";
+    out += data.items.ToText().utf8_string();
+}
+
 void PovVolume_cls::SetPovRay(PovRay_cls* povRay) { sharedPovRay = povRay; }
 
 PovRay_cls* PovVolume_cls::GetPovRay() { return sharedPovRay; }

@@ -80,6 +80,9 @@ public:
     wxString GetSignature() override { return wxT("PovVolume::"); }
 
     PovVolumeData_cls& GetVolumeData() { return data; }
+    // The views draw the slot's volume by this entry's switch, colours and
+    // factors: each of them changes their picture.
+    void AppendDrawState(std::string& out, int32_t sceneFrame) override;
 
     // ---- GUI (PovVolumeGUI.cpp)
     // The row's "Coloring" texts and controls again (custom maps changed).

@@ -29,6 +29,7 @@
 #include "objects/StreamLine.h"
 #include "objects/StreamLineGUI.h"
 #include "povray/PovRay.h"
+#include "render/PreviewProperty.h"
 #include "support/ComboChoice.h"
 #include "support/PovRayCheck.h"
 
@@ -553,6 +554,64 @@ TEST_F(ViewBesideRender, CrossSectionShowsItsColourMapInAPlainSceneAndUnderFilte
         EXPECT_GT(lowRed, 0.6 * highRed) << "the map lit alike over low and high values";
         const int count = static_cast<int>(pixels.size());
         EXPECT_GT(agree, count * 9 / 10) << agree << " of " << count << " pixels as POV-Ray renders them";
+    }
+}
+
+// A blob of density (16 and 8 bits) drawn by its Volume entry, the entry
+// switched off and on from its row's box, in its own colour and through a
+// colour map: the view shows what the box says, and where the view draws the
+// map's own colours (RGBA textures) it shows the render's hue.
+TEST_F(ViewBesideRender, VolumeFollowsItsRowAndShowsTheRenderedHue)
+{
+    struct Case {
+        const char* name;
+        int bits;
+        const wchar_t* colouring;
+        uint32_t textureType;
+    };
+    const Case cases[] = {
+        {"volume-mono-16", 16, L"Monochrome", 0},
+        {"volume-mono-8", 8, L"Monochrome", 0},
+        {"volume-blue-yellow-16", 16, L"Blue-Yellow(Blue-White)", 2},
+        {"volume-blue-yellow-8", 8, L"Blue-Yellow(Blue-White)", 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GetPreviewProperty()->textureType.value = c.textureType;
+        const std::string file = std::string(c.name) + "000.df3";
+        const double top = c.bits == 16 ? 65535.0 : 255.0;
+        vxtest::WriteDf3(dir / file, 120, 90, 70, c.bits, [top](uint32_t x, uint32_t y, uint32_t z) {
+            const double r = std::hypot((x - 60.0) / 40.0, (y - 45.0) / 30.0, (z - 35.0) / 25.0);
+            return static_cast<uint32_t>(std::lround(top * std::exp(-2.0 * r * r)));
+        });
+        OpenInSlotZero(dir / file);
+        auto* volume = dynamic_cast<PovVolume_cls*>(list->GetAt(0));
+        ASSERT_NE(volume, nullptr);
+        auto& row = static_cast<PovVolumeGUI_cls&>(*volume->GetRow());
+        auto* colouring = dynamic_cast<wxComboBox*>(row.GetInputs()->GetItemWindow(row.GetColoringItem()));
+        ASSERT_NE(colouring, nullptr);
+        vxtest::ChooseComboText(colouring, c.colouring);
+        Settled(std::string(c.name) + "-first");
+        TickRow(volume, FilterGUI_cls::kValidItem, false);
+        const Image viewWithout = Settled(std::string(c.name) + "-without");
+        const Image renderWithout = Rendered(std::string(c.name) + "-without");
+        TickRow(volume, FilterGUI_cls::kValidItem, true);
+        const Image view = Settled(c.name);
+        const Image render = Rendered(c.name);
+        const Footprint inView = FootprintOf(view, viewWithout);
+        const Footprint inRender = FootprintOf(render, renderWithout);
+        ExpectSamePlace(inView, inRender, 5000, 8.0);
+        // Hue: each channel's share of the pixel's sum, over the pixels both
+        // pictures show; the render is whiter where the media grow dense.
+        const std::array<double, 3> v = MeanColour(view, inView, inRender);
+        const std::array<double, 3> r = MeanColour(render, inView, inRender);
+        const double vSum = v[0] + v[1] + v[2];
+        const double rSum = r[0] + r[1] + r[2];
+        ASSERT_GT(vSum, 60.0);
+        ASSERT_GT(rSum, 60.0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(v[k] / vSum, r[k] / rSum, 0.2) << "channel " << k << ": view " << v[0] << " " << v[1] << " "
+                                                     << v[2] << ", render " << r[0] << " " << r[1] << " " << r[2];
     }
 }
 
