@@ -161,7 +161,7 @@ void PovStreamLine_cls::CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, i
 bool PovStreamLine_cls::Refuse(const wxString& why)
 {
     constructionMessage = why;
-    GetPovSceneLink().SetStatus(why, 0);
+    SetStatusLater(why, 0);
     return false;
 }
 
@@ -224,7 +224,7 @@ bool PovStreamLine_cls::ConstructStreams(const uint8_t* const components[3], con
 
     constructionMessage.clear();
     // Says what this construction did: a refusal shown before is no longer true.
-    GetPovSceneLink().SetStatus(wxString::Format(_("Streamlines: %d lines built"), arrays.GetSeedCount()), 0);
+    SetStatusLater(wxString::Format(_("Streamlines: %d lines built"), arrays.GetSeedCount()), 0);
     rebuild = true;
     ++constructions;
     fromSlots = false;

@@ -156,10 +156,10 @@ void PovVelField_cls::ReportGrid(const wxString& why, const VelocityGridKey& gri
     gridMessage = why;
     lastGrid = grid;
     const uint32_t* size = grid.sizes[0];
-    GetPovSceneLink().SetStatus(why.empty() ? wxString::Format(_("Velocity field: arrows over %u x %u x %u voxels"),
-                                                               size[0], size[1], size[2])
-                                            : why,
-                                0);
+    SetStatusLater(why.empty() ? wxString::Format(_("Velocity field: arrows over %u x %u x %u voxels"), size[0],
+                                                  size[1], size[2])
+                               : why,
+                   0);
 }
 
 bool PovVelField_cls::PrepareGrid(VelocityGridInput& in)

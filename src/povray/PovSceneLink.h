@@ -57,3 +57,10 @@ public:
 PovSceneLink_cls& GetPovSceneLink();
 // Null restores the empty scene's link. The link is not owned.
 void SetPovSceneLink(PovSceneLink_cls* link);
+
+// Sets a status field once the event being handled has ended. Work that reads
+// a frame's voxels (a draw, an export) tells its outcome this way: the status
+// bar redraws at once when its text changes, that redraw may paint a view, and
+// a view's paint may free or read anew the very frames the work still reads.
+// GUI thread only.
+void SetStatusLater(const wxString& text, int field);

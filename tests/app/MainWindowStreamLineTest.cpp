@@ -442,6 +442,7 @@ TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectK
     // status bar says why.
     data.compY.value = 3;
     EXPECT_FALSE(entry->ConstructStreams());
+    Flush();
     EXPECT_NE(frame->GetStatusBar()->GetStatusText(0).Find(wxT("differ in size")), wxNOT_FOUND)
         << frame->GetStatusBar()->GetStatusText(0);
     EXPECT_EQ(FirstStep(*entry), step);
