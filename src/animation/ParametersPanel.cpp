@@ -12,6 +12,7 @@
 #include "animation/TimeLinePanel.h"
 #include "animation/TimeLineRowLinks.h"
 #include "core/AnimationContext.h"
+#include "core/ImageFile.h"
 #include "core/Parameter.h"
 #include "core/SceneTime.h"
 #include "core/SceneTimeLinks.h"
@@ -37,7 +38,7 @@ wxBitmap LoadPicture(const wxString& path)
 {
     wxLogNull quiet;
     wxImage image;
-    if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_PNG)) return wxBitmap(image);
+    if (LoadImageFile(image, path, wxBITMAP_TYPE_PNG)) return wxBitmap(image);
     return wxBitmap(14, 16);
 }
 

@@ -9,6 +9,7 @@
 #include <wx/log.h>
 #include <wx/settings.h>
 
+#include "core/ImageFile.h"
 #include "core/SceneTime.h"
 #include "core/SceneTimeLinks.h"
 #include "core/UserPresenter.h"
@@ -309,7 +310,7 @@ wxBitmap TLPanel_cls::LoadIcon(const wxString& path, int w, int h)
     if (!wxFileExists(path)) return wxBitmap();
     wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) return wxBitmap();
+    if (!LoadImageFile(image, path, wxBITMAP_TYPE_PNG)) return wxBitmap();
     if (image.GetWidth() != w || image.GetHeight() != h) image.Rescale(w, h, wxIMAGE_QUALITY_HIGH);
     return wxBitmap(image);
 }

@@ -19,6 +19,7 @@
 #include "animation/TimeLinePanel.h"
 #include "core/AnimationContext.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/ImageFile.h"
 #include "core/Parameter.h"
 #include "core/SceneTime.h"
 #include "filters/FilterParamList.h"
@@ -116,7 +117,7 @@ wxBitmap LoadScaledBitmap(const wxString& path, const wxSize& size)
 {
     wxLogNull quiet;
     wxImage image;
-    if (wxFileExists(path) && image.LoadFile(path, wxBITMAP_TYPE_PNG)) return wxBitmap(image);
+    if (LoadImageFile(image, path, wxBITMAP_TYPE_PNG)) return wxBitmap(image);
     wxImage blank(size);
     blank.InitAlpha();
     std::memset(blank.GetAlpha(), 0, static_cast<size_t>(size.x) * size.y);

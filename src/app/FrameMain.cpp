@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -75,16 +75,6 @@ namespace {
 FrameMain_cls* frameMain = nullptr;
 
 constexpr wxChar kSettingsFile[] = wxT("VoxlumeConfigure.txt");
-
-// Opens a file of the working directory as bytes; anything but a regular file
-// (a folder, a named pipe that would hold the open) leaves the stream closed.
-bool OpenBytes(const wxString& path, std::ifstream& stream)
-{
-    const std::filesystem::path file(path.utf8_string());
-    if (!platform::IsRegularFile(file.c_str())) return false;
-    stream.open(file, std::ios::binary);
-    return stream.is_open();
-}
 
 } // namespace
 
@@ -278,8 +268,12 @@ FrameMain_cls::~FrameMain_cls()
 
 void FrameMain_cls::ReadShortcutBlock()
 {
-    std::ifstream stream;
-    if (!OpenBytes(kSettingsFile, stream)) return;
+    // Anything but a regular file (a folder, a named pipe that would hold the
+    // open) is not read, nor a file far too large to be settings (the first
+    // idle event reports it).
+    std::string text;
+    if (!platform::ReadRegularFile(wxString(kSettingsFile).utf8_string().c_str(), text, kMaxProjectBytes)) return;
+    std::istringstream stream(text);
     std::string bytes;
     while (std::getline(stream, bytes)) {
         StripTrailingCR(bytes);

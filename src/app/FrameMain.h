@@ -289,8 +289,9 @@ public:
     // binary project). Only the exact path "VoxlumeConfigure.txt" is read as
     // the user's settings file; any other path is a project. The settings
     // file is read line by line: unreadable lines are skipped with one
-    // message, and a file that cannot be read at all is reported and kept as
-    // "VoxlumeConfigure.txt.bak" before the first write replaces it.
+    // message, and a file that cannot be read at all is reported and kept
+    // at once as "VoxlumeConfigure.txt.bak"; a name that is no regular file
+    // (or a file that could not be kept) is reported and never replaced.
     bool LoadProject(const wxString& path);
     // Writes the settings file (project false) or a project through a
     // temporary file renamed over the target; false, after telling the user,
@@ -340,6 +341,10 @@ public:
     void SetProjectFile(std::unique_ptr<ProjectFileLink_cls> link) { ReplaceLink(projectFile, std::move(link)); }
     // The settings file, written when the program ends: in the working directory.
     static const wxChar* const kSettingsFileName;
+    // A project or settings file is a few hundred kilobytes at most (key
+    // lines, keyed parameters, 2400 file names); anything far beyond is none
+    // and is not read.
+    static constexpr std::uintmax_t kMaxProjectBytes = 64u * 1024u * 1024u;
 
     // ---- the parts of other folders (never null; the defaults do nothing)
     ViewsLink_cls& GetViews() { return *views; }
@@ -564,6 +569,8 @@ private:
     void ReadProjectText(const std::string& bytes, ConfigSource source);
     // What a read that found no file still refreshes.
     void RefreshAfterFailedRead();
+    // The one box about a settings file that is there but could not be read.
+    void ReportUnreadableSettings(const wxString& path, bool noRegularFile);
     // Every filter entry of the four slots and every camera path removed.
     void ClearSceneForProject();
     // ---- file and edit commands
@@ -639,9 +646,9 @@ private:
     // The scene was opened from or saved as lastOpenedNBP in this session;
     // opening data into it since leaves that so.
     bool sceneFromProject = false;
-    // The settings file was there but could not be read: it is kept under a
-    // backup name before the first write replaces it.
-    bool settingsBackupPending = false;
+    // The settings file was there but is no regular file, or could not be
+    // read nor kept under its backup name: no save replaces it.
+    bool settingsFileKept = false;
     // Set once the user has confirmed Quit: the close that follows asks no more.
     bool quitConfirmed = false;
     std::unique_ptr<ProjectFileLink_cls> projectFile = std::make_unique<ProjectFileLink_cls>();
@@ -649,6 +656,7 @@ private:
     bool fullRefreshRequest = false;
     bool cameraReevaluation = false;
     bool firstIdlePending = true;
+    bool idleStepRunning = false;
     int32_t dialogRefreshCount = 0;
     int32_t lastShownFrame = -1;
     platform::SteadyTime lastTick{};

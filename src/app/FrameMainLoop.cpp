@@ -47,9 +47,20 @@ void FrameMain_cls::SetFramePeriod(int32_t milliseconds)
 
 void FrameMain_cls::OnIdle(wxIdleEvent& event)
 {
+    // A message box shown from this step (a settings file that cannot be
+    // read, a frame that fails to load) runs its own loop, and that loop
+    // sends idle events here again: the step never runs inside itself, or
+    // each box would open the next one.
+    if (idleStepRunning) return;
+    idleStepRunning = true;
+    struct IdleStepEnd {
+        bool& running;
+        ~IdleStepEnd() { running = false; }
+    } idleStepEnd{idleStepRunning};
+
     if (firstIdlePending) {
-        LoadSettingsDeferred();
         firstIdlePending = false;
+        LoadSettingsDeferred();
     }
     if (focusRequest) {
         SetFocus();

@@ -28,8 +28,6 @@
 #include <algorithm>
 #include <exception>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -54,6 +52,7 @@
 #include "core/SceneTimeLinks.h"
 #include "core/TextCodec.h"
 #include "filters/FilterGlobals.h"
+#include "platform/RegularFile.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "scene/LightSRC.h"
@@ -66,29 +65,15 @@ namespace {
 
 constexpr wxChar kProjectSettingsFile[] = wxT("VoxlumeConfigure.txt");
 
-// A project is a few hundred kilobytes at most (key lines, keyed parameters,
-// 2400 file names); anything far beyond is no project and is not loaded.
-constexpr std::uintmax_t kMaxProjectBytes = 64u * 1024u * 1024u;
+constexpr std::uintmax_t kMaxProjectBytes = FrameMain_cls::kMaxProjectBytes;
 
 // The whole file as bytes, with "\r\n" line ends made "\n"; false when the
 // path is no regular file, is too large to be a project, cannot be read, or
 // holds a NUL byte (a binary file).
 bool ReadProjectBytes(const wxString& path, std::string& bytes)
 {
-    const std::filesystem::path file(path.utf8_string());
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxProjectBytes) return false;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream.is_open()) return false;
     std::string read;
-    try {
-        read.assign(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    if (stream.bad() || read.size() > kMaxProjectBytes) return false;
+    if (!platform::ReadRegularFile(path.utf8_string().c_str(), read, kMaxProjectBytes)) return false;
     if (read.find('\0') != std::string::npos) return false;
 
     bytes.clear();
@@ -100,22 +85,22 @@ bool ReadProjectBytes(const wxString& path, std::string& bytes)
     return true;
 }
 
+enum class SettingsFileRead { Read, Missing, NoRegularFile, Unreadable };
+
 // The user's settings file, line by line: a line that cannot be read (it
 // holds a NUL byte) is skipped and counted, and the lines around it are kept.
-// False when the file is there but cannot be read at all; `missing` tells a
-// file that is not there (the first start) from one that failed.
-bool ReadSettingsBytes(const wxString& path, std::string& bytes, int& skippedLines, bool& missing)
+SettingsFileRead ReadSettingsBytes(const wxString& path, std::string& bytes, int& skippedLines)
 {
-    const std::filesystem::path file(path.utf8_string());
-    std::error_code error;
-    missing = !std::filesystem::exists(std::filesystem::symlink_status(file, error));
+    const std::string name = path.utf8_string();
     skippedLines = 0;
-    if (missing || !std::filesystem::is_regular_file(file, error)) return false;
-    const std::uintmax_t size = std::filesystem::file_size(file, error);
-    if (error || size > kMaxProjectBytes) return false;
-    std::ifstream stream(file, std::ios::binary);
-    if (!stream.is_open()) return false;
     bytes.clear();
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return SettingsFileRead::Missing;
+    platform::FileKind kind = platform::FileKind::Missing;
+    std::string read;
+    if (!platform::ReadRegularFile(name.c_str(), read, kMaxProjectBytes, &kind))
+        return kind == platform::FileKind::Other ? SettingsFileRead::NoRegularFile : SettingsFileRead::Unreadable;
+    std::istringstream stream(read);
     std::string line;
     while (std::getline(stream, line)) {
         if (line.find('\0') != std::string::npos) {
@@ -126,7 +111,25 @@ bool ReadSettingsBytes(const wxString& path, std::string& bytes, int& skippedLin
         bytes += line;
         bytes += '\n';
     }
-    return !stream.bad();
+    return SettingsFileRead::Read;
+}
+
+// Keeps the unreadable settings file under the backup name before anything
+// can replace it: a hard link keeps it whole whatever it holds, a copy where
+// links are not allowed. False when neither could be made.
+bool KeepSettingsBackup(const wxString& path)
+{
+    const std::filesystem::path file(path.utf8_string());
+    const std::filesystem::path backup(file.string() + ".bak");
+    std::error_code error;
+    std::filesystem::remove(backup, error);
+    error.clear();
+    std::filesystem::create_hard_link(file, backup, error);
+    if (error) {
+        error.clear();
+        std::filesystem::copy_file(file, backup, error);
+    }
+    return !error;
 }
 
 void ReportFileOpenFails(wxWindow* parent, const wxString& path)
@@ -190,26 +193,14 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
         isoSequenceNameSeen = isoName;
     }
 
-    const std::string bytes = EncodeUtf8(GetProjectText(project));
-    if (path == kProjectSettingsFile && settingsBackupPending) {
-        // The unreadable file stays under the backup name: a hard link keeps
-        // it whole whatever it holds, a copy where links are not allowed.
-        const std::filesystem::path file(path.utf8_string());
-        const std::filesystem::path backup(file.string() + ".bak");
-        std::error_code error;
-        std::filesystem::remove(backup, error);
-        std::filesystem::create_hard_link(file, backup, error);
-        if (error) std::filesystem::copy_file(file, backup, error);
-        if (error) {
-            ShowMessageBox(this,
-                           wxString::Format(wxGetTranslation(wxT("%s could not be kept as %s; it is not replaced.")),
-                                            path, path + wxT(".bak")),
-                           wxGetTranslation(wxT("Write Error")));
-            lastOpenedNBP.SetValue(previousPath);
-            return false;
-        }
-        settingsBackupPending = false;
+    // A settings file that was there but could not be read, and could not be
+    // kept aside, or that is no file at all, is not replaced: the box at
+    // start said so.
+    if (path == kProjectSettingsFile && settingsFileKept) {
+        lastOpenedNBP.SetValue(previousPath);
+        return false;
     }
+    const std::string bytes = EncodeUtf8(GetProjectText(project));
     if (WriteFileReplacing(std::filesystem::path(path.utf8_string()), bytes) != SaveFileResult::Saved) {
         lastOpenedNBP.SetValue(previousPath);
         ReportFileOpenFails(this, path);
@@ -225,17 +216,9 @@ bool FrameMain_cls::LoadProject(const wxString& path)
     std::string bytes;
     if (path == kProjectSettingsFile) {
         int skippedLines = 0;
-        bool missing = false;
-        if (!ReadSettingsBytes(path, bytes, skippedLines, missing)) {
-            // Whatever the file holds, Quit must not replace it by defaults
-            // unseen: it is kept beside the new one.
-            settingsBackupPending = !missing;
-            if (!missing)
-                ShowMessageBox(this,
-                               wxString::Format(wxGetTranslation(wxT("%s can not be read; the settings start from "
-                                                                     "their defaults, and the file is kept as %s.")),
-                                                path, path + wxT(".bak")),
-                               wxGetTranslation(wxT("read error")));
+        const SettingsFileRead read = ReadSettingsBytes(path, bytes, skippedLines);
+        if (read != SettingsFileRead::Read) {
+            if (read != SettingsFileRead::Missing) ReportUnreadableSettings(path, read == SettingsFileRead::NoRegularFile);
             RefreshAfterFailedRead();
             return false;
         }
@@ -258,6 +241,30 @@ bool FrameMain_cls::LoadProject(const wxString& path)
     }
     if (path != kProjectSettingsFile) lastOpenedNBP.SetValue(path);
     return true;
+}
+
+void FrameMain_cls::ReportUnreadableSettings(const wxString& path, bool noRegularFile)
+{
+    wxString text;
+    if (noRegularFile) {
+        // A folder, a named pipe or a device under that name is someone's on
+        // purpose: it is neither read (a pipe would hold the start) nor moved
+        // aside nor replaced by the settings written at Quit.
+        settingsFileKept = true;
+        text = wxString::Format(wxGetTranslation(wxT("%s is no regular file; the settings start from their defaults "
+                                                     "and are not saved over it.")),
+                                path);
+    } else if (KeepSettingsBackup(path)) {
+        text = wxString::Format(wxGetTranslation(wxT("%s can not be read; the settings start from their defaults, "
+                                                     "and the file is kept as %s.")),
+                                path, path + wxT(".bak"));
+    } else {
+        settingsFileKept = true;
+        text = wxString::Format(wxGetTranslation(wxT("%s can not be read; the settings start from their defaults. "
+                                                     "It could not be kept as %s, so it is not replaced.")),
+                                path, path + wxT(".bak"));
+    }
+    ShowMessageBox(this, text, wxGetTranslation(wxT("read error")));
 }
 
 void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource source)

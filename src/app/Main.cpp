@@ -8,6 +8,7 @@
 #include <string>
 
 #include <wx/filefn.h>
+#include <wx/image.h>
 #include <wx/intl.h>
 #include <wx/log.h>
 #include <wx/progdlg.h>
@@ -23,6 +24,7 @@
 #include "core/AnimationContext.h"
 #include "core/DF3Seq.h"
 #include "core/FileSequence.h"
+#include "core/ImageFile.h"
 #include "core/MessageBox.h"
 #include "core/PatternNoise.h"
 #include "core/ProgramTitle.h"
@@ -64,8 +66,9 @@ Parameter_cls* publishedBoxRotate = nullptr;
 wxBitmap LoadIconPicture(const wxString& path)
 {
     if (!wxFileExists(path)) return wxBitmap();
-    wxLogNull quiet;
-    return wxBitmap(path, wxBITMAP_TYPE_PNG);
+    wxImage image;
+    if (!LoadImageFile(image, path, wxBITMAP_TYPE_PNG)) return wxBitmap();
+    return wxBitmap(image);
 }
 
 // The drawing-box link of the core's own settings node and tree rule.
@@ -447,15 +450,12 @@ bool Main_cls::ImportFromProject(int32_t kind)
         dialog->SetWildcard(wxT("Project file (*.nbp)|*.nbp"));
         if (dialog->ShowModal() == wxID_OK) {
             const wxString path = dialog->GetPath();
-            const std::filesystem::path file(path.utf8_string());
-            std::ifstream stream;
-            // A named pipe would hold the open: only a regular file is opened.
-            if (platform::IsRegularFile(file.c_str())) stream.open(file, std::ios::binary);
-            if (!stream.is_open()) {
+            // A named pipe would hold the open: only a regular file is read.
+            std::string text;
+            if (!platform::ReadRegularFile(path.utf8_string().c_str(), text)) {
                 ShowMessageBox(frame, path + wxT(" ") + wxGetTranslation(wxT("can not open")),
                                wxGetTranslation(wxT("Import")));
             } else {
-                const std::string text((std::istreambuf_iterator<char>(stream)), std::istreambuf_iterator<char>());
                 std::istringstream lines(text);
                 ClearCameraPathsForImport(text);
                 FilterLoadGuard loading;

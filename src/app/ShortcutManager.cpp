@@ -18,6 +18,7 @@
 #include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "core/TextCodec.h"
+#include "platform/RegularFile.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/GlobalFonts.h"
@@ -265,14 +266,13 @@ void ShortcutManager_cls::AddCommandPair(int32_t commandIndex, int32_t commandId
 
 void ShortcutManager_cls::ReadTemplate(const wxString& path)
 {
-    std::ifstream stream;
-    std::error_code error;
-    const std::filesystem::path file(path.utf8_string());
-    if (!std::filesystem::is_directory(file, error)) stream.open(file, std::ios::binary);
-    if (!stream.is_open()) {
+    // A folder or a named pipe (whose open would wait for a writer) is no template.
+    std::string text;
+    if (!platform::ReadRegularFile(path.utf8_string().c_str(), text)) {
         ShowMessageBox(mainWindow, wxT("Read Configure Fails\n") + path, wxT("Warning"));
         return;
     }
+    std::istringstream stream(text);
     std::string bytes;
     while (std::getline(stream, bytes)) ReadConfig(stream, Trimmed(bytes));
 }

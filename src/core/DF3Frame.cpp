@@ -142,10 +142,20 @@ void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, 
 
 bool DF3FrameBase_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
-    const bool ok = sourceKind == 0 ? df3Job.ReadHeader(parent, quiet) : imgJob.ReadHeader(parent, quiet);
+    const auto readHeader = [&](bool quietly) {
+        return sourceKind == 0 ? df3Job.ReadHeader(parent, quietly) : imgJob.ReadHeader(parent, quietly);
+    };
+    bool ok = readHeader(true);
     // A quiet query that fails leaves the frame usable, so that the read that
     // prepares it meets the failure again and reports it.
     if (ok || !quiet) usable = ok ? 1 : 0;
+    // Reported once the frame is marked: the message box runs its own loop,
+    // whose paints and idle steps would prepare a frame still usable again,
+    // each with a box of its own.
+    if (!ok && !quiet) {
+        ok = readHeader(false);
+        usable = ok ? 1 : 0;
+    }
     if (ok) {
         loadedName = fileName;
         loadedGeneration = Owner().GetDataGeneration();

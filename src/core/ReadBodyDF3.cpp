@@ -71,7 +71,7 @@ public:
     int fd;
 };
 
-enum class HeaderCheck { Fits, CannotOpen, NoRegularFile, TooShort, Mismatch };
+enum class HeaderCheck { Fits, CannotOpen, NoRegularFile, TooShort, Empty, Mismatch };
 
 // The header of an opened file, and whether the file's length is what its
 // sizes give for 8-bit or 16-bit voxels. A header is never trusted before
@@ -91,6 +91,9 @@ HeaderCheck CheckHeader(const FileHandle& file, uint16_t sizes[3], int64_t& leng
         sizes[axis] = static_cast<uint16_t>((header[2 * axis] << 8) | header[2 * axis + 1]);
         voxelCount *= sizes[axis];
     }
+    // A zero size fits a file of six bytes, but there is nothing to show,
+    // and the other two sizes would still drive every loop over rows.
+    if (voxelCount == 0) return HeaderCheck::Empty;
     const uint64_t bytes = static_cast<uint64_t>(length);
     if (bytes == kHeaderBytes + voxelCount || bytes == kHeaderBytes + 2 * voxelCount) return HeaderCheck::Fits;
     return HeaderCheck::Mismatch;
@@ -103,6 +106,9 @@ wxString HeaderProblem(HeaderCheck check, const uint16_t sizes[3], int64_t lengt
     case HeaderCheck::CannotOpen: return wxGetTranslation(wxT("can not open"));
     case HeaderCheck::NoRegularFile: return NoRegularFileText();
     case HeaderCheck::TooShort: return wxGetTranslation(wxT(" is too short for a DF3 header"));
+    case HeaderCheck::Empty:
+        return wxString::Format(wxGetTranslation(wxT("holds no voxels: its header gives %d x %d x %d voxels")),
+                                sizes[0], sizes[1], sizes[2]);
     case HeaderCheck::Mismatch: break;
     }
     return wxString::Format(wxGetTranslation(wxT("is no DF3 file: its header gives %d x %d x %d voxels, which do "

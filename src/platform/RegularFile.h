@@ -10,6 +10,9 @@
 // descriptor is checked again, since the name may have been replaced between
 // the look-up and the open. Only then is the descriptor set back to ordinary
 // blocking reads and handed out.
+#include <cstdint>
+#include <string>
+
 namespace platform {
 
 enum class FileKind {
@@ -26,5 +29,12 @@ inline bool IsRegularFile(const char* path) { return KindOfFile(path) == FileKin
 // `kind` (when given) tells why not: Missing for a name that is not there or
 // cannot be opened, Other for one that is no regular file.
 int OpenRegularFile(const char* path, FileKind* kind = nullptr);
+
+// The whole regular file, opened as above, in `bytes`; false when it is no
+// regular file, cannot be opened or read, or holds more than `maxBytes` (a
+// file that grows past that while it is read counts as holding more).
+// `kind` as above.
+bool ReadRegularFile(const char* path, std::string& bytes, std::uintmax_t maxBytes = UINTMAX_MAX,
+                     FileKind* kind = nullptr);
 
 } // namespace platform

@@ -8,6 +8,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/ImageFile.h"
 #include "core/UserPresenter.h"
 #include "scene/LightSRC.h"
 #include "widgets/ColourDialogEX.h"
@@ -27,9 +28,8 @@ constexpr int kLightFullRefresh = 6103;
 wxBitmap LoadPng(const wxString& path)
 {
     // A missing file leaves an empty picture, not an error box.
-    wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(path, wxBITMAP_TYPE_PNG)) return wxBitmap();
+    if (!LoadImageFile(image, path, wxBITMAP_TYPE_PNG)) return wxBitmap();
     return wxBitmap(image);
 }
 

@@ -5,6 +5,7 @@
 #include <wx/image.h>
 #include <wx/log.h>
 
+#include "core/ImageFile.h"
 #include "view/GLTexture.h"
 
 OverlayIcon_cls::OverlayIcon_cls(int anchorKind, int fromRight, int fromBottom)
@@ -18,7 +19,7 @@ void OverlayIcon_cls::Load(const std::string& file)
     // A missing picture leaves it empty, without an error box.
     wxLogNull quiet;
     wxImage image;
-    if (!image.LoadFile(wxString::FromUTF8(file), wxBITMAP_TYPE_ANY)) return;
+    if (!LoadImageFile(image, wxString::FromUTF8(file))) return;
     image = image.Mirror(false);
     width = image.GetWidth();
     height = image.GetHeight();

@@ -6,6 +6,8 @@
 #include <wx/bitmap.h>
 #include <wx/log.h>
 
+#include "core/ImageFile.h"
+
 namespace {
 
 MyArtProvider* installedProvider = nullptr;
@@ -116,7 +118,7 @@ wxBitmap MyArtProvider::CreateBitmap(const wxArtID& id, const wxArtClient& clien
     // pictures rather than an error box per picture.
     wxLogNull quiet;
     wxImage image;
-    image.LoadFile("ICONS/" + sheets_[index], wxBITMAP_TYPE_PNG);
+    LoadImageFile(image, "ICONS/" + sheets_[index], wxBITMAP_TYPE_PNG);
     if (!image.IsOk()) return wxBitmap();
     if (sizes_[index] != wxDefaultSize) {
         const wxRect cell(positions_[index], sizes_[index]);

@@ -51,21 +51,8 @@ wxString Convert(const std::string& bytes, size_t skip, const wxMBConv& conv)
 
 bool ReadWholeFile(const wxString& path, std::string& bytes)
 {
-    // stdio, not a stream buffer: a stream buffer takes a read error for the
-    // end of the file, and a failed read would pass for an empty file.
     // Opened as a regular file only: a named pipe would hold the open.
-    const int descriptor = platform::OpenRegularFile(path.ToStdString(wxConvFile).c_str());
-    if (descriptor < 0) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(descriptor, "rb"), &std::fclose);
-    if (!file) {
-        ::close(descriptor);
-        return false;
-    }
-    bytes.clear();
-    char buffer[65536];
-    size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-    return std::ferror(file.get()) == 0;
+    return platform::ReadRegularFile(path.ToStdString(wxConvFile).c_str(), bytes);
 }
 
 // "NONE" is the setting's value while no text file was used.

@@ -71,15 +71,22 @@ TEST(DF3Reader, HeaderSizesAreBigEndianUnsigned)
     EXPECT_EQ(frame.GetLoadedName(), ReadPathName(path));
 }
 
-TEST(DF3Reader, SixByteFileWithZeroSizeIsAnEmptyBody)
+// Six bytes fit a zero size, but a frame of no voxels is nothing to show: it
+// is refused once, naming the file, and nothing is allocated for it.
+TEST(DF3Reader, SixByteFileWithZeroSizeIsRefusedAsHoldingNoVoxels)
 {
     vxtest::TempDir dir;
     const auto path = dir / "empty.df3";
     vxtest::WriteFileBytes(path, std::string("\x00\x05\x00\x00\x00\x07", 6));
+    vxtest::Ui().Reset();
     DF3Frame_cls frame;
-    ASSERT_TRUE(vxtest::LoadFrame(frame, path));
-    EXPECT_EQ(frame.GetVoxelCount(), 0u);
-    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    EXPECT_FALSE(vxtest::LoadFrame(frame, path));
+    EXPECT_FALSE(frame.IsUsable());
+    EXPECT_FALSE(frame.HasVolume());
+    const auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, ReadPathName(path) + wxT("\nholds no voxels: its header gives 5 x 0 x 7 voxels"));
+    vxtest::Ui().Reset();
 }
 
 // Chunk edges: volumes just below, at and above one or two chunks of 8 and 16

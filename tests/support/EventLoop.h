@@ -58,6 +58,8 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int limitMs, bool wa
     wxTimer check;
     const wxLongLong start = wxGetLocalTimeMillis();
     check.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        // A loop run inside this one (a modal box's) ends first.
+        if (wxEventLoopBase::GetActive() != &loop) return;
         if (done() || wxGetLocalTimeMillis() - start > limitMs) loop.Exit();
     });
     check.Start(20);

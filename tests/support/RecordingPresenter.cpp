@@ -10,15 +10,24 @@ namespace vxtest {
 int RecordingPresenter::ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style)
 {
     std::function<int()> answer;
+    std::function<void()> loop;
     {
         std::lock_guard<std::mutex> lock(mutex_);
         messages_.push_back({caption, text, style, parent != nullptr});
-        if (!(style & wxYES_NO)) return wxID_OK;
-        if (answers_.empty()) return wxID_NO;
-        answer = std::move(answers_.front());
-        answers_.pop_front();
+        if (!(style & wxYES_NO)) {
+            loop = messageLoop_;
+        } else {
+            if (answers_.empty()) return wxID_NO;
+            answer = std::move(answers_.front());
+            answers_.pop_front();
+        }
     }
-    // Unlocked: the answer may run the loop, which may show further boxes.
+    // Unlocked: the answer or the loop may run the event loop, which may show
+    // further boxes.
+    if (!answer) {
+        if (loop) loop();
+        return wxID_OK;
+    }
     return answer();
 }
 
@@ -63,6 +72,12 @@ void RecordingPresenter::QueueAnswer(std::function<int()> answer)
     answers_.push_back(std::move(answer));
 }
 
+void RecordingPresenter::WhileMessageOpen(std::function<void()> loop)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    messageLoop_ = std::move(loop);
+}
+
 void RecordingPresenter::QueueNumber(long number)
 {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -91,6 +106,7 @@ void RecordingPresenter::Reset()
     messages_.clear();
     commands_.clear();
     answers_.clear();
+    messageLoop_ = nullptr;
     numberQuestions_.clear();
     numbers_.clear();
     pending_.clear();

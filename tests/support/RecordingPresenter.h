@@ -43,6 +43,9 @@ public:
     // An answer given by a function, which runs while the question is "open"
     // (it may run the event loop, as a modal box does) and returns the answer.
     void QueueAnswer(std::function<int()> answer);
+    // Runs while every box that only tells something is "open", as a modal
+    // box runs its own loop until the user closes it; until Reset.
+    void WhileMessageOpen(std::function<void()> loop);
     // Numbers "typed" into the next number dialogs; Cancel when none is left.
     // A number outside the dialog's range is refused as the dialog does (-1).
     void QueueNumber(long number);
@@ -64,6 +67,7 @@ private:
     std::vector<ShownMessage> messages_;
     std::vector<int> commands_;
     std::deque<std::function<int()>> answers_;
+    std::function<void()> messageLoop_;
     std::vector<NumberQuestion> numberQuestions_;
     std::deque<long> numbers_;
     std::deque<std::function<void()>> pending_;
