@@ -13,6 +13,7 @@
 
 #include "app/FrameMain.h"
 #include "app/ShellLinks.h"
+#include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
@@ -51,6 +52,13 @@ private:
     ExportIsosurfSeq_cls& sequenceExport;
 };
 
+// Why the shown frame has no surface of its own: its file could not be read
+// (no pass hands the entries its voxels), or the surface was not built.
+wxString NoOwnSurfaceReason(const DF3Frame_cls& shown)
+{
+    return !shown.IsUsable() ? wxString::Format(wxGetTranslation(wxT("its data %s could not be read")), shown.GetFileName())
+                             : wxString(wxGetTranslation(wxT("its isosurface could not be built")));
+}
 
 } // namespace
 
@@ -84,6 +92,17 @@ void FrameMain_cls::OnExportIsosurface(wxCommandEvent&)
     std::vector<PovIsosurface_cls*> entries;
     for (int32_t n = 0; PovIsosurface_cls* entry = GetActiveIsosurface(n, false); ++n) entries.push_back(entry);
     if (entries.empty()) return;
+    // An entry still holding the surface of another frame (this frame's
+    // file could not be read) would write that surface under this frame.
+    for (PovIsosurface_cls* entry : entries) {
+        if (entry->IsBuiltFromShownData()) continue;
+        ShowMessageBox(this,
+                       wxString::Format(wxGetTranslation(wxT("Frame %d: %s; no isosurface was exported.")),
+                                        GetSceneTime().GetCurrentFrame(),
+                                        NoOwnSurfaceReason(dataController->GetActiveSlot().GetCurrentFrame())),
+                       wxGetTranslation(wxT("Export isosurface")));
+        return;
+    }
 
     FileDialogEX* dialog = GetFileDialogEX();
     if (!dialog) return;
@@ -228,13 +247,9 @@ bool FrameMain_cls::EndIsosurfaceRunWhenStuck()
     // A frame whose file could not be read stays so: no paint builds it.
     // Anything else that keeps the surface from being built (view 0 not
     // painting) is given a bounded number of chances.
-    const bool unreadable = !shown.IsUsable();
-    if (!unreadable && ++isoRun.waitRounds <= kIsosurfaceWaitRounds) return false;
-    const wxString why = unreadable ? wxString::Format(wxGetTranslation(wxT("its data %s could not be read")),
-                                                       shown.GetFileName())
-                                    : wxString(wxGetTranslation(wxT("its isosurface could not be built")));
+    if (shown.IsUsable() && ++isoRun.waitRounds <= kIsosurfaceWaitRounds) return false;
     EndIsosurfaceRun(wxString::Format(wxGetTranslation(wxT("Frame %d: %s; the isosurface sequence stopped after %d of %d frames.")),
-                                      frame, why, isoRun.written, isoRun.expected));
+                                      frame, NoOwnSurfaceReason(shown), isoRun.written, isoRun.expected));
     return true;
 }
 

@@ -152,6 +152,12 @@ public:
     virtual bool IsPovObjectDeclared() { return !IsClippedAway(); }
     // Three-view: its minus and plus side flags; false for other kinds.
     virtual bool GetPovFaceFlags(bool minus[3], bool plus[3]) { return false; }
+    // Display objects made from voxels (a mesh, a slice, faces, lines):
+    // whether what they hold was made from other data than their slots show
+    // now. A frame whose file cannot be read hands its entries no voxels, so
+    // they still hold another frame's product; the views draw none of it and
+    // the scene declares none of it. False for what made nothing yet.
+    virtual bool HoldsProductOfOtherData() { return false; }
 
     // ---- names
     // Stores the kind, takes a new id suffix from the list and sets the full

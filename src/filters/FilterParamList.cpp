@@ -424,7 +424,8 @@ void FilterParamList_cls::DrawObjectsGL(const VolumeDrawArgs& args)
     const int32_t sceneFrame = CurrentSceneFrame();
     for (auto& entry : entries)
         if (IsOneOf(entry->GetKind(), {kKindIsosurface, kKindCrossSection, kKindCenterOfMass, kKindThreeView,
-                                       kKindStreamLine, kKindVelocityField}))
+                                       kKindStreamLine, kKindVelocityField}) &&
+            !entry->HoldsProductOfOtherData())
             entry->DrawGL(args, sceneFrame);
 }
 

@@ -122,6 +122,8 @@ void FilterParamList_cls::GetPovDensityBox(std::string& out, const PovSlotBoxArg
             interiorLines.push_back("\tINTERIOR_" + volume->GetIdSuffix().utf8_string() + node.suffix + "()\n");
     }
     for (auto& entry : entries) {
+        // What the views do not draw, the scene does not show either.
+        if (entry->HoldsProductOfOtherData()) continue;
         switch (entry->GetKind()) {
         case kKindIsosurface:
         case kKindCrossSection:

@@ -162,6 +162,7 @@ public:
     int32_t GetBuiltFrame() const { return builtKey.frame; }
     // The mesh was built from the voxels the slot shows now.
     bool IsBuiltFromShownData() const { return everBuilt && builtKey == GetShownDataKey(); }
+    bool HoldsProductOfOtherData() override { return everBuilt && builtKey != GetShownDataKey(); }
     static void ReserveStatic(int32_t slot);
 
 private:

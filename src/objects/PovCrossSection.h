@@ -165,6 +165,7 @@ public:
     int32_t GetSliceRows() const { return sliceRows; }
     // Slices taken so far.
     int GetExtractCount() const { return extractCount; }
+    bool HoldsProductOfOtherData() override { return extractCount > 0 && extractedKey != GetShownDataKey(); }
     static void ReserveStatic(int32_t slot);
 
 private:

@@ -141,6 +141,7 @@ public:
     // ---- scene text
     void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
     bool GetPovFaceFlags(bool minus[3], bool plus[3]) override;
+    bool HoldsProductOfOtherData() override { return lastKey != FrameDataKey{} && lastKey != GetShownDataKey(); }
     // "#declare THREE_VIEW_CLRMAP_<name>=color_map {...}".
     std::string WriteColorMapPov(const std::string& name);
     // Everything of one axis for a node of the extents; empty when the entry

@@ -136,6 +136,7 @@ public:
     // data are integrated again first (once per change). Lines made from
     // blocks the caller held always count as current.
     bool HoldsLinesOfShownData();
+    bool HoldsProductOfOtherData() override { return !HoldsLinesOfShownData(); }
     // (Re)allocates the arrays for the shape the settings ask for; false when
     // they cannot be had (the old ones stay).
     bool AllocateStreams(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
@@ -166,8 +167,10 @@ public:
 
     // ---- scene text
     void WritePovBoxText(std::string& out, const PovSlotBoxArgs& args) override;
-    // Stream lines are written whatever their clipping says.
-    bool IsPovObjectDeclared() override { return true; }
+    // Stream lines are written whatever their clipping says, but only when
+    // they were written into this scene: lines of data the slots no longer
+    // hold, or a text that did not fit, declare nothing.
+    bool IsPovObjectDeclared() override { return !caches[0].empty(); }
     // Appends the whole text for one scene frame, the drawing box's extents
     // ext and the camera in box space, the names ending in the entry's id and
     // the suffix; nothing when the entry is off. False (nothing appended, the

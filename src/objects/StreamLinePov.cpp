@@ -307,8 +307,10 @@ void PovStreamLine_cls::WritePovBoxText(std::string& out, const PovSlotBoxArgs& 
     const wxString key = wxString::FromUTF8(suffix);
     std::vector<wxString>& written = caches[0];
     if (std::find(written.begin(), written.end(), key) != written.end()) return;
-    // Lines of data the slots no longer hold are integrated again first.
-    HoldsLinesOfShownData();
+    // Lines of data the slots no longer hold are integrated again first;
+    // lines that could not be are of other data, which the views do not
+    // draw, so the scene gets none of them either.
+    if (!HoldsLinesOfShownData()) return;
     if (!WritePov(out, suffix, GetList() ? GetList()->CurrentSceneFrame() : 0, node.size, node.camera.position,
                   GetFilterThreadCount()))
         return;

@@ -178,7 +178,7 @@ std::string DF3SeqCtrl_cls::GetPovStrObjectUnions(std::span<const DrawingBoxNode
             case kKindVelocityField: code = 6; break;
             default: continue;
             }
-            if (!entry->IsPovObjectDeclared()) continue;
+            if (!entry->IsPovObjectDeclared() || entry->HoldsProductOfOtherData()) continue;
             bool minus[3] = {false, false, false};
             bool plus[3] = {false, false, false};
             const bool faces = code == 4 && entry->GetPovFaceFlags(minus, plus);

@@ -7,6 +7,8 @@
 #include <GL/gl.h>
 #include <GL/glu.h>
 
+#include "core/DF3Frame.h"
+#include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "filters/FilterKinds.h"
@@ -250,8 +252,12 @@ void MainGLCanvas_cls::DrawStatusText(int width, int height)
         line += wxString::Format(wxT(" %d x %d pixels"), width, height);
         Text(line.ToStdString(), 5, 5, true);
         if (data) {
-            const wxString size = wxString::Format(wxT("%u x %u x %u "), data->GetFrameDim(0, 0),
-                                                   data->GetFrameDim(1, 0), data->GetFrameDim(2, 0));
+            // A frame whose file could not be read still carries the sizes of
+            // what it held before (the slot's earlier data): they are not its own.
+            const DF3Frame_cls& shown = data->GetSlot(0).GetCurrentFrame();
+            const wxString size = shown.IsUsable() ? wxString::Format(wxT("%u x %u x %u "), data->GetFrameDim(0, 0),
+                                                                      data->GetFrameDim(1, 0), data->GetFrameDim(2, 0))
+                                                   : wxString(wxT("unreadable data "));
             Text(size.ToStdString(), width - 6 * static_cast<int>(size.length()), 5, true);
         }
     }

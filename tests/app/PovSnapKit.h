@@ -1,0 +1,39 @@
+#pragma once
+// "PovRay Export" of the current frame into a test's own working directory,
+// as the user starts it from the Pov-Ray menu, and the scene text it wrote.
+#include <filesystem>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "app/FrameMain.h"
+#include "core/CommandIds.h"
+#include "povray/PovFormatPage.h"
+#include "povray/PovRay.h"
+#include "support/EventLoop.h"
+#include "support/TestEnv.h"
+#include "widgets/WidgetCommon.h"
+
+namespace apptest {
+
+// Makes the folder and has the exports write there, showing no picture.
+inline void UsePovWorkingDirectory(FrameMain_cls* frame, const std::filesystem::path& work)
+{
+    std::filesystem::create_directories(work);
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    povRay.workingDir.SetValue(wxString::FromUTF8(work.string()));
+    povRay.GetFormatPage().display.flag = false;
+}
+
+// The snapshot's scene text; empty, after a test failure, when none was written.
+inline std::string ExportSnapScene(FrameMain_cls* frame, const std::filesystem::path& work)
+{
+    const std::filesystem::path scene = work / "povsnap0000.pov";
+    std::filesystem::remove(scene);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
+    vxtest::Flush();
+    EXPECT_TRUE(std::filesystem::exists(scene)) << "\"PovRay Export\" wrote its scene";
+    return std::filesystem::exists(scene) ? vxtest::ReadFileBytes(scene) : std::string();
+}
+
+} // namespace apptest
