@@ -16,6 +16,7 @@ wxDragResult DnDFile_cls::OnDragOver(wxCoord, wxCoord, wxDragResult suggested)
 bool DnDFile_cls::OnDropFiles(wxCoord, wxCoord, const wxArrayString& fileNames)
 {
     if (fileNames.empty() || !mainWindow) return true;
+    if (mainWindow->RefuseWhileRunHoldsData()) return false;
     const wxString path = fileNames[0];
     const wxString extension = PathParts_cls(path).extension;
     if (extension == wxT(".df3") || extension == wxT(".DF3") || extension == wxT(".3df") ||

@@ -162,7 +162,6 @@ bool FrameMain_cls::MayWriteProjectTo(const wxString& path, bool extensionAdded)
 
 void FrameMain_cls::OpenProjectFromCommand(const wxString& path)
 {
-    if (IsPovExportBusy()) return;
     ProjectLoadPending = true;
     ProjectLoadFinished = false;
     loadStopwatch.Start();
@@ -177,7 +176,6 @@ void FrameMain_cls::OpenProjectFromCommand(const wxString& path)
 
 void FrameMain_cls::OnOpenProject(wxCommandEvent&)
 {
-    if (IsPovExportBusy()) return;
     PrepareProjectFileDialog(Tr(wxT("Select a project file")), false);
     FileDialogEX* dialog = GetFileDialogEX();
     if (dialog->ShowModal() != wxID_OK) return;

@@ -203,6 +203,7 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
     ForceRedraw(0);
     time.SetCurrentFrame(time.workMin.value);
     time.ClampToWorkArea();
+    imageRun.expected = std::max((time.workMax.value - time.GetCurrentFrame()) / std::max(time.GetStep(), 1) + 1, 1);
     time.playMode = 3;
     time.playDirection = 1;
     time.playing = 1;
@@ -224,14 +225,24 @@ void FrameMain_cls::ReportImageSequenceEnd()
         (GetCore() ? GetCore()->GetSnapshotSaver().TakeSequenceFailures() : 0) + imageRun.refused;
     ForceRedraw(0);
     RefreshCanvas(0, true);
-    if (failed == 0) {
+    // An abort, or playback stopped some other way, ends the run early: the
+    // end says how far it came, never that it finished.
+    const int32_t saved = sequence ? sequence->GetSavedCount() : 0;
+    const bool stopped = saved < imageRun.expected;
+    if (failed == 0 && !stopped) {
         ShowMessageBox(this, wxGetTranslation(wxT("Image sequence output finished.")), wxGetTranslation(wxT("Finished")));
         return;
     }
-    ShowMessageBox(this,
-                   wxString::Format(wxGetTranslation(wxT("The image sequence ended; %d of its images could not be written.")),
-                                    failed),
-                   wxGetTranslation(wxT("Output Image Sequence")));
+    wxString text;
+    if (stopped)
+        text = wxString::Format(wxGetTranslation(wxT("The image sequence stopped after %d of %d frames.")), saved,
+                                imageRun.expected);
+    if (failed > 0) {
+        if (!text.empty()) text += wxT("\n");
+        text += wxString::Format(wxGetTranslation(wxT("The image sequence ended; %d of its images could not be written.")),
+                                 failed);
+    }
+    ShowMessageBox(this, text, wxGetTranslation(wxT("Output Image Sequence")));
 }
 
 void FrameMain_cls::OnAbout(wxCommandEvent&)

@@ -16,6 +16,7 @@
 #include <wx/sizer.h>
 #include <wx/splitter.h>
 #include <wx/statusbr.h>
+#include <wx/weakref.h>
 
 #include "animation/CameraTopKeys.h"
 #include "animation/ParametersPanelList.h"
@@ -32,6 +33,7 @@
 #include "app/PreviewPanel.h"
 #include "app/ShortcutManager.h"
 #include "core/AnimationContext.h"
+#include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/DownSize.h"
@@ -490,8 +492,69 @@ void FrameMain_cls::BuildDownSizePage(wxWindow* parent)
     addTriple(wxT("Layer"), DownSizeLayer().values);
     addTriple(wxT("Source Date"), DownSizeSRC().values);
     page.Realize(parent->GetSizer());
-    page.AddCallback([this](void*, void*) { dataController->InvalidateAllFrames(); },
-                     MultiNumericalInputsBase_cls::kTransferred);
+    // The controls write the values before the page tells of the change: the
+    // value each changed item held is kept for the undo step.
+    page.AddCallback(
+        [this](void*, void* second) {
+            if (!second || !downSizePage) return;
+            const int32_t index = *static_cast<const int32_t*>(second);
+            if (index < 0 || index >= static_cast<int32_t>(downSizePage->items.size())) return;
+            if (!downSizeBefore) downSizeBefore = GetDownSizeValues();
+            if (uint32_t* field = downSizeBefore->FieldOf(downSizePage->items[static_cast<size_t>(index)].var))
+                *field = static_cast<uint32_t>(downSizePage->previousInt);
+        },
+        MultiNumericalInputsBase_cls::kValueChanged);
+    page.AddCallback([this](void*, void*) { OnDownSizeChanged(); }, MultiNumericalInputsBase_cls::kTransferred);
+}
+
+namespace {
+
+// Puts both reduction settings to the values the step holds; the window reads
+// its frames again and redraws whichever way the history moves.
+class ComDownSizeChange_cls : public CommandItem_cls {
+public:
+    ComDownSizeChange_cls(FrameMain_cls& frame, const DownSizeValues& values) : frame(&frame), values(values) {}
+    bool Execute(bool) override
+    {
+        if (frame) frame->ApplyDownSize(values);
+        return false;
+    }
+
+private:
+    wxWeakRef<FrameMain_cls> frame;
+    DownSizeValues values;
+};
+
+} // namespace
+
+void FrameMain_cls::OnDownSizeChanged()
+{
+    if (!downSizeBefore) return;
+    const DownSizeValues before = *downSizeBefore;
+    downSizeBefore.reset();
+    const DownSizeValues after = GetDownSizeValues();
+    if (after == before) return;
+    // A run in progress reads every frame at the size it started with.
+    if (RefuseWhileRunHoldsData()) {
+        SetDownSizeValues(before);
+        if (downSizePage) downSizePage->UpdateAllControls(true);
+        return;
+    }
+    CommandHistory_cls& history = GetCommandHistory();
+    history.Push(std::make_unique<ComDownSizeChange_cls>(*this, after),
+                 std::make_unique<ComDownSizeChange_cls>(*this, before));
+    history.Redo();
+}
+
+void FrameMain_cls::ApplyDownSize(const DownSizeValues& values)
+{
+    SetDownSizeValues(values);
+    if (downSizePage) downSizePage->UpdateAllControls(true);
+    // Every frame is read again at its new size; the views show it now, not
+    // at whatever event comes next.
+    dataController->InvalidateAllFrames();
+    RefreshCanvas(-1, true);
+    GetSceneTime().Update(false);
 }
 
 void FrameMain_cls::OnInputPageShown()

@@ -47,6 +47,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,7 @@
 
 #include "app/ShellLinks.h"
 #include "core/ConfItem.h"
+#include "core/DownSize.h"
 #include "core/MultiThreadCtrl.h"
 #include "platform/Clock.h"
 #include "platform/Stopwatch.h"
@@ -179,9 +181,19 @@ public:
     using PovStereoChoiceAsker = std::function<int(wxWindow* parent, const wxString& caption, const wxString& message)>;
     static void SetPovStereoChoiceAsker(PovStereoChoiceAsker asker);
     // An export command is writing files (it dispatches events between its
-    // frames): commands that would start another export, open a project or
-    // quit are refused meanwhile.
+    // frames): commands that would start another export or quit are refused
+    // meanwhile, and so is every change of the data (below).
     bool IsPovExportBusy();
+
+    // ---- the data under a run (FrameRunLock.cpp)
+    // The name of the run in progress that reads the slots' data (an
+    // isosurface sequence, an image sequence, a POV-Ray export); empty when
+    // none runs.
+    wxString GetRunHoldingData();
+    // While such a run goes on: shows the message that names it and answers
+    // true, and the caller opens, appends, reloads or closes nothing.
+    // Commands reach it before their handlers; a drop asks it itself.
+    bool RefuseWhileRunHoldsData();
 
     // ---- layout
     // Stores the layout (0-4) and lets the views arrange themselves for it.
@@ -208,6 +220,13 @@ public:
     // edited values as keys at the current time (one undo step), then the
     // views redraw and the scene time updates.
     void OnBoxInputsChanged();
+    // The "Down Size" page's change: one undo step that holds the layer steps
+    // and source factors before and after it.
+    void OnDownSizeChanged();
+    // Both reduction settings as given, shown on the page; every frame is
+    // read again and every view redraws at once (the page's edits, their undo
+    // and redo).
+    void ApplyDownSize(const DownSizeValues& values);
     // Kind 0: the active camera's position keys from the view navigated last
     // (only when it shows the free or a camera view); kind 1: its anchor key.
     void SetCameraKey(int32_t kind);
@@ -480,11 +499,18 @@ public:
     // The object kind an "Add Primitive" item (6055-6063) adds.
     static uint32_t GetPrimitiveKind(int id);
 
+protected:
+    // Data-changing commands meet the run lock here, before any handler.
+    bool TryBefore(wxEvent& event) override;
+
 private:
-    // The state of a running isosurface sequence.
+    // The state of a running image sequence.
     struct ImageSequenceRun {
         int32_t refused = 0;
+        // Frames of the work area at the run's step: a complete run saves them all.
+        int32_t expected = 0;
     };
+    // The state of a running isosurface sequence.
     struct IsosurfaceRun {
         bool active = false;
         // The scene frame whose file was written last (-1: none yet).
@@ -626,6 +652,9 @@ private:
     MultiNumericalInputsPanel_cls* simBoxPage = nullptr;
     MultiNumericalInputsPanel_cls* playPage = nullptr;
     MultiNumericalInputsPanel_cls* downSizePage = nullptr;
+    // The page's values before the edit its controls are making (set by the
+    // first item that changed, taken by the page's transfer).
+    std::optional<DownSizeValues> downSizeBefore;
     int32_t simBoxAlphaItem = -1;
 
     wxMenu* menuEdit = nullptr;

@@ -254,7 +254,10 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     const uint32_t keptEye = stereo ? stereo->GetEyeMode() : 0;
     bool result = true;
     bool stopped = false;
-    int32_t lastWritten = -1;
+    int32_t framesWritten = 0;
+    int32_t framesWanted = 0;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        if (povRay.GetPassEye(pass) >= 0) framesWanted += last - first + 1;
     for (int32_t pass = 0; pass < 2 && !stopped; ++pass) {
         const int32_t eye = povRay.GetPassEye(pass);
         if (eye < 0) continue;
@@ -273,7 +276,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
                 break;
             }
             povRay.AddAnimFrame(eye, f);
-            lastWritten = f;
+            ++framesWritten;
         }
     }
     if (stereo) stereo->SetEyeMode(keptEye);
@@ -285,8 +288,8 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
     } else {
         // A stop the user asked for is no failure to report in a box, but the
         // frames written so far are what a render of the sequence gets.
-        frame->SetStatus(lastWritten < 0 ? _("Export stopped before its first frame.")
-                                         : wxString::Format(_("Export stopped after frame %d."), lastWritten),
+        frame->SetStatus(wxString::Format(_("The animation export stopped after %d of %d frames."), framesWritten,
+                                          framesWanted),
                          0);
     }
     if (result) {

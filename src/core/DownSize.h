@@ -23,3 +23,18 @@ bool ParseDownSizeLine(const std::wstring& line);
 
 // The source reduction factor of an axis (0 x, 1 y, 2 z), at least 1.
 uint32_t GetSourceReduction(int axis);
+
+// Both items' three values at once: what one edit of them changes and what
+// its undo puts back.
+struct DownSizeValues {
+    uint32_t layer[3] = {1, 1, 1};
+    uint32_t source[3] = {1, 1, 1};
+
+    bool operator==(const DownSizeValues& other) const = default;
+    // The field that stands for `value`, an element of one of the two items'
+    // arrays (as an input control holds it); null for any other address.
+    uint32_t* FieldOf(const void* value);
+};
+
+DownSizeValues GetDownSizeValues();
+void SetDownSizeValues(const DownSizeValues& values);

@@ -532,18 +532,7 @@ protected:
         const auto messages = vxtest::Ui().Messages();
         return messages.empty() ? wxString() : messages.back().caption + wxT(": ") + messages.back().text;
     }
-    static double CentroidX(const fs::path& obj)
-    {
-        std::istringstream text(vxtest::ReadFileBytes(obj));
-        double sum = 0.0;
-        int n = 0;
-        for (std::string line; std::getline(text, line);) {
-            if (line.rfind("v ", 0) != 0) continue;
-            sum += std::stod(line.substr(2));
-            ++n;
-        }
-        return n ? sum / n : -1.0;
-    }
+    static double CentroidX(const fs::path& obj) { return MeanVertexX(obj); }
 
     PovIsosurface_cls* entry = nullptr;
     ExportIsosurfSeq_cls* sequence = nullptr;

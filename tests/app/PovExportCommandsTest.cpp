@@ -784,7 +784,7 @@ TEST_F(PovExportTest, ASecondExportAnimationCommandStopsTheExport)
     Flush();
     EXPECT_EQ(FilesEndingIn(".pov"), std::vector<std::string>{"povanim0000.pov"}) << "stopped before the second frame";
     const wxString status = frame->GetStatusBar()->GetStatusText(0);
-    EXPECT_TRUE(status.EndsWith(wxT(" Export stopped after frame 0."))) << status << ": the status bar tells the stop";
+    EXPECT_TRUE(status.EndsWith(wxT(" The animation export stopped after 1 of 5 frames."))) << status << ": the status bar tells the stop";
     EXPECT_TRUE(stopCommandsOn);
     EXPECT_TRUE(otherCommandsOff);
     EXPECT_TRUE(panelsOff);

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -88,6 +90,19 @@ protected:
     int Differing(const std::vector<unsigned char>& a, const std::vector<unsigned char>& b)
     {
         return vxtest::CountDifferingPixels(a, b, frame->GetCanvas(0)->GetClientSize());
+    }
+    // The mean x of a Wavefront mesh's vertices: where an exported surface stands.
+    static double MeanVertexX(const std::filesystem::path& obj)
+    {
+        std::istringstream text(vxtest::ReadFileBytes(obj));
+        double sum = 0.0;
+        int n = 0;
+        for (std::string line; std::getline(text, line);) {
+            if (line.rfind("v ", 0) != 0) continue;
+            sum += std::stod(line.substr(2));
+            ++n;
+        }
+        return n ? sum / n : -1.0;
     }
     const DF3Frame_cls& Shown() { return frame->GetDataController()->GetSlot(0).GetCurrentFrame(); }
     uint8_t Filtered(uint32_t x, uint32_t y, uint32_t z)
