@@ -43,6 +43,15 @@ int32_t ExportedView(PovRay_cls& povRay)
     return choice >= 2 && choice <= 4 ? static_cast<int32_t>(choice) - 1 : 0;
 }
 
+// Names the side files of the frame being written after its scene, for as
+// long as the frame is written.
+struct PovSideStemScope {
+    explicit PovSideStemScope(const wxString& stem) { PovSideFileStem = stem; }
+    ~PovSideStemScope() { PovSideFileStem.clear(); }
+    PovSideStemScope(const PovSideStemScope&) = delete;
+    PovSideStemScope& operator=(const PovSideStemScope&) = delete;
+};
+
 } // namespace
 
 bool Main_cls::CheckPovExport()
@@ -210,7 +219,10 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
         if (MainGLCanvas_cls* view = frame->GetCanvas(static_cast<int32_t>(cameraChoice) - 1))
             view->SetViewMode(MainGLCanvas_cls::kModeFree, true);
     const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(false, eye), povRay.snapCounter);
-    if (!WritePovFrame(name, sceneTime->GetCurrentFrame())) return false;
+    {
+        const PovSideStemScope stem(povRay.GetSideFileStem(false, povRay.snapCounter));
+        if (!WritePovFrame(name, sceneTime->GetCurrentFrame())) return false;
+    }
     frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + name + wxT(".ini ") + name + wxT(".pov"), 0);
     return true;
 }
@@ -271,6 +283,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
             }
             sceneTime->SetCurrentFrame(f);
             const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(true, eye), f);
+            const PovSideStemScope stem(povRay.GetSideFileStem(true, f));
             if (!WritePovFrame(name, f)) {
                 result = false;
                 break;

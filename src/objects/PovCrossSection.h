@@ -150,8 +150,9 @@ public:
     // or clipped away. viewDirection: the scene camera's, in box axes.
     std::string WritePov(const std::string& dataId, const double viewDirection[3], int32_t frame,
                          const double boxSize[3]);
-    // "Frame_<frame>_GEOM_C_SECTION_<suffix>.png": the slice image of a frame.
-    static std::string SliceImageName(int32_t frame, const std::string& suffix);
+    // "<stem>_Frame_<frame>_GEOM_C_SECTION_<suffix>.png": the slice image of
+    // a frame in the scene whose side files take that stem (PovRayNames.h).
+    static std::string SliceImageName(const wxString& stem, int32_t frame, const std::string& suffix);
     // The relief as the scene writes it: relief / 16, never within +-0.0003
     // of 0 (negative when the camera looks along the slicing axis).
     double GetPovRelief(bool lookingAlongAxis);

@@ -41,9 +41,9 @@ std::string G(double value) { return FormatC("%g", value); }
 
 } // namespace
 
-std::string PovCrossSection_cls::SliceImageName(int32_t frame, const std::string& suffix)
+std::string PovCrossSection_cls::SliceImageName(const wxString& stem, int32_t frame, const std::string& suffix)
 {
-    return FormatC("Frame_%d_", frame) + "GEOM_C_SECTION_" + suffix + ".png";
+    return PovSideFileName(stem, frame, "GEOM_C_SECTION_" + suffix + ".png");
 }
 
 double PovCrossSection_cls::GetPovRelief(bool lookingAlongAxis)
@@ -108,7 +108,7 @@ std::string PovCrossSection_cls::WriteHeightField(const std::string& name, int32
     const SliceImage& image = GetSlice();
     if (sliceColumns < 2 || sliceRows < 2 || image.size() != static_cast<size_t>(sliceRows)) return {};
 
-    const std::string fileName = SliceImageName(frame, suffix);
+    const std::string fileName = SliceImageName(PovSideFileStem, frame, suffix);
     // The scene reads the image from POV-Ray's output folder ("./" is the
     // working directory POV-Ray runs in); the program writes it there.
     const std::string sceneName = PovOutputDir.utf8_string() + fileName;

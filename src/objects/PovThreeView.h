@@ -148,8 +148,9 @@ public:
     // is off or clipped away. The face image goes to the side-image writer
     // when the pass writes images.
     std::string WritePov(int axis, const std::string& name, int32_t frame, const double extents[3]);
-    // The PNG's name for the axis in the frame.
-    static std::string FaceImageName(int axis, const std::string& name, int32_t frame);
+    // The PNG's name for the axis in the frame, in the scene whose side files
+    // take that stem (PovRayNames.h).
+    static std::string FaceImageName(const wxString& stem, int axis, const std::string& name, int32_t frame);
 
     PovThreeViewData_cls& ViewData() { return static_cast<PovThreeViewData_cls&>(*settings); }
     const ThreeViewFace& GetFace(int axis) const { return faces[axis]; }
@@ -165,7 +166,7 @@ private:
     void AllocGridArrays(ThreeViewFace& face, int32_t rows, int32_t columns);
     double FacePlane(int axis, int side);
 
-    std::string WriteHeightFieldPov(int axis, const std::string& geometry, int32_t frame);
+    std::string WriteHeightFieldPov(int axis, const std::string& name, int32_t frame);
     std::string WriteTexturePov(int axis, const std::string& name);
     std::string FaceObjectHeader(int axis, int side, const std::string& name, bool inner);
     std::string FaceTransformText(int axis, int side);

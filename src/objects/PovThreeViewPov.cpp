@@ -45,9 +45,9 @@ std::string Point(float x, float y, float z) { return Serial::AppendVec3g("", x,
 
 } // namespace
 
-std::string PovThreeView_cls::FaceImageName(int axis, const std::string& name, int32_t frame)
+std::string PovThreeView_cls::FaceImageName(const wxString& stem, int axis, const std::string& name, int32_t frame)
 {
-    return "Frame_" + std::to_string(frame) + "_GEOM_THREE_VIEW_" + kAxisLetters[axis] + "_" + name + ".png";
+    return PovSideFileName(stem, frame, std::string("GEOM_THREE_VIEW_") + kAxisLetters[axis] + "_" + name + ".png");
 }
 
 void PovThreeView_cls::WritePovBoxText(std::string& out, const PovSlotBoxArgs& args)
@@ -82,7 +82,7 @@ std::string PovThreeView_cls::WritePov(int axis, const std::string& name, int32_
     PovThreeViewData_cls& data = ViewData();
     const std::string A = kAxisLetters[axis];
     const bool byValue = data.mappingType.value == 0;
-    std::string text = WriteHeightFieldPov(axis, "GEOM_THREE_VIEW_" + A + "_" + name, frame);
+    std::string text = WriteHeightFieldPov(axis, name, frame);
     if (byValue)
         text += "#declare THREE_VIEW_FINISH_" + A + "_" + name + "=finish{\n" + data.GetPovFinish() + "}\n";
     else if (axis == 0)
@@ -99,12 +99,13 @@ std::string PovThreeView_cls::WritePov(int axis, const std::string& name, int32_
     return text;
 }
 
-std::string PovThreeView_cls::WriteHeightFieldPov(int axis, const std::string& geometry, int32_t frame)
+std::string PovThreeView_cls::WriteHeightFieldPov(int axis, const std::string& name, int32_t frame)
 {
     const ThreeViewFace& face = faces[axis];
     geometryDeclared[axis] = false;
     if (!face.Computed()) return {};
-    const std::string file = "Frame_" + std::to_string(frame) + "_" + geometry + ".png";
+    const std::string geometry = std::string("GEOM_THREE_VIEW_") + kAxisLetters[axis] + "_" + name;
+    const std::string file = FaceImageName(PovSideFileStem, axis, name, frame);
     if (PovPassExportFlags & 1) {
         const size_t W = static_cast<size_t>(face.columns);
         const size_t H = static_cast<size_t>(face.rows);

@@ -159,6 +159,10 @@ public:
     // The animation or snapshot pattern, with "L" (eye 1) or "R" (eye 2)
     // before its number field.
     wxString GetFilePattern(bool animation, int32_t eye);
+    // The stem of the side files of the scene of that number (the snapshot
+    // counter or the frame): the name of the scene of the first pass, so
+    // both eyes of a stereo pair read the images that pass writes.
+    wxString GetSideFileStem(bool animation, int32_t number);
     // The pattern with the number put into its number field; never cut.
     static wxString FormatName(const wxString& pattern, int32_t number);
     // Where POV-Ray's output goes: the working directory and "/" when asked

@@ -12,6 +12,7 @@
 
 int32_t PovPassExportFlags = 3;
 wxString PovOutputDir;
+wxString PovSideFileStem;
 
 namespace {
 
@@ -82,6 +83,15 @@ bool IsUsablePovNamePattern(const wxString& pattern, bool needsNumber, int32_t c
     if (needsNumber && !FindPovNameField(pattern).Found())
         return false;
     return FormatPovName(pattern, counter).length() <= kMaxPovNameLength;
+}
+
+std::string PovSideFileName(const wxString& stem, int32_t frame, const std::string& ownName) {
+    const std::string frameName = "Frame_" + std::to_string(frame) + "_" + ownName;
+    return stem.empty() ? frameName : stem.utf8_string() + "_" + frameName;
+}
+
+wxString PovRay_cls::GetSideFileStem(bool animation, int32_t number) {
+    return FormatName(GetFilePattern(animation, GetPassEye(0)), number);
 }
 
 int32_t PovRay_cls::GetPassEye(int32_t pass) {

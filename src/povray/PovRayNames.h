@@ -27,14 +27,26 @@
 // export). Bit 0: the side-image writers write their image files in this pass;
 // bit 1: they list those files for removal after the render. A stereo pair
 // writes the images in its first pass and removes them after its second.
+//
+// Side files. The images a scene reads beside it (slices, three-view faces)
+// start with the scene's output name, PovSideFileStem, then "_" and their
+// own name ("povsnap0003_Frame_0_GEOM_C_SECTION_000.png"): two scenes of one
+// frame never share an image, so a render that removes its images leaves
+// every other scene's in place. A stereo pair's two scenes read the images
+// of its first pass, which alone writes them: the stem is the first pass's
+// name in both passes. Outside an export the stem is empty and a side file
+// keeps its own name.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include <wx/string.h>
 
 extern int32_t PovPassExportFlags;
 // Where the scene being exported renders its pictures (PovRay_cls::GetOutputDir).
 extern wxString PovOutputDir;
+// The output name the side files of the scene being written start with.
+extern wxString PovSideFileStem;
 
 constexpr size_t kMaxPovNameLength = 62;
 
@@ -55,3 +67,7 @@ wxString InsertPovEyeLetter(const wxString& pattern, const wxString& letter);
 // Whether the pattern can name files (see above); the animation pattern also
 // needs a number field.
 bool IsUsablePovNamePattern(const wxString& pattern, bool needsNumber, int32_t counter);
+// The name of a side file of the frame: the stem and "_" (nothing for an
+// empty stem), "Frame_", the frame number, "_" and the file's own name.
+// Joined, never formatted: the stem is the user's text.
+std::string PovSideFileName(const wxString& stem, int32_t frame, const std::string& ownName);

@@ -227,7 +227,7 @@ TEST_F(MainWindowThreeView, ExportAndRenderWritesTheFaceImagesAndPOVRayRendersTh
     const std::string id = entry->GetIdSuffix().utf8_string() + "0";
     const int sizes[3][2] = {{32, 16}, {64, 16}, {64, 32}};
     for (int axis = 0; axis < 3; ++axis) {
-        const fs::path png = work / PovThreeView_cls::FaceImageName(axis, id, 0);
+        const fs::path png = work / PovThreeView_cls::FaceImageName(wxT("povsnap0000"), axis, id, 0);
         ASSERT_TRUE(fs::exists(png)) << png;
         wxImage image(apptest::Name(png));
         ASSERT_TRUE(image.IsOk()) << "whole before POV-Ray starts";

@@ -1232,9 +1232,10 @@ protected:
         vxtest::Ui().Reset();
         return section;
     }
-    std::string ImageName(PovCrossSection_cls& section)
+    // The slice image of the scene of that output name.
+    std::string ImageName(PovCrossSection_cls& section, const std::string& scene)
     {
-        return PovCrossSection_cls::SliceImageName(frame->GetSceneTime().GetCurrentFrame(),
+        return PovCrossSection_cls::SliceImageName(wxString::FromUTF8(scene), frame->GetSceneTime().GetCurrentFrame(),
                                                    section.GetIdSuffix().utf8_string() + "0");
     }
     void WaitForPicture(const std::string& name)
@@ -1252,7 +1253,6 @@ TEST_F(CrossSectionExportTest, RenderedSnapshotShowsTheReliefAndRemovesItsImageW
     PovCrossSection_cls* section = AddSection();
     ASSERT_NE(section, nullptr);
     ASSERT_EQ(section->GetSliceColumns(), 12);
-    const std::string image = ImageName(*section);
     // Unshaded, the whole relief takes the material's colours.
     section->SectionData().shade.flag = false;
     for (bool removeAfter : {false, true}) {
@@ -1261,6 +1261,7 @@ TEST_F(CrossSectionExportTest, RenderedSnapshotShowsTheReliefAndRemovesItsImageW
         ClearWork();
         Post(cmd::PovRenderSnap);
         const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+        const std::string image = ImageName(*section, name);
         const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
         EXPECT_NE(scene.find("\tpng \"" + PovOutputDir.utf8_string() + image + "\"\n"), std::string::npos)
             << "read from POV-Ray's output folder";
@@ -1300,10 +1301,10 @@ TEST_F(CrossSectionExportTest, AFailedImageFailsTheFrameWithOneMessageAndNothing
         if (message.caption == wxT("Save Error")) saveErrors.push_back(message);
     ASSERT_EQ(saveErrors.size(), 1u) << "one message for the frame";
     EXPECT_TRUE(saveErrors[0].text.StartsWith(wxT("Height Field Image Save Error")));
-    EXPECT_NE(saveErrors[0].text.Find(wxString::FromUTF8(ImageName(*section))), wxNOT_FOUND);
     const std::string name = FormatC("povsnap%04d", Controller().snapCounter - 1);
+    EXPECT_NE(saveErrors[0].text.Find(wxString::FromUTF8(ImageName(*section, name))), wxNOT_FOUND);
     const std::string scene = vxtest::ReadFileBytes(work / (name + ".pov"));
-    EXPECT_NE(scene.find(ImageName(*section)), std::string::npos) << "the text still names the file";
+    EXPECT_NE(scene.find(ImageName(*section, name)), std::string::npos) << "the text still names the file";
     for (int32_t slot = 0; slot < PovRay_cls::kRenderSlots; ++slot) EXPECT_FALSE(Controller().IsSlotRunning(slot));
     Controller().WaitForRenders();
     EXPECT_FALSE(fs::exists(work / (name + ".png"))) << "nothing rendered";
@@ -1320,7 +1321,7 @@ TEST_F(CrossSectionExportTest, TheExportWaitsForAWriterThatIsStillWriting)
     Post(cmd::PovExportSnap);
     EXPECT_EQ(writer.waits, 1);
     EXPECT_FALSE(writer.sceneBeforeImage) << "the scene is reported only after its image";
-    EXPECT_TRUE(fs::exists(work / ImageName(*section)));
+    EXPECT_TRUE(fs::exists(work / ImageName(*section, name)));
     EXPECT_TRUE(fs::exists(writer.scene));
     EXPECT_TRUE(vxtest::Ui().Messages().empty());
 }
@@ -1334,7 +1335,7 @@ TEST_F(CrossSectionExportTest, AStereoPairRemovesItsImageOnlyAfterBothEyesRender
     const fs::path stub = dir / "povray";
     vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\nfolder=$(dirname \"$ini\")\n"
                                  "case \"$(basename \"$ini\")\" in *L*) sleep 1.5;; esac\n"
-                                 "if ls \"$folder\"/Frame_*.png >/dev/null 2>&1; then seen=image; else seen=none; fi\n"
+                                 "if ls \"$folder\"/*_Frame_*.png >/dev/null 2>&1; then seen=image; else seen=none; fi\n"
                                  "echo \"$(basename \"$ini\") $seen\" >> \"$(dirname \"$0\")/log\"\n"
                                  "printf x > \"${ini%.ini}.png\"\n");
     fs::permissions(stub, fs::perms::owner_all);
@@ -1350,7 +1351,8 @@ TEST_F(CrossSectionExportTest, AStereoPairRemovesItsImageOnlyAfterBothEyesRender
     Flush();
     EXPECT_NE(Log().find(right + " image"), std::string::npos) << Log();
     EXPECT_NE(Log().find(left + " image"), std::string::npos) << "kept for the slower eye\n" << Log();
-    EXPECT_FALSE(fs::exists(work / ImageName(*section))) << "gone once both ended";
+    EXPECT_FALSE(fs::exists(work / ImageName(*section, FormatC("povsnapL%04d", number))))
+        << "both eyes read the first pass's image, gone once both ended";
     Controller().GetRenderTypePage().stereoEye.value = 0;
 }
 

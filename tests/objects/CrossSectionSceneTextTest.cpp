@@ -66,6 +66,7 @@ protected:
         InstallSideImageWriter(&writer);
         PovOutputDir.clear();
         PovPassExportFlags = 3;
+        PovSideFileStem = wxT("povsnap0007");
         povRay.workingDir.SetValue(wxString::FromUTF8(folder.Path().string()));
         PushMenuAdd(GetCommandHistory(), list, std::make_unique<ComCrossSectionParamAdd_cls>(&list, -1, nullptr));
         entry = dynamic_cast<PovCrossSection_cls*>(list.GetAt(0));
@@ -77,6 +78,7 @@ protected:
         WaitForSideImages();
         PovPassExportFlags = 3;
         PovOutputDir.clear();
+        PovSideFileStem.clear();
         GetCommandHistory().Clear();
         SetUserPresenter(nullptr);
     }
@@ -131,7 +133,7 @@ TEST_F(CrossSectionSceneText, DeclaresEachDataIdOnceUntilTheCachesAreCleared)
 TEST_F(CrossSectionSceneText, TheStereoPassesWriteTheImageFirstAndListItsRemovalSecond)
 {
     TakeSlice(2.0);
-    const fs::path image = folder.Path() / PovCrossSection_cls::SliceImageName(7, Suffix());
+    const fs::path image = folder.Path() / PovCrossSection_cls::SliceImageName(PovSideFileStem, 7, Suffix());
     struct Case {
         int32_t flags;
         bool remove;
@@ -146,7 +148,8 @@ TEST_F(CrossSectionSceneText, TheStereoPassesWriteTheImageFirstAndListItsRemoval
         PovPassExportFlags = c.flags;
         entry->SectionData().postScene.flag = c.remove;
         const std::string text = Write();
-        EXPECT_NE(text.find("\tpng \"Frame_7_GEOM_C_SECTION_" + Suffix() + ".png\"\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("\tpng \"povsnap0007_Frame_7_GEOM_C_SECTION_" + Suffix() + ".png\"\n"), std::string::npos)
+            << text;
         ASSERT_EQ(writer.images.size(), c.written);
         if (c.written) EXPECT_EQ(writer.images[0].file, image) << "in the working directory";
         ASSERT_EQ(povRay.postRemovals.size(), c.removals);
@@ -185,10 +188,10 @@ TEST_F(CrossSectionSceneText, AnImageTheWriterRefusesIsReportedByTheWaitAndTheTe
     TakeSlice(2.0);
     writer.refuse = true;
     const std::string text = Write();
-    EXPECT_NE(text.find("Frame_7_GEOM_C_SECTION_" + Suffix() + ".png"), std::string::npos);
+    EXPECT_NE(text.find("povsnap0007_Frame_7_GEOM_C_SECTION_" + Suffix() + ".png"), std::string::npos);
     const std::vector<fs::path> failed = WaitForSideImages();
     ASSERT_EQ(failed.size(), 1u);
-    EXPECT_EQ(failed[0].filename().string(), "Frame_7_GEOM_C_SECTION_" + Suffix() + ".png");
+    EXPECT_EQ(failed[0].filename().string(), "povsnap0007_Frame_7_GEOM_C_SECTION_" + Suffix() + ".png");
     EXPECT_TRUE(WaitForSideImages().empty()) << "reported once";
 }
 

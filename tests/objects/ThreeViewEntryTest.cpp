@@ -66,11 +66,13 @@ protected:
         keptFlags = PovPassExportFlags;
         keptDir = PovOutputDir;
         PovOutputDir = wxT("./");
+        PovSideFileStem = wxT("povsnap0003");
     }
     void TearDown() override
     {
         PovPassExportFlags = keptFlags;
         PovOutputDir = keptDir;
+        PovSideFileStem.clear();
         InstallSideImageWriter(nullptr);
         GetCommandHistory().Clear();
         SetUserPresenter(nullptr);
@@ -291,8 +293,9 @@ TEST_F(ThreeViewEntry, TheDefaultTextOfAnAxisReadsAsWritten)
     const double extents[3] = {1, 1, 1};
     const std::string x = entry->WritePov(0, n, 0, extents);
 
-    const std::string field = "#declare GEOM_THREE_VIEW_X_" + n + "=height_field{\n\tpng \"./Frame_0_GEOM_THREE_VIEW_X_" +
-                              n + ".png\"\n\tsmooth\n}\n\n";
+    const std::string field = "#declare GEOM_THREE_VIEW_X_" + n +
+                              "=height_field{\n\tpng \"./povsnap0003_Frame_0_GEOM_THREE_VIEW_X_" + n +
+                              ".png\"\n\tsmooth\n}\n\n";
     EXPECT_EQ(x.substr(0, field.size()), field);
     EXPECT_NE(x.find("#declare THREE_VIEW_FINISH_X_" + n + "=finish{\n"), std::string::npos);
     EXPECT_NE(x.find("\n#declare THREE_VIEW_TEX_X_" + n + "=texture{\n"), std::string::npos);
@@ -404,7 +407,7 @@ TEST_F(ThreeViewEntry, AStereoPairWritesTheImagesInItsFirstPassAndBothTextsNameT
     const std::string n = entry->GetIdSuffix().utf8_string() + "0";
     for (int axis = 0; axis < 3; ++axis) {
         const CapturingWriter::Image& image = writer.images[static_cast<size_t>(axis)];
-        EXPECT_EQ(image.file.filename().string(), PovThreeView_cls::FaceImageName(axis, n, 7));
+        EXPECT_EQ(image.file.filename().string(), PovThreeView_cls::FaceImageName(PovSideFileStem, axis, n, 7));
         EXPECT_EQ(image.width, entry->GetFace(axis).columns);
         EXPECT_EQ(image.height, entry->GetFace(axis).rows);
         // Grey pixels in the image's row order: the writer puts the last row first.

@@ -113,7 +113,7 @@ protected:
                                   "background { rgb <0, 0, 0> }\n" + text + "#declare SECTION = " + unionText +
                                   "object { SECTION }\n#declare N = <0, 0, 0>;\n" + probes;
         vxtest::PovRayRunOptions options;
-        const fs::path image = folder / PovCrossSection_cls::SliceImageName(0, name + "0");
+        const fs::path image = folder / PovCrossSection_cls::SliceImageName(wxString(), 0, name + "0");
         if (fs::exists(image)) options.files.emplace_back(image.filename().string(), vxtest::ReadFileBytes(image));
         vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
         EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n" << scene;
