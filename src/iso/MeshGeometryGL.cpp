@@ -15,6 +15,22 @@ GLenum FaceMode(std::int32_t corners)
     return GL_POLYGON;
 }
 
+// The corners of one face under its own normal, as POV-Ray shades a mesh
+// that gives none; `corner` moves past them.
+void DrawFlatCorners(const MeshGeometry_cls& g, std::int32_t count, std::int64_t& corner, bool withTexture)
+{
+    if (count >= 3) {
+        double normal[3];
+        g.FaceNormal(static_cast<std::size_t>(corner), normal);
+        glNormal3dv(normal);
+    }
+    for (std::int32_t c = 0; c < count; ++c, ++corner) {
+        const auto vertex = static_cast<std::size_t>(g.vertexIndices[static_cast<std::size_t>(corner)]);
+        if (withTexture) glTexCoord2fv(&g.texCoords[2 * vertex]);
+        glVertex3fv(&g.vertices[3 * vertex]);
+    }
+}
+
 } // namespace
 
 void PovObjectMesh_cls::Draw(bool withFileColours)
@@ -43,9 +59,22 @@ void MeshGeometry_cls::Draw(bool withNormals, bool withTexture)
         const std::int32_t entry = faceList[f];
         if (entry == -1) {
             owner->ApplyMaterial(faceList[++f]);
-        } else if (entry == -2) {
+        } else if (entry == -2 && withNormals) {
             DrawBatch(faceList[f + 1], faceList[f + 2], corner, withNormals, withTexture);
             f += 2;
+        } else if (entry == -2) {
+            // Without normals POV-Ray shades each face flat: so do the views,
+            // one face at a time, each by its own normal.
+            const std::int32_t corners = faceList[f + 1] == GL_QUADS ? 4 : 3;
+            glBegin(static_cast<GLenum>(faceList[f + 1]));
+            for (std::int32_t face = 0; face < faceList[f + 2]; ++face)
+                DrawFlatCorners(*this, corners, corner, withTexture);
+            glEnd();
+            f += 2;
+        } else if (!withNormals) {
+            glBegin(FaceMode(entry));
+            DrawFlatCorners(*this, entry, corner, false);
+            glEnd();
         } else {
             glBegin(FaceMode(entry));
             for (std::int32_t c = 0; c < entry; ++c, ++corner) {

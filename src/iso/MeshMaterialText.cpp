@@ -1,10 +1,21 @@
 #include "iso/MeshMaterialText.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "core/CFormat.h"
 #include "povray/PovMaterialText.h"
 #include "povray/PovSerialize.h"
+
+namespace {
+
+// The object's finish put before a layer's own amounts, so that these hold.
+std::string FinishFirst(const std::string& finish)
+{
+    return finish.empty() || std::isspace(static_cast<unsigned char>(finish.back())) ? finish : finish + " ";
+}
+
+} // namespace
 
 std::string GetPovPigmentColour(const float colour[4], bool filterAlpha)
 {
@@ -29,21 +40,25 @@ std::string GetPovColourLayerTexture(const std::string& indent, const float colo
 std::string GetPovFinishText(const std::string& indent, const float emission[3], float diffuse, float specular,
                              float roughness, const std::string& extra)
 {
-    return indent +
-           FormatC("finish { emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
+    return indent + "finish { " + FinishFirst(extra) +
+           FormatC("ambient 0 emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
                    double{emission[0]}, double{emission[1]}, double{emission[2]}, double{diffuse},
                    double{specular}, double{roughness}) +
-           extra + "}";
+           "}";
 }
 
 std::string GetPovChannelFinish(const std::string& prefix, int channel, float roughness, const std::string& finish,
                                 const std::string& normal, int amount)
 {
-    std::string text = prefix + "finish { ";
-    if (channel == 0) text += FormatC("emission %d diffuse 0 specular 0", amount);
-    else if (channel == 1) text += FormatC("emission 0 diffuse %d specular 0", amount);
-    else text += FormatC("emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
-    return text + finish + "}" + normal;
+    // The object's finish comes first: a layer's own amounts follow it and
+    // hold, or each layer would be lit alike and the colours averaged away.
+    // The ambient colour is the emission of the second layer alone.
+    std::string text = prefix + "finish { " + FinishFirst(finish);
+    if (channel == 0) text += FormatC("ambient 0 emission %d diffuse 0 specular 0", amount);
+    else if (channel == 1) text += FormatC("ambient 0 emission 0 diffuse %d specular 0", amount);
+    else
+        text += FormatC("ambient 0 emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
+    return text + "}" + normal;
 }
 
 std::string GetPovEmissionFinish(float roughness, const float ambient[4], const float specular[4],
@@ -51,9 +66,10 @@ std::string GetPovEmissionFinish(float roughness, const float ambient[4], const 
 {
     double e[3];
     for (int k = 0; k < 3; ++k) e[k] = (2.0 * ambient[k]) / (double{specular[k]} + 0.002);
-    return FormatC("finish { emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0], e[1],
-                   e[2], double{roughness}) +
-           finish + "}" + normal;
+    return "finish { " + FinishFirst(finish) +
+           FormatC("ambient 0 emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0],
+                   e[1], e[2], double{roughness}) +
+           "}" + normal;
 }
 
 std::string GetPovMaterialAverageTexture(const std::string& indent, const float colours[12], float roughness,

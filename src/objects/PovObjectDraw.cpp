@@ -3,6 +3,8 @@
 // wire shape of a selected object.
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
 
 #include <GL/gl.h>
 #include <wx/dcmemory.h>
@@ -26,6 +28,49 @@ PovObjectDrawLinks& Links()
 bool TakesMeshOffset(uint32_t kind) { return kind <= 3 || kind == 7; }
 
 bool Call(const std::function<bool()>& link) { return link && link(); }
+
+// The em of `font` in the texture's pixels, as its letters advance along the
+// widest line: measured against the same font many times larger, where the
+// rounding of each advance to whole pixels no longer counts. Pango lays text
+// out at 96 pixels to the inch.
+double TextEmPixels(wxMemoryDC& measure, const wxFont& font, const wxString& text, int width)
+{
+    constexpr double kPixelsPerPoint = 96.0 / 72.0;
+    constexpr double kLarger = 16.0;
+    const double points = font.GetFractionalPointSize();
+    const double nominal = points * kPixelsPerPoint;
+    if (points <= 0.0 || width <= 0) return nominal;
+    wxFont large = font;
+    large.SetFractionalPointSize(points * kLarger);
+    measure.SetFont(large);
+    wxCoord largeWidth = 0, largeHeight = 0;
+    measure.GetMultiLineTextExtent(text, &largeWidth, &largeHeight);
+    return largeWidth > 0 ? width * (nominal * kLarger) / largeWidth : nominal;
+}
+
+// The texture holds a line's ascent and descent per line; the scene gives
+// the font's em the ascent's share of a line, so the letters shrink by the
+// ascent over the em.
+float TextGlyphScale(wxMemoryDC& measure, const wxFont& font, const wxString& text, int width, int ascent)
+{
+    const double em = TextEmPixels(measure, font, text, width);
+    return em > 0.0 && ascent > 0 ? static_cast<float>(ascent / em) : 1.0f;
+}
+
+// The letters' scale of each text block, by font and text, as the textures
+// were last made: measured once, drawn on every paint.
+std::map<std::pair<wxString, wxString>, float>& TextGlyphScales()
+{
+    static std::map<std::pair<wxString, wxString>, float> scales;
+    return scales;
+}
+
+float KnownTextGlyphScale(const wxString& font, const wxString& text)
+{
+    const auto& scales = TextGlyphScales();
+    const auto found = scales.find({font, text});
+    return found == scales.end() ? 1.0f : found->second;
+}
 
 } // namespace
 
@@ -86,6 +131,12 @@ void PovObject_cls::BuildTextTextures()
         block.width = width;
         block.height = height;
         block.descentRatio = singleLine > 0 ? static_cast<float>(descent) / static_cast<float>(singleLine) : 0.0f;
+        std::map<std::pair<wxString, wxString>, float>& scales = TextGlyphScales();
+        // Only the texts of the objects shown lately are worth keeping.
+        if (scales.size() > 256) scales.clear();
+        scales[{data.textFont.GetValue(), block.text}] =
+            TextGlyphScale(measure, font, block.text, width, singleLine - descent);
+        measure.SetFont(font);
         std::unique_ptr<PovObjectTextTexture> texture = links.makeTextTexture ? links.makeTextTexture() : nullptr;
         if (texture && width > 0 && height > 0) {
             if (wxMemoryDC* dc = texture->CreateDC(width, height)) {
@@ -183,15 +234,30 @@ void PovObject_cls::DrawText()
         }
         glScaled(0.1, 0.1, 0.1);
         texture->Bind();
+        // Line by line, each shrunk about the start of its baseline, so that
+        // the lines keep the scene's distance and the letters its size.
+        const int lines = block.CountLines();
+        const double f = KnownTextGlyphScale(data.textFont.GetValue(), block.text);
+        const double band = 2.0 / lines;
         glBegin(GL_QUADS);
-        glTexCoord2d(0.0, 0.0);
-        glVertex3d(-1.0, 1.0, 0.0);
-        glTexCoord2d(0.0, 1.0);
-        glVertex3d(-1.0, -1.0, 0.0);
-        glTexCoord2d(1.0, 1.0);
-        glVertex3d(1.0, -1.0, 0.0);
-        glTexCoord2d(1.0, 0.0);
-        glVertex3d(1.0, 1.0, 0.0);
+        for (int k = 0; k < lines; ++k) {
+            const double top = 1.0 - band * k;
+            const double bottom = top - band;
+            const double baseline = bottom + band * block.descentRatio;
+            const double v0 = static_cast<double>(k) / lines;
+            const double v1 = static_cast<double>(k + 1) / lines;
+            const double right = -1.0 + 2.0 * f;
+            const double high = baseline + f * (top - baseline);
+            const double low = baseline + f * (bottom - baseline);
+            glTexCoord2d(0.0, v0);
+            glVertex3d(-1.0, high, 0.0);
+            glTexCoord2d(0.0, v1);
+            glVertex3d(-1.0, low, 0.0);
+            glTexCoord2d(1.0, v1);
+            glVertex3d(right, low, 0.0);
+            glTexCoord2d(1.0, v0);
+            glVertex3d(right, high, 0.0);
+        }
         glEnd();
         glPopMatrix();
     }
@@ -265,7 +331,10 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     glDisable(GL_TEXTURE_2D);
     SetGLMaterial(&data.material, 0.5f);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_RESCALE_NORMAL);
+    // The arrow's shaft and head, and any object sized unevenly, stretch
+    // their normals unevenly: rescaling by one factor would leave them too
+    // long and the surface washed out in white.
+    glEnable(GL_NORMALIZE);
     const float shape = data.shapeParameter.value;
 
     switch (kind) {

@@ -245,12 +245,19 @@ bool PovObject_cls::UpdateMapping(FilterWithTextureData_cls* textureData, const 
             preview.texCoords.assign(preview.VertexCount(), 0.5f);
     } else if (mappingType == 1) {
         if (const PatternEvaluators* evaluators = EvaluatorsOf(textureData->patternType.value)) {
+            const bool local = textureData->mappingCoord.value != 0;
+            // A local pattern is laid on the shape before it is turned and
+            // moved, as the scene does: it moves with the object, so the
+            // object's position is no part of its origin.
+            double angles[4];
+            double position[3];
+            ReadPlacement(GetFilterParameterValues(ObjectData()), angles, position);
             float origin[3];
             for (int axis = 0; axis < 3; ++axis) {
                 const double size = scale[axis] != 0.0 ? scale[axis] : 1.0;
-                origin[axis] = static_cast<float>((textureData->mappingPos.values[axis] - offset[axis]) / size);
+                const double shift = local ? offset[axis] - position[axis] : offset[axis];
+                origin[axis] = static_cast<float>((textureData->mappingPos.values[axis] - shift) / size);
             }
-            const bool local = textureData->mappingCoord.value != 0;
             const size_t count = preview.VertexCount();
             for (size_t v = 0; v < count; ++v) {
                 const float* p = &preview.vertices[3 * v];

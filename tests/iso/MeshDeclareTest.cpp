@@ -152,8 +152,9 @@ TEST_F(MeshDeclare, ExactTexts)
                          "texture {\n"
                          "\taverage\n"
                          "\ttexture_map {\n"
-                         "\t\t[pigment { rgbt <0.5000,0.5000,0.5000,0.5000>} finish { emission 0 diffuse 2 specular 0}]\n"
-                         "\t\t[pigment { rgbt <0.5000,0.5000,0.5000,0.5000>} finish { emission rgb "
+                         "\t\t[pigment { rgbt <0.5000,0.5000,0.5000,0.5000>} finish { ambient 0 emission 0 diffuse 2 "
+                         "specular 0}]\n"
+                         "\t\t[pigment { rgbt <0.5000,0.5000,0.5000,0.5000>} finish { ambient 0 emission rgb "
                          "<1.9920,1.9920,1.9920> diffuse 0 specular 2 metallic roughness 0.024336 }]\n"
                          "\t}\n"
                          "}\n"});
@@ -186,12 +187,12 @@ TEST_F(MeshDeclare, ExactTexts)
         const float colours[12] = {0.25f, 0.5f, 0.0f, 1.0f, 0.4f, 0.2f, 0.0f, 0.75f, 0.0f, 0.5f, 1.0f, 1.0f};
         cases.push_back({"ambient-specular layers",
                          MeshMaterial_cls::WriteAmbientSpecularTexture("P", colours, " F", "N"),
-                         "texture {\n\tpigment {P}\n\tfinish { emission <50.000,2.000,0.000> diffuse 0.000 specular "
-                         "2.000 metallic roughness 0.024 F}\nN\n}\n"
+                         "texture {\n\tpigment {P}\n\tfinish {  F ambient 0 emission <50.000,2.000,0.000> "
+                         "diffuse 0.000 specular 2.000 metallic roughness 0.024}\nN\n}\n"
                          "texture { pigment { rgbft <0.010,0.500,1.000,1.000,0.000>}}\n"});
         cases.push_back({"diffuse layers", MeshMaterial_cls::WriteDiffuseTexture("P", colours, "", ""),
-                         "texture {\n\tpigment {P}\n\tfinish { emission <0.000,0.000,0.000> diffuse 2.000 specular "
-                         "0.000 metallic roughness 0.000}\n}\n"
+                         "texture {\n\tpigment {P}\n\tfinish { ambient 0 emission <0.000,0.000,0.000> diffuse 2.000 "
+                         "specular 0.000 metallic roughness 0.000}\n}\n"
                          "texture { pigment { rgbft <0.400,0.200,0.000,0.500,0.500>}}\n"});
         const float black[12] = {0.25f, 0.5f, 0.75f, 1.0f, 0, 0, 0, 1.0f, 1, 1, 1, 1};
         cases.push_back({"black diffuse", GetPovMaterialPigmentFinish("", black, 0.5f, "", false, false),
