@@ -10,12 +10,14 @@
 #include <wx/intl.h>
 
 #include "app/AboutBox.h"
+#include "app/CameraLinkQuestion.h"
 #include "app/FrameMain.h"
 #include "app/FrameViews.h"
 #include "app/Main.h"
 #include "app/ShellLinks.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
+#include "core/ReplaceFile.h"
 #include "core/SceneTime.h"
 #include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
@@ -177,8 +179,15 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
         ShowMessageBox(parent, misfit, wxGetTranslation(wxT("Image Sequcnce Output")));
         return;
     }
+    // Every frame would fail into a folder that is not there: told before
+    // the first frame is drawn.
+    if (const wxString missing = MissingFolderFailure(sequence->GetFrameFileName()); !missing.empty()) {
+        sequence->ResetRenderButton();
+        ShowMessageBox(parent, missing, caption);
+        return;
+    }
     if (view->GetViewMode() < kFirstCameraMode &&
-        AskYesNo(parent, caption, wxGetTranslation(wxT("Panel 0 is not linked to camera")))) {
+        AskYesNo(parent, caption, CameraLinkQuestion())) {
         if (PovRay_cls* povRay = GetPovRay().GetController()) {
             const int32_t camera = povRay->GetRenderTypePage().GetRenderCamera();
             if (camera != -2) view->SetViewToCamera(camera);
@@ -221,8 +230,9 @@ void FrameMain_cls::ReportImageSequenceEnd()
     ImgSequence_cls* sequence = ImageSequenceOf(*this);
     if (sequence) sequence->ResetRenderButton();
     // Every frame handed over is written (or failed) before the run is judged.
+    wxString firstFailure;
     const int32_t failed =
-        (GetCore() ? GetCore()->GetSnapshotSaver().TakeSequenceFailures() : 0) + imageRun.refused;
+        (GetCore() ? GetCore()->GetSnapshotSaver().TakeSequenceFailures(&firstFailure) : 0) + imageRun.refused;
     ForceRedraw(0);
     RefreshCanvas(0, true);
     // An abort, or playback stopped some other way, ends the run early: the
@@ -241,6 +251,7 @@ void FrameMain_cls::ReportImageSequenceEnd()
         if (!text.empty()) text += wxT("\n");
         text += wxString::Format(wxGetTranslation(wxT("The image sequence ended; %d of its images could not be written.")),
                                  failed);
+        if (!firstFailure.empty()) text += wxT("\n") + firstFailure;
     }
     ShowMessageBox(this, text, wxGetTranslation(wxT("Output Image Sequence")));
 }

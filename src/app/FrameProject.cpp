@@ -26,6 +26,7 @@
 // taken just before, which restores it exactly, since every part reads back
 // what it writes.
 #include <algorithm>
+#include <cerrno>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -201,9 +202,17 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
         return false;
     }
     const std::string bytes = EncodeUtf8(GetProjectText(project));
-    if (WriteFileReplacing(std::filesystem::path(path.utf8_string()), bytes) != SaveFileResult::Saved) {
+    const std::filesystem::path file(path.utf8_string());
+    const SaveFileResult saved = WriteFileReplacing(file, bytes);
+    if (saved != SaveFileResult::Saved) {
+        const int error = errno;
         lastOpenedNBP.SetValue(previousPath);
-        ReportFileOpenFails(this, path);
+        // Only a file that could not be created is one that "could not be
+        // opened"; a write that failed half way says so.
+        const wxString what = saved == SaveFileResult::CannotCreate
+                                  ? wxGetTranslation(wxT("File open fails"))
+                                  : wxGetTranslation(wxT("The file could not be written."));
+        ShowMessageBox(this, what + wxT("\n") + WriteFailureReason(file, error), path);
         return false;
     }
     return true;

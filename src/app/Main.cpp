@@ -28,6 +28,7 @@
 #include "core/MessageBox.h"
 #include "core/PatternNoise.h"
 #include "core/ProgramTitle.h"
+#include "core/ReplaceFile.h"
 #include "core/SideImageWriter.h"
 #include "core/TextCodec.h"
 #include "filters/BoxCopy.h"
@@ -453,7 +454,7 @@ bool Main_cls::ImportFromProject(int32_t kind)
             // A named pipe would hold the open: only a regular file is read.
             std::string text;
             if (!platform::ReadRegularFile(path.utf8_string().c_str(), text)) {
-                ShowMessageBox(frame, path + wxT(" ") + wxGetTranslation(wxT("can not open")),
+                ShowMessageBox(frame, path + wxT(" ") + CannotOpenText(path),
                                wxGetTranslation(wxT("Import")));
             } else {
                 std::istringstream lines(text);
@@ -563,6 +564,12 @@ void Main_cls::ExportDF3Sequence()
     uint8_t mirror[3];
     GetBoxCopyMirrorFlags(*dataController, mirror);
 
+    // A folder that is not there fails every frame: told once, before any
+    // frame is read.
+    if (const wxString failure = MissingFolderFailure(names.GetFileName(sceneTime->workMin.value)); !failure.empty()) {
+        ShowMessageBox(frame, failure, wxT("Exporting DF3"));
+        return;
+    }
     wxString failure;
     {
         wxBusyCursor busy;
@@ -591,7 +598,10 @@ void Main_cls::ExportDF3Sequence()
             // filtered block made at another time, or under filters edited
             // since, is made again (the shown frame's is kept up to date).
             if (!past && j != slot.GetFrameIndex(-1)) slot.GetFrame(j).filteredValid = 0;
-            if (past || !slot.GetFrame(j).ExportDF3(name, mirror)) {
+            // A frame that could not be read or written has told why in its
+            // own box; the export stops without a second one.
+            if (!past && !slot.GetFrame(j).ExportDF3(name, mirror)) break;
+            if (past) {
                 failure = wxString::Format(
                     wxGetTranslation(wxT("Frame %d could not be loaded or written to %s; the export stopped.")), j,
                     name);

@@ -43,6 +43,7 @@
 // lights, drawing box, POV-Ray, dialogs) are reached through ShellLinks.h.
 // GUI thread only.
 #include <cstdint>
+#include <filesystem>
 #include <istream>
 #include <memory>
 #include <string>
@@ -118,7 +119,7 @@ public:
     // queued for rendering; first and last receive the range.
     bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany);
     // The failure report of a frame whose files could not be written.
-    void ReportPovWriteFailure(const wxString& fileName);
+    void ReportPovWriteFailure(const std::filesystem::path& file, int error);
 
     // Fills the program's list of key-framed parameters whose key times are
     // rescaled together when data is appended.

@@ -1,11 +1,13 @@
 // The per-frame driver of the POV-Ray export: the checks, the scene text of
 // one frame in its fixed order, and the two files per frame.
+#include <cerrno>
 #include <filesystem>
 #include <sstream>
 
 #include <wx/app.h>
 #include <wx/intl.h>
 
+#include "app/CameraLinkQuestion.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "app/PovExportHold.h"
@@ -180,14 +182,14 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     std::string reason;
     const std::filesystem::path scenePath = WorkingFile(povRay, name, ".pov");
     if (!ReplaceFileContents(scenePath, scene, &reason)) {
-        ReportPovWriteFailure(wxString::FromUTF8(scenePath.string()));
+        ReportPovWriteFailure(scenePath, errno);
         return false;
     }
     std::string ini;
     povRay.WriteIni(ini, name);
     const std::filesystem::path iniPath = WorkingFile(povRay, name, ".ini");
     if (!ReplaceFileContents(iniPath, ini, &reason)) {
-        ReportPovWriteFailure(wxString::FromUTF8(iniPath.string()));
+        ReportPovWriteFailure(iniPath, errno);
         return false;
     }
     if (!failedImages.empty()) {
@@ -201,11 +203,12 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     return true;
 }
 
-void Main_cls::ReportPovWriteFailure(const wxString& fileName)
+void Main_cls::ReportPovWriteFailure(const std::filesystem::path& file, int error)
 {
     frame->SetStatus(_("Disk I/O Error"), 0);
     ShowMessageBox(frame, _("File output failed. Please check the working directory and its permission.") +
-                              wxT("\n") + fileName,
+                              wxT("\n") + wxString::FromUTF8(file.string()) + wxT("\n") +
+                              WriteFailureReason(file, error),
                    _("Disk I/O Error"));
 }
 
@@ -253,7 +256,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
         return false;
     MainGLCanvas_cls* view0 = frame->GetCanvas(0);
     if (view0 && view0->GetViewMode() < MainGLCanvas_cls::kFirstCameraMode &&
-        AskYesNo(frame, _("Output .pov file"), _("Panel 0 is not linked to camera"))) {
+        AskYesNo(frame, _("Output .pov file"), CameraLinkQuestion())) {
         const int32_t camera = povRay.GetRenderTypePage().GetRenderCamera();
         if (camera != PovRenderTypePage_cls::kViewCamera) view0->SetViewToCamera(camera);
     }

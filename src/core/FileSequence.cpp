@@ -1,6 +1,7 @@
 #include "core/FileSequence.h"
 
 #include <cstdio>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -271,5 +272,15 @@ wxString ReadProblemOf(const wxString& fileName)
 {
     if (!fileName.empty() && platform::KindOfFile(fileName.fn_str().data()) == platform::FileKind::Other)
         return NoRegularFileText();
-    return wxGetTranslation(wxT("can not open"));
+    return CannotOpenText(fileName);
+}
+
+wxString CannotOpenText(const wxString& fileName)
+{
+    const wxString text = wxGetTranslation(wxT("can not open"));
+    std::error_code error;
+    const std::filesystem::file_status status =
+        std::filesystem::status(std::filesystem::path(fileName.utf8_string()), error);
+    if (fileName.empty() || status.type() != std::filesystem::file_type::not_found) return text;
+    return text + wxT("; ") + wxGetTranslation(wxT("the file does not exist"));
 }

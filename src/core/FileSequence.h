@@ -107,3 +107,6 @@ wxString NoRegularFileText();
 // Why a file cannot be read, for a message after its name on a line of its
 // own: that it is no regular file, or that it cannot be opened.
 wxString ReadProblemOf(const wxString& fileName);
+// "can not open", and that the file does not exist when it is not there: a
+// user who mistyped a name learns it is the name, not the file.
+wxString CannotOpenText(const wxString& fileName);

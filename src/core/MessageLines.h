@@ -6,9 +6,9 @@
 // output) makes the box as wide as that run, wider than the screen. Each
 // line wider than the width is broken here: at the last blank that leaves
 // the row within the width, else inside the run, at the last character that
-// fits. A line that would need more than `maxRows` rows is cut after them,
-// its last row ending in "...". Lines that fit, and the line breaks between
-// lines, stay as they are.
+// fits. A line that would need more than `maxRows` rows is cut in the middle:
+// its first rows are kept, and the last row shows "..." and the line's end.
+// Lines that fit, and the line breaks between lines, stay as they are.
 //
 // The widths come from the caller (the font of the box); nothing here needs
 // a window.

@@ -99,11 +99,11 @@ HeaderCheck CheckHeader(const FileHandle& file, uint16_t sizes[3], int64_t& leng
     return HeaderCheck::Mismatch;
 }
 
-wxString HeaderProblem(HeaderCheck check, const uint16_t sizes[3], int64_t length)
+wxString HeaderProblem(HeaderCheck check, const uint16_t sizes[3], int64_t length, const wxString& name)
 {
     switch (check) {
     case HeaderCheck::Fits: return wxString();
-    case HeaderCheck::CannotOpen: return wxGetTranslation(wxT("can not open"));
+    case HeaderCheck::CannotOpen: return CannotOpenText(name);
     case HeaderCheck::NoRegularFile: return NoRegularFileText();
     case HeaderCheck::TooShort: return wxGetTranslation(wxT(" is too short for a DF3 header"));
     case HeaderCheck::Empty:
@@ -128,7 +128,7 @@ bool DF3FileFitsItsHeader(const wxString& name, wxString& problem)
     uint16_t sizes[3] = {0, 0, 0};
     int64_t length = -1;
     const HeaderCheck check = CheckHeader(FileHandle(name), sizes, length);
-    problem = HeaderProblem(check, sizes, length);
+    problem = HeaderProblem(check, sizes, length, name);
     return check == HeaderCheck::Fits;
 }
 
@@ -150,7 +150,7 @@ bool ReadBodyDF3_cls::ReadHeader(wxWindow* parent, bool quiet)
     if (check != HeaderCheck::Fits) {
         if (!quiet) {
             // The texts that start with a blank or none follow the name directly.
-            const wxString problem = HeaderProblem(check, sizes, length);
+            const wxString problem = HeaderProblem(check, sizes, length, name);
             const bool joined = check == HeaderCheck::CannotOpen || check == HeaderCheck::TooShort;
             ShowMessageBox(parent, name + (joined ? wxString() : wxString(wxT("\n"))) + problem,
                            wxGetTranslation(wxT("read error Header DF3")));
@@ -171,7 +171,7 @@ bool ReadBodyDF3_cls::ReadBody(bool blocking, wxWindow* parent)
     FileHandle file(name);
     if (!file.IsOpen()) {
         ShowBodyError(parent, file.IsNoRegularFile() ? name + wxT("\n") + NoRegularFileText()
-                                                     : name + wxGetTranslation(wxT("can not open")));
+                                                     : name + CannotOpenText(name));
         return false;
     }
 

@@ -84,7 +84,7 @@ SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const Slic
 wxString SliceErrorText(const wxString& name, SliceResult result)
 {
     return result == SliceResult::WrongSize ? name + wxGetTranslation(wxT(" differs in size from the first slice"))
-                                            : name + wxGetTranslation(wxT("can not open"));
+                                            : name + CannotOpenText(name);
 }
 
 // The single-slice path reports without a parent window; a decoder missing
@@ -149,7 +149,7 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
     const wxString name = target.GetFileName();
     if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)))) {
         if (!quiet)
-            ShowMessageBox(parent, name + wxGetTranslation(wxT("can not open")),
+            ShowMessageBox(parent, name + CannotOpenText(name),
                            wxGetTranslation(wxT("read error Header Info Image")));
         return false;
     }

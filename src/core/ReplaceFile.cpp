@@ -101,8 +101,9 @@ void RemoveStaleTemporaries(const std::filesystem::path& target)
     }
 }
 
-void SetReason(std::string* reason, const char* what)
+void SetReason(std::string* reason, const char* what, int& failure)
 {
+    failure = errno;
     if (reason) *reason = std::string(what) + ": " + std::strerror(errno);
 }
 
@@ -131,38 +132,41 @@ SaveFileResult WriteFileReplacing(const std::filesystem::path& path, std::string
     const bool replacing = ::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     std::filesystem::path temporary;
     int descriptor = -1;
+    int failure = 0;
     for (int attempt = 0; attempt < 100 && descriptor < 0; ++attempt) {
         temporary = TemporaryName(target);
         descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (descriptor < 0 && errno != EEXIST) break;
     }
     if (descriptor < 0) {
-        SetReason(reason, "cannot create a temporary file");
+        SetReason(reason, "cannot create a temporary file", failure);
+        errno = failure;
         return SaveFileResult::CannotCreate;
     }
     bool ok = true;
     if (replacing && ::fchmod(descriptor, old.st_mode & 07777) != 0) {
-        SetReason(reason, "cannot keep the file's permissions");
+        SetReason(reason, "cannot keep the file's permissions", failure);
         ok = false;
     }
     if (ok && !WriteAll(descriptor, bytes)) {
-        SetReason(reason, "cannot write");
+        SetReason(reason, "cannot write", failure);
         ok = false;
     }
     if (ok && syncToDisk && ::fsync(descriptor) != 0) {
-        SetReason(reason, "cannot flush");
+        SetReason(reason, "cannot flush", failure);
         ok = false;
     }
     if (::close(descriptor) != 0 && ok) {
-        SetReason(reason, "cannot close");
+        SetReason(reason, "cannot close", failure);
         ok = false;
     }
     if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) {
-        SetReason(reason, "cannot replace the file");
+        SetReason(reason, "cannot replace the file", failure);
         ok = false;
     }
     if (!ok) {
         ::unlink(temporary.c_str());
+        errno = failure;
         return SaveFileResult::WriteFailed;
     }
     RemoveStaleTemporaries(target);
@@ -174,14 +178,43 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     return WriteFileReplacing(target, bytes, reason) == SaveFileResult::Saved;
 }
 
+wxString WriteFailureReason(const std::filesystem::path& target, int error)
+{
+    std::error_code ignored;
+    const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    if (!std::filesystem::exists(folder, ignored))
+        return wxString::Format(wxGetTranslation(wxT("The folder %s does not exist; no file was written.")),
+                                wxString::FromUTF8(folder.string()));
+    // The writers replace a file only by a whole one: a file that is there
+    // now is the old one, untouched.
+    const bool kept = std::filesystem::is_regular_file(FollowLinks(target), ignored);
+    if (error == 0)
+        return kept ? wxGetTranslation(wxT("The old file is kept where it is."))
+                    : wxGetTranslation(wxT("No file was written."));
+    const wxString why(std::strerror(error), wxConvLibc);
+    return wxString::Format(kept ? wxGetTranslation(wxT("%s; the old file is kept where it is."))
+                                 : wxGetTranslation(wxT("%s; no file was written.")),
+                            why);
+}
+
+wxString MissingFolderFailure(const wxString& target)
+{
+    const std::filesystem::path file(target.utf8_string());
+    std::error_code ignored;
+    if (!file.has_parent_path() || std::filesystem::is_directory(file.parent_path(), ignored)) return wxString();
+    return target + wxT("\n") + WriteFailureReason(file, ENOENT);
+}
+
 bool SaveFileReplacing(const std::string& path, std::string_view bytes)
 {
     const SaveFileResult result = WriteFileReplacing(path, bytes);
     if (result == SaveFileResult::Saved) return true;
+    const int error = errno;
     const wxString name = wxString::FromUTF8(path.c_str());
     const wxString text = result == SaveFileResult::CannotCreate
                               ? wxString::Format(wxGetTranslation(wxT("%s can not open")), name)
                               : wxString::Format(wxGetTranslation(wxT("%s write failed")), name);
-    ShowMessageBox(GetTopLevelWindow(), text, wxGetTranslation(wxT("Write Error")));
+    ShowMessageBox(GetTopLevelWindow(), text + wxT("\n") + WriteFailureReason(path, error),
+                   wxGetTranslation(wxT("Write Error")));
     return false;
 }

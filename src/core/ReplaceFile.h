@@ -15,9 +15,12 @@
 #include <string>
 #include <string_view>
 
+#include <wx/string.h>
+
 enum class SaveFileResult { Saved, CannotCreate, WriteFailed };
 
-// `reason` (when given) receives a short English reason on failure.
+// `reason` (when given) receives a short English reason on failure, and
+// errno holds the system's error when it returns.
 // `syncToDisk` false skips the fsync, for callers that time the write alone.
 SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::string_view bytes,
                                   std::string* reason = nullptr, bool syncToDisk = true);
@@ -25,6 +28,18 @@ SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::stri
 // True when the target now holds exactly the bytes.
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::string* reason = nullptr);
 
+// The line a failure box adds below its own words when writing the target
+// failed with the system's error (errno; 0 when unknown): the system's
+// reason, or that the folder does not exist, and what became of the
+// target: "...; the old file is kept where it is." or "...; no file was
+// written." Every write command reports its failure with it.
+wxString WriteFailureReason(const std::filesystem::path& target, int error);
+// Empty when the folder a file is to be written into exists; else the
+// target's name and the reason line above. Commands that write many files
+// ask it before the first, so that they stop before any work.
+wxString MissingFolderFailure(const wxString& target);
+
 // The same, reporting a failure in a box with the caption "Write Error"
-// ("<path> can not open", "<path> write failed"), as the volume exports do.
+// ("<path> can not open", "<path> write failed", then the reason line), as
+// the volume exports do.
 bool SaveFileReplacing(const std::string& path, std::string_view bytes);

@@ -125,22 +125,32 @@ bool WriteDF3File(DF3Frame_cls& frame, const wxString& name, const uint8_t mirro
 
     // "x": the file must be new; an existing one is refused, never replaced.
     const auto path = name.fn_str();
+    const std::filesystem::path target(std::string(name.utf8_str()));
     std::FILE* file = std::fopen(path.data(), "wbx");
     if (!file) {
-        if (errno == EEXIST)
+        const int error = errno;
+        if (error == EEXIST)
             ReportWriteError(wxString::Format(wxT("%s %s"), name, wxGetTranslation(wxT("overwrite forbidden"))));
         else
-            ReportWriteError(wxString::Format(wxGetTranslation(wxT("%s can not open")), name));
+            ReportWriteError(wxString::Format(wxGetTranslation(wxT("%s can not open")), name) + wxT("\n") +
+                             WriteFailureReason(target, error));
         return false;
     }
 
-    bool ok = std::fwrite(header, 1, sizeof header, file) == sizeof header;
-    if (ok && bodyBytes > 0) ok = std::fwrite(body, 1, bodyBytes, file) == bodyBytes;
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
+    // The first failure's reason is the one told: a later call may set errno anew.
+    int error = 0;
+    const auto failed = [&error](bool ok) {
+        if (!ok && error == 0) error = errno;
+        return !ok;
+    };
+    bool ok = !failed(std::fwrite(header, 1, sizeof header, file) == sizeof header);
+    if (ok && bodyBytes > 0) ok = !failed(std::fwrite(body, 1, bodyBytes, file) == bodyBytes);
+    ok = !failed(std::fflush(file) == 0) && ok;
+    ok = !failed(std::fclose(file) == 0) && ok;
     if (!ok) {
         std::remove(path.data());
-        ReportWriteError(wxString::Format(wxGetTranslation(wxT("%s write failed")), name));
+        ReportWriteError(wxString::Format(wxGetTranslation(wxT("%s write failed")), name) + wxT("\n") +
+                         WriteFailureReason(target, error));
         return false;
     }
     return true;

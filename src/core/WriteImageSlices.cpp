@@ -1,6 +1,7 @@
 #include "core/WriteImageSlices.h"
 
 #include <cerrno>
+#include <filesystem>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 
 #include "core/DF3Frame.h"
 #include "core/MessageBox.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -31,14 +33,18 @@ bool SaveExclusive(const wxImage& image, const wxString& name)
 {
     wxImageHandler* handler = wxImage::FindHandler(PathParts_cls(name).extension.Mid(1).Lower(), wxBITMAP_TYPE_ANY);
     const int fd = ::open(name.fn_str().data(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const std::filesystem::path file(name.utf8_string());
     if (fd < 0) {
-        if (errno == EEXIST)
+        const int error = errno;
+        if (error == EEXIST)
             ShowWriteError(name + wxGetTranslation(wxT("overwrite forbidden")));
         else
-            ShowWriteError(SaveFailedText(name));
+            ShowWriteError(SaveFailedText(name) + wxT("\n") + WriteFailureReason(file, error));
         return false;
     }
     bool saved;
+    // The stream leaves the reason of a failed write in errno.
+    errno = 0;
     {
         wxFileOutputStream stream(fd); // owns the descriptor from here on
         // Only a write error counts: the TIFF writer probes the stream in
@@ -48,8 +54,9 @@ bool SaveExclusive(const wxImage& image, const wxString& name)
         saved = stream.Close() && saved;
     }
     if (!saved) {
+        const int error = errno;
         ::unlink(name.fn_str().data());
-        ShowWriteError(SaveFailedText(name));
+        ShowWriteError(SaveFailedText(name) + wxT("\n") + WriteFailureReason(file, error));
     }
     return saved;
 }

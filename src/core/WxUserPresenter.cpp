@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include <dlfcn.h>
+
 #include <wx/app.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
+#include <wx/font.h>
+#include <wx/fontutil.h>
 #include <wx/msgdlg.h>
 #include <wx/numdlg.h>
 #include <wx/settings.h>
@@ -15,19 +19,59 @@
 namespace {
 
 // A line is kept to half the screen, in rows of at most this many.
-constexpr int kMaxRowsPerLine = 4;
+constexpr int kMaxRowsPerLine = 6;
+// GTK's message box label wraps at this many characters of its font.
+constexpr int kMessageLabelChars = 60;
 
-// The box shows its text in the theme's font, bold and a size larger (GTK's
-// primary text); rows measured so are no narrower than the box draws them.
+// The width at which GTK's message box label wraps its text: 60 characters
+// of the label's font, a character being Pango's approximate width of a
+// letter or a digit, whichever is wider. Rows no wider than this are never
+// wrapped again by the box. 0 when Pango cannot be asked (no GTK loaded);
+// the library is looked up at run time, as wx itself already loads it.
+int MessageLabelWrapWidth(const wxFont& font)
+{
+    const wxNativeFontInfo* info = font.GetNativeFontInfo();
+    if (!info || !info->description) return 0;
+    using ContextGet = void* (*)();
+    using GetMetrics = void* (*)(void*, const void*, const void*);
+    using MetricsWidth = int (*)(void*);
+    using Release = void (*)(void*);
+    const auto contextGet = reinterpret_cast<ContextGet>(dlsym(RTLD_DEFAULT, "gdk_pango_context_get"));
+    const auto getMetrics = reinterpret_cast<GetMetrics>(dlsym(RTLD_DEFAULT, "pango_context_get_metrics"));
+    const auto charWidth =
+        reinterpret_cast<MetricsWidth>(dlsym(RTLD_DEFAULT, "pango_font_metrics_get_approximate_char_width"));
+    const auto digitWidth =
+        reinterpret_cast<MetricsWidth>(dlsym(RTLD_DEFAULT, "pango_font_metrics_get_approximate_digit_width"));
+    const auto releaseMetrics = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "pango_font_metrics_unref"));
+    const auto releaseObject = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "g_object_unref"));
+    if (!contextGet || !getMetrics || !charWidth || !digitWidth || !releaseMetrics || !releaseObject) return 0;
+    void* context = contextGet();
+    if (!context) return 0;
+    void* metrics = getMetrics(context, info->description, nullptr);
+    int widest = 0;
+    if (metrics) {
+        widest = std::max(charWidth(metrics), digitWidth(metrics));
+        releaseMetrics(metrics);
+    }
+    releaseObject(context);
+    constexpr int kPangoScale = 1024;
+    // A pixel less than the label's limit: rounding never tips a row over it.
+    return widest > 0 ? widest * kMessageLabelChars / kPangoScale - 1 : 0;
+}
+
+// The box shows its text in the theme's font (wx hands the text to GTK as
+// the box's only, primary text, which GTK then shows in the plain font).
+// Rows are broken here at the narrower of half the screen and the width at
+// which the box's label wraps, so that the box does not wrap them again and
+// leave rows of a word or two.
 wxString FitToScreen(wxWindow* parent, const wxString& text)
 {
-    wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
-    font.MakeBold();
-    font.Scale(1.2f);
+    const wxFont font = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT);
     wxScreenDC dc;
     dc.SetFont(font);
     const int screen = parent ? wxDisplay(parent).GetClientArea().width : wxDisplay().GetClientArea().width;
-    const int maxWidth = std::max(320, screen / 2);
+    int maxWidth = std::max(320, screen / 2);
+    if (const int label = MessageLabelWrapWidth(font); label > 0) maxWidth = std::min(maxWidth, label);
     return FitLinesToWidth(text, maxWidth, kMaxRowsPerLine,
                            [&dc](const wxString& row) { return dc.GetTextExtent(row).x; });
 }

@@ -44,15 +44,21 @@ std::optional<PictureState> ReadPicture(const fs::path& picture)
     return state;
 }
 
-// Control characters become blanks; a line too long is cut at a whole UTF-8
-// character and marked.
+// Control characters become blanks; a line too long is cut in the middle,
+// at whole UTF-8 characters, and marked there: its start says what failed,
+// its end where (POV-Ray ends an error line with the file and line number).
 std::string FitLine(std::string line)
 {
     for (char& c : line)
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = ' ';
     while (!line.empty() && line.back() == ' ') line.pop_back();
-    if (line.size() > kMaxLineBytes)
-        line = std::string(WholeUtf8Prefix(std::string_view(line).substr(0, kMaxLineBytes))) + "...";
+    if (line.size() > kMaxLineBytes) {
+        const std::string_view whole(line);
+        const std::string_view head = WholeUtf8Prefix(whole.substr(0, kMaxLineBytes / 2));
+        size_t tailStart = line.size() - kMaxLineBytes / 2;
+        while (tailStart < line.size() && (static_cast<unsigned char>(line[tailStart]) & 0xC0) == 0x80) ++tailStart;
+        line = std::string(head) + "..." + line.substr(tailStart);
+    }
     return line;
 }
 

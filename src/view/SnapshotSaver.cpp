@@ -1,6 +1,7 @@
 #include "view/SnapshotSaver.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <utility>
 
 #include <wx/bitmap.h>
@@ -12,6 +13,7 @@
 
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "core/ReplaceFile.h"
 #include "core/UserPresenter.h"
 #include "widgets/FileDialogEX.h"
 
@@ -113,19 +115,22 @@ wxThread::ExitCode ThreadSave_cls::Entry()
     fileName = SnapshotFileName(fileName);
     const std::filesystem::path file(fileName.utf8_string());
     if (bgra) data = BgraToRgb(data);
+    // The writer leaves the system's reason of a failed write in errno (an
+    // image that could not be encoded leaves none).
+    errno = 0;
     succeeded = saver->WriteFile(width, height, file, data);
+    const int error = succeeded ? 0 : errno;
     data.clear();
     data.shrink_to_fit();
     if (succeeded) {
         saver->NoteWritten(fileName);
     } else if (kind == SnapshotKind::SequenceFrame) {
-        ++saver->failedSequenceFrames;
+        saver->NoteSequenceFailure(fileName + wxT("\n") + WriteFailureReason(file, error));
     } else if (kind == SnapshotKind::Snapshot) {
-        const wxString name = fileName;
-        GetUserPresenter().CallAfter([name] {
-            ShowMessageBox(nullptr, wxGetTranslation(wxT("The snapshot could not be written:")) + wxT("\n") + name,
-                           wxGetTranslation(wxT("Snapshot")));
-        });
+        const wxString text = wxGetTranslation(wxT("The snapshot could not be written:")) + wxT("\n") + fileName +
+                              wxT("\n") + WriteFailureReason(file, error);
+        GetUserPresenter().CallAfter(
+            [text] { ShowMessageBox(nullptr, text, wxGetTranslation(wxT("Snapshot"))); });
     }
     return nullptr;
 }
@@ -226,10 +231,21 @@ void SnapshotSaver::Shutdown()
     for (int i = 0; i < kRingSize; ++i) JoinSlot((position + i) % kRingSize);
 }
 
-int32_t SnapshotSaver::TakeSequenceFailures()
+int32_t SnapshotSaver::TakeSequenceFailures(wxString* firstFailure)
 {
     Shutdown();
+    {
+        std::lock_guard<std::mutex> hold(lastWrittenLock);
+        if (firstFailure) *firstFailure = firstSequenceFailure;
+        firstSequenceFailure.clear();
+    }
     return failedSequenceFrames.exchange(0);
+}
+
+void SnapshotSaver::NoteSequenceFailure(const wxString& what)
+{
+    std::lock_guard<std::mutex> hold(lastWrittenLock);
+    if (failedSequenceFrames++ == 0) firstSequenceFailure = what;
 }
 
 bool SnapshotSaver::ChooseFile(const wxString& name)

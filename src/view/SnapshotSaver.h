@@ -114,8 +114,9 @@ public:
     // Joins every writer still held; their results are kept as above.
     void Shutdown();
     // Sequence frames that failed since the last call, after every writer
-    // has ended.
-    int32_t TakeSequenceFailures();
+    // has ended; `firstFailure` (when given) receives the first one's file
+    // and why it failed.
+    int32_t TakeSequenceFailures(wxString* firstFailure = nullptr);
 
     wxString GetLastWritten() const;
     int GetPosition() const { return position; }
@@ -130,6 +131,7 @@ private:
                      SnapshotKind kind, bool bgra);
     void JoinSlot(int slot);
     void NoteWritten(const wxString& fileName);
+    void NoteSequenceFailure(const wxString& what);
     bool WriteFile(int32_t width, int32_t height, const std::filesystem::path& file, const std::vector<uint8_t>& rgb);
 
     int position = 0;
@@ -139,6 +141,7 @@ private:
     std::atomic<int32_t> failedSequenceFrames{0};
     mutable std::mutex lastWrittenLock;
     wxString lastWritten;
+    wxString firstSequenceFailure;
     // Set before a writer runs and read by it only.
     FileWriter fileWriter;
 };

@@ -4,6 +4,8 @@
 // and that hostile files are refused before the scene is touched or read with
 // every value in bounds.
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <stdexcept>
@@ -317,14 +319,19 @@ TEST_F(ProjectFileTest, BothFilesHoldTheirSectionsInTheirOrder)
 TEST_F(ProjectFileTest, AFailedSaveIsReportedAndKeepsTheOldFileAndPath)
 {
     fs::create_directory(dir / "folder.nbp");
+    // The box says why, and that nothing was replaced.
+    const std::string isAFolder = "The file could not be written.\n" + std::string(std::strerror(EISDIR)) +
+                                  "; no file was written.";
     const struct {
         const char* name;
         fs::path target;
         bool project;
+        std::string says;
     } cases[] = {
-        {"missing folder", dir / "missing" / "p.nbp", true},
-        {"target is a folder", dir / "folder.nbp", true},
-        {"settings file is a folder", dir / "folder.nbp", false},
+        {"missing folder", dir / "missing" / "p.nbp", true,
+         "File open fails\nThe folder " + (dir / "missing").string() + " does not exist; no file was written."},
+        {"target is a folder", dir / "folder.nbp", true, isAFolder},
+        {"settings file is a folder", dir / "folder.nbp", false, isAFolder},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -340,7 +347,7 @@ TEST_F(ProjectFileTest, AFailedSaveIsReportedAndKeepsTheOldFileAndPath)
             EXPECT_FALSE(frame->SaveProject(target, c.project));
             const auto messages = vxtest::Ui().Messages();
             ASSERT_EQ(messages.size(), 1u);
-            EXPECT_EQ(messages[0].text, wxT("File open fails"));
+            EXPECT_EQ(messages[0].text.utf8_string(), c.says);
             EXPECT_EQ(messages[0].caption, target);
         }
         EXPECT_EQ(frame->lastOpenedNBP.GetValue(), wxT("/before.nbp"));

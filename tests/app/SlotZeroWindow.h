@@ -35,6 +35,7 @@
 #include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
 #include "support/ViewPixels.h"
+#include "view/ImgSequence.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -63,6 +64,25 @@ protected:
         vxtest::Ui().DeliverCommandsTo(frame);
         vxtest::WriteDf3(dir / name, edge, edge, edge, 8, density);
         OpenInSlotZero(dir / name);
+    }
+    // File > Save image sequence, the output name and size set in its
+    // dialog, and a click on its "Render Anim" button.
+    void StartImageSequence(const std::filesystem::path& pattern, int width, int height)
+    {
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+        Flush();
+        ImgSequence_cls& sequence = *core->GetImageSequence();
+        ASSERT_TRUE(sequence.IsGUIShown()) << "the command shows the dialog";
+        sequence.SetPath(Name(pattern));
+        sequence.outputWidth = width;
+        sequence.outputHeight = height;
+        sequence.UpdateGUI(true);
+        ImgSequenceGUI_cls* dialog = sequence.GetDialog();
+        ASSERT_NE(dialog, nullptr);
+        wxCommandEvent click(wxEVT_BUTTON, ImgSequenceGUI_cls::kRenderButton);
+        click.SetEventObject(dialog->GetRenderButton());
+        dialog->GetEventHandler()->ProcessEvent(click);
+        Flush();
     }
     // Slot 0's list and panel, once its data is open.
     void TakeSlotZero()

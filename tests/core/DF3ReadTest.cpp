@@ -271,7 +271,7 @@ TEST(DF3Reader, VanishedFileFailsTheBodyWithAMessage)
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].caption, wxT("read Error Main"));
-    EXPECT_EQ(shown[0].text, ReadPathName(path) + wxT("can not open"));
+    EXPECT_EQ(shown[0].text, ReadPathName(path) + wxT("can not open; the file does not exist"));
 }
 
 TEST(DF3Reader, HeaderFailuresAreReportedUnlessAskedQuietly)
@@ -293,7 +293,7 @@ TEST(DF3Reader, HeaderFailuresAreReportedUnlessAskedQuietly)
     const auto shown = vxtest::Ui().Messages();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].caption, wxT("read error Header DF3"));
-    EXPECT_EQ(shown[0].text, ReadPathName(missing) + wxT("can not open"));
+    EXPECT_EQ(shown[0].text, ReadPathName(missing) + wxT("can not open; the file does not exist"));
     EXPECT_FALSE(shown[0].hadParent);
     EXPECT_EQ(shown[1].caption, wxT("read error Header DF3"));
     EXPECT_TRUE(shown[1].text.StartsWith(ReadPathName(shortFile)));

@@ -458,7 +458,7 @@ TEST_F(DataSlot, MissingFileIsReportedWithoutAWindow)
         EXPECT_EQ(slot.PrepareFrame(f, true, false), 2);
         EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
     }
-    EXPECT_EQ(vxtest::Ui().Messages()[0].text, Name(File("gone", 1)) + wxT("can not open"));
+    EXPECT_EQ(vxtest::Ui().Messages()[0].text, Name(File("gone", 1)) + wxT("can not open; the file does not exist"));
 }
 
 TEST_F(DataSlot, FilesBeyondTheLastFrameAreDroppedWithAMessage)

@@ -124,7 +124,8 @@ TEST(DF3Writer, RefusalsLeaveNoFileBehind)
     EXPECT_EQ(shown[0].caption, wxT("Write Error"));
     EXPECT_TRUE(shown[0].text.StartsWith(WritePathName(doubled)));
     EXPECT_EQ(shown[1].caption, wxT("Write Error"));
-    EXPECT_EQ(shown[1].text, WritePathName(nowhere) + wxT(" can not open"));
+    EXPECT_EQ(shown[1].text, WritePathName(nowhere) + wxT(" can not open\nThe folder ") +
+                                 WritePathName(nowhere.parent_path()) + wxT(" does not exist; no file was written."));
 }
 
 // A file-size limit makes the body write fail after the file was created.

@@ -276,12 +276,12 @@ TEST_F(MisSizedSlice, SliceLostAfterTheHeaderIsReportedByItsReader)
     fs::remove(dir / "m0002.png");
     EXPECT_FALSE(frame.imgJob.ReadAllThreaded(nullptr, 0, 3));
     vxtest::Ui().RunPending();
-    ExpectOneMessageAbout("m0002.png", "can not open");
+    ExpectOneMessageAbout("m0002.png", "can not open; the file does not exist");
 
     vxtest::Ui().Reset();
     EXPECT_FALSE(frame.ReadBodyStep(true, nullptr)); // single-slice path
     EXPECT_FALSE(frame.IsUsable());
-    ExpectOneMessageAbout("m0002.png", "can not open");
+    ExpectOneMessageAbout("m0002.png", "can not open; the file does not exist");
 }
 
 TEST(ImageStack, UnreadableFirstImageFailsTheHeader)
@@ -295,7 +295,7 @@ TEST(ImageStack, UnreadableFirstImageFailsTheHeader)
     auto messages = vxtest::Ui().Messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(StackText(messages[0].caption), "read error Header Info Image");
-    EXPECT_EQ(StackText(messages[0].text), missing.string() + "can not open");
+    EXPECT_EQ(StackText(messages[0].text), missing.string() + "can not open; the file does not exist");
 
     vxtest::Ui().Reset();
     vxtest::WriteFileBytes(dir / "junk0000.png", "not an image");

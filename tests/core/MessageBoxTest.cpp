@@ -138,12 +138,14 @@ TEST(MessageLines, RowsWiderThanTheBoxAreBrokenAtBlanksElseInsideTheRun)
         {"abcdefghij", "abcdefgh\nij"},
         {"abcdefgh ij", "abcdefgh\nij"},
         {" abcdefghij", " abcdefg\nhij"},
-        {"abcdefghijklmnopqrstuvwxyz", "abcdefgh\nijklmnop\nqrstu..."},
+        {"abcdefghijklmnopqrstuvwxyz", "abcdefgh\nijklmnop\n...vwxyz"},
+        // Cut in the middle: the end names the file and line of an error.
+        {"/a/b/c/d/e/f/scene.pov:12", "/a/b/c/d\n/e/f/sce\n...ov:12"},
         {"ok\nabcdefghijkl\nok", "ok\nabcdefgh\nijkl\nok"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FitLinesToWidth(wxString::FromUTF8(c.text), 80, 3, width), wxString::FromUTF8(c.fitted)) << c.text;
-    EXPECT_EQ(FitLinesToWidth(wxT("abcdefghij"), 80, 1, width), wxT("abcde...")) << "one row";
+    EXPECT_EQ(FitLinesToWidth(wxT("abcdefghij"), 80, 1, width), wxT("...fghij")) << "one row keeps the end";
 }
 
 TEST(MessageBox, NarrowTextFromAnOlderSystemIsNotLost)

@@ -235,6 +235,7 @@ TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
 TEST_F(PovRayRunTest, FailureTextKeepsEightShortLinesOfTheOutput)
 {
     const std::string longWord(400, 'x');
+    const std::string fileAndLine = " File: scene.pov Line: 12";
     struct Case {
         const char* what;
         std::string control;
@@ -246,9 +247,10 @@ TEST_F(PovRayRunTest, FailureTextKeepsEightShortLinesOfTheOutput)
          "printf 'Parse Error: last\\n'; exit 1",
          {"Parsing 293", "Parsing 294", "Parsing 295", "Parsing 296", "Parsing 297", "Parsing 298", "Parsing 299",
           "Parse Error: last"}},
-        {"a long line is cut, CR LF ends one line",
-         "printf 'a\\r\\nb\\r\\n\\r\\n%s\\r\\nParse Error: last\\r\\n' " + longWord + "; exit 1",
-         {"a", "b", std::string(160, 'x') + "...", "Parse Error: last"}},
+        {"a long line is cut in the middle and keeps its file and line, CR LF ends one line",
+         "printf 'a\\r\\nb\\r\\n\\r\\n%s\\r\\nParse Error: last\\r\\n' '" + longWord + fileAndLine + "'; exit 1",
+         {"a", "b", std::string(80, 'x') + "..." + std::string(80 - fileAndLine.size(), 'x') + fileAndLine,
+          "Parse Error: last"}},
     };
     for (const Case& c : cases) {
         events.clear();

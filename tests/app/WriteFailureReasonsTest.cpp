@@ -1,0 +1,238 @@
+// The write commands into a full file system, a folder that is not there and
+// a read-only folder: each failure is told once, with the system's reason
+// and what became of the old file, and a run of many files stops before its
+// first one when the folder is missing.
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "SlotZeroWindow.h"
+#include "app/FrameViews.h"
+#include "core/CommandIds.h"
+#include "core/SceneTime.h"
+#include "povray/PovRay.h"
+#include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+#include "view/ImgSequence.h"
+#include "view/SnapshotSaver.h"
+#include "widgets/WidgetCommon.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::Flush;
+using apptest::Name;
+
+constexpr char kOldBytes[] = "old bytes";
+
+// A small tmpfs of its own under the test's folder, unmounted at the end.
+// Root may mount one; elsewhere the test is skipped with the reason.
+class ScopedSmallMount {
+public:
+    explicit ScopedSmallMount(const fs::path& where) : path_(where)
+    {
+        fs::create_directories(path_);
+        mounted_ = ::mount("tmpfs", path_.c_str(), "tmpfs", 0, "size=64k") == 0;
+        if (!mounted_) failure_ = std::strerror(errno);
+    }
+    ~ScopedSmallMount()
+    {
+        if (mounted_) ::umount2(path_.c_str(), MNT_DETACH);
+    }
+    ScopedSmallMount(const ScopedSmallMount&) = delete;
+    ScopedSmallMount& operator=(const ScopedSmallMount&) = delete;
+
+    bool Mounted() const { return mounted_; }
+    const std::string& Failure() const { return failure_; }
+    const fs::path& Path() const { return path_; }
+    // Fills the file system to its last byte.
+    void Fill() const
+    {
+        std::ofstream filler(path_ / "filler", std::ios::binary);
+        const std::string block(4096, 'f');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+        }
+    }
+    bool MakeReadOnly() const
+    {
+        return ::mount("tmpfs", path_.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, "size=64k") == 0;
+    }
+
+private:
+    fs::path path_;
+    bool mounted_ = false;
+    std::string failure_;
+};
+
+class WriteFailureReasons : public apptest::SlotZeroWindow {
+protected:
+    void SetUp() override
+    {
+        SlotZeroWindow::SetUp();
+        if (IsSkipped() || !core) return;
+        ShowWithDataInSlotZero("cube000.df3", 8, [](uint32_t x, uint32_t y, uint32_t z) {
+            return (x > 1 && x < 6 && y > 1 && y < 6 && z > 1 && z < 6) ? 200u : 0u;
+        });
+        vxtest::Ui().Reset();
+    }
+
+    // What the boxes said since the last call, caption and text.
+    std::vector<vxtest::ShownMessage> TakeMessages()
+    {
+        vxtest::Ui().RunPending();
+        std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+        vxtest::Ui().Reset();
+        vxtest::Ui().DeliverCommandsTo(frame);
+        return messages;
+    }
+
+    static std::string Joined(const std::vector<vxtest::ShownMessage>& messages)
+    {
+        std::string text;
+        for (const vxtest::ShownMessage& message : messages)
+            text += "[" + message.caption.utf8_string() + "] " + message.text.utf8_string() + "\n";
+        return text;
+    }
+
+    void Post(int id)
+    {
+        WidgetCommon_cls::PostCommandEvent(frame, id);
+        Flush();
+    }
+};
+
+// Each command writes one file into the folder; what it must say there.
+struct WriteCommand {
+    const char* name;
+    const char* file;
+    // Runs the command so that it writes `target` (its file dialog or its
+    // folder answered with it) and waits until it has told its outcome.
+    std::function<void(const fs::path& target)> run;
+};
+
+TEST_F(WriteFailureReasons, EveryWriteCommandTellsTheSystemsReasonOnceAndKeepsTheOldFile)
+{
+    const fs::path full = dir / "full";
+    const fs::path readOnly = dir / "readonly";
+    ScopedSmallMount fullMount(full);
+    if (!fullMount.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << fullMount.Failure();
+    ScopedSmallMount readOnlyMount(readOnly);
+    ASSERT_TRUE(readOnlyMount.Mounted()) << readOnlyMount.Failure();
+
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    const std::vector<WriteCommand> commands = {
+        {"Save project as", "scene.nbp",
+         [this](const fs::path& target) {
+             fileAnswer = Name(target);
+             Post(cmd::SaveProjectAs);
+         }},
+        {"Export DF3 snap", "snap.df3",
+         [this](const fs::path& target) {
+             fileAnswer = Name(target);
+             Post(cmd::ExportDF3Snap);
+         }},
+        {"Save snapshot", "shot.png",
+         [this](const fs::path& target) {
+             fileAnswer = Name(target);
+             Post(cmd::SaveSnapshot);
+             vxtest::RunLoopUntil(
+                 [] {
+                     vxtest::Ui().RunPending();
+                     return !vxtest::Ui().Messages().empty();
+                 },
+                 20000, true);
+         }},
+        {"PovRay export snap", "povsnap0000.pov",
+         [this, &povRay](const fs::path& target) {
+             povRay.workingDir.SetValue(Name(target.parent_path()));
+             povRay.snapCounter = 0;
+             Post(cmd::PovExportSnap);
+         }},
+    };
+
+    // The old files, then the one file system filled and the other made read-only.
+    for (const fs::path& folder : {full, readOnly})
+        for (const WriteCommand& command : commands) vxtest::WriteFileBytes(folder / command.file, kOldBytes);
+    fullMount.Fill();
+    ASSERT_TRUE(readOnlyMount.MakeReadOnly());
+
+    const struct {
+        const char* name;
+        fs::path folder;
+        std::string reason;
+        // The file could be made, its bytes could not be written.
+        bool failsInTheWrite;
+    } places[] = {
+        {"full disk", full, std::string(std::strerror(ENOSPC)) + "; the old file is kept where it is.", true},
+        {"read-only folder", readOnly, std::string(std::strerror(EROFS)) + "; the old file is kept where it is.",
+         false},
+        // Inside the read-only folder: the POV-Ray export, which makes its
+        // working folder, cannot make this one.
+        {"missing folder", readOnly / "missing",
+         "The folder " + (readOnly / "missing").string() + " does not exist; no file was written.", false},
+    };
+    TakeMessages();
+    for (const auto& place : places) {
+        for (const WriteCommand& command : commands) {
+            SCOPED_TRACE(std::string(command.name) + " into a " + place.name);
+            const fs::path target = place.folder / command.file;
+            command.run(target);
+            const std::vector<vxtest::ShownMessage> messages = TakeMessages();
+            ASSERT_EQ(messages.size(), 1u) << "one box for one failure:\n" << Joined(messages);
+            const std::string text = messages[0].text.utf8_string();
+            EXPECT_NE(text.find(place.reason), std::string::npos) << text;
+            if (place.failsInTheWrite)
+                EXPECT_EQ(text.find("open"), std::string::npos) << "a failed write is no failed open: " << text;
+            if (fs::exists(place.folder))
+                EXPECT_EQ(vxtest::ReadFileBytes(target), kOldBytes) << "the old file is where it was";
+        }
+    }
+}
+
+// A file that is not there says so; "cannot open" alone sent users looking
+// for a damaged file.
+TEST_F(WriteFailureReasons, AMissingFileToReadSaysItIsNotThere)
+{
+    for (const int command : {cmd::ImportRenderParameter, cmd::OpenDataFile}) {
+        SCOPED_TRACE(command);
+        const fs::path missing = dir / (command == cmd::OpenDataFile ? "gone000.df3" : "gone.nbp");
+        fileAnswer = Name(missing);
+        Post(command);
+        const std::vector<vxtest::ShownMessage> messages = TakeMessages();
+        ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+        EXPECT_TRUE(messages[0].text.StartsWith(Name(missing))) << messages[0].text;
+        EXPECT_TRUE(messages[0].text.Contains(wxT("can not open; the file does not exist"))) << messages[0].text;
+    }
+}
+
+// Runs of many files look at the folder first: the image sequence drew
+// frame after frame into a missing folder, the DF3 sequence said it twice.
+TEST_F(WriteFailureReasons, SequencesIntoAMissingFolderStopBeforeTheFirstFileWithOneBox)
+{
+    const fs::path missing = dir / "missing";
+    const std::string reason = "The folder " + missing.string() + " does not exist; no file was written.";
+
+    StartImageSequence(missing / "frame000.png", 64, 64);
+    std::vector<vxtest::ShownMessage> messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+    EXPECT_NE(messages[0].text.utf8_string().find(reason), std::string::npos) << messages[0].text;
+    EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence()) << "no frame is drawn for it";
+    EXPECT_FALSE(frame->GetSceneTime().playing);
+
+    // The DF3 sequence: its name dialog answered with the missing folder.
+    AnswerSequenceDialog({true, Name(missing / "out000.df3"), 0, 0});
+    Post(cmd::ExportDF3Sequence);
+    messages = TakeMessages();
+    ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+    EXPECT_NE(messages[0].text.utf8_string().find(reason), std::string::npos) << messages[0].text;
+    EXPECT_FALSE(fs::exists(missing));
+}
+
+} // namespace
