@@ -170,20 +170,30 @@ int FilterBase_cls::RunAdvancedSetting(bool refresh)
     wxDialog* dialog = advancedDialog;
     if (auto* inputs = dynamic_cast<MultiNumericalInputsBase_cls*>(dialog)) inputs->UpdateAllControls(true);
     const wxString before = GetData()->items.ToText();
+    const SharedDialogValues sharedBefore = TakeSharedDialogValues();
     const int answer = dialog->ShowModal();
     advancedDialog = nullptr;
     delete dialog;
-    // The dialog's controls write the record at once: OK keeps what they
-    // wrote as one undo step, Cancel puts the record back as it was.
+    // The dialog's controls write the record and the shared values at once:
+    // OK keeps what they wrote as one undo step, Cancel puts both back.
     const wxString after = GetData()->items.ToText();
+    const SharedDialogValues sharedAfter = TakeSharedDialogValues();
+    const bool sharedChanged = sharedAfter.text != sharedBefore.text;
     if (answer == wxID_OK) {
-        if (list) PushRecordEdit(GetCommandHistory(), *list, fullName, before, after);
-    } else if (after != before) {
-        for (const wxString& line : wxSplit(before, wxT('\n'), wxT('\0')))
-            GetData()->items.ParseLine(line.ToStdWstring());
-        if (row) {
-            row->UpdateAllControls(true);
-            row->UpdateControls();
+        if (list) {
+            SharedValuesEdit shared;
+            if (sharedChanged) shared = {sharedBefore.restore, sharedAfter.restore};
+            PushRecordEdit(GetCommandHistory(), *list, fullName, before, after, shared);
+        }
+    } else {
+        if (sharedChanged) sharedBefore.restore();
+        if (after != before) {
+            for (const wxString& line : wxSplit(before, wxT('\n'), wxT('\0')))
+                GetData()->items.ParseLine(line.ToStdWstring());
+            if (row) {
+                row->UpdateAllControls(true);
+                row->UpdateControls();
+            }
         }
     }
     if (refresh) PostRefresh();

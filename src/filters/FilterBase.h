@@ -21,6 +21,7 @@
 // the hooks that its own behaviour defines.
 // GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,15 @@ struct FrameDataKey {
     uint64_t generation = 0;
     int32_t frame = -1;
     bool operator==(const FrameDataKey&) const = default;
+};
+
+// A copy of the values an advanced dialog edits outside the entry's record,
+// those all entries of a kind share: `text` tells two copies apart, `restore`
+// puts the values back as they were when the copy was taken, whichever entry
+// is still there.
+struct SharedDialogValues {
+    wxString text;
+    std::function<void()> restore;
 };
 
 class FilterBase_cls {
@@ -123,6 +133,10 @@ public:
     // a settings window of their own, or whose dialog edits more than their
     // record, override it.
     virtual void OpenSettings();
+    // Kinds whose advanced dialog also edits values shared by all their
+    // entries answer a copy of them; the base keeps them in the dialog's one
+    // undo step and puts them back on Cancel.
+    virtual SharedDialogValues TakeSharedDialogValues() { return {}; }
     virtual void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) {}
     // Display objects: appends everything their DrawGL picture depends on
     // that the entry's signature leaves out, so the views do not reuse a
@@ -194,8 +208,9 @@ public:
     // The full refresh (6103) to the main window.
     void PostRefresh();
     // Builds the advanced dialog under the row panel, shows it modally and
-    // deletes it. What it changed in the record is one undo step on OK and
-    // is taken back on Cancel; with refresh, the full refresh follows.
+    // deletes it. What it changed in the record and in the shared values is
+    // one undo step on OK and is taken back on Cancel; with refresh, the
+    // full refresh follows.
     // Nothing for a kind without an advanced dialog. Answers how the dialog
     // ended (0 without one).
     int RunAdvancedSetting(bool refresh);

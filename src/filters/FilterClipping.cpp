@@ -3,8 +3,6 @@
 #include <wx/intl.h>
 
 #include "core/CFormat.h"
-#include "core/CommandHistory.h"
-#include "core/UserPresenter.h"
 #include "filters/FilterCommands.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
@@ -25,21 +23,6 @@ void RelayoutRowOfPanel(wxWindow* panel)
 {
     if (FilterGUI_cls* row = FilterGUI_cls::FindByPanel(panel)) row->UpdateControls();
 }
-
-// Sets "Follow Tracking"; the clip ranges of every view follow it.
-class ComFollowTrackingChange_cls : public CommandItem_cls {
-public:
-    explicit ComFollowTrackingChange_cls(bool flag) : value(flag) {}
-    bool Execute(bool) override
-    {
-        ClippingFollowTracking.flag = value;
-        PostCommandToMain(6103);
-        return false;
-    }
-
-private:
-    bool value;
-};
 
 } // namespace
 
@@ -133,21 +116,14 @@ void FilterClipping_cls::ShowAdvancedSetting(wxWindow* parent)
     advancedDialog = dialog;
 }
 
-void FilterClipping_cls::OpenSettings()
+void FilterClipping_cls::OpenSettings() { RunAdvancedSetting(false); }
+
+SharedDialogValues FilterClipping_cls::TakeSharedDialogValues()
 {
-    // The switch lives outside the record, where the base does not look.
-    const bool before = ClippingFollowTracking.flag;
-    const bool ok = RunAdvancedSetting(false) == wxID_OK;
-    const bool after = ClippingFollowTracking.flag;
-    if (after == before) return;
-    if (!ok) {
-        ClippingFollowTracking.flag = before;
-        return;
-    }
-    CommandHistory_cls& history = GetCommandHistory();
-    history.Push(std::make_unique<ComFollowTrackingChange_cls>(after),
-                 std::make_unique<ComFollowTrackingChange_cls>(before));
-    history.Advance();
+    // The switch lives outside the record; the clip ranges of every view
+    // follow it.
+    const bool follow = ClippingFollowTracking.flag;
+    return {follow ? wxT("1") : wxT("0"), [follow] { ClippingFollowTracking.flag = follow; }};
 }
 
 // ---- row

@@ -61,6 +61,7 @@ public:
     // "Advanced Setting": a changed "Follow Tracking" is one undo step on
     // OK and is put back on Cancel.
     void OpenSettings() override;
+    SharedDialogValues TakeSharedDialogValues() override;
     // The row, then the box's row on the time line.
     void CreateGUI(wxSizer* sizer, FilterPanelHost_cls* panels, int32_t index) override;
     // "Clipping::", the validity, and for a valid entry the six values of

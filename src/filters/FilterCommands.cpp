@@ -5,6 +5,7 @@
 
 #include <wx/arrstr.h>
 
+#include "core/UserPresenter.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterData.h"
 #include "filters/FilterGlobals.h"
@@ -133,8 +134,12 @@ void PushMenuAdd(CommandHistory_cls& history, FilterParamList_cls& list,
 
 bool ComFilterRecordChange_cls::Execute(bool)
 {
+    if (putShared) putShared();
     FilterBase_cls* entry = list ? list->FindByName(entryName) : nullptr;
-    if (!entry || !entry->GetData()) return false;
+    if (!entry || !entry->GetData()) {
+        if (putShared) PostCommandToMain(6103);
+        return false;
+    }
     for (const wxString& line : lines) entry->GetData()->items.ParseLine(line.ToStdWstring());
     if (FilterGUI_cls* row = entry->GetRow()) {
         row->UpdateAllControls(true);
@@ -145,7 +150,7 @@ bool ComFilterRecordChange_cls::Execute(bool)
 }
 
 void PushRecordEdit(CommandHistory_cls& history, FilterParamList_cls& list, const wxString& fullName,
-                    const wxString& before, const wxString& after)
+                    const wxString& before, const wxString& after, const SharedValuesEdit& shared)
 {
     const wxArrayString oldLines = wxSplit(before, wxT('\n'), wxT('\0'));
     const wxArrayString newLines = wxSplit(after, wxT('\n'), wxT('\0'));
@@ -157,8 +162,8 @@ void PushRecordEdit(CommandHistory_cls& history, FilterParamList_cls& list, cons
         undoLines.push_back(oldLines[i]);
         redoLines.push_back(newLines[i]);
     }
-    if (redoLines.empty()) return;
-    history.Push(std::make_unique<ComFilterRecordChange_cls>(&list, fullName, std::move(redoLines)),
-                 std::make_unique<ComFilterRecordChange_cls>(&list, fullName, std::move(undoLines)));
+    if (redoLines.empty() && !shared.redo) return;
+    history.Push(std::make_unique<ComFilterRecordChange_cls>(&list, fullName, std::move(redoLines), shared.redo),
+                 std::make_unique<ComFilterRecordChange_cls>(&list, fullName, std::move(undoLines), shared.undo));
     history.Advance();
 }

@@ -29,6 +29,7 @@
 // points to an entry, and each checks what it holds when it runs.
 // GUI thread only.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -181,11 +182,14 @@ void PushValueEdit(CommandHistory_cls& history, FilterParamList_cls& list, const
 // Puts lines of settings ("Key=value", as the record writes them) back into
 // the named entry's record, refreshes its row and asks for the full refresh.
 // Serves the edits that no single row item holds: a colour chosen in a
-// dialog, the settings of an advanced dialog closed by OK.
+// dialog, the settings of an advanced dialog closed by OK. The values the
+// dialog shares with the kind's other entries, when it changed them, are put
+// back by `putShared` even when the entry has gone.
 class ComFilterRecordChange_cls : public CommandItem_cls {
 public:
-    ComFilterRecordChange_cls(FilterParamList_cls* target, const wxString& fullName, std::vector<wxString> settings)
-        : list(target), entryName(fullName), lines(std::move(settings))
+    ComFilterRecordChange_cls(FilterParamList_cls* target, const wxString& fullName, std::vector<wxString> settings,
+                              std::function<void()> sharedValues = {})
+        : list(target), entryName(fullName), lines(std::move(settings)), putShared(std::move(sharedValues))
     {
     }
     bool Execute(bool undo) override;
@@ -194,14 +198,23 @@ private:
     FilterParamList_cls* list;
     wxString entryName;
     std::vector<wxString> lines;
+    std::function<void()> putShared;
+};
+
+// The shared values around an advanced dialog's edit: what undo and redo put
+// back; both empty when the dialog left them as they were.
+struct SharedValuesEdit {
+    std::function<void()> undo;
+    std::function<void()> redo;
 };
 
 // Records an edit of the entry's record already made: `before` and `after`
-// are the record's item texts (ConfItemList_cls::ToText) around it. Only the
-// lines that differ travel, so a later edit of another setting is never
-// undone with this one; an edit that changed nothing pushes nothing.
+// are the record's item texts (ConfItemList_cls::ToText) around it, `shared`
+// the edit of the kind's shared values made with it. Only the lines that
+// differ travel, so a later edit of another setting is never undone with
+// this one; an edit that changed nothing pushes nothing.
 void PushRecordEdit(CommandHistory_cls& history, FilterParamList_cls& list, const wxString& fullName,
-                    const wxString& before, const wxString& after);
+                    const wxString& before, const wxString& after, const SharedValuesEdit& shared = {});
 
 // The menu's add: pushes (add at the end, remove it again) on the history and
 // runs it once with FreshAddFlag raised, so first-use defaults apply.

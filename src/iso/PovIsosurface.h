@@ -121,9 +121,11 @@ public:
 
     // ---- the "Advanced Setting" box (PovIsosurfaceGUI.cpp)
     void ShowAdvancedSetting(wxWindow* parent) override;
-    // The box, modal: OK keeps its edits ("Inverse" as one undo step),
-    // Cancel gives every setting back; then the full refresh.
+    // The box, modal: OK keeps its edits, "Inverse" and the settings all
+    // isosurfaces share, as one undo step; Cancel gives every setting back;
+    // then the full refresh.
     void OpenSettings() override;
+    SharedDialogValues TakeSharedDialogValues() override;
     // "PolygonNumber": the counts of the mesh in a message box.
     void OnPolygonInfo();
     // "Do optimize now": both welds of the mesh.

@@ -51,7 +51,7 @@ int32_t* AdvancedRect()
 // form would post the button's command to the row panel behind the box.
 void IsoButtonHandledElsewhere(NumericalInputItemArray&, int32_t) {}
 
-// What the box edits of the shared settings, for Cancel to give back.
+// What the box edits of the shared settings, for Cancel and undo to give back.
 struct SharedBoxValues {
     uint32_t showMode;
     bool cullFace, reTexOptimize, offsetAtExport, exportNormal, hqNormal, clipForPeriodic;
@@ -198,13 +198,18 @@ void PovIsosurface_cls::ShowAdvancedSetting(wxWindow* parent)
 
 void PovIsosurface_cls::OpenSettings()
 {
-    PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
-    const SharedBoxValues shared = SharedBoxValues::Take(common);
-    // The entry's own "Inverse" is recorded (OK) or put back (Cancel) by the
-    // base; the values all isosurfaces share are this box's to put back.
-    const int answer = RunAdvancedSetting(false);
-    if (answer != wxID_OK) shared.Restore(common);
+    RunAdvancedSetting(false);
     PostRefresh();
+}
+
+SharedDialogValues PovIsosurface_cls::TakeSharedDialogValues()
+{
+    const SharedBoxValues shared = SharedBoxValues::Take(GetPovIsosurfaceCommon());
+    wxString text = wxString::Format(wxT("%u:"), shared.showMode);
+    for (bool flag : {shared.cullFace, shared.reTexOptimize, shared.offsetAtExport, shared.exportNormal,
+                      shared.hqNormal, shared.clipForPeriodic})
+        text += flag ? wxT('1') : wxT('0');
+    return {text, [shared] { shared.Restore(GetPovIsosurfaceCommon()); }};
 }
 
 void PovIsosurface_cls::OnPolygonInfo()

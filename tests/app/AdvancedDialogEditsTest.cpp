@@ -1,11 +1,16 @@
 // The "Advanced Setting" dialogs of the filter entries, used as a user uses
 // them: opened from the row's context menu, a control clicked, typed into
 // or stepped with the real mouse and keys, then Cancel or OK clicked. OK
-// with a change is one undo step that Undo takes back; Cancel leaves the
-// record, the history, the reopened dialog and the view as they were.
+// with a change is one undo step that Undo takes back and Redo makes again;
+// Cancel leaves the record, the values the kind's entries share, the
+// history, the reopened dialog, the saved project and the view as they were.
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -17,7 +22,10 @@
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "filters/FilterClipping.h"
+#include "povray/PovIsosurfaceCommon.h"
+#include "support/ComboChoice.h"
 #include "support/RealInput.h"
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/TextCtrlEX.h"
 
@@ -40,11 +48,23 @@ protected:
         });
     }
 
-    // What the dialogs may change: the entry's record, and the one switch
-    // that all clipping entries share.
+    // What the dialogs may change: the entry's record, the switch that all
+    // clipping entries share and the settings all isosurfaces share.
     static wxString State(FilterBase_cls* entry)
     {
-        return entry->GetData()->items.ToText() + (ClippingFollowTracking.flag ? wxT("follow") : wxT("fixed"));
+        return entry->GetData()->items.ToText() + (ClippingFollowTracking.flag ? wxT("follow") : wxT("fixed")) +
+               GetPovIsosurfaceCommon().ToText();
+    }
+    // The project as File > Save writes it, always under one name: the
+    // project names its own file.
+    std::string SavedProject(const char*)
+    {
+        const std::filesystem::path path = dir / "saved.nbp";
+        EXPECT_TRUE(frame->SaveProject(apptest::Name(path), true));
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     // The control of the dialog's row with that label (a group's label
@@ -67,13 +87,18 @@ protected:
         if (auto* box = dynamic_cast<wxCheckBox*>(control)) return box->GetValue() ? wxT("on") : wxT("off");
         if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) return wxString::Format(wxT("%d"), spin->GetValue());
         if (auto* field = dynamic_cast<wxTextCtrl*>(control)) return field->GetValue();
+        if (auto* choice = dynamic_cast<wxComboBox*>(control)) return choice->GetStringSelection();
         return wxT("?");
     }
     // The user's edit of the control: a click on a check box, the "+" of a
-    // spin control, a number typed into a field and Enter.
+    // spin control, a number typed into a field and Enter, the next entry of
+    // a choice (the first after the last).
     static void Edit(wxWindow* control)
     {
-        if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) {
+        if (auto* choice = dynamic_cast<wxComboBox*>(control)) {
+            const unsigned next = (static_cast<unsigned>(choice->GetSelection()) + 1) % choice->GetCount();
+            vxtest::ChooseComboText(choice, choice->GetString(next));
+        } else if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) {
             vxtest::ClickSpinButton(spin, true);
         } else if (dynamic_cast<wxTextCtrl*>(control)) {
             vxtest::ClickMiddle(control);
@@ -153,11 +178,16 @@ protected:
         WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
         Flush();
     }
+    void Redo()
+    {
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+        Flush();
+    }
 
     std::vector<unsigned char> Settled() { return vxtest::SettledScreenPicture(*frame->GetCanvas(0), [] { Flush(); }); }
 };
 
-TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAsItWas)
+TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAndSharedValueAsItWas)
 {
     CommandHistory_cls& history = GetCommandHistory();
     struct Case {
@@ -169,6 +199,14 @@ TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAsItWas)
         {"Volume", 0, L"Use followings instead of common settings"},
         {"Fog", cmd::AddFog, L"Half Size"},
         {"Isosurface", cmd::AddIsosurface, L"Inverse"},
+        // The isosurfaces' shared settings, one entry each.
+        {"Isosurface", cmd::AddIsosurface, L"polygon type"},
+        {"Isosurface", cmd::AddIsosurface, L"Cull Backside Polygon"},
+        {"Isosurface", cmd::AddIsosurface, L"Optimize at ReTex"},
+        {"Isosurface", cmd::AddIsosurface, L"Offset at Export"},
+        {"Isosurface", cmd::AddIsosurface, L"Smooth/Flat"},
+        {"Isosurface", cmd::AddIsosurface, L"HQ Normal"},
+        {"Isosurface", cmd::AddIsosurface, L"Clip for Periodic"},
         {"Clipping", cmd::AddClipping, L"Follow Tracking"},
         {"Level and Gamma", cmd::AddLevelAndGamma, L"Smooth"},
         {"FixPosition", cmd::AddFixPosition, L"X axis"},
@@ -180,10 +218,12 @@ TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAsItWas)
         {"Velocity field", cmd::AddVelocityField, L""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.kind);
+        SCOPED_TRACE(wxString(c.kind) + wxT(": ") + c.label);
         FilterBase_cls* entry = c.addCommand ? AddFromMenu<FilterBase_cls>(c.addCommand) : list->GetAt(0);
         ASSERT_NE(entry, nullptr);
         Flush();
+        // Saved first: a save writes the targets the rows show into the records.
+        const std::string startProject = SavedProject("start.nbp");
         const wxString start = State(entry);
         const int32_t position = history.GetPosition();
 
@@ -191,12 +231,14 @@ TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAsItWas)
         ASSERT_NE(cancelled.after, cancelled.before);
         EXPECT_EQ(history.GetPosition(), position) << "Cancel pushes nothing";
         EXPECT_EQ(State(entry), start) << "Cancel leaves the settings as they were";
+        EXPECT_EQ(SavedProject("cancelled.nbp"), startProject) << "Cancel";
 
         const Visit kept = VisitDialog(entry, c.label, true, true);
         EXPECT_EQ(kept.before, cancelled.before) << "the reopened dialog shows what was there before";
         EXPECT_EQ(history.GetPosition(), position + 1) << "OK with a change is one step";
         const wxString edited = State(entry);
         EXPECT_NE(edited, start);
+        const std::string editedProject = SavedProject("edited.nbp");
         EXPECT_EQ(VisitDialog(entry, c.label, false, true).before, kept.after);
         EXPECT_EQ(history.GetPosition(), position + 1) << "OK without a change pushes nothing";
 
@@ -204,8 +246,55 @@ TEST_F(AdvancedDialogEdits, OkIsOneUndoStepAndCancelLeavesEveryKindAsItWas)
         EXPECT_EQ(history.GetPosition(), position);
         ASSERT_NE(list->IndexOf(entry), -1) << "Undo took back the add before the dialog's edit";
         EXPECT_EQ(State(entry), start) << "Undo takes the dialog's edit back, and only it";
+        EXPECT_EQ(SavedProject("undone.nbp"), startProject) << "Undo";
         EXPECT_EQ(VisitDialog(entry, c.label, false, false).before, cancelled.before);
+
+        Redo();
+        EXPECT_EQ(history.GetPosition(), position + 1);
+        EXPECT_EQ(State(entry), edited) << "Redo makes the dialog's edit again";
+        EXPECT_EQ(SavedProject("redone.nbp"), editedProject) << "Redo";
+        EXPECT_EQ(VisitDialog(entry, c.label, false, false).before, kept.after);
+        Undo();
     }
+}
+
+// One dialog's edits of the entry's own "Inverse" and of the switches all
+// isosurfaces share: one step on OK, which one Undo takes back whole and one
+// Redo makes again; Cancel gives all of them back.
+TEST_F(AdvancedDialogEdits, OwnAndSharedValuesOfOneDialogAreOneStep)
+{
+    CommandHistory_cls& history = GetCommandHistory();
+    auto* entry = AddFromMenu<FilterBase_cls>(cmd::AddIsosurface);
+    ASSERT_NE(entry, nullptr);
+    const wxString start = State(entry);
+    const int32_t position = history.GetPosition();
+    const wchar_t* const labels[] = {L"Inverse", L"Cull Backside Polygon", L"polygon type", L"Clip for Periodic"};
+    auto editAll = [&](bool ok) {
+        InAdvancedDialog(entry, [&](MultiNumericalInputs_cls& dialog) {
+            for (const wchar_t* label : labels) {
+                wxWindow* control = ControlOf(dialog, label);
+                ASSERT_NE(control, nullptr) << label;
+                const wxString before = Shown(control);
+                Edit(control);
+                EXPECT_TRUE(vxtest::YieldUntil([&] { return Shown(control) != before; }, 2000)) << label;
+            }
+            Close(dialog, ok);
+        });
+    };
+
+    editAll(false);
+    EXPECT_EQ(history.GetPosition(), position) << "Cancel pushes nothing";
+    EXPECT_EQ(State(entry), start) << "Cancel gives every value back";
+
+    editAll(true);
+    EXPECT_EQ(history.GetPosition(), position + 1) << "OK is one step";
+    const wxString edited = State(entry);
+    EXPECT_NE(edited, start);
+    Undo();
+    ASSERT_NE(list->IndexOf(entry), -1) << "Undo took back the add before the dialog's edits";
+    EXPECT_EQ(State(entry), start) << "one Undo takes every value back";
+    Redo();
+    EXPECT_EQ(State(entry), edited) << "one Redo makes every value again";
 }
 
 // "Smooth" shows in the volume: Cancel leaves the picture as it was, OK
