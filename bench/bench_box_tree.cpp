@@ -40,7 +40,10 @@
 
 namespace {
 
-constexpr int kRuns = 7;
+// A build takes milliseconds: a busy moment of a shared machine can slow
+// several runs in a row, so the medians come from many alternating runs of
+// each side, which such a moment cannot tip.
+constexpr int kRuns = 101;
 
 // A slot's filter list that holds one Box Copy entry, or none.
 class CopyList : public SlotFilterList_cls {

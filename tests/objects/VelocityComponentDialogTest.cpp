@@ -16,6 +16,7 @@
 #include "objects/VelocityComponentDialog.h"
 #include "support/ComboChoice.h"
 #include "support/EventLoop.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -28,6 +29,7 @@ class ComponentDialog : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         GetCommandHistory().Clear();
         frame = new wxFrame(nullptr, wxID_ANY, wxT("rows"), wxPoint(40, 40), wxSize(300, 200));
         frame->Show();
@@ -38,6 +40,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!frame) return;
         gui.reset();
         frame->Destroy();
         vxtest::Flush();
