@@ -117,8 +117,10 @@ TEST_F(SliceExport, FailedSaveIsReportedAndLeavesNoFile)
     const auto messages = vxtest::Ui().Messages();
     ASSERT_EQ(messages.size(), 2u);
     EXPECT_EQ(SliceText(messages[0].caption), "Write Error");
-    EXPECT_EQ(SliceText(messages[0].text), (dir / "x00.nosuchformat").string() + " save failed");
-    EXPECT_EQ(SliceText(messages[1].text), (dir / "missing/x00.png").string() + " save failed");
+    // Each box says why after the name: a missing folder is named as such.
+    EXPECT_EQ(SliceText(messages[0].text), (dir / "x00.nosuchformat").string() + " save failed\nNo file was written.");
+    EXPECT_EQ(SliceText(messages[1].text), (dir / "missing/x00.png").string() + " save failed\nThe folder " +
+                                               (dir / "missing").string() + " does not exist; no file was written.");
 }
 
 TEST_F(SliceExport, FrameWithoutACompleteVolumeIsRefused)
