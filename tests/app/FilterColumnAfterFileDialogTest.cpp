@@ -59,6 +59,24 @@ bool TurnWheelNotch(wxWindow* window, const wxPoint& at, bool down)
     return true;
 }
 
+// XSetInputFocus(PointerRoot, RevertToPointerRoot, CurrentTime), loaded as
+// the wheel's calls are.
+bool LetKeyboardFollowPointer()
+{
+    using OpenDisplayFn = void* (*)(const char*);
+    using CloseDisplayFn = int (*)(void*);
+    using SetInputFocusFn = int (*)(void*, unsigned long, int, unsigned long);
+    static auto* openDisplay = reinterpret_cast<OpenDisplayFn>(dlsym(RTLD_DEFAULT, "XOpenDisplay"));
+    static auto* closeDisplay = reinterpret_cast<CloseDisplayFn>(dlsym(RTLD_DEFAULT, "XCloseDisplay"));
+    static auto* setInputFocus = reinterpret_cast<SetInputFocusFn>(dlsym(RTLD_DEFAULT, "XSetInputFocus"));
+    if (!openDisplay || !closeDisplay || !setInputFocus) return false;
+    void* display = openDisplay(nullptr);
+    if (!display) return false;
+    setInputFocus(display, 1, 1, 0);
+    closeDisplay(display);
+    return true;
+}
+
 class FilterColumnAfterFileDialog : public apptest::SlotZeroWindow {
 protected:
     void SetUp() override
@@ -69,6 +87,13 @@ protected:
                                [](uint32_t, uint32_t, uint32_t) { return 100u; });
         // The toolkit's own file dialog, as the program shows it.
         FileDialogEX::SetShowFunction({});
+        // The keyboard follows the pointer, as a window manager gives it back
+        // to the main window once a dialog closes; an earlier test may have
+        // put it on a window of its own.
+        ASSERT_TRUE(LetKeyboardFollowPointer());
+        wxUIActionSimulator input;
+        input.MouseMove(frame->GetControlArea()->GetScreenRect().GetPosition() + wxPoint(10, 10));
+        ASSERT_TRUE(vxtest::YieldUntil([this] { return frame->IsActive(); }, 5000)) << "the main window is active";
     }
 
     int ColumnTop()
