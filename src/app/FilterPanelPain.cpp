@@ -46,6 +46,17 @@ FilterPanelPain_cls::FilterPanelPain_cls(wxWindow* parent, FrameMain_cls* frameI
     sizer->Add(lowerNotebook, 0, wxEXPAND);
 
     SetSizer(sizer);
+    // The binding goes with whichever of the two windows goes first.
+    if (wxWindow* top = wxGetTopLevelParent(parent))
+        top->Bind(wxEVT_ACTIVATE, &FilterPanelPain_cls::OnTopLevelActivate, this);
+}
+
+void FilterPanelPain_cls::OnTopLevelActivate(wxActivateEvent& event)
+{
+    event.Skip();
+    // When the window comes back, the toolkit gives the focus back to this
+    // control, wherever the user has scrolled the column since.
+    if (!event.GetActive()) focusAway = lastFocus;
 }
 
 wxSize FilterPanelPain_cls::DoGetBestSize() const
@@ -61,6 +72,12 @@ bool FilterPanelPain_cls::ShouldScrollToChildOnFocus(wxWindow* child)
     // away between the click and the typing: the typing then seemed to land
     // in the neighbouring field under the pointer.
     if (!child) return false;
+    // One focus change asks for the focused control and for each panel
+    // around it, so the control itself tells a return from a move.
+    wxWindow* focus = FindFocus();
+    if (focus && focus == focusAway) return false;
+    focusAway = nullptr;
+    lastFocus = focus;
     const wxRect shown(ScreenToClient(child->GetScreenPosition()), child->GetSize());
     return !GetClientRect().Intersects(shown);
 }

@@ -24,6 +24,7 @@
 
 class FilterPanels_cls;
 class FrameMain_cls;
+class wxActivateEvent;
 class wxBookCtrlEvent;
 class wxNotebook;
 
@@ -55,10 +56,13 @@ protected:
     wxSize DoGetBestSize() const override;
     // Only a control wholly out of sight is scrolled into view when it gets
     // the focus (a Tab onto it); one the user sees, and so may have clicked,
-    // stays where it is.
+    // stays where it is. The focus given back to the control that held it
+    // when the window went inactive (a dialog closed, the window clicked
+    // again) never scrolls: the user left the column where it is.
     bool ShouldScrollToChildOnFocus(wxWindow* child) override;
 
 private:
+    void OnTopLevelActivate(wxActivateEvent& event);
     void OnUpperTabPress(wxMouseEvent& event);
     void OnUpperPageChanged(wxBookCtrlEvent& event);
 
@@ -66,6 +70,10 @@ private:
     wxNotebook* upperNotebook = nullptr;
     wxNotebook* lowerNotebook = nullptr;
     std::array<FilterPanels_cls*, kSlotCount> panels{};
+    // The window inside the column that last got the focus, and the one that
+    // held it when the top-level window went inactive, until another gets it.
+    wxWeakRef<wxWindow> lastFocus;
+    wxWeakRef<wxWindow> focusAway;
 
     wxDECLARE_EVENT_TABLE();
 };
