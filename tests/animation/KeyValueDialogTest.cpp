@@ -55,6 +55,7 @@ protected:
     void SetUp() override
     {
         rowtest::RowsTest::SetUp();
+        if (IsSkipped()) return;
         GetCommandHistory().Clear();
         InitInterpolationNames();
         // Every closing modal dialog posts 6113; the rest is the dialog's news.

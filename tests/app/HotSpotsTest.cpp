@@ -279,23 +279,24 @@ TEST_F(HotSpotsTest, EveryHotSpotIsDrawnAndTheCurrentOneHighlighted)
 
     Command(cmd::AddHotSpot);
     ASSERT_TRUE(vxtest::WaitRealized(dialog));
-    dialog->Move(std::min(frame->GetScreenRect().GetRight() + 10, wxGetDisplaySize().x - dialog->GetSize().x), 0);
-    vxtest::RunLoopUntil([] { return false; }, 300, true);
-    // The current hot spot's x typed into the dialog, then Enter.
-    const auto typeX = [&](const wxString& x) {
+    ASSERT_TRUE(vxtest::MoveWindowTo(
+        dialog, wxPoint(std::min(frame->GetScreenRect().GetRight() + 10, wxGetDisplaySize().x - dialog->GetSize().x), 0)));
+    // The current (last) hot spot's x typed into the dialog, then Enter,
+    // until the spot stands there.
+    const auto typeX = [&](const wxString& x, double value) {
         wxWindow* field = dialog->GetPointPanel()->GetItemWindow(0);
         vxtest::ClickMiddle(field);
-        ASSERT_TRUE(vxtest::YieldUntil([field] { return field->HasFocus(); }));
+        ASSERT_TRUE(vxtest::WaitUntil([field] { return field->HasFocus(); }));
         vxtest::TypeKey('A', wxMOD_CONTROL);
         vxtest::TypeText(x);
         vxtest::TypeKey(WXK_RETURN);
-        Flush();
+        const auto current = [&] { return spots->GetHotSpot(spots->GetCount() - 1)->GetValue()[0]; };
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return std::abs(current() - value) < 1e-6; })) << "x is " << current();
     };
-    typeX(wxT("-0.6"));
+    typeX(wxT("-0.6"), -0.6);
     vxtest::ClickMiddle(dialog->GetSelectorPanel()->GetItemWindow(dialog->GetAddIndex()));
-    Flush();
-    ASSERT_EQ(spots->GetCount(), 2);
-    typeX(wxT("0.6"));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return spots->GetCount() == 2; })) << spots->GetCount() << " hot spots";
+    typeX(wxT("0.6"), 0.6);
     ASSERT_NEAR(spots->GetHotSpot(0)->GetValue()[0], -0.6, 1e-6);
     ASSERT_NEAR(spots->GetHotSpot(1)->GetValue()[0], 0.6, 1e-6);
     std::array<Half, 2> seen = halves(settled());

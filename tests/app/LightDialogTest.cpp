@@ -207,12 +207,12 @@ TEST_F(LightDialog, ThePlusAndMinusButtonsShowTheirSigns)
     Add();
     Flush();
     std::vector<vxtest::TopLevelWindow> shown;
-    for (int i = 0; i < 200 && shown.empty(); ++i) {
-        wxYield();
-        wxMilliSleep(10);
+    vxtest::WaitUntil([&] {
+        shown.clear();
         for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(getpid()))
             if (window.title == "Light Source Configure") shown.push_back(window);
-    }
+        return !shown.empty();
+    });
     ASSERT_EQ(shown.size(), 1u) << "the dialog is on screen";
     Flush();
     MultiNumericalInputsPanel_cls* selector = Dialog().GetSelectorPanel();

@@ -918,14 +918,11 @@ TEST_F(CoreTest, AShortcutKeyRunsItsCommandOnce)
     ASSERT_TRUE(grab.IsHeld());
     wxUIActionSimulator keys;
     keys.Char('2', wxMOD_ALT);
-    for (int i = 0; i < 20 && layouts == 0; ++i) {
-        wxMilliSleep(20);
-        wxYield();
-        Flush();
-    }
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return frame->panelLayout.value == 1u; }))
+        << "the layout is " << frame->panelLayout.value;
+    // A second run of the command would have been posted with the first.
     Flush();
     EXPECT_EQ(layouts, 1);
-    EXPECT_EQ(frame->panelLayout.value, 1u);
 }
 
 // A shortcut reaches the main window whichever of its windows holds the
@@ -969,11 +966,7 @@ TEST_F(CoreTest, AShortcutKeyReachesTheWindowWhateverHoldsTheFocus)
         opens = 0;
         wxUIActionSimulator keys;
         keys.Char('O', wxMOD_CONTROL | wxMOD_ALT);
-        for (int i = 0; i < 20 && opens == 0; ++i) {
-            wxMilliSleep(20);
-            wxYield();
-            Flush();
-        }
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return opens > 0; })) << "nothing opened";
         Flush();
         EXPECT_EQ(opens, 1);
     }

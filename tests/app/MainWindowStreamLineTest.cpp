@@ -481,18 +481,18 @@ TEST_F(MainWindowStreamLine, EachConstructionTellsItsOwnOutcome)
     wxWindow* construct = entry->GetRow()->GetButton(0);
     ASSERT_NE(construct, nullptr);
     const auto status = [this] { return frame->GetStatusBar()->GetStatusText(0); };
-    const auto clickConstruct = [&] {
-        vxtest::RunLoopUntil([] { return false; }, 300, true);
+    // The click, then the window's loop until the status bar tells the outcome.
+    const auto clickConstruct = [&](const wxString& told) {
         vxtest::ClickMiddle(construct);
-        Flush();
+        vxtest::WaitUntil([&] { return status().Find(told) != wxNOT_FOUND; });
     };
 
-    clickConstruct();
+    clickConstruct(wxT("differ in size"));
     EXPECT_NE(status().Find(wxT("differ in size")), wxNOT_FOUND) << status();
     OpenUniform(1, "oy000.df3", 128);
     OpenUniform(2, "oz000.df3", 128);
     const int32_t built = entry->GetArrays().GetSeedCount();
-    clickConstruct();
+    clickConstruct(wxT("lines built"));
     EXPECT_EQ(status().Find(wxT("differ in size")), wxNOT_FOUND) << status();
     EXPECT_NE(status().Find(wxT("lines built")), wxNOT_FOUND) << status();
     EXPECT_GT(entry->GetArrays().GetSeedCount(), built) << "the lines were built";

@@ -127,7 +127,6 @@ protected:
             if (frame->GetCanvas(i)->IsShownOnScreen()) shown.push_back(frame->GetCanvas(i));
         return shown;
     }
-    static void RunFor(int ms) { vxtest::RunLoopUntil([] { return false; }, ms, true); }
 
     // View 0 as shown on screen.
     std::vector<unsigned char> Picture() { return vxtest::ScreenImage(view->GetXWindow()); }
@@ -372,8 +371,7 @@ TEST_F(MainWindowTree, AQuickDragKeepsTheViewTurning)
     post(wxEVT_LEFT_DOWN, 100, true);
     post(wxEVT_MOTION, 112, true);
     post(wxEVT_LEFT_UP, 112, false);
-    RunFor(200);
-    ASSERT_TRUE(view->inertia);
+    ASSERT_TRUE(vxtest::WaitUntil([this] { return view->inertia; })) << "the drag left no inertia";
     // Nothing but the loop runs now: no input, no timer ticking (a single
     // one-shot ends each stretch), so only the window's own requests bring
     // the steps.

@@ -180,7 +180,15 @@ TEST_F(PreferenceWindow, TheEmulationModifiersBoxIsTintedInEveryRow)
         SCOPED_TRACE(c.choice);
         Choose(page, PreferenceGUI_cls::kEmulationItem, c.choice);
         EXPECT_EQ(frame->GetPreferences()->middleButtonEmulation.value, uint32_t(c.choice));
-        vxtest::YieldUntil([] { return false; }, 10);
+        // The tints drawn: the window's loop runs until the screen shows them.
+        vxtest::WaitUntil([&] {
+            for (int32_t action : {0, 6})
+                for (int32_t modifier = 0; modifier < 3; ++modifier) {
+                    wxWindow* box = page.GetItemWindow(PreferenceGUI_cls::ModifierItem(action, modifier));
+                    if ((tintedPixels(box) > 20) != (modifier == c.tinted)) return false;
+                }
+            return true;
+        });
         for (int32_t action = 0; action < Preference_cls::kMouseActionCount; ++action)
             for (int32_t modifier = 0; modifier < 3; ++modifier) {
                 SCOPED_TRACE(action * 10 + modifier);

@@ -67,8 +67,8 @@ void Press(wxWindow* button)
 }
 
 // Acts on the modal dialog once its loop runs: the act is handed to the
-// loop again until the dialog is modal (a bounded number of times).
-void WhenModal(const std::function<wxDialog*()>& find, const std::function<void(wxDialog&)>& act, int tries = 200)
+// loop again until the dialog is modal (for up to half a minute).
+void WhenModal(const std::function<wxDialog*()>& find, const std::function<void(wxDialog&)>& act, int tries = 6000)
 {
     wxTheApp->CallAfter([find, act, tries] {
         wxDialog* dialog = find();
@@ -166,8 +166,8 @@ TEST_F(EditPathTest, ReferenceFillsThePathAndACancelledPickerKeepsTheTypedOne)
             path->ChangeValue(typed);
             Press(dialog.GetItemWindow(4));
             // The frame answers the button's command while the dialog stays open.
-            vxtest::YieldUntil([&] { return !fileQuestions.empty(); });
-            vxtest::YieldUntil([] { return false; }, 5);
+            const wxString wanted = pick ? Name(chosen) : typed;
+            vxtest::WaitUntil([&] { return !fileQuestions.empty() && path->GetValue() == wanted; });
             shownAfter = path->GetValue();
             Press(dialog.okButton);
         });

@@ -275,18 +275,29 @@ protected:
         if (!vxtest::WaitRealized(frame)) return false;
         Flush();
         grab = std::make_unique<vxtest::KeyboardGrab>(frame);
+        // The marker key, typed after a key that should change nothing,
+        // tells when that key was handled; nothing else sees it.
+        frame->Bind(wxEVT_CHAR_HOOK, [this](wxKeyEvent& event) {
+            if (event.GetKeyCode() == WXK_F12 && event.GetModifiers() == kMarkerModifiers)
+                ++markers;
+            else
+                event.Skip();
+        });
         return grab->IsHeld();
     }
-    // Types the key and lets the loop run until done() holds, or a while
-    // when nothing is expected to happen.
-    void Press(int key, int modifiers, const std::function<bool()>& done = [] { return false; })
+    // Types the key and lets the window's own loop run until done() holds;
+    // without done(), until the marker key typed after it arrived, by when
+    // the key has done whatever it does.
+    void Press(int key, int modifiers, const std::function<bool()>& done = {})
     {
         wxUIActionSimulator keys;
         keys.Char(key, modifiers);
-        for (int i = 0; i < 20 && !done(); ++i) {
-            wxMilliSleep(20);
-            wxYield();
-            Flush();
+        if (!done) {
+            const int before = markers;
+            keys.Char(WXK_F12, kMarkerModifiers);
+            EXPECT_TRUE(vxtest::WaitUntil([&] { return markers > before; })) << "the marker key never came";
+        } else {
+            vxtest::WaitUntil(done);
         }
         Flush();
     }
@@ -296,8 +307,10 @@ protected:
         return dynamic_cast<FilterParamList_cls&>(data->GetSlotParams(data->GetActiveSlotIndex()));
     }
 
+    static constexpr int kMarkerModifiers = wxMOD_CONTROL | wxMOD_ALT | wxMOD_SHIFT;
     GizmoEditState savedGizmo = GetViewState().gizmo;
     std::unique_ptr<vxtest::KeyboardGrab> grab;
+    int markers = 0;
 };
 
 TEST_F(ShortcutWindow, ViewAndManipulatorKeysActOnTheActiveView)
@@ -361,14 +374,14 @@ TEST_F(ShortcutWindow, TypedViewKeysChangeTheActiveView)
     GetViewState().gizmo.mode = GizmoEditState::kTranslate;
     // Every view on screen draws its scene again for the manipulator.
     std::vector<std::pair<MainGLCanvas_cls*, int>> shownViews;
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return view->GetSceneDrawCount() > 0; }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->GetSceneDrawCount() > 0; }));
     for (int i = 0; i < 4; ++i)
         if (MainGLCanvas_cls* canvas = frame->GetCanvas(i); canvas && canvas->IsShownOnScreen())
             shownViews.emplace_back(canvas, canvas->GetSceneDrawCount());
     ASSERT_FALSE(shownViews.empty());
     Press('R', 0, [] { return GetViewState().gizmo.mode == GizmoEditState::kRotate; });
     EXPECT_EQ(GetViewState().gizmo.mode, GizmoEditState::kRotate);
-    EXPECT_TRUE(vxtest::YieldUntil([&] {
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
         for (const auto& [canvas, draws] : shownViews)
             if (canvas->GetSceneDrawCount() <= draws) return false;
         return true;
@@ -418,7 +431,7 @@ TEST_F(ShortcutWindow, KeysTypedInATextFieldStayInTheField)
     auto* field = dynamic_cast<TextCtrlEX_cls*>(frame->GetSimBoxPage()->GetItemWindow(1));
     ASSERT_NE(field, nullptr);
     field->SetFocus();
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == field; }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == field; }));
     field->ChangeValue(wxT("12"));
     field->SetInsertionPointEnd();
     Press('Z', wxMOD_CONTROL);
@@ -486,7 +499,7 @@ TEST_F(ShortcutWindow, BoundKeysActFromEveryTextFieldThatDoesNotEditThem)
         SCOPED_TRACE(f.what);
         ASSERT_NE(f.field, nullptr);
         f.field->SetFocus();
-        ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == f.field; }));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == f.field; }));
         for (const Key& k : keys) {
             SCOPED_TRACE(k.command);
             ran.clear();
@@ -526,7 +539,7 @@ TEST_F(ShortcutWindow, ARebindingActsFromATextField)
     auto* field = FieldOf(frame->GetSimBoxPage(), 1);
     ASSERT_NE(field, nullptr);
     field->SetFocus();
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return wxWindow::FindFocus() == field; }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == field; }));
     Press(WXK_F7, 0);
     EXPECT_EQ(ran, std::vector<int>{}) << "F7 is no longer bound";
     Press(WXK_F9, 0, [&] { return !ran.empty(); });
@@ -557,7 +570,7 @@ TEST_F(ShortcutWindow, KeysActRightAfterAMenuCommandAddsARow)
         const int32_t before = list.GetCount();
         const int32_t position = history.GetPosition();
         WidgetCommon_cls::PostCommandEvent(frame, add);
-        ASSERT_TRUE(vxtest::YieldUntil([&] { return list.GetCount() == before + 1; }));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return list.GetCount() == before + 1; }));
         Flush();
         saves = 0;
         Press('S', wxMOD_CONTROL, [&] { return saves > 0; });

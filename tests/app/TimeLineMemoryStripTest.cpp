@@ -259,11 +259,7 @@ TEST_F(MemoryStrip, TheFrameLabelOfADragGoesAtTheRelease)
     // is painted again, without the label.
     log.Clear();
     striptest::Release(strip, 214);
-    for (int i = 0; i < 20 && log.rects.empty(); ++i) {
-        wxYield();
-        wxMilliSleep(5);
-    }
-    EXPECT_FALSE(log.rects.empty()) << "the release repainted the strip";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !log.rects.empty(); })) << "the release repainted the strip";
     EXPECT_TRUE(log.texts.empty());
     EXPECT_EQ(time.GetCurrentFrame(), 2);
     strip->SetDrawLog(nullptr);

@@ -60,6 +60,9 @@ class CrossSectionSceneText : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The POV-Ray settings build their dialog, which needs a display.
+        VX_REQUIRE_GUI();
+        povRay = std::make_unique<PovRay_cls>(nullptr, nullptr);
         GetCommandHistory().Clear();
         SetUserPresenter(&presenter);
         RegisterObjectKinds();
@@ -67,13 +70,14 @@ protected:
         PovOutputDir.clear();
         PovPassExportFlags = 3;
         PovSideFileStem = wxT("povsnap0007");
-        povRay.workingDir.SetValue(wxString::FromUTF8(folder.Path().string()));
+        povRay->workingDir.SetValue(wxString::FromUTF8(folder.Path().string()));
         PushMenuAdd(GetCommandHistory(), list, std::make_unique<ComCrossSectionParamAdd_cls>(&list, -1, nullptr));
         entry = dynamic_cast<PovCrossSection_cls*>(list.GetAt(0));
         ASSERT_NE(entry, nullptr);
     }
     void TearDown() override
     {
+        if (!povRay) return;
         InstallSideImageWriter(nullptr);
         WaitForSideImages();
         PovPassExportFlags = 3;
@@ -109,7 +113,7 @@ protected:
     vxtest::RecordingPresenter presenter;
     RecordingImageWriter writer;
     vxtest::TempDir folder;
-    PovRay_cls povRay{nullptr, nullptr};
+    std::unique_ptr<PovRay_cls> povRay;
     FilterParamList_cls list{nullptr, 1};
     PovCrossSection_cls* entry = nullptr;
 };
@@ -144,7 +148,7 @@ TEST_F(CrossSectionSceneText, TheStereoPassesWriteTheImageFirstAndListItsRemoval
         SCOPED_TRACE(testing::Message() << "flags " << c.flags << " remove " << c.remove);
         entry->ClearCaches();
         writer.images.clear();
-        povRay.postRemovals.clear();
+        povRay->postRemovals.clear();
         PovPassExportFlags = c.flags;
         entry->SectionData().postScene.flag = c.remove;
         const std::string text = Write();
@@ -152,8 +156,8 @@ TEST_F(CrossSectionSceneText, TheStereoPassesWriteTheImageFirstAndListItsRemoval
             << text;
         ASSERT_EQ(writer.images.size(), c.written);
         if (c.written) EXPECT_EQ(writer.images[0].file, image) << "in the working directory";
-        ASSERT_EQ(povRay.postRemovals.size(), c.removals);
-        if (c.removals) EXPECT_EQ(povRay.postRemovals[0], image);
+        ASSERT_EQ(povRay->postRemovals.size(), c.removals);
+        if (c.removals) EXPECT_EQ(povRay->postRemovals[0], image);
     }
 }
 
@@ -269,7 +273,7 @@ TEST_F(CrossSectionSceneText, WithoutASliceOrWithAnUnwritableNameOnlyTheEmptyObj
     entry->ClearCaches();
     EXPECT_EQ(Write(), empty);
     EXPECT_TRUE(writer.images.empty()) << "no image for a scene that cannot read it";
-    EXPECT_TRUE(povRay.postRemovals.empty());
+    EXPECT_TRUE(povRay->postRemovals.empty());
     EXPECT_FALSE(presenter.Messages().empty()) << "the name was refused with a message";
 }
 

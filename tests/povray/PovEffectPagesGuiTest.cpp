@@ -19,6 +19,7 @@
 #include "povray/PovSkyPage.h"
 #include "support/ComboChoice.h"
 #include "support/EventLoop.h"
+#include "support/TestEnv.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/wxStaticTextEX.h"
 
@@ -83,6 +84,7 @@ std::vector<std::string> KeysOf(const wxString& text)
 
 TEST(PovSkyPageGui, RowsFollowTheChoices)
 {
+    VX_REQUIRE_GUI();
     PageFrame host;
     PovSkyPage_cls page;
     BuildSkyPage(page, host.frame);
@@ -126,6 +128,7 @@ TEST(PovSkyPageGui, RowsFollowTheChoices)
 
 TEST(PovSkyPageGui, SwatchesTruncateAndButtonsPostTheirCommands)
 {
+    VX_REQUIRE_GUI();
     PageFrame host;
     PovSkyPage_cls page;
     const float grey[3] = {0.5f, 0.25f, 1.0f};
@@ -175,6 +178,7 @@ TEST(PovSkyPageGui, SwatchesTruncateAndButtonsPostTheirCommands)
 
 TEST(PovFocalPhotonPagesGui, RowsFollowTheChoices)
 {
+    VX_REQUIRE_GUI();
     PageFrame host;
     PovFocalBlurPage_cls focal;
     PovPhotonPage_cls photons;
@@ -216,6 +220,7 @@ TEST(PovFocalPhotonPagesGui, RowsFollowTheChoices)
 
 TEST(PovRadiosityPageGui, RowsFollowTheChoicesAndTheTweaks)
 {
+    VX_REQUIRE_GUI();
     PageFrame host;
     PovRadiosityPage_cls page(nullptr);
     uint32_t tweaks = 0;
@@ -256,6 +261,7 @@ TEST(PovRadiosityPageGui, RowsFollowTheChoicesAndTheTweaks)
 
 TEST(PovEffectPagesController, ResetListsEveryPageInTableOrder)
 {
+    VX_REQUIRE_GUI();
     PovRay_cls povRay(nullptr, nullptr);
     PovSkyPage_cls& sky = povRay.GetSkyPage();
     PovFocalBlurPage_cls& focal = povRay.GetFocalBlurPage();
@@ -317,6 +323,7 @@ TEST(PovEffectPagesController, ResetListsEveryPageInTableOrder)
 
 TEST(PovEffectPagesController, ControllerAnswersForItsPages)
 {
+    VX_REQUIRE_GUI();
     PovRay_cls povRay(nullptr, nullptr);
     ASSERT_EQ(GetPovRay(), &povRay);
     EXPECT_EQ(povRay.WriteBackgroundPov(false), povRay.GetSkyPage().WriteBackground(false));

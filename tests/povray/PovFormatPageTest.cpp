@@ -15,6 +15,7 @@
 #include "support/KeyboardGrab.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
 #include "widgets/SpinCtrlEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -209,11 +210,13 @@ class FormatPanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         frame = new wxFrame(nullptr, wxID_ANY, wxT("format"), wxPoint(30, 30), wxSize(420, 300));
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
     void TearDown() override
     {
+        if (!frame) return;
         frame->Destroy();
         vxtest::Flush();
     }

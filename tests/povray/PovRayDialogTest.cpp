@@ -106,6 +106,7 @@ class PovRayDialog : public testing::Test {
 protected:
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         ResetSharedSettings();
         SetPovSceneLink(&scene);
         frame = new wxFrame(nullptr, wxID_ANY, wxT("main"), wxPoint(20, 20), wxSize(300, 200));
@@ -123,6 +124,7 @@ protected:
     }
     void TearDown() override
     {
+        if (!frame) return;
         if (dialog && dialog->GetAdvancedDialog() && dialog->GetAdvancedDialog()->IsModal())
             dialog->GetAdvancedDialog()->EndModal(wxID_CANCEL);
         povRay.reset();

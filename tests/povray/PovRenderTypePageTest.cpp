@@ -11,6 +11,7 @@
 #include "povray/PovSceneLink.h"
 #include "support/ComboChoice.h"
 #include "support/EventLoop.h"
+#include "support/TestEnv.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -137,12 +138,14 @@ class RenderTypePanel : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         SetPovSceneLink(&scene);
         frame = new wxFrame(nullptr, wxID_ANY, wxT("render type"), wxPoint(30, 30), wxSize(420, 300));
         frame->SetSizer(new wxBoxSizer(wxVERTICAL));
     }
     void TearDown() override
     {
+        if (!frame) return;
         frame->Destroy();
         vxtest::Flush();
         SetPovSceneLink(nullptr);

@@ -7,6 +7,7 @@
 #include "povray/PovMethodPages.h"
 #include "povray/PovSettingsPage.h"
 #include "support/EventLoop.h"
+#include "support/TestEnv.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -77,6 +78,7 @@ TEST(PovSettingsPageTest, WithoutAPanelEveryOperationIsHarmless)
 
 TEST(PovSettingsPageTest, WidthIsNeverLessThanAskedAndRelayoutFitsTheDialog)
 {
+    VX_REQUIRE_GUI();
     auto* frame = new wxFrame(nullptr, wxID_ANY, wxT("pages"), wxPoint(40, 40), wxSize(400, 300));
     TwoItemPage page;
     CreateInputsPanel(&page.panel, frame, 0);

@@ -69,4 +69,17 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int limitMs, bool wa
     return done();
 }
 
+// How long a window test waits for what it checks after a user's input:
+// generous, as one busy core may hold a paint or a click back for seconds;
+// a check that holds ends the wait at once.
+inline constexpr int kWaitLimitMs = 30000;
+
+// Runs the toolkit's own loop, as after user input, until the condition
+// holds or the limit passes; whether it holds. The caller's check then
+// says what it saw.
+inline bool WaitUntil(const std::function<bool()>& done, int limitMs = kWaitLimitMs)
+{
+    return RunLoopUntil(done, limitMs, true);
+}
+
 } // namespace vxtest

@@ -27,6 +27,16 @@ inline void ClickAt(wxWindow* window, const wxPoint& at)
     LetInputArrive();
 }
 
+// Moves a top-level window and lets the loop run until the X server has
+// it there (GTK moves a shown window in its next layout pass, and a click
+// aimed at the new place before then lands on what lay under it). Without
+// a window manager the client area starts at the window's corner.
+inline bool MoveWindowTo(wxWindow* window, const wxPoint& to)
+{
+    window->Move(to);
+    return WaitUntil([window, to] { return window->ClientToScreen(wxPoint(0, 0)) == to; });
+}
+
 // A click on a check box's box (its left end), or on a button's middle.
 inline void ClickCheckBox(wxWindow* box) { ClickAt(box, wxPoint(box->GetClientSize().y / 2, box->GetClientSize().y / 2)); }
 inline void ClickMiddle(wxWindow* window) { ClickAt(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)); }

@@ -49,23 +49,28 @@ protected:
     void SetUp() override
     {
         DrawingBoxTest::SetUp();
+        // The POV-Ray settings build their dialog, which needs a display.
+        VX_REQUIRE_GUI();
+        povRay = std::make_unique<PovRay_cls>(nullptr, nullptr);
         GetCommandHistory().Clear();
         SetUserPresenter(&presenter);
         RegisterObjectKinds();
         InstallSideImageWriter(nullptr);
         PovOutputDir.clear();
         PovPassExportFlags = 3;
-        povRay.workingDir.SetValue(wxString::FromUTF8(folder.Path().string()));
+        povRay->workingDir.SetValue(wxString::FromUTF8(folder.Path().string()));
         PushMenuAdd(GetCommandHistory(), list, std::make_unique<ComCrossSectionParamAdd_cls>(&list, -1, nullptr));
         entry = dynamic_cast<PovCrossSection_cls*>(list.GetAt(0));
         ASSERT_NE(entry, nullptr);
     }
     void TearDown() override
     {
-        WaitForSideImages();
-        GetColorMapTable().SetCustomColours(nullptr);
-        GetCommandHistory().Clear();
-        SetUserPresenter(nullptr);
+        if (povRay) {
+            WaitForSideImages();
+            GetColorMapTable().SetCustomColours(nullptr);
+            GetCommandHistory().Clear();
+            SetUserPresenter(nullptr);
+        }
         DrawingBoxTest::TearDown();
     }
 
@@ -163,7 +168,7 @@ protected:
 
     vxtest::RecordingPresenter presenter;
     vxtest::TempDir folder;
-    PovRay_cls povRay{nullptr, nullptr};
+    std::unique_ptr<PovRay_cls> povRay;
     FilterParamList_cls list{nullptr, 1};
     PovCrossSection_cls* entry = nullptr;
 };

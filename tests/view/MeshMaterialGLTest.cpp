@@ -18,11 +18,13 @@ class MeshMaterialGL : public ViewGLTest {
 protected:
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         InstallMeshMaterialTextures(true);
         Open(64, 64);
     }
     void TearDown() override
     {
+        if (!window) return;
         glDisable(GL_LIGHTING);
         glDisable(GL_LIGHT0);
         glDisable(GL_TEXTURE_2D);

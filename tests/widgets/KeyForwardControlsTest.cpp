@@ -2,6 +2,7 @@
 #include <wx/valgen.h>
 
 #include "WidgetFixture.h"
+#include "support/RealInput.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 #include "widgets/wxListCtrlEX.h"
@@ -114,16 +115,9 @@ TEST_F(KeyForwardControls, StaticTextReceivesRealClicks)
     // A native GTK label has no window of its own and would never see a click.
     auto* label = new wxStaticTextEX(panel, 35, "click me", wxPoint(10, 10), wxSize(80, 20));
     WatchPanel();
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return label->IsShownOnScreen(); }));
-    vxtest::YieldUntil([] { return false; }, 20);
-    wxUIActionSimulator mouse;
-    mouse.MouseMove(label->ClientToScreen(wxPoint(20, 10)));
-    vxtest::YieldUntil([] { return false; }, 10);
-    mouse.MouseClick();
-    EXPECT_TRUE(vxtest::YieldUntil([&] {
-        Flush();
-        return !log.Of(wxEVT_LEFT_DOWN).empty();
-    }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return label->IsShownOnScreen() && vxtest::IsRealized(label); }));
+    vxtest::ClickAt(label, wxPoint(20, 10));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !log.Of(wxEVT_LEFT_DOWN).empty(); })) << "no click arrived";
     for (const auto& e : log.Of(wxEVT_LEFT_DOWN)) EXPECT_EQ(e.id, 35);
 }
 

@@ -92,12 +92,11 @@ TEST_F(WidgetCommon, SendPaintEventRepaintsTheWindowLater)
         ++paints;
         e.Skip();
     });
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return canvas->IsShownOnScreen(); }));
-    vxtest::YieldUntil([] { return false; }, 20); // let the first paints pass
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return canvas->IsShownOnScreen() && paints > 0; })) << "no first paint";
     const int before = paints;
     WidgetCommon_cls::SendPaintEvent(canvas);
     EXPECT_EQ(paints, before);
-    EXPECT_TRUE(vxtest::YieldUntil([&] { return paints > before; }));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return paints > before; }));
 }
 
 TEST_F(WidgetCommon, TabChainFocusesTheFirstShownWindow)
