@@ -21,6 +21,7 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
+#include "PovSnapKit.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 
@@ -45,15 +46,7 @@ protected:
         ASSERT_NE(AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection), nullptr);
         ASSERT_NE(AddFromMenu<PovThreeView_cls>(cmd::AddThreeView), nullptr);
         work = dir / "work";
-        fs::create_directories(work);
-        PovRay_cls& povRay = Controller();
-        povRay.workingDir.SetValue(Name(work));
-        povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
-        PovFormatPage_cls& format = povRay.GetFormatPage();
-        format.width.value = 32;
-        format.height.value = 24;
-        format.display.flag = false;
-        format.pauseWhenDone.flag = false;
+        apptest::RenderIntoWorkingDirectory(frame, work);
         // The animation commands take the working area: frame 0 alone.
         frame->GetSceneTime().workMax.value = 0;
         vxtest::Ui().Reset();

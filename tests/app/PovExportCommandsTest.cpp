@@ -50,6 +50,7 @@
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/ImageStackFixture.h"
+#include "PovSnapKit.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -73,15 +74,7 @@ protected:
         if (!core) return;
         vxtest::SendIdle(frame); // the first idle pass reads the settings file
         work = dir / "work";
-        fs::create_directories(work);
-        PovRay_cls& povRay = Controller();
-        povRay.workingDir.SetValue(Name(work));
-        povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
-        PovFormatPage_cls& format = povRay.GetFormatPage();
-        format.width.value = 32;
-        format.height.value = 24;
-        format.display.flag = false;
-        format.pauseWhenDone.flag = false;
+        apptest::RenderIntoWorkingDirectory(frame, work);
         SceneTime_cls& time = frame->GetSceneTime();
         time.length.value = 300;
         time.workMin.value = 0;

@@ -11,6 +11,7 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "support/EventLoop.h"
+#include "support/PovRayCheck.h"
 #include "support/TestEnv.h"
 #include "widgets/WidgetCommon.h"
 
@@ -23,6 +24,20 @@ inline void UsePovWorkingDirectory(FrameMain_cls* frame, const std::filesystem::
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     povRay.workingDir.SetValue(wxString::FromUTF8(work.string()));
     povRay.GetFormatPage().display.flag = false;
+}
+
+// As above, and the renders run the real POV-Ray small, without a window
+// or a pause at the end.
+inline PovRay_cls& RenderIntoWorkingDirectory(FrameMain_cls* frame, const std::filesystem::path& work)
+{
+    UsePovWorkingDirectory(frame, work);
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    PovFormatPage_cls& format = povRay.GetFormatPage();
+    format.width.value = 32;
+    format.height.value = 24;
+    format.pauseWhenDone.flag = false;
+    return povRay;
 }
 
 // The snapshot's scene text; empty, after a test failure, when none was written.

@@ -33,6 +33,7 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "support/KeyboardGrab.h"
+#include "PovSnapKit.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -303,14 +304,7 @@ TEST_F(RunKeepsItsData, AnAbortedSequenceSaysHowManyOfItsFramesItWrote)
 TEST_F(RunKeepsItsData, AnAnimationExportRefusesDataChangesFromKeysAndDrops)
 {
     const fs::path work = dir / "work";
-    fs::create_directories(work);
-    PovRay_cls& povRay = *frame->GetPovRay().GetController();
-    povRay.workingDir.SetValue(Name(work));
-    povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
-    PovFormatPage_cls& format = povRay.GetFormatPage();
-    format.width.value = 32;
-    format.height.value = 24;
-    format.display.flag = false;
+    PovRay_cls& povRay = apptest::RenderIntoWorkingDirectory(frame, work);
     vxtest::Ui().QueueAnswer(wxID_NO); // "Panel 0 is not linked to camera"
 
     int due = 0;
