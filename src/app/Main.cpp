@@ -451,9 +451,10 @@ bool Main_cls::ImportFromProject(int32_t kind)
         dialog->SetWildcard(wxT("Project file (*.nbp)|*.nbp"));
         if (dialog->ShowModal() == wxID_OK) {
             const wxString path = dialog->GetPath();
-            // A named pipe would hold the open: only a regular file is read.
+            // A named pipe would hold the open: only a regular file is read,
+            // and no larger than a project is opened.
             std::string text;
-            if (!platform::ReadRegularFile(path.utf8_string().c_str(), text)) {
+            if (!platform::ReadRegularFile(path.utf8_string().c_str(), text, FrameMain_cls::kMaxProjectBytes)) {
                 ShowMessageBox(frame, path + wxT(" ") + CannotOpenText(path),
                                wxGetTranslation(wxT("Import")));
             } else {
