@@ -41,51 +41,77 @@ protected:
         frame->SetSize(900, 980);
     }
 
-    // The window's own loop runs a while: new rows are laid out and drawn.
-    static void LaidOut() { vxtest::RunLoopUntil([] { return false; }, 300, true); }
     static AtoiSpinCtrl_cls* Spin(MultiNumericalInputsBase_cls& inputs, int32_t item)
     {
         return dynamic_cast<AtoiSpinCtrl_cls*>(inputs.items[static_cast<size_t>(item)].control);
     }
-    // Waits, running the loop, until the variable holds the value.
-    static bool Holds(const int32_t& variable, int32_t value)
+    // Waits, running the window's own loop, until the entry's value holds
+    // `value`; a failure tells what the value and the field came to.
+    static testing::AssertionResult Holds(const int32_t& variable, int32_t value, const wxSpinCtrl* field)
     {
-        return vxtest::YieldUntil(
-            [&] {
-                Flush();
-                return variable == value;
-            },
-            1000);
+        if (vxtest::WaitUntil([&] { return variable == value; })) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the value is " << variable << " and its field shows "
+                                           << field->GetValue() << ", not " << value;
+    }
+    // A click on the spin's "+" or "-" through the X server.
+    static testing::AssertionResult Clicked(wxSpinCtrl* spin, bool plus)
+    {
+        if (vxtest::ClickSpinButton(spin, plus)) return testing::AssertionSuccess();
+        return testing::AssertionFailure() << "the spin control never came under the pointer; it stands at "
+                                           << spin->GetScreenPosition().x << ", " << spin->GetScreenPosition().y
+                                           << (spin->IsShownOnScreen() ? "" : ", not shown");
     }
     void Undo()
     {
         WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
         Flush();
     }
-    // Every shown spin control of the inputs lies across its whole width
-    // inside the window that holds them and inside `outer`, once the window's
-    // loop has laid them out.
-    static void ExpectSpinsWhole(MultiNumericalInputsBase_cls& inputs, wxWindow* holder, wxWindow* outer)
+
+    // Where each shown spin control of the inputs lies across the screen,
+    // and GTK's least width for it (narrower, the buttons spill out).
+    struct SpinSpan {
+        int left, right, least;
+    };
+    static std::vector<SpinSpan> SpinSpans(MultiNumericalInputsBase_cls& inputs)
     {
-        LaidOut();
-        const auto across = [](wxWindow* window, bool client) {
-            const int left = window->GetScreenPosition().x;
-            return std::make_pair(left, left + (client ? window->GetClientSize().x : window->GetSize().x));
-        };
-        const auto [holderLeft, holderRight] = across(holder, true);
-        const auto [outerLeft, outerRight] = across(outer, true);
-        int spins = 0;
+        std::vector<SpinSpan> spans;
         for (NumericalInputItem_cls& item : inputs.items) {
             auto* spin = dynamic_cast<wxSpinCtrl*>(item.control);
             if (!spin || !spin->IsShown()) continue;
-            ++spins;
-            const auto [left, right] = across(spin, false);
-            EXPECT_GE(left, std::max(holderLeft, outerLeft)) << "a spin control from x " << left << " to " << right;
-            EXPECT_LE(right, std::min(holderRight, outerRight)) << "a spin control from x " << left << " to " << right;
-            // GTK's own least width: narrower, the buttons spill out.
-            EXPECT_GE(spin->GetSize().x, spin->GetSizeFromTextSize(0).x);
+            const int left = spin->GetScreenPosition().x;
+            spans.push_back({left, left + spin->GetSize().x, spin->GetSizeFromTextSize(0).x});
         }
-        EXPECT_GT(spins, 0);
+        return spans;
+    }
+    static std::pair<int, int> ClientSpan(wxWindow* window)
+    {
+        const int left = window->GetScreenPosition().x;
+        return {left, left + window->GetClientSize().x};
+    }
+    static bool SpinsWhole(MultiNumericalInputsBase_cls& inputs, wxWindow* holder, wxWindow* outer)
+    {
+        const auto [holderLeft, holderRight] = ClientSpan(holder);
+        const auto [outerLeft, outerRight] = ClientSpan(outer);
+        const std::vector<SpinSpan> spans = SpinSpans(inputs);
+        return !spans.empty() && std::all_of(spans.begin(), spans.end(), [&](const SpinSpan& span) {
+            return span.left >= std::max(holderLeft, outerLeft) && span.right <= std::min(holderRight, outerRight) &&
+                   span.right - span.left >= span.least;
+        });
+    }
+    // Every shown spin control of the inputs comes to lie across its whole
+    // width inside the window that holds them and inside `outer`, once the
+    // window's loop has laid them out; a failure tells where each lay.
+    static void ExpectSpinsWhole(MultiNumericalInputsBase_cls& inputs, wxWindow* holder, wxWindow* outer)
+    {
+        if (vxtest::WaitUntil([&] { return SpinsWhole(inputs, holder, outer); })) return;
+        const auto [holderLeft, holderRight] = ClientSpan(holder);
+        const auto [outerLeft, outerRight] = ClientSpan(outer);
+        testing::Message seen;
+        seen << "the holder spans x " << holderLeft << ".." << holderRight << ", the outer window " << outerLeft
+             << ".." << outerRight << "; the spin controls:";
+        for (const SpinSpan& span : SpinSpans(inputs))
+            seen << " " << span.left << ".." << span.right << " (least width " << span.least << ")";
+        ADD_FAILURE() << "a spin control is not whole inside its windows: " << seen;
     }
 };
 
@@ -103,18 +129,19 @@ TEST_F(SpinButtons, EachClickOfARowSpinButtonIsOneUndoStep)
     ASSERT_EQ(iterations, 1);
     const int32_t start = history.GetPosition();
 
-    LaidOut();
-    vxtest::ClickSpinButton(spin, true);
-    ASSERT_TRUE(Holds(iterations, 2)) << "the click reached the entry";
+    ASSERT_EQ(spin->GetValue(), 1) << "the field shows the value";
+
+    ASSERT_TRUE(Clicked(spin, true));
+    ASSERT_TRUE(Holds(iterations, 2, spin)) << "one click, one step";
     EXPECT_EQ(history.GetPosition(), start + 1);
 
     // Three typed over the field's text, then Enter.
     vxtest::ClickAt(spin, wxPoint(8, spin->GetSize().y / 2));
-    ASSERT_TRUE(vxtest::YieldUntil([spin] { return spin->HasFocus(); }));
+    ASSERT_TRUE(vxtest::WaitUntil([spin] { return spin->HasFocus(); })) << "a click into the field focuses it";
     vxtest::TypeKey('A', wxMOD_CONTROL);
     vxtest::TypeText(wxT("3"));
     vxtest::TypeKey(WXK_RETURN);
-    ASSERT_TRUE(Holds(iterations, 3));
+    ASSERT_TRUE(Holds(iterations, 3, spin));
     EXPECT_EQ(history.GetPosition(), start + 2);
 
     Undo();
@@ -151,8 +178,9 @@ TEST_F(SpinButtons, MorphologySpinsAreWholeAndTheirMinusIsAStep)
     ASSERT_TRUE(axis->IsShownOnScreen());
     const int32_t& height = morph->GetMorphData().asymSize.values[1];
     ASSERT_EQ(height, 2);
-    vxtest::ClickSpinButton(axis, false);
-    ASSERT_TRUE(Holds(height, 1));
+    ASSERT_EQ(axis->GetValue(), 2) << "the field shows the value";
+    ASSERT_TRUE(Clicked(axis, false));
+    ASSERT_TRUE(Holds(height, 1, axis)) << "one click, one step";
     EXPECT_EQ(history.GetPosition(), start + 1);
     Undo();
     EXPECT_EQ(height, 2);
@@ -169,8 +197,9 @@ TEST_F(SpinButtons, CustomColorSpinsAreWholeInTheirDialog)
     ASSERT_NE(dialog, nullptr);
     ASSERT_TRUE(vxtest::WaitRealized(dialog));
     // Beside the main window, where nothing lies over it.
-    dialog->Move(std::min(frame->GetScreenRect().GetRight() + 10, wxGetDisplaySize().x - dialog->GetSize().x), 0);
-    vxtest::LetInputArrive(50);
+    const wxPoint beside(std::min(frame->GetScreenRect().GetRight() + 10, wxGetDisplaySize().x - dialog->GetSize().x), 0);
+    ASSERT_TRUE(vxtest::MoveWindowTo(dialog, beside))
+        << "the dialog stands at " << dialog->GetScreenPosition().x << ", " << dialog->GetScreenPosition().y;
     MultiNumericalInputsPanel_cls& inputs = *dialog->GetInputPanel();
     ExpectSpinsWhole(inputs, &inputs, dialog);
 
@@ -180,8 +209,9 @@ TEST_F(SpinButtons, CustomColorSpinsAreWholeInTheirDialog)
     ASSERT_NE(green, nullptr);
     const int before = green->GetValue();
     ASSERT_LT(before, 255);
-    vxtest::ClickSpinButton(green, true);
-    EXPECT_TRUE(vxtest::YieldUntil([&] { return green->GetValue() == before + 1; }, 1000));
+    ASSERT_TRUE(Clicked(green, true));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return green->GetValue() == before + 1; }))
+        << "one click, one step: G went from " << before << " to " << green->GetValue();
     dialog->Hide();
 }
 

@@ -15,6 +15,7 @@
 #include "povray/PovSceneLink.h"
 #include "support/MediaDefaults.h"
 #include "support/PovRayCheck.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -45,8 +46,10 @@ public:
 
 class PovRayHeaderTest : public testing::Test {
 protected:
+    // The controller builds its dialog, so it needs a display.
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         vxtest::ResetSharedMediaSettings();
         SetPovSceneLink(&scene);
         povRay = std::make_unique<PovRay_cls>(nullptr, nullptr);
@@ -55,6 +58,7 @@ protected:
     }
     void TearDown() override
     {
+        if (IsSkipped()) return;
         povRay.reset();
         SetPovSceneLink(nullptr);
         vxtest::ResetSharedMediaSettings();

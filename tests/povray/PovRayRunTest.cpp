@@ -63,8 +63,10 @@ picture() { printf 'picture' > "${ini%.ini}.png"; }
 
 class PovRayRunTest : public testing::Test {
 protected:
+    // A main window and the controller's dialog: both need a display.
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         vxtest::ResetSharedMediaSettings();
         SetPovSceneLink(&scene);
         frame = new wxFrame(nullptr, wxID_ANY, wxT("main"));
@@ -82,6 +84,7 @@ protected:
     }
     void TearDown() override
     {
+        if (IsSkipped()) return;
         povRay.reset();
         frame->Destroy();
         vxtest::Flush();

@@ -67,8 +67,18 @@ void ChangeEverything(PovRay_cls& povRay)
 // starts from their defaults.
 class PovRayTest : public testing::Test {
 protected:
-    void SetUp() override { vxtest::ResetSharedMediaSettings(); }
-    void TearDown() override { vxtest::ResetSharedMediaSettings(); }
+    // Every case makes a controller, which builds its dialog: they need a
+    // display.
+    void SetUp() override
+    {
+        VX_REQUIRE_GUI();
+        vxtest::ResetSharedMediaSettings();
+    }
+    void TearDown() override
+    {
+        if (IsSkipped()) return;
+        vxtest::ResetSharedMediaSettings();
+    }
 
 };
 

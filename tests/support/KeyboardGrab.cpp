@@ -1,8 +1,8 @@
 #include "support/KeyboardGrab.h"
 
-#include <dlfcn.h>
-
 #include <wx/window.h>
+
+#include "support/GtkLookUp.h"
 
 namespace vxtest {
 
@@ -11,12 +11,6 @@ namespace {
 // GdkSeatCapabilities' keyboard bit and GdkGrabStatus' success.
 constexpr int kSeatKeyboard = 1 << 3;
 constexpr int kGrabSuccess = 0;
-
-template <typename Function>
-Function LookUpGtk(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
 
 } // namespace
 

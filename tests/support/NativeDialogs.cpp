@@ -1,10 +1,10 @@
 #include "support/NativeDialogs.h"
 
-#include <dlfcn.h>
-
 #include <gtest/gtest.h>
 #include <wx/timer.h>
 #include <wx/window.h>
+
+#include "support/GtkLookUp.h"
 
 namespace vxtest {
 
@@ -15,12 +15,6 @@ struct GdkColour {
     double red, green, blue, alpha;
 };
 
-template <typename Function>
-Function LookUpGtkDialog(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
 } // namespace
 
 void RespondToNativeDialog(wxWindow* dialog, int response) { RespondToNativeDialog(dialog->GetHandle(), response); }
@@ -28,7 +22,7 @@ void RespondToNativeDialog(wxWindow* dialog, int response) { RespondToNativeDial
 void RespondToNativeDialog(void* handle, int response)
 {
     using Respond = void (*)(void*, int);
-    const auto respond = LookUpGtkDialog<Respond>("gtk_dialog_response");
+    const auto respond = LookUpGtk<Respond>("gtk_dialog_response");
     ASSERT_NE(respond, nullptr);
     respond(handle, response);
 }
@@ -39,8 +33,8 @@ void ChooseNativeColour(void* handle, int red, int green, int blue)
 {
     using GetSelection = void* (*)(void*);
     using SetRgba = void (*)(void*, const GdkColour*);
-    const auto selectionOf = LookUpGtkDialog<GetSelection>("gtk_color_selection_dialog_get_color_selection");
-    const auto set = LookUpGtkDialog<SetRgba>("gtk_color_selection_set_current_rgba");
+    const auto selectionOf = LookUpGtk<GetSelection>("gtk_color_selection_dialog_get_color_selection");
+    const auto set = LookUpGtk<SetRgba>("gtk_color_selection_set_current_rgba");
     ASSERT_NE(selectionOf, nullptr);
     ASSERT_NE(set, nullptr);
     void* selection = selectionOf(handle);
@@ -65,11 +59,11 @@ void* FindShownDialogOfType(const char* typeGetter)
     using GetType = unsigned long (*)();
     using IsA = int (*)(void*, unsigned long);
     using IsVisible = int (*)(void*);
-    const auto topLevels = LookUpGtkDialog<TopLevels>("gtk_window_list_toplevels");
-    const auto freeList = LookUpGtkDialog<FreeList>("g_list_free");
-    const auto dialogType = LookUpGtkDialog<GetType>(typeGetter);
-    const auto isA = LookUpGtkDialog<IsA>("g_type_check_instance_is_a");
-    const auto visible = LookUpGtkDialog<IsVisible>("gtk_widget_get_visible");
+    const auto topLevels = LookUpGtk<TopLevels>("gtk_window_list_toplevels");
+    const auto freeList = LookUpGtk<FreeList>("g_list_free");
+    const auto dialogType = LookUpGtk<GetType>(typeGetter);
+    const auto isA = LookUpGtk<IsA>("g_type_check_instance_is_a");
+    const auto visible = LookUpGtk<IsVisible>("gtk_widget_get_visible");
     if (!topLevels || !freeList || !dialogType || !isA || !visible) return nullptr;
     List* windows = topLevels();
     void* found = nullptr;
@@ -88,7 +82,7 @@ void* FindShownFileChooser() { return FindShownDialogOfType("gtk_file_chooser_di
 void SelectInFileChooser(void* handle, const std::string& path)
 {
     using Select = int (*)(void*, const char*);
-    const auto select = LookUpGtkDialog<Select>("gtk_file_chooser_select_filename");
+    const auto select = LookUpGtk<Select>("gtk_file_chooser_select_filename");
     ASSERT_NE(select, nullptr);
     select(handle, path.c_str());
 }
@@ -101,8 +95,8 @@ std::string ChooserString(void* handle, const char* getter)
 {
     using Get = char* (*)(void*);
     using Free = void (*)(void*);
-    const auto get = LookUpGtkDialog<Get>(getter);
-    const auto release = LookUpGtkDialog<Free>("g_free");
+    const auto get = LookUpGtk<Get>(getter);
+    const auto release = LookUpGtk<Free>("g_free");
     if (!get || !release) return std::string();
     char* text = get(handle);
     std::string result = text ? text : "";
@@ -116,7 +110,7 @@ std::string FileChooserSelection(void* handle) { return ChooserString(handle, "g
 
 std::string FileChooserName(void* handle)
 {
-    if (!LookUpGtkDialog<void*>("gtk_file_chooser_get_current_name")) {
+    if (!LookUpGtk<void*>("gtk_file_chooser_get_current_name")) {
         ADD_FAILURE() << "GTK's file chooser is not loaded";
         return std::string();
     }
@@ -126,7 +120,7 @@ std::string FileChooserName(void* handle)
 void TypeFileChooserName(void* handle, const std::string& name)
 {
     using SetName = void (*)(void*, const char*);
-    const auto set = LookUpGtkDialog<SetName>("gtk_file_chooser_set_current_name");
+    const auto set = LookUpGtk<SetName>("gtk_file_chooser_set_current_name");
     ASSERT_NE(set, nullptr);
     set(handle, name.c_str());
 }

@@ -41,6 +41,11 @@ inline bool MoveWindowTo(wxWindow* window, const wxPoint& to)
 inline void ClickCheckBox(wxWindow* box) { ClickAt(box, wxPoint(box->GetClientSize().y / 2, box->GetClientSize().y / 2)); }
 inline void ClickMiddle(wxWindow* window) { ClickAt(window, wxPoint(window->GetClientSize().x / 2, window->GetClientSize().y / 2)); }
 
+// Whether the X server has the pointer over one of the native control's
+// own GDK windows (a spin control's entry or its buttons): a press now goes
+// to it. False without GTK.
+bool PointerIsOver(wxWindow* window);
+
 // GTK draws a spin control's "-" and "+" as two square buttons at its
 // right end, "+" outermost.
 inline wxPoint SpinButtonPoint(const wxSpinCtrl* spin, bool plus)
@@ -48,7 +53,30 @@ inline wxPoint SpinButtonPoint(const wxSpinCtrl* spin, bool plus)
     const wxSize size = spin->GetSize();
     return wxPoint(plus ? size.x - size.y / 2 : size.x - 3 * size.y / 2, size.y / 2);
 }
-inline void ClickSpinButton(wxSpinCtrl* spin, bool plus) { ClickAt(spin, SpinButtonPoint(spin, plus)); }
+
+// One click of a spin control's "+" or "-", as a user makes it. The pointer
+// goes there first, and again while GTK still lays out a new or moved
+// control, until the X server has it over the control. Then the press and
+// its release go out together: GTK steps again and again while the button
+// stays down past half a second, and a release sent only after the
+// program's loop had run a few rounds (a second on a busy core) made one
+// click two or three steps. False when the control never came under the
+// pointer within the wait limit; nothing is pressed then.
+inline bool ClickSpinButton(wxSpinCtrl* spin, bool plus)
+{
+    wxUIActionSimulator input;
+    const bool over = WaitUntil([&] {
+        if (!spin->IsShownOnScreen()) return false;
+        const wxPoint target = spin->ClientToScreen(SpinButtonPoint(spin, plus));
+        if (wxGetMousePosition() != target) input.MouseMove(target);
+        return PointerIsOver(spin);
+    });
+    if (!over) return false;
+    input.MouseDown();
+    input.MouseUp();
+    LetInputArrive();
+    return true;
+}
 
 // Typed characters and single keys, to whichever window has the focus.
 inline void TypeText(const wxString& text)

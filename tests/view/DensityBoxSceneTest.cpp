@@ -91,8 +91,10 @@ std::string BlobBytes(bool lowX, bool empty = false)
 
 class DensityBoxSceneTest : public testing::Test {
 protected:
+    // The POV-Ray controller builds its dialog, so every case needs a display.
     void SetUp() override
     {
+        VX_REQUIRE_GUI();
         AnimationContext::Get().Reset();
         vxtest::ResetSharedMediaSettings();
         LightSphereText().clear();
@@ -111,6 +113,7 @@ protected:
     }
     void TearDown() override
     {
+        if (IsSkipped()) return;
         SetPovUnionWriter({});
         PovVolume_cls::SetPovRay(nullptr);
         povRay.reset();
