@@ -1,8 +1,17 @@
 #include "widgets/FocusKeys.h"
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/ctrlsub.h>
+#include <wx/bookctrl.h>
 #include <wx/event.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textentry.h>
+#include <wx/treectrl.h>
 #include <wx/window.h>
 
 namespace {
@@ -66,7 +75,45 @@ bool IsFieldClipboardKey(int keyCode)
     }
 }
 
+bool IsCursorKey(int keyCode)
+{
+    switch (keyCode) {
+    case WXK_LEFT:
+    case WXK_RIGHT:
+    case WXK_UP:
+    case WXK_DOWN:
+    case WXK_HOME:
+    case WXK_END:
+    case WXK_PAGEUP:
+    case WXK_PAGEDOWN:
+    case WXK_NUMPAD_LEFT:
+    case WXK_NUMPAD_RIGHT:
+    case WXK_NUMPAD_UP:
+    case WXK_NUMPAD_DOWN:
+    case WXK_NUMPAD_HOME:
+    case WXK_NUMPAD_END:
+    case WXK_NUMPAD_PAGEUP:
+    case WXK_NUMPAD_PAGEDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+bool ControlTakesKey(const wxWindow* focus, const wxKeyEvent& event)
+{
+    if (!focus || (event.GetModifiers() & (wxMOD_ALT | wxMOD_CONTROL)) != 0) return false;
+    const int code = event.GetKeyCode();
+    const bool walks = dynamic_cast<const wxListCtrl*>(focus) || dynamic_cast<const wxTreeCtrl*>(focus) ||
+                       dynamic_cast<const wxItemContainerImmutable*>(focus) || dynamic_cast<const wxSlider*>(focus) ||
+                       dynamic_cast<const wxScrollBar*>(focus) || dynamic_cast<const wxBookCtrlBase*>(focus);
+    if (walks) return IsCursorKey(code);
+    const bool pressable = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const wxCheckBox*>(focus) ||
+                           dynamic_cast<const wxRadioButton*>(focus);
+    return pressable && code == WXK_SPACE && event.GetModifiers() == wxMOD_NONE;
+}
 
 bool TextFieldTakesKey(int keyCode, int modifiers)
 {
