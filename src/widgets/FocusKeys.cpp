@@ -21,60 +21,7 @@ bool IsCharacter(int keyCode)
     return (keyCode >= WXK_SPACE && keyCode < WXK_DELETE) || (keyCode > WXK_DELETE && keyCode < WXK_START);
 }
 
-// Keys that move the caret or change the text, alone or with Shift or Ctrl.
-bool IsEditingKey(int keyCode)
-{
-    switch (keyCode) {
-    case WXK_BACK:
-    case WXK_DELETE:
-    case WXK_INSERT:
-    case WXK_LEFT:
-    case WXK_RIGHT:
-    case WXK_UP:
-    case WXK_DOWN:
-    case WXK_HOME:
-    case WXK_END:
-    case WXK_PAGEUP:
-    case WXK_PAGEDOWN:
-    case WXK_NUMPAD_LEFT:
-    case WXK_NUMPAD_RIGHT:
-    case WXK_NUMPAD_UP:
-    case WXK_NUMPAD_DOWN:
-    case WXK_NUMPAD_HOME:
-    case WXK_NUMPAD_END:
-    case WXK_NUMPAD_PAGEUP:
-    case WXK_NUMPAD_PAGEDOWN:
-    case WXK_NUMPAD_BEGIN:
-    case WXK_NUMPAD_INSERT:
-    case WXK_NUMPAD_DELETE:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// The keypad's digits and signs type what they show.
-bool IsKeypadCharacter(int keyCode)
-{
-    return (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9) ||
-           (keyCode >= WXK_NUMPAD_EQUAL && keyCode <= WXK_NUMPAD_DIVIDE) || keyCode == WXK_NUMPAD_SPACE;
-}
-
-bool IsFieldClipboardKey(int keyCode)
-{
-    switch (keyCode) {
-    case 'A':
-    case 'C':
-    case 'V':
-    case 'X':
-    case 'Z':
-    case 'Y':
-        return true;
-    default:
-        return false;
-    }
-}
-
+// Keys that move a cursor: the caret, a list's row, a slider's knob.
 bool IsCursorKey(int keyCode)
 {
     switch (keyCode) {
@@ -94,6 +41,44 @@ bool IsCursorKey(int keyCode)
     case WXK_NUMPAD_END:
     case WXK_NUMPAD_PAGEUP:
     case WXK_NUMPAD_PAGEDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys that move the caret or change the text, alone or with Shift or Ctrl.
+bool IsEditingKey(int keyCode)
+{
+    switch (keyCode) {
+    case WXK_BACK:
+    case WXK_DELETE:
+    case WXK_INSERT:
+    case WXK_NUMPAD_BEGIN:
+    case WXK_NUMPAD_INSERT:
+    case WXK_NUMPAD_DELETE:
+        return true;
+    default:
+        return IsCursorKey(keyCode);
+    }
+}
+
+// The keypad's digits and signs type what they show.
+bool IsKeypadCharacter(int keyCode)
+{
+    return (keyCode >= WXK_NUMPAD0 && keyCode <= WXK_NUMPAD9) ||
+           (keyCode >= WXK_NUMPAD_EQUAL && keyCode <= WXK_NUMPAD_DIVIDE) || keyCode == WXK_NUMPAD_SPACE;
+}
+
+bool IsFieldClipboardKey(int keyCode)
+{
+    switch (keyCode) {
+    case 'A':
+    case 'C':
+    case 'V':
+    case 'X':
+    case 'Z':
+    case 'Y':
         return true;
     default:
         return false;
