@@ -1,8 +1,17 @@
 #include "widgets/FocusKeys.h"
 
+#include <wx/anybutton.h>
+#include <wx/checkbox.h>
+#include <wx/ctrlsub.h>
+#include <wx/bookctrl.h>
 #include <wx/event.h>
+#include <wx/listctrl.h>
+#include <wx/radiobut.h>
+#include <wx/scrolbar.h>
+#include <wx/slider.h>
 #include <wx/spinctrl.h>
 #include <wx/textentry.h>
+#include <wx/treectrl.h>
 #include <wx/window.h>
 
 namespace {
@@ -12,13 +21,10 @@ bool IsCharacter(int keyCode)
     return (keyCode >= WXK_SPACE && keyCode < WXK_DELETE) || (keyCode > WXK_DELETE && keyCode < WXK_START);
 }
 
-// Keys that move the caret or change the text, alone or with Shift or Ctrl.
-bool IsEditingKey(int keyCode)
+// Keys that move a cursor: the caret, a list's row, a slider's knob.
+bool IsCursorKey(int keyCode)
 {
     switch (keyCode) {
-    case WXK_BACK:
-    case WXK_DELETE:
-    case WXK_INSERT:
     case WXK_LEFT:
     case WXK_RIGHT:
     case WXK_UP:
@@ -35,12 +41,25 @@ bool IsEditingKey(int keyCode)
     case WXK_NUMPAD_END:
     case WXK_NUMPAD_PAGEUP:
     case WXK_NUMPAD_PAGEDOWN:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Keys that move the caret or change the text, alone or with Shift or Ctrl.
+bool IsEditingKey(int keyCode)
+{
+    switch (keyCode) {
+    case WXK_BACK:
+    case WXK_DELETE:
+    case WXK_INSERT:
     case WXK_NUMPAD_BEGIN:
     case WXK_NUMPAD_INSERT:
     case WXK_NUMPAD_DELETE:
         return true;
     default:
-        return false;
+        return IsCursorKey(keyCode);
     }
 }
 
@@ -67,6 +86,19 @@ bool IsFieldClipboardKey(int keyCode)
 }
 
 } // namespace
+
+bool ControlTakesKey(const wxWindow* focus, const wxKeyEvent& event)
+{
+    if (!focus || (event.GetModifiers() & (wxMOD_ALT | wxMOD_CONTROL)) != 0) return false;
+    const int code = event.GetKeyCode();
+    const bool walks = dynamic_cast<const wxListCtrl*>(focus) || dynamic_cast<const wxTreeCtrl*>(focus) ||
+                       dynamic_cast<const wxItemContainerImmutable*>(focus) || dynamic_cast<const wxSlider*>(focus) ||
+                       dynamic_cast<const wxScrollBar*>(focus) || dynamic_cast<const wxBookCtrlBase*>(focus);
+    if (walks) return IsCursorKey(code);
+    const bool pressable = dynamic_cast<const wxAnyButton*>(focus) || dynamic_cast<const wxCheckBox*>(focus) ||
+                           dynamic_cast<const wxRadioButton*>(focus);
+    return pressable && code == WXK_SPACE && event.GetModifiers() == wxMOD_NONE;
+}
 
 bool TextFieldTakesKey(int keyCode, int modifiers)
 {

@@ -4,7 +4,9 @@
 // The main window's shortcuts see every key pressed inside it before the
 // focused window does (a char hook on the frame), whatever window holds the
 // focus: a colour bar, a notebook tab or a text field never swallows a bound
-// key. Only the keys the focused window acts on itself stay with it:
+// key. The same holds inside its modeless dialogs (wxDialogEXKey), which keep
+// Tab, Enter and their closing keys besides. Only the keys the focused
+// window acts on itself stay with it:
 // - a text field (any text entry, a spin control's field) keeps what edits
 //   text: printable characters without Ctrl or Alt, Backspace, Delete and
 //   Insert, the arrows, Home, End and the page keys (with Shift or Ctrl, which
@@ -29,3 +31,11 @@ bool TextFieldTakesKey(int keyCode, int modifiers);
 
 // The focused window (none: false) keeps the key for itself.
 bool FocusTakesKey(const wxWindow* focus, const wxKeyEvent& event);
+
+// What a dialog's controls keep besides: a list, tree, choice, slider,
+// scroll bar or notebook its cursor keys, a button, check box or radio
+// button Space (all without Ctrl or Alt), so a tool window's slider moves
+// with the arrows (in the main window the previous and next frame) and a
+// focused button presses with Space (there Play). The program's own
+// buttons (wxButtonEX) still hand every key on to their parent.
+bool ControlTakesKey(const wxWindow* focus, const wxKeyEvent& event);

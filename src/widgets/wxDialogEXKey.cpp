@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
+#include "widgets/FocusKeys.h"
 #include "widgets/MyArtProvider.h"
 #include "widgets/WidgetCommon.h"
 
@@ -62,7 +63,7 @@ void wxDialogEXKey::OnKeyDown(wxKeyEvent& event)
 void wxDialogEXKey::OnCharHook(wxKeyEvent& event)
 {
     if (event.GetKeyCode() != WXK_ESCAPE) {
-        event.Skip();
+        if (!OfferToMainWindow(event)) event.Skip();
         return;
     }
     // Escape pressed anywhere inside the dialog: handled as if the dialog
@@ -72,6 +73,47 @@ void wxDialogEXKey::OnCharHook(wxKeyEvent& event)
     keyDown.SetId(GetId());
     keyDown.SetEventObject(this);
     OnKeyDown(keyDown);
+}
+
+// Tab moves to the next control, Enter presses the default button and
+// Ctrl+W closes the dialog (not the main window's data) wherever the focus
+// is inside it.
+bool wxDialogEXKey::KeepsKey(const wxKeyEvent& event) const
+{
+    const int code = event.GetKeyCode();
+    if (event.AltDown()) return false;
+    if (code == WXK_TAB || code == WXK_NUMPAD_TAB || code == WXK_RETURN || code == WXK_NUMPAD_ENTER) return true;
+    return code == 'W' && event.GetModifiers() == wxMOD_CONTROL && closeMode_ != kCloseModeNoCtrlW;
+}
+
+// The window whose shortcuts serve this one: the first window up the
+// parents that is no dialog. A modal dialog on the way keeps the keys, as
+// the program's commands wait until it is closed.
+wxWindow* wxDialogEXKey::ShortcutWindow() const
+{
+    for (wxWindow* window = GetParent(); window; window = window->GetParent()) {
+        if (!window->IsTopLevel()) continue;
+        const auto* dialog = dynamic_cast<const wxDialog*>(window);
+        if (!dialog) return window;
+        if (dialog->IsModal()) return nullptr;
+    }
+    return nullptr;
+}
+
+// A text field of a tool window edits with the keys it edits with in the
+// main window; every other key reaches the main window's shortcuts first,
+// as a key-down there, which a key no shortcut takes comes back from.
+bool wxDialogEXKey::OfferToMainWindow(const wxKeyEvent& event)
+{
+    const wxWindow* focus = FindFocus();
+    if (IsModal() || KeepsKey(event) || FocusTakesKey(focus, event) || ControlTakesKey(focus, event)) return false;
+    wxWindow* owner = ShortcutWindow();
+    if (!owner) return false;
+    wxKeyEvent keyDown(event);
+    keyDown.SetEventType(wxEVT_KEY_DOWN);
+    keyDown.SetId(owner->GetId());
+    keyDown.SetEventObject(owner);
+    return owner->GetEventHandler()->ProcessEvent(keyDown);
 }
 
 void wxDialogEXKey::OnCancelButton(wxCommandEvent&) { CloseDialog(wxID_CANCEL); }

@@ -13,10 +13,20 @@
 // a tool window has the focus; a modal dialog keeps its keys. The key is
 // never skipped. The handler is bound for the dialog's own id: it sees keys
 // pressed on the dialog itself and keys that child controls forward with
-// the dialog's id (WidgetEX_cls). Escape is also taken wherever the focus is
-// inside the dialog (before the toolkit's own Escape handling, which would
-// end the dialog past CloseDialog), and the window's close box presses
-// Cancel the same way, so every way out goes through CloseDialog.
+// the dialog's id (WidgetEX_cls).
+//
+// Wherever the focus is inside a modeless dialog, the main window (the first
+// window up the parents that is no dialog; none past a modal one) sees a key
+// before the focused control, as a key-down of its own, as it sees the keys
+// pressed in its own fields: its shortcuts run from a tool window's fields
+// too. The dialog keeps Tab, Enter and Ctrl+W (when the close mode allows
+// it); the focused control keeps what it acts on (FocusKeys.h): a text
+// field its editing keys, a list or slider its cursor keys, a button Space.
+// A key the main window leaves goes on to the focused control. Escape is
+// also taken wherever the focus is inside the dialog (before the toolkit's
+// own Escape handling, which would end the dialog past CloseDialog), and the
+// window's close box presses Cancel the same way, so every way out goes
+// through CloseDialog.
 //
 // Closing (CloseDialog): the rectangle goes back into the controller's
 // store; a modal dialog ends its loop with the code and then posts command
@@ -54,6 +64,9 @@ public:
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    bool KeepsKey(const wxKeyEvent& event) const;
+    wxWindow* ShortcutWindow() const;
+    bool OfferToMainWindow(const wxKeyEvent& event);
     void OnCancelButton(wxCommandEvent& event);
     void OnCloseWindow(wxCloseEvent& event);
     void PostCancel();

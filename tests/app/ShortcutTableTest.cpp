@@ -273,6 +273,9 @@ protected:
         frame->Show();
         frame->Raise();
         if (!vxtest::WaitRealized(frame)) return false;
+        // The window's first idle step fills its fields from the settings
+        // once; a value a case puts into a field before then is overwritten.
+        if (!vxtest::WaitUntil([this] { return !frame->IsFirstIdlePending(); })) return false;
         Flush();
         grab = std::make_unique<vxtest::KeyboardGrab>(frame);
         // The marker key, typed after a key that should change nothing,

@@ -170,7 +170,8 @@ TEST_F(DialogBase, EscapeInAModelessDialogCancelsHidesAndPassesTheKeyOn)
 
     // Escape pressed while a field inside has the focus arrives as the
     // dialog's key hook: the same Cancel, and the parent hears a key-down.
-    // Other keys are left to the focused control.
+    // Another key goes to the parent's shortcuts first, as a key-down there,
+    // and one they leave goes on to the focused control.
     control.ShowGUI(frame);
     log.Clear();
     wxKeyEvent other = MakeKey(wxEVT_CHAR_HOOK, 'A', dialog);
@@ -181,7 +182,7 @@ TEST_F(DialogBase, EscapeInAModelessDialogCancelsHidesAndPassesTheKeyOn)
     EXPECT_FALSE(hook.GetSkipped());
     Flush();
     EXPECT_EQ(ClicksAtDialog(wxID_CANCEL), 1);
-    EXPECT_EQ(KeysAtFrame(), std::vector<int>{WXK_ESCAPE});
+    EXPECT_EQ(KeysAtFrame(), (std::vector<int>{'A', WXK_ESCAPE}));
     EXPECT_FALSE(dialog->IsShown());
 }
 
