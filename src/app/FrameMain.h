@@ -194,6 +194,8 @@ public:
     // true, and the caller opens, appends, reloads or closes nothing.
     // Commands reach it before their handlers; a drop asks it itself.
     bool RefuseWhileRunHoldsData();
+    // The same with another message key, translated here; "%s" names the run.
+    bool RefuseWhileRunHoldsData(const wxString& message);
 
     // ---- layout
     // Stores the layout (0-4) and lets the views arrange themselves for it.

@@ -8,6 +8,7 @@
 // Every such command is stopped here, before its handler (and before any
 // file dialog it would show), with a message naming the run; a dropped file
 // (DnDFile.cpp) and a change of the "Down Size" page ask the same question.
+// Undo and Redo wait too: a step may be a "Down Size" change.
 #include <algorithm>
 #include <array>
 
@@ -35,6 +36,12 @@ bool ChangesRunData(const wxEvent& event)
                kDataChangingCommands.end();
 }
 
+// A step back or forth may be a "Down Size" change, which reloads the data.
+bool StepsHistory(const wxEvent& event)
+{
+    return event.GetEventType() == wxEVT_MENU && (event.GetId() == cmd::Undo || event.GetId() == cmd::Redo);
+}
+
 } // namespace
 
 wxString FrameMain_cls::GetRunHoldingData()
@@ -51,19 +58,24 @@ wxString FrameMain_cls::GetRunHoldingData()
 
 bool FrameMain_cls::RefuseWhileRunHoldsData()
 {
+    return RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nData files and projects cannot be opened, "
+                                               "appended, reloaded or closed until it ends or is stopped."));
+}
+
+bool FrameMain_cls::RefuseWhileRunHoldsData(const wxString& message)
+{
     const wxString run = GetRunHoldingData();
     if (run.empty()) return false;
-    ShowMessageBox(this,
-                   wxString::Format(wxGetTranslation(wxT("\"%s\" is running.\nData files and projects cannot be "
-                                                         "opened, appended, reloaded or closed until it ends or is "
-                                                         "stopped.")),
-                                    run),
-                   run);
+    ShowMessageBox(this, wxString::Format(wxGetTranslation(message), run), run);
     return true;
 }
 
 bool FrameMain_cls::TryBefore(wxEvent& event)
 {
     if (ChangesRunData(event) && RefuseWhileRunHoldsData()) return true;
+    if (StepsHistory(event) &&
+        RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nUndo and Redo wait until it ends or is stopped: "
+                                            "a step may change the data it reads.")))
+        return true;
     return wxFrame::TryBefore(event);
 }

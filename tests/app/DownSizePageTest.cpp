@@ -6,9 +6,9 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/notebook.h>
 #include <wx/spinctrl.h>
 
+#include "DownSizeClicks.h"
 #include "SlotZeroWindow.h"
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
@@ -45,33 +45,6 @@ protected:
     MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
     uint32_t ShownWidth() { return frame->GetDataController()->GetFrameDim(0, 0); }
 
-    // Clicks the tab of the upper notebook's page with that label.
-    void ClickTab(const wxString& label)
-    {
-        wxNotebook* notebook = frame->GetControlArea()->GetUpperNotebook();
-        int page = -1;
-        for (size_t i = 0; i < notebook->GetPageCount(); ++i)
-            if (notebook->GetPageText(i) == label) page = static_cast<int>(i);
-        ASSERT_GE(page, 0) << "no page " << label;
-        for (int y = 4; y < 40; y += 4)
-            for (int x = 2; x < notebook->GetClientSize().x; x += 4)
-                if (notebook->HitTest(wxPoint(x, y)) == page) {
-                    vxtest::ClickAt(notebook, wxPoint(x, y));
-                    ASSERT_TRUE(vxtest::YieldUntil([&] { return notebook->GetSelection() == page; }, 1000));
-                    // The page's controls are laid out and drawn by the window's own loop.
-                    vxtest::RunLoopUntil([] { return false; }, 300, true);
-                    return;
-                }
-        FAIL() << "the tab of " << label << " was not found";
-    }
-    // The page's spin controls in their order: "Layer" x y z, "Source Date" x y z.
-    std::vector<wxSpinCtrl*> PageSpins()
-    {
-        std::vector<wxSpinCtrl*> spins;
-        for (NumericalInputItem_cls& item : frame->GetDownSizePage()->items)
-            if (auto* spin = dynamic_cast<wxSpinCtrl*>(item.control)) spins.push_back(spin);
-        return spins;
-    }
     // The view as the X server shows it once it stopped drawing.
     std::vector<unsigned char> OnScreen()
     {
@@ -102,8 +75,8 @@ protected:
 TEST_F(DownSizePage, ASourceStepShowsTheReducedDataAtOnceAndUndoesAsOneStep)
 {
     CommandHistory_cls& history = GetCommandHistory();
-    ClickTab(wxT("Down Size"));
-    const std::vector<wxSpinCtrl*> spins = PageSpins();
+    apptest::ClickUpperTab(frame, wxT("Down Size"));
+    const std::vector<wxSpinCtrl*> spins = apptest::DownSizeSpins(frame);
     ASSERT_EQ(spins.size(), 6u);
     wxSpinCtrl* sourceX = spins[3];
     ASSERT_TRUE(sourceX->IsShownOnScreen());
@@ -115,12 +88,7 @@ TEST_F(DownSizePage, ASourceStepShowsTheReducedDataAtOnceAndUndoesAsOneStep)
     const int start = history.GetPosition();
     const int drawn = View().GetSceneDrawCount();
 
-    // GTK's notebook may take the first press after its tab was clicked: the
-    // user clicks "+" again when the number did not change.
-    for (int tries = 0; tries < 3 && sourceX->GetValue() == 1; ++tries) {
-        vxtest::ClickSpinButton(sourceX, true);
-        vxtest::YieldUntil([sourceX] { return sourceX->GetValue() != 1; }, 100);
-    }
+    apptest::StepSpinUp(sourceX);
     ASSERT_EQ(sourceX->GetValue(), 2);
     ASSERT_TRUE(ViewDrawsWidth(kDownSizeEdge / 2, drawn))
         << "view 0 drew the frame read at half its width; it shows " << ShownWidth() << " after "

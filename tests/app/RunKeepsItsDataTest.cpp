@@ -22,11 +22,14 @@
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
+#include "DownSizeClicks.h"
 #include "SlotZeroWindow.h"
 #include "app/DnDFile.h"
 #include "app/Main.h"
 #include "app/ShortcutManager.h"
+#include "core/CommandHistory.h"
 #include "core/CommandIds.h"
+#include "core/DownSize.h"
 #include "core/SceneTime.h"
 #include "iso/ExportIsosurfSeq.h"
 #include "iso/PovIsosurface.h"
@@ -89,6 +92,13 @@ protected:
         time.workMax.value = kSeriesFrames - 1;
         vxtest::Ui().Reset();
         fileQuestions.clear();
+    }
+
+    void TearDown() override
+    {
+        // The reduction is program-wide: later tests read at full size.
+        SetDownSizeValues(DownSizeValues());
+        SlotZeroWindow::TearDown();
     }
 
     wxString ShownFile() { return frame->GetDataController()->GetSlot(0).GetCurrentFileName(); }
@@ -262,6 +272,66 @@ TEST_F(RunKeepsItsData, AnImageSequenceRefusesEveryDataChangeAndSavesOnlyItsSeri
         pictures.insert(vxtest::ReadFileBytes(file));
     }
     EXPECT_EQ(pictures.size(), static_cast<size_t>(kSeriesFrames)) << "each frame its own picture of the blob";
+}
+
+// A step back over a "Down Size" change reads every frame again at another
+// size: Ctrl+Z, Edit > Undo and Edit > Redo during the run are refused,
+// naming it, and every saved picture is of the data the run began with.
+// Afterwards Undo takes the change back.
+TEST_F(RunKeepsItsData, UndoAndRedoWaitUntilTheRunEnds)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    CommandHistory_cls& history = GetCommandHistory();
+    apptest::ClickUpperTab(frame, wxT("Down Size"));
+    const std::vector<wxSpinCtrl*> spins = apptest::DownSizeSpins(frame);
+    ASSERT_EQ(spins.size(), 6u);
+    apptest::StepSpinUp(spins[3]);
+    ASSERT_EQ(DownSizeSRC().values[0], 2u) << "\"Source Date\" x steps to 2";
+    const int32_t stepped = history.GetPosition();
+    const uint32_t width = kSeriesEdge / 2;
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetDataController()->GetFrameDim(0, 0) == width; }));
+    vxtest::Ui().Reset();
+    // Ctrl+Z typed into the spin's field stays there; it is typed with
+    // view 0 focused, where a click into the view puts the focus.
+    wxWindow* view = frame->GetCanvas(0);
+    view->SetFocus();
+    ASSERT_TRUE(vxtest::WaitUntil([view] { return wxWindow::FindFocus() == view; }));
+
+    ImgSequence_cls& sequence = StartImageSequence(dir / "half%04d.png");
+    bool stepKept = true;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            // Each is checked by itself: a Redo after an Undo
+                            // would put the step back.
+                            const auto kept = [&] {
+                                return history.GetPosition() == stepped && DownSizeSRC().values[0] == 2u;
+                            };
+                            const size_t told = vxtest::Ui().Messages().size();
+                            wxUIActionSimulator keys;
+                            keys.Char('Z', wxMOD_CONTROL);
+                            vxtest::WaitUntil([&] { return vxtest::Ui().Messages().size() > told || !kept(); });
+                            stepKept = kept();
+                            ChooseMenuItem(cmd::Undo);
+                            Flush();
+                            stepKept = stepKept && kept();
+                            ChooseMenuItem(cmd::Redo);
+                            Flush();
+                            stepKept = stepKept && kept();
+                        }));
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    ExpectRefusedNaming(wxT("Save image sequence"), 3);
+    EXPECT_TRUE(stepKept) << "the \"Down Size\" step stayed during the run";
+    EXPECT_EQ(history.GetPosition(), stepped);
+    EXPECT_EQ(DownSizeSRC().values[0], 2u);
+    for (int f = 0; f < kSeriesFrames; ++f)
+        EXPECT_TRUE(fs::exists(dir / wxString::Format(wxT("half%04d.png"), f).utf8_string())) << f;
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return DownSizeSRC().values[0] == 1u; })) << "Undo works once the run ended";
+    EXPECT_EQ(history.GetPosition(), stepped - 1);
 }
 
 // "Abort" on either sequence's dialog after two frames: the end names how
