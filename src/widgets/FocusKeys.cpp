@@ -1,9 +1,9 @@
 #include "widgets/FocusKeys.h"
 
 #include <wx/anybutton.h>
+#include <wx/bookctrl.h>
 #include <wx/checkbox.h>
 #include <wx/ctrlsub.h>
-#include <wx/bookctrl.h>
 #include <wx/event.h>
 #include <wx/listctrl.h>
 #include <wx/radiobut.h>

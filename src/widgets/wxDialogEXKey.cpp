@@ -53,9 +53,7 @@ void wxDialogEXKey::PostCancel()
 
 void wxDialogEXKey::OnKeyDown(wxKeyEvent& event)
 {
-    const int code = event.GetKeyCode();
-    const bool ctrlW = code == 'W' && event.GetModifiers() == wxMOD_CONTROL && closeMode_ != kCloseModeNoCtrlW;
-    if (code == WXK_ESCAPE || ctrlW) PostCancel();
+    if (event.GetKeyCode() == WXK_ESCAPE || IsCtrlWClose(event)) PostCancel();
     if (IsModal()) return;
     if (wxWindow* parent = GetParent()) PostToHandler(parent, event);
 }
@@ -83,7 +81,13 @@ bool wxDialogEXKey::KeepsKey(const wxKeyEvent& event) const
     const int code = event.GetKeyCode();
     if (event.AltDown()) return false;
     if (code == WXK_TAB || code == WXK_NUMPAD_TAB || code == WXK_RETURN || code == WXK_NUMPAD_ENTER) return true;
-    return code == 'W' && event.GetModifiers() == wxMOD_CONTROL && closeMode_ != kCloseModeNoCtrlW;
+    return IsCtrlWClose(event);
+}
+
+// Exactly Ctrl with W, unless the close mode turns it off.
+bool wxDialogEXKey::IsCtrlWClose(const wxKeyEvent& event) const
+{
+    return event.GetKeyCode() == 'W' && event.GetModifiers() == wxMOD_CONTROL && closeMode_ != kCloseModeNoCtrlW;
 }
 
 // The window whose shortcuts serve this one: the first window up the

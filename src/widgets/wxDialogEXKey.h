@@ -65,6 +65,7 @@ public:
 private:
     void OnCharHook(wxKeyEvent& event);
     bool KeepsKey(const wxKeyEvent& event) const;
+    bool IsCtrlWClose(const wxKeyEvent& event) const;
     wxWindow* ShortcutWindow() const;
     bool OfferToMainWindow(const wxKeyEvent& event);
     void OnCancelButton(wxCommandEvent& event);
