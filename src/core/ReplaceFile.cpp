@@ -16,6 +16,7 @@
 
 #include "core/FrameServices.h"
 #include "core/MessageBox.h"
+#include "core/TextCodec.h"
 
 namespace {
 
@@ -60,7 +61,11 @@ std::filesystem::path TemporaryName(const std::filesystem::path& target)
 
 // A symbolic link is kept: the file it leads to is the one replaced. A
 // dangling link is followed as far as it goes, so the save creates the file
-// the link names.
+// the link names; a loop ends where the system would give up. A relative
+// link is read from the folder the link really lies in, as the system reads
+// it: that folder is resolved through its own links first, because "../" in
+// the link leaves that real folder, not the folder as the target was typed
+// (cleaning "A/../B" as text would name another file when A is a link).
 std::filesystem::path FollowLinks(std::filesystem::path target)
 {
     for (int depth = 0; depth < 40; ++depth) {
@@ -68,8 +73,15 @@ std::filesystem::path FollowLinks(std::filesystem::path target)
         if (!std::filesystem::is_symlink(std::filesystem::symlink_status(target, error))) return target;
         const std::filesystem::path next = std::filesystem::read_symlink(target, error);
         if (error) return target;
-        target = next.is_absolute() ? next : target.parent_path() / next;
-        target = target.lexically_normal();
+        if (next.is_absolute()) {
+            target = next;
+            continue;
+        }
+        const std::filesystem::path folder = target.has_parent_path() ? target.parent_path() : ".";
+        const std::filesystem::path realFolder = std::filesystem::canonical(folder, error);
+        // The link is there, so its folder resolves; should it not (it was
+        // moved meanwhile), the joined path is left to the system as it is.
+        target = error ? folder / next : realFolder / next;
     }
     return target;
 }
@@ -178,6 +190,17 @@ bool ReplaceFileContents(const std::filesystem::path& target, std::string_view b
     return WriteFileReplacing(target, bytes, reason) == SaveFileResult::Saved;
 }
 
+SaveFileResult WriteTextReplacing(const std::filesystem::path& target, const wxString& text, std::string* reason)
+{
+    std::string bytes;
+    if (!EncodeUtf8(text, bytes)) {
+        if (reason) *reason = "a character of the text cannot be written as UTF-8";
+        errno = EILSEQ;
+        return SaveFileResult::WriteFailed;
+    }
+    return WriteFileReplacing(target, bytes, reason);
+}
+
 wxString WriteFailureReason(const std::filesystem::path& target, int error)
 {
     std::error_code ignored;
@@ -191,7 +214,8 @@ wxString WriteFailureReason(const std::filesystem::path& target, int error)
     if (error == 0)
         return kept ? wxGetTranslation(wxT("The old file is kept where it is."))
                     : wxGetTranslation(wxT("No file was written."));
-    const wxString why(std::strerror(error), wxConvLibc);
+    const wxString why = error == EILSEQ ? wxGetTranslation(wxT("A character cannot be written as UTF-8"))
+                                         : wxString(std::strerror(error), wxConvLibc);
     return wxString::Format(kept ? wxGetTranslation(wxT("%s; the old file is kept where it is."))
                                  : wxGetTranslation(wxT("%s; no file was written.")),
                             why);

@@ -8,7 +8,7 @@
 // it was: the old file stays, or no file appears. A new file gets the
 // permissions 0666 less the umask, as any file the program creates; a
 // replaced file keeps its permissions. A target that is a symbolic link stays
-// a link: the file it leads to is replaced. The temporary's name fits beside
+// a link: the file it leads to, as the system resolves the link, is replaced. The temporary's name fits beside
 // any legal target name, and temporaries a killed save of the same target
 // left behind are removed after the next save of it succeeded.
 #include <filesystem>
@@ -28,10 +28,16 @@ SaveFileResult WriteFileReplacing(const std::filesystem::path& target, std::stri
 // True when the target now holds exactly the bytes.
 bool ReplaceFileContents(const std::filesystem::path& target, std::string_view bytes, std::string* reason = nullptr);
 
+// A text (settings, projects, notes) written as UTF-8. A text holding a
+// character that UTF-8 cannot hold is not written at all, since its encoding
+// would be empty and replace the file by nothing: WriteFailed, errno EILSEQ.
+SaveFileResult WriteTextReplacing(const std::filesystem::path& target, const wxString& text,
+                                  std::string* reason = nullptr);
+
 // The line a failure box adds below its own words when writing the target
 // failed with the system's error (errno; 0 when unknown): the system's
-// reason, or that the folder does not exist, and what became of the
-// target: "...; the old file is kept where it is." or "...; no file was
+// reason (for EILSEQ: that a character cannot be written as UTF-8), or that
+// the folder does not exist, and what became of the target: "...; the old file is kept where it is." or "...; no file was
 // written." Every write command reports its failure with it.
 wxString WriteFailureReason(const std::filesystem::path& target, int error);
 // Empty when the folder a file is to be written into exists; else the

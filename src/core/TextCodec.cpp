@@ -4,11 +4,36 @@
 
 #include "core/RefusedLines.h"
 
+namespace {
+
+constexpr wxUint32 kLastCodePoint = 0x10FFFF;
+constexpr wxUint32 kReplacementCharacter = 0xFFFD;
+
+bool IsWritable(const wxUniChar c) { return static_cast<wxUint32>(c.GetValue()) <= kLastCodePoint; }
+
+bool AllWritable(const wxString& text)
+{
+    for (const wxUniChar c : text)
+        if (!IsWritable(c)) return false;
+    return true;
+}
+
+} // namespace
+
+wxString WithWritableCharacters(const wxString& text)
+{
+    if (AllWritable(text)) return text;
+    wxString writable;
+    writable.reserve(text.length());
+    for (const wxUniChar c : text) writable += IsWritable(c) ? c : wxUniChar(kReplacementCharacter);
+    return writable;
+}
+
 wxString DecodeLenient(std::string_view bytes)
 {
     if (bytes.empty()) return wxString();
     wxString text = wxString::FromUTF8(bytes.data(), bytes.size());
-    if (!text.empty()) return text;
+    if (!text.empty()) return WithWritableCharacters(text);
     static wxCSConv cp932(wxT("CP932"));
     if (cp932.IsOk()) {
         text = wxString(bytes.data(), cp932, bytes.size());
@@ -19,8 +44,19 @@ wxString DecodeLenient(std::string_view bytes)
 
 std::string EncodeUtf8(const wxString& text)
 {
+    std::string bytes;
+    EncodeUtf8(text, bytes);
+    return bytes;
+}
+
+bool EncodeUtf8(const wxString& text, std::string& bytes)
+{
+    bytes.clear();
+    // Looked at first: the encoder would give nothing, after an assertion.
+    if (!AllWritable(text)) return false;
     const wxScopedCharBuffer utf8 = text.utf8_str();
-    return std::string(utf8.data(), utf8.length());
+    bytes.assign(utf8.data(), utf8.length());
+    return bytes.empty() == text.empty();
 }
 
 std::string_view WholeUtf8Prefix(std::string_view bytes)

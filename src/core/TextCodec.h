@@ -10,8 +10,19 @@
 
 #include <wx/string.h>
 
+// A line of bytes as text. UTF-8's decoder also takes four-byte sequences
+// beyond U+10FFFF, which no encoder writes back: such a character becomes
+// U+FFFD, so that what was read can be saved again.
 wxString DecodeLenient(std::string_view bytes);
+// The text with every character that UTF-8 cannot hold (above U+10FFFF)
+// replaced by U+FFFD; for texts decoded by other means than DecodeLenient.
+wxString WithWritableCharacters(const wxString& text);
+// The text as UTF-8; empty when the text holds a character UTF-8 cannot
+// hold. A writer uses the form below, which says so.
 std::string EncodeUtf8(const wxString& text);
+// False, with `bytes` empty, when the text holds a character above U+10FFFF
+// (the encoder would give nothing for the whole text).
+bool EncodeUtf8(const wxString& text, std::string& bytes);
 // The bytes up to the end of their last whole UTF-8 sequence: a sequence that
 // a cut at a byte count left incomplete at the end is dropped. Only the last
 // four bytes are looked at.

@@ -1,5 +1,9 @@
+#include <cerrno>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -7,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/ReplaceFile.h"
+#include "core/TextCodec.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -101,6 +106,116 @@ TEST(ReplaceFile, KeepsWhatItReplaces)
     ASSERT_TRUE(ReplaceFileContents(fresh, "new"));
     ASSERT_EQ(::stat(fresh.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0666u & ~mask);
+}
+
+// Links as a user's folders hold them, each saved through the name the user
+// typed: the file the system reaches through that name gets the bytes, every
+// link stays a link, and a file of the same name elsewhere is left alone. A
+// loop leads to no file: the name typed becomes the file, as it always did.
+// The first case is a relative link with "../" that lies in a linked folder:
+// "../" leaves the folder the link really lies in, not the one typed.
+TEST(ReplaceFile, ALinkLeadsTheSaveWhereTheSystemResolvesIt)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* name;
+        std::vector<std::pair<std::string, std::string>> links; // name -> what the link holds
+        std::vector<std::string> files;                           // made holding "old"
+        std::string typed;
+        std::string written; // the file that must hold the new bytes
+    } cases[] = {
+        {"a relative link with ../ in a linked folder",
+         {{"A", "real/A"}, {"real/A/scene.nbp", "../B/scene.nbp"}},
+         {"real/B/scene.nbp", "B/scene.nbp"},
+         "A/scene.nbp",
+         "real/B/scene.nbp"},
+        {"the same without a folder B beside the link",
+         {{"A", "real/A"}, {"real/A/scene.nbp", "../B/scene.nbp"}},
+         {"real/B/scene.nbp"},
+         "A/scene.nbp",
+         "real/B/scene.nbp"},
+        {"an absolute link through a linked folder and ../",
+         {{"A", "real/A"}, {"link.nbp", "@/A/../B/scene.nbp"}},
+         {"real/A/note", "real/B/scene.nbp", "B/scene.nbp"},
+         "link.nbp",
+         "real/B/scene.nbp"},
+        {"a chain of relative links in linked folders",
+         {{"A", "real/A"}, {"real/A/first.nbp", "../C/second.nbp"}, {"C", "B"}, {"real/C", "B"},
+          {"real/B/second.nbp", "scene.nbp"}},
+         {"real/B/scene.nbp", "B/scene.nbp"},
+         "A/first.nbp",
+         "real/B/scene.nbp"},
+        {"a plain link", {{"link.txt", "real/settings.txt"}}, {"real/settings.txt"}, "link.txt", "real/settings.txt"},
+        {"a dangling link makes the file it names", {{"link.txt", "real/made.txt"}}, {"real/keep"}, "link.txt",
+         "real/made.txt"},
+        {"a link loop", {{"a.txt", "b.txt"}, {"b.txt", "a.txt"}}, {}, "a.txt", "a.txt"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxtest::TempDir dir;
+        for (const std::string& file : c.files) {
+            fs::create_directories((dir / file).parent_path());
+            vxtest::WriteFileBytes(dir / file, "old");
+        }
+        for (const auto& [name, holds] : c.links) {
+            fs::create_directories((dir / name).parent_path());
+            const std::string text = holds[0] == '@' ? dir.Path().string() + holds.substr(1) : holds;
+            fs::create_symlink(text, dir / name);
+        }
+        std::string reason;
+        ASSERT_TRUE(ReplaceFileContents(dir / c.typed, "new", &reason)) << reason;
+        EXPECT_EQ(vxtest::ReadFileBytes(dir / c.written), "new");
+        EXPECT_EQ(vxtest::ReadFileBytes(dir / c.typed), "new");
+        for (const std::string& file : c.files)
+            if (file != c.written) EXPECT_EQ(vxtest::ReadFileBytes(dir / file), "old") << file;
+        for (const auto& link : c.links)
+            if (link.first != c.written) EXPECT_TRUE(fs::is_symlink(dir / link.first)) << link.first;
+        // Nothing but what the case made and the new file is left behind.
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : fs::recursive_directory_iterator(dir.Path())) ++entries;
+        std::set<std::string> made{c.written};
+        for (const std::string& file : c.files)
+            for (fs::path part = file; !part.empty(); part = part.parent_path()) made.insert(part.string());
+        for (const auto& link : c.links)
+            for (fs::path part = link.first; !part.empty(); part = part.parent_path()) made.insert(part.string());
+        EXPECT_EQ(entries, made.size()) << "a temporary file stayed";
+    }
+}
+
+// UTF-8's decoder takes four bytes beyond U+10FFFF that its encoder cannot
+// write back, and the encoder then gives nothing for the whole text. What is
+// read becomes U+FFFD; a text that still holds such a character replaces no
+// file, and the reason says why.
+TEST(ReplaceFile, ATextThatCannotBeEncodedReplacesNothing)
+{
+    const std::string beyond("Memo \xF4\x90\x80\x80 note");
+    const wxString read = DecodeLenient(beyond);
+    EXPECT_EQ(read, wxString(L"Memo \uFFFD note"));
+    EXPECT_EQ(EncodeUtf8(read), "Memo \xEF\xBF\xBD note");
+    EXPECT_EQ(WithWritableCharacters(wxString::FromUTF8(beyond.data(), beyond.size())), read);
+
+    vxtest::TempDir dir;
+    const auto target = dir / "scene.nbp";
+    vxtest::WriteFileBytes(target, "old");
+    wxString text = wxT("MemoString=Memo ");
+    text += wxUniChar(0x110000);
+    std::string bytes = "stale";
+    EXPECT_FALSE(EncodeUtf8(text, bytes));
+    EXPECT_TRUE(bytes.empty());
+    std::string reason;
+    EXPECT_EQ(WriteTextReplacing(target, text, &reason), SaveFileResult::WriteFailed);
+    EXPECT_EQ(errno, EILSEQ);
+    EXPECT_FALSE(reason.empty());
+    EXPECT_EQ(vxtest::ReadFileBytes(target), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u);
+    EXPECT_EQ(WriteFailureReason(target, EILSEQ),
+              wxString(wxT("A character cannot be written as UTF-8; the old file is kept where it is.")));
+    EXPECT_EQ(WriteFailureReason(dir / "new.nbp", EILSEQ),
+              wxString(wxT("A character cannot be written as UTF-8; no file was written.")));
+
+    // An empty text is a text too: it makes an empty file.
+    EXPECT_EQ(WriteTextReplacing(target, wxString()), SaveFileResult::Saved);
+    EXPECT_EQ(vxtest::ReadFileBytes(target), "");
 }
 
 TEST(ReplaceFile, TheTemporaryOfAKilledSaveGoesWithTheNextSave)
