@@ -34,6 +34,9 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <wx/intl.h>
 
 #include "app/FrameMain.h"
@@ -117,7 +120,10 @@ SettingsFileRead ReadSettingsBytes(const wxString& path, std::string& bytes, int
 
 // Keeps the unreadable settings file under the backup name before anything
 // can replace it: a hard link keeps it whole whatever it holds, a copy where
-// links are not allowed. False when neither could be made.
+// links are not allowed. A settings name that is a symbolic link to a file is
+// kept as that file: the save at Quit replaces the file the link names, and a
+// link to the link would then show the new text. A link that leads nowhere is
+// kept as the link, all there is of it. False when nothing could be made.
 bool KeepSettingsBackup(const wxString& path)
 {
     const std::filesystem::path file(path.utf8_string());
@@ -125,11 +131,15 @@ bool KeepSettingsBackup(const wxString& path)
     std::error_code error;
     std::filesystem::remove(backup, error);
     error.clear();
-    std::filesystem::create_hard_link(file, backup, error);
-    if (error) {
-        error.clear();
-        std::filesystem::copy_file(file, backup, error);
-    }
+    const bool linkToFile = std::filesystem::is_symlink(std::filesystem::symlink_status(file, error)) &&
+                            std::filesystem::exists(std::filesystem::status(file, error));
+    // linkat with AT_SYMLINK_FOLLOW links the file the system reaches
+    // through the name; plain link() would link the symbolic link itself.
+    if (::linkat(AT_FDCWD, file.c_str(), AT_FDCWD, backup.c_str(), linkToFile ? AT_SYMLINK_FOLLOW : 0) == 0)
+        return true;
+    error.clear();
+    // copy_file reads through links: the copy holds the bytes.
+    std::filesystem::copy_file(file, backup, error);
     return !error;
 }
 
@@ -201,9 +211,10 @@ bool FrameMain_cls::SaveProject(const wxString& path, bool project)
         lastOpenedNBP.SetValue(previousPath);
         return false;
     }
-    const std::string bytes = EncodeUtf8(GetProjectText(project));
     const std::filesystem::path file(path.utf8_string());
-    const SaveFileResult saved = WriteFileReplacing(file, bytes);
+    // A text that cannot be encoded is not written: its encoding would be
+    // empty, and the file would be replaced by nothing.
+    const SaveFileResult saved = WriteTextReplacing(file, GetProjectText(project));
     if (saved != SaveFileResult::Saved) {
         const int error = errno;
         lastOpenedNBP.SetValue(previousPath);

@@ -120,6 +120,18 @@ TEST_F(SettingsFileAtStart, AnUnreadableSettingsFileIsReportedOnceAndBecomesWhat
          L"VoxlumeConfigure.txt can not be read; the settings start from their defaults, and the file is kept as "
          L"VoxlumeConfigure.txt.bak.",
          true, "MemoString=lost?\n"},
+        // Quit writes through the link into the file it names: the kept
+        // copy must be that file's old bytes, not a second name of the link.
+        {"a link to a file too large to be a settings file",
+         [&] {
+             fs::create_directories(dir / "shared");
+             vxtest::WriteFileBytes(dir / "shared" / "conf.txt", "MemoString=shared\n");
+             fs::resize_file(dir / "shared" / "conf.txt", 65u << 20);
+             fs::create_symlink(fs::path("..") / dir.Path().filename() / "shared" / "conf.txt", settings);
+         },
+         L"VoxlumeConfigure.txt can not be read; the settings start from their defaults, and the file is kept as "
+         L"VoxlumeConfigure.txt.bak.",
+         true, "MemoString=shared\n"},
         {"a named pipe", [&] { ASSERT_EQ(::mkfifo(settings.c_str(), 0600), 0); },
          L"VoxlumeConfigure.txt is no regular file; the settings start from their defaults and are not saved over "
          L"it.",
@@ -130,6 +142,7 @@ TEST_F(SettingsFileAtStart, AnUnreadableSettingsFileIsReportedOnceAndBecomesWhat
         fs::remove(settings);
         fs::remove(backup);
         c.make();
+        const bool link = fs::is_symlink(settings);
         {
             // Lets a start that waits in the pipe's open go on, and fail.
             auto watch = SettingsNameIsPipe(settings) ? std::make_unique<vxtest::PipeWatch>(settings) : nullptr;
@@ -148,14 +161,41 @@ TEST_F(SettingsFileAtStart, AnUnreadableSettingsFileIsReportedOnceAndBecomesWhat
 
         Quit();
         EXPECT_EQ(SettingsNameIsPipe(settings), !c.rewritten);
+        EXPECT_EQ(fs::is_symlink(settings), link) << "a link stays a link";
         if (c.rewritten) {
             const std::string written = vxtest::ReadFileBytes(settings);
             EXPECT_LT(written.size(), 1u << 20);
             EXPECT_EQ(written.find('\0'), std::string::npos);
         }
         EXPECT_EQ(fs::exists(backup), !c.backupStart.empty());
-        if (!c.backupStart.empty()) EXPECT_EQ(fs::file_size(backup), 65u << 20);
+        if (!c.backupStart.empty()) {
+            EXPECT_EQ(fs::file_size(backup), 65u << 20);
+            EXPECT_EQ(FirstBytes(backup, c.backupStart.size()), c.backupStart) << "the kept copy is the old file";
+        }
     }
+}
+
+// A settings line holding four bytes beyond U+10FFFF (which UTF-8's decoder
+// takes and its encoder cannot write back) starts without a box, and Quit
+// writes every setting with that character as U+FFFD: the file is never
+// replaced by nothing.
+TEST_F(SettingsFileAtStart, ACharacterBeyondUnicodeIsReadAsAReplacementAndQuitWritesTheSettings)
+{
+    EnterFolder();
+    const fs::path settings = dir / "VoxlumeConfigure.txt";
+    vxtest::WriteFileBytes(settings, "MainLastOpenedFileNBP=/projects/kept.nbp\n"
+                                     "MemoString=Memo \xF4\x90\x80\x80 note\n");
+    StartProgram();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(vxtest::Ui().Messages().empty()) << vxtest::Ui().Messages()[0].text;
+    EXPECT_EQ(frame->memoString.GetValue(), wxString(L"Memo \uFFFD note"));
+
+    Quit();
+    const std::string written = vxtest::ReadFileBytes(settings);
+    EXPECT_GT(written.size(), 1000u) << "the settings file was emptied";
+    EXPECT_NE(written.find("\nMemoString=Memo \xEF\xBF\xBD note\n"), std::string::npos);
+    EXPECT_NE(written.find("MainLastOpenedFileNBP=/projects/kept.nbp\n"), std::string::npos);
+    EXPECT_NE(written.find("-ShortcutBegin"), std::string::npos);
 }
 
 } // namespace
