@@ -37,8 +37,9 @@ SaveFileResult WriteTextReplacing(const std::filesystem::path& target, const wxS
 // The line a failure box adds below its own words when writing the target
 // failed with the system's error (errno; 0 when unknown): the system's
 // reason (for EILSEQ: that a character cannot be written as UTF-8), or that
-// the folder does not exist, and what became of the target: "...; the old file is kept where it is." or "...; no file was
-// written." Every write command reports its failure with it.
+// the folder does not exist, and what became of the target: "...; the old
+// file is kept where it is." or "...; no file was written." Every write
+// command reports its failure with it.
 wxString WriteFailureReason(const std::filesystem::path& target, int error);
 // Empty when the folder a file is to be written into exists; else the
 // target's name and the reason line above. Commands that write many files

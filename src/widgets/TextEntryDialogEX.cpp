@@ -78,8 +78,11 @@ int32_t TextEntryDialogHeight(const wxString& message, const wxString& initialTe
 wxString DecodeTextFile(const std::string& bytes)
 {
     // The four-byte signatures first: UTF-32 LE starts like UTF-16 LE.
-    if (StartsWith(bytes, {0xFF, 0xFE, 0x00, 0x00})) return WithWritableCharacters(Convert(bytes, 4, wxMBConvUTF32LE()));
-    if (StartsWith(bytes, {0x00, 0x00, 0xFE, 0xFF})) return WithWritableCharacters(Convert(bytes, 4, wxMBConvUTF32BE()));
+    // UTF-32 can hold numbers beyond U+10FFFF, which no save could write back.
+    if (StartsWith(bytes, {0xFF, 0xFE, 0x00, 0x00}))
+        return WithWritableCharacters(Convert(bytes, 4, wxMBConvUTF32LE()));
+    if (StartsWith(bytes, {0x00, 0x00, 0xFE, 0xFF}))
+        return WithWritableCharacters(Convert(bytes, 4, wxMBConvUTF32BE()));
     if (StartsWith(bytes, {0xEF, 0xBB, 0xBF})) return DecodeLenient(std::string_view(bytes).substr(3));
     if (StartsWith(bytes, {0xFF, 0xFE})) return Convert(bytes, 2, wxMBConvUTF16LE());
     if (StartsWith(bytes, {0xFE, 0xFF})) return Convert(bytes, 2, wxMBConvUTF16BE());
@@ -342,7 +345,8 @@ void TextEntryDialogEX_cls::OnSave(wxCommandEvent&)
     wxString text = GetValue();
     text.Trim(true);
     std::string reason;
-    if (WriteTextReplacing(std::filesystem::path(path.ToStdString(wxConvFile)), text, &reason) == SaveFileResult::Saved) {
+    const std::filesystem::path file(path.ToStdString(wxConvFile));
+    if (WriteTextReplacing(file, text, &reason) == SaveFileResult::Saved) {
         MarkTextKept();
     } else {
         ShowMessageBox(this, _("The file could not be written:") + wxT("\n") + path + wxT("\n") + wxString(reason),

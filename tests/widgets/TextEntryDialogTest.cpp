@@ -375,6 +375,12 @@ TEST(TextEntryFiles, EncodingIsDetectedAndEveryLineEndsWithOneBreakPlusOne)
         {"UTF-16 LE signature", std::string("\xff\xfe" "a\0\n\0\xe9\0", 8), "a\n\xc3\xa9\n\n"},
         {"UTF-16 BE signature", std::string("\xfe\xff\0a\0\n\0\xe9", 8), "a\n\xc3\xa9\n\n"},
         {"older 8-bit text is not lost", "caf\xe9", "caf\xc3\xa9\n\n"},
+        // Numbers beyond U+10FFFF, which no save could write back, read as U+FFFD.
+        {"UTF-8 beyond U+10FFFF", "a\xf4\x90\x80\x80" "b", "a\xef\xbf\xbd" "b\n\n"},
+        {"UTF-32 LE beyond U+10FFFF", std::string("\xff\xfe\0\0a\0\0\0\0\0\x11\0b\0\0\0", 16),
+         "a\xef\xbf\xbd" "b\n\n"},
+        {"UTF-32 BE beyond U+10FFFF", std::string("\0\0\xfe\xff\0\0\0a\0\x11\0\0\0\0\0b", 16),
+         "a\xef\xbf\xbd" "b\n\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
