@@ -12,10 +12,13 @@
 
 #include "CoreFixture.h"
 #include "filters/FilterGlobals.h"
+#include "core/CommandIds.h"
+#include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardGrab.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
+#include "widgets/WidgetCommon.h"
 
 namespace {
 
@@ -63,42 +66,65 @@ protected:
     std::unique_ptr<vxtest::KeyboardGrab> grab;
 };
 
-// real/A holds scene.nbp -> ../B/scene.nbp, and A -> real/A. Saved as
-// A/scene.nbp, the project goes to real/B/scene.nbp, where the system leads
-// that name; a folder B beside A, which the name as typed seems to point
-// at, is left alone, and without it the save works all the same.
-TEST_F(SaveKeys, SaveProjectAsThroughALinkInALinkedFolderWritesTheFileTheLinkNames)
+// real/A holds scene.* -> ../B/scene.*, and A -> real/A. Saved as
+// A/scene.*, the file goes to real/B/scene.*, where the system leads that
+// name; a folder B beside A, which the name as typed seems to point at, is
+// left alone, and without it the save works all the same. Save project as
+// comes from its key, Export DF3 snap from its menu item.
+TEST_F(SaveKeys, SavesThroughALinkInALinkedFolderWriteTheFileTheLinkNames)
 {
     ASSERT_TRUE(ShowForKeys());
-    for (const bool besideFolder : {true, false}) {
-        SCOPED_TRACE(besideFolder ? "with a folder B beside A" : "without a folder B beside A");
-        vxtest::TempDir place;
-        fs::create_directories(place / "real" / "A");
-        fs::create_directories(place / "real" / "B");
-        vxtest::WriteFileBytes(place / "real" / "B" / "scene.nbp", "MemoString=the project the link names\n");
-        if (besideFolder) {
-            fs::create_directories(place / "B");
-            vxtest::WriteFileBytes(place / "B" / "scene.nbp", "MemoString=someone else's project\n");
-        }
-        fs::create_directory_symlink("real/A", place / "A");
-        fs::create_symlink("../B/scene.nbp", place / "real" / "A" / "scene.nbp");
-        frame->memoString.SetValue(wxT("saved through the link"));
-        vxtest::Ui().Reset();
-        fileAnswer = Name(place / "A" / "scene.nbp");
+    vxtest::WriteDf3(dir / "cube000.df3", 6, 4, 2, 8, [](uint32_t x, uint32_t y, uint32_t) { return x * 40 + y; });
+    ASSERT_TRUE(core->OpenData(Name(dir / "cube000.df3")));
+    Flush();
+    frame->memoString.SetValue(wxT("saved through the link"));
+    const struct {
+        const char* name;
+        const char* extension;
+        std::function<void()> save;
+        std::string startsWith; // what the file written starts with
+        std::string holds;      // and holds
+    } saves[] = {
+        {"Save project as", ".nbp", [] { wxUIActionSimulator().Char('S', wxMOD_CONTROL | wxMOD_SHIFT); },
+         "DF3CritTexMemoryMB=", "\nMemoString=saved through the link\n"},
+        {"Export DF3 snap", ".df3", [this] { WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportDF3Snap); },
+         std::string("\0\6\0\4\0\2", 6), ""},
+    };
+    for (const auto& save : saves) {
+        for (const bool besideFolder : {true, false}) {
+            SCOPED_TRACE(std::string(save.name) + (besideFolder ? ", a folder B beside A" : ", no folder B beside A"));
+            vxtest::TempDir place;
+            const std::string scene = std::string("scene") + save.extension;
+            fs::create_directories(place / "real" / "A");
+            fs::create_directories(place / "real" / "B");
+            const fs::path meant = place / "real" / "B" / scene;
+            vxtest::WriteFileBytes(meant, "MemoString=the file the link names\n");
+            if (besideFolder) {
+                fs::create_directories(place / "B");
+                vxtest::WriteFileBytes(place / "B" / scene, "MemoString=someone else's file\n");
+            }
+            fs::create_directory_symlink("real/A", place / "A");
+            fs::create_symlink("../B/" + scene, place / "real" / "A" / scene);
+            vxtest::Ui().Reset();
+            fileAnswer = Name(place / "A" / scene);
 
-        const fs::path meant = place / "real" / "B" / "scene.nbp";
-        EXPECT_TRUE(Press('S', wxMOD_CONTROL | wxMOD_SHIFT, [&] {
-            return Read(meant).find("saved through the link") != std::string::npos || !vxtest::Ui().Messages().empty();
-        }));
-        EXPECT_TRUE(vxtest::Ui().Messages().empty()) << vxtest::Ui().Messages()[0].text;
-        const std::string written = Read(meant);
-        EXPECT_NE(written.find("\nMemoString=saved through the link\n"), std::string::npos);
-        EXPECT_NE(written.find("--GLCanvas"), std::string::npos) << "a whole project";
-        EXPECT_TRUE(fs::is_symlink(place / "A"));
-        EXPECT_TRUE(fs::is_symlink(place / "real" / "A" / "scene.nbp")) << "the link stays a link";
-        if (besideFolder) EXPECT_EQ(Read(place / "B" / "scene.nbp"), "MemoString=someone else's project\n");
-        if (!besideFolder) EXPECT_FALSE(fs::exists(place / "B")) << "nothing is made where the name seems to point";
-        EXPECT_TRUE(frame->GetTitle().StartsWith(fileAnswer)) << frame->GetTitle();
+            save.save();
+            EXPECT_TRUE(vxtest::WaitUntil([&] {
+                return Read(meant).compare(0, save.startsWith.size(), save.startsWith) == 0 ||
+                       !vxtest::Ui().Messages().empty();
+            }));
+            Flush();
+            EXPECT_TRUE(vxtest::Ui().Messages().empty()) << vxtest::Ui().Messages()[0].text;
+            const std::string written = Read(meant);
+            EXPECT_EQ(written.compare(0, save.startsWith.size(), save.startsWith), 0);
+            EXPECT_NE(written.find(save.holds), std::string::npos);
+            EXPECT_TRUE(fs::is_symlink(place / "A"));
+            EXPECT_TRUE(fs::is_symlink(place / "real" / "A" / scene)) << "the link stays a link";
+            if (besideFolder) EXPECT_EQ(Read(place / "B" / scene), "MemoString=someone else's file\n");
+            if (!besideFolder) EXPECT_FALSE(fs::exists(place / "B")) << "nothing is made where the name seems to point";
+            if (std::string(save.extension) == ".nbp")
+                EXPECT_TRUE(frame->GetTitle().StartsWith(fileAnswer)) << frame->GetTitle();
+        }
     }
 }
 
