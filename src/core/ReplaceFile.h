@@ -8,9 +8,10 @@
 // it was: the old file stays, or no file appears. A new file gets the
 // permissions 0666 less the umask, as any file the program creates; a
 // replaced file keeps its permissions. A target that is a symbolic link stays
-// a link: the file it leads to, as the system resolves the link, is replaced. The temporary's name fits beside
-// any legal target name, and temporaries a killed save of the same target
-// left behind are removed after the next save of it succeeded.
+// a link: the file it leads to, as the system resolves the link, is
+// replaced. The temporary's name fits beside any legal target name, and
+// temporaries a killed save of the same target left behind are removed after
+// the next save of it succeeded.
 #include <filesystem>
 #include <string>
 #include <string_view>
