@@ -17,7 +17,6 @@
 #include "app/ShellLinks.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
-#include "core/ReplaceFile.h"
 #include "core/SceneTime.h"
 #include "core/WritableFolder.h"
 #include "povray/PovRay.h"
