@@ -1,8 +1,10 @@
 #include "widgets/FieldCommit.h"
 
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/event.h>
 #include <wx/textentry.h>
+#include <wx/toplevel.h>
 #include <wx/weakref.h>
 #include <wx/window.h>
 
@@ -15,9 +17,13 @@ wxWeakRef<wxWindow>& TypedField()
     return field;
 }
 
+// A field of a modal dialog belongs to its OK and Cancel: a command that
+// its loop runs meanwhile leaves it alone.
 bool CanCommit(const wxWindow* field)
 {
-    return field && !field->IsBeingDeleted() && field->IsEnabled() && field->IsShownOnScreen();
+    if (!field || field->IsBeingDeleted() || !field->IsEnabled() || !field->IsShownOnScreen()) return false;
+    const auto* dialog = dynamic_cast<const wxDialog*>(wxGetTopLevelParent(const_cast<wxWindow*>(field)));
+    return !(dialog && dialog->IsModal());
 }
 
 // The event a focus change sends; the field keeps the focus, so the user

@@ -16,7 +16,8 @@
 // without the field having heard of it (a tool window shown over it, a
 // button of another window clicked where no window manager moves the
 // keyboard focus). A field that is no longer shown is left alone: its
-// window was closed, which drops what it did not take.
+// window was closed, which drops what it did not take. So is a field of a
+// modal dialog: its OK or Cancel decides what becomes of the typing.
 //
 // The commit tells its owner by queued events, which may queue more on
 // their way up (the field tells its panel, the panel its window, the window
