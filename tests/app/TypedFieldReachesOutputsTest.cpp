@@ -305,4 +305,36 @@ TEST_F(TypedFieldReachesOutputs, RenderAndExportScenesHoldTheTypedValue)
     }
 }
 
+// Every command that writes or shows the scene, however it reaches the
+// window (a key, a menu item and a tool window's button all post its id),
+// finds the typed value committed when its handler starts.
+TEST_F(TypedFieldReachesOutputs, EveryCommandThatReadsTheSceneFindsTheTypedValueCommitted)
+{
+    const int readers[] = {cmd::SaveProject,          cmd::SaveProjectAs,      cmd::ExportDF3Snap,
+                           cmd::ExportDF3Sequence,    cmd::ExportImageSequence, cmd::ExportIsosurface,
+                           cmd::ExportIsosurfaceSequence, cmd::RunIsosurfaceSequence, cmd::SaveSnapshot,
+                           cmd::CopySnapshot,         cmd::SaveImageSequence,  cmd::RunImageSequence,
+                           cmd::PovExportSnap,        cmd::PovExportAnimation, cmd::PovRenderSnap,
+                           cmd::PovRenderAnimation};
+    // The handlers record what they would read instead of writing it.
+    double seen = -1.0;
+    for (int id : readers) frame->Bind(wxEVT_MENU, [&](wxCommandEvent&) { seen = CriticalValue(); }, id);
+    wxWindow* field = CriticalField();
+    ASSERT_NE(field, nullptr);
+    const vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    double typed = 0.30;
+    for (int id : readers) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(FrameMain_cls::ReadsScene(id));
+        typed += 0.01;
+        ASSERT_TRUE(TypeOver(field, wxString::Format(wxT("%.2f"), typed)));
+        seen = -1.0;
+        WidgetCommon_cls::PostCommandEvent(frame, id);
+        Flush();
+        EXPECT_NEAR(seen, typed, 1e-6);
+    }
+    EXPECT_FALSE(FrameMain_cls::ReadsScene(cmd::Undo));
+}
+
 } // namespace
