@@ -25,6 +25,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -59,6 +60,8 @@ wxString ProjectTitle(FrameMain_cls& frame, const wxString& path)
 
 bool FrameMain_cls::ConfirmQuit(bool mayAsk)
 {
+    // The settings keep what the tool windows show, a field being typed in too.
+    CommitFocusedField();
     if (mayAsk && !AskYesNo(this, Tr(wxT("Query")), Tr(wxT("Really Quit ?")))) return false;
     projectFile->Save(*this, kSettingsFileName, false);
     return true;

@@ -17,8 +17,8 @@
 #include "app/ShellLinks.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
-#include "core/ReplaceFile.h"
 #include "core/SceneTime.h"
+#include "core/WritableFolder.h"
 #include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
 #include "render/PreviewProperty.h"
@@ -179,9 +179,9 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
         ShowMessageBox(parent, misfit, wxGetTranslation(wxT("Image Sequcnce Output")));
         return;
     }
-    // Every frame would fail into a folder that is not there: told before
-    // the first frame is drawn.
-    if (const wxString missing = MissingFolderFailure(sequence->GetFrameFileName()); !missing.empty()) {
+    // Every frame would fail into a folder that is not there, is read-only
+    // or is full: told before the first frame is drawn.
+    if (const wxString missing = FolderWriteFailure(sequence->GetFrameFileName()); !missing.empty()) {
         sequence->ResetRenderButton();
         ShowMessageBox(parent, missing, caption);
         return;

@@ -197,6 +197,15 @@ public:
     // The same with another message key, translated here; "%s" names the run.
     bool RefuseWhileRunHoldsData(const wxString& message);
 
+    // ---- commands that read the scene (FrameSceneReaders.cpp)
+    // The command writes or shows what the scene holds: a save, an export,
+    // a render, a snapshot or an image sequence. Such a command first
+    // commits the field being typed in (CommitFocusedField), from a key, a
+    // menu or a button alike, so it reads what the window shows.
+    static bool ReadsScene(int commandId);
+    // Commits the focused field when the event is such a command.
+    void CommitFieldBeforeSceneRead(const wxEvent& event);
+
     // ---- layout
     // Stores the layout (0-4) and lets the views arrange themselves for it.
     void SetPanelLayout(int32_t layout);

@@ -77,5 +77,6 @@ bool FrameMain_cls::TryBefore(wxEvent& event)
         RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nUndo and Redo wait until it ends or is stopped: "
                                             "a step may change the data it reads.")))
         return true;
+    CommitFieldBeforeSceneRead(event);
     return wxFrame::TryBefore(event);
 }

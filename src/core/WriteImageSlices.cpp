@@ -9,7 +9,8 @@
 #include <wx/image.h>
 #include <wx/statusbr.h>
 #include <wx/translation.h>
-#include <wx/wfstream.h>
+#include <wx/log.h>
+#include <wx/mstream.h>
 
 #include "core/DF3Frame.h"
 #include "core/MessageBox.h"
@@ -26,9 +27,29 @@ wxString SaveFailedText(const wxString& name)
     return text;
 }
 
+// Writes every byte to the descriptor; false with errno set on the first
+// failed write.
+bool WriteAll(int fd, const char* bytes, size_t count)
+{
+    while (count > 0) {
+        const ssize_t written = ::write(fd, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        count -= static_cast<size_t>(written);
+    }
+    return true;
+}
+
 // Saves the image into a file that must not exist yet. The file is created
 // in the same call that checks for it, so nothing that appears in between is
 // overwritten; a file left half-written by a failed save is ours and removed.
+// The image is encoded in memory first and its bytes written here, so a
+// failed write is told once, in our box with the system's reason (the
+// toolkit's file stream would show its own box first and leave errno to
+// whatever ran after it).
 bool SaveExclusive(const wxImage& image, const wxString& name)
 {
     wxImageHandler* handler = wxImage::FindHandler(PathParts_cls(name).extension.Mid(1).Lower(), wxBITMAP_TYPE_ANY);
@@ -42,19 +63,24 @@ bool SaveExclusive(const wxImage& image, const wxString& name)
             ShowWriteError(SaveFailedText(name) + wxT("\n") + WriteFailureReason(file, error));
         return false;
     }
+    wxMemoryOutputStream encoded;
     bool saved;
-    // The stream leaves the reason of a failed write in errno.
-    errno = 0;
     {
-        wxFileOutputStream stream(fd); // owns the descriptor from here on
-        // Only a write error counts: the TIFF writer probes the stream in
-        // ways that leave other error states behind on a good file.
-        saved = handler && image.SaveFile(stream, handler->GetType()) &&
-                stream.GetLastError() != wxSTREAM_WRITE_ERROR;
-        saved = stream.Close() && saved;
+        wxLogNull quiet;
+        saved = handler && image.SaveFile(encoded, handler->GetType());
+    }
+    int error = 0;
+    if (saved) {
+        const wxStreamBuffer* buffer = encoded.GetOutputStreamBuffer();
+        const char* bytes = static_cast<const char*>(buffer->GetBufferStart());
+        saved = WriteAll(fd, bytes, static_cast<size_t>(encoded.GetLength()));
+        if (!saved) error = errno;
+    }
+    if (::close(fd) != 0 && saved) {
+        saved = false;
+        error = errno;
     }
     if (!saved) {
-        const int error = errno;
         ::unlink(name.fn_str().data());
         ShowWriteError(SaveFailedText(name) + wxT("\n") + WriteFailureReason(file, error));
     }

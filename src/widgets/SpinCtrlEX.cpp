@@ -1,6 +1,9 @@
 #include "widgets/SpinCtrlEX.h"
 
+#include <wx/textctrl.h>
+
 #include "core/CFormat.h"
+#include "widgets/FieldCommit.h"
 
 SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                                const wxSize& size, long style, int minimum, int maximum)
@@ -18,6 +21,13 @@ SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
     Bind(wxEVT_KEY_DOWN, &SpinCtrlEX_cls::OnKeyDown, this, GetId());
     Bind(wxEVT_CHAR, &SpinCtrlEX_cls::OnChar, this, GetId());
     Bind(wxEVT_TEXT_ENTER, &SpinCtrlEX_cls::OnTextEnter, this, GetId());
+    Bind(wxEVT_TEXT, &SpinCtrlEX_cls::OnText, this, GetId());
+}
+
+void SpinCtrlEX_cls::OnText(wxCommandEvent& event)
+{
+    NoteFieldTyped(this);
+    event.Skip();
 }
 
 void SpinCtrlEX_cls::OnSetFocus(wxFocusEvent& event)
@@ -105,6 +115,7 @@ void AtoiSpinCtrl_cls::SetRange(int32_t minimum, int32_t maximum)
 
 void AtoiSpinCtrl_cls::CommitValue(bool notify)
 {
+    NoteFieldCommitted(this);
     (void)wxSpinCtrl::GetValue();
     if (notify) PostEnterChar(GetParent(), GetId());
 }

@@ -36,6 +36,9 @@ private:
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnTextEnter(wxCommandEvent& event);
+    // Text changed while the field holds the focus is being typed in
+    // (FieldCommit.h).
+    void OnText(wxCommandEvent& event);
     void HandleEnter();
 };
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/CFormat.h"
+#include "widgets/FieldCommit.h"
 
 TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                                const wxSize& size, long style, const wxValidator& validator)
@@ -13,6 +14,13 @@ TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
     Bind(wxEVT_KILL_FOCUS, &TextCtrlEX_cls::OnKillFocus, this, GetId());
     Bind(wxEVT_KEY_DOWN, &TextCtrlEX_cls::OnKeyDown, this, GetId());
     Bind(wxEVT_CHAR, &TextCtrlEX_cls::OnChar, this, GetId());
+    Bind(wxEVT_TEXT, &TextCtrlEX_cls::OnText, this, GetId());
+}
+
+void TextCtrlEX_cls::OnText(wxCommandEvent& event)
+{
+    NoteFieldTyped(this);
+    event.Skip();
 }
 
 void TextCtrlEX_cls::BindEnterCommand(wxWindow* target, wxEventType type, int id)
@@ -132,6 +140,7 @@ float AtofTextCtrl_cls::GetValue() { return static_cast<float>(GetDoubleValue())
 
 void AtofTextCtrl_cls::CommitValue()
 {
+    NoteFieldCommitted(this);
     double value;
     const bool readable = ReadText(value);
     if (!readable) value = goodValue_;
@@ -173,6 +182,7 @@ int32_t AtoiTextCtrl_cls::GetValue()
 
 void AtoiTextCtrl_cls::CommitValue()
 {
+    NoteFieldCommitted(this);
     int32_t value = GetValue();
     if (lower_ != 0 || upper_ != 0) {
         if (value < lower_) value = lower_;
@@ -193,6 +203,7 @@ AtoWXSTextCtrl_cls::AtoWXSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wx
 
 void AtoWXSTextCtrl_cls::CommitValue()
 {
+    NoteFieldCommitted(this);
     const wxString text = wxTextCtrl::GetValue();
     const bool changed = text != lastText_;
     lastText_ = text;

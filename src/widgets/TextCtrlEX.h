@@ -59,6 +59,9 @@ private:
     void OnKillFocus(wxFocusEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    // Text changed while the field holds the focus is being typed in
+    // (FieldCommit.h).
+    void OnText(wxCommandEvent& event);
     void PostEnterCommand();
 
     wxWindow* enterTarget_ = nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/log.h>
 
 #include "SlotZeroWindow.h"
 #include "app/FrameViews.h"
@@ -69,6 +70,28 @@ private:
     fs::path path_;
     bool mounted_ = false;
     std::string failure_;
+};
+
+// Counts the error records of the toolkit's log while it lives.
+class CountingErrorLog : public wxLog {
+public:
+    CountingErrorLog() : old_(wxLog::SetActiveTarget(this)) {}
+    ~CountingErrorLog() override { wxLog::SetActiveTarget(old_); }
+    CountingErrorLog(const CountingErrorLog&) = delete;
+    CountingErrorLog& operator=(const CountingErrorLog&) = delete;
+    int errors = 0;
+    std::string texts;
+
+protected:
+    void DoLogRecord(wxLogLevel level, const wxString& text, const wxLogRecordInfo&) override
+    {
+        if (level > wxLOG_Warning) return;
+        ++errors;
+        texts += text.utf8_string() + "\n";
+    }
+
+private:
+    wxLog* old_;
 };
 
 class WriteFailureReasons : public apptest::SlotZeroWindow {
@@ -233,6 +256,60 @@ TEST_F(WriteFailureReasons, SequencesIntoAMissingFolderStopBeforeTheFirstFileWit
     ASSERT_EQ(messages.size(), 1u) << Joined(messages);
     EXPECT_NE(messages[0].text.utf8_string().find(reason), std::string::npos) << messages[0].text;
     EXPECT_FALSE(fs::exists(missing));
+}
+
+// The image outputs into a full and a read-only file system. "Export image
+// sequence for a snap" told a full disk twice (the toolkit's own box with
+// the system's error, then ours without it); "Save image sequence" drew
+// every frame of the work area and only then said that none was written.
+// Each now says why once, and the sequence before its first frame.
+TEST_F(WriteFailureReasons, ImageOutputsIntoAFullOrReadOnlyFolderSayWhyOnceAndTheSequenceBeforeItsFirstFrame)
+{
+    const fs::path full = dir / "full";
+    const fs::path readOnly = dir / "readonly";
+    ScopedSmallMount fullMount(full);
+    if (!fullMount.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << fullMount.Failure();
+    ScopedSmallMount readOnlyMount(readOnly);
+    ASSERT_TRUE(readOnlyMount.Mounted()) << readOnlyMount.Failure();
+    fullMount.Fill();
+    ASSERT_TRUE(readOnlyMount.MakeReadOnly());
+    TakeMessages();
+
+    const struct {
+        const char* name;
+        fs::path folder;
+        int error;
+    } places[] = {{"full disk", full, ENOSPC}, {"read-only folder", readOnly, EROFS}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.name);
+        const std::string reason = std::string(std::strerror(place.error)) + "; no file was written.";
+        {
+            SCOPED_TRACE("Export image sequence for a snap");
+            // The toolkit's error log is a box of its own in the program.
+            CountingErrorLog toolkitBoxes;
+            AnswerSequenceDialog({true, Name(place.folder / "slice000.png"), 0, 0});
+            Post(cmd::ExportImageSequence);
+            const std::vector<vxtest::ShownMessage> messages = TakeMessages();
+            wxLog::FlushActive();
+            EXPECT_EQ(toolkitBoxes.errors, 0) << toolkitBoxes.texts;
+            ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+            EXPECT_NE(messages[0].text.utf8_string().find(reason), std::string::npos) << messages[0].text;
+            EXPECT_FALSE(fs::exists(place.folder / "slice000.png")) << "no half-written slice is left";
+        }
+        {
+            SCOPED_TRACE("Save image sequence");
+            StartImageSequence(place.folder / "frame0000.png", 64, 64);
+            const std::vector<vxtest::ShownMessage> messages = TakeMessages();
+            ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+            EXPECT_NE(messages[0].text.utf8_string().find(reason), std::string::npos) << messages[0].text;
+            EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence()) << "no frame is drawn for it";
+            EXPECT_FALSE(frame->GetSceneTime().playing);
+            std::vector<fs::path> left;
+            for (const fs::directory_entry& entry : fs::directory_iterator(place.folder))
+                if (entry.path().filename() != "filler") left.push_back(entry.path());
+            EXPECT_TRUE(left.empty()) << "the folder test left " << left.front();
+        }
+    }
 }
 
 } // namespace
