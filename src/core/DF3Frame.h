@@ -35,6 +35,7 @@
 
 #include <wx/string.h>
 
+#include "core/FileStamp.h"
 #include "core/FrameHistogram.h"
 #include "core/FrameServices.h"
 #include "core/FrameTexelJob.h"
@@ -138,6 +139,14 @@ public:
     void FreeXY();
     void FreeVolume();
 
+    // The slot's preparation failed on this frame (header, allocation or
+    // body): remembered with the file as it is now, so that a frame freed and
+    // made usable again (a paint frees the current frame whenever its filter
+    // list counts as changed) is not read, and reported, anew until its file,
+    // its name or the slot's data change.
+    void NoteFailedPreparation();
+    bool FailedBeforeAsItIs() const;
+
     // Fields, in the order of the frame record.
     int32_t srcSize[3] = {0, 0, 0};
     uint32_t dim[3] = {0, 0, 0};
@@ -172,6 +181,10 @@ public:
     // The "DownSizeSRC=" factors the volume was allocated with; the body is
     // sampled with these, whatever the setting says by then.
     uint32_t reduction[3] = {1, 1, 1};
+    // The failure NoteFailedPreparation remembers; an empty name for none.
+    wxString failedName;
+    FileStamp failedStamp;
+    uint64_t failedGeneration = 0;
     // Texels of the 3D image made ahead from these voxels (the texture
     // backend starts it); stopped before the voxels are freed or refiltered.
     FrameTexelJob_cls texelJob;
