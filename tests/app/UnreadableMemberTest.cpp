@@ -62,7 +62,11 @@ TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithATextObjectInTheList)
     });
     // Each box stays open while the window idles and the view it covers
     // paints, then it is answered.
-    const vxtest::ModalBoxLoop boxes(frame, [&view] { view.Refresh(false); });
+    bool boxInsideAPaint = false;
+    const vxtest::ModalBoxLoop boxes(frame, [&view, &boxInsideAPaint] {
+        boxInsideAPaint = boxInsideAPaint || IsViewRendering();
+        view.Refresh(false);
+    });
 
     const struct {
         int32_t frame;
@@ -97,6 +101,7 @@ TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithATextObjectInTheList)
         ++told;
     }
     EXPECT_GE(boxes.IdleEvents(), 6) << "the boxes' loops ran";
+    EXPECT_FALSE(boxInsideAPaint) << "shown after the paint that met the member";
 
     StepWithTheButton(3);
     vxtest::PaintWhenReady(view, [] { Flush(); });
