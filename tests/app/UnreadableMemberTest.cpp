@@ -1,5 +1,5 @@
 // A series whose member 1 is cut short and whose member 2 went after the
-// series was opened, with a Text object in the slot's list (an object that
+// series was opened, with a Text or an Arrow object in the slot's list (an object that
 // follows the data makes the list count as changed at every paint while the
 // frame is missing): stepped onto each with the step button, the member is
 // reported once, after the paint, and the window goes on painting and
@@ -33,9 +33,12 @@ protected:
         ASSERT_TRUE(vxtest::RunLoopUntil([&] { return frame->GetSceneTime().GetCurrentFrame() == to; }, 10000, true))
             << "the step button moved the scene to frame " << to;
     }
+    // The series opened, the object of that kind added from the menu, the
+    // members stepped onto with the button; every box counted.
+    void StepOntoTheMembersWithAnObjectOfKind(uint32_t kind);
 };
 
-TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithATextObjectInTheList)
+void UnreadableMember::StepOntoTheMembersWithAnObjectOfKind(uint32_t kind)
 {
     ASSERT_TRUE(ShowWithOpenGL());
     vxtest::Ui().DeliverCommandsTo(frame);
@@ -47,10 +50,10 @@ TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithATextObjectInTheList)
     OpenInSlotZero(dir / "m000.df3");
     ASSERT_EQ(frame->GetSceneTime().GetSceneLength(), 3) << "four members, frames 0 to 3";
     fs::remove(dir / "m002.df3");
-    PovObject_cls* text = nullptr;
-    for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast && !text; ++id)
-        if (FrameMain_cls::GetPrimitiveKind(id) == 5) text = AddFromMenu<PovObject_cls>(id);
-    ASSERT_NE(text, nullptr) << "Filter > Add Primitive > Text";
+    PovObject_cls* object = nullptr;
+    for (int id = cmd::AddPrimitiveFirst; id <= cmd::AddPrimitiveLast && !object; ++id)
+        if (FrameMain_cls::GetPrimitiveKind(id) == kind) object = AddFromMenu<PovObject_cls>(id);
+    ASSERT_NE(object, nullptr) << "Filter > Add Primitive, kind " << kind;
     MainGLCanvas_cls& view = *frame->GetCanvas(0);
     vxtest::PaintWhenReady(view, [] { Flush(); });
     ASSERT_TRUE(vxtest::Ui().Messages().empty());
@@ -107,6 +110,16 @@ TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithATextObjectInTheList)
     vxtest::PaintWhenReady(view, [] { Flush(); });
     EXPECT_TRUE(Slot().GetFrame(3).IsBodyRead()) << "the member after them shows";
     EXPECT_EQ(vxtest::Ui().Messages().size(), told);
+}
+
+TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithATextObjectInTheList)
+{
+    StepOntoTheMembersWithAnObjectOfKind(5);
+}
+
+TEST_F(UnreadableMember, IsReportedOnceAfterThePaintWithAnArrowObjectInTheList)
+{
+    StepOntoTheMembersWithAnObjectOfKind(4);
 }
 
 } // namespace
