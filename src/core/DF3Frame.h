@@ -18,8 +18,10 @@
 // A frame moves: empty -> header read (source sizes, loaded name) -> volume
 // allocated -> body read in steps (data changed set) -> copies allocated ->
 // copies built in steps. A failed header, body or allocation clears the
-// usable flag, and the slot leaves the frame alone until it is freed or given
-// a file again. More than 2^31 voxels are refused with a message; memory that
+// usable flag, and the slot leaves the frame alone until it is given a file
+// again, or (once freed) until its file or the slot's data change: a frame
+// freed while nothing changed fails again without being read or reported.
+// More than 2^31 voxels are refused with a message; memory that
 // cannot be obtained gives a message and an unusable frame, never a crash.
 //
 // DF3FrameBase_cls is the voxel part; DF3Frame_cls adds the texture part
