@@ -19,6 +19,7 @@
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FrameHistogram.h"
+#include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/TexPropertyCtrl.h"
@@ -53,6 +54,9 @@ void FrameMain_cls::OnIdle(wxIdleEvent& event)
     // each box would open the next one.
     if (idleStepRunning) return;
     idleStepRunning = true;
+    // Boxes of this step (a frame the prefetch cannot read, a render that
+    // failed) come after it, once each.
+    const DeferredMessageBoxes afterIdle;
     struct IdleStepEnd {
         bool& running;
         ~IdleStepEnd() { running = false; }
@@ -321,6 +325,7 @@ void FrameMain_cls::ApplySettings()
 void FrameMain_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
+    const DeferredMessageBoxes afterPaint;
     if (cameraReevaluation) RefreshCanvas(-1, false);
     event.Skip();
 }

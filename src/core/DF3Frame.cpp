@@ -44,7 +44,8 @@ DF3FrameBase_cls::DF3FrameBase_cls(const DF3FrameBase_cls& other)
       filteredAllocated(other.filteredAllocated), allocatedCount(other.allocatedCount),
       filteredValid(other.filteredValid), loadedGeneration(other.loadedGeneration),
       filteredGeneration(other.filteredGeneration), dataChanged(other.dataChanged.load()), usable(other.usable),
-      memoryAge(other.memoryAge), histogram(other.histogram)
+      memoryAge(other.memoryAge), histogram(other.histogram), failedName(other.failedName),
+      failedStamp(other.failedStamp), failedGeneration(other.failedGeneration)
 {
     std::memcpy(srcSize, other.srcSize, sizeof srcSize);
     std::memcpy(dim, other.dim, sizeof dim);
@@ -161,6 +162,19 @@ bool DF3FrameBase_cls::ReadHeader(wxWindow* parent, bool quiet)
         loadedGeneration = Owner().GetDataGeneration();
     }
     return ok;
+}
+
+void DF3FrameBase_cls::NoteFailedPreparation()
+{
+    failedName = fileName;
+    failedStamp = FileStamp::Of(fileName);
+    failedGeneration = Owner().GetDataGeneration();
+}
+
+bool DF3FrameBase_cls::FailedBeforeAsItIs() const
+{
+    if (failedName.empty() || failedName != fileName || failedGeneration != Owner().GetDataGeneration()) return false;
+    return FileStamp::Of(fileName) == failedStamp;
 }
 
 bool DF3FrameBase_cls::AllocVolume()

@@ -18,8 +18,10 @@
 // A frame moves: empty -> header read (source sizes, loaded name) -> volume
 // allocated -> body read in steps (data changed set) -> copies allocated ->
 // copies built in steps. A failed header, body or allocation clears the
-// usable flag, and the slot leaves the frame alone until it is freed or given
-// a file again. More than 2^31 voxels are refused with a message; memory that
+// usable flag, and the slot leaves the frame alone until it is given a file
+// again, or (once freed) until its file or the slot's data change: a frame
+// freed while nothing changed fails again without being read or reported.
+// More than 2^31 voxels are refused with a message; memory that
 // cannot be obtained gives a message and an unusable frame, never a crash.
 //
 // DF3FrameBase_cls is the voxel part; DF3Frame_cls adds the texture part
@@ -35,6 +37,7 @@
 
 #include <wx/string.h>
 
+#include "core/FileStamp.h"
 #include "core/FrameHistogram.h"
 #include "core/FrameServices.h"
 #include "core/FrameTexelJob.h"
@@ -138,6 +141,14 @@ public:
     void FreeXY();
     void FreeVolume();
 
+    // The slot's preparation failed on this frame (header, allocation or
+    // body): remembered with the file as it is now, so that a frame freed and
+    // made usable again (a paint frees the current frame whenever its filter
+    // list counts as changed) is not read, and reported, anew until its file,
+    // its name or the slot's data change.
+    void NoteFailedPreparation();
+    bool FailedBeforeAsItIs() const;
+
     // Fields, in the order of the frame record.
     int32_t srcSize[3] = {0, 0, 0};
     uint32_t dim[3] = {0, 0, 0};
@@ -172,6 +183,10 @@ public:
     // The "DownSizeSRC=" factors the volume was allocated with; the body is
     // sampled with these, whatever the setting says by then.
     uint32_t reduction[3] = {1, 1, 1};
+    // The failure NoteFailedPreparation remembers; an empty name for none.
+    wxString failedName;
+    FileStamp failedStamp;
+    uint64_t failedGeneration = 0;
     // Texels of the 3D image made ahead from these voxels (the texture
     // backend starts it); stopped before the voxels are freed or refiltered.
     FrameTexelJob_cls texelJob;

@@ -292,6 +292,16 @@ int DF3Seq_cls::PrepareFrame(int32_t f, bool blocking, bool withoutTextures)
     f = std::clamp(f, 0, lastFrameIndex);
     DF3Frame_cls& frame = frames[static_cast<size_t>(f)];
     if (frame.GetFileName().empty() || !frame.IsUsable() || Controller().IsQuickShow()) return 2;
+    // A frame freed since it failed (and so usable again) fails as before
+    // while nothing changed: it is neither read nor reported again.
+    if (frame.FailedBeforeAsItIs()) {
+        frame.usable = 0;
+        return 2;
+    }
+    const auto failed = [&frame] {
+        frame.NoteFailedPreparation();
+        return 1;
+    };
 
     std::unique_ptr<BusyGuard> busy;
     if (blocking && !frame.HasVolume()) busy = std::make_unique<BusyGuard>(Controller());
@@ -299,20 +309,20 @@ int DF3Seq_cls::PrepareFrame(int32_t f, bool blocking, bool withoutTextures)
 
     frame.DropStaleVolume();
     if (!frame.HasVolume()) {
-        if (!frame.ReadHeader(parent) || !frame.AllocVolume()) return 1;
+        if (!frame.ReadHeader(parent) || !frame.AllocVolume()) return failed();
         if (!blocking) return 1;
     }
     if (frame.ReadBodyStep(blocking, parent)) {
         if (!blocking) return 1;
     } else if (!frame.IsUsable()) {
-        return 1;
+        return failed();
     }
 
     const FrameTextureBackend_cls* backend = GetFrameTextureBackend();
     if (!(backend && backend->Uses3DTexture())) {
         if (!frame.HasXY()) {
             // Without the copies no slice texture could be made; the frame is failed.
-            if (!frame.AllocXY()) return 1;
+            if (!frame.AllocXY()) return failed();
             if (!blocking) return 1;
         }
         if (!frame.IsXYFinished()) {

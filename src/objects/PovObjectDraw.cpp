@@ -373,7 +373,7 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
         drawnMeshFile = name;
         const wxString told = mesh.TakeLoadMessage();
         // A message box inside a paint would paint again under itself.
-        if (!told.empty()) CallAfterOnGui([told] { ShowMessageBox(nullptr, told, _("Error!")); });
+        if (!told.empty()) ShowMessageBoxLater(nullptr, told, _("Error!"));
         glDisable(GL_TEXTURE_1D);
         glEnable(GL_TEXTURE_2D);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);

@@ -10,6 +10,7 @@
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/FilterThreadCount.h"
+#include "core/MessageBox.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKindRegistry.h"
@@ -205,7 +206,7 @@ bool PovStreamLine_cls::ConstructStreams(const uint8_t* const components[3], con
     data.ClampValues();
     if (!AllocateStreams(data.length.value, data.seedsPerAxis.values, data.colourStep.value)) {
         const wxString why = _("Streamlines: the lines do not fit in memory");
-        GetUserPresenter().ShowMessage(nullptr, _("Error!"), why, wxOK | wxICON_ERROR);
+        ShowMessageBoxStyled(nullptr, _("Error!"), why, wxOK | wxICON_ERROR);
         return Refuse(why);
     }
     nx = static_cast<int32_t>(size[0]);

@@ -245,6 +245,6 @@ void PovSerialize_cls::ReportUnwritableFileName(std::string_view name)
     if (wxThread::IsMain()) {
         ShowMessageBox(nullptr, text, caption);
     } else {
-        CallAfterOnGui([text, caption] { ShowMessageBox(nullptr, text, caption); });
+        ShowMessageBoxLater(nullptr, text, caption);
     }
 }

@@ -39,12 +39,22 @@ GLTexture_cls::~GLTexture_cls() = default;
 
 bool GLTexture_cls::LoadFromFile(const std::string& file, bool flipVertically)
 {
+    lastLoadFailedToDecode = false;
     if (file == "NONE") return false;
     if (file == sourceFile) return false;
+    const wxString name = wxString::FromUTF8(file);
+    const FileStamp stamp = FileStamp::Of(name);
+    if (file == failedFile && stamp == failedStamp) return false;
     // A missing picture leaves it empty, without an error box; a material may
     // name a pipe, which is never opened.
     wxImage image;
-    if (!LoadImageFile(image, wxString::FromUTF8(file))) return false;
+    if (!LoadImageFile(image, name)) {
+        failedFile = file;
+        failedStamp = stamp;
+        lastLoadFailedToDecode = stamp.exists;
+        return false;
+    }
+    failedFile.clear();
     if (flipVertically) image = image.Mirror(false);
     UploadImage(image);
     sourceFile = file;

@@ -18,6 +18,7 @@
 
 #include <GL/gl.h>
 
+#include "core/FileStamp.h"
 #include "view/GLText.h"
 
 class wxBitmap;
@@ -46,8 +47,13 @@ public:
 
     // False for "NONE", for the file already loaded (nothing is uploaded
     // again) and for a file that cannot be read (the texture keeps what it
-    // had); true when the image was uploaded.
+    // had); true when the image was uploaded. A file that could not be read
+    // is not read again while it stays as it was (same size, time, inode):
+    // a material switch at every draw would decode a damaged image anew.
     bool LoadFromFile(const std::string& file, bool flipVertically);
+    // Whether the last LoadFromFile read a file that exists and could not
+    // decode it (not said again for the same file as it was).
+    bool LastLoadFailedToDecode() const { return lastLoadFailedToDecode; }
     void UploadImage(const wxImage& image);
     bool Delete();
     // A 1 x 1 transparent black texture with repeat wrapping; stays bound.
@@ -81,6 +87,10 @@ private:
     std::unique_ptr<wxBitmap> bitmap;
     std::unique_ptr<wxMemoryDC> memoryDC;
     std::string sourceFile;
+    // The file that could not be read, as it was then.
+    std::string failedFile;
+    FileStamp failedStamp;
+    bool lastLoadFailedToDecode = false;
 };
 
 // The window-coordinate projection of the overlays: projection and modelview

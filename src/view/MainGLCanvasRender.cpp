@@ -11,6 +11,7 @@
 
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
+#include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "platform/GLEntryPoints.h"
@@ -124,6 +125,10 @@ bool MainGLCanvas_cls::PaintView()
     if (host->IsExportRunning() || ProjectLoadPending || renderingFlag || GetFilterGlobals().loadCounter != 0 ||
         FilterBusyFlag.load() != 0)
         return false;
+    // A failure met while the frame is made (a member that cannot be read, a
+    // texture OpenGL refuses) is told after the paint, not in a box whose own
+    // loop would paint again.
+    const DeferredMessageBoxes afterPaint;
     renderingFlag = true;
     host->MarkFrameStart();
     RefilterCurrentFrames();
@@ -147,6 +152,7 @@ void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
 
 void MainGLCanvas_cls::OnSize(wxSizeEvent& event)
 {
+    const DeferredMessageBoxes afterSize;
     SetProjectionSizeFromClient();
     host->OnViewResized(*this);
     event.Skip();

@@ -6,6 +6,10 @@
 
 #include <GL/gl.h>
 
+#include <wx/intl.h>
+#include <wx/string.h>
+
+#include "core/MessageBox.h"
 #include "iso/MeshMaterial.h"
 #include "platform/GLEntryPoints.h"
 #include "view/GLTexture.h"
@@ -46,6 +50,15 @@ public:
     {
         DeleteOrphanNames();
         texture.LoadFromFile(file, true);
+        // Told after the draw that met it, once: the texture does not try the
+        // file again while it stays as it is.
+        if (texture.LastLoadFailedToDecode())
+            ShowMessageBoxLater(nullptr,
+                                wxString::Format(wxGetTranslation(wxT("The mesh texture %s could not be read: it is "
+                                                                      "no image this program can decode. The mesh is "
+                                                                      "drawn without it.")),
+                                                 wxString::FromUTF8(file)),
+                                wxGetTranslation(wxT("Texture")));
         texture.Bind();
     }
 

@@ -129,8 +129,7 @@ wxThread::ExitCode ThreadSave_cls::Entry()
     } else if (kind == SnapshotKind::Snapshot) {
         const wxString text = wxGetTranslation(wxT("The snapshot could not be written:")) + wxT("\n") + fileName +
                               wxT("\n") + WriteFailureReason(file, error);
-        GetUserPresenter().CallAfter(
-            [text] { ShowMessageBox(nullptr, text, wxGetTranslation(wxT("Snapshot"))); });
+        ShowMessageBoxLater(nullptr, text, wxGetTranslation(wxT("Snapshot")));
     }
     return nullptr;
 }

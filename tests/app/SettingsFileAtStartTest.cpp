@@ -1,6 +1,7 @@
 // The main window started on a settings file it cannot read, as a user
 // starts the program: its first idle event reads the file, and the one box
-// that says so runs its own loop (idle events included) until it is closed.
+// that says so, shown once the idle step returned, runs its own loop (idle
+// events included) until it is closed.
 // One start shows one box, and what the box says about the file is what
 // becomes of it, at once and after Quit.
 #include <filesystem>
@@ -75,6 +76,8 @@ protected:
         frame->Show();
         ASSERT_TRUE(vxtest::RunLoopUntil([this] { return !frame->IsFirstIdlePending(); }, 20000, true))
             << "the first idle event never came";
+        // Its boxes come right after the idle step, from the loop.
+        Flush();
     }
 
     // Quit, answered Yes, and the window gone: the settings are written.

@@ -368,7 +368,13 @@ TEST_F(ViewsShowScene, AFrameWhoseTextureWasRefusedIsNotDrawn)
     Open(Name(dir / "long000.df3"));
     DF3Frame_cls& current = frame->GetDataController()->GetSlot(0).GetCurrentFrame();
     Picture picture;
-    vxtest::RunLoopUntil([&] { return current.IsUploadDone(); }, 8000, true);
+    // The box comes after the paint that met the refusal.
+    vxtest::RunLoopUntil(
+        [&] {
+            return current.IsUploadDone() && !vxtest::Ui().Messages().empty() &&
+                   vxtest::Ui().Messages().back().text.Find(wxT("3D texture")) != wxNOT_FOUND;
+        },
+        8000, true);
     ASSERT_TRUE(current.IsUploadDone());
     EXPECT_EQ(current.texture3D, 0u) << "no name without an image";
     ASSERT_FALSE(vxtest::Ui().Messages().empty());

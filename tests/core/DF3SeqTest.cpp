@@ -176,6 +176,47 @@ TEST_F(DataSlot, PreparationLeavesFramesWithoutWorkAlone)
     EXPECT_EQ(slot.GetFrame(1).volume[0], 70);
 }
 
+// A paint frees the current frame whenever its filter list counts as changed,
+// which makes a failed frame usable again: it still fails without reading
+// or telling again, until its file changes or the slot's data is read anew.
+TEST_F(DataSlot, AFailedFrameFreedAgainIsNotReadAgainUntilItsFileChanges)
+{
+    WriteSequence("v", 0, 3);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("v", 0)), false, false));
+    slot.AssignFrames();
+    vxtest::WriteFileBytes(File("v", 1), vxtest::ReadFileBytes(File("v", 1)).substr(0, 7));
+    std::filesystem::remove(File("v", 2));
+    vxtest::Ui().Reset();
+    for (int f : {1, 2}) {
+        SCOPED_TRACE(f);
+        EXPECT_EQ(slot.PrepareFrame(f, true, false), 1);
+        for (int paint = 0; paint < 5; ++paint) {
+            slot.FreeFrame(f, 3, false);
+            EXPECT_EQ(slot.PrepareFrame(f, true, false), 2);
+            EXPECT_FALSE(slot.GetFrame(f).IsUsable());
+            EXPECT_FALSE(slot.GetFrame(f).HasVolume());
+        }
+    }
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 2u) << "each member told once";
+
+    // Written again: read (and shown) again.
+    WriteSequence("v", 1, 2, 2, 2, 2, 70);
+    for (int f : {1, 2}) {
+        slot.FreeFrame(f, 3, false);
+        EXPECT_EQ(slot.PrepareFrame(f, true, false), 2);
+        EXPECT_EQ(slot.GetFrame(f).volume[0], 70);
+    }
+    // Broken again and the slot's data read anew: told again.
+    vxtest::WriteFileBytes(File("v", 1), std::string("\x00\x01", 2));
+    slot.FreeAllFrames(255, false);
+    EXPECT_EQ(slot.PrepareFrame(1, true, false), 1);
+    slot.FreeFrame(1, 3, false);
+    EXPECT_EQ(slot.PrepareFrame(1, true, false), 2);
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 3u);
+    vxtest::Ui().Reset();
+}
+
 TEST_F(DataSlot, NewNamesAndStaleFramesAreReadAgain)
 {
     WriteSequence("a", 0, 2, 2, 2, 2, 10);

@@ -157,6 +157,63 @@ TEST(MessageBox, NarrowTextFromAnOlderSystemIsNotLost)
     EXPECT_EQ(shown[0].text, wxString::FromUTF8("\xe3\x83\x9c\xe3\x83\xaa"));
 }
 
+// Inside a paint, idle or size handler (a DeferredMessageBoxes scope) an OK
+// box waits until the handler returned; equal boxes met meanwhile, or while
+// it is open, give one box; questions are still asked at once.
+TEST(MessageBox, BoxesFromAHandlerComeAfterItOnceWhileOneIsUp)
+{
+    vxtest::Ui().Reset();
+    {
+        const DeferredMessageBoxes inHandler;
+        EXPECT_TRUE(AreMessageBoxesDeferred());
+        for (int paint = 0; paint < 3; ++paint) {
+            ShowMessageBox(nullptr, wxT("m001.df3 can not open"), wxT("read error Header DF3"));
+            ShowMessageBoxStd(nullptr, "read Error Main", "m003.df3 read failed");
+            ShowMessageBoxF(nullptr, "Error!", "%d voxels", 8);
+            ShowMessageBoxStyled(nullptr, wxT("Error!"), wxT("no memory"), wxOK | wxICON_ERROR);
+        }
+        vxtest::Ui().QueueAnswer(wxID_YES);
+        EXPECT_TRUE(AskYesNo(nullptr, wxT("Query"), wxT("asked at once")));
+        EXPECT_EQ(vxtest::Ui().Messages().size(), 1u) << "only the question, inside the handler";
+    }
+    EXPECT_FALSE(AreMessageBoxesDeferred());
+    vxtest::Ui().RunPending();
+    auto shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[1].caption, wxT("read error Header DF3"));
+    EXPECT_EQ(shown[1].text, wxT("m001.df3 can not open"));
+    EXPECT_EQ(shown[1].style, wxOK);
+    EXPECT_EQ(shown[2].text, wxT("m003.df3 read failed"));
+    EXPECT_EQ(shown[3].text, wxT("8 voxels"));
+    EXPECT_EQ(shown[3].style, wxOK | wxICON_INFORMATION);
+    EXPECT_EQ(shown[4].style, wxOK | wxICON_ERROR);
+
+    // While the box is open its loop paints again and meets the cause again.
+    vxtest::Ui().Reset();
+    int metWhileOpen = 0;
+    vxtest::Ui().WhileMessageOpen([&metWhileOpen] {
+        if (metWhileOpen++ > 0) return;
+        const DeferredMessageBoxes paintUnderTheBox;
+        ShowMessageBox(nullptr, wxT("again"), wxT("caption"));
+        ShowMessageBoxLater(nullptr, wxT("again"), wxT("caption"));
+    });
+    ShowMessageBoxLater(nullptr, wxT("again"), wxT("caption"));
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 1u) << "dropped while its equal was open";
+    // Closed, the same cause met anew is told anew.
+    ShowMessageBoxLater(nullptr, wxT("again"), wxT("caption"));
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 2u);
+
+    // A box dropped unshown keeps no equal out.
+    ShowMessageBoxLater(nullptr, wxT("dropped"), wxT("caption"));
+    vxtest::Ui().Reset();
+    ShowMessageBoxLater(nullptr, wxT("dropped"), wxT("caption"));
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
+    vxtest::Ui().Reset();
+}
+
 TEST(MessageBoxDeathTest, FatalErrorExitEndsWithAFailureStatus)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <wx/app.h>
 #include <wx/defs.h>
 #include <wx/event.h>
 
@@ -57,8 +58,13 @@ void RecordingPresenter::DeliverCommandsTo(wxWindow* window)
 
 void RecordingPresenter::CallAfter(std::function<void()> work)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    pending_.push_back(std::move(work));
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pending_.push_back(std::move(work));
+    }
+    // As the program's presenter: the toolkit's loop runs it once the handler
+    // that queued it has returned (a box deferred from a paint shows then).
+    if (wxTheApp) wxTheApp->CallAfter([this] { RunPending(); });
 }
 
 void RecordingPresenter::QueueAnswer(int answer)

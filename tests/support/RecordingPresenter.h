@@ -54,6 +54,7 @@ public:
     // until Reset.
     void DeliverCommandsTo(wxWindow* window);
     // Runs the work queued by CallAfter, also work queued while running; answers how many ran.
+    // The toolkit's loop runs it too, as it runs the program's CallAfter.
     int RunPending();
     void Reset();
 

@@ -8,6 +8,7 @@
 
 #include "ViewGLFixture.h"
 #include "iso/PovObjectMesh.h"
+#include "support/RecordingPresenter.h"
 #include "view/MeshMaterialTextureGL.h"
 
 namespace {
@@ -185,6 +186,110 @@ TEST_F(MeshMaterialGL, DroppedMaterialsReleaseTheirTextures)
     EXPECT_EQ(CountOrphanMeshMaterialTextures(), 0u);
     // The name may come back for the new texture; otherwise it is gone.
     EXPECT_TRUE(reused == second || !glIsTexture(second));
+    EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+}
+
+// An image format that is known by its first bytes and never decodes: each
+// attempt to decode such a file is counted. Asked before every other decoder.
+class DamagedImageHandler : public wxImageHandler {
+public:
+    static constexpr char kMagic[] = "VXDAMAGED";
+    DamagedImageHandler()
+    {
+        SetName(wxT("damaged"));
+        SetExtension(wxT("damaged"));
+        SetType(static_cast<wxBitmapType>(4242));
+    }
+    bool LoadFile(wxImage*, wxInputStream&, bool, int) override
+    {
+        ++attempts;
+        return false;
+    }
+    int attempts = 0;
+
+protected:
+    bool DoCanRead(wxInputStream& stream) override
+    {
+        char head[sizeof kMagic - 1] = {};
+        return stream.Read(head, sizeof head).LastRead() == sizeof head &&
+               std::string(head, sizeof head) == std::string(kMagic, sizeof head);
+    }
+};
+
+// An OBJ of ten material groups switching between a plain material and one
+// whose texture exists but does not decode: drawn again and again, the file
+// is decoded once and told once, after the draw; written anew it is tried
+// (and told) again; made a sound picture it is drawn.
+TEST_F(MeshMaterialGL, ATextureThatDoesNotDecodeIsTriedOnceUntilItsFileChanges)
+{
+    auto* handler = new DamagedImageHandler;
+    wxImage::InsertHandler(handler);
+    struct Remove {
+        ~Remove() { wxImage::RemoveHandler(wxT("damaged")); }
+    } remove;
+    vxtest::Ui().Reset();
+
+    const auto texture = dir / "damaged.png";
+    vxtest::WriteFileBytes(texture, std::string(DamagedImageHandler::kMagic) + "0123456");
+    vxtest::WriteFileBytes(dir / "groups.mtl", "newmtl plain\nKd 1 0 0\nnewmtl pictured\nKd 1 1 1\nmap_Kd damaged.png\n");
+    std::string obj = "mtllib groups.mtl\nv -1 -1 0\nv 1 -1 0\nv 1 1 0\nv -1 1 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\n";
+    for (int group = 0; group < 10; ++group)
+        obj += std::string("usemtl ") + (group % 2 ? "pictured" : "plain") + "\nf 1/1 2/2 3/3 4/4\n";
+    vxtest::WriteFileBytes(dir / "groups.obj", obj);
+    PovObjectMesh_cls mesh;
+    mesh.LoadFile(wxString::FromUTF8((dir / "groups.obj").string()));
+    ASSERT_EQ(mesh.materials.materials.size(), 2u);
+
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-1, 1, -1, 1, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glDisable(GL_LIGHTING);
+    glColor4f(1, 1, 1, 1);
+    glEnable(GL_TEXTURE_2D);
+    const auto drawTimes = [&](int draws) {
+        for (int i = 0; i < draws; ++i) {
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            mesh.Draw(false);
+        }
+        glFinish();
+    };
+    const auto toldAbout = [&] {
+        int told = 0;
+        for (const auto& shown : vxtest::Ui().Messages())
+            told += shown.text.Contains(wxString::FromUTF8(texture.string()));
+        return told;
+    };
+
+    drawTimes(5);
+    EXPECT_EQ(handler->attempts, 1) << "decoded once, not at every switch of every draw";
+    EXPECT_TRUE(vxtest::Ui().Messages().empty()) << "no box inside the draw";
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(toldAbout(), 1);
+    drawTimes(3);
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(handler->attempts, 1);
+    EXPECT_EQ(toldAbout(), 1) << "told once";
+
+    // The file written again (another length): tried again, told again.
+    vxtest::WriteFileBytes(texture, std::string(DamagedImageHandler::kMagic) + "0123456789");
+    drawTimes(3);
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(handler->attempts, 2);
+    EXPECT_EQ(toldAbout(), 2);
+
+    // A sound picture under that name is drawn.
+    wxImage blue(4, 4);
+    blue.SetRGB(wxRect(0, 0, 4, 4), 0, 0, 255);
+    ASSERT_TRUE(blue.SaveFile(texture.string(), wxBITMAP_TYPE_PNG));
+    glClearColor(0, 0, 0, 1);
+    drawTimes(1);
+    const Rgb drawn = window->Pixel(32, 32);
+    EXPECT_GT(drawn[2], 200);
+    EXPECT_LT(drawn[0] + drawn[1], 20);
+    vxtest::Ui().RunPending();
+    EXPECT_EQ(toldAbout(), 2);
     EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
 }
 
