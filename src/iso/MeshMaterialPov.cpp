@@ -7,6 +7,7 @@
 #include "iso/MeshMaterial.h"
 #include "iso/MeshMaterialText.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovSubsurface.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "core/CFormat.h"
 #include "povray/PovMaterialText.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovSubsurface.h"
 
 namespace {
 
@@ -15,8 +16,6 @@ std::string FinishFirst(const std::string& finish)
 {
     return finish.empty() || std::isspace(static_cast<unsigned char>(finish.back())) ? finish : finish + " ";
 }
-
-constexpr const char* kSubsurface = "subsurface";
 
 // POV-Ray 3.7's subsurface light transport aborts the render (an assertion
 // in its diffuse term) when a lit channel reflects nothing or more than all:
@@ -27,13 +26,11 @@ constexpr const char* kSubsurface = "subsurface";
 std::string SubsurfaceSafeTexture(const std::string& indent, const float colours[12], float roughness,
                                   const std::string& finish, const std::string& normal, bool filterAlpha)
 {
-    // Below one level of an 8-bit channel, and still written in 4 decimals.
-    constexpr float kLeastReflectance = 0.004f;
     const float* ambient = colours;
     const float* diffuse = colours + 4;
     const float* specular = colours + 8;
     float lit[4] = {0.0f, 0.0f, 0.0f, diffuse[3]};
-    for (int k = 0; k < 3; ++k) lit[k] = std::clamp(diffuse[k], kLeastReflectance, 1.0f);
+    for (int k = 0; k < 3; ++k) lit[k] = SubsurfaceSafeReflectance(diffuse[k]);
     const double highlight = (double{specular[0]} + specular[1] + specular[2]) / 3.0;
     return indent + "\t" + GetPovPigmentColour(lit, filterAlpha) + "\n" + indent + "\tfinish { " +
            FinishFirst(finish) +
@@ -44,29 +41,6 @@ std::string SubsurfaceSafeTexture(const std::string& indent, const float colours
 }
 
 } // namespace
-
-bool FinishHasSubsurface(const std::string& finish)
-{
-    return finish.find(kSubsurface) != std::string::npos;
-}
-
-std::string FinishWithoutSubsurface(const std::string& finish)
-{
-    std::string text = finish;
-    for (std::size_t at = text.find(kSubsurface); at != std::string::npos; at = text.find(kSubsurface, at)) {
-        std::size_t end = text.find('{', at);
-        if (end == std::string::npos) {
-            text.erase(at);
-            break;
-        }
-        for (int depth = 0; end < text.size(); ++end) {
-            if (text[end] == '{') ++depth;
-            else if (text[end] == '}' && --depth == 0) break;
-        }
-        text.erase(at, std::min(end + 1, text.size()) - at);
-    }
-    return text;
-}
 
 std::string GetPovPigmentColour(const float colour[4], bool filterAlpha)
 {

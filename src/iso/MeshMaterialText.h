@@ -27,11 +27,6 @@ std::string GetPovChannelFinish(const std::string& prefix, int channel, float ro
 std::string GetPovEmissionFinish(float roughness, const float ambient[4], const float specular[4],
                                  const std::string& finish, const std::string& normal);
 
-// Whether the object's finish text holds a "subsurface { ... }" block.
-bool FinishHasSubsurface(const std::string& finish);
-// The finish text without its subsurface blocks.
-std::string FinishWithoutSubsurface(const std::string& finish);
-
 // The body of an "average" texture of a diffuse layer and a highlight layer.
 // Under a finish with a subsurface block it is one layer instead, lit within
 // what POV-Ray's subsurface transport renders (no diffuse amount above 1, no
