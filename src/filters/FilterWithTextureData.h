@@ -92,7 +92,15 @@ public:
     std::weak_ptr<const void> GetLifeToken() const { return life; }
 
     // ---- POV-Ray text
+    // Under a subsurface block (an SSS factor other than 0) the finish and the
+    // pigments below keep every lit channel inside what POV-Ray's subsurface
+    // transport renders: a diffuse amount in (0, 1], no colour channel of 0 or
+    // above 1 (povray/PovSubsurface.h).
     std::string GetPovFinish() const;
+    bool HasSubsurface() const { return subsurfaceFactor.value != 0.0f; }
+    // A pigment body of the caller's (a colour, a macro's colour argument) as
+    // it is, or lifted off 0 under a subsurface block.
+    std::string GetPovPigmentBody(const std::string& body) const;
     // The body of a finish that shows the pigment as it is, whatever the
     // light: the views' colour map drawn without shading.
     static std::string GetPovUnlitFinish();
@@ -163,6 +171,8 @@ private:
     std::string PigmentPart(float opacity, const std::string& colourMap, const std::string& colour0,
                             const std::string& colour1, const std::string& colour2) const;
     std::string ImagePigment(const std::string& colourMap, float opacity) const;
+    // "\tpigment {" + GetPovPigmentBody(body) + "}\n".
+    std::string PigmentBlock(const std::string& body) const;
 
     double* alphaLink = nullptr;
     FilterWithParameter_cls* ownerEntry = nullptr;

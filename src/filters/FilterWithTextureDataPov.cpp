@@ -6,6 +6,7 @@
 #include "core/FileSequence.h"
 #include "filters/FilterWithTextureData.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovSubsurface.h"
 #include "render/ColorMapTable.h"
 
 namespace {
@@ -28,8 +29,11 @@ std::string FilterWithTextureData_cls::GetPovFinish() const
     std::string text = "\tambient rgb " + MaterialFloat(ambient.value) + "*" + P::AppendVec3g("", 1.0f, 1.0f, 1.0f) + "\n";
     text += "\tspecular " + MaterialFloat(specular.value) + "\n";
     text += "\troughness " + MaterialFloat(roughness.value) + "\n";
-    text += "\tdiffuse " + MaterialFloat(diffuse.value) + "," + MaterialFloat(diffuseBack.value) + "\n";
-    if (subsurfaceFactor.value != 0.0f)
+    // POV-Ray's subsurface transport aborts the render on a diffuse amount
+    // of 0 or above 1; the back side's amount does not enter it.
+    const float front = HasSubsurface() ? SubsurfaceSafeReflectance(diffuse.value) : diffuse.value;
+    text += "\tdiffuse " + MaterialFloat(front) + "," + MaterialFloat(diffuseBack.value) + "\n";
+    if (HasSubsurface())
         text += "\tsubsurface { translucency " + P::AppendVec3fN("", subsurfaceColorArray.values, 8) + "*" +
                 MaterialFloat(subsurfaceFactor.value) + "}\n";
     if (reflectionType.value != 0 && (reflectionMin.value != 0.0f || reflectionMax.value != 0.0f)) {
@@ -61,6 +65,8 @@ std::string FilterWithTextureData_cls::ColourText(float opacity) const
         opacity = 1.0f;
     }
     c[3] = 1.0f - opacity;
+    if (HasSubsurface())
+        for (int i = 0; i < 3; ++i) c[i] = SubsurfaceSafeReflectance(c[i]);
     if (transmitType.value != 0 && opacity != 1.0f) return P::AppendVec4f(keyword, c, 8);
     return P::AppendVec3fN(keyword, c, 8);
 }
@@ -73,13 +79,14 @@ std::string FilterWithTextureData_cls::ImagePigment(const std::string& colourMap
     if (!P::FileNameLiteral(path.utf8_string(), literal)) return "\tpigment {" + ColourText(opacity) + " }\n";
     const std::string type = GetPovImageType(PathParts_cls(path)).utf8_string();
     const std::string mapping = FormatC("%u", imageMapping.value);
-    std::string text = "\tpigment {\n";
+    std::string body = "\n";
     if (imageColoring.value == 0) {
-        text += "\t\timage_map { " + type + " " + literal + "\n\t\tgamma 1\n\t\tmap_type " + mapping + "}\n\t}\n";
+        body += "\t\timage_map { " + type + " " + literal + "\n\t\tgamma 1\n\t\tmap_type " + mapping + "}\n\t";
     } else {
-        text += "\t\timage_pattern { " + type + " " + literal + "\n\t\tgamma 1\n\t\tmap_type " + mapping + "}\n" +
-                colourMap + "\n\t}\n";
+        body += "\t\timage_pattern { " + type + " " + literal + "\n\t\tgamma 1\n\t\tmap_type " + mapping + "}\n" +
+                colourMap + "\n\t";
     }
+    std::string text = PigmentBlock(body);
     switch (imageMapping.value) {
     case 0: text += "\ttranslate <-0.5, -0.5, 0>"; break;
     case 1: text += "\trotate <90, 0, 0>\n"; break;
@@ -93,26 +100,39 @@ std::string FilterWithTextureData_cls::ImagePigment(const std::string& colourMap
     return text;
 }
 
+std::string FilterWithTextureData_cls::GetPovPigmentBody(const std::string& body) const
+{
+    // Colour maps, patterns, images and per-point colours may hold channels of
+    // 0 (black ends of a map, black texels), which POV-Ray's subsurface
+    // transport cannot render.
+    return HasSubsurface() ? SubsurfaceSafePigmentBody(body) : body;
+}
+
+std::string FilterWithTextureData_cls::PigmentBlock(const std::string& body) const
+{
+    return "\tpigment {" + GetPovPigmentBody(body) + "}\n";
+}
+
 std::string FilterWithTextureData_cls::PigmentPart(float opacity, const std::string& colourMap,
                                                    const std::string& colour0, const std::string& colour1,
                                                    const std::string& colour2) const
 {
     if (colourMap.empty()) return "\tpigment {" + ColourText(opacity) + " }\n";
-    if (mappingType.value == 0 && colourMap == "MONOCOLOR") return "\tpigment {" + colour0 + "}\n";
+    if (mappingType.value == 0 && colourMap == "MONOCOLOR") return PigmentBlock(colour0);
     if (mappingType.value == 0) {
-        std::string text = "\tpigment {\n";
+        std::string text = "\n";
         std::string literal;
         if (!densityFile.empty() && P::FileNameLiteral(densityFile, literal)) {
             text += "\tdensity_file df3 " + literal + "\n";
             text += "\tinterpolate " + FormatC("%u", GetPovVolumeInterpolate()) + "\n";
             text += densityFileTransform + "\n";
         }
-        return text + colourMap + "}\n";
+        return PigmentBlock(text + colourMap);
     }
     if (mappingType.value == 1) {
-        std::string text = "\tpigment { " + GetPovPatternText(colourMap, colour0, colour1, colour2);
-        if (mappingTurb.value != 0.0f) text += "\t\twarp { turbulence " + MaterialFloat(mappingTurb.value) + "}\n";
-        text += "\t}\n";
+        std::string body = " " + GetPovPatternText(colourMap, colour0, colour1, colour2);
+        if (mappingTurb.value != 0.0f) body += "\t\twarp { turbulence " + MaterialFloat(mappingTurb.value) + "}\n";
+        std::string text = PigmentBlock(body + "\t");
         const float s = mappingScale.value;
         text += "\tscale" + P::AppendVec3g("", s, s, s) + "\n";
         text += "\ttranslate" + P::AppendVec3fN("", mappingPos.values, 8) + "\n";

@@ -36,7 +36,7 @@ void DrawFlatCorners(const MeshGeometry_cls& g, std::int32_t count, std::int64_t
 void PovObjectMesh_cls::Draw(bool withFileColours)
 {
     if (geometry.vertices.empty()) return;
-    useFileColours = withFileColours;
+    useFileColours = withFileColours && !WrapsMesh2File();
     const bool withTexture = !geometry.texCoords.empty();
     if (withTexture) {
         glEnable(GL_TEXTURE_2D);

@@ -100,7 +100,8 @@ public:
     // One default material when the list is empty.
     void AddDefault();
 
-    // Applies material `index`; an index outside the list does nothing.
+    // Applies material `index`; an index outside the list does nothing, and
+    // any index of an empty list applies the default material.
     void Apply(std::int32_t index, bool useFileColours);
     // One texture declaration per material, named N + "_Tex" + i. Colours
     // `given` (12 floats) serve every material, nullptr takes each one's own.
@@ -125,6 +126,9 @@ public:
     std::vector<std::pair<wxString, FileStamp>> libraryStamps;
 
 private:
+    // What an empty list draws with: the scene writes the default material
+    // for a mesh whose libraries gave none.
+    MeshMaterial_cls unnamedDefault;
     // Device and inode of each library loaded since the last Clear.
     std::set<std::pair<std::uint64_t, std::uint64_t>> loadedFiles;
 };

@@ -33,6 +33,13 @@ void MeshMaterial_cls::Apply(bool useFileColours)
 
 void MeshMaterialList_cls::Apply(std::int32_t index, bool useFileColours)
 {
+    // No library gave a material: the scene writes the default one, so the
+    // views draw it too (drawn without, the mesh would take whatever the
+    // last draw left, black in the surface program).
+    if (materials.empty()) {
+        unnamedDefault.Apply(useFileColours);
+        return;
+    }
     if (index < 0 || static_cast<std::size_t>(index) >= materials.size()) return;
     materials[static_cast<std::size_t>(index)].Apply(useFileColours);
 }

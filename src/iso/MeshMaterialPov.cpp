@@ -7,6 +7,7 @@
 #include "iso/MeshMaterial.h"
 #include "iso/MeshMaterialText.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovSubsurface.h"
 
 namespace {
 
@@ -83,11 +84,14 @@ void MeshMaterialList_cls::WriteDeclarations(std::string& text, const std::strin
             PovSerialize_cls::AppendTexture(text, "", 0, colours, kMaterialRoughness, finish, normal, false, false);
             continue;
         }
+        // An image's black texels reflect nothing, which POV-Ray's subsurface
+        // transport cannot render: an image material is lit without it.
+        const std::string imageFinish = FinishWithoutSubsurface(finish);
         text += "#declare " + pigment + "=pigment{" + imageMap + "}\n";
-        text += "#declare " + name + "_DIFFUSE=\n" + MeshMaterial_cls::WriteDiffuseTexture(pigment, colours, finish, normal) +
-                ";\n";
+        text += "#declare " + name + "_DIFFUSE=\n" +
+                MeshMaterial_cls::WriteDiffuseTexture(pigment, colours, imageFinish, normal) + ";\n";
         text += "#declare " + name + "_AMBIENT_SPECULAR=\n" +
-                MeshMaterial_cls::WriteAmbientSpecularTexture(pigment, colours, finish, normal) + ";\n";
+                MeshMaterial_cls::WriteAmbientSpecularTexture(pigment, colours, imageFinish, normal) + ";\n";
         text += "#declare " + name + "=\ntexture {\n\taverage\n\ttexture_map {\n\t\t[ " + name + "_DIFFUSE ]\n\t\t[ " +
                 name + "_AMBIENT_SPECULAR ]\n\t}\n};\n";
     }

@@ -1,11 +1,13 @@
 #include "iso/MeshMaterialText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 
 #include "core/CFormat.h"
 #include "povray/PovMaterialText.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovSubsurface.h"
 
 namespace {
 
@@ -13,6 +15,29 @@ namespace {
 std::string FinishFirst(const std::string& finish)
 {
     return finish.empty() || std::isspace(static_cast<unsigned char>(finish.back())) ? finish : finish + " ";
+}
+
+// POV-Ray 3.7's subsurface light transport aborts the render (an assertion
+// in its diffuse term) when a lit channel reflects nothing or more than all:
+// a diffuse amount above 1, or a colour channel of 0, under a finish with a
+// subsurface block. Such a material is one layer, its diffuse colour lit by
+// diffuse 1 and kept inside (0, 1], the ambient colour its emission and the
+// highlight white by the specular colour's mean, as the views light it.
+std::string SubsurfaceSafeTexture(const std::string& indent, const float colours[12], float roughness,
+                                  const std::string& finish, const std::string& normal, bool filterAlpha)
+{
+    const float* ambient = colours;
+    const float* diffuse = colours + 4;
+    const float* specular = colours + 8;
+    float lit[4] = {0.0f, 0.0f, 0.0f, diffuse[3]};
+    for (int k = 0; k < 3; ++k) lit[k] = SubsurfaceSafeReflectance(diffuse[k]);
+    const double highlight = (double{specular[0]} + specular[1] + specular[2]) / 3.0;
+    return indent + "\t" + GetPovPigmentColour(lit, filterAlpha) + "\n" + indent + "\tfinish { " +
+           FinishFirst(finish) +
+           FormatC("ambient 0 emission <%.4f,%.4f,%.4f> diffuse 1 specular %f roughness %f}",
+                   double{ambient[0]} / lit[0], double{ambient[1]} / lit[1], double{ambient[2]} / lit[2],
+                   std::max(0.0, highlight), double{roughness}) +
+           normal + "\n";
 }
 
 } // namespace
@@ -78,6 +103,8 @@ std::string GetPovMaterialAverageTexture(const std::string& indent, const float 
     const float* ambient = colours;
     const float* diffuse = colours + 4;
     const float* specular = colours + 8;
+    if (FinishHasSubsurface(finish))
+        return SubsurfaceSafeTexture(indent, colours, roughness, finish, normal, filterAlpha);
     const std::string inner = indent + "\t";
     return inner + "average\n" + inner + "texture_map {\n" + inner + "\t[" + GetPovPigmentColour(diffuse, filterAlpha) +
            GetPovChannelFinish(" ", 1, roughness, finish, normal, 2) + "]\n" + inner + "\t[" +

@@ -28,6 +28,9 @@ std::string GetPovEmissionFinish(float roughness, const float ambient[4], const 
                                  const std::string& finish, const std::string& normal);
 
 // The body of an "average" texture of a diffuse layer and a highlight layer.
+// Under a finish with a subsurface block it is one layer instead, lit within
+// what POV-Ray's subsurface transport renders (no diffuse amount above 1, no
+// colour channel of 0).
 std::string GetPovMaterialAverageTexture(const std::string& indent, const float colours[12], float roughness,
                                          const std::string& finish, const std::string& normal, bool filterAlpha);
 // A pigment line and a finish line; the caller's colours are not changed.

@@ -65,7 +65,12 @@ public:
     // Loads the file when its name differs from sourceFile (above).
     void LoadFile(const wxString& name);
     // Draws in the current OpenGL context; an empty mesh changes no state.
+    // A wrapped mesh2 file has no colours of its own: it is drawn in the
+    // object's, as the scene writes it, whatever useFileColours says.
     void Draw(bool useFileColours);
+    // Whether the scene wraps the mesh2 file the mesh came from (rather
+    // than writing the mesh out); such a mesh renders in the object's colours.
+    bool WrapsMesh2File() const;
     void ApplyMaterial(std::int32_t index) override;
     void Clear();
 

@@ -27,6 +27,13 @@ void AppendSection(std::string& text, const char* head, std::int64_t count, cons
 
 } // namespace
 
+bool PovObjectMesh_cls::WrapsMesh2File() const
+{
+    const int dot = sourceFile.Find(wxT('.'), true);
+    const wxString extension = dot == wxNOT_FOUND ? wxString() : sourceFile.Mid(static_cast<std::size_t>(dot) + 1);
+    return !sourceFile.empty() && (extension == wxT("pov") || extension == wxT("POV")) && !sourceMeshName.empty();
+}
+
 void PovObjectMesh_cls::WriteDeclare(std::string& text, const std::string& objectName, bool withFileColours,
                                      const float colours[12], const std::string& finish, const std::string& normal)
 {
@@ -34,9 +41,7 @@ void PovObjectMesh_cls::WriteDeclare(std::string& text, const std::string& objec
     declaredName = wxString::FromUTF8(name);
     // A mesh whose libraries gave nothing draws and writes in the default material.
     materials.AddDefault();
-    const int dot = sourceFile.Find(wxT('.'), true);
-    const wxString extension = dot == wxNOT_FOUND ? wxString() : sourceFile.Mid(static_cast<std::size_t>(dot) + 1);
-    if (!sourceFile.empty() && (extension == wxT("pov") || extension == wxT("POV")) && !sourceMeshName.empty()) {
+    if (WrapsMesh2File()) {
         materials.WriteDeclarations(text, name, colours, finish, normal);
         text += "#declare " + name + "=object{\n\t" + sourceMeshName.utf8_string() + "\n";
         materials.WriteObjectTexture(text, name);

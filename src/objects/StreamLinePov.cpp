@@ -25,6 +25,7 @@
 #include "filters/FilterParamList.h"
 #include "objects/StreamLine.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovSubsurface.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
 
@@ -347,13 +348,14 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
         text += "#declare STREAMLINE_FINISH_" + sfx + "=finish{\n" + data.material.GetPovFinish() + "}\n";
         text += WriteTextureDeclaration(sfx) + "\n";
         const std::string fin = "\tfinish {STREAMLINE_FINISH_" + sfx + "}\n";
+        const std::string pig = "\tpigment{" + data.material.GetPovPigmentBody(" rgb CLR") + "}\n";
         text += "#macro TUBECLR(P0,P1,R,CLR)\nunion{\n\tcylinder{P0,P1,R}\n\tsphere{P0,R}\n" + fin + normal +
-                "\tpigment{ rgb CLR}\n}\n#end\n";
+                pig + "}\n#end\n";
         text += "#macro TUBECLRFIN(P0,P1,R,CLR)\nunion{\n\tcylinder{P0,P1,R}\n\tsphere{P0,R}\n\tsphere{P1,R}\n" + fin +
-                normal + "\tpigment{ rgb CLR}\n}\n#end\n";
+                normal + pig + "}\n#end\n";
         text += "#macro TUBE(P0,P1,R)\nunion{\n\tcylinder{P0,P1,R}\n\tsphere{P0,R}\n}\n#end\n";
         text += "#macro TUBEFIN(P0,P1,R)\nunion{\n\tcylinder{P0,P1,R}\n\tsphere{P0,R}\n\tsphere{P1,R}\n}\n#end\n";
-        text += "#macro TEXPIG(CLR)\n" + fin + normal + "\tpigment{ rgb CLR}\n#end\n";
+        text += "#macro TEXPIG(CLR)\n" + fin + normal + pig + "#end\n";
         text += "#declare OBJECT_STREAM_LINES_" + sfx + "=union{\n";
 
         const bool coloured = data.material.colorType.value != 0;
@@ -437,8 +439,10 @@ bool PovStreamLine_cls::WritePov(std::string& out, const std::string& suffix, in
                 opacity = 1.0;
             }
             colour[3] = static_cast<float>(1.0 - opacity);
+            if (data.material.HasSubsurface())
+                for (int c = 0; c < 3; ++c) colour[c] = SubsurfaceSafeReflectance(colour[c]);
             text += "\tfinish { STREAMLINE_FINISH_" + sfx + "}\n";
-            text += Serial::AppendVec4f("\tpigment { rgbt", colour, 3) + "}\n";
+            text += "\tpigment {" + data.material.GetPovPigmentBody(Serial::AppendVec4f(" rgbt", colour, 3)) + "}\n";
             text += closing + "}\n";
         }
         if (!coloured) text += "#declare STREAMLINETEXGLOBAL_" + sfx + "=1;\n\n";

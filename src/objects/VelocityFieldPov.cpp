@@ -57,8 +57,9 @@ std::string PovVelField_cls::WritePovTexture(const std::string& sfx)
     text += data.material.GetPovPigment(alpha, "VELOCITYFIELD_FINISH_" + sfx, "", 1.0f, 1.0f, 1.0f, true, -1, "", "",
                                         "");
     text += "}\n";
-    text += "#macro VF_MACRO_TEX" + sfx + "(CLR)\ntexture{\n\tpigment {color rgb CLR}\n\tfinish { VELOCITYFIELD_FINISH_" +
-            sfx + "}\n}\n#end\n";
+    text += "#macro VF_MACRO_TEX" + sfx + "(CLR)\ntexture{\n\tpigment {" +
+            data.material.GetPovPigmentBody("color rgb CLR") + "}\n\tfinish { VELOCITYFIELD_FINISH_" + sfx +
+            "}\n}\n#end\n";
     return text;
 }
 

@@ -1,6 +1,7 @@
 // User objects in view 0 beside POV-Ray's render of the same scene: a
-// pattern carried by a moved object, an arrow's colour, the width of a line
-// of text and the colours of loaded meshes.
+// pattern carried by a moved object, an arrow's colour, a sphere under a
+// subsurface finish, the width of a line of text and the colours of loaded
+// meshes.
 #include <array>
 #include <string>
 
@@ -73,6 +74,37 @@ TEST_F(ViewBesideRender, ArrowShowsItsColourAsRendered)
         white += inView.inside[i] && p[0] > 200 && p[1] > 200 && p[2] > 200;
     }
     EXPECT_LT(white, inView.count / 20) << white << " of " << inView.count << " arrow pixels near white";
+}
+
+// A sphere whose material scatters light under its surface, with a diffuse
+// amount above 1 and a colour without blue, renders (POV-Ray's subsurface
+// transport takes neither) where the view shows it and in the view's hue
+// (the render's diffuse is held at 1).
+TEST_F(ViewBesideRender, SphereWithSubsurfaceABrightDiffuseAndAPureColourRenders)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    PovObject_cls* sphere = AddKind(2);
+    ASSERT_NE(sphere, nullptr);
+    FilterWithTextureData_cls& material = sphere->ObjectData().material;
+    material.diffuse.value = 1.9f;
+    material.subsurfaceFactor.value = 0.6f;
+    float* colour = material.colorArray.values;
+    colour[0] = 0.95f;
+    colour[1] = 0.45f;
+    colour[2] = 0.0f;
+    Place(*sphere, 1.1, 0.0);
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*sphere, "sphere-subsurface", inView, inRender, view, render);
+    ExpectSamePlace(inView, inRender, 2000, 6.0);
+    for (const Image* image : {&view, &render}) {
+        const std::array<double, 3> c = MeanColour(*image, inView, inRender);
+        SCOPED_TRACE(testing::Message() << (image == &view ? "view " : "render ") << c[0] << " " << c[1] << " "
+                                        << c[2]);
+        EXPECT_GT(c[0], 40.0);
+        EXPECT_GT(c[0], 1.4 * c[1]) << "orange: more red than green";
+        EXPECT_LT(c[2], 0.15 * c[0]) << "and next to no blue";
+    }
 }
 
 // A long line of text spans as wide in the view as in the render: the

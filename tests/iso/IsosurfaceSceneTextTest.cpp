@@ -374,3 +374,33 @@ TEST_F(IsoSceneText, InteriorMacrosAndPhotonsParse)
 }
 
 } // namespace
+
+// POV-Ray's subsurface transport aborts the render on a lit channel that
+// reflects nothing or more than everything: with Subsurface on, a diffuse
+// amount above 1 and a pure colour the surface still renders, in its colour,
+// with the plain colour and with the colour curve's value at the level.
+TEST_F(IsoSceneText, ASubsurfaceFinishWithABrightDiffuseAndAPureColourRenders)
+{
+    PovIsosurface_cls& entry = AddIso();
+    PovIsosurfaceData_cls& material = entry.IsoData();
+    material.ambient.value = 0.1f;
+    material.diffuse.value = 1.9f;
+    material.subsurfaceFactor.value = 0.5f;
+    material.colorArray.values[0] = 0.0f;
+    material.colorArray.values[1] = 1.0f;
+    material.colorArray.values[2] = 0.0f;
+    for (uint32_t colorType : {0u, 1u}) {
+        SCOPED_TRACE(testing::Message() << "colour type " << colorType);
+        list.ClearTextCaches();
+        material.colorType.value = colorType;
+        std::string text = Write(entry);
+        const vxtest::PovRayRun run =
+            Render("global_settings { subsurface { samples 10, 10 } }\n" + text);
+        ASSERT_TRUE(run.Succeeded()) << run.Describe() << text;
+        EXPECT_TRUE(IsoLit(run.Pixel(16, 16))) << "the ball's front at the centre";
+        if (colorType != 0) continue;
+        const vxtest::Rgb centre = run.Pixel(16, 16);
+        EXPECT_LT(centre[0], centre[1] / 4) << "green where it is lit";
+        EXPECT_LT(centre[2], centre[1] / 4);
+    }
+}

@@ -347,6 +347,44 @@ TEST_F(MeshDeclare, PovRayParsesWhatFilesCannotBreak)
 // POV-Ray refuses a whole scene for an image it cannot open: a material
 // whose image is not there, at load or any more when the scene is written,
 // renders in its colours, and the load tells which image was not found.
+// Under an object finish that scatters light below the surface, materials of
+// pure colours (channels of 0) and images render, each in its colour:
+// POV-Ray's subsurface transport aborts on a lit channel of 0 or a diffuse
+// amount above 1.
+TEST_F(MeshDeclare, MaterialsUnderASubsurfaceFinishRenderInTheirColours)
+{
+    const std::string finish = "\tambient rgb 0.1*<1,1,1>\n\tspecular 0.3\n\troughness 0.05\n\tdiffuse 0.7,0.2\n"
+                               "\tsubsurface { translucency <1,0.8,0.6>*0.9}\n";
+    WriteFileBytes(dir / "red.png", PngBytes(255, 0, 0, wxBITMAP_TYPE_PNG));
+    WriteFileBytes(dir / "blue.png", PngBytes(0, 0, 255, wxBITMAP_TYPE_PNG));
+    struct Case {
+        const char* what;
+        const char* library;
+    };
+    const Case cases[] = {
+        {"colours", "newmtl red\nKa 0.2 0 0\nKd 1 0 0\nKs 0.1 0 0\nnewmtl blue\nKa 0 0 0.2\nKd 0 0 1\nKs 0 0 0.1\n"},
+        {"images", "newmtl red\nKa 0.2 0.2 0.2\nKd 1 1 1\nmap_Kd red.png\n"
+                   "newmtl blue\nKa 0.2 0.2 0.2\nKd 1 1 1\nmap_Kd blue.png\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto mesh = Load(TwoQuadsObj("red", "blue"), {{"pair.mtl", c.library}});
+        std::string text;
+        mesh->WriteDeclare(text, "sss", true, kObjectColours, finish, "");
+        // An image keeps its layers and loses the subsurface block instead.
+        if (text.find("subsurface") != std::string::npos) EXPECT_EQ(text.find("diffuse 2"), std::string::npos) << text;
+        // Lit from aside, as a scene's lamp lights a mesh.
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(
+            "#version 3.7;\nglobal_settings { assumed_gamma 1.0 subsurface { samples 20,20 } }\n"
+            "camera { orthographic location <0,0,-5> look_at <0,0,0> right x*2.2 up y*2.2 }\n"
+            "light_source { <6,8,-20> rgb 1 }\nbackground { rgb <0,0,0> }\n" +
+            text + "object { MESH_sss }\n");
+        ASSERT_TRUE(run.Succeeded()) << run.Describe() << text;
+        EXPECT_TRUE(Reddish(run.Pixel(8, 16))) << run.Pixel(8, 16)[0] << "," << run.Pixel(8, 16)[2];
+        EXPECT_TRUE(Bluish(run.Pixel(24, 16))) << run.Pixel(24, 16)[0] << "," << run.Pixel(24, 16)[2];
+    }
+}
+
 TEST_F(MeshDeclare, AMaterialWhoseImageIsNotThereRendersInItsColours)
 {
     struct Case {

@@ -24,6 +24,7 @@
 #include "filters/PovFog.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
+#include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -375,3 +376,52 @@ TEST_F(PovObjectScene, ANumberedMeshGivesEachExportedFrameItsOwnMesh)
 }
 
 } // namespace
+
+// POV-Ray's subsurface transport aborts the render (an assertion in its
+// diffuse term) on a lit channel that reflects nothing or more than
+// everything. With Subsurface on, a diffuse amount above 1 and a pure colour
+// (channels of 0), every kind renders, in its own colour, whether the colour
+// is the plain one or a colour curve's pattern with a black end.
+TEST_F(PovObjectScene, EveryKindRendersWithSubsurfaceABrightDiffuseAndAPureColour)
+{
+    struct Colouring {
+        const char* what;
+        uint32_t colorType;
+        uint32_t mappingType;
+    };
+    const Colouring colourings[] = {{"plain colour", 0, 0}, {"curve on the density", 1, 0}, {"curve checker", 1, 1}};
+    const std::string df3 = vxtest::MakeDf3Bytes(4, 4, 4, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 80; });
+    for (uint32_t kind : {0u, 1u, 2u, 3u, 4u, 5u}) {
+        for (const Colouring& colouring : colourings) {
+            SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << colouring.what);
+            list.RemoveAll();
+            PovObject_cls& object = Add(kind);
+            Place(object, kind == 0 ? 1.0 : 0.5);
+            object.ObjectData().text.SetValue(wxT("WWW"));
+            object.ObjectData().textFaceCamera.flag = false;
+            FilterWithTextureData_cls& material = object.ObjectData().material;
+            material.ambient.value = 0.1f;
+            material.diffuse.value = 1.9f;
+            material.subsurfaceFactor.value = 0.5f;
+            material.colorArray.values[0] = 1.0f;
+            material.colorArray.values[1] = 0.0f;
+            material.colorArray.values[2] = 0.0f;
+            material.colorType.value = colouring.colorType;
+            material.mappingType.value = colouring.mappingType;
+            material.patternType.value = 5; // checker
+            std::string scene = UserObjectScene(Write(object), Id(object));
+            const std::string plainSettings = "global_settings { assumed_gamma 1.0 }";
+            scene.replace(scene.find(plainSettings), plainSettings.size(),
+                          "global_settings { assumed_gamma 1.0 subsurface { samples 10, 10 } }");
+            vxtest::PovRayRunOptions options;
+            options.files = {{"data.df3", df3}};
+            const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+            ASSERT_TRUE(run.Succeeded()) << run.Describe() << scene;
+            if (kind == 5 || colouring.colorType != 0) continue;
+            const vxtest::Rgb centre = run.Pixel(16, 16);
+            EXPECT_GT(centre[0], 30) << "red where it is lit";
+            EXPECT_LT(centre[1], centre[0] / 4);
+            EXPECT_LT(centre[2], centre[0] / 4);
+        }
+    }
+}

@@ -460,12 +460,17 @@ TEST_F(VelocityField, PovRayParsesAndRendersTheArrowsWherePlaced)
         uint32_t colourType;
         float head;
         uint8_t vx;
+        // Subsurface on, diffuse 1.9 and a pure red: POV-Ray's subsurface
+        // transport aborts on a lit channel of 0 or above 1.
+        bool subsurface = false;
     };
     const Case cases[] = {
         {"mono", 0, 1.0f, 255},
         {"coloured", 1, 1.0f, 255},
         {"head size 0", 0, 0.0f, 255},
         {"still", 0, 1.0f, 128}, // an empty union
+        {"mono under subsurface", 0, 1.0f, 255, true},
+        {"coloured under subsurface", 1, 1.0f, 255, true},
     };
     for (const Case& c : cases) {
         PovVelField_cls* entry = Add();
@@ -476,10 +481,17 @@ TEST_F(VelocityField, PovRayParsesAndRendersTheArrowsWherePlaced)
         data.arrowHeadSize.value = c.head;
         data.arrowLength.value = 1.0f;
         data.material.colorType.value = c.colourType;
+        if (c.subsurface) {
+            data.material.subsurfaceFactor.value = 0.5f;
+            data.material.diffuse.value = 1.9f;
+            const float red[3] = {1.0f, 0.0f, 0.0f};
+            std::copy(red, red + 3, data.material.colorArray.values);
+        }
         const Field field = Field::Uniform(4, c.vx, 128, 128);
         const std::string text = Text(*entry, field);
         const std::string sfx = entry->GetIdSuffix().utf8_string() + "0";
-        std::string scene = "global_settings { assumed_gamma 1.0 }\nbackground { rgb 0 }\n"
+        std::string scene = std::string("global_settings { assumed_gamma 1.0 ") +
+                            (c.subsurface ? "subsurface { samples 10, 10 } " : "") + "}\nbackground { rgb 0 }\n"
                             "camera { orthographic location <0,0,-3> look_at <0,0,0> right x*1.2 up y*1.2 }\n"
                             "light_source { <0,0,-10> rgb 1 }\n";
         scene += text;
