@@ -79,6 +79,8 @@ void* FindShownColourDialog() { return FindShownDialogOfType("gtk_color_selectio
 
 void* FindShownFileChooser() { return FindShownDialogOfType("gtk_file_chooser_dialog_get_type"); }
 
+void* FindShownMessageDialog() { return FindShownDialogOfType("gtk_message_dialog_get_type"); }
+
 void SelectInFileChooser(void* handle, const std::string& path)
 {
     using Select = int (*)(void*, const char*);

@@ -27,6 +27,8 @@ void ChooseNativeColour(void* handle, int red, int green, int blue);
 // or null.
 void* FindShownColourDialog();
 void* FindShownFileChooser();
+// The toolkit's message box (a question or a notice) on screen now, or null.
+void* FindShownMessageDialog();
 // The name in a shown save dialog's name field (its GTK widget), and typing
 // another one into it.
 std::string FileChooserName(void* handle);
