@@ -25,6 +25,7 @@
 #include "animation/CameraTopKeys.h"
 #include "animation/TimeLinePanel.h"
 #include "core/AnimationContext.h"
+#include "core/ImageFile.h"
 #include "core/CommandHistory.h"
 #include "core/Parameter.h"
 #include "core/SceneTimeLinks.h"
@@ -43,14 +44,7 @@ constexpr double kSameTime = 1e-12;
 // The dialog's window icon; a start without the ICONS folder gets none, quietly.
 const wxIcon& KeyDialogIcon()
 {
-    static const wxIcon icon = [] {
-        wxIcon loaded;
-        if (wxFileExists(wxS("ICONS/Numerical.ico"))) {
-            wxLogNull quiet;
-            loaded.LoadFile(wxS("ICONS/Numerical.ico"), wxBITMAP_TYPE_ICO);
-        }
-        return loaded;
-    }();
+    static const wxIcon icon = LoadIconFile(wxS("ICONS/Numerical.ico"));
     return icon;
 }
 

@@ -35,6 +35,7 @@
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
+#include "core/ImageFile.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/DownSize.h"
 #include "core/FileSequence.h"
@@ -285,10 +286,7 @@ void FrameMain_cls::ReadShortcutBlock()
 
 void FrameMain_cls::SetProgramIcon()
 {
-    const wxString path = wxT("ICONS/NimbraS.ico");
-    if (!wxFileExists(path)) return;
-    wxLogNull quiet;
-    wxIcon icon(path, wxBITMAP_TYPE_ICO);
+    const wxIcon icon = LoadIconFile(wxT("ICONS/NimbraS.ico"));
     if (icon.IsOk()) SetIcon(icon);
 }
 

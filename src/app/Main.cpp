@@ -361,6 +361,19 @@ void Main_cls::LoadData(const wxString& path, bool noSnapQuestion)
     RebuildParameterList();
     DF3Seq_cls& slot = GetActiveSlot();
     slot.AddFileSequence(path, true, noSnapQuestion);
+    ShowLoadedData(path);
+}
+
+void Main_cls::LoadChosenData(const wxString& path, const DF3Seq_cls::SequenceChoice& choice)
+{
+    RebuildParameterList();
+    GetActiveSlot().AddChosenSequence(choice);
+    ShowLoadedData(path);
+}
+
+void Main_cls::ShowLoadedData(const wxString& path)
+{
+    DF3Seq_cls& slot = GetActiveSlot();
     slot.AssignFrames();
     frame->lastOpenedDF3.SetValue(path);
     if (!slot.GetSequences().empty())
@@ -376,8 +389,10 @@ bool Main_cls::AppendData(const wxString& path)
 {
     DF3Seq_cls& slot = GetActiveSlot();
     if (!slot.CheckFirstMember(path, 0)) return false;
+    DF3Seq_cls::SequenceChoice choice;
+    if (!slot.ChooseFileSequence(path, true, false, 0, slot.firstSliceNumber, choice)) return false;
     slot.startNumberOverride = 0;
-    LoadData(path, false);
+    LoadChosenData(path, choice);
     return true;
 }
 
@@ -385,14 +400,19 @@ bool Main_cls::OpenData(const wxString& path)
 {
     // The chosen file starts its sequence, whatever first number a project
     // read earlier gave this slot.
-    if (!GetActiveSlot().CheckFirstMember(path, 0)) return false;
-    GetActiveSlot().startNumberOverride = 0;
+    DF3Seq_cls& slot = GetActiveSlot();
+    if (!slot.CheckFirstMember(path, 0)) return false;
+    // The questions (one volume or a frame per image, the colour channel)
+    // come before the slot is emptied: a Cancel keeps the data it holds.
+    DF3Seq_cls::SequenceChoice choice;
+    if (!slot.ChooseFileSequence(path, true, false, 0, slot.firstSliceNumber, choice)) return false;
+    slot.startNumberOverride = 0;
     const int32_t length = sceneTime->GetSceneLength();
     const int32_t workMin = sceneTime->workMin.value;
     const int32_t workMax = sceneTime->workMax.value;
 
-    GetActiveSlot().Clear();
-    LoadData(path, false);
+    slot.Clear();
+    LoadChosenData(path, choice);
     GetCommandHistory().Clear();
 
     // A single snapshot after a sequence drops the scene length to 0, which
@@ -432,10 +452,15 @@ void Main_cls::OpenDataByName(const wxString& caption, bool replace)
         !slot.CheckFirstMember(sequenceDialog.path, static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.firstNumber))))
         return;
 
+    const auto startNumber = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.firstNumber));
+    const auto firstSlice = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.lastNumber));
+    // A Cancel of the channel question keeps the slot as it was.
+    DF3Seq_cls::SequenceChoice choice;
+    if (!slot.ChooseFileSequence(sequenceDialog.path, true, true, startNumber, firstSlice, choice)) return;
     if (replace) slot.Clear();
-    slot.startNumberOverride = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.firstNumber));
-    slot.firstSliceNumber = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.lastNumber));
-    LoadData(sequenceDialog.path, true);
+    slot.startNumberOverride = startNumber;
+    slot.firstSliceNumber = firstSlice;
+    LoadChosenData(sequenceDialog.path, choice);
     GetCommandHistory().Clear();
 }
 

@@ -17,7 +17,9 @@
 //    belongs to and empties the undo history. The chosen file is the first
 //    of its sequence; it is checked before the slot is touched, and a file
 //    that is no data (a header that does not fit the file, an image that
-//    does not decode) leaves the slot as it was. Loading a single snapshot
+//    does not decode) leaves the slot as it was; so does a Cancel of the
+//    questions an image sequence asks (one volume or a frame per image, the
+//    colour channel), which are asked before the slot is emptied. Loading a single snapshot
 //    after a sequence (the scene length drops to 0) asks once whether the
 //    length should become 0; "No" keeps the old length and work area, and
 //    from then on later snapshots keep them without asking. "Yes" keeps 0
@@ -86,6 +88,8 @@ public:
     // The same for a chosen file appended to the active slot.
     bool AppendData(const wxString& path);
     void LoadData(const wxString& path, bool noSnapQuestion);
+    // LoadData with the questions asked before (DF3Seq_cls::ChooseFileSequence).
+    void LoadChosenData(const wxString& path, const DF3Seq_cls::SequenceChoice& choice);
     void OpenDataByName(const wxString& caption, bool replace);
     // kind 1 render parameters, 2 camera path; always false.
     bool ImportFromProject(int32_t kind);
@@ -177,6 +181,8 @@ public:
 private:
     // Reads every line of the opened file through ReadSelectedParts.
     void ReadProjectStream(std::istream& stream);
+    // After a sequence was added: frames, title, play inputs and file name.
+    void ShowLoadedData(const wxString& path);
     // The "Edit path" question of the two exports, starting from the path
     // used last. When confirmed, the path becomes the last one and the names
     // are the numbered names it stands for, starting at the dialog's first

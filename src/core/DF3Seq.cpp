@@ -183,8 +183,8 @@ bool DF3Seq_cls::CheckFirstMember(const wxString& fileName, uint32_t startNumber
         problem = ReadProblemOf(first);
         readable = false;
     } else if (ImageTypeOfName(first) != ImageDecoder::None) {
-        readable = ImageDecodes(first);
-        if (!readable) problem = wxGetTranslation(wxT("is no image this program can read"));
+        readable = ImageDecodes(first, &problem);
+        if (!readable && problem.empty()) problem = wxGetTranslation(wxT("is no image this program can read"));
     } else {
         readable = DF3FileFitsItsHeader(first, problem);
     }
@@ -194,6 +194,14 @@ bool DF3Seq_cls::CheckFirstMember(const wxString& fileName, uint32_t startNumber
 }
 
 bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQuestion, bool rescaleKeys)
+{
+    SequenceChoice choice;
+    return ChooseFileSequence(fileName, askChannel, noQuestion, startNumberOverride, firstSliceNumber, choice) &&
+           AddChosenSequence(choice, rescaleKeys);
+}
+
+bool DF3Seq_cls::ChooseFileSequence(const wxString& fileName, bool askChannel, bool noQuestion, uint32_t startNumber,
+                                    uint32_t firstSlice, SequenceChoice& choice)
 {
     if (HasControlCharacter(fileName)) {
         ShowMessageBox(GetTopLevelWindow(),
@@ -207,9 +215,8 @@ bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQ
     sequence.SetFileName(fileName);
     // The first number is written with "%d" and read back as unsigned: it
     // stays within both.
-    if (startNumberOverride != 0)
-        sequence.start = static_cast<int32_t>(std::min<uint32_t>(startNumberOverride, INT32_MAX));
-    sequence.secondNumber = firstSliceNumber;
+    if (startNumber != 0) sequence.start = static_cast<int32_t>(std::min<uint32_t>(startNumber, INT32_MAX));
+    sequence.secondNumber = firstSlice;
     sequence.count = 0;
     // Set before the question so that it names the channel that will be read.
     if (!askChannel) sequence.channel = nextChannel;
@@ -236,9 +243,16 @@ bool DF3Seq_cls::AddSequence(const wxString& fileName, bool askChannel, bool noQ
     if (sequence.count == 0) sequence.CalcMaxOffset();
     sequence.prefix = EscapeBackslashes(sequence.prefix);
     if (sequence.count <= 0) return false;
+    choice.sequence = sequence;
+    choice.oneImageEach = oneImageEach;
+    return true;
+}
 
-    sequences.push_back(sequence);
-    imagePerFrame.push_back(oneImageEach ? 1 : 0);
+bool DF3Seq_cls::AddChosenSequence(const SequenceChoice& choice, bool rescaleKeys)
+{
+    if (choice.sequence.count <= 0) return false;
+    sequences.push_back(choice.sequence);
+    imagePerFrame.push_back(choice.oneImageEach ? 1 : 0);
     const int32_t old = lastFrameIndex;
     int64_t frameCount = 0;
     for (const FileSequence_cls& each : sequences) frameCount += std::max(each.count, 0);

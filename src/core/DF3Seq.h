@@ -116,9 +116,25 @@ public:
     void SetLength(int32_t last);
 
     // ---- sequences
+    // One chosen name as a numbered sequence, with the user's answers: one
+    // volume or a frame per image, and the colour channel.
+    struct SequenceChoice {
+        FileSequence_cls sequence;
+        bool oneImageEach = false;
+    };
     // True when the sequence was added (then call AssignFrames). With the
     // append type 1 the key times are rescaled to the longer sequence.
     bool AddFileSequence(const wxString& fileName, bool askChannel, bool noQuestion);
+    // The questions of adding a name, asked before anything of the slot
+    // changes, so that an open the user cancels keeps the data the slot
+    // holds: false when the user cancelled a question, the name cannot be
+    // used or no file of the sequence is there. The sequence starts at
+    // `startNumber` (0: the name's own number) with `firstSlice` as the first
+    // slice number of its stacks.
+    bool ChooseFileSequence(const wxString& fileName, bool askChannel, bool noQuestion, uint32_t startNumber,
+                            uint32_t firstSlice, SequenceChoice& choice);
+    // Adds what ChooseFileSequence chose, as AddFileSequence does.
+    bool AddChosenSequence(const SequenceChoice& choice, bool rescaleKeys = true);
     // Whether the first member of the sequence the name starts (numbered
     // from `startNumber` when it is not 0) can be read as this slot's data:
     // a DF3 whose header fits its length, or an image that decodes. A file

@@ -5,26 +5,40 @@
 // for a writer that may never come; the file is therefore opened here, as a
 // regular file only (platform/RegularFile.h), read whole, and the decoder
 // reads from that buffer: a read past the file's end ends at once instead of
-// asking the file again and again. A PNG is walked chunk by chunk first: a
-// chunk whose length runs past the end of the file makes the file damaged,
-// and is refused before libpng sees it, since libpng would skip (and check
-// the sum of) every one of the up to 2 GiB bytes the chunk claims. The
-// decoders' own log lines are kept quiet: the callers report a failure in
-// their own words.
+// asking the file again and again. Before the decoder sees the bytes, the size
+// their header claims is checked against what they can hold (ImageClaim.h): a
+// damaged header that claims more pixels than its file can hold, a PNG cut
+// short, or a picture larger than any slot takes, is refused at once, and
+// nothing of the claimed size is allocated. Every image the program decodes
+// (stack slices, textures, icons, sheets) comes through here. The decoders'
+// own log lines are kept quiet: the callers report a failure in their own
+// words, and `problem` gives them the refusal's.
 #include <string_view>
 
 #include <wx/bitmap.h>
+#include <wx/icon.h>
 #include <wx/string.h>
+
+#include "core/ImageClaim.h"
 
 class wxImage;
 
-// False when the name is no regular file, cannot be opened or does not decode
-// with the type (wxBITMAP_TYPE_ANY tries every installed decoder).
-bool LoadImageFile(wxImage& image, const wxString& name, wxBitmapType type = wxBITMAP_TYPE_ANY);
+// False when the name is no regular file, cannot be opened, is refused by
+// the check or does not decode with the type (wxBITMAP_TYPE_ANY tries every
+// installed decoder). When the check refused it, `problem` (if given) gets
+// a sentence on the refusal (ImageRefusalText); else it is left empty.
+bool LoadImageFile(wxImage& image, const wxString& name, wxBitmapType type = wxBITMAP_TYPE_ANY,
+                   wxString* problem = nullptr);
 
 // The same for the bytes of a file already read.
-bool DecodeImageBytes(wxImage& image, std::string_view bytes, wxBitmapType type = wxBITMAP_TYPE_ANY);
+bool DecodeImageBytes(wxImage& image, std::string_view bytes, wxBitmapType type = wxBITMAP_TYPE_ANY,
+                      wxString* problem = nullptr);
 
-// False for a PNG (by its signature) with a chunk that runs past the end of
-// the bytes; true for any other bytes.
-bool PngChunksEndInside(std::string_view bytes);
+// A window icon from an .ico file through the loader above; not IsOk() when
+// it cannot be read.
+wxIcon LoadIconFile(const wxString& name);
+
+// What the user is told of a refused file of `fileBytes` bytes, without its
+// name: "claims 20000 x 20000 pixels; its 569 bytes can not hold them".
+// Empty when the check found nothing against it.
+wxString ImageRefusalText(const ImageCheck& check, uint64_t fileBytes);

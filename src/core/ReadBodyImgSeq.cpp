@@ -19,7 +19,7 @@ namespace {
 
 constexpr int kThreadPollMs = 3;
 
-enum class SliceResult { Ok, NoDecoder, CannotOpen, WrongSize };
+enum class SliceResult { Ok, NoDecoder, CannotOpen, Refused, WrongSize };
 
 // Where one decoded slice goes: the volume, the source sizes every image must
 // have, the effective sizes and the sampling steps across x and y.
@@ -53,22 +53,28 @@ wxBitmapType BitmapTypeOf(ImageDecoder decoder)
     }
 }
 
-bool LoadImage(wxImage& image, const wxString& name, ImageDecoder decoder)
+// `problem` gets why the loader refused the file before decoding it (a
+// header claiming more than the file holds), else it is left empty.
+bool LoadImage(wxImage& image, const wxString& name, ImageDecoder decoder, wxString* problem = nullptr)
 {
+    if (problem) problem->clear();
     if (decoder == ImageDecoder::None) return false;
     // The caller reports the failure in its own words; the decoders' log
     // lines would only duplicate it (or pop up from a worker thread).
-    return LoadImageFile(image, name, BitmapTypeOf(decoder));
+    return LoadImageFile(image, name, BitmapTypeOf(decoder), problem);
 }
 
 // Decodes slice image `name` into effective slice z of the target. Called by
 // the GUI thread and by reader threads alike; it touches nothing but its own
 // image and its own slice of the volume.
-SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const SliceTarget& target, uint64_t z)
+// `problem` gets the refusal's text for SliceResult::Refused.
+SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const SliceTarget& target, uint64_t z,
+                          wxString& problem)
 {
     if (decoder == ImageDecoder::None) return SliceResult::NoDecoder;
     wxImage image;
-    if (!LoadImage(image, name, decoder)) return SliceResult::CannotOpen;
+    if (!LoadImage(image, name, decoder, &problem))
+        return problem.empty() ? SliceResult::CannotOpen : SliceResult::Refused;
     if (static_cast<uint64_t>(image.GetWidth()) != target.sourceX ||
         static_cast<uint64_t>(image.GetHeight()) != target.sourceY)
         return SliceResult::WrongSize;
@@ -81,19 +87,20 @@ SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const Slic
     return SliceResult::Ok;
 }
 
-wxString SliceErrorText(const wxString& name, SliceResult result)
+wxString SliceErrorText(const wxString& name, SliceResult result, const wxString& problem)
 {
+    if (result == SliceResult::Refused) return name + wxT("\n") + problem;
     return result == SliceResult::WrongSize ? name + wxGetTranslation(wxT(" differs in size from the first slice"))
                                             : name + CannotOpenText(name);
 }
 
 // The single-slice path reports without a parent window; a decoder missing
 // for the extension is no reportable failure of its own.
-bool ReportSliceResult(const wxString& name, SliceResult result)
+bool ReportSliceResult(const wxString& name, SliceResult result, const wxString& problem)
 {
     if (result == SliceResult::Ok) return true;
     if (result != SliceResult::NoDecoder)
-        ShowMessageBox(nullptr, SliceErrorText(name, result), wxGetTranslation(wxT("read error thread")));
+        ShowMessageBox(nullptr, SliceErrorText(name, result, problem), wxGetTranslation(wxT("read error thread")));
     return false;
 }
 
@@ -121,10 +128,10 @@ ImageDecoder ImageTypeOfName(const wxString& fileName)
     return ImageDecoder::None;
 }
 
-bool ImageDecodes(const wxString& fileName)
+bool ImageDecodes(const wxString& fileName, wxString* problem)
 {
     wxImage image;
-    return LoadImage(image, fileName, ImageTypeOfName(fileName));
+    return LoadImage(image, fileName, ImageTypeOfName(fileName), problem);
 }
 
 bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
@@ -146,10 +153,11 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
     target.srcSize[2] = sliceCount;
 
     wxImage image;
+    wxString problem;
     const wxString name = target.GetFileName();
-    if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)))) {
+    if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)), &problem)) {
         if (!quiet)
-            ShowMessageBox(parent, name + CannotOpenText(name),
+            ShowMessageBox(parent, problem.empty() ? name + CannotOpenText(name) : name + wxT("\n") + problem,
                            wxGetTranslation(wxT("read error Header Info Image")));
         return false;
     }
@@ -195,14 +203,18 @@ bool ReadBodyImgSeq_cls::ReadSlice(uint32_t z, uint32_t firstSlice)
 {
     const FileSequence_cls slices = SlicesOf(*frame);
     const wxString name = slices.GetFileName(int64_t{firstSlice} + z, 0, true);
-    return ReportSliceResult(name, ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z));
+    wxString problem;
+    const SliceResult result = ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z, problem);
+    return ReportSliceResult(name, result, problem);
 }
 
 bool ReadBodyImgSeq_cls::ReadSliceReduced(uint32_t z, uint32_t firstSlice)
 {
     const FileSequence_cls slices = SlicesOf(*frame);
     const wxString name = slices.GetFileName(int64_t{firstSlice} + int64_t{z} * frame->reduction[2], 0, true);
-    return ReportSliceResult(name, ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z));
+    wxString problem;
+    const SliceResult result = ReadSliceInto(name, ImageTypeOfName(name), TargetOf(*frame, GetChannel()), z, problem);
+    return ReportSliceResult(name, result, problem);
 }
 
 bool ReadBodyImgSeq_cls::ReadAllThreaded(wxWindow* parent, uint32_t firstSlice, int threadCount)
@@ -265,13 +277,14 @@ void ThreadReaderOneImage::Entry()
     const SliceTarget target = TargetOf(*reader->frame, reader->GetChannel());
     for (uint32_t z = first; z < end; ++z) {
         const wxString name = slices.GetFileName(int64_t{firstSliceNumber} + z, 0, true);
-        const SliceResult result = ReadSliceInto(name, imageDecoder, target, z);
+        wxString problem;
+        const SliceResult result = ReadSliceInto(name, imageDecoder, target, z, problem);
         if (result == SliceResult::Ok) continue;
         failed.store(1);
         // Message boxes belong to the GUI thread; the text is made there too.
         wxWindow* parent = parentWindow;
-        CallAfterOnGui([parent, name, result] {
-            ShowMessageBox(parent, SliceErrorText(name, result), wxGetTranslation(wxT("read error thread")));
+        CallAfterOnGui([parent, name, result, problem] {
+            ShowMessageBox(parent, SliceErrorText(name, result, problem), wxGetTranslation(wxT("read error thread")));
         });
         break;
     }

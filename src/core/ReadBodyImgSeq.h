@@ -39,8 +39,9 @@ class wxWindow;
 enum class ImageDecoder { None, Bmp, Png, Tiff };
 
 ImageDecoder ImageTypeOfName(const wxString& fileName);
-// True when the image decodes with the decoder its name asks for.
-bool ImageDecodes(const wxString& fileName);
+// True when the image decodes with the decoder its name asks for; when the
+// loader refused it before decoding, `problem` says why.
+bool ImageDecodes(const wxString& fileName, wxString* problem = nullptr);
 
 class ReadBodyImgSeq_cls : public FrameJob_cls {
 public:

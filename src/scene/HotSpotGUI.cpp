@@ -7,6 +7,7 @@
 #include <wx/sizer.h>
 
 #include "core/AnimationContext.h"
+#include "core/ImageFile.h"
 #include "scene/HotSpots.h"
 #include "widgets/IconSelector.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -22,11 +23,7 @@ const wxString kFieldNames[HotSpotGUI_cls::kFieldCount] = {wxT("x"), wxT("y"), w
 // A start without the ICONS folder gets no icon, quietly.
 wxIcon LoadHotSpotIcon()
 {
-    wxIcon icon;
-    if (!wxFileExists(wxT("ICONS/HSpot.ico"))) return icon;
-    wxLogNull quiet;
-    icon.LoadFile(wxT("ICONS/HSpot.ico"), wxBITMAP_TYPE_ICO);
-    return icon;
+    return LoadIconFile(wxT("ICONS/HSpot.ico"));
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <wx/sizer.h>
 
 #include "core/CameraRecord.h"
+#include "core/ImageFile.h"
 #include "core/MessageBox.h"
 #include "view/SnapshotSaver.h"
 #include "view/ViewHost.h"
@@ -50,10 +51,7 @@ ImgSequenceGUI_cls::ImgSequenceGUI_cls(ImgSequence_cls* ownerIn, wxWindow* paren
                     wxCAPTION | wxSYSTEM_MENU | wxCLOSE_BOX, wxT("dialogBox")),
       owner(ownerIn)
 {
-    if (wxFileExists(wxT("ICONS/ImgSequence.ico"))) {
-        wxIcon icon;
-        if (icon.LoadFile(wxT("ICONS/ImgSequence.ico"), wxBITMAP_TYPE_ICO)) SetIcon(icon);
-    }
+    if (const wxIcon icon = LoadIconFile(wxT("ICONS/ImgSequence.ico")); icon.IsOk()) SetIcon(icon);
     // The group headers read their sizes from here for as long as the list lives.
     static int32_t groupOfThree = 3;
     // The choice keeps a pointer to its labels; they never change.

@@ -7,6 +7,7 @@
 #include <wx/log.h>
 #include <wx/sizer.h>
 
+#include "core/ImageFile.h"
 #include "widgets/FocusKeys.h"
 #include "widgets/MyArtProvider.h"
 #include "widgets/WidgetCommon.h"
@@ -36,11 +37,7 @@ void wxDialogEXKey::LoadIcon(const wxString& artName)
     iconFile.SetExt("ico");
     if (!iconFile.FileExists()) return;
     if (!wxImage::FindHandler(wxBITMAP_TYPE_ICO)) wxImage::AddHandler(new wxICOHandler);
-    wxLogNull quiet;
-    const wxImage image(iconFile.GetFullPath(), wxBITMAP_TYPE_ICO);
-    if (!image.IsOk()) return;
-    wxIcon icon;
-    icon.CopyFromBitmap(wxBitmap(image));
+    const wxIcon icon = LoadIconFile(iconFile.GetFullPath());
     if (icon.IsOk()) SetIcon(icon);
 }
 

@@ -1,18 +1,23 @@
 // Damaged image files refused at once: a PNG chunk that claims more bytes
 // than the file holds made libpng skip (and sum) up to 2 GiB that are not
-// there, for many seconds, before it gave up. A sound PNG, also one with
-// chunks the decoder does not know, still reads.
+// there, for many seconds, before it gave up; a header that claims more
+// pixels than its file can hold made the decoders allocate (and fill) the
+// whole picture first. Sound images, also large ones packed densely, and a
+// PNG with chunks the decoder does not know, still read.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <future>
 #include <string>
+#include <utility>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
+#include <wx/imagtiff.h>
 #include <wx/mstream.h>
 
 #include "core/ImageFile.h"
+#include "support/DamagedImages.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -31,21 +36,34 @@ std::string SoundPng()
     return bytes;
 }
 
-std::string PngLengthBytes(uint32_t value)
-{
-    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
-            static_cast<char>(value)};
-}
+std::string PngLengthBytes(uint32_t value) { return vxtest::BigEndian32(value); }
+using vxtest::PngChunkSum;
 
-// The check sum of a chunk's type and data, as PNG defines it.
-uint32_t PngChunkSum(const std::string& typeAndData)
+// Memory a refusal may take at most: the file, its copy and the toolkit's
+// own; a decode of the claimed pictures took gigabytes.
+constexpr uint64_t kRefusalMemory = 100u << 20;
+// A guard, not a measure: the refusal reads a header; the decoders took
+// from 0.6 seconds (a 54-byte BMP) to many (a 569-byte TIFF) per file.
+constexpr auto kRefusalTime = std::chrono::milliseconds(500);
+
+// Loads the file as the stacks, textures and icons do, with the time and the
+// memory it took.
+struct LoadOutcome {
+    bool loaded = false;
+    wxString problem;
+    std::chrono::steady_clock::duration time{};
+    uint64_t memoryGrowth = 0;
+};
+LoadOutcome LoadTimed(const fs::path& file, wxBitmapType type = wxBITMAP_TYPE_ANY)
 {
-    uint32_t sum = 0xffffffffu;
-    for (const char byte : typeAndData) {
-        sum ^= static_cast<unsigned char>(byte);
-        for (int bit = 0; bit < 8; ++bit) sum = (sum >> 1) ^ (0xedb88320u & (0u - (sum & 1u)));
-    }
-    return ~sum;
+    LoadOutcome outcome;
+    const vxtest::PeakMemoryWatch memory;
+    const auto start = std::chrono::steady_clock::now();
+    wxImage image;
+    outcome.loaded = LoadImageFile(image, wxString::FromUTF8(file.string()), type, &outcome.problem);
+    outcome.time = std::chrono::steady_clock::now() - start;
+    outcome.memoryGrowth = memory.GrowthBytes();
+    return outcome;
 }
 
 // A chunk of the type with the length given, whose data (and check sum)
@@ -74,6 +92,11 @@ TEST(DamagedImageFile, AChunkClaimingMoreThanTheFileHoldsIsRefusedAtOnce)
         {"a text chunk after the header claims 2 GiB", head + ClaimingChunk("tEXt", 0x7fffffff)},
         {"a compressed text chunk claims 1 GiB", head + ClaimingChunk("zTXt", 0x40000000)},
         {"the file ends inside its image data", sound.substr(0, sound.size() - 20)},
+        // Heads too short for a chunk at the file's end, whatever they say.
+        {"41 bytes: a text chunk's head of 2 GiB ends the file", head + PngLengthBytes(0x7fffffff) + "tEXt"},
+        {"16 bytes: half a chunk head after the signature", signature + PngLengthBytes(0x7fffffff) + "IHDR"},
+        {"19 bytes: a chunk head and 3 bytes", signature + PngLengthBytes(13) + "IHDR" + std::string(3, '\x10')},
+        {"a tail of one byte after the header", head + std::string(1, '\0')},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +111,84 @@ TEST(DamagedImageFile, AChunkClaimingMoreThanTheFileHoldsIsRefusedAtOnce)
         ASSERT_EQ(decoding.wait_for(std::chrono::seconds(4)), std::future_status::ready)
             << "still decoding " << c.bytes.size() << " bytes";
         EXPECT_FALSE(decoding.get());
+        const LoadOutcome again = LoadTimed(file);
+        EXPECT_FALSE(again.loaded);
+        EXPECT_EQ(again.problem, wxT("is a damaged PNG image: a chunk runs past the end of the file"));
+        EXPECT_LT(again.memoryGrowth, kRefusalMemory);
+    }
+}
+
+TEST(DamagedImageFile, AHeaderClaimingMorePixelsThanTheFileHoldsIsRefusedBeforeDecoding)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    if (!probe.Works()) GTEST_SKIP() << "the kernel cannot reset the peak memory";
+    for (const auto [width, height] : {std::pair{20000u, 20000u}, std::pair{65535u, 65535u}}) {
+        for (const vxtest::ClaimingImage& c : vxtest::ImagesClaiming(width, height)) {
+            SCOPED_TRACE(c.kind + " claiming " + std::to_string(width) + " x " + std::to_string(height));
+            ASSERT_FALSE(c.bytes.empty());
+            ASSERT_LT(c.bytes.size(), 1000u) << "a tiny file";
+            const fs::path file = dir / ("claim" + c.extension);
+            vxtest::WriteFileBytes(file, c.bytes);
+            const LoadOutcome outcome = LoadTimed(file);
+            EXPECT_FALSE(outcome.loaded);
+            EXPECT_LT(outcome.time, kRefusalTime);
+            EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+            const std::string format = c.extension == ".tif"   ? "TIFF"
+                                       : c.extension == ".jpg" ? "JPEG"
+                                       : c.extension == ".bmp" ? "BMP"
+                                       : c.extension == ".png" ? "PNG"
+                                                               : "ICO";
+            EXPECT_EQ(outcome.problem.utf8_string(),
+                      "is a damaged " + format + " image: its header claims " + std::to_string(width) + " x " +
+                          std::to_string(height) + " pixels, more than its " + std::to_string(c.bytes.size()) +
+                          " bytes can hold");
+        }
+    }
+}
+
+// The check is a lower bound: images that hold their pixels load, also
+// large ones packed as densely as their writers pack them.
+TEST(DamagedImageFile, LargeImagesThatHoldTheirPixelsStillLoad)
+{
+    vxtest::TempDir dir;
+    wxImage lzwSource(4096, 4096, true);
+    lzwSource.SetOption(wxIMAGE_OPTION_COMPRESSION, 5);
+    wxImage deflateSource(4096, 4096, true);
+    deflateSource.SetOption(wxIMAGE_OPTION_COMPRESSION, 8);
+    const auto saved = [](const wxImage& image, wxBitmapType type) {
+        wxMemoryOutputStream stream;
+        EXPECT_TRUE(image.SaveFile(stream, type));
+        std::string bytes(stream.GetLength(), '\0');
+        stream.CopyTo(bytes.data(), bytes.size());
+        return bytes;
+    };
+    const struct {
+        const char* name;
+        std::string bytes;
+        int width, height;
+        unsigned char red;
+    } cases[] = {
+        {"a 4096 x 4096 16-bit grey TIFF", vxtest::GreyTiff(4096, 4096, 16, 0x9a00), 4096, 4096, 0x9a},
+        {"an 8192 x 8192 PNG of zeros, compressed hardest", vxtest::ImageBytes(8192, 8192, wxBITMAP_TYPE_PNG), 8192,
+         8192, 0},
+        {"a 4096 x 4096 JPEG of one grey", vxtest::ImageBytes(4096, 4096, wxBITMAP_TYPE_JPEG, 128), 4096, 4096, 128},
+        {"a 4096 x 4096 LZW TIFF of zeros", saved(lzwSource, wxBITMAP_TYPE_TIFF), 4096, 4096, 0},
+        {"a 4096 x 4096 deflate TIFF of zeros", saved(deflateSource, wxBITMAP_TYPE_TIFF), 4096, 4096, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const fs::path file = dir / "large.img";
+        vxtest::WriteFileBytes(file, c.bytes);
+        wxImage image;
+        wxString problem;
+        ASSERT_TRUE(LoadImageFile(image, wxString::FromUTF8(file.string()), wxBITMAP_TYPE_ANY, &problem))
+            << problem << " " << c.bytes.size() << " bytes";
+        EXPECT_TRUE(problem.empty());
+        EXPECT_EQ(image.GetWidth(), c.width);
+        EXPECT_EQ(image.GetHeight(), c.height);
+        EXPECT_NEAR(image.GetRed(c.width - 1, c.height - 1), c.red, 2);
     }
 }
 

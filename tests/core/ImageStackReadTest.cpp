@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -10,6 +11,7 @@
 #include "core/FileSequence.h"
 #include "core/ImageReaderThreadCount.h"
 #include "core/ReadBodyImgSeq.h"
+#include "support/DamagedImages.h"
 #include "support/FrameTestKit.h"
 #include "support/ImageStackFixture.h"
 #include "support/RecordingPresenter.h"
@@ -302,6 +304,54 @@ TEST(ImageStack, UnreadableFirstImageFailsTheHeader)
     frame.SetSource(StackPath(dir / "junk0000.png"), StackPath(dir / "junk0000.png"), 0);
     EXPECT_FALSE(frame.ReadHeader(nullptr));
     EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
+}
+
+// A member whose header claims a picture its few bytes cannot hold is
+// refused before it is decoded, by the header read (the first member) and by
+// both body paths, in one message that names it and the size it claims.
+TEST(ImageStack, AMemberClaimingMorePixelsThanItHoldsIsRefusedNamingItsSize)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    for (const vxtest::ClaimingImage& c : vxtest::ImagesClaiming(20000, 20000)) {
+        if (c.extension != ".tif" && c.extension != ".bmp" && c.extension != ".png") continue;
+        SCOPED_TRACE(c.kind);
+        const std::string format = c.extension == ".tif" ? "TIFF" : c.extension == ".bmp" ? "BMP" : "PNG";
+        const std::string refusal = "\nis a damaged " + format +
+                                    " image: its header claims 20000 x 20000 pixels, more than its " +
+                                    std::to_string(c.bytes.size()) + " bytes can hold";
+        for (const int damaged : {1, 0}) {
+            SCOPED_TRACE(damaged == 0 ? "the first member" : "a later member");
+            const std::string stem = "s" + std::to_string(damaged) + c.kind.substr(0, 3);
+            WriteStack(dir.Path(), stem, c.extension, 13, 11, 0, 2);
+            const fs::path bad = dir / Numbered(stem, damaged, c.extension);
+            vxtest::WriteFileBytes(bad, c.bytes);
+            for (const int threads : {1, 3}) {
+                vxtest::Ui().Reset();
+                const vxtest::PeakMemoryWatch memory;
+                const auto start = std::chrono::steady_clock::now();
+                DF3Frame_cls frame;
+                const wxString first = StackPath(dir / Numbered(stem, 0, c.extension));
+                bool read = Open(frame, first, first, 0);
+                if (read && threads > 1) {
+                    read = frame.imgJob.ReadAllThreaded(nullptr, 0, threads);
+                    vxtest::Ui().RunPending();
+                } else if (read) {
+                    frame.ReadBodyStep(true, nullptr);
+                    read = frame.IsBodyRead() && frame.IsUsable();
+                }
+                EXPECT_FALSE(read);
+                EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+                if (probe.Works()) EXPECT_LT(memory.GrowthBytes(), 100u << 20);
+                const auto messages = vxtest::Ui().Messages();
+                ASSERT_EQ(messages.size(), 1u);
+                EXPECT_EQ(StackText(messages[0].caption),
+                          damaged == 0 ? "read error Header Info Image" : "read error thread");
+                EXPECT_EQ(StackText(messages[0].text), bad.string() + refusal);
+                if (damaged == 0) break; // the header read failed: no body path is reached
+            }
+        }
+    }
 }
 
 TEST(ImageStack, ImageWithoutNumberIsAStackOfOne)

@@ -79,6 +79,27 @@ void* FindShownColourDialog() { return FindShownDialogOfType("gtk_color_selectio
 
 void* FindShownFileChooser() { return FindShownDialogOfType("gtk_file_chooser_dialog_get_type"); }
 
+void* FindShownMessageDialog() { return FindShownDialogOfType("gtk_message_dialog_get_type"); }
+
+bool NativeDialogMiddle(void* handle, int& x, int& y)
+{
+    using GetWindow = void* (*)(void*);
+    using GetOrigin = int (*)(void*, int*, int*);
+    using GetSize = int (*)(void*);
+    const auto windowOf = LookUpGtk<GetWindow>("gtk_widget_get_window");
+    const auto origin = LookUpGtk<GetOrigin>("gdk_window_get_origin");
+    const auto width = LookUpGtk<GetSize>("gdk_window_get_width");
+    const auto height = LookUpGtk<GetSize>("gdk_window_get_height");
+    if (!windowOf || !origin || !width || !height || !handle) return false;
+    void* window = windowOf(handle);
+    if (!window) return false;
+    int left = 0, top = 0;
+    origin(window, &left, &top);
+    x = left + width(window) / 2;
+    y = top + height(window) / 2;
+    return true;
+}
+
 void SelectInFileChooser(void* handle, const std::string& path)
 {
     using Select = int (*)(void*, const char*);

@@ -27,6 +27,11 @@ void ChooseNativeColour(void* handle, int red, int green, int blue);
 // or null.
 void* FindShownColourDialog();
 void* FindShownFileChooser();
+// The toolkit's message box (a question or a notice) on screen now, or null.
+void* FindShownMessageDialog();
+// The middle of a shown native dialog (its GTK widget) on the screen; false
+// when GTK cannot say.
+bool NativeDialogMiddle(void* handle, int& x, int& y);
 // The name in a shown save dialog's name field (its GTK widget), and typing
 // another one into it.
 std::string FileChooserName(void* handle);

@@ -1,0 +1,198 @@
+#include "support/DamagedImages.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <wx/image.h>
+#include <wx/mstream.h>
+
+namespace vxtest {
+
+namespace {
+
+std::string Little16(uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
+std::string Little32(uint32_t value) { return Little16(value) + Little16(value >> 16); }
+
+void PutBig16(std::string& bytes, size_t at, uint32_t value)
+{
+    bytes[at] = static_cast<char>(value >> 8);
+    bytes[at + 1] = static_cast<char>(value);
+}
+
+void PutLittle32(std::string& bytes, size_t at, uint32_t value) { bytes.replace(at, 4, Little32(value)); }
+
+// A TIFF entry: tag, type (3 SHORT, 4 LONG), count 1 and the value.
+std::string TiffEntry(uint16_t tag, uint16_t type, uint32_t value)
+{
+    return Little16(tag) + Little16(type) + Little32(1) + (type == 3 ? Little16(value) + Little16(0) : Little32(value));
+}
+
+// A one-strip TIFF whose header says width x height, 8-bit grey, in the
+// compression given, followed by `data` as its strip.
+std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
+{
+    const uint16_t entries = 9;
+    const uint32_t dataAt = 8 + 2 + 12 * entries + 4;
+    std::string bytes = "II*" + std::string(1, '\0') + Little32(8) + Little16(entries);
+    bytes += TiffEntry(256, 4, width);
+    bytes += TiffEntry(257, 4, height);
+    bytes += TiffEntry(258, 3, 8);
+    bytes += TiffEntry(259, 3, compression);
+    bytes += TiffEntry(262, 3, 1);
+    bytes += TiffEntry(273, 4, dataAt);
+    bytes += TiffEntry(277, 3, 1);
+    bytes += TiffEntry(278, 4, height);
+    bytes += TiffEntry(279, 4, static_cast<uint32_t>(data.size()));
+    bytes += Little32(0);
+    return bytes + data;
+}
+
+// The bytes of the JPEG frame header (SOFn) of a JPEG written by the toolkit.
+size_t JpegFrameAt(const std::string& bytes)
+{
+    for (size_t at = 2; at + 4 <= bytes.size();) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker == 0xc0 || marker == 0xc2) return at;
+        at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+    }
+    return std::string::npos;
+}
+
+std::string ClaimingJpeg(uint32_t width, uint32_t height, bool progressive)
+{
+    std::string bytes = ImageBytes(16, 16, wxBITMAP_TYPE_JPEG, 90);
+    const size_t frame = JpegFrameAt(bytes);
+    if (frame == std::string::npos) return {};
+    if (progressive) bytes[frame + 1] = static_cast<char>(0xc2);
+    PutBig16(bytes, frame + 5, height);
+    PutBig16(bytes, frame + 7, width);
+    return bytes;
+}
+
+std::string ClaimingPng(uint32_t width, uint32_t height)
+{
+    std::string bytes = ImageBytes(3, 2, wxBITMAP_TYPE_PNG, 40);
+    bytes.replace(16, 4, BigEndian32(width));
+    bytes.replace(20, 4, BigEndian32(height));
+    bytes.replace(29, 4, BigEndian32(PngChunkSum(bytes.substr(12, 17))));
+    return bytes;
+}
+
+std::string ClaimingBmp(uint32_t width, uint32_t height, uint32_t compression)
+{
+    std::string bytes = ImageBytes(2, 2, wxBITMAP_TYPE_BMP, 60);
+    PutLittle32(bytes, 18, width);
+    PutLittle32(bytes, 22, height);
+    if (compression != 0) {
+        // Eight bits a pixel, run-length coded: two runs and the end of the picture.
+        bytes.replace(28, 2, Little16(8));
+        PutLittle32(bytes, 30, compression);
+        bytes += std::string("\x02\x01\x00\x00\x00\x01", 6);
+    }
+    return bytes;
+}
+
+// An icon of one image, a PNG claiming the size.
+std::string ClaimingIco(uint32_t width, uint32_t height)
+{
+    const std::string png = ClaimingPng(width, height);
+    return Little16(0) + Little16(1) + Little16(1) + std::string(4, '\0') + Little16(1) + Little16(32) +
+           Little32(static_cast<uint32_t>(png.size())) + Little32(22) + png;
+}
+
+} // namespace
+
+std::string BigEndian32(uint32_t value)
+{
+    return {static_cast<char>(value >> 24), static_cast<char>(value >> 16), static_cast<char>(value >> 8),
+            static_cast<char>(value)};
+}
+
+uint32_t PngChunkSum(const std::string& typeAndData)
+{
+    uint32_t sum = 0xffffffffu;
+    for (const char byte : typeAndData) {
+        sum ^= static_cast<unsigned char>(byte);
+        for (int bit = 0; bit < 8; ++bit) sum = (sum >> 1) ^ (0xedb88320u & (0u - (sum & 1u)));
+    }
+    return ~sum;
+}
+
+std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey)
+{
+    wxImage image(static_cast<int>(width), static_cast<int>(height), false);
+    std::fill(image.GetData(), image.GetData() + size_t{width} * height * 3, grey);
+    if (type == wxBITMAP_TYPE_PNG) image.SetOption(wxIMAGE_OPTION_PNG_COMPRESSION_LEVEL, 9);
+    wxMemoryOutputStream stream;
+    if (!image.SaveFile(stream, static_cast<wxBitmapType>(type))) return {};
+    std::string bytes(stream.GetLength(), '\0');
+    stream.CopyTo(bytes.data(), bytes.size());
+    return bytes;
+}
+
+std::string GreyTiff(uint32_t width, uint32_t height, int bits, uint16_t value)
+{
+    std::string row;
+    for (uint32_t x = 0; x < width; ++x) row += bits == 16 ? Little16(value) : std::string(1, static_cast<char>(value));
+    std::string data;
+    data.reserve(row.size() * height);
+    for (uint32_t y = 0; y < height; ++y) data += row;
+    std::string bytes = ClaimingTiff(width, height, 1, data);
+    // Bits per sample: the third entry's value.
+    bytes.replace(10 + 2 * 12 + 8, 2, Little16(static_cast<uint32_t>(bits)));
+    return bytes;
+}
+
+std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height)
+{
+    const std::string someData(40, '\x55');
+    return {
+        {"TIFF, uncompressed", ".tif", ClaimingTiff(width, height, 1, someData)},
+        {"TIFF, LZW", ".tif", ClaimingTiff(width, height, 5, someData)},
+        {"TIFF, deflate", ".tif", ClaimingTiff(width, height, 8, someData)},
+        {"TIFF, PackBits", ".tif", ClaimingTiff(width, height, 32773, someData)},
+        {"TIFF, CCITT group 4", ".tif", ClaimingTiff(width, height, 4, someData)},
+        {"JPEG, baseline", ".jpg", ClaimingJpeg(width, height, false)},
+        {"JPEG, progressive", ".jpg", ClaimingJpeg(width, height, true)},
+        {"BMP, uncompressed", ".bmp", ClaimingBmp(width, height, 0)},
+        {"BMP, run lengths", ".bmp", ClaimingBmp(width, height, 1)},
+        {"PNG", ".png", ClaimingPng(width, height)},
+        {"ICO holding a PNG", ".ico", ClaimingIco(width, height)},
+    };
+}
+
+namespace {
+
+uint64_t StatusKilobytes(const char* field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0) {
+            std::istringstream value(line.substr(std::string(field).size()));
+            uint64_t kilobytes = 0;
+            value >> kilobytes;
+            return kilobytes;
+        }
+    return 0;
+}
+
+} // namespace
+
+PeakMemoryWatch::PeakMemoryWatch()
+{
+    // Writing 5 resets the peak resident size to the present one.
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.close();
+    works_ = static_cast<bool>(reset);
+    start_ = StatusKilobytes("VmRSS:") * 1024;
+}
+
+uint64_t PeakMemoryWatch::GrowthBytes() const
+{
+    const uint64_t peak = StatusKilobytes("VmHWM:") * 1024;
+    return peak > start_ ? peak - start_ : 0;
+}
+
+} // namespace vxtest

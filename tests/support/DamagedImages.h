@@ -1,0 +1,51 @@
+#pragma once
+// Tiny damaged image files whose headers claim a large picture, and a watch
+// on the process's peak memory.
+//
+//   for (const vxtest::ClaimingImage& c : vxtest::ImagesClaiming(20000, 20000)) ...
+//
+// Each file is a sound small image of its format (written by the toolkit, or
+// by hand where the toolkit writes no such kind) whose header was then made
+// to claim the size given; its check sums are made right again, so only the
+// size is wrong. The extension says the format, as the stacks and the
+// materials choose decoders by it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vxtest {
+
+struct ClaimingImage {
+    std::string kind;      // "TIFF, LZW", "JPEG, progressive", ...
+    std::string extension; // ".tif", ".jpg", ".bmp", ".png", ".ico"
+    std::string bytes;
+};
+
+std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height);
+
+// A sound image of a format the toolkit writes, as bytes (wxBitmapType).
+std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey = 0);
+
+// The check sum of a PNG chunk's type and data.
+uint32_t PngChunkSum(const std::string& typeAndData);
+std::string BigEndian32(uint32_t value);
+
+// A hand-written uncompressed TIFF of grey samples of the bit depth (8 or 16),
+// all of the value.
+std::string GreyTiff(uint32_t width, uint32_t height, int bits, uint16_t value);
+
+// The highest resident memory of the process since the watch started, in
+// bytes above what it held then (the kernel's peak is reset at the start).
+class PeakMemoryWatch {
+public:
+    PeakMemoryWatch();
+    uint64_t GrowthBytes() const;
+    // False where the kernel cannot reset the peak: the growth then says nothing.
+    bool Works() const { return works_; }
+
+private:
+    uint64_t start_ = 0;
+    bool works_ = false;
+};
+
+} // namespace vxtest
