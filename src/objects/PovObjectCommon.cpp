@@ -33,6 +33,18 @@ void PovObjectCommon_cls::ApplyObjectTransform(const double* placement, const do
     glScaled(placement[3], placement[4], placement[5]);
 }
 
+bool PovObjectCommon_cls::ModelviewMirrors()
+{
+    double m[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, m);
+    // Column-major: the upper 3 x 3 holds the turn and the scale.
+    const double determinant = m[0] * (m[5] * m[10] - m[9] * m[6]) - m[4] * (m[1] * m[10] - m[9] * m[2]) +
+                               m[8] * (m[1] * m[6] - m[5] * m[2]);
+    return determinant < 0.0;
+}
+
+void PovObjectCommon_cls::FaceFrontAsModelled() { glFrontFace(ModelviewMirrors() ? GL_CW : GL_CCW); }
+
 void PovObjectCommon_cls::DrawWireOutline(int kind, float shapeParameter)
 {
     switch (kind) {

@@ -72,6 +72,14 @@ public:
 
     // Multiplies the current matrix by the placement (extra angles may be null).
     static void ApplyObjectTransform(const double* placement, const double* extraAngles);
+    // True when the current modelview matrix mirrors (its determinant is
+    // negative, as under an odd number of negative scales): the triangles
+    // of a solid then wind the other way round on screen.
+    static bool ModelviewMirrors();
+    // Front faces are those that wind counter-clockwise in the model, as
+    // the solids are made, whether or not the current matrix mirrors them:
+    // glFrontFace by ModelviewMirrors. The caller keeps GL_POLYGON_BIT.
+    static void FaceFrontAsModelled();
     // Pushes, applies the placement, draws the kind's outline in green, then
     // under the extra scale (three values) again in yellow; pops.
     static void DrawWireShape(const double* extraScale, const double* extraAngles, const double* placement, int kind,

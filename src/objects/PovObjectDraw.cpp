@@ -3,7 +3,6 @@
 // wire shape of a selected object.
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <utility>
 
 #include <GL/gl.h>
@@ -55,21 +54,6 @@ float TextGlyphScale(wxMemoryDC& measure, const wxFont& font, const wxString& te
 {
     const double em = TextEmPixels(measure, font, text, width);
     return em > 0.0 && ascent > 0 ? static_cast<float>(ascent / em) : 1.0f;
-}
-
-// The letters' scale of each text block, by font and text, as the textures
-// were last made: measured once, drawn on every paint.
-std::map<std::pair<wxString, wxString>, float>& TextGlyphScales()
-{
-    static std::map<std::pair<wxString, wxString>, float> scales;
-    return scales;
-}
-
-float KnownTextGlyphScale(const wxString& font, const wxString& text)
-{
-    const auto& scales = TextGlyphScales();
-    const auto found = scales.find({font, text});
-    return found == scales.end() ? 1.0f : found->second;
 }
 
 } // namespace
@@ -131,11 +115,9 @@ void PovObject_cls::BuildTextTextures()
         block.width = width;
         block.height = height;
         block.descentRatio = singleLine > 0 ? static_cast<float>(descent) / static_cast<float>(singleLine) : 0.0f;
-        std::map<std::pair<wxString, wxString>, float>& scales = TextGlyphScales();
-        // Only the texts of the objects shown lately are worth keeping.
-        if (scales.size() > 256) scales.clear();
-        scales[{data.textFont.GetValue(), block.text}] =
-            TextGlyphScale(measure, font, block.text, width, singleLine - descent);
+        // Kept with the block it was measured for, so that every block drawn
+        // has its own, however many blocks and objects the scene holds.
+        block.glyphScale = TextGlyphScale(measure, font, block.text, width, singleLine - descent);
         measure.SetFont(font);
         std::unique_ptr<PovObjectTextTexture> texture = links.makeTextTexture ? links.makeTextTexture() : nullptr;
         if (texture && width > 0 && height > 0) {
@@ -237,7 +219,7 @@ void PovObject_cls::DrawText()
         // Line by line, each shrunk about the start of its baseline, so that
         // the lines keep the scene's distance and the letters its size.
         const int lines = block.CountLines();
-        const double f = KnownTextGlyphScale(data.textFont.GetValue(), block.text);
+        const double f = block.glyphScale;
         const double band = 2.0 / lines;
         glBegin(GL_QUADS);
         for (int k = 0; k < lines; ++k) {
@@ -313,6 +295,10 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     glPushMatrix();
     ApplyObjectTransform(placement, nullptr);
     if (TakesMeshOffset(kind) && data.meshOffset.flag) glTranslated(-0.5, -0.5, -0.5);
+    // A negative scale mirrors the object: its faces turned to the eye would
+    // wind clockwise, count as back faces, and the two-sided lighting would
+    // light them from inside. POV-Ray lights the mirrored solid as any other.
+    FaceFrontAsModelled();
     for (int axis = 0; axis < 3; ++axis) {
         if (!clipped[axis]) continue;
         // Keeps min <= coordinate <= max on the axis, in this model space.

@@ -14,7 +14,7 @@
 //
 // Each block becomes one texture in the views and one text union in the
 // scene. The parser knows no window or OpenGL; the drawing fills in the
-// measured width, height and descent. Any thread.
+// measured width, height, descent and letter scale. Any thread.
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +29,9 @@ struct PovObjectTextLine {
     int height = 0;
     // The font's descent over its line height.
     float descentRatio = 0.0f;
+    // How much the letters shrink from the texture's lines to the scene's:
+    // the ascent over the font's em, measured with the texture.
+    float glyphScale = 1.0f;
 
     // The number of lines in the block.
     int CountLines() const;

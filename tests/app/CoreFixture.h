@@ -18,11 +18,14 @@
 #include "app/Main.h"
 #include "app/SequenceOpener.h"
 #include "app/ShellLinks.h"
+#include "core/AnimationContext.h"
+#include "core/CameraRecord.h"
 #include "core/FrameServices.h"
 #include "core/Parameter.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/MainGLCanvas.h"
+#include "view/ViewShared.h"
 #include "widgets/FileDialogEX.h"
 
 namespace apptest {
@@ -83,6 +86,7 @@ protected:
     void SetUp() override
     {
         VX_REQUIRE_GUI();
+        ResetProcessState();
         FileDialogEX::SetShowFunction([this](wxFileDialog& dialog) {
             fileQuestions.push_back(dialog.GetMessage());
             return FileDialogAnswer{fileAnswer.empty() ? wxID_CANCEL : wxID_OK, fileAnswer};
@@ -104,6 +108,21 @@ protected:
         if (!core) return;
         Flush();
         DestroyCore();
+        ResetProcessState();
+    }
+
+    // What outlives a main window in the process, back as a fresh program
+    // has it: the animation state (undo history, frame count, time, the
+    // parameter under the manipulator) and the views' shared anchor, line
+    // width and manipulator state. A case that moved the anchor or left a
+    // time behind would otherwise hand them to the next case's window.
+    static void ResetProcessState()
+    {
+        AnimationContext::Get().Reset();
+        ViewProcessState& views = GetViewState();
+        views.anchor = CameraRecord_cls();
+        views.lineWidth = 1.0f;
+        views.gizmo = GizmoEditState();
     }
 
     // The window shown as in the program: view 0's first paint learns the

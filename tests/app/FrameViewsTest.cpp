@@ -82,6 +82,13 @@ TEST_F(CoreTest, EveryViewPaintsItsBackgroundOnScreen)
         view->showGrid.flag = view->showBox.flag = view->showWire.flag = view->showItems.flag = false;
     }
     frame->Show();
+    // The start-up's first idle step loads the settings and puts the scene
+    // camera's position row under the manipulator: its marker would lie in
+    // the middle of view 1, looking down on the camera. Run before the views
+    // are read or not (it depends on the machine's pace), it is let go, as
+    // a click on an empty spot of the time line lets it go.
+    vxtest::SendIdle(frame);
+    frame->ReleaseActiveParameter(wxString());
     // View 0 stands alone at start; the four-view layout shows the others.
     Post(frame, cmd::PanelLayoutFirst + 3);
     Post(frame, cmd::ExtraPanel);
