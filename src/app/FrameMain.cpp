@@ -100,6 +100,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
 
     shortcuts = std::make_unique<ShortcutManager_cls>(this);
     shortcuts->SetSceneTime(&GetSceneTime());
+    GetSceneTime().SetFrameHold(this);
     preferences = std::make_unique<Preference_cls>(this, shortcuts.get());
     ReadShortcutBlock();
 
@@ -208,6 +209,7 @@ FrameMain_cls::~FrameMain_cls()
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
     SetCameraTopKeysHook(nullptr);
+    GetSceneTime().SetFrameHold(nullptr);
     // The views ask the cameras, the stereo settings and the core: they go
     // first, with the window still whole around them.
     views.reset();
@@ -534,10 +536,14 @@ void FrameMain_cls::OnDownSizeChanged()
     downSizeBefore.reset();
     const DownSizeValues after = GetDownSizeValues();
     if (after == before) return;
-    // A run in progress reads every frame at the size it started with.
-    if (RefuseWhileRunHoldsData()) {
+    // A run in progress reads every frame at the size it started with: the
+    // old values are back before the box that says so runs the main loop,
+    // in which the run reads its next frames.
+    if (!GetRunHoldingData().empty()) {
         SetDownSizeValues(before);
         if (downSizePage) downSizePage->UpdateAllControls(true);
+        RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nThe \"Down Size\" values stay as they are until it "
+                                            "ends or is stopped: they change the data it reads."));
         return;
     }
     CommandHistory_cls& history = GetCommandHistory();
