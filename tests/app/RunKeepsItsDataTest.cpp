@@ -353,7 +353,6 @@ protected:
                     keys.Char('2');
                     keys.Char(WXK_RETURN);
                 });
-                frame->GetCanvas(0)->SetFocus();
             },
             [=, this] {
                 const int told = BoxesNaming(run);
@@ -749,6 +748,36 @@ TEST_F(RunKeepsItsData, AnAnimationExportAnswersEachRefusedKeyWithOneBox)
         const fs::path scene = work / wxString::Format(wxT("povanim%04d.pov"), f).utf8_string();
         EXPECT_TRUE(fs::exists(scene)) << scene;
     }
+}
+
+// The play interval, stepped up with a real click during an image
+// sequence, stays 1: every frame of the work area gets its picture.
+TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    apptest::ClickUpperTab(frame, wxT("Play"));
+    wxSpinCtrl* interval = nullptr;
+    for (NumericalInputItem_cls& item : frame->GetPlayPage()->items)
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(item.control); spin && !interval) interval = spin;
+    ASSERT_NE(interval, nullptr);
+    ASSERT_EQ(frame->GetSceneTime().step.value, 1);
+    frame->SetFramePeriod(300);
+    ImgSequence_cls& sequence = StartImageSequence(dir / "img%04d.png");
+    interval->SetFocus();
+    const wxString run = wxT("Save image sequence");
+    bool refused = false;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            frame->SetStatus(wxT("-"), 0);
+                            vxtest::ClickSpinButton(interval, true);
+                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                        }));
+    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(frame->GetSceneTime().step.value, 1);
+    EXPECT_EQ(interval->GetValue(), 1);
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_EQ(FilesNamed("img"), kSeriesFrames) << "no frame skipped";
 }
 
 } // namespace
