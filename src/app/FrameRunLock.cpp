@@ -140,6 +140,10 @@ bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
         if (commandId == cmd::RunIsosurfaceSequence && isoSequenceExport) isoSequenceExport->ResetExportButton();
         if (commandId == cmd::RunImageSequence && core && core->GetImageSequence())
             core->GetImageSequence()->ResetRenderButton();
+    } else if (run == RunKind::ImageSequence && (commandId == cmd::SaveSnapshot || commandId == cmd::CopySnapshot)) {
+        // View 0's snapshots are the sequence's frames meanwhile: a snapshot
+        // asked for would be lost, or go to the clipboard after the run.
+        message = kRunMessage;
     } else {
         return false;
     }

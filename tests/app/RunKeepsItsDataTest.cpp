@@ -280,7 +280,7 @@ protected:
     // as a user tries it. `startOther` tries the other runs. The "Down
     // Size" box stays open while the run writes two more files.
     std::vector<std::function<void()>> TriesDuringRun(const wxString& run, const std::function<int()>& written,
-                                                      const std::function<void()>& startOther)
+                                                      const std::function<int()>& startOther)
     {
         const auto refusedOnStatus = [this, run](const char* what, const std::function<void()>& input) {
             frame->SetStatus(wxT("-"), 0);
@@ -356,11 +356,11 @@ protected:
             },
             [=, this] {
                 const int told = BoxesNaming(run);
-                startOther();
+                const int tried = startOther();
                 ChooseMenuItem(cmd::PovExportAnimation);
                 ChooseMenuItem(cmd::PovRenderSnap);
                 Flush();
-                EXPECT_EQ(BoxesNaming(run) - told, 4) << "each other run refused, naming this one";
+                EXPECT_EQ(BoxesNaming(run) - told, tried + 2) << "each other run refused, naming this one";
             },
         };
     }
@@ -635,7 +635,8 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
         const char* extension;
         std::function<void(const std::string&)> start;
         std::function<int(const std::string&)> written;
-        std::function<void()> startOther;
+        // Tries the other runs; answers how many it tried.
+        std::function<int()> startOther;
         wxString finished;
     };
     const std::vector<Case> cases = {
@@ -645,6 +646,7 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
          [&] {
              ChooseMenuItem(cmd::SaveImageSequence);
              ClickRenderButton(images);
+             return 2;
          },
          wxT("Finished: Isosurface sequence output finished.")},
         {"image sequence", wxT("Save image sequence"), ".png",
@@ -653,6 +655,10 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
          [&] {
              ChooseMenuItem(cmd::ExportIsosurfaceSequence);
              ClickIsosurfaceButton(meshes);
+             // View 0's snapshots are the sequence's frames.
+             ChooseMenuItem(cmd::SaveSnapshot);
+             ChooseMenuItem(cmd::CopySnapshot);
+             return 4;
          },
          wxT("Finished: Image sequence output finished.")},
     };
