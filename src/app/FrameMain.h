@@ -267,7 +267,8 @@ public:
     void NoteImageSequenceFrameRefused();
     // The n-th isosurface entry of the active slot (valid or not), the first
     // valid one; null when there is none.
-    PovIsosurface_cls* GetActiveIsosurface(int32_t n, bool validOnly);
+    // The n-th isosurface entry of the slot (-1: the active slot).
+    PovIsosurface_cls* GetActiveIsosurface(int32_t n, bool validOnly, int32_t slot = -1);
 
     // ---- the main loop and its redraws
     void PlayStep();
@@ -530,6 +531,9 @@ private:
     // The state of a running isosurface sequence.
     struct IsosurfaceRun {
         bool active = false;
+        // The slot the run started on: making another slot the active one
+        // meanwhile changes nothing the run writes.
+        int32_t slot = 0;
         // The scene frame whose file was written last (-1: none yet).
         int32_t exportedFrame = -1;
         int32_t written = 0;

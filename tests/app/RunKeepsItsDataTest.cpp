@@ -646,6 +646,16 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
          [&] {
              ChooseMenuItem(cmd::SaveImageSequence);
              ClickRenderButton(images);
+             // Another slot made the active one: the run goes on with the
+             // slot it started on.
+             wxNotebook* slots = frame->GetControlArea()->GetLowerNotebook();
+             for (int x = 2; x < slots->GetClientSize().x; x += 4)
+                 if (slots->HitTest(wxPoint(x, 10)) == 1) {
+                     ClickNow(slots, wxPoint(x, 10));
+                     break;
+                 }
+             EXPECT_TRUE(vxtest::WaitUntil([&] { return frame->GetDataController()->GetActiveSlotIndex() == 1; }, 5000))
+                 << "the tab \"Data1\" was clicked";
              return 2;
          },
          wxT("Finished: Isosurface sequence output finished.")},
@@ -784,6 +794,21 @@ TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
     EXPECT_EQ(interval->GetValue(), 1);
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
     EXPECT_EQ(FilesNamed("img"), kSeriesFrames) << "no frame skipped";
+}
+
+// The isosurface entry switched off during its sequence: the frames from
+// then on have no surface to write, and the run says it stopped instead of
+// counting them as written and ending "finished".
+TEST_F(RunKeepsItsData, AnIsosurfaceSequenceWhoseEntryIsSwitchedOffSaysWhereItStopped)
+{
+    StartIsosurfaceSequence(dir / "off0000.obj");
+    PovIsosurface_cls* entry = frame->GetActiveIsosurface(0, true);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(RunWith([&] { return FilesNamed("off") >= 2; }, [&] { entry->GetData()->SetValid(false); }));
+    const int files = FilesNamed("off");
+    EXPECT_LT(files, kSeriesFrames);
+    EXPECT_TRUE(LastMessage().Contains(wxString::Format(wxT("stopped after %d of %d frames."), files, kSeriesFrames)))
+        << LastMessage();
 }
 
 } // namespace
