@@ -341,7 +341,9 @@ protected:
                 for (const auto& [what, id] : {std::pair{"the play button", ControlPanel_cls::kPlayId},
                                                std::pair{"the step button", ControlPanel_cls::kStepForwardId}}) {
                     wxWindow* button = controls->FindWindow(id);
-                    refusedOnStatus(what, [button] { ClickNow(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)); });
+                    refusedOnStatus(what, [button] {
+                        ClickNow(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+                    });
                 }
             },
             [=, this] {
@@ -380,7 +382,8 @@ protected:
     {
         const wxRect window = frame->GetScreenRect();
         int x = window.GetRight() + 4;
-        for (wxWindow* dialog : {static_cast<wxWindow*>(images.GetDialog()), static_cast<wxWindow*>(meshes.GetDialog())}) {
+        for (wxWindow* dialog :
+             {static_cast<wxWindow*>(images.GetDialog()), static_cast<wxWindow*>(meshes.GetDialog())}) {
             ASSERT_NE(dialog, nullptr);
             vxtest::MoveWindowTo(dialog, wxPoint(std::min(x, 1280 - 40), 40));
             x += 40;
@@ -604,7 +607,8 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
                          kSeriesEdge, 8, [cx](uint32_t x, uint32_t y, uint32_t z) {
                              const double r =
                                  std::sqrt((x - cx) * (x - cx) + (y - 7.5) * (y - 7.5) + (z - 7.5) * (z - 7.5));
-                             return static_cast<uint32_t>(std::lround(std::clamp(127.5 + 40.0 * (3.5 - r), 0.0, 255.0)));
+                             return static_cast<uint32_t>(
+                                 std::lround(std::clamp(127.5 + 40.0 * (3.5 - r), 0.0, 255.0)));
                          });
     }
     OpenInSlotZero(dir / "long000.df3");
