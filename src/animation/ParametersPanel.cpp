@@ -240,7 +240,7 @@ void ParametersPanel_cls::ForwardAndSkip(wxMouseEvent& event)
 void ParametersPanel_cls::GoToTime(double t)
 {
     SceneTime_cls* sceneTime = list ? list->GetSceneTime() : nullptr;
-    if (!sceneTime) return;
+    if (!sceneTime || sceneTime->RefuseUserMove()) return;
     sceneTime->SetTime(t);
     sceneTime->Update(true);
 }

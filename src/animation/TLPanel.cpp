@@ -102,6 +102,9 @@ void TLPanel_cls::TakeSceneSnapshot()
 
 bool TLPanel_cls::AcceptsMouse(const wxMouseEvent& event)
 {
+    // The marker, the areas' edges and the rows' selection stay as they are
+    // while a run steps the frames: its press is not taken at all.
+    if (event.LeftDown() && sceneTime.RefuseUserMove()) return false;
     SetScaleSize(GetClientSize());
     if (ScaleSpan() > 0) return true;
     if (event.LeftUp()) EndDrag();

@@ -122,7 +122,8 @@ void ControlPanel_cls::OnPrefetch(wxCommandEvent&)
 {
     dataController->prefetch = prefetchBox->GetValue() ? 1 : 0;
     // Prefetching works in the idle time that playback would take.
-    if (dataController->prefetch && sceneTime->playing) StopPlayback();
+    // A run plays on: it is stopped only from its own dialog.
+    if (dataController->prefetch && sceneTime->playing && !sceneTime->RefuseUserMove()) StopPlayback();
 }
 
 void ControlPanel_cls::OnQuickShow(wxCommandEvent&) { dataController->quickShow = quickShowBox->GetValue() ? 1 : 0; }
@@ -133,12 +134,14 @@ void ControlPanel_cls::OnSetAnchorKey(wxCommandEvent&) { mainWindow->SetCameraKe
 
 void ControlPanel_cls::OnStart(wxCommandEvent&)
 {
+    if (sceneTime->RefuseUserMove()) return;
     sceneTime->JumpToLoadBoundary(-1);
     sceneTime->Update(true);
 }
 
 void ControlPanel_cls::OnEnd(wxCommandEvent&)
 {
+    if (sceneTime->RefuseUserMove()) return;
     sceneTime->JumpToLoadBoundary(1);
     sceneTime->Update(true);
 }
@@ -149,9 +152,15 @@ void ControlPanel_cls::OnPlayBackward(wxCommandEvent&) { TogglePlay(-1); }
 
 // A click steps through the whole scene; the same step asked for by other
 // means (a shortcut) keeps to the work area.
-void ControlPanel_cls::OnStepForward(wxCommandEvent& event) { sceneTime->SetFrame(1, event.GetId() != kStepForwardId); }
+void ControlPanel_cls::OnStepForward(wxCommandEvent& event)
+{
+    if (!sceneTime->RefuseUserMove()) sceneTime->SetFrame(1, event.GetId() != kStepForwardId);
+}
 
-void ControlPanel_cls::OnStepBackward(wxCommandEvent&) { sceneTime->SetFrame(-1, true); }
+void ControlPanel_cls::OnStepBackward(wxCommandEvent&)
+{
+    if (!sceneTime->RefuseUserMove()) sceneTime->SetFrame(-1, true);
+}
 
 void ControlPanel_cls::OnRepeat(wxCommandEvent&)
 {
@@ -169,6 +178,9 @@ void ControlPanel_cls::OnKeyDown(wxKeyEvent& event)
 
 void ControlPanel_cls::TogglePlay(int32_t direction)
 {
+    // A run plays the frames itself: neither a start nor a stop of playback
+    // may reach it (its own dialog stops it).
+    if (sceneTime->RefuseUserMove()) return;
     const bool forward = direction == 1;
     if (!sceneTime->playing) {
         const int32_t next = sceneTime->StepFrame(direction, true, true);

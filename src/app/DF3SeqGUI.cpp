@@ -578,7 +578,7 @@ void DF3SeqGUI_cls::OnPanelChoice(wxCommandEvent& event)
 
 void DF3SeqGUI_cls::OnFrameEntered(wxKeyEvent&)
 {
-    sceneTime.SetCurrentFrame(frameField->GetValue());
+    if (!sceneTime.RefuseUserMove()) sceneTime.SetCurrentFrame(frameField->GetValue());
     // The field then shows the frame the scene took (a typed number past the
     // end is clamped), whether or not it moved.
     shownFrame = kNoFrameShown;

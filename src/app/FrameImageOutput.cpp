@@ -151,6 +151,12 @@ void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&)
     ImgSequence_cls* sequence = ImageSequenceOf(*this);
     MainGLCanvas_cls* view = GetCanvas(0);
     if (!sequence || !view) return;
+    // During its own run the dialog is shown as it is, with its Abort
+    // button: its name, size and first number are the run's.
+    if (view->recordingImages) {
+        sequence->ShowGUI(this);
+        return;
+    }
     const wxSize client = view->GetClientSize();
     sequence->SetSize(client.x, client.y, static_cast<float>(view->projection.angle), false);
     sequence->firstNumber.value =

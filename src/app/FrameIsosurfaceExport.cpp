@@ -74,10 +74,10 @@ void FrameMain_cls::SetIsosurfaceSequenceExport(ExportIsosurfSeq_cls* sequenceEx
     isoSequenceNameSeen = sequenceExport->GetFileName();
 }
 
-PovIsosurface_cls* FrameMain_cls::GetActiveIsosurface(int32_t n, bool validOnly)
+PovIsosurface_cls* FrameMain_cls::GetActiveIsosurface(int32_t n, bool validOnly, int32_t slot)
 {
     auto* list = dynamic_cast<FilterParamList_cls*>(
-        &dataController->GetSlotParams(dataController->GetActiveSlotIndex()));
+        &dataController->GetSlotParams(slot < 0 ? dataController->GetActiveSlotIndex() : slot));
     FilterBase_cls* found = nullptr;
     if (!list || !list->GetNthOfType(kKindIsosurface, !validOnly, &found, n)) return nullptr;
     return dynamic_cast<PovIsosurface_cls*>(found);
@@ -203,6 +203,7 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     isoSequenceNameSeen = sequenceExport->GetFileName();
     isoRun = IsosurfaceRun();
     isoRun.active = true;
+    isoRun.slot = dataController->GetActiveSlotIndex();
     isoRun.expected = expected;
     if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = true;
     ForceRedraw(0);
@@ -218,13 +219,24 @@ void FrameMain_cls::ExportIsosurfaceFrame()
     SceneTime_cls& time = GetSceneTime();
     const int32_t frame = time.GetCurrentFrame();
     if (!isoRun.active || !isoSequenceExport || isoRun.exportedFrame == frame) return;
-    PovIsosurface_cls* entry = GetActiveIsosurface(0, true);
+    PovIsosurface_cls* entry = GetActiveIsosurface(0, true, isoRun.slot);
+    // An entry switched off or removed meanwhile leaves nothing to write:
+    // the frame is not counted as written, and the run says where it stopped.
+    if (!entry) {
+        isoRun.exportedFrame = frame;
+        const wxString message = wxString::Format(
+            wxGetTranslation(wxT("Frame %d: the slot holds no valid isosurface entry any more; the isosurface "
+                                 "sequence stopped after %d of %d frames.")),
+            frame, isoRun.written, isoRun.expected);
+        CallAfter([this, message] { EndIsosurfaceRun(message); });
+        return;
+    }
     // The surface of this frame's data must stand before its file is
     // written; the scene waits for the next paint meanwhile.
-    if (entry && !entry->IsBuiltFromShownData()) return;
+    if (!entry->IsBuiltFromShownData()) return;
     const wxString name = isoSequenceExport->GetNextFileName();
     std::string failure;
-    if (entry && !entry->ExportMesh(name, false, &failure)) {
+    if (!entry->ExportMesh(name, false, &failure)) {
         isoRun.exportedFrame = frame;
         // Not from inside the paint: the message and the stop come after it.
         const wxString message =
@@ -242,7 +254,7 @@ void FrameMain_cls::ExportIsosurfaceFrame()
 bool FrameMain_cls::EndIsosurfaceRunWhenStuck()
 {
     const int32_t frame = GetSceneTime().GetCurrentFrame();
-    DF3Seq_cls& slot = dataController->GetActiveSlot();
+    DF3Seq_cls& slot = dataController->GetSlot(isoRun.slot);
     const DF3Frame_cls& shown = slot.GetCurrentFrame();
     // A frame whose file could not be read stays so: no paint builds it.
     // Anything else that keeps the surface from being built (view 0 not

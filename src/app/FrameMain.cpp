@@ -101,6 +101,7 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
 
     shortcuts = std::make_unique<ShortcutManager_cls>(this);
     shortcuts->SetSceneTime(&GetSceneTime());
+    GetSceneTime().SetFrameHold(this);
     preferences = std::make_unique<Preference_cls>(this, shortcuts.get());
     ReadShortcutBlock();
 
@@ -209,6 +210,7 @@ FrameMain_cls::~FrameMain_cls()
     // models; none may outlive the window that runs them.
     GetCommandHistory().DeleteAll();
     SetCameraTopKeysHook(nullptr);
+    GetSceneTime().SetFrameHold(nullptr);
     // The views ask the cameras, the stereo settings and the core: they go
     // first, with the window still whole around them.
     views.reset();
@@ -463,6 +465,21 @@ void FrameMain_cls::BuildPlayPage(wxWindow* parent)
     page.Realize(parent->GetSizer());
 
     page.AddCallback([this](void*, void*) { OnInputPageShown(); }, MultiNumericalInputsBase_cls::kPanelShown);
+    // A run steps through every frame of the work area: a new interval would
+    // make it skip frames. The old one is back before anything plays on.
+    page.AddCallback(
+        [this](void*, void* second) {
+            if (!second || !playPage) return;
+            const int32_t index = *static_cast<const int32_t*>(second);
+            if (index < 0 || index >= static_cast<int32_t>(playPage->items.size())) return;
+            SceneTime_cls& sceneTime = GetSceneTime();
+            if (playPage->items[static_cast<size_t>(index)].var != &sceneTime.step.value ||
+                playPage->previousInt == sceneTime.step.value || !RefuseFrameMove())
+                return;
+            sceneTime.step.value = playPage->previousInt;
+            playPage->UpdateAllControls(true);
+        },
+        MultiNumericalInputsBase_cls::kValueChanged);
     page.AddCallback(
         [this](void*, void*) {
             wxCommandEvent refresh(wxEVT_MENU, cmd::FullRefresh);
@@ -532,10 +549,14 @@ void FrameMain_cls::OnDownSizeChanged()
     downSizeBefore.reset();
     const DownSizeValues after = GetDownSizeValues();
     if (after == before) return;
-    // A run in progress reads every frame at the size it started with.
-    if (RefuseWhileRunHoldsData()) {
+    // A run in progress reads every frame at the size it started with: the
+    // old values are back before the box that says so runs the main loop,
+    // in which the run reads its next frames.
+    if (!GetRunHoldingData().empty()) {
         SetDownSizeValues(before);
         if (downSizePage) downSizePage->UpdateAllControls(true);
+        RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nThe \"Down Size\" values stay as they are until it "
+                                            "ends or is stopped: they change the data it reads."));
         return;
     }
     CommandHistory_cls& history = GetCommandHistory();

@@ -58,6 +58,7 @@
 #include "core/ConfItem.h"
 #include "core/DownSize.h"
 #include "core/MultiThreadCtrl.h"
+#include "core/SceneTimeLinks.h"
 #include "platform/Clock.h"
 #include "platform/Stopwatch.h"
 #include "scene/PointListHost.h"
@@ -106,7 +107,8 @@ public:
 class FrameMain_cls : public wxFrame,
                       public MultiThreadCtrl_cls,
                       public WidgetCommon_cls,
-                      public PointListHost_cls {
+                      public PointListHost_cls,
+                      public FrameHold_cls {
 public:
     static constexpr int kStatusFieldCount = 3;
     static constexpr int32_t kTimeLinePaneMaxHeight = 120;
@@ -186,9 +188,10 @@ public:
     bool IsPovExportBusy();
 
     // ---- the data under a run (FrameRunLock.cpp)
-    // The name of the run in progress that reads the slots' data (an
-    // isosurface sequence, an image sequence, a POV-Ray export); empty when
-    // none runs.
+    // The run in progress that reads the slots' data and steps the frames,
+    // and its name (empty when none runs).
+    enum class RunKind { None, IsosurfaceSequence, ImageSequence, PovAnimation, PovExport };
+    RunKind GetRunKind();
     wxString GetRunHoldingData();
     // While such a run goes on: shows the message that names it and answers
     // true, and the caller opens, appends, reloads or closes nothing.
@@ -196,6 +199,15 @@ public:
     bool RefuseWhileRunHoldsData();
     // The same with another message key, translated here; "%s" names the run.
     bool RefuseWhileRunHoldsData(const wxString& message);
+    // The same for a command about to run (a menu item, a key's command):
+    // true when it was refused, with the message of its kind. A run's own
+    // commands (those that show or stop it) pass; every other run command
+    // is refused before its dialog, so no second run starts.
+    bool RefuseCommandWhileRunHoldsData(int commandId);
+    // The frame, the work area and the time map move only with the run:
+    // the scene time asks before a key, a button, the time line or the
+    // frame field moves them. Refused with the run named on the status line.
+    bool RefuseFrameMove() override;
 
     // ---- commands that read the scene (FrameSceneReaders.cpp)
     // The command writes or shows what the scene holds: a save, an export,
@@ -264,7 +276,8 @@ public:
     void NoteImageSequenceFrameRefused();
     // The n-th isosurface entry of the active slot (valid or not), the first
     // valid one; null when there is none.
-    PovIsosurface_cls* GetActiveIsosurface(int32_t n, bool validOnly);
+    // The n-th isosurface entry of the slot (-1: the active slot).
+    PovIsosurface_cls* GetActiveIsosurface(int32_t n, bool validOnly, int32_t slot = -1);
 
     // ---- the main loop and its redraws
     void PlayStep();
@@ -415,6 +428,9 @@ public:
     void OnCharHook(wxKeyEvent& event);
     // Hands the key to the shortcuts; true when an entry took it.
     bool RunShortcut(const wxKeyEvent& event);
+    // While an animation export serves events, a key bound to a command is
+    // answered with the box that names the export; true when it was.
+    bool RefuseKeyDuringExport(const wxKeyEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnReferenceButton(wxCommandEvent& event);
 
@@ -524,6 +540,9 @@ private:
     // The state of a running isosurface sequence.
     struct IsosurfaceRun {
         bool active = false;
+        // The slot the run started on: making another slot the active one
+        // meanwhile changes nothing the run writes.
+        int32_t slot = 0;
         // The scene frame whose file was written last (-1: none yet).
         int32_t exportedFrame = -1;
         int32_t written = 0;

@@ -151,8 +151,11 @@ wxEND_EVENT_TABLE()
 void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 {
     // An export serves events between its frames; no shortcut may change
-    // the scene under it.
-    if (IsPovExportBusy()) return;
+    // the scene under it, and a key bound to one says so.
+    if (IsPovExportBusy()) {
+        RefuseKeyDuringExport(event);
+        return;
+    }
     if (!RunShortcut(event)) event.Skip();
 }
 
@@ -163,7 +166,12 @@ void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 // keys it acts on itself; a key no entry takes goes on to it as well.
 void FrameMain_cls::OnCharHook(wxKeyEvent& event)
 {
-    if (IsPovExportBusy() || FocusTakesKey(FindFocus(), event) || !RunShortcut(event)) event.Skip();
+    // A key refused here is not offered again as a key-down: one box per press.
+    if (IsPovExportBusy()) {
+        if (!RefuseKeyDuringExport(event)) event.Skip();
+        return;
+    }
+    if (FocusTakesKey(FindFocus(), event) || !RunShortcut(event)) event.Skip();
 }
 
 bool FrameMain_cls::RunShortcut(const wxKeyEvent& event)

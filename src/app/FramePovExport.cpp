@@ -66,6 +66,9 @@ struct HeldWindow {
     std::vector<wxWeakRef<wxWindow>> windows;
     std::vector<wxMenuItem*> items;
     wxWeakRef<wxFrame> frame;
+    // The window that had the keyboard, and the one that keeps it meanwhile.
+    wxWeakRef<wxWindow> focus;
+    wxWeakRef<wxWindow> keyHolder;
 };
 
 HeldWindow& HeldExportWindow()
@@ -102,6 +105,13 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
         }
         if (menuBar)
             for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) HoldMenuItems(menuBar->GetMenu(i), held.items);
+        // A disabled window loses the keyboard, and a key with no window to
+        // go to reaches no handler: the window's key hook, which answers the
+        // keys refused meanwhile, would never hear of them. A one-pixel
+        // window of no use of its own holds the keyboard until the end.
+        held.focus = wxWindow::FindFocus();
+        held.keyHolder = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE);
+        held.keyHolder->SetFocus();
         return;
     }
     if (!held.frame || held.frame.get() != frame) return;
@@ -109,6 +119,8 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
         if (window) window->Enable(true);
     // The menu bar lives as long as the frame, and the export changes no menu.
     for (wxMenuItem* item : held.items) item->Enable(true);
+    if (held.keyHolder) held.keyHolder->Destroy();
+    if (held.focus && held.focus->IsEnabled()) held.focus->SetFocus();
     held = HeldWindow();
 }
 

@@ -1,23 +1,37 @@
-// The data a run in progress reads stays as it is until the run ends.
+// One run at a time owns the time line and the data.
 //
 // The isosurface sequence and the image sequence play the work area frame by
 // frame through the main loop, and the POV-Ray exports dispatch events
-// between their frames: any command that would replace, add to, reload or
-// close a slot's data, or open a project, would make the rest of the run
-// write another data's frames (or, from a project, another name and folder).
-// Every such command is stopped here, before its handler (and before any
-// file dialog it would show), with a message naming the run; a dropped file
-// (DnDFile.cpp) and a change of the "Down Size" page ask the same question.
-// Undo and Redo wait too: a step may be a "Down Size" change.
+// between their frames. Anything that changed what the run reads meanwhile
+// would make the rest of the run write other files than a run left alone:
+// - a command that replaces, adds to, reloads or closes a slot's data, or
+//   opens a project (another data, another name and folder);
+// - Undo and Redo (a step may be a "Down Size" change, which reads every
+//   frame again at another size), and the "Down Size" page itself;
+// - a second run, which would rewind the frame under the first one;
+// - anything that moves the frame, the work area or the time map.
+// All of them ask the one question below, GetRunHoldingData. Commands are
+// stopped here, before their handlers and before any dialog they would
+// show, with a box naming the run; the scene time asks the window before
+// the user's keys, buttons, time line or frame field move the frame
+// (RefuseFrameMove), and those are answered on the status line: a box per
+// arrow key or click of the time line would bury the run's own progress.
+// Dropped files (DnDFile.cpp) and the "Down Size" page ask too.
 #include <algorithm>
 #include <array>
 
 #include <wx/intl.h>
+#include <wx/menu.h>
 
 #include "app/FrameMain.h"
+#include "app/Main.h"
+#include "app/ShortcutManager.h"
 #include "core/CommandIds.h"
 #include "core/MessageBox.h"
+#include "core/SceneTime.h"
+#include "iso/ExportIsosurfSeq.h"
 #include "povray/PovRay.h"
+#include "view/ImgSequence.h"
 
 namespace {
 
@@ -29,38 +43,67 @@ constexpr std::array<int, 9> kDataChangingCommands = {
     cmd::ImportRenderParameter, cmd::CloseActiveData,   cmd::ReloadData,
 };
 
-bool ChangesRunData(const wxEvent& event)
+// The commands that start a run (or show the dialog that starts one), and
+// the series exports that read frame after frame.
+constexpr std::array<int, 10> kRunCommands = {
+    cmd::ExportIsosurfaceSequence, cmd::RunIsosurfaceSequence, cmd::SaveImageSequence, cmd::RunImageSequence,
+    cmd::ExportDF3Sequence,        cmd::ExportImageSequence,   cmd::PovExportSnap,     cmd::PovExportAnimation,
+    cmd::PovRenderSnap,            cmd::PovRenderAnimation,
+};
+
+// The commands that move the frame or change the scene's frames and areas.
+constexpr std::array<int, 3> kFrameCommands = {cmd::MoveFrame, cmd::SceneConfig, cmd::UseTimeRemap};
+
+template <size_t N>
+bool Holds(const std::array<int, N>& ids, int id)
 {
-    return event.GetEventType() == wxEVT_MENU &&
-           std::find(kDataChangingCommands.begin(), kDataChangingCommands.end(), event.GetId()) !=
-               kDataChangingCommands.end();
+    return std::find(ids.begin(), ids.end(), id) != ids.end();
 }
 
-// A step back or forth may be a "Down Size" change, which reloads the data.
-bool StepsHistory(const wxEvent& event)
-{
-    return event.GetEventType() == wxEVT_MENU && (event.GetId() == cmd::Undo || event.GetId() == cmd::Redo);
-}
+const char* const kDataMessage = wxTRANSLATE("\"%s\" is running.\nData files and projects cannot be opened, "
+                                             "appended, reloaded or closed until it ends or is stopped.");
+const char* const kHistoryMessage = wxTRANSLATE("\"%s\" is running.\nUndo and Redo wait until it ends or is stopped: "
+                                                "a step may change the data it reads.");
+const char* const kRunMessage =
+    wxTRANSLATE("\"%s\" is running.\nAnother run or export cannot start until it ends or is stopped.");
+const char* const kFrameMessage = wxTRANSLATE("\"%s\" is running.\nThe frame, the work area and the time map move "
+                                              "only with it until it ends or is stopped.");
+const char* const kKeyMessage =
+    wxTRANSLATE("\"%s\" is running.\nThe window's keys wait until it ends or is stopped.");
 
 } // namespace
 
+FrameMain_cls::RunKind FrameMain_cls::GetRunKind()
+{
+    if (isoRun.active) return RunKind::IsosurfaceSequence;
+    if (views && views->IsRecordingImageSequence()) return RunKind::ImageSequence;
+    PovRay_cls* povRay = GetPovRay().GetController();
+    if (povRay && povRay->exportRunning) return RunKind::PovAnimation;
+    if (IsPovExportBusy()) return RunKind::PovExport;
+    return RunKind::None;
+}
+
 wxString FrameMain_cls::GetRunHoldingData()
 {
-    if (isoRun.active) return wxGetTranslation(wxT("Export isosurface sequence"));
-    if (views && views->IsRecordingImageSequence()) return wxGetTranslation(wxT("Save image sequence"));
-    PovRay_cls* povRay = GetPovRay().GetController();
-    if (povRay && povRay->exportRunning)
-        return povRay->renderFlag ? wxGetTranslation(wxT("Export and Render Animation"))
-                                  : wxGetTranslation(wxT("PovRay Export Animation"));
-    if (IsPovExportBusy()) return wxGetTranslation(wxT("PovRay Export"));
+    switch (GetRunKind()) {
+    case RunKind::IsosurfaceSequence:
+        return wxGetTranslation(wxT("Export isosurface sequence"));
+    case RunKind::ImageSequence:
+        return wxGetTranslation(wxT("Save image sequence"));
+    case RunKind::PovAnimation: {
+        PovRay_cls* povRay = GetPovRay().GetController();
+        return povRay && povRay->renderFlag ? wxGetTranslation(wxT("Export and Render Animation"))
+                                            : wxGetTranslation(wxT("PovRay Export Animation"));
+    }
+    case RunKind::PovExport:
+        return wxGetTranslation(wxT("PovRay Export"));
+    case RunKind::None:
+        break;
+    }
     return wxString();
 }
 
-bool FrameMain_cls::RefuseWhileRunHoldsData()
-{
-    return RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nData files and projects cannot be opened, "
-                                               "appended, reloaded or closed until it ends or is stopped."));
-}
+bool FrameMain_cls::RefuseWhileRunHoldsData() { return RefuseWhileRunHoldsData(kDataMessage); }
 
 bool FrameMain_cls::RefuseWhileRunHoldsData(const wxString& message)
 {
@@ -70,13 +113,76 @@ bool FrameMain_cls::RefuseWhileRunHoldsData(const wxString& message)
     return true;
 }
 
+bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
+{
+    const RunKind run = GetRunKind();
+    if (run == RunKind::None) return false;
+    const char* message = nullptr;
+    if (Holds(kDataChangingCommands, commandId)) {
+        message = kDataMessage;
+    } else if (commandId == cmd::Undo || commandId == cmd::Redo) {
+        message = kHistoryMessage;
+    } else if (Holds(kFrameCommands, commandId)) {
+        message = kFrameMessage;
+    } else if (Holds(kRunCommands, commandId)) {
+        // A run's own commands show its dialog (with its Abort button) or,
+        // for the animation export, stop it.
+        const bool own =
+            (run == RunKind::IsosurfaceSequence &&
+             (commandId == cmd::ExportIsosurfaceSequence || commandId == cmd::RunIsosurfaceSequence)) ||
+            (run == RunKind::ImageSequence &&
+             (commandId == cmd::SaveImageSequence || commandId == cmd::RunImageSequence)) ||
+            (run == RunKind::PovAnimation &&
+             (commandId == cmd::PovExportAnimation || commandId == cmd::PovRenderAnimation));
+        if (own) return false;
+        message = kRunMessage;
+        // The dialog that asked turned its button into "Abort" already.
+        if (commandId == cmd::RunIsosurfaceSequence && isoSequenceExport) isoSequenceExport->ResetExportButton();
+        if (commandId == cmd::RunImageSequence && core && core->GetImageSequence())
+            core->GetImageSequence()->ResetRenderButton();
+    } else if (run == RunKind::ImageSequence && (commandId == cmd::SaveSnapshot || commandId == cmd::CopySnapshot)) {
+        // View 0's snapshots are the sequence's frames meanwhile: a snapshot
+        // asked for would be lost, or go to the clipboard after the run.
+        message = kRunMessage;
+    } else {
+        return false;
+    }
+    return RefuseWhileRunHoldsData(message);
+}
+
+bool FrameMain_cls::RefuseFrameMove()
+{
+    const wxString run = GetRunHoldingData();
+    if (run.empty()) return false;
+    SetStatus(wxString::Format(wxGetTranslation(wxT("\"%s\" is running: the frame moves only with it.")), run), 0);
+    return true;
+}
+
+bool FrameMain_cls::RefuseKeyDuringExport(const wxKeyEvent& event)
+{
+    int32_t modifiers = 0;
+    if (event.AltDown()) modifiers |= ShortcutManager_cls::kModifierAlt;
+    if (event.ControlDown()) modifiers |= ShortcutManager_cls::kModifierCtrl;
+    if (event.ShiftDown()) modifiers |= ShortcutManager_cls::kModifierShift;
+    const int32_t commandId = shortcuts->CommandOfKey(modifiers, event.GetKeyCode());
+    if (commandId < 0) return false;
+    if (commandId > 0) {
+        if (RefuseCommandWhileRunHoldsData(commandId)) return true;
+        // The export's own stop command.
+        if (commandId == cmd::PovExportAnimation || commandId == cmd::PovRenderAnimation) return RunShortcut(event);
+    }
+    RefuseWhileRunHoldsData(kKeyMessage);
+    return true;
+}
+
 bool FrameMain_cls::TryBefore(wxEvent& event)
 {
-    if (ChangesRunData(event) && RefuseWhileRunHoldsData()) return true;
-    if (StepsHistory(event) &&
-        RefuseWhileRunHoldsData(wxTRANSLATE("\"%s\" is running.\nUndo and Redo wait until it ends or is stopped: "
-                                            "a step may change the data it reads.")))
+    if (event.GetEventType() == wxEVT_MENU && RefuseCommandWhileRunHoldsData(event.GetId())) {
+        // The menu ticked its item before asking.
+        if (event.GetId() == cmd::UseTimeRemap && GetMenuBar() && GetMenuBar()->FindItem(cmd::UseTimeRemap))
+            GetMenuBar()->Check(cmd::UseTimeRemap, GetSceneTime().IsTimeRemapOn());
         return true;
+    }
     CommitFieldBeforeSceneRead(event);
     return wxFrame::TryBefore(event);
 }

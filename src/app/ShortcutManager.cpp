@@ -347,6 +347,25 @@ bool ShortcutManager_cls::OnKey(int32_t modifiers, int32_t keyCode)
     return true;
 }
 
+int32_t ShortcutManager_cls::CommandOfKey(int32_t modifiers, int32_t keyCode) const
+{
+    const bool alt = (modifiers & kModifierAlt) != 0;
+    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    const bool shift = (modifiers & kModifierShift) != 0;
+    int32_t commandIndex = -1;
+    for (const ShortcutItem_cls& item : items) {
+        commandIndex = item.Match(keyCode, shift, ctrl, alt);
+        if (commandIndex >= 0) break;
+    }
+    if (commandIndex < 0) {
+        const int32_t digitKey = KeypadDigitKey(keyCode);
+        return digitKey != keyCode ? CommandOfKey(modifiers, digitKey) : -1;
+    }
+    for (const CommandPair& pair : pairs)
+        if (pair.commandIndex == commandIndex) return pair.commandId;
+    return 0;
+}
+
 bool ShortcutManager_cls::Dispatch(int32_t keyCode, bool shift, bool ctrl, bool alt)
 {
     int32_t commandIndex = -1;
@@ -369,6 +388,10 @@ bool ShortcutManager_cls::RunDirectAction(int32_t commandIndex)
         return false;
     }
     if (!sceneTime) return false;
+    // The frame and work-area keys wait while a run steps the frames; the
+    // zoom keys only change what the time line shows.
+    const bool movesFrame = commandIndex >= 62 && commandIndex <= 70 && commandIndex != 66 && commandIndex != 67;
+    if (movesFrame && sceneTime->RefuseUserMove()) return false;
     switch (commandIndex) {
     case 62: sceneTime->NextKey(); break;
     case 63: sceneTime->PrevKey(); break;

@@ -107,6 +107,10 @@ public:
     // Modifier bits as key events report them (Alt 1, Ctrl 2, Shift 4, Meta 8;
     // Meta is ignored). True when an entry matched.
     bool OnKey(int32_t modifiers, int32_t keyCode);
+    // What OnKey would do with the key, without doing it: the first command
+    // id its entry posts, 0 when the entry acts by itself (a view or
+    // time-line action), -1 when no entry takes the key.
+    int32_t CommandOfKey(int32_t modifiers, int32_t keyCode) const;
     // Runs the first entry bound to exactly this key; true when the views
     // must be redrawn (the manipulator changed).
     bool Dispatch(int32_t keyCode, bool shift, bool ctrl, bool alt);

@@ -46,6 +46,10 @@ public:
     // Links (not owned); null restores the defaults.
     void SetTimeLineLink(TimeLineLink_cls* link) { timeLine = link; }
     void SetFrameReadiness(FrameReadiness_cls* readiness) { frameReadiness = readiness; }
+    void SetFrameHold(FrameHold_cls* hold) { frameHold = hold; }
+    // Asked by the user's ways of moving the frame or the areas (keys,
+    // buttons, the time line, the frame field), never by the runs.
+    bool RefuseUserMove() { return frameHold && frameHold->RefuseFrameMove(); }
 
     // ---- frames and times (frame -1 is the current frame)
     double GetTime(int32_t f = -1) const;
@@ -131,4 +135,5 @@ private:
 
     TimeLineLink_cls* timeLine = nullptr;
     FrameReadiness_cls* frameReadiness = nullptr;
+    FrameHold_cls* frameHold = nullptr;
 };

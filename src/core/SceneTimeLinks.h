@@ -10,6 +10,11 @@
 // controller whether a scene frame is ready; it installs a
 // FrameReadiness_cls. Without one every frame counts as ready.
 //
+// A run in progress (an exported or recorded sequence) moves the frame
+// itself: input that would move the frame, the work area or the time map
+// asks the FrameHold_cls the main window installs. Without one nothing
+// holds the frame.
+//
 // The values the time-line drawing needs (length, areas, current time) are
 // published to a plain record that the strips read while they paint.
 // GUI thread only.
@@ -53,6 +58,14 @@ public:
     virtual ~FrameReadiness_cls() = default;
     // Whether every data slot can show the scene frame in the current play mode.
     virtual bool IsFrameReady(int32_t sceneFrame) { return true; }
+};
+
+class FrameHold_cls {
+public:
+    virtual ~FrameHold_cls() = default;
+    // True when the move must not happen now; the holder has told the user
+    // why, and the caller leaves the frame and the areas as they are.
+    virtual bool RefuseFrameMove() { return false; }
 };
 
 // What the time-line strips draw with; times are normalised (frame / length).

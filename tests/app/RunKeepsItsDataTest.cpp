@@ -4,7 +4,11 @@
 // sent as a user sends them (menu items, keys, files dropped on the window),
 // are refused with a message naming the run, before any file dialog; every
 // file of the run is of the series it started on; and a run stopped early
-// says how far it came.
+// says how far it came. One run at a time owns the time line: a second run,
+// a "Down Size" change (its box left open while the run goes on), the frame
+// keys, the play and step buttons, a click on the time line and a typed
+// frame number change none of its files, which equal those of a run left
+// alone byte for byte.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,11 +23,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/statusbr.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
 
 #include "DownSizeClicks.h"
 #include "SlotZeroWindow.h"
+#include "app/ControlPanel.h"
+#include "app/DF3SeqGUI.h"
 #include "app/DnDFile.h"
 #include "app/Main.h"
 #include "app/ShortcutManager.h"
@@ -36,6 +43,7 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "support/KeyboardGrab.h"
+#include "support/RealInput.h"
 #include "PovSnapKit.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
@@ -50,9 +58,9 @@ using apptest::Name;
 namespace fs = std::filesystem;
 
 constexpr uint32_t kSeriesEdge = 16;
-constexpr int kSeriesFrames = 6;
+constexpr int kSeriesFrames = 10;
 // The blob's centre moves this many voxels along x from file to file.
-constexpr double kBlobStep = 1.5;
+constexpr double kBlobStep = 0.8;
 
 // The menu commands that change data, as the File and Edit menus send them.
 constexpr int kMenuChanges[] = {cmd::OpenDataFile, cmd::AppendDataFile, cmd::OpenDataFileByName,
@@ -157,9 +165,17 @@ protected:
     // "Export isosurface sequence" shown, the name chosen and its button clicked.
     ExportIsosurfSeq_cls& StartIsosurfaceSequence(const fs::path& name)
     {
+        AddIsosurfaceEntry();
+        return StartIsosurfaceRun(name);
+    }
+    void AddIsosurfaceEntry()
+    {
         list->GetAt(0)->GetData()->SetValid(false);
         auto* entry = AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface);
         EXPECT_NE(entry, nullptr);
+    }
+    ExportIsosurfSeq_cls& StartIsosurfaceRun(const fs::path& name)
+    {
         ExportIsosurfSeq_cls& sequence = *frame->GetIsosurfaceSequenceExport();
         WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurfaceSequence);
         Flush();
@@ -217,6 +233,173 @@ protected:
         return over;
     }
 
+    // The files a run wrote under the prefix, frame 0 on, in frame order.
+    std::vector<std::string> RunFiles(const std::string& prefix, const char* extension)
+    {
+        std::vector<std::string> files;
+        for (int f = 0; f < 100; ++f) {
+            const fs::path file = dir / (prefix + wxString::Format(wxT("%04d"), f).utf8_string() + extension);
+            if (fs::exists(file)) files.push_back(vxtest::ReadFileBytes(file));
+        }
+        return files;
+    }
+
+    // Runs the window's loop until the run is over; step k is taken, from
+    // inside the loop, once the run has written k + 1 files and still runs.
+    // Answers how many steps were taken.
+    size_t RunWithSteps(const std::function<int()>& written, const std::vector<std::function<void()>>& steps)
+    {
+        size_t next = 0;
+        bool started = false;
+        vxtest::RunLoopUntil(
+            [&] {
+                started = started || Running();
+                if (next < steps.size() && Running() && written() >= static_cast<int>(next) + 1) steps[next++]();
+                return started && !Running();
+            },
+            120000, true);
+        Flush();
+        core->GetSnapshotSaver().Shutdown();
+        return next;
+    }
+
+    int BoxesNaming(const wxString& run)
+    {
+        int named = 0;
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            named += message.caption == run && message.text.StartsWith(wxT("\"") + run + wxT("\" is running."));
+        return named;
+    }
+    bool StatusNames(const wxString& run)
+    {
+        return frame->GetStatusBar()->GetStatusText(0).Find(wxT("\"") + run + wxT("\" is running")) != wxNOT_FOUND;
+    }
+
+    // Everything that would move the frame, change the size the data is
+    // read at or start a second run, each tried once while the run goes on,
+    // as a user tries it. `startOther` tries the other runs. The "Down
+    // Size" box stays open while the run writes two more files.
+    std::vector<std::function<void()>> TriesDuringRun(const wxString& run, const std::function<int()>& written,
+                                                      const std::function<int()>& startOther)
+    {
+        const auto refusedOnStatus = [this, run](const char* what, const std::function<void()>& input) {
+            frame->SetStatus(wxT("-"), 0);
+            input();
+            EXPECT_TRUE(vxtest::WaitUntil([&] { return StatusNames(run); }, 5000))
+                << what << " is refused naming the run: " << frame->GetStatusBar()->GetStatusText(0);
+        };
+        DF3SeqGUI_cls* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
+        auto* controls = dynamic_cast<ControlPanel_cls*>(GetControlPanelWindow());
+        return {
+            [=, this] {
+                // A real "+" of "Source Date" x; the box it opens is left up.
+                const int before = written();
+                const int told = BoxesNaming(run);
+                bool keptSize = true;
+                int writtenWhileOpen = 0;
+                vxtest::Ui().WhileMessageOpen([&] {
+                    vxtest::WaitUntil([&] {
+                        keptSize = keptSize && DownSizeSRC().values[0] == 1u &&
+                                   frame->GetDataController()->GetFrameDim(0, 0) == kSeriesEdge;
+                        return written() >= before + 2 || !Running();
+                    });
+                    writtenWhileOpen = written() - before;
+                });
+                const std::vector<wxSpinCtrl*> spins = apptest::DownSizeSpins(frame);
+                ASSERT_EQ(spins.size(), 6u);
+                // Clicked again when no box came: GTK may take a press to
+                // focus the field (the number goes back at once, so only the
+                // box tells that the click was taken).
+                for (int tries = 0; tries < 3 && BoxesNaming(run) == told; ++tries) {
+                    EXPECT_TRUE(vxtest::ClickSpinButton(spins[3], true));
+                    vxtest::WaitUntil([&] { return BoxesNaming(run) > told; }, 1500);
+                }
+                EXPECT_TRUE(BoxesNaming(run) > told)
+                    << "the box names the run: " << LastMessage();
+                vxtest::Ui().WhileMessageOpen(nullptr);
+                EXPECT_GE(writtenWhileOpen, 2) << "the run went on while the box was up";
+                EXPECT_TRUE(keptSize) << "the data was read at its size while the box was up";
+                EXPECT_EQ(DownSizeSRC().values[0], 1u);
+                EXPECT_EQ(spins[3]->GetValue(), 1) << "the page shows the size the data is read at";
+            },
+            [=, this] {
+                // Where a click into the view puts the focus.
+                wxWindow* view = frame->GetCanvas(0);
+                view->SetFocus();
+                EXPECT_TRUE(vxtest::WaitUntil([view] { return wxWindow::FindFocus() == view; }, 5000));
+                refusedOnStatus("Right", [] { wxUIActionSimulator().Char(WXK_RIGHT); });
+                refusedOnStatus("Left", [] { wxUIActionSimulator().Char(WXK_LEFT); });
+                refusedOnStatus("Space (play)", [] { wxUIActionSimulator().Char(WXK_SPACE); });
+            },
+            [=, this] {
+                ASSERT_NE(timeLine, nullptr);
+                wxWindow* strip = timeLine->GetMemoryStrip();
+                refusedOnStatus("a click on the time line", [strip] {
+                    ClickNow(strip, wxPoint(strip->GetClientSize().x * 3 / 4, strip->GetClientSize().y / 2));
+                });
+                ASSERT_NE(controls, nullptr);
+                for (const auto& [what, id] : {std::pair{"the play button", ControlPanel_cls::kPlayId},
+                                               std::pair{"the step button", ControlPanel_cls::kStepForwardId}}) {
+                    wxWindow* button = controls->FindWindow(id);
+                    refusedOnStatus(what, [button] {
+                        ClickNow(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
+                    });
+                }
+            },
+            [=, this] {
+                wxWindow* field = timeLine->GetFrameField();
+                field->SetFocus();
+                EXPECT_TRUE(vxtest::WaitUntil([field] { return wxWindow::FindFocus() == field; }, 5000));
+                refusedOnStatus("a typed frame number", [] {
+                    wxUIActionSimulator keys;
+                    keys.Char('2');
+                    keys.Char(WXK_RETURN);
+                });
+            },
+            [=, this] {
+                const int told = BoxesNaming(run);
+                const int tried = startOther();
+                ChooseMenuItem(cmd::PovExportAnimation);
+                ChooseMenuItem(cmd::PovRenderSnap);
+                Flush();
+                EXPECT_EQ(BoxesNaming(run) - told, tried + 2) << "each other run refused, naming this one";
+            },
+        };
+    }
+    // Both sequence dialogs stand open beside the window, as after a user
+    // used them before, named for a second run.
+    void OpenBothSequenceDialogs(ImgSequence_cls& images, ExportIsosurfSeq_cls& meshes)
+    {
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurfaceSequence);
+        Flush();
+        images.SetPath(Name(dir / "second%04d.png"));
+        meshes.SetFileName(Name(dir / "second0000.obj"));
+        MoveDialogsAside(images, meshes);
+    }
+    // Showing a dialog again may put it back over the window.
+    void MoveDialogsAside(ImgSequence_cls& images, ExportIsosurfSeq_cls& meshes)
+    {
+        const wxRect window = frame->GetScreenRect();
+        int x = window.GetRight() + 4;
+        for (wxWindow* dialog :
+             {static_cast<wxWindow*>(images.GetDialog()), static_cast<wxWindow*>(meshes.GetDialog())}) {
+            ASSERT_NE(dialog, nullptr);
+            vxtest::MoveWindowTo(dialog, wxPoint(std::min(x, 1280 - 40), 40));
+            x += 40;
+        }
+    }
+    // A click sent as it is, without the rounds of the loop RealInput lets
+    // pass after each part of it: a run steps on in every round.
+    static void ClickNow(wxWindow* window, const wxPoint& at)
+    {
+        wxUIActionSimulator input;
+        input.MouseMove(window->ClientToScreen(at));
+        input.MouseDown();
+        input.MouseUp();
+    }
+    wxWindow* GetControlPanelWindow() { return frame->GetControlPanel().GetWindow(); }
+
     int FilesNamed(const std::string& prefix)
     {
         int n = 0;
@@ -252,7 +435,9 @@ TEST_F(RunKeepsItsData, AnIsosurfaceSequenceRefusesEveryDataChangeAndWritesOnlyI
         SCOPED_TRACE(file.string());
         ASSERT_TRUE(fs::exists(file));
         const double centre = MeanVertexX(file);
-        if (f > 0) EXPECT_NEAR(centre - previous, kBlobStep / kSeriesEdge, 0.01) << "the blob of its own file";
+        // Another member's blob stands a whole step (or more) away.
+        if (f > 0) EXPECT_NEAR(centre - previous, kBlobStep / kSeriesEdge, 0.4 * kBlobStep / kSeriesEdge)
+            << "the blob of its own file";
         previous = centre;
     }
     EXPECT_TRUE(fs::is_empty(dir / "elsewhere")) << "nothing written under the project's names";
@@ -401,6 +586,233 @@ TEST_F(RunKeepsItsData, AnAnimationExportRefusesDataChangesFromKeysAndDrops)
         ASSERT_TRUE(fs::exists(scene)) << scene;
         EXPECT_EQ(vxtest::ReadFileBytes(scene).find("other000"), std::string::npos) << scene;
     }
+}
+
+// Each run with every other input tried during it: the Down Size box left
+// up for two frames, the frame keys, the time line, the play and step
+// buttons, the frame field and the other runs. The files equal those of the
+// same run left alone, frame by frame, and no other run wrote any.
+TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    // A longer series than the other cases': the tries, each made as a user
+    // makes it, take a few frames each.
+    constexpr int kFrames = 30;
+    for (int f = 0; f < kFrames; ++f) {
+        const double cx = 4.0 + 0.3 * f;
+        vxtest::WriteDf3(dir / wxString::Format(wxT("long%03d.df3"), f).utf8_string(), kSeriesEdge, kSeriesEdge,
+                         kSeriesEdge, 8, [cx](uint32_t x, uint32_t y, uint32_t z) {
+                             const double r =
+                                 std::sqrt((x - cx) * (x - cx) + (y - 7.5) * (y - 7.5) + (z - 7.5) * (z - 7.5));
+                             return static_cast<uint32_t>(
+                                 std::lround(std::clamp(127.5 + 40.0 * (3.5 - r), 0.0, 255.0)));
+                         });
+    }
+    OpenInSlotZero(dir / "long000.df3");
+    SceneTime_cls& time = frame->GetSceneTime();
+    if (time.GetSceneLength() < kFrames - 1) time.SetSceneLength(kFrames - 1);
+    time.workMin.value = 0;
+    time.workMax.value = kFrames - 1;
+    AddIsosurfaceEntry();
+    apptest::ClickUpperTab(frame, wxT("Down Size"));
+    // GTK's notebook may take the first press after its tab was clicked: a
+    // step of "Layer" x up and back takes it.
+    {
+        const std::vector<wxSpinCtrl*> spins = apptest::DownSizeSpins(frame);
+        ASSERT_EQ(spins.size(), 6u);
+        apptest::StepSpinUp(spins[0]);
+        ASSERT_EQ(DownSizeLayer().values[0], 2u);
+        vxtest::ClickSpinButton(spins[0], false);
+        ASSERT_TRUE(vxtest::WaitUntil([] { return DownSizeLayer().values[0] == 1u; }));
+    }
+    // Both dialogs stand open, as after a user used them before.
+    ImgSequence_cls& images = *core->GetImageSequence();
+    ExportIsosurfSeq_cls& meshes = *frame->GetIsosurfaceSequenceExport();
+    OpenBothSequenceDialogs(images, meshes);
+
+    struct Case {
+        const char* what;
+        wxString run;
+        const char* extension;
+        std::function<void(const std::string&)> start;
+        std::function<int(const std::string&)> written;
+        // Tries the other runs; answers how many it tried.
+        std::function<int()> startOther;
+        wxString finished;
+    };
+    const std::vector<Case> cases = {
+        {"isosurface sequence", wxT("Export isosurface sequence"), ".obj",
+         [&](const std::string& prefix) { StartIsosurfaceRun(dir / (prefix + "0000.obj")); },
+         [&](const std::string& prefix) { return FilesNamed(prefix); },
+         [&] {
+             ChooseMenuItem(cmd::SaveImageSequence);
+             ClickRenderButton(images);
+             // Another slot made the active one: the run goes on with the
+             // slot it started on.
+             wxNotebook* slots = frame->GetControlArea()->GetLowerNotebook();
+             for (int x = 2; x < slots->GetClientSize().x; x += 4)
+                 if (slots->HitTest(wxPoint(x, 10)) == 1) {
+                     ClickNow(slots, wxPoint(x, 10));
+                     break;
+                 }
+             EXPECT_TRUE(vxtest::WaitUntil([&] { return frame->GetDataController()->GetActiveSlotIndex() == 1; }, 5000))
+                 << "the tab \"Data1\" was clicked";
+             return 2;
+         },
+         wxT("Finished: Isosurface sequence output finished.")},
+        {"image sequence", wxT("Save image sequence"), ".png",
+         [&](const std::string& prefix) { StartImageSequence(dir / (prefix + "%04d.png")); },
+         [&](const std::string&) { return images.GetSavedCount(); },
+         [&] {
+             ChooseMenuItem(cmd::ExportIsosurfaceSequence);
+             ClickIsosurfaceButton(meshes);
+             // View 0's snapshots are the sequence's frames.
+             ChooseMenuItem(cmd::SaveSnapshot);
+             ChooseMenuItem(cmd::CopySnapshot);
+             return 4;
+         },
+         wxT("Finished: Image sequence output finished.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string alone = std::string("alone_") + c.extension[1];
+        const std::string tried = std::string("tried_") + c.extension[1];
+        vxtest::Ui().Reset();
+        frame->SetFramePeriod(25);
+        c.start(alone);
+        RunWithSteps([] { return 0; }, {});
+        const std::vector<std::string> expected = RunFiles(alone, c.extension);
+        ASSERT_EQ(expected.size(), static_cast<size_t>(kFrames));
+
+        vxtest::Ui().Reset();
+        frame->SetFramePeriod(300);
+        c.start(tried);
+        MoveDialogsAside(images, meshes);
+        // The field of "Source Date" x has the keyboard, as after a user
+        // clicked it: its "+" then steps at the first press.
+        apptest::DownSizeSpins(frame)[3]->SetFocus();
+        const std::function<int()> written = [&] { return c.written(tried); };
+        const std::vector<std::function<void()>> tries = TriesDuringRun(c.run, written, c.startOther);
+        EXPECT_EQ(RunWithSteps(written, tries), tries.size()) << "every try fell inside the run";
+        EXPECT_EQ(LastMessage(), c.finished);
+        EXPECT_EQ(FilesNamed(tried), kFrames) << "one file per frame, no more";
+        const std::vector<std::string> files = RunFiles(tried, c.extension);
+        ASSERT_EQ(files.size(), expected.size());
+        for (size_t f = 0; f < files.size(); ++f) EXPECT_TRUE(files[f] == expected[f]) << "frame " << f;
+        EXPECT_EQ(FilesNamed("second"), 0) << "no second run wrote a file";
+        EXPECT_EQ(DownSizeSRC().values[0], 1u);
+        EXPECT_EQ(frame->GetDataController()->GetFrameDim(0, 0), kSeriesEdge) << "no frame kept at another size";
+    }
+}
+
+// While an animation export writes its frames, each key bound to a command
+// (open, undo, close, a frame step) is answered with one box naming the
+// export, and the other runs' buttons are refused the same way.
+TEST_F(RunKeepsItsData, AnAnimationExportAnswersEachRefusedKeyWithOneBox)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    AddIsosurfaceEntry();
+    ImgSequence_cls& images = *core->GetImageSequence();
+    ExportIsosurfSeq_cls& meshes = *frame->GetIsosurfaceSequenceExport();
+    OpenBothSequenceDialogs(images, meshes);
+    const fs::path work = dir / "work";
+    PovRay_cls& povRay = apptest::RenderIntoWorkingDirectory(frame, work);
+    vxtest::Ui().Reset();
+    vxtest::Ui().QueueAnswer(wxID_NO); // "Panel 0 is not linked to camera"
+
+    const wxString run = wxT("PovRay Export Animation");
+    struct Key {
+        int code;
+        int modifiers;
+    };
+    const Key keys[] = {{'O', wxMOD_CONTROL | wxMOD_ALT}, {'Z', wxMOD_CONTROL}, {'O', wxMOD_CONTROL},
+                        {'W', wxMOD_CONTROL},             {WXK_RIGHT, 0}};
+    std::vector<int> boxesPerKey;
+    int otherRunsRefused = 0;
+    int32_t frameBefore = -1;
+    bool frameKept = true;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+    frame->CallAfter([&] {
+        ASSERT_TRUE(povRay.exportRunning) << "the export runs";
+        frameBefore = frame->GetSceneTime().GetCurrentFrame();
+        for (const Key& key : keys) {
+            const int told = BoxesNaming(run);
+            wxUIActionSimulator input;
+            input.Char(key.code, key.modifiers);
+            vxtest::WaitUntil([&] { return BoxesNaming(run) > told; }, 5000);
+            // A second box for the same press would come with the key-down.
+            vxtest::RunLoopUntil([] { return false; }, 200);
+            boxesPerKey.push_back(BoxesNaming(run) - told);
+        }
+        frameKept = frame->GetSceneTime().GetCurrentFrame() == frameBefore;
+        const int told = BoxesNaming(run);
+        ClickIsosurfaceButton(meshes);
+        ClickRenderButton(images);
+        vxtest::WaitUntil([&] { return BoxesNaming(run) >= told + 2; }, 5000);
+        otherRunsRefused = BoxesNaming(run) - told;
+    });
+    Flush();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !povRay.exportRunning; }));
+    EXPECT_EQ(boxesPerKey, std::vector<int>(std::size(keys), 1)) << "one box per key press";
+    EXPECT_TRUE(frameKept) << "the frame key moved nothing";
+    EXPECT_EQ(otherRunsRefused, 2);
+    EXPECT_EQ(FilesNamed("second"), 0);
+    EXPECT_TRUE(frame->GetDataController()->GetSlot(0).GetCurrentFileName().Find(wxT("blob")) != wxNOT_FOUND);
+    for (int f = 0; f < kSeriesFrames; ++f) {
+        const fs::path scene = work / wxString::Format(wxT("povanim%04d.pov"), f).utf8_string();
+        EXPECT_TRUE(fs::exists(scene)) << scene;
+    }
+}
+
+// The play interval, stepped up with a real click during an image
+// sequence, stays 1: every frame of the work area gets its picture.
+TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    apptest::ClickUpperTab(frame, wxT("Play"));
+    wxSpinCtrl* interval = nullptr;
+    for (NumericalInputItem_cls& item : frame->GetPlayPage()->items)
+        if (auto* spin = dynamic_cast<wxSpinCtrl*>(item.control); spin && !interval) interval = spin;
+    ASSERT_NE(interval, nullptr);
+    ASSERT_EQ(frame->GetSceneTime().step.value, 1);
+    frame->SetFramePeriod(300);
+    ImgSequence_cls& sequence = StartImageSequence(dir / "img%04d.png");
+    interval->SetFocus();
+    const wxString run = wxT("Save image sequence");
+    bool refused = false;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            frame->SetStatus(wxT("-"), 0);
+                            vxtest::ClickSpinButton(interval, true);
+                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                        }));
+    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(frame->GetSceneTime().step.value, 1);
+    EXPECT_EQ(interval->GetValue(), 1);
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_EQ(FilesNamed("img"), kSeriesFrames) << "no frame skipped";
+}
+
+// The isosurface entry switched off during its sequence: the frames from
+// then on have no surface to write, and the run says it stopped instead of
+// counting them as written and ending "finished".
+TEST_F(RunKeepsItsData, AnIsosurfaceSequenceWhoseEntryIsSwitchedOffSaysWhereItStopped)
+{
+    StartIsosurfaceSequence(dir / "off0000.obj");
+    PovIsosurface_cls* entry = frame->GetActiveIsosurface(0, true);
+    ASSERT_NE(entry, nullptr);
+    ASSERT_TRUE(RunWith([&] { return FilesNamed("off") >= 2; }, [&] { entry->GetData()->SetValid(false); }));
+    const int files = FilesNamed("off");
+    EXPECT_LT(files, kSeriesFrames);
+    EXPECT_TRUE(LastMessage().Contains(wxString::Format(wxT("stopped after %d of %d frames."), files, kSeriesFrames)))
+        << LastMessage();
 }
 
 } // namespace
