@@ -100,6 +100,13 @@ SettingsFileRead ReadSettingsBytes(const wxString& path, std::string& bytes, int
     bytes.clear();
     std::error_code error;
     if (!std::filesystem::exists(std::filesystem::symlink_status(name, error))) return SettingsFileRead::Missing;
+    // A link to a file that is not there yet (a shared settings file still to
+    // be made) is a first start too: Quit makes the file the link names.
+    // There is nothing to keep, and a ".bak" of the link would name the new
+    // file after Quit.
+    error.clear();
+    if (std::filesystem::status(name, error).type() == std::filesystem::file_type::not_found)
+        return SettingsFileRead::Missing;
     platform::FileKind kind = platform::FileKind::Missing;
     std::string read;
     if (!platform::ReadRegularFile(name.c_str(), read, kMaxProjectBytes, &kind))

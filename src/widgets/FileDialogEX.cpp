@@ -21,6 +21,16 @@ FileDialogAnswer ShowForReal(wxFileDialog& dialog)
     return answer;
 }
 
+// A name that is only an extension (".nbp" when nothing names the file yet)
+// stands for "no name": as a name it is a hidden file, and GTK's save dialog
+// adds the filter's extension to it once more (".nbp.nbp"). The name field
+// starts empty; a typed name gets its extension from the caller.
+bool IsBareExtension(const wxString& name)
+{
+    return name.length() > 1 && name[0] == wxT('.') && name.find(wxT('.'), 1) == wxString::npos &&
+           name.find(wxT('/')) == wxString::npos;
+}
+
 } // namespace
 
 FileDialogEX* GetFileDialogEX() { return sharedFileDialog; }
@@ -51,7 +61,8 @@ int FileDialogEX::ShowModal()
 {
     FileDialogAnswer answer;
     {
-        wxFileDialog dialog(parent_, message_, directory_, fileName_, wildcard_, style_, wxDefaultPosition,
+        wxFileDialog dialog(parent_, message_, directory_, IsBareExtension(fileName_) ? wxString() : fileName_,
+                            wildcard_, style_, wxDefaultPosition,
                             wxDefaultSize, wxT("filedlg"));
         answer = ShowOverride() ? ShowOverride()(dialog) : ShowForReal(dialog);
     }

@@ -16,6 +16,7 @@
 #include <wx/menu.h>
 #include <wx/mstream.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 
 #include "CoreFixture.h"
 #include "app/FrameMain.h"
@@ -34,6 +35,7 @@
 #include "filters/FilterTestKit.h"
 #include "support/Df3Fixture.h"
 #include "support/NativeDialogs.h"
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "widgets/FileDialogEX.h"
@@ -421,6 +423,43 @@ TEST_F(FileEditCommands, TheRealSaveDialogOffersAProjectNameAndTheTypedNameGetsI
     EXPECT_FALSE(fs::exists(dir / "typed scene"));
     EXPECT_EQ(frame->lastOpenedNBP.GetValue(), Name(saved));
     EXPECT_EQ(vxtest::ReadFileBytes(dir / "vol_000.df3"), dataBytes);
+}
+
+// With no project named and no data open there is no name to offer: the
+// real dialog's name field holds no hidden ".nbp" (GTK turned it into
+// ".nbp.nbp", which Save wrote as a hidden file), and a name typed with the
+// keys and Enter gets its extension.
+TEST_F(FileEditCommands, WithNothingToNameTheRealSaveDialogOffersNoHiddenName)
+{
+    frame->SetProjectFile(nullptr);
+    frame->lastOpenedNBP.SetValue(wxString());
+    ASSERT_TRUE(frame->GetDataController()->GetActiveSlot().GetSequences().empty());
+    GetFileDialogEX()->SetPath(Name(dir.Path()), wxString());
+
+    // The user reads the name field, types a name and, a moment later as a
+    // user does, presses Enter.
+    std::string offeredName;
+    wxTimer enter;
+    enter.Bind(wxEVT_TIMER, [](wxTimerEvent&) { vxtest::TypeKey(WXK_RETURN); });
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        FileDialogAnswer answer;
+        answer.result = vxtest::ShowWithTimer([&] { return dialog.ShowModal(); },
+                                              [&] {
+                                                  offeredName = vxtest::FileChooserName(dialog.GetHandle());
+                                                  vxtest::TypeText(wxT("scene"));
+                                                  enter.StartOnce(500);
+                                              },
+                                              [&] { vxtest::RespondToNativeDialog(&dialog, vxtest::kGtkResponseCancel); });
+        if (answer.result == wxID_OK) answer.path = dialog.GetPath();
+        return answer;
+    });
+    Run(cmd::SaveProjectAs);
+    FileDialogEX::SetShowFunction({});
+
+    EXPECT_EQ(offeredName, "") << "nothing names the project yet";
+    EXPECT_TRUE(FrameMain_cls::ReadsAsProject(Name(dir / "scene.nbp")));
+    for (const fs::directory_entry& entry : fs::directory_iterator(dir.Path()))
+        EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
 }
 
 TEST_F(FileEditCommands, ExportDF3SnapNeverOffersTheProjectOrTheDataName)

@@ -178,6 +178,31 @@ TEST_F(SettingsFileAtStart, AnUnreadableSettingsFileIsReportedOnceAndBecomesWhat
     }
 }
 
+// A settings name that is a link to a file not there yet starts as a first
+// start does: no box, no ".bak" (it was a second name of the link and named
+// the new settings after Quit), and Quit makes the file the link names.
+TEST_F(SettingsFileAtStart, ALinkToASettingsFileNotYetMadeStartsQuietlyAndQuitMakesTheFile)
+{
+    EnterFolder();
+    const fs::path settings = dir / "VoxlumeConfigure.txt";
+    const fs::path target = dir / "shared" / "conf.txt";
+    fs::create_directories(dir / "shared");
+    fs::create_symlink(fs::path("shared") / "conf.txt", settings);
+
+    StartProgram();
+    if (HasFatalFailure()) return;
+    const auto shown = vxtest::Ui().Messages();
+    EXPECT_TRUE(shown.empty()) << "first box: " << (shown.empty() ? wxString() : shown[0].text);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "VoxlumeConfigure.txt.bak")));
+
+    Quit();
+    EXPECT_TRUE(fs::is_symlink(settings)) << "a link stays a link";
+    ASSERT_TRUE(fs::is_regular_file(fs::symlink_status(target)));
+    const std::string written = vxtest::ReadFileBytes(target);
+    EXPECT_NE(written.find("MemoString="), std::string::npos) << written.substr(0, 200);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "VoxlumeConfigure.txt.bak")));
+}
+
 // A settings line holding four bytes beyond U+10FFFF (which UTF-8's decoder
 // takes and its encoder cannot write back) starts without a box, and Quit
 // writes every setting with that character as U+FFFD: the file is never
