@@ -16,6 +16,7 @@
 #include <wx/dataobj.h>
 #include <wx/filedlg.h>
 #include <wx/image.h>
+#include <wx/spinctrl.h>
 #include <wx/stattext.h>
 
 #include "SlotZeroWindow.h"
@@ -24,6 +25,7 @@
 #include "core/CommandIds.h"
 #include "core/SceneTime.h"
 #include "support/ComboChoice.h"
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "view/MainGLCanvas.h"
@@ -354,6 +356,70 @@ TEST_F(MainWindowImageOutput, AbortAnimEndsTheRunAtOnce)
     Flush();
     EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence());
     EXPECT_FALSE(frame->GetSceneTime().playing);
+}
+
+// A width typed into the output size and left there (no Enter, no Tab),
+// then one real click on "Render Anim": that click takes the width, and the
+// run refuses it at once or starts with it at once. The keys and the click
+// go through the X server as a user's do.
+TEST_F(MainWindowImageOutput, OneClickOnRenderAnimTakesTheWidthTypedJustBefore)
+{
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+    Flush();
+    ImgSequenceGUI_cls* dialog = Sequence().GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(vxtest::WaitRealized(dialog));
+    // Beside the main window: nothing of it lies under the clicks.
+    ASSERT_TRUE(vxtest::MoveWindowTo(dialog, wxPoint(frame->GetScreenRect().GetRight() + 10, 0)));
+    Sequence().SetPath(Name(dir / "typed%04d.png"));
+    Sequence().outputHeight = 120;
+    Sequence().UpdateGUI(true);
+    Flush();
+    MultiNumericalInputsPanel_cls* inputs = dialog->GetInputs();
+    auto* width = dynamic_cast<wxSpinCtrl*>(inputs->GetItemWindow(dialog->GetPresetItem() - 2));
+    ASSERT_NE(width, nullptr);
+
+    struct Case {
+        const char* typed;
+        int width;
+        bool refused;
+    };
+    for (const Case& c : {Case{"4", 4, true}, Case{"320", 320, false}}) {
+        SCOPED_TRACE(c.typed);
+        vxtest::Ui().Reset();
+        vxtest::ClickAt(width, wxPoint(4, width->GetClientSize().y / 2));
+        // Without a window manager the click leaves the keyboard focus with
+        // the window under the pointer; the field takes it as a click does.
+        width->SetFocus();
+        ASSERT_TRUE(vxtest::WaitUntil([width] { return wxWindow::FindFocus() == width; }));
+        vxtest::TypeKey('A', wxMOD_CONTROL);
+        vxtest::TypeText(c.typed);
+        ASSERT_TRUE(vxtest::WaitUntil([width, &c] { return width->GetTextValue() == c.typed; }));
+        vxtest::ClickMiddle(dialog->GetRenderButton());
+        if (c.refused) {
+            const wxString size = wxString::Format(wxT("%d x %d"), c.width, Sequence().outputHeight);
+            EXPECT_TRUE(vxtest::WaitUntil([&] {
+                const auto shown = vxtest::Ui().Messages();
+                return !shown.empty() && shown.back().text.Find(size) != wxNOT_FOUND;
+            })) << "no refusal after one click: " << LastMessage();
+            EXPECT_EQ(vxtest::Ui().Messages().size(), 1u) << LastMessage();
+            EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence());
+            EXPECT_EQ(dialog->GetRenderButton()->GetLabel(), wxT("Render Anim"));
+        } else {
+            EXPECT_TRUE(vxtest::WaitUntil([this] { return frame->GetViews().IsRecordingImageSequence(); }))
+                << "no run after one click: " << LastMessage();
+            EXPECT_TRUE(vxtest::RunLoopUntil(
+                [this] { return !frame->GetViews().IsRecordingImageSequence() && !frame->GetSceneTime().playing; },
+                60000, true));
+            Flush();
+            Saver().Shutdown();
+            wxImage first;
+            ASSERT_TRUE(first.LoadFile(Name(dir / "typed0000.png")));
+            EXPECT_EQ(first.GetWidth(), c.width);
+            EXPECT_EQ(first.GetHeight(), 120);
+        }
+        EXPECT_EQ(Sequence().outputWidth, c.width);
+    }
 }
 
 TEST_F(MainWindowImageOutput, APresetSetsTheOutputSizeAndCloseDropsEditsNotTaken)
