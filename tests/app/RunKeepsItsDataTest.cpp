@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/statusbr.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -32,6 +33,7 @@
 #include "app/ControlPanel.h"
 #include "app/DF3SeqGUI.h"
 #include "app/DnDFile.h"
+#include "app/TLPanelMemory.h"
 #include "app/Main.h"
 #include "app/ShortcutManager.h"
 #include "core/CommandHistory.h"
@@ -798,6 +800,52 @@ TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
     EXPECT_EQ(interval->GetValue(), 1);
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
     EXPECT_EQ(FilesNamed("img"), kSeriesFrames) << "no frame skipped";
+}
+
+// The "Play Range" chosen with the keyboard during an image sequence, and
+// the time line's own play-mode menu: a range other than "Full" would stop
+// the play at the first frame not yet in memory, ending the run early.
+TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    apptest::ClickUpperTab(frame, wxT("Play"));
+    wxChoice* range = nullptr;
+    for (NumericalInputItem_cls& item : frame->GetPlayPage()->items)
+        if (auto* choice = dynamic_cast<wxChoice*>(item.control); choice && !range) range = choice;
+    ASSERT_NE(range, nullptr);
+    frame->SetFramePeriod(300);
+    // Without prefetching, the next frame is read only once the play steps to it.
+    frame->GetDataController()->prefetch = 0;
+    ImgSequence_cls& sequence = StartImageSequence(dir / "rng%04d.png");
+    ASSERT_EQ(frame->GetSceneTime().playMode, 3);
+    const wxString run = wxT("Save image sequence");
+    bool refused = false;
+    bool popupKept = false;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            frame->SetStatus(wxT("-"), 0);
+                            range->SetFocus();
+                            EXPECT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == range; }, 5000));
+                            wxUIActionSimulator().Char(WXK_UP);
+                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                            // The strip's menu item "On Texture", as its click sends it.
+                            DF3SeqGUI_cls* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
+                            auto* strip = dynamic_cast<TLPanelMemory_cls*>(timeLine->GetMemoryStrip());
+                            ASSERT_NE(strip, nullptr);
+                            wxMenu& popup = strip->GetPopupMenu();
+                            popup.Check(TLPanelMemory_cls::kPlayModeFirstId, true);
+                            wxCommandEvent click(wxEVT_MENU, TLPanelMemory_cls::kPlayModeFirstId);
+                            click.SetEventObject(&popup);
+                            click.SetInt(1);
+                            strip->GetEventHandler()->ProcessEvent(click);
+                            popupKept = frame->GetSceneTime().playMode == 3;
+                        }));
+    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(popupKept);
+    EXPECT_EQ(range->GetSelection(), 3);
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_EQ(FilesNamed("rng"), kSeriesFrames) << "the run went to its end";
 }
 
 // The isosurface entry switched off during its sequence: the frames from
