@@ -126,7 +126,16 @@ void ControlPanel_cls::OnPrefetch(wxCommandEvent&)
     if (dataController->prefetch && sceneTime->playing && !sceneTime->RefuseUserMove()) StopPlayback();
 }
 
-void ControlPanel_cls::OnQuickShow(wxCommandEvent&) { dataController->quickShow = quickShowBox->GetValue() ? 1 : 0; }
+void ControlPanel_cls::OnQuickShow(wxCommandEvent&)
+{
+    // Quick show reads no frame and draws the nearest one in memory: a run
+    // would record or export other frames' data from then on.
+    if (quickShowBox->GetValue() && sceneTime->RefuseUserMove()) {
+        quickShowBox->SetValue(false);
+        return;
+    }
+    dataController->quickShow = quickShowBox->GetValue() ? 1 : 0;
+}
 
 void ControlPanel_cls::OnSetCameraKey(wxCommandEvent&) { mainWindow->SetCameraKey(0); }
 

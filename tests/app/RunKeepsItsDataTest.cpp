@@ -34,6 +34,7 @@
 #include "app/DF3SeqGUI.h"
 #include "app/DnDFile.h"
 #include "app/TLPanelMemory.h"
+#include "widgets/wxCheckBoxEX.h"
 #include "app/Main.h"
 #include "app/ShortcutManager.h"
 #include "core/CommandHistory.h"
@@ -846,6 +847,38 @@ TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
     EXPECT_EQ(range->GetSelection(), 3);
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
     EXPECT_EQ(FilesNamed("rng"), kSeriesFrames) << "the run went to its end";
+}
+
+// "QuickShow" ticked with a click during an image sequence: it would stop
+// the frames from being read and draw the nearest frame in memory instead,
+// so the pictures from then on would show other frames' data.
+TEST_F(RunKeepsItsData, QuickShowStaysOffWhileARunSteps)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    auto* controls = dynamic_cast<ControlPanel_cls*>(GetControlPanelWindow());
+    ASSERT_NE(controls, nullptr);
+    wxCheckBoxEX* quickShow = controls->GetQuickShowBox();
+    ASSERT_FALSE(quickShow->GetValue());
+    frame->SetFramePeriod(300);
+    frame->GetDataController()->prefetch = 0;
+    ImgSequence_cls& sequence = StartImageSequence(dir / "qs%04d.png");
+    const wxString run = wxT("Save image sequence");
+    bool refused = false;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            frame->SetStatus(wxT("-"), 0);
+                            vxtest::ClickCheckBox(quickShow);
+                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                        }));
+    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(frame->GetDataController()->quickShow, 0u);
+    EXPECT_FALSE(quickShow->GetValue());
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_EQ(FilesNamed("qs"), kSeriesFrames);
+    // The blob moves from file to file: each picture shows its own frame.
+    const std::vector<std::string> pictures = RunFiles("qs", ".png");
+    for (size_t f = 1; f < pictures.size(); ++f) EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
 }
 
 // The isosurface entry switched off during its sequence: the frames from
