@@ -878,7 +878,8 @@ TEST_F(RunKeepsItsData, QuickShowStaysOffWhileARunSteps)
     EXPECT_EQ(FilesNamed("qs"), kSeriesFrames);
     // The blob moves from file to file: each picture shows its own frame.
     const std::vector<std::string> pictures = RunFiles("qs", ".png");
-    for (size_t f = 1; f < pictures.size(); ++f) EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
+    for (size_t f = 1; f < pictures.size(); ++f)
+        EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
 }
 
 // The isosurface entry switched off during its sequence: the frames from
