@@ -94,6 +94,9 @@ ControlPanel_cls::ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindowIn
 
 void ControlPanel_cls::UpdateButtonColours()
 {
+    // A run switches quick show off: the box shows what is in force.
+    if (quickShowBox && quickShowBox->GetValue() != (dataController->quickShow != 0))
+        quickShowBox->SetValue(dataController->quickShow != 0);
     const wxColour lit = HighlightColour();
     if (sceneTime->playing) {
         if (sceneTime->playDirection == 1) {

@@ -882,6 +882,29 @@ TEST_F(RunKeepsItsData, QuickShowStaysOffWhileARunSteps)
         EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
 }
 
+// "QuickShow" ticked before an image sequence starts: the run switches it
+// off, as the box then shows, and reads every frame of its own.
+TEST_F(RunKeepsItsData, ARunStartedUnderQuickShowReadsEveryFrame)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    auto* controls = dynamic_cast<ControlPanel_cls*>(GetControlPanelWindow());
+    ASSERT_NE(controls, nullptr);
+    vxtest::ClickCheckBox(controls->GetQuickShowBox());
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetDataController()->quickShow != 0; }, 5000));
+    frame->SetFramePeriod(100);
+    frame->GetDataController()->prefetch = 0;
+    StartImageSequence(dir / "uq%04d.png");
+    vxtest::RunLoopUntil([&] { return !Running(); }, 60000, true);
+    Flush();
+    core->GetSnapshotSaver().Shutdown();
+    EXPECT_FALSE(controls->GetQuickShowBox()->GetValue());
+    EXPECT_EQ(FilesNamed("uq"), kSeriesFrames);
+    const std::vector<std::string> pictures = RunFiles("uq", ".png");
+    for (size_t f = 1; f < pictures.size(); ++f)
+        EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
+}
+
 // The isosurface entry switched off during its sequence: the frames from
 // then on have no surface to write, and the run says it stopped instead of
 // counting them as written and ending "finished".
