@@ -94,6 +94,9 @@ ControlPanel_cls::ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindowIn
 
 void ControlPanel_cls::UpdateButtonColours()
 {
+    // A run switches quick show off: the box shows what is in force.
+    if (quickShowBox && quickShowBox->GetValue() != (dataController->quickShow != 0))
+        quickShowBox->SetValue(dataController->quickShow != 0);
     const wxColour lit = HighlightColour();
     if (sceneTime->playing) {
         if (sceneTime->playDirection == 1) {
@@ -126,7 +129,16 @@ void ControlPanel_cls::OnPrefetch(wxCommandEvent&)
     if (dataController->prefetch && sceneTime->playing && !sceneTime->RefuseUserMove()) StopPlayback();
 }
 
-void ControlPanel_cls::OnQuickShow(wxCommandEvent&) { dataController->quickShow = quickShowBox->GetValue() ? 1 : 0; }
+void ControlPanel_cls::OnQuickShow(wxCommandEvent&)
+{
+    // Quick show reads no frame and draws the nearest one in memory: a run
+    // would record or export other frames' data from then on.
+    if (quickShowBox->GetValue() && sceneTime->RefuseUserMove()) {
+        quickShowBox->SetValue(false);
+        return;
+    }
+    dataController->quickShow = quickShowBox->GetValue() ? 1 : 0;
+}
 
 void ControlPanel_cls::OnSetCameraKey(wxCommandEvent&) { mainWindow->SetCameraKey(0); }
 

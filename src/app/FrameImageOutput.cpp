@@ -219,9 +219,13 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
     time.SetCurrentFrame(time.workMin.value);
     time.ClampToWorkArea();
     imageRun.expected = std::max((time.workMax.value - time.GetCurrentFrame()) / std::max(time.GetStep(), 1) + 1, 1);
+    // Quick show reads no frame and draws the nearest one in memory: the run
+    // would write other frames' data. It reads every frame.
+    dataController->quickShow = 0;
     time.playMode = 3;
     time.playDirection = 1;
     time.playing = 1;
+    GetControlPanel().UpdateButtonColours();
     time.Update(true);
     RefreshCanvas(0, true);
 }

@@ -207,9 +207,13 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     isoRun.expected = expected;
     if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = true;
     ForceRedraw(0);
+    // Quick show reads no frame and draws the nearest one in memory: the run
+    // would write other frames' data. It reads every frame.
+    dataController->quickShow = 0;
     time.playMode = 3;
     time.playDirection = 1;
     time.playing = 1;
+    GetControlPanel().UpdateButtonColours();
     time.Update(true);
     RefreshCanvas(0, true);
 }

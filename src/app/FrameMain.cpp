@@ -466,17 +466,21 @@ void FrameMain_cls::BuildPlayPage(wxWindow* parent)
 
     page.AddCallback([this](void*, void*) { OnInputPageShown(); }, MultiNumericalInputsBase_cls::kPanelShown);
     // A run steps through every frame of the work area: a new interval would
-    // make it skip frames. The old one is back before anything plays on.
+    // make it skip frames, and a play range other than the run's would stop
+    // the play at the first frame not yet in memory, ending the run early.
+    // The old value is back before anything plays on.
     page.AddCallback(
         [this](void*, void* second) {
             if (!second || !playPage) return;
             const int32_t index = *static_cast<const int32_t*>(second);
             if (index < 0 || index >= static_cast<int32_t>(playPage->items.size())) return;
             SceneTime_cls& sceneTime = GetSceneTime();
-            if (playPage->items[static_cast<size_t>(index)].var != &sceneTime.step.value ||
-                playPage->previousInt == sceneTime.step.value || !RefuseFrameMove())
-                return;
-            sceneTime.step.value = playPage->previousInt;
+            void* const var = playPage->items[static_cast<size_t>(index)].var;
+            int32_t* const value = var == &sceneTime.step.value ? &sceneTime.step.value
+                                   : var == &sceneTime.playMode ? &sceneTime.playMode
+                                                                : nullptr;
+            if (!value || playPage->previousInt == *value || !RefuseFrameMove()) return;
+            *value = playPage->previousInt;
             playPage->UpdateAllControls(true);
         },
         MultiNumericalInputsBase_cls::kValueChanged);

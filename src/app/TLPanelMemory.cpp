@@ -93,6 +93,12 @@ void TLPanelMemory_cls::OnPlayMode(wxCommandEvent&)
 {
     // The popup toggled the chosen item: an unchecked mode became checked; the
     // mode in force, chosen again, became unchecked and changes nothing.
+    // A run plays in its own mode: another would stop it at the first frame
+    // not yet in memory.
+    if (sceneTime.RefuseUserMove()) {
+        CheckPlayModeItems();
+        return;
+    }
     for (int i = 0; i < kPlayModeCount; ++i) {
         if (i != sceneTime.playMode && popup->IsChecked(kPlayModeFirstId + i)) {
             sceneTime.playMode = i;

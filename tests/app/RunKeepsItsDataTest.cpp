@@ -23,6 +23,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/button.h>
+#include <wx/choice.h>
 #include <wx/statusbr.h>
 #include <wx/menu.h>
 #include <wx/uiaction.h>
@@ -32,6 +33,8 @@
 #include "app/ControlPanel.h"
 #include "app/DF3SeqGUI.h"
 #include "app/DnDFile.h"
+#include "app/TLPanelMemory.h"
+#include "widgets/wxCheckBoxEX.h"
 #include "app/Main.h"
 #include "app/ShortcutManager.h"
 #include "core/CommandHistory.h"
@@ -798,6 +801,108 @@ TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
     EXPECT_EQ(interval->GetValue(), 1);
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
     EXPECT_EQ(FilesNamed("img"), kSeriesFrames) << "no frame skipped";
+}
+
+// The "Play Range" chosen with the keyboard during an image sequence, and
+// the time line's own play-mode menu: a range other than "Full" would stop
+// the play at the first frame not yet in memory, ending the run early.
+TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    apptest::ClickUpperTab(frame, wxT("Play"));
+    wxChoice* range = nullptr;
+    for (NumericalInputItem_cls& item : frame->GetPlayPage()->items)
+        if (auto* choice = dynamic_cast<wxChoice*>(item.control); choice && !range) range = choice;
+    ASSERT_NE(range, nullptr);
+    frame->SetFramePeriod(300);
+    // Without prefetching, the next frame is read only once the play steps to it.
+    frame->GetDataController()->prefetch = 0;
+    ImgSequence_cls& sequence = StartImageSequence(dir / "rng%04d.png");
+    ASSERT_EQ(frame->GetSceneTime().playMode, 3);
+    const wxString run = wxT("Save image sequence");
+    bool refused = false;
+    bool popupKept = false;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            frame->SetStatus(wxT("-"), 0);
+                            range->SetFocus();
+                            EXPECT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == range; }, 5000));
+                            wxUIActionSimulator().Char(WXK_UP);
+                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                            // The strip's menu item "On Texture", as its click sends it.
+                            DF3SeqGUI_cls* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
+                            auto* strip = dynamic_cast<TLPanelMemory_cls*>(timeLine->GetMemoryStrip());
+                            ASSERT_NE(strip, nullptr);
+                            wxMenu& popup = strip->GetPopupMenu();
+                            popup.Check(TLPanelMemory_cls::kPlayModeFirstId, true);
+                            wxCommandEvent click(wxEVT_MENU, TLPanelMemory_cls::kPlayModeFirstId);
+                            click.SetEventObject(&popup);
+                            click.SetInt(1);
+                            strip->GetEventHandler()->ProcessEvent(click);
+                            popupKept = frame->GetSceneTime().playMode == 3;
+                        }));
+    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(popupKept);
+    EXPECT_EQ(range->GetSelection(), 3);
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_EQ(FilesNamed("rng"), kSeriesFrames) << "the run went to its end";
+}
+
+// "QuickShow" ticked with a click during an image sequence: it would stop
+// the frames from being read and draw the nearest frame in memory instead,
+// so the pictures from then on would show other frames' data.
+TEST_F(RunKeepsItsData, QuickShowStaysOffWhileARunSteps)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    auto* controls = dynamic_cast<ControlPanel_cls*>(GetControlPanelWindow());
+    ASSERT_NE(controls, nullptr);
+    wxCheckBoxEX* quickShow = controls->GetQuickShowBox();
+    ASSERT_FALSE(quickShow->GetValue());
+    frame->SetFramePeriod(300);
+    frame->GetDataController()->prefetch = 0;
+    ImgSequence_cls& sequence = StartImageSequence(dir / "qs%04d.png");
+    const wxString run = wxT("Save image sequence");
+    bool refused = false;
+    ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
+                        [&] {
+                            frame->SetStatus(wxT("-"), 0);
+                            vxtest::ClickCheckBox(quickShow);
+                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                        }));
+    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_EQ(frame->GetDataController()->quickShow, 0u);
+    EXPECT_FALSE(quickShow->GetValue());
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    EXPECT_EQ(FilesNamed("qs"), kSeriesFrames);
+    // The blob moves from file to file: each picture shows its own frame.
+    const std::vector<std::string> pictures = RunFiles("qs", ".png");
+    for (size_t f = 1; f < pictures.size(); ++f)
+        EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
+}
+
+// "QuickShow" ticked before an image sequence starts: the run switches it
+// off, as the box then shows, and reads every frame of its own.
+TEST_F(RunKeepsItsData, ARunStartedUnderQuickShowReadsEveryFrame)
+{
+    frame->Raise();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    auto* controls = dynamic_cast<ControlPanel_cls*>(GetControlPanelWindow());
+    ASSERT_NE(controls, nullptr);
+    vxtest::ClickCheckBox(controls->GetQuickShowBox());
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetDataController()->quickShow != 0; }, 5000));
+    frame->SetFramePeriod(100);
+    frame->GetDataController()->prefetch = 0;
+    StartImageSequence(dir / "uq%04d.png");
+    vxtest::RunLoopUntil([&] { return !Running(); }, 60000, true);
+    Flush();
+    core->GetSnapshotSaver().Shutdown();
+    EXPECT_FALSE(controls->GetQuickShowBox()->GetValue());
+    EXPECT_EQ(FilesNamed("uq"), kSeriesFrames);
+    const std::vector<std::string> pictures = RunFiles("uq", ".png");
+    for (size_t f = 1; f < pictures.size(); ++f)
+        EXPECT_TRUE(pictures[f] != pictures[f - 1]) << "frame " << f << " shows the frame before";
 }
 
 // The isosurface entry switched off during its sequence: the frames from
