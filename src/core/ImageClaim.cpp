@@ -197,9 +197,8 @@ struct TiffTags {
     bool hasWidth = false, hasHeight = false;
 };
 
-// The fewest bytes the first directory's pixels take in its compression;
-// nullopt for codings whose densest packing bounds nothing useful.
-std::optional<uint64_t> TiffLeastBytes(const TiffTags& tags)
+// The fewest bytes the first directory's pixels take in its compression.
+uint64_t TiffLeastBytes(const TiffTags& tags)
 {
     const uint64_t pixels = Times(tags.width, tags.height);
     // YCbCr may keep one chroma pair for up to 4 x 4 pixels: 18 samples for 16.
@@ -213,7 +212,11 @@ std::optional<uint64_t> TiffLeastBytes(const TiffTags& tags)
     case 6: case 7: return Times(CeilDiv(tags.width, 16), CeilDiv(tags.height, 16)) / 8; // JPEG
     case 8: case 32946: return sampleBytes / kDeflateMaxRatio;        // deflate
     case 32773: return Times(CeilDiv(sampleBytes, 128), 2);           // PackBits
-    default: return std::nullopt;
+    // Any other coding (LZMA, Zstandard, WebP, JBIG, LERC, ... or one no
+    // reader knows) is held to the densest bound above, a bit a row: left
+    // unbounded, a few bytes claiming 20000 x 20000 made the toolkit fill
+    // the whole picture, gigabytes for seconds, before the coding failed.
+    default: return CeilDiv(tags.height, 8);
     }
 }
 
@@ -262,7 +265,7 @@ std::optional<ImageClaim> TiffClaim(std::string_view bytes)
     }
     if (!tags.hasWidth || !tags.hasHeight) return ImageClaim{"TIFF"};
     ImageClaim claim{"TIFF", tags.width, tags.height};
-    claim.leastBytes = TiffLeastBytes(tags).value_or(0);
+    claim.leastBytes = TiffLeastBytes(tags);
     return claim;
 }
 
