@@ -317,10 +317,29 @@ bool PngChunksEndInside(std::string_view bytes)
     return true;
 }
 
+namespace {
+
+// An icon's PNG images are decoded as PNG files are: a chunk of one running
+// past the end of the file held the decoder as long (a 63-byte icon took
+// seconds and 2 GB).
+bool IconPngsEndInside(std::string_view bytes)
+{
+    const Bytes file(bytes, false);
+    if (!file.Has(0, 6) || file.Read(0, 2) != 0 || (file.Read(2, 2) != 1 && file.Read(2, 2) != 2)) return true;
+    const uint64_t count = file.Read(4, 2);
+    for (uint64_t i = 0; i < count && file.Has(6 + 16 * i, 16); ++i) {
+        const uint64_t offset = file.Read(6 + 16 * i + 12, 4);
+        if (offset < bytes.size() && !PngChunksEndInside(bytes.substr(offset))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ImageCheck CheckImageClaim(std::string_view bytes)
 {
     ImageCheck check;
-    if (!PngChunksEndInside(bytes)) {
+    if (!PngChunksEndInside(bytes) || !IconPngsEndInside(bytes)) {
         check.verdict = ImageVerdict::CutShort;
         check.claim.format = "PNG";
         return check;
