@@ -1,11 +1,13 @@
 #include "core/DF3Frame.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 
 #include <wx/translation.h>
 
 #include "core/DownSize.h"
+#include "core/FileSequence.h"
 #include "core/MessageBox.h"
 #include "core/ThreadConstructX.h"
 #include "core/WriteDF3File.h"
@@ -45,7 +47,7 @@ DF3FrameBase_cls::DF3FrameBase_cls(const DF3FrameBase_cls& other)
       filteredValid(other.filteredValid), loadedGeneration(other.loadedGeneration),
       filteredGeneration(other.filteredGeneration), dataChanged(other.dataChanged.load()), usable(other.usable),
       memoryAge(other.memoryAge), histogram(other.histogram), failedName(other.failedName),
-      failedStamp(other.failedStamp), failedGeneration(other.failedGeneration)
+      failedStamp(other.failedStamp), failedMembers(other.failedMembers), failedGeneration(other.failedGeneration)
 {
     std::memcpy(srcSize, other.srcSize, sizeof srcSize);
     std::memcpy(dim, other.dim, sizeof dim);
@@ -164,17 +166,33 @@ bool DF3FrameBase_cls::ReadHeader(wxWindow* parent, bool quiet)
     return ok;
 }
 
+std::vector<FileStamp> DF3FrameBase_cls::MemberStamps() const
+{
+    // A stack's slices after the first, and the name one past its last (a
+    // slice added there makes it longer): any of them may be the one that
+    // failed. A single file has none.
+    std::vector<FileStamp> stamps;
+    if (sourcePattern.empty()) return stamps;
+    const FileSequence_cls slices(sourcePattern);
+    if (FileSequence_cls::CountNumberFields(slices.GetPattern()) == 0) return stamps;
+    const int64_t firstSlice = Owner().GetFirstSliceNumber();
+    for (int64_t z = 1; z <= std::max(srcSize[2], 0); ++z)
+        stamps.push_back(FileStamp::Of(slices.GetFileName(firstSlice + z, 0, true)));
+    return stamps;
+}
+
 void DF3FrameBase_cls::NoteFailedPreparation()
 {
     failedName = fileName;
     failedStamp = FileStamp::Of(fileName);
+    failedMembers = MemberStamps();
     failedGeneration = Owner().GetDataGeneration();
 }
 
 bool DF3FrameBase_cls::FailedBeforeAsItIs() const
 {
     if (failedName.empty() || failedName != fileName || failedGeneration != Owner().GetDataGeneration()) return false;
-    return FileStamp::Of(fileName) == failedStamp;
+    return FileStamp::Of(fileName) == failedStamp && MemberStamps() == failedMembers;
 }
 
 bool DF3FrameBase_cls::AllocVolume()

@@ -148,6 +148,7 @@ public:
     // its name or the slot's data change.
     void NoteFailedPreparation();
     bool FailedBeforeAsItIs() const;
+    std::vector<FileStamp> MemberStamps() const;
 
     // Fields, in the order of the frame record.
     int32_t srcSize[3] = {0, 0, 0};
@@ -186,6 +187,9 @@ public:
     // The failure NoteFailedPreparation remembers; an empty name for none.
     wxString failedName;
     FileStamp failedStamp;
+    // The stamps of a stack's other slices then (MemberStamps): a damaged
+    // slice written whole again is read again.
+    std::vector<FileStamp> failedMembers;
     uint64_t failedGeneration = 0;
     // Texels of the 3D image made ahead from these voxels (the texture
     // backend starts it); stopped before the voxels are freed or refiltered.

@@ -197,9 +197,8 @@ struct TiffTags {
     bool hasWidth = false, hasHeight = false;
 };
 
-// The fewest bytes the first directory's pixels take in its compression;
-// nullopt for codings whose densest packing bounds nothing useful.
-std::optional<uint64_t> TiffLeastBytes(const TiffTags& tags)
+// The fewest bytes the first directory's pixels take in its compression.
+uint64_t TiffLeastBytes(const TiffTags& tags)
 {
     const uint64_t pixels = Times(tags.width, tags.height);
     // YCbCr may keep one chroma pair for up to 4 x 4 pixels: 18 samples for 16.
@@ -213,7 +212,11 @@ std::optional<uint64_t> TiffLeastBytes(const TiffTags& tags)
     case 6: case 7: return Times(CeilDiv(tags.width, 16), CeilDiv(tags.height, 16)) / 8; // JPEG
     case 8: case 32946: return sampleBytes / kDeflateMaxRatio;        // deflate
     case 32773: return Times(CeilDiv(sampleBytes, 128), 2);           // PackBits
-    default: return std::nullopt;
+    // Any other coding (LZMA, Zstandard, WebP, JBIG, LERC, ... or one no
+    // reader knows) is held to the densest bound above, a bit a row: left
+    // unbounded, a few bytes claiming 20000 x 20000 made the toolkit fill
+    // the whole picture, gigabytes for seconds, before the coding failed.
+    default: return CeilDiv(tags.height, 8);
     }
 }
 
@@ -262,7 +265,7 @@ std::optional<ImageClaim> TiffClaim(std::string_view bytes)
     }
     if (!tags.hasWidth || !tags.hasHeight) return ImageClaim{"TIFF"};
     ImageClaim claim{"TIFF", tags.width, tags.height};
-    claim.leastBytes = TiffLeastBytes(tags).value_or(0);
+    claim.leastBytes = TiffLeastBytes(tags);
     return claim;
 }
 
@@ -314,10 +317,29 @@ bool PngChunksEndInside(std::string_view bytes)
     return true;
 }
 
+namespace {
+
+// An icon's PNG images are decoded as PNG files are: a chunk of one running
+// past the end of the file held the decoder as long (a 63-byte icon took
+// seconds and 2 GB).
+bool IconPngsEndInside(std::string_view bytes)
+{
+    const Bytes file(bytes, false);
+    if (!file.Has(0, 6) || file.Read(0, 2) != 0 || (file.Read(2, 2) != 1 && file.Read(2, 2) != 2)) return true;
+    const uint64_t count = file.Read(4, 2);
+    for (uint64_t i = 0; i < count && file.Has(6 + 16 * i, 16); ++i) {
+        const uint64_t offset = file.Read(6 + 16 * i + 12, 4);
+        if (offset < bytes.size() && !PngChunksEndInside(bytes.substr(offset))) return false;
+    }
+    return true;
+}
+
+} // namespace
+
 ImageCheck CheckImageClaim(std::string_view bytes)
 {
     ImageCheck check;
-    if (!PngChunksEndInside(bytes)) {
+    if (!PngChunksEndInside(bytes) || !IconPngsEndInside(bytes)) {
         check.verdict = ImageVerdict::CutShort;
         check.claim.format = "PNG";
         return check;

@@ -98,23 +98,36 @@ TEST(DamagedImageFile, AChunkClaimingMoreThanTheFileHoldsIsRefusedAtOnce)
         {"19 bytes: a chunk head and 3 bytes", signature + PngLengthBytes(13) + "IHDR" + std::string(3, '\x10')},
         {"a tail of one byte after the header", head + std::string(1, '\0')},
     };
+    // The same bytes as the one image of an icon, which the toolkit decodes
+    // as a PNG file (a 63-byte icon took it seconds and 2 GB).
+    const auto little = [](uint32_t value, int bytes) {
+        std::string out;
+        for (int i = 0; i < bytes; ++i) out += static_cast<char>(value >> (8 * i));
+        return out;
+    };
+    const auto asIcon = [&](const std::string& png) {
+        return little(0, 2) + little(1, 2) + little(1, 2) + std::string(4, '\0') + little(1, 2) + little(32, 2) +
+               little(static_cast<uint32_t>(png.size()), 4) + little(22, 4) + png;
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const fs::path file = dir / "damaged.png";
-        vxtest::WriteFileBytes(file, c.bytes);
-        wxImage image;
-        auto decoding = std::async(std::launch::async, [&] {
-            return LoadImageFile(image, wxString::FromUTF8(file.string()), wxBITMAP_TYPE_ANY);
-        });
-        // A guard, not a measure: the refusal needs no time at all, the
-        // decoder left to itself needed 5 to 25 seconds.
-        ASSERT_EQ(decoding.wait_for(std::chrono::seconds(4)), std::future_status::ready)
-            << "still decoding " << c.bytes.size() << " bytes";
-        EXPECT_FALSE(decoding.get());
-        const LoadOutcome again = LoadTimed(file);
-        EXPECT_FALSE(again.loaded);
-        EXPECT_EQ(again.problem, wxT("is a damaged PNG image: a chunk runs past the end of the file"));
-        EXPECT_LT(again.memoryGrowth, kRefusalMemory);
+        for (const bool icon : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (icon ? ", in an icon" : ""));
+            const fs::path file = dir / (icon ? "damaged.ico" : "damaged.png");
+            vxtest::WriteFileBytes(file, icon ? asIcon(c.bytes) : c.bytes);
+            wxImage image;
+            auto decoding = std::async(std::launch::async, [&] {
+                return LoadImageFile(image, wxString::FromUTF8(file.string()), wxBITMAP_TYPE_ANY);
+            });
+            // A guard, not a measure: the refusal needs no time at all, the
+            // decoder left to itself needed 5 to 25 seconds.
+            ASSERT_EQ(decoding.wait_for(std::chrono::seconds(4)), std::future_status::ready)
+                << "still decoding " << c.bytes.size() << " bytes";
+            EXPECT_FALSE(decoding.get());
+            const LoadOutcome again = LoadTimed(file);
+            EXPECT_FALSE(again.loaded);
+            EXPECT_EQ(again.problem, wxT("is a damaged PNG image: a chunk runs past the end of the file"));
+            EXPECT_LT(again.memoryGrowth, kRefusalMemory);
+        }
     }
 }
 

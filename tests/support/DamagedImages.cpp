@@ -152,6 +152,16 @@ std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height)
         {"TIFF, deflate", ".tif", ClaimingTiff(width, height, 8, someData)},
         {"TIFF, PackBits", ".tif", ClaimingTiff(width, height, 32773, someData)},
         {"TIFF, CCITT group 4", ".tif", ClaimingTiff(width, height, 4, someData)},
+        // The codings libtiff reads through other libraries, and one it does
+        // not know: each made the toolkit fill the whole claimed picture.
+        {"TIFF, LZMA", ".tif", ClaimingTiff(width, height, 34925, someData)},
+        {"TIFF, Zstandard", ".tif", ClaimingTiff(width, height, 50000, someData)},
+        {"TIFF, WebP", ".tif", ClaimingTiff(width, height, 50001, someData)},
+        {"TIFF, JBIG", ".tif", ClaimingTiff(width, height, 34661, someData)},
+        {"TIFF, LERC", ".tif", ClaimingTiff(width, height, 34887, someData)},
+        {"TIFF, NeXT", ".tif", ClaimingTiff(width, height, 32766, someData)},
+        {"TIFF, ThunderScan", ".tif", ClaimingTiff(width, height, 32809, someData)},
+        {"TIFF, a coding no reader knows", ".tif", ClaimingTiff(width, height, 65000, someData)},
         {"JPEG, baseline", ".jpg", ClaimingJpeg(width, height, false)},
         {"JPEG, progressive", ".jpg", ClaimingJpeg(width, height, true)},
         {"BMP, uncompressed", ".bmp", ClaimingBmp(width, height, 0)},
