@@ -19,6 +19,11 @@ void PovDiffObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const Fil
     PovDiffObjectData_cls& data = DiffData();
     glPushMatrix();
     ApplyObjectTransform(GetParameter()->GetValue(), nullptr);
+    // The layers keep the object's far faces by culling its front ones: under
+    // a negative scale its faces wind the other way round on screen, and the
+    // near faces would stand for the far ones (POV-Ray subtracts the mirrored
+    // solid as any other).
+    FaceFrontAsModelled();
     // Depth writes on: the layers test the volume against the faces drawn
     // here. Unlit, so the faint black is what shows over the volume whatever
     // lights the scene has.
@@ -52,6 +57,7 @@ void PovDiffObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const Fil
     }
     glDisable(GL_NORMALIZE);
     glPopMatrix();
+    glFrontFace(GL_CCW);
     glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_BLEND);
     glBindTexture(GL_TEXTURE_1D, 0);
     glDisable(GL_TEXTURE_1D);

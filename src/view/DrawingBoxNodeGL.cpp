@@ -480,7 +480,18 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
         DrawFaces(node);
         DrawFrame(node);
         DrawClipBoxes(node);
-        if (rootData) rootData->DrawFilterObjectsGL(RootArgs(node));
+        if (rootData) {
+            // A mirrored box turns its surfaces' triangles the other way
+            // round on screen: without this their faces turned to the eye
+            // would count as back faces, be culled or lit from inside, where
+            // POV-Ray lights the mirrored surface as any other.
+            GLint front = GL_CCW;
+            glGetIntegerv(GL_FRONT_FACE, &front);
+            const bool flips = (node.mirror[0] != node.mirror[1]) != node.mirror[2];
+            if (flips) glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
+            rootData->DrawFilterObjectsGL(RootArgs(node));
+            glFrontFace(static_cast<GLenum>(front));
+        }
         glDisable(GL_LINE_SMOOTH);
     }
 

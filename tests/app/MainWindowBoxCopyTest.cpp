@@ -20,6 +20,7 @@
 #include "core/CommandIds.h"
 #include "core/Parameter.h"
 #include "filters/BoxCopy.h"
+#include "iso/PovIsosurface.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/ViewPixels.h"
@@ -266,3 +267,49 @@ TEST_F(MainWindowBoxCopy, CopySettingIsOneUndoStepAndCancelKeepsTheValues)
 }
 
 } // namespace
+
+namespace {
+
+// Pixels lit orange-bright on the red surface: where the light falls square
+// on it (R high, G up from the shadowed red, B low).
+int BrightlyLit(const std::vector<unsigned char>& picture)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < picture.size(); i += 3)
+        n += picture[i] > 180 && picture[i + 1] > 70 && picture[i + 2] < 90;
+    return n;
+}
+
+} // namespace
+
+// The mirrored twin of a surface is lit as the surface is, from the light's
+// side, as POV-Ray lights it: drawn with its triangles turned round, its faces
+// turned to the eye counted as back faces and the surface program lit them
+// from inside, bright where the light does not fall.
+TEST_F(MainWindowBoxCopy, TheMirroredTwinOfASurfaceIsLitFromTheLightsSide)
+{
+    auto* iso = AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface);
+    ASSERT_NE(iso, nullptr);
+    // Paints until two in a row agree: the surface is made and drawn.
+    auto settled = [this] {
+        std::vector<unsigned char> last = Paint();
+        for (int k = 0; k < 200; ++k) {
+            std::vector<unsigned char> next = Paint();
+            if (next == last) break;
+            last = std::move(next);
+        }
+        return last;
+    };
+    const std::vector<unsigned char> plain = settled();
+    auto* entry = AddFromMenu<BoxCopy_cls>(cmd::AddBoxCopy);
+    ASSERT_NE(entry, nullptr);
+    auto& row = static_cast<BoxCopyGUI_cls&>(*entry->GetRow());
+    TickRow(entry, row.GetFirstMirrorItem(), true);
+    const std::vector<unsigned char> mirrored = settled();
+    vxtest::DumpViewPixels(mirrored, frame->GetCanvas(0)->GetClientSize(), "box-copy-mirrored-surface");
+    EXPECT_GT(Differing(mirrored, plain), 200) << "the twin shows";
+    // The twin is the same ball under the same light: about as much of it is
+    // lit square as of the ball itself.
+    EXPECT_LE(BrightlyLit(mirrored), 2 * BrightlyLit(plain) + 50)
+        << BrightlyLit(mirrored) << " pixels lit bright with the twin, " << BrightlyLit(plain) << " without";
+}

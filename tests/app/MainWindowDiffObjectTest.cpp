@@ -170,6 +170,50 @@ TEST_F(MainWindowDiffObject, ViewZeroMasksTheVolumeInsideTheObjectAndNothingForO
     }
 }
 
+// A negative scale mirrors the object, which POV-Ray subtracts as the same
+// solid: the view masks the same volume whichever axes are mirrored, one,
+// two (no mirror in all) or three, and a scene without any mirror after it
+// masks as before.
+TEST_F(MainWindowDiffObject, AMirroredObjectMasksTheVolumeInsideItAsTheUnmirroredOne)
+{
+    const Picture without = PaintVolume();
+    const long centreBefore = RedNear(without, 0, 0, 0);
+    const long sideBefore = RedNear(without, -kSideBall, 0, 0);
+    ASSERT_GT(centreBefore, 80) << "the balls show";
+    PovDiffObject_cls* object = AddObject();
+    ASSERT_NE(object, nullptr);
+    Parameter_cls* placement = object->GetParameter();
+    ASSERT_NE(placement, nullptr);
+    struct Case {
+        const char* what;
+        uint32_t type;
+        double scale[3];
+    };
+    const Case cases[] = {
+        {"box mirrored in x", 1, {-0.6, 0.6, 0.6}},
+        {"box mirrored in y and z", 1, {0.6, -0.6, -0.6}},
+        {"box mirrored in all three", 1, {-0.6, -0.6, -0.6}},
+        {"sphere mirrored in z", 2, {0.6, 0.6, -0.6}},
+        {"cylinder mirrored in y", 3, {0.6, -0.6, 0.6}},
+        {"box as modelled", 1, {0.6, 0.6, 0.6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        object->DiffData().type.value = c.type;
+        const double values[10] = {0, 0, 0, c.scale[0], c.scale[1], c.scale[2], 0, 0, 0, 0};
+        placement->ClearKeys(values);
+        Picture picture;
+        EXPECT_TRUE(LoopUntilPicture(
+            [&](const Picture& p) {
+                return RedNear(p, 0, 0, 0) < centreBefore / 10 && RedNear(p, -kSideBall, 0, 0) >= sideBefore * 9 / 10;
+            },
+            picture))
+            << "centre " << RedNear(picture, 0, 0, 0) << " of " << centreBefore << ", beside it "
+            << RedNear(picture, -kSideBall, 0, 0) << " of " << sideBefore;
+        vxtest::DumpViewPixels(picture, View().GetClientSize(), std::string("diff-mirrored-") + c.what);
+    }
+}
+
 TEST_F(MainWindowDiffObject, TheRowSwitchesTheTypeAsOneUndoStepAndShowsShapeParamForTheCylinderAlone)
 {
     PovDiffObject_cls* object = AddObject();

@@ -108,24 +108,40 @@ TEST_F(ViewBesideRender, ObjWithoutItsLibraryShowsTheMaterialItRendersIn)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t, uint32_t, uint32_t z) { return z * 30; });
     vxtest::WriteFileBytes(dir / "lost.obj", GemObj("lost.mtl", "granite", "granite"));
+    // A library that is there but holds none of the names the file uses.
+    vxtest::WriteFileBytes(dir / "other.obj", GemObj("other.mtl", "granite", "granite"));
+    vxtest::WriteFileBytes(dir / "other.mtl", "newmtl basalt\nKa 0.15 0.55 0.2\nKd 0.2 0.75 0.3\nKs 0.3 0.3 0.3\n");
+    struct Case {
+        const char* what;
+        const char* file;
+        double scale[3];
+    };
+    const Case cases[] = {
+        {"no library", "lost.obj", {1.3, 1.3, 1.3}},
+        {"no library, mirrored", "lost.obj", {-1.3, 1.3, 1.3}},
+        {"no such material", "other.obj", {1.3, 1.3, 1.3}},
+        {"no such material, mirrored", "other.obj", {1.3, -1.3, 1.3}},
+    };
     PovObject_cls* mesh = AddKind(7);
     ASSERT_NE(mesh, nullptr);
-    mesh->ObjectData().meshPath.SetValue(apptest::Name(dir / "lost.obj"));
     SetColour(*mesh, 0.7f, 0.25f, 0.6f);
-    const double placement[11] = {0, 0, 0, 1.3, 1.3, 1.3, 30, 20, 0, 0, 1};
-    mesh->GetParameter()->ClearKeys(placement);
-    for (const wchar_t* mode : {L"Original Color", L"Material Color"}) {
-        const std::string name = wxString(mode).utf8_string();
-        SCOPED_TRACE(name);
-        ChooseColourMode(*mesh, mode);
-        Footprint inView, inRender;
-        Image view, render;
-        Footprints(*mesh, "obj-without-mtl-" + name, inView, inRender, view, render);
-        ExpectSamePlace(inView, inRender, 1500, 6.0);
-        // The default material is half transparent: the render shows its
-        // back faces through it as well, the view only its front.
-        const bool halfTransparent = name == "Original Color";
-        ExpectColourLikeRendered(view, render, inView, inRender, halfTransparent ? 0.3 : 0.1, 8.0);
+    for (const Case& c : cases) {
+        mesh->ObjectData().meshPath.SetValue(apptest::Name(dir / c.file));
+        const double placement[11] = {0, 0, 0, c.scale[0], c.scale[1], c.scale[2], 30, 20, 0, 0, 1};
+        mesh->GetParameter()->ClearKeys(placement);
+        for (const wchar_t* mode : {L"Original Color", L"Material Color"}) {
+            const std::string name = std::string(c.what) + ", " + wxString(mode).utf8_string();
+            SCOPED_TRACE(name);
+            ChooseColourMode(*mesh, mode);
+            Footprint inView, inRender;
+            Image view, render;
+            Footprints(*mesh, "obj-without-mtl-" + name, inView, inRender, view, render);
+            ExpectSamePlace(inView, inRender, 1500, 6.0);
+            // The default material is half transparent: the render shows its
+            // back faces through it as well, the view only its front.
+            const bool halfTransparent = c.file == std::string("lost.obj") && mode == std::wstring(L"Original Color");
+            ExpectColourLikeRendered(view, render, inView, inRender, halfTransparent ? 0.3 : 0.1, 8.0);
+        }
     }
 }
 
