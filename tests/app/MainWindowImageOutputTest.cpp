@@ -406,8 +406,12 @@ TEST_F(MainWindowImageOutput, OneClickOnRenderAnimTakesTheWidthTypedJustBefore)
             EXPECT_FALSE(frame->GetViews().IsRecordingImageSequence());
             EXPECT_EQ(dialog->GetRenderButton()->GetLabel(), wxT("Render Anim"));
         } else {
-            EXPECT_TRUE(vxtest::WaitUntil([this] { return frame->GetViews().IsRecordingImageSequence(); }))
-                << "no run after one click: " << LastMessage();
+            // A short run on a busy machine may end between two looks.
+            EXPECT_TRUE(vxtest::WaitUntil([this] {
+                if (frame->GetViews().IsRecordingImageSequence()) return true;
+                const auto shown = vxtest::Ui().Messages();
+                return !shown.empty() && shown.back().text.Find(wxT("output finished")) != wxNOT_FOUND;
+            })) << "no run after one click: " << LastMessage();
             EXPECT_TRUE(vxtest::RunLoopUntil(
                 [this] { return !frame->GetViews().IsRecordingImageSequence() && !frame->GetSceneTime().playing; },
                 60000, true));
