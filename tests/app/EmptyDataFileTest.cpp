@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "CoreFixture.h"
+#include "SlotCommandsFixture.h"
 #include "app/ControlPanel.h"
 #include "app/DnDFile.h"
 #include "core/CommandIds.h"
@@ -35,16 +35,7 @@ const wchar_t kNoVoxelsText[] = L"holds no voxels: its header gives 0 x 65271 x 
 
 uint32_t EmptyCaseVoxel(uint32_t x, uint32_t y, uint32_t z) { return x * 20 + y * 3 + z; }
 
-class EmptyDataFile : public CoreTest {
-protected:
-    DF3Seq_cls& Slot() { return frame->GetDataController()->GetSlot(0); }
-    void Run(int id)
-    {
-        WidgetCommon_cls::PostCommandEvent(frame, id);
-        Flush();
-    }
-    vxtest::TempDir dir;
-};
+class EmptyDataFile : public apptest::SlotCommands {};
 
 TEST_F(EmptyDataFile, IsRefusedByEveryOpenNamingItAndTheDataBeforeStays)
 {
