@@ -18,6 +18,10 @@ if [[ "${VOXLUME_NO_32BIT:-0}" != 1 ]]; then
   if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# Each case's time, for the list of the slowest at the end; a report left by
+# an earlier run would be counted again.
+rm -rf "$build/test-times"
+[[ -n $build32 ]] && rm -rf "$build32/test-times"
 # Both trees leave a project and a DF3 here and compare them with the other's.
 cross=$(mktemp -d)
 # Each tree's ctest output, read for the summary of reruns.
@@ -32,7 +36,7 @@ export VOXLUME_CROSS_ARCH_DIR=$cross
 # both runs fails the whole run.
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 emulated=$3 flakyScript=$4 logs=$5; shift 5
+  build=$1 build32=$2 emulated=$3 flakyScript=$4 logs=$5 slowest=$6; shift 6
   status=0
   (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@") 2>&1 | tee "$logs/64"
   [[ ${PIPESTATUS[0]} == 0 ]] || status=1
@@ -49,4 +53,8 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   flaky=$( (awk -f "$flakyScript" "$logs/64" | sed "s/^FLAKY: /FLAKY: 64-bit /"
             [[ -f "$logs/32" ]] && awk -f "$flakyScript" "$logs/32" | sed "s/^FLAKY: /FLAKY: 32-bit /") | sort)
   if [[ -n "$flaky" ]]; then echo "$flaky"; else echo "FLAKY: none"; fi
-  exit $status' test-sh "$build" "$build32" "$emulated" "$root/scripts/flaky-tests.awk" "$logs" "$@"
+  # The next slow test shows here when it comes.
+  echo "---- the slowest cases"
+  "$slowest" "$build/test-times" ${build32:+"$build32/test-times"}
+  exit $status' test-sh "$build" "$build32" "$emulated" "$root/scripts/flaky-tests.awk" "$logs" \
+  "$root/scripts/slowest-cases.sh" "$@"

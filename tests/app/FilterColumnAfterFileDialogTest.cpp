@@ -181,9 +181,11 @@ TEST_F(FilterColumnAfterFileDialog, ACancelledFileDialogLeavesTheColumnWhereTheU
     ASSERT_NE(topField, nullptr);
     std::vector<PovObject_cls*> objects;
     for (int i = 0; i < 10 && column->GetVirtualSize().y <= 2 * column->GetClientSize().y; ++i) {
+        const int before = column->GetVirtualSize().y;
         objects.push_back(AddMeshObject());
         ASSERT_NE(objects.back(), nullptr);
-        vxtest::LetInputArrive(20);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return column->GetVirtualSize().y > before; }))
+            << "the new row lengthens the column";
     }
     ASSERT_GT(column->GetVirtualSize().y, 2 * column->GetClientSize().y) << "the column scrolls";
     const auto pathOf = [](PovObject_cls* object) {

@@ -36,9 +36,11 @@ TEST_F(FilterColumnClick, AFieldCutByTheColumnsEdgeTakesTheClickAndTheTypingInPl
     std::vector<LevelAndGamma_cls*> levels;
     FilterPanelPain_cls* column = frame->GetControlArea();
     for (int i = 0; i < 8 && column->GetVirtualSize().y <= column->GetClientSize().y + 200; ++i) {
+        const int before = column->GetVirtualSize().y;
         levels.push_back(AddFromMenu<LevelAndGamma_cls>(cmd::AddLevelAndGamma));
         ASSERT_NE(levels.back(), nullptr);
-        vxtest::LetInputArrive(20);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return column->GetVirtualSize().y > before; }))
+            << "the new row lengthens the column";
     }
     ASSERT_GT(column->GetVirtualSize().y, column->GetClientSize().y + 200) << "the column scrolls";
     LevelAndGamma_cls* last = levels.back();
@@ -63,7 +65,9 @@ TEST_F(FilterColumnClick, AFieldCutByTheColumnsEdgeTakesTheClickAndTheTypingInPl
     int startY = 0;
     column->GetViewStart(&startX, &startY);
     column->Scroll(0, startY + (fieldTop - wantedTop) / stepY);
-    vxtest::LetInputArrive(30);
+    ASSERT_TRUE(vxtest::WaitUntil(
+        [&] { return column->ScreenToClient(gammaField->GetScreenPosition()).y != fieldTop; }))
+        << "the column scrolled";
     const int top = column->ScreenToClient(gammaField->GetScreenPosition()).y;
     ASSERT_LT(top, column->GetClientSize().y) << "the field shows";
     ASSERT_GT(top + gammaField->GetSize().y, column->GetClientSize().y) << "cut by the column's edge";

@@ -290,13 +290,15 @@ TEST_F(MainWindowBoxCopy, TheMirroredTwinOfASurfaceIsLitFromTheLightsSide)
 {
     auto* iso = AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface);
     ASSERT_NE(iso, nullptr);
-    // Paints until two in a row agree: the surface is made and drawn.
+    // Paints until two in a row agree: the surface is made and drawn. The
+    // text lines along the edges (timings) differ from paint to paint.
     auto settled = [this] {
         std::vector<unsigned char> last = Paint();
         for (int k = 0; k < 200; ++k) {
             std::vector<unsigned char> next = Paint();
-            if (next == last) break;
+            const bool same = Differing(next, last) == 0;
             last = std::move(next);
+            if (same) break;
         }
         return last;
     };

@@ -1,8 +1,25 @@
 #include "support/RealInput.h"
 
+#include <X11/Xlib.h>
+#include <wx/utils.h>
+
 #include "support/GtkLookUp.h"
 
 namespace vxtest {
+
+void LetInputArrive()
+{
+    using EventsPending = int (*)();
+    static const auto eventsPending = LookUpGtk<EventsPending>("gtk_events_pending");
+    if (auto* display = static_cast<Display*>(wxGetDisplay())) XSync(display, False);
+    // A handler of the input may post more (a click's command, a focus
+    // change's own events): a few turns take those too. wxYield empties
+    // GTK's queue each turn.
+    for (int turn = 0; turn < 3; ++turn) {
+        wxYield();
+        if (eventsPending && !eventsPending()) break;
+    }
+}
 
 bool PointerIsOver(wxWindow* window)
 {

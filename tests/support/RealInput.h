@@ -12,8 +12,13 @@
 
 namespace vxtest {
 
-// Lets GTK take in what the X server delivered.
-inline void LetInputArrive(int rounds = 10) { YieldUntil([] { return false; }, rounds); }
+// Lets GTK take in what the X server delivered for the input sent so far:
+// a round trip to the server on the toolkit's own connection (its reply comes
+// after every event the input made, so they all stand in the toolkit's queue),
+// then turns of the loop until GTK has dispatched them and what they posted.
+// No fixed wait: what the input starts (a paint, a layout, a run) is waited
+// for by the caller until it holds.
+void LetInputArrive();
 
 // A left click at a point of the window's client area.
 inline void ClickAt(wxWindow* window, const wxPoint& at)
@@ -22,7 +27,7 @@ inline void ClickAt(wxWindow* window, const wxPoint& at)
     input.MouseMove(window->ClientToScreen(at));
     LetInputArrive();
     input.MouseDown();
-    LetInputArrive(5);
+    LetInputArrive();
     input.MouseUp();
     LetInputArrive();
 }

@@ -1,6 +1,7 @@
 // main() of every test binary: starts wx (with GTK when a display is there, so
 // GUI tests get real windows), keeps number formatting in the "C" locale as the
 // program does, and installs the recording presenter, reset before every test.
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -99,6 +100,42 @@ void EnterRunTimeFolder()
         std::filesystem::current_path(bin, error);
 }
 
+// VOXLUME_TEST_GROUP="k/n" runs group k (0 to n-1) of the binary's suites
+// dealt into n groups, so one binary can run as n ctest tests side by side.
+// A suite stays whole in its group, in its own order; the suites are dealt in
+// the order they were registered, each to the group that has the fewest cases
+// so far. The deal depends only on the binary, so every group of one build
+// sees the same deal. A filter given on the command line takes over.
+bool SelectGroup()
+{
+    const char* group = std::getenv("VOXLUME_TEST_GROUP");
+    if (!group || !*group) return true;
+    int index = -1, count = 0;
+    char end = 0;
+    if (std::sscanf(group, "%d/%d%c", &index, &count, &end) != 2 || count < 1 || index < 0 || index >= count) {
+        std::fprintf(stderr, "VOXLUME_TEST_GROUP=\"%s\" is not of the form k/n with 0 <= k < n\n", group);
+        return false;
+    }
+    if (GTEST_FLAG_GET(filter) != "*") {
+        std::printf("A test filter is given: VOXLUME_TEST_GROUP=%s is not applied.\n", group);
+        return true;
+    }
+    testing::UnitTest& unit = *testing::UnitTest::GetInstance();
+    std::vector<int> cases(count, 0);
+    std::string filter;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(i);
+        const auto lightest = std::min_element(cases.begin(), cases.end());
+        *lightest += suite.total_test_count();
+        if (lightest - cases.begin() != index) continue;
+        if (!filter.empty()) filter += ':';
+        filter += std::string(suite.name()) + ".*";
+    }
+    // An empty group (more groups than suites) runs nothing.
+    GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+    return true;
+}
+
 } // namespace
 
 namespace vxtest {
@@ -108,6 +145,7 @@ bool HasGui() { return guiRunning; }
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    if (!SelectGroup()) return 2;
     EnterRunTimeFolder();
     wxSetAssertHandler(FailOnWxAssert);
 
