@@ -169,7 +169,15 @@ PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
     platform::ProcessCommand command = job.command;
     command.output = platform::ProcessOutput::Capture();
     command.errors = platform::ProcessOutput::SameAsOutput();
-    const platform::ProcessResult result = platform::Process::Run(command);
+    // POV-Ray gives up before it reads the scene when its worker threads do
+    // not start within its own short limit (a machine busy with other work):
+    // the same render is started again, as the user would, a few times.
+    platform::ProcessResult result;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        result = platform::Process::Run(command);
+        if (result.Succeeded() || result.output.find("Timed out waiting for worker thread startup") == std::string::npos)
+            break;
+    }
 
     PovRenderOutcome outcome;
     outcome.exitValue = result.started && result.exited ? result.exitCode : -1;

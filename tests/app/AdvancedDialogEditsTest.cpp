@@ -127,7 +127,7 @@ protected:
             during(*dialog);
             busy = false;
         });
-        step.Start(100);
+        step.Start(15);
         wxTimer guard;
         guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
             ADD_FAILURE() << "the dialog was not closed";

@@ -104,6 +104,9 @@ std::string PovRayRun::Describe() const
     return text + "---- POV-Ray messages ----\n" + messages;
 }
 
+// What POV-Ray 3.7 prints when its worker threads did not start in time.
+constexpr char kPovRayStartTimeout[] = "Timed out waiting for worker thread startup";
+
 PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& options)
 {
     PovRayRun run;
@@ -130,20 +133,27 @@ PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& opt
     command.errors = platform::ProcessOutput::SameAsOutput();
     command.environment = {{"HOME", folder.string()}, {"POVINI", std::nullopt}};
 
-    platform::Process process;
-    if (process.Start(command)) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
-        while (!process.Poll()) {
-            if (std::chrono::steady_clock::now() > deadline) {
-                run.timedOut = true;
-                process.Terminate();
-                process.Wait();
-                break;
+    // POV-Ray gives up before it reads the scene when its worker threads do
+    // not start within its own short limit, as on a loaded machine; that
+    // says nothing of the scene, so the render is tried again, as the
+    // program does.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        platform::Process process;
+        if (process.Start(command)) {
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(options.timeoutSeconds);
+            while (!process.Poll()) {
+                if (std::chrono::steady_clock::now() > deadline) {
+                    run.timedOut = true;
+                    process.Terminate();
+                    process.Wait();
+                    break;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
+        run.process = process.Result();
+        if (run.process.Succeeded() || run.process.output.find(kPovRayStartTimeout) == std::string::npos) break;
     }
-    run.process = process.Result();
     run.messages = run.process.output;
     ReadPng(folder / "scene.png", run);
     std::vector<std::string> written = {"scene.pov"};
