@@ -75,7 +75,7 @@ void ExpectColourLikeRendered(const Image& view, const Image& render, const Foot
 // A mesh whose material scatters light under its surface renders (POV-Ray's
 // subsurface transport takes no diffuse amount above 1 and no black channel)
 // and in the colours the view shows it in.
-TEST_F(ViewBesideRender, MeshWithSubsurfaceRendersInTheColoursOfTheView)
+TEST_F(MeshesBesideRender, MeshWithSubsurfaceRendersInTheColoursOfTheView)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t, uint32_t y, uint32_t) { return y * 30; });
     vxtest::WriteFileBytes(dir / "gem.mtl", "newmtl jade\nKa 0.02 0.1 0.05\nKd 0.1 0.55 0.3\nKs 0.4 0.4 0.4\n"
@@ -104,7 +104,7 @@ TEST_F(ViewBesideRender, MeshWithSubsurfaceRendersInTheColoursOfTheView)
 // An OBJ file whose material library is not there renders in the default
 // material ("Original Color") or the object's colour ("Material Color"); the
 // view shows it so, not black on the black background.
-TEST_F(ViewBesideRender, ObjWithoutItsLibraryShowsTheMaterialItRendersIn)
+TEST_F(MeshesBesideRender, ObjWithoutItsLibraryShowsTheMaterialItRendersIn)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t, uint32_t, uint32_t z) { return z * 30; });
     vxtest::WriteFileBytes(dir / "lost.obj", GemObj("lost.mtl", "granite", "granite"));
@@ -147,7 +147,7 @@ TEST_F(ViewBesideRender, ObjWithoutItsLibraryShowsTheMaterialItRendersIn)
 
 // A mesh2 file holds no colours: the scene gives it the object's, so the
 // view shows the object's colour in "Original Color" too, not grey.
-TEST_F(ViewBesideRender, Mesh2InOriginalColourShowsTheObjectColourAsRendered)
+TEST_F(MeshesBesideRender, Mesh2InOriginalColourShowsTheObjectColourAsRendered)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t y, uint32_t) { return (x + y) * 15; });
     vxtest::WriteFileBytes(dir / "gem.pov", GemMesh2("GEM", true));
@@ -168,7 +168,7 @@ TEST_F(ViewBesideRender, Mesh2InOriginalColourShowsTheObjectColourAsRendered)
 // Each material switch of a mesh, on each kind of mesh file in both colour
 // modes, gives a scene POV-Ray renders: one small render per switch holding
 // the eight meshes, each of which must show.
-TEST_F(ViewBesideRender, EveryMaterialSwitchOfAMeshRenders)
+TEST_F(MeshesBesideRender, EveryMaterialSwitchOfAMeshRenders)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     // An image with black channels and a colour with black channels.

@@ -38,7 +38,7 @@ std::string Describe(const std::array<double, 3>& rgb)
 // as POV-Ray lights them, not from inside. The plane's preview is a finite
 // grid, so only its light is compared; text and the wired box are drawn
 // unlit in the views, so their letters' and edges' shapes are.
-TEST_F(ViewBesideRender, EveryKindMirroredShowsAsRendered)
+TEST_F(MirroredBesideRender, EveryKindMirroredShowsAsRendered)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t, uint32_t y, uint32_t) { return y * 20; });
     vxtest::WriteFileBytes(dir / "spike.pov",

@@ -274,4 +274,11 @@ protected:
     }
 };
 
+// The cases form several suites, by what they show, so that the test binary's
+// groups run them side by side: as one suite they outlasted every other group.
+class MeshesBesideRender : public ViewBesideRender {};
+class ObjectsBesideRender : public ViewBesideRender {};
+class MirroredBesideRender : public ViewBesideRender {};
+class DensityBesideRender : public ViewBesideRender {};
+
 } // namespace beside_render

@@ -206,7 +206,7 @@ struct SectionPixel {
     double viewGreen[2], renderGreen[2];
 };
 
-TEST_F(ViewBesideRender, CrossSectionShowsItsColourMapInAPlainSceneAndUnderFiltersAndAnIsosurface)
+TEST_F(DensityBesideRender, CrossSectionShowsItsColourMapInAPlainSceneAndUnderFiltersAndAnIsosurface)
 {
     // 16 bits, 120 x 90 x 70: a density rising along x in the lower half up to
     // the layer the section cuts, so that no volume lies over the section.
@@ -305,7 +305,7 @@ TEST_F(ViewBesideRender, CrossSectionShowsItsColourMapInAPlainSceneAndUnderFilte
 // switched off and on from its row's box, in its own colour and through a
 // colour map: the view shows what the box says, and where the view draws the
 // map's own colours (RGBA textures) it shows the render's hue.
-TEST_F(ViewBesideRender, VolumeFollowsItsRowAndShowsTheRenderedHue)
+TEST_F(DensityBesideRender, VolumeFollowsItsRowAndShowsTheRenderedHue)
 {
     struct Case {
         const char* name;

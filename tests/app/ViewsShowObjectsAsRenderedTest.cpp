@@ -16,7 +16,7 @@ namespace beside_render {
 // A gradient in the object's own coordinates moves with the object: on a box
 // at the origin and on one moved off it, the view shows the values the
 // render shows.
-TEST_F(ViewBesideRender, LocalPatternMovesWithItsObjectAsRendered)
+TEST_F(ObjectsBesideRender, LocalPatternMovesWithItsObjectAsRendered)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     PovObject_cls* box = AddKind(1);
@@ -49,7 +49,7 @@ TEST_F(ViewBesideRender, LocalPatternMovesWithItsObjectAsRendered)
 
 // A blue arrow, drawn under its shaft's and head's own scales, is lit as
 // POV-Ray lights it: blue, not washed to white by normals of the wrong length.
-TEST_F(ViewBesideRender, ArrowShowsItsColourAsRendered)
+TEST_F(ObjectsBesideRender, ArrowShowsItsColourAsRendered)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     PovObject_cls* arrow = AddKind(4);
@@ -80,7 +80,7 @@ TEST_F(ViewBesideRender, ArrowShowsItsColourAsRendered)
 // amount above 1 and a colour without blue, renders (POV-Ray's subsurface
 // transport takes neither) where the view shows it and in the view's hue
 // (the render's diffuse is held at 1).
-TEST_F(ViewBesideRender, SphereWithSubsurfaceABrightDiffuseAndAPureColourRenders)
+TEST_F(ObjectsBesideRender, SphereWithSubsurfaceABrightDiffuseAndAPureColourRenders)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     PovObject_cls* sphere = AddKind(2);
@@ -109,7 +109,7 @@ TEST_F(ViewBesideRender, SphereWithSubsurfaceABrightDiffuseAndAPureColourRenders
 
 // A long line of text spans as wide in the view as in the render: the
 // letters advance as the font's own outlines do, all along the line.
-TEST_F(ViewBesideRender, LongTextLineIsAsWideAsRendered)
+TEST_F(ObjectsBesideRender, LongTextLineIsAsWideAsRendered)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     PovObject_cls* text = AddKind(5);
@@ -182,7 +182,7 @@ void ExpectHalvesLikeRendered(const Image& view, const Image& render, const Foot
 // A loaded mesh of two materials in the file's colours and in the object's:
 // each slab shows the colour POV-Ray renders, not one washed by a grey layer
 // or lit twice.
-TEST_F(ViewBesideRender, MeshShowsTheColoursItRendersInBothColourModes)
+TEST_F(ObjectsBesideRender, MeshShowsTheColoursItRendersInBothColourModes)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     vxtest::WriteFileBytes(dir / "two.mtl", "newmtl deep\nKa 0.02 0.06 0.12\nKd 0.06 0.22 0.5\nKs 0.5 0.5 0.5\n"
@@ -215,7 +215,7 @@ TEST_F(ViewBesideRender, MeshShowsTheColoursItRendersInBothColourModes)
 
 // A mesh2 file that gives no normals renders flat, face by face: turned, the
 // two slopes of a roof show the two brightnesses the render gives them.
-TEST_F(ViewBesideRender, Mesh2WithoutNormalsIsShadedFlatAsRendered)
+TEST_F(ObjectsBesideRender, Mesh2WithoutNormalsIsShadedFlatAsRendered)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
     vxtest::WriteFileBytes(dir / "roof.pov",

@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,12 +103,32 @@ void EnterRunTimeFolder()
         std::filesystem::current_path(bin, error);
 }
 
+// What each suite of each binary took in a whole run (tests/suite-times.txt,
+// written by scripts/suite-times.sh): "<binary> <suite> <seconds>" per line.
+std::map<std::string, double> SuiteTimes(const std::string& binary)
+{
+    std::map<std::string, double> seconds;
+    std::ifstream in(VOXLUME_SOURCE_DIR "/tests/suite-times.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string owner, suite;
+        double time = 0;
+        if (fields >> owner >> suite >> time && owner == binary && time >= 0) seconds[suite] = time;
+    }
+    return seconds;
+}
+
 // VOXLUME_TEST_GROUP="k/n" runs group k (0 to n-1) of the binary's suites
 // dealt into n groups, so one binary can run as n ctest tests side by side.
-// A suite stays whole in its group, in its own order; the suites are dealt in
-// the order they were registered, each to the group that has the fewest cases
-// so far. The deal depends only on the binary, so every group of one build
-// sees the same deal. A filter given on the command line takes over.
+// A suite stays whole in its group. Groups are balanced by time, not by count
+// (one suite of twenty window-and-render cases outlasts fifty small ones):
+// the suites are dealt longest first, each to the group with the least time so
+// far, by the times recorded in tests/suite-times.txt; a suite not recorded
+// yet counts its cases at the recorded suites' mean time per case. The deal
+// depends only on the binary and that file, so every group of one build, and a
+// rerun of one, sees the same deal. A filter given on the command line takes
+// over.
 bool SelectGroup()
 {
     const char* group = std::getenv("VOXLUME_TEST_GROUP");
@@ -120,16 +143,46 @@ bool SelectGroup()
         std::printf("A test filter is given: VOXLUME_TEST_GROUP=%s is not applied.\n", group);
         return true;
     }
+    std::error_code error;
+    std::string binary = std::filesystem::canonical("/proc/self/exe", error).filename().string();
+    if (binary.rfind("test_", 0) == 0) binary.erase(0, 5);
+    const std::map<std::string, double> recorded = SuiteTimes(binary);
+
     testing::UnitTest& unit = *testing::UnitTest::GetInstance();
-    std::vector<int> cases(count, 0);
-    std::string filter;
+    double recordedTime = 0;
+    int recordedCases = 0;
     for (int i = 0; i < unit.total_test_suite_count(); ++i) {
         const testing::TestSuite& suite = *unit.GetTestSuite(i);
-        const auto lightest = std::min_element(cases.begin(), cases.end());
-        *lightest += suite.total_test_count();
-        if (lightest - cases.begin() != index) continue;
+        if (const auto it = recorded.find(suite.name()); it != recorded.end()) {
+            recordedTime += it->second;
+            recordedCases += suite.total_test_count();
+        }
+    }
+    const double perCase = recordedCases > 0 ? recordedTime / recordedCases : 1.0;
+    struct Suite {
+        double seconds;
+        int order;
+    };
+    std::vector<Suite> suites;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const testing::TestSuite& suite = *unit.GetTestSuite(i);
+        const auto it = recorded.find(suite.name());
+        suites.push_back({it != recorded.end() ? it->second : perCase * suite.total_test_count(), i});
+    }
+    std::stable_sort(suites.begin(), suites.end(),
+                     [](const Suite& a, const Suite& b) { return a.seconds > b.seconds; });
+    std::vector<double> load(count, 0.0);
+    std::vector<bool> mine(suites.size(), false);
+    for (const Suite& suite : suites) {
+        const auto lightest = std::min_element(load.begin(), load.end());
+        *lightest += suite.seconds;
+        mine[suite.order] = lightest - load.begin() == index;
+    }
+    std::string filter;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        if (!mine[i]) continue;
         if (!filter.empty()) filter += ':';
-        filter += std::string(suite.name()) + ".*";
+        filter += std::string(unit.GetTestSuite(i)->name()) + ".*";
     }
     // An empty group (more groups than suites) runs nothing.
     GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
