@@ -34,15 +34,19 @@ export VOXLUME_CROSS_ARCH_DIR=$cross
 # "FLAKY:" summary at the end names every binary, and its cases, that passed
 # only on the rerun, so that they can be found and fixed; a binary that fails
 # both runs fails the whole run.
+# Two ctest tests per core: a window test waits on its display, POV-Ray and
+# the event loop about half of its time, so one per core leaves half the
+# machine idle.
+jobs=$((2 * $(nproc)))
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 emulated=$3 flakyScript=$4 logs=$5 slowest=$6; shift 6
+  build=$1 build32=$2 emulated=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7; shift 7
   status=0
-  (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" "$@") 2>&1 | tee "$logs/64"
+  (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" "$@") 2>&1 | tee "$logs/64"
   [[ ${PIPESTATUS[0]} == 0 ]] || status=1
   if [[ -n "$build32" ]]; then
     echo "---- 32-bit x86 tree: $build32"
-    (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$(nproc)" \
+    (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
       -L "^(core|animation|filters|iso|start)\$" "$@") 2>&1 | tee "$logs/32"
     [[ ${PIPESTATUS[0]} == 0 ]] || status=1
     # Now the 64-bit build reads what the 32-bit one wrote.
@@ -57,4 +61,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   echo "---- the slowest cases"
   "$slowest" "$build/test-times" ${build32:+"$build32/test-times"}
   exit $status' test-sh "$build" "$build32" "$emulated" "$root/scripts/flaky-tests.awk" "$logs" \
-  "$root/scripts/slowest-cases.sh" "$@"
+  "$root/scripts/slowest-cases.sh" "$jobs" "$@"

@@ -88,7 +88,7 @@ TEST_F(DataFileRefusal, AMemberWhoseHeaderClaimsMoreThanItsBytesIsRefusedBeforeA
     Run(cmd::AddGaussBlur);
     const std::vector<unsigned char> first = vxtest::PaintWhenReady(*frame->GetCanvas(0), [] { Flush(); });
     EXPECT_GT(VolumePixels(first, empty), 100) << "the first member shows";
-    ASSERT_TRUE(vxtest::Ui().Messages().empty());
+    ASSERT_TRUE(vxtest::Ui().Messages().empty()) << testing::PrintToString(vxtest::Ui().Messages());
 
     StepForward();
     ASSERT_EQ(frame->GetSceneTime().GetCurrentFrame(), 1);

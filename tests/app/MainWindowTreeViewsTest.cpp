@@ -373,8 +373,9 @@ TEST_F(MainWindowTree, AQuickDragKeepsTheViewTurning)
     post(wxEVT_LEFT_UP, 112, false);
     ASSERT_TRUE(vxtest::WaitUntil([this] { return view->inertia; })) << "the drag left no inertia";
     // Nothing but the loop runs now: no input, no timer ticking (a single
-    // one-shot ends each stretch), so only the window's own requests bring
-    // the steps.
+    // one-shot gives up on a view that stopped), so only the window's own
+    // requests bring the steps. A stretch ends at its fifth draw, however
+    // long a busy machine takes for them.
     for (int stretch = 0; stretch < 3; ++stretch) {
         const CameraRecord_cls before = view->viewRecord;
         const std::vector<unsigned char> picture = Picture();
@@ -382,8 +383,17 @@ TEST_F(MainWindowTree, AQuickDragKeepsTheViewTurning)
         wxEventLoop loop;
         wxTimer end;
         end.Bind(wxEVT_TIMER, [&loop](wxTimerEvent&) { loop.Exit(); });
-        end.StartOnce(400);
+        end.StartOnce(vxtest::kWaitLimitMs);
+        // Read when the loop falls idle after a step; asking for nothing
+        // more, it brings no step of its own.
+        const auto counted = [&](wxIdleEvent& event) {
+            event.Skip();
+            if (view->GetSceneDrawCount() - draws >= 5) loop.Exit();
+        };
+        view->Bind(wxEVT_IDLE, counted);
         loop.Run();
+        view->Unbind(wxEVT_IDLE, counted);
+        end.Stop();
         EXPECT_GE(view->GetSceneDrawCount() - draws, 5) << "stretch " << stretch << ": the view turns on, step by step";
         EXPECT_FALSE(view->viewRecord.SamePosition(before)) << "stretch " << stretch;
         EXPECT_GT(Differing(picture, Picture()), 0) << "stretch " << stretch;

@@ -5,6 +5,7 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,11 @@ struct ShownMessage {
     long style = 0;
     bool hadParent = false;
 };
+// A failed check on the shown messages names them.
+inline void PrintTo(const ShownMessage& shown, std::ostream* out)
+{
+    *out << '"' << shown.caption.utf8_string() << "\": \"" << shown.text.utf8_string() << '"';
+}
 
 struct NumberQuestion {
     wxString caption;
