@@ -4,6 +4,7 @@
 
 #include "core/Parameter.h"
 #include "filters/FilterWithParameter.h"
+#include "filters/TexPropertyValues.h"
 #include "povray/PovVolumeCommon.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
@@ -153,7 +154,12 @@ void FilterWithTextureData_cls::LinkAlphaValue(double* link)
 
 void FilterWithTextureData_cls::ReadConfig(const wxString& line)
 {
-    itemList.ParseLine(line.ToStdWstring());
+    if (!itemList.ParseLine(line.ToStdWstring())) return;
+    // A number from a file is held where the dialog holds a typed one.
+    TexPropertyValues values;
+    values.LoadFrom(*this);
+    values.Hold();
+    values.StoreInto(*this, false);
     if (alphaLink) *alphaLink = alpha.value;
 }
 

@@ -97,7 +97,12 @@ public:
     // transport renders: a diffuse amount in (0, 1], no colour channel of 0 or
     // above 1 (povray/PovSubsurface.h).
     std::string GetPovFinish() const;
-    bool HasSubsurface() const { return subsurfaceFactor.value != 0.0f; }
+    // An image whose texels may exceed 1 (HDR, OpenEXR) cannot be lit under
+    // it, however its pigment is averaged: such a material renders without
+    // subsurface, as the views show every material.
+    bool HasSubsurface() const { return subsurfaceFactor.value != 0.0f && !MapsUnboundedImage(); }
+    // Whether the pigment is an image map of a format without a top texel.
+    bool MapsUnboundedImage() const;
     // A pigment body of the caller's (a colour, a macro's colour argument) as
     // it is, or lifted off 0 under a subsurface block.
     std::string GetPovPigmentBody(const std::string& body) const;

@@ -24,6 +24,13 @@ std::string MaterialFloat(float x) { return FormatC("%f", static_cast<double>(x)
 
 } // namespace
 
+bool FilterWithTextureData_cls::MapsUnboundedImage() const
+{
+    if (mappingType.value != 2 || imageColoring.value != 0) return false;
+    const wxString type = GetPovImageType(PathParts_cls(imagePath.GetValue()));
+    return type == wxT("hdr") || type == wxT("exr");
+}
+
 std::string FilterWithTextureData_cls::GetPovFinish() const
 {
     std::string text = "\tambient rgb " + MaterialFloat(ambient.value) + "*" + P::AppendVec3g("", 1.0f, 1.0f, 1.0f) + "\n";

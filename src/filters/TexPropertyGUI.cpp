@@ -36,13 +36,23 @@ const wxChar* const kImageWildcard =
 
 CustomColor_cls* CustomColours() { return GetColorMapTable().GetCustomColours(); }
 
-// A float slider a..b in steps of `step`, followed by its text field.
-int32_t AddSlider(MultiNumericalInputsPanel_cls& panel, float* value, const wxString& label, double min, double max,
-                  double step)
+// A float slider over the value's range in its steps, followed by its text
+// field, which holds to the same range.
+int32_t AddSlider(MultiNumericalInputsPanel_cls& panel, TexPropertyValues& values, float* value, const wxString& label)
 {
+    const TexPropertyValues::Bound bound = values.BoundOf(value);
     const int32_t header = panel.AddSliderItem(2, value, label, kSliderWidth, kFieldWidth);
-    panel.SetRange(min, max, Inputs::kLastTwo, static_cast<int32_t>(1.0 / step + 0.5));
+    panel.SetRange(bound.low, bound.high, Inputs::kLastTwo, static_cast<int32_t>(1.0 / bound.step + 0.5));
     return header;
+}
+
+// A number field held to the value's range.
+int32_t AddField(MultiNumericalInputsPanel_cls& panel, TexPropertyValues& values, float* value, const wxString& label)
+{
+    const TexPropertyValues::Bound bound = values.BoundOf(value);
+    const int32_t index = panel.AddItem(NumericalInputItem_cls::kFloat, value, label);
+    panel.SetRange(bound.low, bound.high);
+    return index;
 }
 
 void SetItemToolTip(MultiNumericalInputsPanel_cls& panel, int32_t header, const wxString& tip)
@@ -157,10 +167,10 @@ void TexPropertyGUI_cls::BuildUpperPanel()
     rows.pattern = panel.AddChoiceItem(&v.pattern, 13, patterns, _("Pattern"));
     rows.plugin = panel.AddChoiceItem(&v.plugin, 1, plugins, _("Plugin Pattern"));
     rows.origin = panel.AddGroup(&tripleSize, _("Origin"));
-    for (float& coordinate : v.origin) panel.AddItem(Item::kFloat, &coordinate, wxString());
+    for (float& coordinate : v.origin) AddField(panel, v, &coordinate, wxString());
     rows.scaleTurb = panel.AddGroup(&pairSize, _("Scale/Turb"));
-    panel.AddItem(Item::kFloat, &v.scale, _("Scale"));
-    panel.AddItem(Item::kFloat, &v.turbulence, _("Turb"));
+    AddField(panel, v, &v.scale, _("Scale"));
+    AddField(panel, v, &v.turbulence, _("Turb"));
     rows.axisRepeat = panel.AddGroup(&pairSize, _("Axis/Repeat"));
     panel.AddChoiceItem(&v.axis, 3, axes, _("Axis"));
     panel.AddItem(Item::kBool, &v.repeat, _("Repeat"));
@@ -168,13 +178,13 @@ void TexPropertyGUI_cls::BuildUpperPanel()
     panel.AddItem(Item::kBool, &v.optional, wxString());
     rows.pluginHelp = panel.AddButtonItem(-1, _("Plugin Help"));
     panel.GetLastItem().SetButtonFunction(NoButtonCommand);
-    AddSlider(panel, &v.specular, _("Specular"), 0.0, 2.0, 0.01);
-    AddSlider(panel, &v.diffuse, _("Diffuse"), 0.0, 2.0, 0.01);
-    AddSlider(panel, &v.ambient, _("Ambient"), 0.0, 2.0, 0.01);
+    AddSlider(panel, v, &v.specular, _("Specular"));
+    AddSlider(panel, v, &v.diffuse, _("Diffuse"));
+    AddSlider(panel, v, &v.ambient, _("Ambient"));
     panel.AddItem(Item::kSeparator, nullptr, wxString());
-    AddSlider(panel, &v.roughness, _("Roughness"), 0.005, 0.5, 0.005);
+    AddSlider(panel, v, &v.roughness, _("Roughness"));
     panel.AddChoiceItem(&v.transmitType, 3, transmits, _("Transmit Type"));
-    rows.alpha = AddSlider(panel, &v.alpha, _("Alpha"), 0.0, 1.0, 0.01);
+    rows.alpha = AddSlider(panel, v, &v.alpha, _("Alpha"));
     rows.renderRow = panel.AddGroup(&pairSize, wxString());
     panel.AddChoiceItem(&v.renderType, 2, renderTypes, _("Render Type"));
     panel.AddChoiceItem(&v.dissolve, 3, dissolves, _("Dissolve"));
@@ -203,9 +213,9 @@ void TexPropertyGUI_cls::BuildBumpPage()
                                        wxT("dents"), wxT("facets"), wxT("marble"), wxT("ridged_mf")};
     for (int n = 0; n < 2; ++n) {
         rows.normal[n][0] = page.AddChoiceItem(&v.normalPattern[n], 12, normals, _("Normal"));
-        rows.normal[n][1] = AddSlider(page, &v.normalDegree[n], _("degree"), 0.0, 1.0, 0.01);
-        rows.normal[n][2] = AddSlider(page, &v.normalScale[n], _("scale"), 0.0001, 2.0, 0.0001);
-        rows.normal[n][3] = AddSlider(page, &v.normalTurbulence[n], _("turbulence"), 0.0, 1.0, 0.01);
+        rows.normal[n][1] = AddSlider(page, v, &v.normalDegree[n], _("degree"));
+        rows.normal[n][2] = AddSlider(page, v, &v.normalScale[n], _("scale"));
+        rows.normal[n][3] = AddSlider(page, v, &v.normalTurbulence[n], _("turbulence"));
     }
     page.Realize(nullptr);
     ConnectPanel(&page, true, false);
@@ -217,8 +227,8 @@ void TexPropertyGUI_cls::BuildMirrorPage()
     MultiNumericalInputsPanel_cls& page = *CreatePage(kMirrorPage, _("Mirror"));
     static const wxString reflections[] = {_("no mirror"), _("mirror like"), _("metal like")};
     const int32_t type = page.AddChoiceItem(&v.reflectionType, 3, reflections, _("Reflex Type"));
-    rows.reflexMin = AddSlider(page, &v.reflectionMin, _("reflex min"), 0.0, 1.0, 0.01);
-    rows.reflexMax = AddSlider(page, &v.reflectionMax, _("reflex max"), 0.0, 1.0, 0.01);
+    rows.reflexMin = AddSlider(page, v, &v.reflectionMin, _("reflex min"));
+    rows.reflexMax = AddSlider(page, v, &v.reflectionMax, _("reflex max"));
     page.Realize(nullptr);
     if (wxWindow* window = page.GetItemWindow(type))
         window->SetToolTip(_("Metal like reflection is affected by the color of material itself."));
@@ -233,15 +243,15 @@ void TexPropertyGUI_cls::BuildInteriorPage()
 {
     TexPropertyValues& v = controller->values;
     MultiNumericalInputsPanel_cls& page = *CreatePage(kInteriorPage, _("Interior"));
-    AddSlider(page, &v.subsurfaceFactor, _("SSS Factor"), 0.0, 2.0, 0.01);
-    const int32_t back = AddSlider(page, &v.diffuseBack, _("Back Diffuse"), 0.0, 2.0, 0.01);
+    AddSlider(page, v, &v.subsurfaceFactor, _("SSS Factor"));
+    const int32_t back = AddSlider(page, v, &v.diffuseBack, _("Back Diffuse"));
     rows.fadeColor = page.AddButtonItem(-1, _("Fade_Color"));
     page.GetLastItem().SetButtonFunction(NoButtonCommand);
     page.GetLastItem().colour = v.fadeColor;
     page.SetItemAlignRight();
-    rows.fadeDistance = AddSlider(page, &v.fadeDistance, _("Fade_Distance"), 0.0, 1.0, 0.01);
-    rows.ior = AddSlider(page, &v.ior, _("IOR"), 0.0, 2.5, 0.01);
-    rows.dispersion = AddSlider(page, &v.dispersion, _("Dispersion"), 0.0, 2.5, 0.01);
+    rows.fadeDistance = AddSlider(page, v, &v.fadeDistance, _("Fade_Distance"));
+    rows.ior = AddSlider(page, v, &v.ior, _("IOR"));
+    rows.dispersion = AddSlider(page, v, &v.dispersion, _("Dispersion"));
     page.Realize(nullptr);
     SetItemToolTip(page, back, _("Diffuse for the back side of the surface."));
     SetItemToolTip(page, rows.fadeDistance, _("Lower value means denser color, but 0 is special for no color"));

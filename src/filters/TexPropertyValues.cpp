@@ -1,5 +1,7 @@
 #include "filters/TexPropertyValues.h"
 
+#include <algorithm>
+
 #include "core/Parameter.h"
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTextureData.h"
@@ -121,6 +123,43 @@ void TexPropertyValues::StoreInto(FilterWithTextureData_cls& m, bool alphaEdited
     }
     m.renderType.value = Uint(renderType);
     m.dissolve.value = Uint(dissolve);
+}
+
+std::vector<TexPropertyValues::Bound> TexPropertyValues::Bounds()
+{
+    // A mapping scale of 0 is refused by POV-Ray (it scales by 1 instead);
+    // the origin and turbulence only need to stay where floats are exact.
+    std::vector<Bound> bounds = {
+        {&specular, 0.0f, 2.0f, 0.01f},        {&diffuse, 0.0f, 2.0f, 0.01f},
+        {&ambient, 0.0f, 2.0f, 0.01f},         {&roughness, 0.005f, 0.5f, 0.005f},
+        {&alpha, 0.0f, 1.0f, 0.01f},           {&subsurfaceFactor, 0.0f, 2.0f, 0.01f},
+        {&diffuseBack, 0.0f, 2.0f, 0.01f},     {&fadeDistance, 0.0f, 1.0f, 0.01f},
+        {&ior, 0.0f, 2.5f, 0.01f},             {&dispersion, 0.0f, 2.5f, 0.01f},
+        {&reflectionMin, 0.0f, 1.0f, 0.01f},   {&reflectionMax, 0.0f, 1.0f, 0.01f},
+        {&scale, 0.0001f, 1000.0f, 0.0f},      {&turbulence, 0.0f, 10.0f, 0.0f},
+    };
+    for (float& coordinate : origin) bounds.push_back({&coordinate, -1000.0f, 1000.0f, 0.0f});
+    for (int n = 0; n < 2; ++n) {
+        bounds.push_back({&normalDegree[n], 0.0f, 1.0f, 0.01f});
+        bounds.push_back({&normalScale[n], 0.0001f, 2.0f, 0.0001f});
+        bounds.push_back({&normalTurbulence[n], 0.0f, 1.0f, 0.01f});
+    }
+    return bounds;
+}
+
+TexPropertyValues::Bound TexPropertyValues::BoundOf(const float* value)
+{
+    for (const Bound& bound : Bounds())
+        if (bound.value == value) return bound;
+    return {nullptr, 0.0f, 0.0f, 0.0f};
+}
+
+void TexPropertyValues::Hold()
+{
+    for (const Bound& bound : Bounds()) {
+        float& value = *bound.value;
+        value = value >= bound.low ? std::min(value, bound.high) : bound.low;
+    }
 }
 
 bool TexPropertyValues::SameItems(const TexPropertyValues& other) const

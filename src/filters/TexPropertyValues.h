@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -52,6 +53,19 @@ struct TexPropertyValues {
     void LoadFrom(const FilterWithTextureData_cls& material);
     // Every item into the material; the alpha only when `alphaEdited`.
     void StoreInto(FilterWithTextureData_cls& material, bool alphaEdited) const;
+
+    // The range the dialog holds each number of the copy to, every value of
+    // which POV-Ray takes, and the slider's step (0: a field alone).
+    struct Bound {
+        float* value;
+        float low, high, step;
+    };
+    std::vector<Bound> Bounds();
+    // The bound of that number of this copy; a zero range when it has none.
+    Bound BoundOf(const float* value);
+    // Every number brought into its range; one that is no number takes the
+    // low end.
+    void Hold();
 
     bool operator==(const TexPropertyValues& other) const = default;
     // Equal in everything but the alpha.

@@ -64,6 +64,76 @@ const char* SectionEnd(const char* from, const char* end)
     return brace ? static_cast<const char*>(brace) : end;
 }
 
+// Passes over blanks, list commas and comments, whose braces belong to no
+// block.
+const char* SkipFiller(const char* cursor, const char* end)
+{
+    while (cursor < end) {
+        const char c = *cursor;
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == ',' || c == '=') {
+            ++cursor;
+        } else if (c == '/' && end - cursor > 1 && cursor[1] == '/') {
+            const void* lineEnd = std::memchr(cursor, '\n', static_cast<std::size_t>(end - cursor));
+            cursor = lineEnd ? static_cast<const char*>(lineEnd) : end;
+        } else if (c == '/' && end - cursor > 1 && cursor[1] == '*') {
+            const std::string_view rest(cursor + 2, static_cast<std::size_t>(end - cursor - 2));
+            const std::size_t close = rest.find("*/");
+            cursor = close == std::string_view::npos ? end : cursor + 2 + close + 2;
+        } else {
+            break;
+        }
+    }
+    return cursor;
+}
+
+// Past the string that opens at `quote`; POV-Ray's strings end with their
+// line.
+const char* SkipString(const char* quote, const char* end)
+{
+    const char* cursor = quote + 1;
+    while (cursor < end && *cursor != '"' && *cursor != '\n') cursor += *cursor == '\\' && end - cursor > 1 ? 2 : 1;
+    return cursor < end ? cursor + 1 : end;
+}
+
+// Past the block that opens at `open` ("{"): nested blocks, comments and
+// strings (an image's file name may hold a brace) are passed over whole.
+const char* SkipBlock(const char* open, const char* end)
+{
+    int depth = 0;
+    const char* cursor = open;
+    while (cursor < end) {
+        cursor = SkipFiller(cursor, end);
+        if (cursor >= end) break;
+        const char c = *cursor++;
+        if (c == '{') {
+            ++depth;
+        } else if (c == '}') {
+            if (--depth == 0) return cursor;
+        } else if (c == '"') {
+            cursor = SkipString(cursor - 1, end);
+        }
+    }
+    return end;
+}
+
+// One word of a mesh2 body: a keyword, a number or a piece of a vector.
+std::string_view BodyWord(const char*& cursor, const char* end)
+{
+    const char* start = cursor;
+    while (cursor < end && !IsMesh2Separator(*cursor) && *cursor != '/' && *cursor != '"') ++cursor;
+    if (cursor == start && cursor < end) ++cursor;
+    return {start, static_cast<std::size_t>(cursor - start)};
+}
+
+// After a vector or index section that ends at `sectionEnd` (its closing
+// brace, or where a hint points: at or just before the next keyword, the
+// brace behind or ahead of it), the place after that brace.
+const char* PastSection(const char* sectionEnd, const char* end)
+{
+    const char* cursor = SkipFiller(sectionEnd, end);
+    return cursor < end && *cursor == '}' ? cursor + 1 : cursor;
+}
+
 // The smallest item, "<0,0,0>", has seven bytes: no count reserves more
 // items than the section can hold.
 std::size_t ItemsThatFit(std::int64_t count, const char* from, const char* sectionEnd)
@@ -198,24 +268,43 @@ bool PovObjectMesh_cls::ReadMesh2(const wxString& name)
     if (!vertexEnd) vertexEnd = SectionEnd(cursor, end);
     ThreadReadMesh2Sub vertexReader;
     vertexReader.Start(cursor, vertexEnd, vertexCount, geometry.vertices);
-    cursor = vertexEnd;
 
+    cursor = PastSection(vertexEnd, end);
+
+    // The other sections stand in any order, POV-Ray's putting uv_vectors and
+    // texture_list before the faces and the per-face indices behind them; the
+    // ones the view has no use for are passed over, brace for brace, up to
+    // the brace that closes the mesh.
     ThreadReadMesh2Sub normalReader;
-    word = NextWord(cursor, end);
-    if (word == "normal_vectors") {
-        const std::int64_t normalCount = CountOf(NextWord(cursor, end));
-        const char* normalEnd = HintedSection(indexHint, begin, cursor, end, {"face_indices"});
-        if (!normalEnd) normalEnd = SectionEnd(cursor, end);
-        normalReader.Start(cursor, normalEnd, normalCount, geometry.normals);
-        cursor = normalEnd;
-        word = NextWord(cursor, end);
-    }
-    if (word == "face_indices") {
-        const std::int64_t triangleCount = CountOf(NextWord(cursor, end));
-        ReadTriangles(cursor, SectionEnd(cursor, end), triangleCount, geometry);
+    bool normalsRead = false, facesRead = false, normalsIndexed = false;
+    while ((cursor = SkipFiller(cursor, end)) < end && *cursor != '}') {
+        if (*cursor == '{' || *cursor == '"') {
+            cursor = *cursor == '{' ? SkipBlock(cursor, end) : SkipString(cursor, end);
+            continue;
+        }
+        word = BodyWord(cursor, end);
+        if (word == "normal_vectors" && !normalsRead) {
+            normalsRead = true;
+            const std::int64_t normalCount = CountOf(NextWord(cursor, end));
+            const char* normalEnd = HintedSection(indexHint, begin, cursor, end, {"face_indices"});
+            if (!normalEnd) normalEnd = SectionEnd(cursor, end);
+            normalReader.Start(cursor, normalEnd, normalCount, geometry.normals);
+            cursor = PastSection(normalEnd, end);
+        } else if (word == "face_indices" && !facesRead) {
+            facesRead = true;
+            const std::int64_t triangleCount = CountOf(NextWord(cursor, end));
+            const char* facesEnd = SectionEnd(cursor, end);
+            ReadTriangles(cursor, facesEnd, triangleCount, geometry);
+            cursor = PastSection(facesEnd, end);
+        } else if (word == "normal_indices") {
+            normalsIndexed = true;
+        }
     }
     vertexReader.Wait();
     normalReader.Wait();
+    // Normals with indices of their own do not belong to the vertices: the
+    // view makes its own from the faces rather than shading with wrong ones.
+    if (normalsIndexed) geometry.normals.clear();
 
     sourceFile = name;
     const bool heldFaces = !geometry.vertexIndices.empty();

@@ -41,6 +41,11 @@ void PovFocalBlurPage_cls::RegisterItems()
     items.Add(&locationType, wxT("PovFocusLocationType="), wxT("0"));
     items.Add(&distance, wxT("PovFocusDistance="), wxT("1"));
     items.Add(&location, wxT("PovFocusLocation="), wxT("0 0 0"));
+    bounds.Clear();
+    bounds.Add(scale, 0.0, 500.0);
+    bounds.Add(quality, 0, kMaxQuality);
+    bounds.Add(distance, 0.0, 1000.0);
+    for (int axis = 0; axis < 3; ++axis) bounds.Add(location.values[axis], -kFarthestFocus, kFarthestFocus);
 }
 
 void PovFocalBlurPage_cls::HoldChoices()

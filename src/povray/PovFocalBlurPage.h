@@ -29,6 +29,9 @@ class PovFocalBlurPage_cls : public PovSettingsPage_cls {
 public:
     static constexpr int32_t kJitterCount = 256;
     static constexpr int32_t kMaxQuality = 5;
+    // A focal point farther out than this lies outside any scene the
+    // program writes, and POV-Ray's float parser would lose its digits.
+    static constexpr double kFarthestFocus = 1.0e6;
     static constexpr uint32_t kFocusLocations = 5;
 
     PovFocalBlurPage_cls();

@@ -34,7 +34,7 @@ void BuildFocalBlurPage(PovFocalBlurPage_cls& page, wxWindow* parent)
     rows.location = panel.AddGroup(PovTripleRow(), wxT("location"));
     for (int axis = 0; axis < 3; ++axis) panel.AddItem(Item::kFloat, &page.location.values[axis], wxString());
 
-    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
+    FinishPovPagePanel(panel, page.bounds, [&page](int controlId) { page.OnChoice(controlId); });
     page.UpdateVisibility();
 }
 

@@ -26,6 +26,14 @@ void PovFormatPage_cls::RegisterItems() {
     items.Add(&jitterAmount, wxT("PovJitterAmount="), wxT("1"));
     items.Add(&fastColoring, wxT("PovFastColoring="), wxT("1"));
     items.Add(&fileAbsolute, wxT("PovFileAbsolute="), wxT("0"));
+    // POV-Ray's Antialias_Depth runs 1..9 and its threshold from 0; the
+    // dialog offers depths 2..5.
+    bounds.Clear();
+    bounds.Add(width, kMinWidth, kMaxSize);
+    bounds.Add(height, kMinHeight, kMaxSize);
+    bounds.Add(antialiasThreshold, 0.0, 3.0);
+    bounds.Add(antialiasDepth, 2, 5);
+    bounds.Add(jitterAmount, 0.0, 1.0);
     // A preset left from before the reset would otherwise pull the default
     // size back to its own at the next show.
     SelectPresetBySize();

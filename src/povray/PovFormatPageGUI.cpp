@@ -4,6 +4,7 @@
 
 #include "core/MessageBox.h"
 #include "povray/PovFormatPage.h"
+#include "povray/PovPageRows.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -126,6 +127,7 @@ void BuildFormatPage(PovFormatPage_cls& page, wxWindow* parent) {
     const int32_t absoluteBox = panel->AddItem(Item::kBool, &page.fileAbsolute.flag, _("Absolute path"));
 
     panel->minWidth = 320;
+    ApplyPovBounds(*panel, page.bounds);
     panel->Realize(parent->GetSizer());
 
     SetToolTip(*panel, antialiasBox, _("Antialias to decrease jaggies"));

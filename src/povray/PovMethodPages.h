@@ -13,7 +13,8 @@ class PovVolumePage_cls : public PovSettingsPage_cls {
 public:
     explicit PovVolumePage_cls(PovRay_cls* owner);
 
-    void RegisterItems() { items.Clear(); }
+    // No items; the bounds of the shared media values it shows.
+    void RegisterItems();
     // The "AALevel/Threshold" row only for adaptive sampling, "Intervals"
     // only for the other methods; nothing without a panel.
     void UpdateVisibility();
@@ -35,7 +36,8 @@ class PovIsosurfacePage_cls : public PovSettingsPage_cls {
 public:
     explicit PovIsosurfacePage_cls(PovRay_cls* owner);
 
-    void RegisterItems() { items.Clear(); }
+    // No items; the bounds of the shared isosurface values it shows.
+    void RegisterItems();
     // Type 0 (isosurface primitive) shows the accuracy and gradient rows, the
     // "dynamic" row with a dynamic gradient only; type 1 shows the mesh2 file
     // rows; the max-gradient field is enabled only for a static gradient.

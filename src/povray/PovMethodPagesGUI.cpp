@@ -132,7 +132,7 @@ void BuildVolumePage(PovVolumePage_cls& page, wxWindow* parent) {
 
     panel->minWidth = 320;
     PovVolumePage_cls* record = &page;
-    FinishPovPagePanel(*panel, [record](int controlId) { record->OnChoice(controlId); });
+    FinishPovPagePanel(*panel, page.bounds, [record](int controlId) { record->OnChoice(controlId); });
     page.UpdateVisibility();
 }
 
@@ -164,7 +164,7 @@ void BuildIsosurfacePage(PovIsosurfacePage_cls& page, wxWindow* parent) {
 
     panel->minWidth = 320;
     PovIsosurfacePage_cls* record = &page;
-    FinishPovPagePanel(*panel, [record](int controlId) { record->OnChoice(controlId); });
+    FinishPovPagePanel(*panel, page.bounds, [record](int controlId) { record->OnChoice(controlId); });
     page.UpdateVisibility();
 
     SetMethodTip(*panel, traceSpin, _("0: all_intersections"));

@@ -2,6 +2,7 @@
 
 #include <wx/event.h>
 
+#include "povray/PovValueBounds.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -43,8 +44,20 @@ int32_t AddPovFloatSliderRow(MultiNumericalInputsPanel_cls& panel, float* value,
     return header;
 }
 
-void FinishPovPagePanel(MultiNumericalInputsPanel_cls& panel, std::function<void(int controlId)> onChoice)
+void ApplyPovBounds(MultiNumericalInputsBase_cls& inputs, const PovValueBounds_cls& bounds)
 {
+    for (NumericalInputItem_cls& item : inputs.items) {
+        const bool field = item.type == Item::kInt || item.type == Item::kInt2 || item.type == Item::kFloat ||
+                           item.type == Item::kSpin || item.type == Item::kSpinNoTab;
+        if (!field) continue;
+        if (const PovValueBound* bound = bounds.Find(item.var)) item.SetRange(bound->low, bound->high, item.ticks);
+    }
+}
+
+void FinishPovPagePanel(MultiNumericalInputsPanel_cls& panel, const PovValueBounds_cls& bounds,
+                        std::function<void(int controlId)> onChoice)
+{
+    ApplyPovBounds(panel, bounds);
     panel.Realize(nullptr);
     panel.AddCallback(
         [onChoice = std::move(onChoice)](void*, void* event) {

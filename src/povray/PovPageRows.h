@@ -13,7 +13,9 @@
 
 #include "core/ConfItem.h"
 
+class MultiNumericalInputsBase_cls;
 class MultiNumericalInputsPanel_cls;
+class PovValueBounds_cls;
 
 // Group sizes of rows that hold two or three items; group headers keep
 // pointers to them for the panel's life.
@@ -32,8 +34,15 @@ int32_t AddPovIntSliderRow(MultiNumericalInputsPanel_cls& panel, int32_t* value,
 int32_t AddPovFloatSliderRow(MultiNumericalInputsPanel_cls& panel, float* value, const wxString& label, double low,
                              double high, int32_t ticks, double fieldLow = 0.0, double fieldHigh = 0.0);
 
-// Builds the panel and hands every choice selection's control id to the page.
-void FinishPovPagePanel(MultiNumericalInputsPanel_cls& panel, std::function<void(int controlId)> onChoice);
+// Every number field and spin control of the list bound to a value of
+// `bounds` is limited to that value's range (sliders keep theirs, inside
+// it); call before the list is realised.
+void ApplyPovBounds(MultiNumericalInputsBase_cls& inputs, const PovValueBounds_cls& bounds);
+
+// Limits the fields to the page's bounds, builds the panel and hands every
+// choice selection's control id to the page.
+void FinishPovPagePanel(MultiNumericalInputsPanel_cls& panel, const PovValueBounds_cls& bounds,
+                        std::function<void(int controlId)> onChoice);
 
 // Whether the control is the control of one of the rows.
 bool IsPovRowControl(const MultiNumericalInputsPanel_cls& panel, int controlId, std::initializer_list<int32_t> rows);

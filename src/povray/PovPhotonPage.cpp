@@ -16,6 +16,9 @@ void PovPhotonPage_cls::RegisterItems()
     items.Add(&type, wxT("PovPhotonsType="), wxT("0"));
     items.Add(&count, wxT("PovPhotonsCount="), wxT("20"));
     items.Add(&maxTrace, wxT("PovPhotonsMaxTrace="), wxT("5"));
+    bounds.Clear();
+    bounds.Add(count, 2, 2500);
+    bounds.Add(maxTrace, 2, 10);
 }
 
 void PovPhotonPage_cls::HoldChoices() { type.value = std::min(type.value, 1u); }

@@ -21,7 +21,7 @@ void BuildPhotonPage(PovPhotonPage_cls& page, wxWindow* parent)
     rows.count = AddPovIntSliderRow(panel, &page.count.value, _("photon (x1000)"), 2, 2500);
     rows.maxTrace = AddPovIntSliderRow(panel, &page.maxTrace.value, wxT("max_trace_level"), 2, 10);
 
-    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
+    FinishPovPagePanel(panel, page.bounds, [&page](int controlId) { page.OnChoice(controlId); });
     page.UpdateVisibility();
 }
 

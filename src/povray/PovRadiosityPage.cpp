@@ -67,6 +67,17 @@ void PovRadiosityPage_cls::RegisterItems()
     items.Add(&media, wxT("PovRadiosityMedia="), wxT("0"));
     items.Add(&normal, wxT("PovRadiosityNormal="), wxT("1"));
     items.Add(&highReproduce, wxT("PovRadHighReproduce="), wxT("0"));
+
+    // POV-Ray takes a pretrace start and end in (0, 1]; the sliders' ends
+    // give the rest.
+    bounds.Clear();
+    bounds.Add(count, 35, 3200);
+    bounds.Add(nearestCount, 3, 20);
+    bounds.Add(recursionLimit, 1, 20);
+    bounds.Add(errorBound, 0.01, 10.0);
+    bounds.Add(minimumReuse, 0.001, 0.1);
+    bounds.Add(pretraceStart, kLeastPretrace, 1.0);
+    bounds.Add(pretraceEnd, kLeastPretrace, 1.0);
 }
 
 void PovRadiosityPage_cls::HoldChoices()
@@ -102,7 +113,7 @@ std::string PovRadiosityPage_cls::WriteRadiosity() const
     std::string text = "\tradiosity {\n";
     text += type.value == 1 ? "\t\talways_sample off\n" : "\t\talways_sample on\n";
     text += FormatC("\t\tpretrace_start %f\n", static_cast<double>(pretraceStart.value));
-    text += FormatC("\t\tpretrace_end %f\n", static_cast<double>(pretraceEnd.value));
+    text += FormatC("\t\tpretrace_end %f\n", static_cast<double>(GetPretraceEnd()));
     text += FormatC("\t\tcount %d\n", count.value);
     text += FormatC("\t\tnearest_count %d\n", nearestCount.value);
     text += FormatC("\t\terror_bound %f\n", static_cast<double>(errorBound.value));

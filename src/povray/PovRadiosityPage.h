@@ -19,6 +19,7 @@
 // asks for "PovShowTweaks=" (through `showTweaks`, which the controller
 // points at its item; tweaks stay hidden while it is null). Its panel is
 // built by BuildRadiosityPage into a parent window.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,9 @@ class PovRadiosityPage_cls : public PovSettingsPage_cls {
 public:
     static constexpr uint32_t kTypes = 3;
     static constexpr uint32_t kReuses = 3;
+    // The finest pretrace step held to: POV-Ray takes any above 0, and each
+    // halving below this costs a pass over the image for nothing visible.
+    static constexpr double kLeastPretrace = 0.001;
 
     explicit PovRadiosityPage_cls(PovRay_cls* owner);
 
@@ -50,6 +54,8 @@ public:
     void OnChoice(int controlId);
 
     bool IsOn() const { return type.value != 0; }
+    // POV-Ray refuses a pretrace that ends above its start: the end written.
+    float GetPretraceEnd() const { return std::min(pretraceEnd.value, pretraceStart.value); }
     // True when the cache settings can be used as they are: radiosity or
     // reuse off, or a usable path. Saving prints the folder it tests.
     bool CheckCachePath() const;

@@ -49,7 +49,7 @@ void BuildRadiosityPage(PovRadiosityPage_cls& page, wxWindow* parent, const wxSt
     rows.reuse = panel.AddChoiceItem(PovChoiceVar(page.reuse), 3, reuses, _("reuse pretrace"));
     rows.cacheFile = panel.AddItem(Item::kPath, page.cachePath.Text(), _("Cache File"));
 
-    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
+    FinishPovPagePanel(panel, page.bounds, [&page](int controlId) { page.OnChoice(controlId); });
     if (auto* path = dynamic_cast<AtoWXSTextPathCtrl_cls*>(panel.GetItemWindow(rows.cacheFile))) {
         path->wildcard = wxT("radiosity cache file(*.txt)|*.txt|all|*");
         path->defaultFileName = wxT("radiosity.txt");

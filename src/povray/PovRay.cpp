@@ -166,6 +166,15 @@ void PovRay_cls::SetDefaults() {
     items.Add(&subsetRow, wxT("PovSubsetRow="), wxT("0"));
     items.Add(&startRow, wxT("PovStartRow="), wxT("1"));
     items.Add(&endRow, wxT("PovEnRow="), wxT("480"));
+    // POV-Ray's Render_Block_Size starts at 4; it takes any gamma above 0.
+    bounds.Clear();
+    bounds.Add(maxTraceLevel, 2, 128);
+    bounds.Add(workThreads, 0, static_cast<int32_t>(kMaxWorkThreads));
+    bounds.Add(renderBlockSize, 4, 1024);
+    bounds.Add(sssQuality1, 1, 400);
+    bounds.Add(sssQuality2, 1, 400);
+    bounds.Add(fileGamma, 0.1, 10.0);
+    bounds.Add(displayGamma, 0.1, 10.0);
 
     GetPovVolumeCommon().ResetMethod();
 
@@ -194,9 +203,12 @@ void PovRay_cls::ReadConfig(const wxString& line, bool fromUserSettings) {
     if (items.ParseLine(wide)) {
         bufferSize.value = std::min<uint32_t>(bufferSize.value, kBufferSizeCount - 1);
         workThreads.value = std::min(workThreads.value, kMaxWorkThreads);
+        bounds.Hold();
     }
     GetPovVolumeCommon().ReadLine(line);
     GetPovIsosurfaceCommon().ReadLine(line);
+    volumePage->bounds.Hold();
+    isosurfacePage->bounds.Hold();
     skyPage->ReadConfig(line);
     focalBlurPage->ReadConfig(line);
     formatPage->ReadConfig(line);

@@ -35,6 +35,7 @@
 
 #include "core/ConfItem.h"
 #include "povray/PovSerialize.h"
+#include "povray/PovValueBounds.h"
 #include "povray/ThreadPovRay.h"
 #include "widgets/ConfItemSTRWXGUI.h"
 #include "widgets/DialogControl.h"
@@ -123,6 +124,8 @@ public:
     ConfItemINT_cls startRow;
     ConfItemINT_cls endRow;
     ConfItemList_cls items;
+    // What POV-Ray accepts for the numeric ones among them.
+    PovValueBounds_cls bounds;
 
     void RegisterRadiosityConfig();
     void RegisterRenderTypeConfig();

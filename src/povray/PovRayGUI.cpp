@@ -339,6 +339,8 @@ void PovRayGUI_cls::BuildAdvancedDialog() {
     dialog->AddChoiceItem(PovChoiceVar(owner->showTweaks), 2, TweakChoices(), _("Tweaks"));
 
     dialog->minWidth = 320;
+    ApplyPovBounds(*dialog, owner->bounds);
+    ApplyPovBounds(*dialog, format.bounds);
     dialog->Realize();
     dialog->UpdateAllControls(true);
 
@@ -390,6 +392,15 @@ bool PovRayGUI_cls::CheckBeforeRun(bool render) {
         volume.sampleMin.value = volume.sampleMax.value;
         warnings += wxT("!! Detect SampleMin > SampleMax\n");
         warnings += wxString::Format(wxT("Setting SampleMin to %d.\n"), volume.sampleMin.value);
+    }
+    // POV-Ray refuses a pretrace that ends above where it starts; the scene
+    // is written with the end at the start, and the dialog shows that.
+    PovRadiosityPage_cls& radiosity = owner->GetRadiosityPage();
+    if (radiosity.IsOn() && radiosity.pretraceEnd.value > radiosity.pretraceStart.value) {
+        radiosity.pretraceEnd.value = radiosity.pretraceStart.value;
+        warnings += wxT("!! Detect Pretrace End > Pretrace Start\n");
+        warnings += wxString::Format(wxT("Setting Pretrace End to %g.\n"), static_cast<double>(radiosity.pretraceEnd.value));
+        radiosity.UpdateControls();
     }
     if (!CheckPaths(render)) {
         warnings += _("!! File path discrepancy. Please Check.") + wxT("\n");

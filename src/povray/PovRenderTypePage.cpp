@@ -15,6 +15,9 @@ void PovRenderTypePage_cls::RegisterItems() {
     items.Add(&region, wxT("PovRenderRegion="), wxT("0"));
     items.Add(&customMin, wxT("PovRegionCustomMin="), wxT("0"));
     items.Add(&customMax, wxT("PovRegionCustomMax="), wxT("100"));
+    bounds.Clear();
+    bounds.Add(customMin, 0, kLastFrame);
+    bounds.Add(customMax, 0, kLastFrame);
     items.Add(&camera, wxT("PovRenderCamera="), wxT("0"));
     items.Add(&stereoEye, wxT("PovStereoEye="), wxT("0"));
 }

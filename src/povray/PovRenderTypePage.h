@@ -40,6 +40,9 @@ public:
     // Entries before the list's cameras: "Follow Active Camera" and the four views.
     static constexpr int32_t kFirstCameraChoice = 5;
     static constexpr int32_t kMaxCameras = 16;
+    // The custom region's frames: no scene is longer (the snapshot counter's
+    // five digits).
+    static constexpr int32_t kLastFrame = 99999;
     // GetRenderCamera's answers that name no camera of the list.
     static constexpr int32_t kActiveCamera = -1;
     static constexpr int32_t kViewCamera = -2;

@@ -4,6 +4,7 @@
 #include <wx/intl.h>
 #include <wx/window.h>
 
+#include "povray/PovPageRows.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSceneLink.h"
 #include "widgets/InputForms.h"
@@ -80,6 +81,7 @@ void BuildRenderTypePage(PovRenderTypePage_cls& page, wxWindow* parent) {
                                              StereoChoices(), _("Stereogram"));
 
     panel->minWidth = 320;
+    ApplyPovBounds(*panel, page.bounds);
     panel->Realize(parent->GetSizer());
 
     PovRenderTypePage_cls* record = &page;

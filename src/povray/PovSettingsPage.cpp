@@ -25,7 +25,12 @@ PovSettingsPage_cls::~PovSettingsPage_cls()
 
 void PovSettingsPage_cls::WriteConfig(wxString& text) { text += items.ToText(); }
 
-bool PovSettingsPage_cls::ReadConfig(const wxString& line) { return items.ParseLine(line.ToStdWstring()); }
+bool PovSettingsPage_cls::ReadConfig(const wxString& line)
+{
+    if (!items.ParseLine(line.ToStdWstring())) return false;
+    bounds.Hold();
+    return true;
+}
 
 void PovSettingsPage_cls::UpdateControls() {
     if (panel)

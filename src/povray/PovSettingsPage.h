@@ -16,6 +16,7 @@
 #include <wx/string.h>
 
 #include "core/ConfItem.h"
+#include "povray/PovValueBounds.h"
 
 class MultiNumericalInputsPanel_cls;
 class wxWindow;
@@ -69,7 +70,8 @@ public:
 
     // Appends the printed lines of the page's items.
     void WriteConfig(wxString& text);
-    // Offers one line to the page's items; true when one took it.
+    // Offers one line to the page's items; true when one took it. A value
+    // taken is held to its bound.
     bool ReadConfig(const wxString& line);
 
     // Refreshes every control of the panel from its variable.
@@ -88,6 +90,8 @@ public:
 
     MultiNumericalInputsPanel_cls* panel = nullptr;
     ConfItemList_cls items;
+    // What POV-Ray accepts for the page's numeric items.
+    PovValueBounds_cls bounds;
 };
 
 // The first step of every page's constructor: an empty item list whose

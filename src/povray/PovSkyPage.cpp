@@ -29,6 +29,14 @@ void PovSkyPage_cls::RegisterItems()
     items.Add(&nebulaColour2, wxT("PovBGNebulaColor2="), wxT("1 0.3 0.6"));
     items.Add(&nebulaColour3, wxT("PovBGNebulaColor3="), wxT("0 0 0"));
     items.Add(&starCount, wxT("PovBGStarCount="), wxT("20"));
+    bounds.Clear();
+    bounds.Add(starCount, 10, 100);
+    bounds.Add(cloudyness, 0.0, 1.0);
+    bounds.Add(cloudScale, 0.01, 100.0);
+    bounds.Add(cloudTurbulence, 0.0, 10.0);
+    bounds.Add(nebulaScale, 0.01, 100.0);
+    bounds.Add(nebulaFlat, 0.01, 1.0);
+    bounds.Add(nebulaRotate, -360.0, 360.0);
 }
 
 void PovSkyPage_cls::HoldChoices()

@@ -97,7 +97,7 @@ void BuildSkyPage(PovSkyPage_cls& page, wxWindow* parent)
     panel.AddItem(Item::kFloat, &page.cloudScale.value, wxString());
     panel.AddItem(Item::kFloat, &page.cloudTurbulence.value, wxString());
 
-    FinishPovPagePanel(panel, [&page](int controlId) { page.OnChoice(controlId); });
+    FinishPovPagePanel(panel, page.bounds, [&page](int controlId) { page.OnChoice(controlId); });
     page.UpdateVisibility();
 }
 

@@ -40,6 +40,27 @@ std::string GemMesh2(const char* name, bool withNormals)
     return text;
 }
 
+// The same bipyramid in POV-Ray's full mesh2 form: normals, uv vectors and a
+// texture list before the faces, texture indices behind the triples, then
+// normal and uv indices, an inside vector and the mesh's own modifiers.
+std::string GemMesh2WithEverySection(const char* name)
+{
+    std::string text = std::string("#declare ") + name +
+                       " = mesh2 {\nvertex_vectors { 6, <0.5,0.5,0.95>, <0.05,0.5,0.5>, <0.5,0.05,0.5>,"
+                       " <0.95,0.5,0.5>, <0.5,0.95,0.5>, <0.5,0.5,0.05> }\n";
+    text += "normal_vectors { 2, <0,0,1>, <0,0,-1> }\n";
+    text += "uv_vectors { 3, <0,0>, <1,0>, <0,1> }\n";
+    text += "texture_list { 2, texture { pigment { rgb <0.9,0.2,0.1> } }\n"
+            "  texture { pigment { rgb <0.1,0.3,0.9> } finish { ambient 0.3 } } }\n";
+    text += "face_indices { 8, <0,1,2>, 0, <0,2,3>, 1, <0,3,4>, 0, <0,4,1>, 1,"
+            " <5,2,1>, 0, 1, 0, <5,3,2>, 1, <5,4,3>, 0, <5,1,4>, 1 }\n";
+    text += "normal_indices { 8, <0,0,0>, <0,0,0>, <0,0,0>, <0,0,0>, <1,1,1>, <1,1,1>, <1,1,1>, <1,1,1> }\n";
+    text += "uv_indices { 8, <0,1,2>, <0,1,2>, <0,1,2>, <0,1,2>, <0,1,2>, <0,1,2>, <0,1,2>, <0,1,2> }\n";
+    text += "inside_vector <0, 0, 1>\n";
+    text += "// the mesh's own texture { for faces without one }\n";
+    return text + "}\n";
+}
+
 // The mesh object's colour mode, chosen in its row as a user chooses it.
 void ChooseColourMode(PovObject_cls& mesh, const wchar_t* mode)
 {
@@ -163,6 +184,25 @@ TEST_F(MeshesBesideRender, Mesh2InOriginalColourShowsTheObjectColourAsRendered)
     Footprints(*mesh, "mesh2-original-colour", inView, inRender, view, render);
     ExpectSamePlace(inView, inRender, 800, 6.0);
     ExpectColourLikeRendered(view, render, inView, inRender, 0.1, 8.0);
+}
+
+// A mesh2 file in POV-Ray's full form, sections the view has no use for
+// standing before and between its vertices and faces, is drawn where POV-Ray
+// renders it.
+TEST_F(ViewBesideRender, Mesh2WithEveryOptionalSectionShowsWhereItRenders)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t y, uint32_t) { return (x + y) * 15; });
+    vxtest::WriteFileBytes(dir / "full.pov", GemMesh2WithEverySection("FULL_GEM"));
+    PovObject_cls* mesh = AddKind(7);
+    ASSERT_NE(mesh, nullptr);
+    mesh->ObjectData().meshPath.SetValue(apptest::Name(dir / "full.pov"));
+    SetColour(*mesh, 0.55f, 0.75f, 0.1f);
+    const double placement[11] = {0, 0, 0, 0.9, 0.9, 0.9, -25, 30, 0, 0, 1};
+    mesh->GetParameter()->ClearKeys(placement);
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*mesh, "mesh2-every-section", inView, inRender, view, render);
+    ExpectSamePlace(inView, inRender, 800, 6.0);
 }
 
 // Each material switch of a mesh, on each kind of mesh file in both colour

@@ -1,5 +1,6 @@
 // A material's POV-Ray text as the real POV-Ray reads and renders it.
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,58 @@ TEST(MaterialPovRay, ImageMapAndDensityFilePigmentsRender)
     const vxtest::PovRayRun volumeRun = vxtest::RenderWithPovRay(volumeScene, volumeOptions);
     ASSERT_TRUE(volumeRun.Succeeded()) << volumeRun.Describe() << "\n---- scene ----\n" << volumeScene;
     ExpectNear(volumeRun, 16, 16, {0, 255, 0});
+}
+
+// POV-Ray's subsurface transport aborts the render on a lit channel above 1,
+// which an HDR or OpenEXR texel may hold: every image, with and without
+// Subsurface, renders and shows its colours.
+TEST(MaterialPovRay, ImageMaterialsRenderWithAndWithoutSubsurface)
+{
+    struct Image {
+        const char* file;
+        std::string bytes;
+        bool keepsSubsurface; // a format whose texels stop at 1
+    };
+    const Image images[] = {
+        {"orange.png", vxtest::SolidPngBytes(255, 128, 0), true},
+        {"orange.hdr", vxtest::SolidHdrBytes(3.0f, 0.5f, 0.0f), false},
+        {"orange.exr", vxtest::SolidExrBytes(3.0f, 0.5f, 0.0f), false},
+    };
+    std::vector<std::string> labels;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const Image& image : images) {
+        for (const float subsurface : {0.0f, 0.5f}) {
+            const std::string label = std::string(image.file) + ", subsurface " + std::to_string(subsurface);
+            Material material;
+            material.colorType.value = 1;
+            material.mappingType.value = 2;
+            material.imagePath.SetValue(image.file);
+            material.ambient.value = 0.1f;
+            material.diffuse.value = 0.6f;
+            material.subsurfaceFactor.value = subsurface;
+            EXPECT_EQ(material.GetPovFinish().find("subsurface") != std::string::npos,
+                      subsurface != 0.0f && image.keepsSubsurface)
+                << label;
+            std::string scene = MaterialScene(material, "box { <-0.6,-0.6,0>, <0.6,0.6,0.4>", "color_map { [0 rgb 0] }\n");
+            // As the program's scene header asks for it.
+            scene.insert(scene.find('\n') + 1, "global_settings { subsurface { samples 4,4 } }\n");
+            vxtest::PovRayJob job{scene, {}};
+            job.options.width = 32;
+            job.options.height = 24;
+            job.options.files = {{image.file, image.bytes}};
+            jobs.push_back(job);
+            labels.push_back(label);
+        }
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, jobs.size());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        const vxtest::PovRayRun& run = runs[i];
+        ASSERT_TRUE(run.Succeeded()) << labels[i] << "\n" << run.Describe() << "\n---- scene ----\n" << jobs[i].scene;
+        const vxtest::Rgb centre = run.Pixel(16, 12);
+        EXPECT_GT(centre[0], centre[1]) << labels[i];
+        EXPECT_GT(centre[1], centre[2]) << labels[i];
+        EXPECT_EQ(run.Pixel(0, 0), (vxtest::Rgb{0, 0, 0})) << labels[i];
+    }
 }
 
 TEST(MaterialPovRay, ImageNameWithAQuoteStillGivesAScene)

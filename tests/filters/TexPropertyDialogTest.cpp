@@ -3,6 +3,8 @@
 // as one undo step each, the colour dialogs answered as a user would, and the
 // POV-Ray text that follows.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/colordlg.h>
@@ -34,6 +36,7 @@ namespace {
 
 using Material = FilterWithTextureData_cls;
 using Panel = MultiNumericalInputsPanel_cls;
+using Item = NumericalInputItem_cls;
 using Gui = TexPropertyGUI_cls;
 using vxtest::IsRowShown;
 using vxtest::SelectChoice;
@@ -415,6 +418,85 @@ TEST_F(TexPropertyDialog, TheWrittenPovRayTextFollowsTheDialog)
     EXPECT_NEAR(centre[0], 255, 3);
     EXPECT_NEAR(centre[1], 0, 3);
     EXPECT_NEAR(centre[2], 255, 3);
+}
+
+// Every number the dialog lets the user enter gives a material POV-Ray
+// renders: each field and slider of the dialog is found, held to a range,
+// and the material at each end of that range (and at 0 where it takes 0),
+// with every effect the number belongs to turned on, renders small.
+TEST_F(TexPropertyDialog, EveryNumberAtEachEndOfItsRangeRenders)
+{
+    material = vxtest::FlatMaterial();
+    material.colorType.value = 1;
+    material.mappingType.value = 1;
+    material.patternType.value = 5;
+    material.transmitType.value = 1;
+    material.reflectionType.value = 2;
+    material.normalPattern[0].value = 3;
+    material.normalPattern[1].value = 7;
+    material.subsurfaceFactor.value = 0.5f;
+    material.LinkAlphaValue(&linkedAlpha);
+    Attach();
+
+    std::vector<const Item*> numbers;
+    std::vector<Panel*> panels = {Upper()};
+    for (int32_t page = 0; page < Gui::kPageCount; ++page) panels.push_back(Page(page));
+    for (Panel* panel : panels)
+        for (const Item& item : panel->items)
+            if ((item.type == Item::kFloat || item.type == Item::kSliderFloat) && item.var) {
+                EXPECT_TRUE(item.min != 0.0 || item.max != 0.0) << item.label << " takes any number";
+                if (item.type == Item::kFloat) numbers.push_back(&item);
+            }
+    ASSERT_GT(numbers.size(), 20u) << "the dialog's numbers are found";
+
+    struct Case {
+        std::string label;
+        std::string scene;
+    };
+    std::vector<Case> cases;
+    std::vector<vxtest::PovRayJob> jobs;
+    TexPropertyValues& values = controller->values;
+    for (const Item* number : numbers) {
+        auto* value = static_cast<float*>(number->var);
+        const float kept = *value;
+        std::vector<double> ends = {number->min, number->max};
+        if (number->min < 0.0 && number->max > 0.0) ends.push_back(0.0);
+        for (const double end : ends) {
+            *value = static_cast<float>(end);
+            values.StoreInto(material, true);
+            std::string scene = vxtest::MaterialScene(material, "sphere { <0,0,0>, 0.8",
+                                                      "color_map { [0 rgb <1,0,0>] [1 rgb <0,0,1>] }\n",
+                                                      "color rgb<1,0,0>", "color rgb<0,0,1>");
+            scene.insert(scene.find('\n') + 1, "global_settings { subsurface { samples 4,4 } }\n");
+            vxtest::PovRayJob job{scene, {}};
+            job.options.width = 16;
+            job.options.height = 12;
+            jobs.push_back(job);
+            cases.push_back({(number->label.empty() ? wxString(wxT("field")) : number->label).utf8_string() +
+                                 " at " + std::to_string(end),
+                             scene});
+        }
+        *value = kept;
+        values.StoreInto(material, true);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_TRUE(runs[i].Succeeded()) << cases[i].label << "\n" << runs[i].Describe() << "\n---- scene ----\n"
+                                         << cases[i].scene;
+        EXPECT_EQ(runs[i].messages.find("Parse Error"), std::string::npos) << cases[i].label;
+    }
+}
+
+// A material read from a file holds its numbers where the dialog would.
+TEST(MaterialSettingsRead, NumbersOutsideTheDialogsRangeAreHeld)
+{
+    Material material;
+    for (const wchar_t* line : {L"TexMappingScale=0", L"TexIOR=-4", L"TexColorRoughness=0", L"TexColorSpecular=nan"})
+        material.ReadConfig(wxString(line));
+    EXPECT_FLOAT_EQ(material.mappingScale.value, 0.0001f);
+    EXPECT_FLOAT_EQ(material.ior.value, 0.0f);
+    EXPECT_FLOAT_EQ(material.roughness.value, 0.005f);
+    EXPECT_FLOAT_EQ(material.specular.value, 0.0f);
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "iso/AsciiReader.h"
 #include "iso/MarchingCube.h"
 #include "iso/PovObjectMesh.h"
+#include "support/PovRayCheck.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -436,6 +437,71 @@ TEST(Mesh2Reader, ZeroCountsAndMissingSections)
         EXPECT_EQ(mesh.geometry.normals.size(), c.normalFloats) << c.name;
         EXPECT_EQ(mesh.geometry.faceList.size(), c.faces) << c.name;
     }
+}
+
+// A tetrahedron in POV-Ray's full mesh2 form: every optional section, in
+// POV-Ray's order or moved about, with comments and a file name holding
+// braces. The view needs its vertices and faces whatever stands around them.
+TEST(Mesh2Reader, FacesWhateverSectionsStandAroundThem)
+{
+    const std::string vertices = "vertex_vectors { 4, <0,0,0>, <1,0,0>, <0,1,0>, <0,0,1> }\n";
+    const std::string normals = "normal_vectors { 4, <-1,-1,-1>, <1,0,0>, <0,1,0>, <0,0,1> }\n";
+    const std::string uvs = "uv_vectors { 3, <0,0>, <1,0>, <0,1> }\n";
+    const std::string textures = "texture_list { 2, texture { pigment { rgb <1,0,0> } }\n"
+                                 "  texture { pigment { image_map { png \"skin}{.png\" } } finish { ambient 1 } } }\n";
+    const std::string faces = "face_indices { 4, <0,1,2>, 0, <0,1,3>, 1, <0,2,3>, 0, 1, 0, <1,2,3>, 1 }\n";
+    const std::string plainFaces = "face_indices { 4, <0,1,2>, <0,1,3>, <0,2,3>, <1,2,3> }\n";
+    const std::string normalIndices = "normal_indices { 4, <0,1,2>, <0,1,3>, <0,2,3>, <1,2,3> }\n";
+    const std::string uvIndices = "uv_indices { 4, <0,1,2>, <0,1,2>, <0,1,2>, <0,1,2> }\n";
+    const std::string inside = "inside_vector <0.3, 0.2, 0.1>\n";
+    const std::string modifiers = "texture { pigment { rgb 1 } } // a comment { with a brace\n"
+                                  "/* and } another */ scale 1 translate <0,0,0>\n";
+    struct Case {
+        const char* name;
+        std::string body;
+        std::size_t normalFloats;
+        bool rendersInPovRay; // false: an order POV-Ray itself refuses
+    };
+    const Case cases[] = {
+        {"texture list before faces", vertices + textures + faces, 0, true},
+        {"uv vectors before faces", vertices + uvs + plainFaces + uvIndices, 0, true},
+        {"every section, POV-Ray's order",
+         vertices + normals + uvs + textures + faces + normalIndices + uvIndices + inside + modifiers, 0, true},
+        {"normals per vertex with uv and textures",
+         vertices + normals + uvs + textures + faces + uvIndices + inside + modifiers, 12, true},
+        {"normals behind the faces", vertices + textures + faces + inside + normals, 12, false},
+        {"comments between", vertices + "// no { here\n" + uvs + "/* { */" + plainFaces + uvIndices, 0, true},
+    };
+
+    vxtest::TempDir dir;
+    std::string scene = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\nbackground { rgb 0 }\n"
+                        "camera { orthographic location <3,3,-3> look_at <0.3,0.3,0.3> right x*2 up y*1.5 }\n"
+                        "light_source { <0,0,-10> rgb 1 }\n";
+    vxtest::PovRayRunOptions options;
+    options.width = 16;
+    options.height = 12;
+    options.files.emplace_back("skin}{.png", vxtest::SolidPngBytes(0, 200, 0));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const std::string meshName = "TETRA_" + std::to_string(i);
+        const std::string fileName = "tetra" + std::to_string(i) + ".pov";
+        const std::string text = "#declare " + meshName + " = mesh2 {\n" + c.body + "}\n";
+        WriteFileBytes(dir / fileName, text);
+        PovObjectMesh_cls mesh;
+        mesh.LoadFile(FileName(dir / fileName));
+        EXPECT_EQ(mesh.sourceMeshName, wxString(meshName)) << c.name;
+        EXPECT_EQ(mesh.geometry.vertices, (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1})) << c.name;
+        EXPECT_EQ(mesh.CountTriangles(), 4) << c.name;
+        EXPECT_EQ(mesh.geometry.normals.size(), c.normalFloats) << c.name;
+        EXPECT_TRUE(mesh.TakeLoadMessage().empty()) << c.name;
+        if (!c.rendersInPovRay) continue;
+        options.files.emplace_back(fileName, text);
+        scene += "#include \"" + fileName + "\"\nobject { " + meshName + " pigment { rgb 1 } }\n";
+    }
+    // The same files, all in one scene, are meshes POV-Ray reads.
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+    ASSERT_TRUE(run.Succeeded()) << run.Describe();
+    EXPECT_GT(run.Pixel(8, 6)[0] + run.Pixel(8, 6)[1], 0) << "the tetrahedra show";
 }
 
 TEST(MeshObject, LoadsOncePerNameAndTellsEachFailureOnce)

@@ -146,7 +146,7 @@ TEST(PovFormatPage, AllThirteenItemsRoundTripThroughTheSettingsText)
     written.jitter.flag = true;
     written.outputAlpha.flag = true;
     written.antialiasThreshold.value = 0.25f;
-    written.antialiasDepth.value = 6;
+    written.antialiasDepth.value = 4;
     written.jitterAmount.value = 0.75f;
     written.fastColoring.flag = false;
     written.fileAbsolute.flag = true;

@@ -332,6 +332,28 @@ TEST_F(PovRayDialog, SampleMinimumAboveMaximumIsLoweredWhateverTheAnswer)
     }
 }
 
+// POV-Ray refuses a radiosity pretrace that ends above its start: before a
+// run the end is lowered to the start and the warning says so.
+TEST_F(PovRayDialog, PretraceEndAboveItsStartIsLoweredWhateverTheAnswer)
+{
+    ShowDialog();
+    PovRadiosityPage_cls& radiosity = povRay->GetRadiosityPage();
+    for (const int answer : {wxID_NO, wxID_YES}) {
+        vxtest::Ui().Reset();
+        radiosity.type.value = 1;
+        radiosity.pretraceStart.value = 0.05f;
+        radiosity.pretraceEnd.value = 0.5f;
+        radiosity.UpdateControls();
+        vxtest::Ui().QueueAnswer(answer);
+        Click(PovRayGUI_cls::kExportSnap);
+        EXPECT_FLOAT_EQ(radiosity.pretraceEnd.value, 0.05f);
+        const wxString messages = AllMessages();
+        EXPECT_NE(messages.Find(wxT("!! Detect Pretrace End > Pretrace Start")), wxNOT_FOUND) << messages;
+        EXPECT_NE(messages.Find(wxT("Setting Pretrace End to 0.05.")), wxNOT_FOUND) << messages;
+        EXPECT_EQ(vxtest::Ui().Posted(6071), answer == wxID_YES);
+    }
+}
+
 TEST_F(PovRayDialog, RunButtonsTakeTheFieldsFirstAndStopButtonsOnlyStop)
 {
     ShowDialog();

@@ -214,7 +214,7 @@ TEST_F(PovRayTest, HostileValuesAreHeldWithinTheirChoices)
         {wxT("PovVolumeSamplingMethod=0"), 1, 0, 1, 1, 1, 4},
         {wxT("PovVolumeSamplingMethod=12"), 1, 0, 1, 3, 1, 4},
         {wxT("PovVolumeIntervals=0"), 1, 0, 1, 3, 1, 4},
-        {wxT("PovVolumeAALevel=-5"), 1, 0, 1, 3, 1, 1},
+        {wxT("PovVolumeAALevel=-5"), 1, 0, 1, 3, 1, 2}, // the lowest the page's spin control offers
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(wxString(c.line).utf8_string());

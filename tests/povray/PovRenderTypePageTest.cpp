@@ -98,13 +98,13 @@ TEST(PovRenderTypePage, AllFiveItemsRoundTripAndReadValuesStayInTheirChoices)
 {
     PovRenderTypePage_cls written(nullptr);
     written.region.value = 2;
-    written.customMin.value = -3;
+    written.customMin.value = 3;
     written.customMax.value = 250;
     written.camera.value = 12;
     written.stereoEye.value = 3;
     wxString text;
     written.WriteConfig(text);
-    EXPECT_EQ(text, wxT("PovRenderRegion=2\nPovRegionCustomMin=-3\nPovRegionCustomMax=250\nPovRenderCamera=12\n"
+    EXPECT_EQ(text, wxT("PovRenderRegion=2\nPovRegionCustomMin=3\nPovRegionCustomMax=250\nPovRenderCamera=12\n"
                         "PovStereoEye=3\n"));
     PovRenderTypePage_cls read(nullptr);
     for (const wxString& line : wxSplit(text, '\n', '\0')) {
@@ -118,6 +118,9 @@ TEST(PovRenderTypePage, AllFiveItemsRoundTripAndReadValuesStayInTheirChoices)
 
     EXPECT_TRUE(read.ReadConfig(wxT("PovStereoEye=5")));
     EXPECT_EQ(read.stereoEye.value, 3u);
+    // No frame comes before the first.
+    EXPECT_TRUE(read.ReadConfig(wxT("PovRegionCustomMin=-3")));
+    EXPECT_EQ(read.customMin.value, 0);
     EXPECT_TRUE(read.ReadConfig(wxT("PovRenderRegion=9")));
     EXPECT_EQ(read.region.value, 2u);
     EXPECT_TRUE(read.ReadConfig(wxT("PovRenderCamera=30")));

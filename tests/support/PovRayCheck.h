@@ -95,7 +95,23 @@ inline constexpr const char* kPovRayExecutable = "/usr/bin/povray";
 
 PovRayRun RenderWithPovRay(const std::string& scene, const PovRayRunOptions& options = {});
 
+// Many scenes, each run as RenderWithPovRay runs one, `together` of them at
+// a time: POV-Ray spends most of a tiny render waiting on its own start and
+// end, so small runs side by side cost little more than one. The runs come
+// back in the order of the jobs.
+struct PovRayJob {
+    std::string scene;
+    PovRayRunOptions options;
+};
+std::vector<PovRayRun> RenderAllWithPovRay(const std::vector<PovRayJob>& jobs, std::size_t together);
+
 // The bytes of a 2 x 2 PNG of one colour, for image maps in test scenes.
 std::string SolidPngBytes(unsigned char r, unsigned char g, unsigned char b);
+// Likewise a 2 x 2 Radiance HDR and an uncompressed OpenEXR picture (32-bit
+// float channels), whose texels may hold values above 1. The HDR keeps
+// channels exactly when they are a small mantissa times a power of two
+// (3.0, 1.5, 0.25 ...).
+std::string SolidHdrBytes(float r, float g, float b);
+std::string SolidExrBytes(float r, float g, float b);
 
 } // namespace vxtest
