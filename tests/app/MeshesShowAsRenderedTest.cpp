@@ -189,7 +189,7 @@ TEST_F(MeshesBesideRender, Mesh2InOriginalColourShowsTheObjectColourAsRendered)
 // A mesh2 file in POV-Ray's full form, sections the view has no use for
 // standing before and between its vertices and faces, is drawn where POV-Ray
 // renders it.
-TEST_F(ViewBesideRender, Mesh2WithEveryOptionalSectionShowsWhereItRenders)
+TEST_F(MeshesBesideRender, Mesh2WithEveryOptionalSectionShowsWhereItRenders)
 {
     OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t y, uint32_t) { return (x + y) * 15; });
     vxtest::WriteFileBytes(dir / "full.pov", GemMesh2WithEverySection("FULL_GEM"));
