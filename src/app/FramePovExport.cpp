@@ -280,9 +280,13 @@ void FrameMain_cls::OnPovRenderFailed(wxCommandEvent& event)
                       "You can set the path in Pov-Ray > Rendering preference:");
     if (povRay) text += wxT("\n") + _("Pov-Ray Path=") + povRay->povRayPath.GetValue();
     if (!event.GetString().empty()) text += wxT("\n") + event.GetString();
+    // A failed animation frame has stopped its sequence already (marked 1);
+    // any other failure stops a sequence that runs.
+    bool stopped = event.GetInt() == 1;
     if (povRay && povRay->animRunning) {
         povRay->ResetRenderAnim();
-        text += _("\nAnimation sequence is automatically stopped.");
+        stopped = true;
     }
+    if (stopped) text += _("\nAnimation sequence is automatically stopped.");
     ShowMessageBox(this, text, _("Failed to start or finish Pov-Ray."));
 }

@@ -14,6 +14,12 @@
 // The script gets one loop per pattern, in the order given: a stereo export
 // writes every frame of the left eye, then every frame of the right, each
 // eye under its own pattern ("povanimL%04d", "povanimR%04d").
+//
+// POV-Ray gives up before it reads the scene when its worker threads do not
+// start within its own short limit (a machine busy with other work); the
+// script starts such a frame again, up to three runs in all, as the
+// program's own runs do. POV-Ray's messages still reach the terminal as they
+// come (both streams as one); a copy is kept only to look for that line.
 #include <string>
 #include <vector>
 
@@ -42,7 +48,18 @@ inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std
     text += "\texit;\n";
     text += "}\n";
     text += "cd \"$(dirname \"$0\")\" || exit 1\n";
-    text += "POVRAY=" + ShellSingleQuoted(povRayPath);
+    text += "POVRAY=" + ShellSingleQuoted(povRayPath) + "\n";
+    text += "function render() {\n";
+    text += "\tlocal log status attempt\n";
+    text += "\tlog=$(mktemp) || return 1\n";
+    text += "\tfor attempt in 1 2 3; do\n";
+    text += "\t\t\"$POVRAY\" \"$1\" 2>&1 | tee \"$log\"\n";
+    text += "\t\tstatus=${PIPESTATUS[0]}\n";
+    text += "\t\t[ $status -ne 0 ] && grep -q 'Timed out waiting for worker thread startup' \"$log\" || break\n";
+    text += "\tdone\n";
+    text += "\trm -f \"$log\"\n";
+    text += "\treturn $status\n";
+    text += "}";
     for (const wxString& pattern : patterns) {
         const PovNameField field = FindPovNameField(pattern);
         std::string head = pattern.utf8_string();
@@ -56,7 +73,7 @@ inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std
         const std::string seqFormat = width > 0 ? "%0" + std::to_string(width) + "g" : "%g";
         text += "\nHEAD=" + ShellSingleQuoted(head) + "\n";
         text += "TAIL=" + ShellSingleQuoted(tail) + "\n";
-        text += "for f in `seq -f " + seqFormat + " $1 $2 $3`; do \"$POVRAY\" \"\\\"${HEAD}${f}${TAIL}.ini\\\"\"; done";
+        text += "for f in `seq -f " + seqFormat + " $1 $2 $3`; do render \"\\\"${HEAD}${f}${TAIL}.ini\\\"\"; done";
     }
     return text;
 }

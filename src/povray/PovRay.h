@@ -244,6 +244,10 @@ public:
     // One step of the animation queue: starts the next frame once the
     // previous one has ended. The main loop and each 6103 call it.
     void PollRenderAnim();
+    // The outcome of animation run number `run`, on the GUI thread: the
+    // queue may go on. True when the run failed and so stopped the running
+    // sequence.
+    bool EndAnimFrame(uint64_t run, const PovRenderOutcome& outcome);
     // While paused (as often as paused, until resumed as often) the queue
     // starts no frame; the frame that runs finishes. The stop question holds
     // the queue so, because its box runs the main loop.
@@ -279,6 +283,10 @@ private:
     std::shared_ptr<PovRemovalGroup> stereoRemovals;
     int32_t animIndex = 0;
     int32_t animPauses = 0;
+    // Counts the animation runs started; set while the last one's outcome
+    // has not reached the GUI thread.
+    uint64_t animRunCount = 0;
+    bool animOutcomePending = false;
     wxString exportButtonLabel = wxT("ExportAnim");
     wxString renderButtonLabel = wxT("RenderAnim");
     bool exportButtonStop = false;

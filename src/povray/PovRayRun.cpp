@@ -3,8 +3,9 @@
 //
 // Snapshots render side by side, one thread per slot. An animation renders
 // one frame at a time: each poll (the main loop's idle pass, each 6103)
-// starts the next queued frame once the previous one has ended, so frames
-// finish strictly in order. Every run copies what it needs into its job
+// starts the next queued frame once the previous one has ended and its
+// outcome has reached the GUI thread, so frames finish strictly in order and
+// a failed frame stops the sequence before another one starts. Every run copies what it needs into its job
 // before it starts; the runs themselves are ThreadPovRay's.
 #include <algorithm>
 #include <thread>
@@ -42,9 +43,10 @@ std::string PictureExtension(const std::string& typeLetter)
 }
 
 // On the GUI thread after every run: a failure reaches the main window with
-// its text (6075), then the refresh that also paces an animation (6103).
-// Both go to the same queue, so the failure is handled first.
-void ReportRunEnd(const PovRenderOutcome& outcome)
+// its text (6075), marked when it stopped the animation sequence, then the
+// refresh that also paces an animation (6103). Both go to the same queue, so
+// the failure is handled first.
+void ReportRunEnd(const PovRenderOutcome& outcome, bool stoppedSequence)
 {
     PovRay_cls* povRay = GetPovRay();
     if (!povRay) return;
@@ -58,10 +60,13 @@ void ReportRunEnd(const PovRenderOutcome& outcome)
         // POV-Ray echoes scene lines and file names in whatever encoding
         // they were written; a strict decode would drop the whole report.
         failed->SetString(DecodeLenient(outcome.failure));
+        failed->SetInt(stoppedSequence ? 1 : 0);
         wxQueueEvent(window->GetEventHandler(), failed);
     }
     wxQueueEvent(window->GetEventHandler(), new wxCommandEvent(wxEVT_MENU, kRunFullRefresh));
 }
+
+void ReportSnapEnd(const PovRenderOutcome& outcome) { ReportRunEnd(outcome, false); }
 
 } // namespace
 
@@ -164,7 +169,7 @@ bool PovRay_cls::RenderSnap(int32_t eye)
     ShareStereoRemovals(job);
     if (renderSlots[slot]) renderSlots[slot].reset();
     renderSlots[slot] = std::make_unique<ThreadPovRay>();
-    renderSlots[slot]->Start(std::move(job), ReportRunEnd);
+    renderSlots[slot]->Start(std::move(job), ReportSnapEnd);
     return true;
 }
 
@@ -228,6 +233,9 @@ void PovRay_cls::SetWaiting(bool on)
 void PovRay_cls::StartRenderAnim()
 {
     animIndex = 0;
+    // An outcome still on its way belongs to an earlier sequence; the new
+    // one waits for that run's thread, not for its report.
+    animOutcomePending = false;
     animRunning = 1;
     renderButtonLabel = wxT("StopAnim");
     renderButtonStop = true;
@@ -248,7 +256,9 @@ void PovRay_cls::PollRenderAnim()
         if (animThread && !animThread->IsRunning()) GetPovSceneLink().SetStatus(wxT("not rendering"), 2);
         return;
     }
-    if (IsAnimThreadRunning() || IsRenderAnimPaused()) return;
+    // The thread ends before its outcome reaches this thread: until the
+    // outcome is in, the frame that ran may still stop the sequence.
+    if (IsAnimThreadRunning() || animOutcomePending || IsRenderAnimPaused()) return;
     // An empty queue, or an index a new export left behind, starts nothing.
     if (animIndex < 0 || animIndex >= GetQueuedFrameCount()) {
         ResetRenderAnim();
@@ -256,10 +266,24 @@ void PovRay_cls::PollRenderAnim()
     }
     animThread.reset();
     animThread = std::make_unique<ThreadPovRay>();
-    animThread->Start(animQueue[static_cast<size_t>(animIndex)], ReportRunEnd);
+    const uint64_t run = ++animRunCount;
+    animOutcomePending = true;
+    animThread->Start(animQueue[static_cast<size_t>(animIndex)], [run](const PovRenderOutcome& outcome) {
+        PovRay_cls* povRay = GetPovRay();
+        ReportRunEnd(outcome, povRay && povRay->EndAnimFrame(run, outcome));
+    });
     GetPovSceneLink().SetStatus(wxString::FromUTF8(FormatC("PovRendering %d/%d", animIndex + 1, GetQueuedFrameCount())), 2);
     ++animIndex;
     if (animIndex >= GetQueuedFrameCount()) ResetRenderAnim();
+}
+
+bool PovRay_cls::EndAnimFrame(uint64_t run, const PovRenderOutcome& outcome)
+{
+    if (run != animRunCount) return false;
+    animOutcomePending = false;
+    if (outcome.succeeded || !animRunning) return false;
+    ResetRenderAnim();
+    return true;
 }
 
 void PovRay_cls::WaitForRenders()

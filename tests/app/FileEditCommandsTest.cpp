@@ -436,20 +436,35 @@ TEST_F(FileEditCommands, WithNothingToNameTheRealSaveDialogOffersNoHiddenName)
     ASSERT_TRUE(frame->GetDataController()->GetActiveSlot().GetSequences().empty());
     GetFileDialogEX()->SetPath(Name(dir.Path()), wxString());
 
-    // The user reads the name field, types a name and, a moment later as a
-    // user does, presses Enter.
+    // The user reads the name field, looks at the dialog (the keys go to
+    // the window under the pointer), types a name and, once the field shows
+    // it, presses Enter a moment later; and again while the dialog stays
+    // open: GTK's name field may not take an Enter that follows the typing
+    // at once. The presses come from a timer of the dialog's own loop, which
+    // then ends as Enter asks.
     std::string offeredName;
+    wxDialog* shownDialog = nullptr;
     wxTimer enter;
-    enter.Bind(wxEVT_TIMER, [](wxTimerEvent&) { vxtest::TypeKey(WXK_RETURN); });
+    enter.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (shownDialog && shownDialog->IsModal()) vxtest::TypeKey(WXK_RETURN);
+    });
     FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
         FileDialogAnswer answer;
         answer.result = vxtest::ShowWithTimer([&] { return dialog.ShowModal(); },
                                               [&] {
-                                                  offeredName = vxtest::FileChooserName(dialog.GetHandle());
+                                                  void* chooser = dialog.GetHandle();
+                                                  offeredName = vxtest::FileChooserName(chooser);
+                                                  if (!vxtest::PointAtNativeDialog(chooser)) return;
                                                   vxtest::TypeText(wxT("scene"));
-                                                  enter.StartOnce(500);
+                                                  EXPECT_TRUE(vxtest::WaitUntil(
+                                                      [&] { return vxtest::FileChooserName(chooser) == "scene"; }))
+                                                      << "the name field shows what was typed";
+                                                  shownDialog = &dialog;
+                                                  enter.Start(500);
                                               },
                                               [&] { vxtest::RespondToNativeDialog(&dialog, vxtest::kGtkResponseCancel); });
+        enter.Stop();
+        shownDialog = nullptr;
         if (answer.result == wxID_OK) answer.path = dialog.GetPath();
         return answer;
     });

@@ -627,6 +627,60 @@ TEST_F(PovExportTest, RenderAnimScriptRendersEachEyesFrames)
         << result.output << result.errors;
 }
 
+// A POV-Ray that gave up waiting for its own threads to start (a machine
+// busy with other work) is started again for that frame by the script, up
+// to three runs in all; a POV-Ray that failed otherwise is not.
+TEST_F(PovExportTest, RenderAnimScriptStartsAFrameAgainOnlyWhenPovRayTimedOutAtItsStart)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 1;
+    UseStubPovRay(0, false);
+    vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+    Post(cmd::PovExportAnimation);
+    ASSERT_EQ(FilesEndingIn(".ini"), (std::vector<std::string>{"povanim0000.ini", "povanim0001.ini"}));
+
+    struct Case {
+        const char* what;
+        int timeOuts;        // the runs of each frame that time out first
+        const char* failure; // what a later run fails with, else it writes the picture
+        int runsPerFrame;
+        bool pictures;
+    };
+    const Case cases[] = {
+        {"one time-out", 1, "", 2, true},
+        {"two time-outs", 2, "", 3, true},
+        {"time-outs on every run", 5, "", 3, false},
+        {"a parse error", 0, "Parse Error: No matching } in 'object'", 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir / "log");
+        for (const std::string& png : FilesEndingIn(".png")) fs::remove(work / png);
+        const std::string failure = *c.failure ? std::string("echo \"") + c.failure + "\" >&2; exit 3\n"
+                                               : std::string("printf x > \"${ini%.ini}.png\"\n");
+        vxtest::WriteFileBytes(dir / "povray",
+                               "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\nlog=\"$(dirname \"$0\")/log\"\n"
+                               "echo \"$ini\" >> \"$log\"\n"
+                               "if [ \"$(grep -c -x \"$ini\" \"$log\")\" -le " +
+                                   std::to_string(c.timeOuts) +
+                                   " ]; then echo 'Timed out waiting for worker thread startup' >&2; exit 1; fi\n" +
+                                   failure);
+        fs::permissions(dir / "povray", fs::perms::owner_all);
+        const platform::ProcessResult result = RunScript({"0", "1", "1"});
+        std::string expected;
+        for (const char* ini : {"povanim0000.ini", "povanim0001.ini"})
+            for (int run = 0; run < c.runsPerFrame; ++run) expected += std::string(ini) + "\n";
+        EXPECT_EQ(Log(), expected) << result.output << result.errors;
+        EXPECT_EQ(FilesEndingIn(".png"), c.pictures ? (std::vector<std::string>{"povanim0000.png", "povanim0001.png"})
+                                                    : std::vector<std::string>{});
+        if (*c.failure) {
+            EXPECT_NE(result.output.find(c.failure), std::string::npos) << "POV-Ray's own words reach the terminal";
+        }
+    }
+}
+
 // POV-Ray reads an unquoted ".ini" value only up to a ";" and takes a
 // leading "-" or "+" as a switch: every name the program writes must still
 // render. A pattern that cannot name a file is refused with a message.

@@ -388,7 +388,7 @@ protected:
         for (wxWindow* dialog :
              {static_cast<wxWindow*>(images.GetDialog()), static_cast<wxWindow*>(meshes.GetDialog())}) {
             ASSERT_NE(dialog, nullptr);
-            vxtest::MoveWindowTo(dialog, wxPoint(std::min(x, 1280 - 40), 40));
+            EXPECT_TRUE(vxtest::MoveWindowTo(dialog, wxPoint(std::min(x, 1280 - 40), 40)));
             x += 40;
         }
     }
@@ -895,7 +895,16 @@ TEST_F(RunKeepsItsData, ARunStartedUnderQuickShowReadsEveryFrame)
     frame->SetFramePeriod(100);
     frame->GetDataController()->prefetch = 0;
     StartImageSequence(dir / "uq%04d.png");
-    vxtest::RunLoopUntil([&] { return !Running(); }, 60000, true);
+    // The click starts the run from the window's loop: its end is looked for
+    // only once it has started.
+    bool started = false;
+    vxtest::RunLoopUntil(
+        [&] {
+            started = started || Running();
+            return started && !Running();
+        },
+        60000, true);
+    EXPECT_TRUE(started) << "the run started";
     Flush();
     core->GetSnapshotSaver().Shutdown();
     EXPECT_FALSE(controls->GetQuickShowBox()->GetValue());

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 #include <wx/window.h>
 
+#include "support/EventLoop.h"
 #include "support/GtkLookUp.h"
+#include "support/RealInput.h"
 
 namespace vxtest {
 
@@ -100,6 +103,29 @@ bool NativeDialogMiddle(void* handle, int& x, int& y)
     return true;
 }
 
+bool PointAtNativeDialog(void* handle)
+{
+    using IsActive = int (*)(void*);
+    const auto isActive = LookUpGtk<IsActive>("gtk_window_is_active");
+    if (!isActive) {
+        ADD_FAILURE() << "GTK is not loaded";
+        return false;
+    }
+    wxUIActionSimulator input;
+    // Again while GTK still places the dialog: its middle moves with it.
+    const bool active = WaitUntil([&] {
+        int x = 0, y = 0;
+        if (!NativeDialogMiddle(handle, x, y)) return false;
+        if (wxGetMousePosition() != wxPoint(x, y)) {
+            input.MouseMove(x, y);
+            LetInputArrive();
+        }
+        return isActive(handle) != 0;
+    });
+    EXPECT_TRUE(active) << "the dialog under the pointer never became active";
+    return active;
+}
+
 void SelectInFileChooser(void* handle, const std::string& path)
 {
     using Select = int (*)(void*, const char*);
@@ -159,7 +185,9 @@ int ShowWithTimer(const std::function<int()>& show, const std::function<void()>&
         ADD_FAILURE() << "the modal dialog was not ended";
         giveUp();
     });
-    guard.StartOnce(10000);
+    // Only a dialog left open ends here: the dialog's own steps may wait
+    // for it, as long as any wait after a user's input.
+    guard.StartOnce(kWaitLimitMs + 5000);
     const int result = show();
     step.Stop();
     guard.Stop();

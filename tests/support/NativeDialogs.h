@@ -32,6 +32,12 @@ void* FindShownMessageDialog();
 // The middle of a shown native dialog (its GTK widget) on the screen; false
 // when GTK cannot say.
 bool NativeDialogMiddle(void* handle, int& x, int& y);
+// Puts the pointer over the middle of a shown native dialog (its GTK widget)
+// and lets the loop run until GTK has the dialog active: without a window
+// manager the keys go to the window under the pointer, as they do to a
+// dialog a user looks at. False, with a test failure, when the dialog never
+// became active within the wait limit.
+bool PointAtNativeDialog(void* handle);
 // The name in a shown save dialog's name field (its GTK widget), and typing
 // another one into it.
 std::string FileChooserName(void* handle);

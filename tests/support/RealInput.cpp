@@ -21,6 +21,37 @@ void LetInputArrive()
     }
 }
 
+bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer)
+{
+    using GetWindow = void* (*)(void*);
+    using GetXid = unsigned long (*)(void*);
+    static const auto windowOf = LookUpGtk<GetWindow>("gtk_widget_get_window");
+    static const auto xidOf = LookUpGtk<GetXid>("gdk_x11_window_get_xid");
+    auto* display = static_cast<Display*>(wxGetDisplay());
+    if (!display || !windowOf || !xidOf || !window || !window->GetHandle()) return false;
+    void* drawn = windowOf(window->GetHandle());
+    if (!drawn) return false;
+    client = window->ClientToScreen(wxPoint(0, 0));
+    // Up to the child of the root window: a window manager reparents the
+    // window into its frame.
+    const Window root = DefaultRootWindow(display);
+    Window top = xidOf(drawn);
+    for (;;) {
+        Window rootOfTree = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, top, &rootOfTree, &parent, &children, &count)) return false;
+        if (children) XFree(children);
+        if (parent == 0 || parent == root) break;
+        top = parent;
+    }
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XTranslateCoordinates(display, top, root, 0, 0, &x, &y, &child)) return false;
+    outer = wxPoint(x, y);
+    return true;
+}
+
 bool PointerIsOver(wxWindow* window)
 {
     using GetDefaultDisplay = void* (*)();

@@ -4,6 +4,7 @@
 // gets whatever events the toolkit makes of them. Each call returns once the
 // display has the input; the caller then lets the loop run until what it
 // waits for holds.
+#include <gtest/gtest.h>
 #include <wx/spinctrl.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
@@ -32,14 +33,30 @@ inline void ClickAt(wxWindow* window, const wxPoint& at)
     LetInputArrive();
 }
 
+// Where the X server has a top-level window: its client area's corner and
+// the corner of its outermost window (the frame a window manager put
+// around it, else the window itself), on the screen. False without GTK or
+// before the window has its X window.
+bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer);
+
 // Moves a top-level window and lets the loop run until the X server has
 // it there (GTK moves a shown window in its next layout pass, and a click
 // aimed at the new place before then lands on what lay under it). Without
-// a window manager the client area starts at the window's corner.
-inline bool MoveWindowTo(wxWindow* window, const wxPoint& to)
+// a window manager the client area starts at the window's corner; with one,
+// its frame does. A window manager may also place the window as it likes:
+// then, after the limit, a failure says where the window stands, and the
+// caller aims its clicks by the window's own coordinates as always.
+inline ::testing::AssertionResult MoveWindowTo(wxWindow* window, const wxPoint& to, int limitMs = 10000)
 {
     window->Move(to);
-    return WaitUntil([window, to] { return window->ClientToScreen(wxPoint(0, 0)) == to; });
+    wxPoint client, outer;
+    const bool there = WaitUntil(
+        [&] { return ScreenPlace(window, client, outer) && (client == to || outer == to); }, limitMs);
+    if (there) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the window was moved to (" << to.x << ", " << to.y
+                                         << ") but stands with its client area at (" << client.x << ", " << client.y
+                                         << ") and its frame at (" << outer.x << ", " << outer.y << ") after "
+                                         << limitMs << " ms";
 }
 
 // A click on a check box's box (its left end), or on a button's middle.
