@@ -147,15 +147,7 @@ TEST(DamagedImageFile, AHeaderClaimingMorePixelsThanTheFileHoldsIsRefusedBeforeD
             EXPECT_FALSE(outcome.loaded);
             EXPECT_LT(outcome.time, kRefusalTime);
             EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
-            const std::string format = c.extension == ".tif"   ? "TIFF"
-                                       : c.extension == ".jpg" ? "JPEG"
-                                       : c.extension == ".bmp" ? "BMP"
-                                       : c.extension == ".png" ? "PNG"
-                                                               : "ICO";
-            EXPECT_EQ(outcome.problem.utf8_string(),
-                      "is a damaged " + format + " image: its header claims " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels, more than its " + std::to_string(c.bytes.size()) +
-                          " bytes can hold");
+            EXPECT_EQ(outcome.problem.utf8_string(), vxtest::RefusalText(c, width, height));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <tiffio.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -169,6 +170,30 @@ std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height)
         {"PNG", ".png", ClaimingPng(width, height)},
         {"ICO holding a PNG", ".ico", ClaimingIco(width, height)},
     };
+}
+
+std::string FormatName(const std::string& extension)
+{
+    return extension == ".tif"   ? "TIFF"
+           : extension == ".jpg" ? "JPEG"
+           : extension == ".bmp" ? "BMP"
+           : extension == ".png" ? "PNG"
+                                 : "ICO";
+}
+
+std::string RefusalText(const ClaimingImage& image, uint32_t width, uint32_t height)
+{
+    const std::string format = FormatName(image.extension);
+    const std::string claims = "claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (format == "TIFF") {
+        // The coding is the fourth entry's value.
+        const auto coding = static_cast<uint16_t>(static_cast<unsigned char>(image.bytes[10 + 3 * 12 + 8]) |
+                                                  static_cast<unsigned char>(image.bytes[10 + 3 * 12 + 9]) << 8);
+        if (!TIFFIsCODECConfigured(coding))
+            return "is a TIFF image in a coding or form no decoder here reads: its header " + claims;
+    }
+    return "is a damaged " + format + " image: its header " + claims + ", more than its " +
+           std::to_string(image.bytes.size()) + " bytes can hold";
 }
 
 namespace {

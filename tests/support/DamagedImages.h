@@ -23,6 +23,13 @@ struct ClaimingImage {
 
 std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height);
 
+// What the loader says of such an image: the size it claims, and that its
+// bytes cannot hold it, or, for a TIFF coding this machine's libtiff was
+// built without, that no decoder here reads it.
+std::string RefusalText(const ClaimingImage& image, uint32_t width, uint32_t height);
+// "TIFF", "JPEG", "BMP", "PNG" or "ICO", by the extension.
+std::string FormatName(const std::string& extension);
+
 // A sound image of a format the toolkit writes, as bytes (wxBitmapType).
 std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey = 0);
 
