@@ -1,6 +1,8 @@
 #include "core/ImageDecode.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <exception>
 
 #include "core/ImageDecodeParts.h"
 
@@ -9,7 +11,11 @@ namespace imagedecode {
 bool ClaimHolds(ImageCheck& check, uint64_t fileBytes)
 {
     if (check.claim.leastBytes > fileBytes) check.verdict = ImageVerdict::MoreThanItHolds;
-    else if (Times(check.claim.width, check.claim.height) > kMaxImagePixels) check.verdict = ImageVerdict::MoreThanASlot;
+    // A side beyond a signed 32-bit count is more than the toolkit's images
+    // take, whatever the other side.
+    else if (Times(check.claim.width, check.claim.height) > kMaxImagePixels || check.claim.width > INT32_MAX ||
+             check.claim.height > INT32_MAX)
+        check.verdict = ImageVerdict::MoreThanASlot;
     else return true;
     return false;
 }
@@ -27,7 +33,10 @@ bool RowSink::Reserve(uint32_t rows)
     // last step is never more than twice what the file proved it holds.
     const uint32_t grown = static_cast<uint32_t>(std::min<uint64_t>(height_, std::max<uint64_t>(rows, uint64_t{rowsHeld_} * 2)));
     const auto resize = [&](ImageBytesPtr& bytes, uint64_t perRow) {
-        void* moved = std::realloc(bytes.get(), std::max<uint64_t>(uint64_t{grown} * perRow, 1));
+        // A 32-bit process cannot address what a large claim may ask for.
+        const uint64_t size = std::max<uint64_t>(Times(grown, perRow), 1);
+        if (size > SIZE_MAX) return false;
+        void* moved = std::realloc(bytes.get(), static_cast<size_t>(size));
         if (!moved) return false;
         bytes.release();
         bytes.reset(static_cast<uint8_t*>(moved));
@@ -103,13 +112,21 @@ ImageCheck DecodeImage(std::string_view bytes, ImageFormat wanted, DecodedImage*
     using namespace imagedecode;
     const ImageFormat format = FormatOf(bytes);
     if (format == ImageFormat::Any || (wanted != ImageFormat::Any && wanted != format)) return {};
-    switch (format) {
-    case ImageFormat::Png: return DecodePng(bytes, out);
-    case ImageFormat::Jpeg: return DecodeJpeg(bytes, out);
-    case ImageFormat::Tiff: return DecodeTiff(bytes, out);
-    case ImageFormat::Bmp: return DecodeBmp(bytes, out);
-    case ImageFormat::Ico: return DecodeIco(bytes, out);
-    case ImageFormat::Any: break;
+    // A picture that passed the checks may still be more than the memory
+    // left (or than a 32-bit process addresses): it is not read.
+    try {
+        switch (format) {
+        case ImageFormat::Png: return DecodePng(bytes, out);
+        case ImageFormat::Jpeg: return DecodeJpeg(bytes, out);
+        case ImageFormat::Tiff: return DecodeTiff(bytes, out);
+        case ImageFormat::Bmp: return DecodeBmp(bytes, out);
+        case ImageFormat::Ico: return DecodeIco(bytes, out);
+        case ImageFormat::Any: break;
+        }
+    } catch (const std::exception&) {
+        ImageCheck check;
+        check.verdict = ImageVerdict::Damaged;
+        return check;
     }
     return {};
 }

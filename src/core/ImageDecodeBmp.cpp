@@ -285,7 +285,17 @@ ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_
     }
     RowSink sink(dib.width, dib.height, iconBody || dib.alphaMask.mask != 0);
     if (!(runs ? DecodeRuns(file, dib, sink) : DecodeRows(file, dib, sink))) return check;
-    if (iconBody && dib.bits != 32) ApplyIconMask(file, dib, sink);
+    // Deep bodies of older icons leave the fourth byte 0 and keep their
+    // transparency in the mask, as shallower ones do.
+    bool maskOnly = iconBody && dib.bits != 32;
+    if (iconBody && dib.bits == 32) {
+        maskOnly = true;
+        for (uint32_t y = 0; y < dib.height && maskOnly; ++y)
+            for (uint32_t x = 0; x < dib.width && maskOnly; ++x) maskOnly = sink.Alpha(y)[x] == 0;
+        if (maskOnly)
+            for (uint32_t y = 0; y < dib.height; ++y) std::memset(sink.Alpha(y), 255, dib.width);
+    }
+    if (maskOnly) ApplyIconMask(file, dib, sink);
     sink.MoveTo(*out);
     check.verdict = ImageVerdict::Decoded;
     return check;

@@ -38,7 +38,6 @@ public:
     bool ReserveAll() { return Reserve(height_); }
     uint8_t* Rgb(uint32_t row) { return rgb_.get() + uint64_t{row} * width_ * 3; }
     uint8_t* Alpha(uint32_t row) { return alpha_ ? alpha_.get() + uint64_t{row} * width_ : nullptr; }
-    bool HasAlpha() const { return static_cast<bool>(alpha_) || withAlpha_; }
     // Hands the rows over once all of them are decoded.
     void MoveTo(DecodedImage& out);
 

@@ -124,6 +124,11 @@ ImageCheck DecodePng(std::string_view bytes, DecodedImage* out, std::string_view
         read.row.resize(rowBytes);
         for (png_uint_32 y = 0; y < height; ++y) {
             if (!sink.Reserve(y + 1)) png_error(png, "out of memory");
+            // Rows without alpha are the sink's rows as they are.
+            if (channels == 3) {
+                png_read_row(png, sink.Rgb(y), nullptr);
+                continue;
+            }
             png_read_row(png, read.row.data(), nullptr);
             SplitRow(read.row.data(), width, channels, sink.Rgb(y), sink.Alpha(y));
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 #include <tiffio.h>
@@ -64,10 +65,12 @@ int TiffErrors(TIFF*, void* user, const char*, const char*, va_list)
     return 1;
 }
 
-int TiffWarnings(TIFF*, void* user, const char*, const char*, va_list)
+int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list)
 {
     auto* source = static_cast<TiffSource*>(user);
-    if (source->decoding) ++source->faults;
+    // A strip whose codes all decoded but whose end code some writers leave
+    // out is whole; any other warning while decoding is of lost data.
+    if (source->decoding && !std::strstr(format, "not terminated with EOI")) ++source->faults;
     return 1;
 }
 
@@ -161,7 +164,9 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
     }
 
     TIFFRGBAImage image;
+    // From here on, what libtiff reports is of the pixels.
     source.decoding = true;
+    source.faults = 0;
     if (!TIFFRGBAImageBegin(&image, tiff.get(), 1, why)) {
         check.verdict = ImageVerdict::Damaged;
         return check;
@@ -182,7 +187,12 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
     bool decoded = true;
     for (uint32_t y = 0; y < height && decoded; y += band) {
         const uint32_t rows = std::min(band, height - y);
-        raster.assign(uint64_t{width} * rows, 0);
+        try {
+            raster.assign(uint64_t{width} * rows, 0);
+        } catch (const std::exception&) {
+            decoded = false;
+            break;
+        }
         image.row_offset = static_cast<int>(y);
         decoded = sink.Reserve(y + rows) && TIFFRGBAImageGet(&image, raster.data(), width, rows) && source.faults == 0;
         for (uint32_t r = 0; r < rows && decoded; ++r) {
