@@ -24,8 +24,8 @@
 //         progressive scan (its DC code), two in a sequential one; an
 //         arithmetic coder's likeliest decision costs log2(65536 / 65535) bits;
 //   BMP   uncompressed rows as they are, run lengths 255 pixels for two bytes;
-//   TIFF  none S; PackBits S / 64; LZW 9 bits per 4096 bytes; deflate and
-//         PixarLog S / 1032; JPEG a bit per 16 x 16 pixels; NeXT, ThunderScan
+//   TIFF  none S; PackBits S / 64; LZW 9 bits per 4096 bytes; deflate
+//         S / 1032, PixarLog the same of its 16-bit samples; JPEG a bit per 16 x 16 pixels; NeXT, ThunderScan
 //         and SGI LogLuv a byte per 63 pixels; LZMA and Zstandard S / 32768
 //         (a Zstandard run block gives 128 KiB for 4 bytes, LZMA's likeliest
 //         273-byte match costs a third of a bit); CCITT a byte a row (a word
@@ -35,6 +35,9 @@
 //         without is refused;
 //   ICO   the one image the icon is read at (the largest of its directory),
 //         a PNG or a bitmap body whose height counts its mask rows.
+// A PNG is first walked chunk by chunk: a chunk whose length runs past the
+// end of the file, or a tail too short for a chunk's head, makes it cut
+// short, which the user is told in those words.
 // While pixels are decoded, any decoder error and any warning of corrupt
 // data (libjpeg's "Corrupt JPEG data", a TIFF strip that does not decode, a
 // PNG data check) refuses the file, so that a damaged slice never becomes a

@@ -92,9 +92,10 @@ uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint6
     case COMPRESSION_OJPEG:
     case COMPRESSION_JPEG: return Times(CeilDiv(width, 16), CeilDiv(height, 16)) / 8;
     case COMPRESSION_ADOBE_DEFLATE:
-    case COMPRESSION_DEFLATE:
+    case COMPRESSION_DEFLATE: return sampleBytes / kDeflateMaxRatio;
+    // Deflate over samples widened to 16 bits, whatever the depth stored.
     case COMPRESSION_PIXARLOG:
-    case COMPRESSION_PIXARFILM: return Times(pixels, samples) / kDeflateMaxRatio;
+    case COMPRESSION_PIXARFILM: return Times(pixels, samples) * 2 / kDeflateMaxRatio;
     case COMPRESSION_PACKBITS: return sampleBytes / 64; // 128 bytes from two
     case COMPRESSION_NEXT:
     case COMPRESSION_THUNDERSCAN:

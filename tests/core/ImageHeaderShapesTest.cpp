@@ -239,7 +239,7 @@ TEST(ImageHeaderShapes, TiffSizesInEveryIntegerTypeAndTagsGivenTwice)
     for (const Shape& shape : shapes) ExpectRefusedAtOnceOrSound(shape, TiffSound(), probe);
 }
 
-// Every coding libtiff knows, and some it does not, claiming 20000 x 20000
+// Every coding tiff.h names, and some it does not, claiming 20000 x 20000
 // over a few bytes of data: the claim is named (as more than the bytes hold,
 // or in a coding no decoder here reads), never decoded.
 TEST(ImageHeaderShapes, TiffOfEveryCodingClaimingAPictureItsBytesCannotHold)
@@ -248,7 +248,7 @@ TEST(ImageHeaderShapes, TiffOfEveryCodingClaimingAPictureItsBytesCannotHold)
     const uint16_t codings[] = {
         1,     2,     3,     4,     5,     6,     7,     8,     9,     10,    32766, 32771, 32773, 32809, 32895,
         32896, 32897, 32898, 32908, 32909, 32946, 32947, 34661, 34676, 34677, 34712, 34887, 34925, 34926, 34927,
-        34892, 50000, 50001, 0,     11,    100,   12345, 40000, 65000, 65535};
+        34892, 50000, 50001, 50002, 0,     11,    100,   12345, 40000, 65000, 65535};
     const std::string someData(40, '\x55');
     for (const uint16_t coding : codings) {
         std::vector<TiffEntry> entries = TiffEntries({Entry(259, 3, coding)});
