@@ -19,13 +19,15 @@ struct ClaimingImage {
     std::string kind;      // "TIFF, LZW", "JPEG, progressive", ...
     std::string extension; // ".tif", ".jpg", ".bmp", ".png", ".ico"
     std::string bytes;
+    // Its coding or form is one no decoder here reads (a TIFF coding this
+    // machine's libtiff was built without, a BMP header of an odd size).
+    bool unreadForm = false;
 };
 
 std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height);
 
 // What the loader says of such an image: the size it claims, and that its
-// bytes cannot hold it, or, for a TIFF coding this machine's libtiff was
-// built without, that no decoder here reads it.
+// bytes cannot hold it, or that no decoder here reads its form.
 std::string RefusalText(const ClaimingImage& image, uint32_t width, uint32_t height);
 // "TIFF", "JPEG", "BMP", "PNG" or "ICO", by the extension.
 std::string FormatName(const std::string& extension);
