@@ -21,6 +21,8 @@ struct TiffSource {
     uint64_t at = 0;
     bool decoding = false;
     int faults = 0;
+    // A directory value that lies past the end of the file.
+    bool valuesCut = false;
 };
 
 tmsize_t TiffRead(thandle_t handle, void* into, tmsize_t size)
@@ -58,7 +60,9 @@ void TiffUnmap(thandle_t, void*, toff_t) {}
 
 // An error at any time, or a warning while pixels are decoded (a strip
 // discarded, a strip cut short), refuses the file; a directory's warnings
-// (an unknown tag) do not.
+// (an unknown tag) do not, save a value past the file's end: libtiff drops
+// it and reads the strips without it (a palette picture without its colour
+// map as grey levels), so the cut file would give other pixels.
 int TiffErrors(TIFF*, void* user, const char*, const char*, va_list)
 {
     ++static_cast<TiffSource*>(user)->faults;
@@ -68,6 +72,7 @@ int TiffErrors(TIFF*, void* user, const char*, const char*, va_list)
 int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list)
 {
     auto* source = static_cast<TiffSource*>(user);
+    if (std::strstr(format, "IO error during reading of")) source->valuesCut = true;
     // A strip whose codes all decoded but whose end code some writers leave
     // out is whole; any other warning while decoding is of lost data.
     if (source->decoding && !std::strstr(format, "not terminated with EOI")) ++source->faults;
@@ -155,6 +160,10 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
         return check;
     }
     if (!ClaimHolds(check, bytes.size())) return check;
+    if (source.valuesCut) {
+        check.verdict = ImageVerdict::Damaged;
+        return check;
+    }
     if (!TIFFRGBAImageOK(tiff.get(), why)) {
         check.verdict = ImageVerdict::UnknownCoding;
         return check;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -112,24 +113,27 @@ TiffEntry Entry(uint16_t tag, uint16_t type, int64_t value) { return {tag, type,
 
 // A classic little-endian TIFF of the entries, in the order given, and
 // `pixels` as its one strip (the strip offset entry, tag 273, is pointed at it).
-std::string TiffOf(std::vector<TiffEntry> entries, const std::string& pixels)
+// The values too long for their entries follow the directory, before the
+// strip or (`valuesLast`) after it, as some writers keep a colour map.
+std::string TiffOf(std::vector<TiffEntry> entries, const std::string& pixels, bool valuesLast = false)
 {
     const uint32_t directoryBytes = 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+    const uint32_t tailAt = 8 + directoryBytes + (valuesLast ? static_cast<uint32_t>(pixels.size()) : 0);
     std::string tail; // the values too long for their entries
     for (TiffEntry& entry : entries)
         if (entry.value.size() > 4) {
-            const uint32_t at = 8 + directoryBytes + static_cast<uint32_t>(tail.size());
+            const uint32_t at = tailAt + static_cast<uint32_t>(tail.size());
             tail += entry.value;
             entry.value = Little32(at);
         }
-    const uint32_t pixelsAt = 8 + directoryBytes + static_cast<uint32_t>(tail.size());
+    const uint32_t pixelsAt = 8 + directoryBytes + (valuesLast ? 0 : static_cast<uint32_t>(tail.size()));
     std::string bytes = std::string("II*\0", 4) + Little32(8) + Little16(static_cast<uint32_t>(entries.size()));
     for (const TiffEntry& entry : entries) {
         std::string value = entry.tag == 273 ? Little32(pixelsAt) : entry.value;
         value.resize(4, '\0');
         bytes += Little16(entry.tag) + Little16(entry.type) + Little32(entry.count) + value;
     }
-    return bytes + Little32(0) + tail + pixels;
+    return bytes + Little32(0) + (valuesLast ? pixels + tail : tail + pixels);
 }
 
 constexpr int kTiffWidth = 4, kTiffHeight = 3;
@@ -237,6 +241,49 @@ TEST(ImageHeaderShapes, TiffSizesInEveryIntegerTypeAndTagsGivenTwice)
         shapes.push_back({name, TiffOf(TiffEntries({entry}), pixels), ""});
     shapes.push_back({"the strip cut short", TiffOf(TiffEntries(), pixels.substr(0, 5)), ""});
     for (const Shape& shape : shapes) ExpectRefusedAtOnceOrSound(shape, TiffSound(), probe);
+}
+
+// A file cut short inside the values its pixels are read with (a colour
+// map, the depth of each of three samples) kept after the strip: libtiff
+// drops such a value with a warning and reads the strip otherwise (a palette
+// as grey levels, three samples of one bit), so the cut file gave a picture
+// of other colours. Every cut is refused, or gives the sound picture.
+TEST(ImageHeaderShapes, TiffCutInsideTheValuesAfterItsStrip)
+{
+    const vxtest::PeakMemoryWatch probe;
+    // A palette picture: index i is the colour (i, 255 - i, 3 i).
+    std::string colourMap;
+    for (int channel = 0; channel < 3; ++channel)
+        for (int i = 0; i < 256; ++i) {
+            const int level = channel == 0 ? i : channel == 1 ? 255 - i : (3 * i) % 256;
+            colourMap += Little16(static_cast<uint32_t>(level * 257));
+        }
+    const std::string palette = TiffOf(TiffEntries({Entry(262, 3, 3), {320, 3, 768, colourMap}}), TiffPixels(), true);
+    const Sound paletteSound{kTiffWidth, kTiffHeight, [](int x, int y) {
+                                 const int i = TiffGrey(x, y);
+                                 return wxColour(static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
+                                                 static_cast<unsigned char>((3 * i) % 256));
+                             }};
+    // Three samples a pixel, their depths as three values.
+    std::string rgbPixels;
+    for (int y = 0; y < kTiffHeight; ++y)
+        for (int x = 0; x < kTiffWidth; ++x)
+            rgbPixels += std::string{static_cast<char>(TiffGrey(x, y)), static_cast<char>(255 - TiffGrey(x, y)), '\x11'};
+    const std::string rgb =
+        TiffOf(TiffEntries({{258, 3, 3, Little16(8) + Little16(8) + Little16(8)}, Entry(262, 3, 2), Entry(277, 3, 3),
+                            Entry(279, 4, static_cast<int64_t>(rgbPixels.size()))}),
+               rgbPixels, true);
+    const Sound rgbSound{kTiffWidth, kTiffHeight, [](int x, int y) {
+                             const uint8_t grey = TiffGrey(x, y);
+                             return wxColour(grey, static_cast<unsigned char>(255 - grey), 0x11);
+                         }};
+    for (const auto& [name, bytes, sound] :
+         {std::tuple{std::string("palette"), palette, paletteSound}, std::tuple{std::string("RGB"), rgb, rgbSound}}) {
+        ExpectRefusedAtOnceOrSound({name + " whole", bytes, "", true}, sound, probe);
+        for (size_t length = 8; length < bytes.size(); ++length)
+            ExpectRefusedAtOnceOrSound({name + " cut at " + std::to_string(length), bytes.substr(0, length), ""}, sound,
+                                       probe);
+    }
 }
 
 // Every coding tiff.h names, and some it does not, claiming 20000 x 20000
