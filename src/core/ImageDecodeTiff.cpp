@@ -174,13 +174,14 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
     }
 
     TIFFRGBAImage image;
-    // From here on, what libtiff reports is of the pixels.
-    source.decoding = true;
-    source.faults = 0;
     if (!TIFFRGBAImageBegin(&image, tiff.get(), 1, why)) {
         check.verdict = ImageVerdict::Damaged;
         return check;
     }
+    // From here on, what libtiff reports is of the pixels; what it said
+    // while setting up (a colour map of 8-bit levels, taken as such) is not.
+    source.decoding = true;
+    source.faults = 0;
     image.req_orientation = ORIENTATION_TOPLEFT;
     // Bands of whole strips (or rows of tiles), so that each strip is
     // decoded once; an image stored bottom up is read in one band, as the

@@ -247,18 +247,24 @@ TEST(ImageHeaderShapes, TiffSizesInEveryIntegerTypeAndTagsGivenTwice)
 // map, the depth of each of three samples) kept after the strip: libtiff
 // drops such a value with a warning and reads the strip otherwise (a palette
 // as grey levels, three samples of one bit), so the cut file gave a picture
-// of other colours. Every cut is refused, or gives the sound picture.
+// of other colours. Every cut is refused, or gives the sound picture; the
+// whole files decode.
 TEST(ImageHeaderShapes, TiffCutInsideTheValuesAfterItsStrip)
 {
     const vxtest::PeakMemoryWatch probe;
     // A palette picture: index i is the colour (i, 255 - i, 3 i).
-    std::string colourMap;
+    // Older writers keep the map's levels as 8-bit values, which libtiff
+    // reads as they are.
+    std::string colourMap, colourMap8;
     for (int channel = 0; channel < 3; ++channel)
         for (int i = 0; i < 256; ++i) {
             const int level = channel == 0 ? i : channel == 1 ? 255 - i : (3 * i) % 256;
             colourMap += Little16(static_cast<uint32_t>(level * 257));
+            colourMap8 += Little16(static_cast<uint32_t>(level));
         }
     const std::string palette = TiffOf(TiffEntries({Entry(262, 3, 3), {320, 3, 768, colourMap}}), TiffPixels(), true);
+    const std::string palette8 =
+        TiffOf(TiffEntries({Entry(262, 3, 3), {320, 3, 768, colourMap8}}), TiffPixels(), true);
     const Sound paletteSound{kTiffWidth, kTiffHeight, [](int x, int y) {
                                  const int i = TiffGrey(x, y);
                                  return wxColour(static_cast<unsigned char>(i), static_cast<unsigned char>(255 - i),
@@ -278,7 +284,9 @@ TEST(ImageHeaderShapes, TiffCutInsideTheValuesAfterItsStrip)
                              return wxColour(grey, static_cast<unsigned char>(255 - grey), 0x11);
                          }};
     for (const auto& [name, bytes, sound] :
-         {std::tuple{std::string("palette"), palette, paletteSound}, std::tuple{std::string("RGB"), rgb, rgbSound}}) {
+         {std::tuple{std::string("palette"), palette, paletteSound},
+          std::tuple{std::string("palette of an 8-bit map"), palette8, paletteSound},
+          std::tuple{std::string("RGB"), rgb, rgbSound}}) {
         ExpectRefusedAtOnceOrSound({name + " whole", bytes, "", true}, sound, probe);
         for (size_t length = 8; length < bytes.size(); ++length)
             ExpectRefusedAtOnceOrSound({name + " cut at " + std::to_string(length), bytes.substr(0, length), ""}, sound,
