@@ -118,7 +118,9 @@ TIFF* OpenTiff(TiffSource& source)
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrors, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarnings, &source);
-    TIFF* tiff = TIFFClientOpenExt("image", "r", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
+    // The header only: the first directory is read by the caller, so that
+    // a directory libtiff gives up on still names the size it claimed.
+    TIFF* tiff = TIFFClientOpenExt("image", "rh", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
                                    TiffUnmap, options);
     TIFFOpenOptionsFree(options);
     return tiff;
@@ -141,6 +143,9 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
         check.verdict = ImageVerdict::Damaged;
         return check;
     }
+    // A directory libtiff refuses after it read the size (a strip of more
+    // bytes than a 32-bit process counts) is refused, by its claim first.
+    const bool directoryRead = TIFFReadDirectory(tiff.get()) != 0;
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, compression = COMPRESSION_NONE;
     if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)) {
@@ -160,7 +165,7 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
         return check;
     }
     if (!ClaimHolds(check, bytes.size())) return check;
-    if (source.valuesCut) {
+    if (!directoryRead || source.valuesCut) {
         check.verdict = ImageVerdict::Damaged;
         return check;
     }
