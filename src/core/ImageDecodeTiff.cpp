@@ -179,8 +179,10 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
     }
 
     TIFFRGBAImage image;
+    // The reader finds no routine for some forms it let pass above (inks of
+    // 16 bits): those too are forms not read here.
     if (!TIFFRGBAImageBegin(&image, tiff.get(), 1, why)) {
-        check.verdict = ImageVerdict::Damaged;
+        check.verdict = ImageVerdict::UnknownCoding;
         return check;
     }
     // From here on, what libtiff reports is of the pixels; what it said

@@ -240,6 +240,15 @@ TEST(ImageHeaderShapes, TiffSizesInEveryIntegerTypeAndTagsGivenTwice)
          })
         shapes.push_back({name, TiffOf(TiffEntries({entry}), pixels), ""});
     shapes.push_back({"the strip cut short", TiffOf(TiffEntries(), pixels.substr(0, 5)), ""});
+    // Inks of 16 bits, a form libtiff's picture reader accepts at first and
+    // then has no routine for: named as a form not read, with its size.
+    std::string inks;
+    for (int i = 0; i < 4; ++i) inks += Little16(16);
+    shapes.push_back({"four inks of 16 bits",
+                      TiffOf(TiffEntries({{258, 3, 4, inks}, Entry(262, 3, 5), Entry(277, 3, 4),
+                                          Entry(279, 4, kTiffWidth * kTiffHeight * 8)}),
+                             std::string(kTiffWidth * kTiffHeight * 8, '\x40')),
+                      std::to_string(kTiffWidth) + " x " + std::to_string(kTiffHeight)});
     for (const Shape& shape : shapes) ExpectRefusedAtOnceOrSound(shape, TiffSound(), probe);
 }
 
