@@ -1,5 +1,6 @@
 #include "core/ImageFile.h"
 
+#include <optional>
 #include <string>
 
 #include <wx/image.h>
@@ -28,19 +29,53 @@ wxString ImageRefusalText(const ImageCheck& check, uint64_t fileBytes)
         return wxString::Format(wxGetTranslation(wxT("is a %s image too large to read: its header %s, more than "
                                                      "the %llu pixels a slot holds")),
                                 format, claimed(), static_cast<unsigned long long>(kMaxImagePixels));
-    case ImageVerdict::LeftToDecoder: break;
+    case ImageVerdict::UnknownCoding:
+        return wxString::Format(wxGetTranslation(wxT("is a %s image in a coding or form no decoder here reads: its "
+                                                     "header %s")),
+                                format, claimed());
+    case ImageVerdict::Decoded:
+    case ImageVerdict::NotThisFormat:
+    case ImageVerdict::Damaged: break;
     }
     return wxString();
 }
+
+namespace {
+
+// The formats decoded here; any other type is the toolkit's own.
+std::optional<ImageFormat> FormatOfType(wxBitmapType type)
+{
+    switch (type) {
+    case wxBITMAP_TYPE_ANY: return ImageFormat::Any;
+    case wxBITMAP_TYPE_PNG: return ImageFormat::Png;
+    case wxBITMAP_TYPE_JPEG: return ImageFormat::Jpeg;
+    case wxBITMAP_TYPE_BMP: return ImageFormat::Bmp;
+    case wxBITMAP_TYPE_TIFF: return ImageFormat::Tiff;
+    case wxBITMAP_TYPE_ICO: return ImageFormat::Ico;
+    default: return std::nullopt;
+    }
+}
+
+} // namespace
 
 bool DecodeImageBytes(wxImage& image, std::string_view bytes, wxBitmapType type, wxString* problem)
 {
     if (problem) problem->clear();
     if (bytes.empty()) return false;
-    const ImageCheck check = CheckImageClaim(bytes);
-    if (check.verdict != ImageVerdict::LeftToDecoder) {
+    const std::optional<ImageFormat> format = FormatOfType(type);
+    if (format) {
+        DecodedImage decoded;
+        const ImageCheck check = DecodeImage(bytes, *format, &decoded);
+        if (check.verdict == ImageVerdict::Decoded) {
+            image.Destroy();
+            image.SetData(decoded.rgb.release(), static_cast<int>(decoded.width), static_cast<int>(decoded.height));
+            if (decoded.alpha) image.SetAlpha(decoded.alpha.release());
+            return image.IsOk();
+        }
         if (problem) *problem = ImageRefusalText(check, bytes.size());
-        return false;
+        // Bytes of a format not read here may still be one the toolkit reads
+        // (GIF, TGA, PCX, ...) when any format is welcome.
+        if (check.verdict != ImageVerdict::NotThisFormat || *format != ImageFormat::Any) return false;
     }
     wxLogNull quiet;
     wxMemoryInputStream stream(bytes.data(), bytes.size());

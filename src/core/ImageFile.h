@@ -5,21 +5,22 @@
 // for a writer that may never come; the file is therefore opened here, as a
 // regular file only (platform/RegularFile.h), read whole, and the decoder
 // reads from that buffer: a read past the file's end ends at once instead of
-// asking the file again and again. Before the decoder sees the bytes, the size
-// their header claims is checked against what they can hold (ImageClaim.h): a
-// damaged header that claims more pixels than its file can hold, a PNG cut
-// short, or a picture larger than any slot takes, is refused at once, and
-// nothing of the claimed size is allocated. Every image the program decodes
-// (stack slices, textures, icons, sheets) comes through here. The decoders'
-// own log lines are kept quiet: the callers report a failure in their own
-// words, and `problem` gives them the refusal's.
+// asking the file again and again. PNG, JPEG, TIFF, BMP and ICO files are
+// measured and decoded by the decoders of ImageDecode.h: a damaged header
+// that claims more pixels than its file can hold, a PNG cut short, a coding
+// no decoder here reads, or a picture larger than any slot takes, is refused
+// before a pixel is decoded, and a file whose pixels do not decode is not
+// read. Other formats the toolkit knows are left to it. Every image the
+// program decodes (stack slices, textures, icons, sheets) comes through here.
+// The decoders' own log lines are kept quiet: the callers report a failure in
+// their own words, and `problem` gives them the refusal's.
 #include <string_view>
 
 #include <wx/bitmap.h>
 #include <wx/icon.h>
 #include <wx/string.h>
 
-#include "core/ImageClaim.h"
+#include "core/ImageDecode.h"
 
 class wxImage;
 

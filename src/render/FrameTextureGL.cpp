@@ -495,8 +495,7 @@ const uint8_t* FrameTextureGL_cls::FindColourSource(DF3Frame_cls& frame, bool& r
 
 void FrameTextureGL_cls::ReportRefusedUpload(const DF3Frame_cls& frame)
 {
-    if (refusalReported) return;
-    refusalReported = true;
+    if (!refusalsTold.insert({frame.GetDim(0), frame.GetDim(1), frame.GetDim(2)}).second) return;
     ShowMessageBox(GetTopLevelWindow(),
                    wxString::Format(wxT("OpenGL could not make a 3D texture of %u x %u x %u voxels; the volume is "
                                         "not shown."),

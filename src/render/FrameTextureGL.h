@@ -56,11 +56,11 @@
 // Failures. A compressed format OpenGL refuses for 3D textures (Mesa takes
 // S3TC for 2D only) gives way to the plain one. An image OpenGL refuses
 // (beyond its 3D size limit, out of memory) counts no bytes, leaves the frame
-// without a 3D name (the renderers skip it) and is reported once. A colour
-// source whose current frame has no voxels yet leaves the upload unfinished,
-// to be tried again; a colour
-// source that has no sequence, or whose frame has other sizes, gives way to
-// the slot's own table.
+// without a 3D name (the renderers skip it) and is reported once for each
+// size. A colour source whose current frame has no voxels yet leaves the
+// upload unfinished, to be tried again; a colour source that has no
+// sequence, or whose frame has other sizes, gives way to the slot's own
+// table.
 //
 // Context. All OpenGL work runs on the GUI thread with the views' shared
 // context current: a step first asks the installed activator, and when it cannot
@@ -68,8 +68,10 @@
 // and leaves its trackers as they were. A blocking deletion without a
 // context (a frame destroyed or evicted then) forgets the frame's textures
 // and deletes the names at the next step that has the context.
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <vector>
 
 #include "core/FrameServices.h"
@@ -136,7 +138,9 @@ private:
 
     DF3SeqCtrl_cls* dataControl;
     ContextActivator activator;
-    bool refusalReported = false;
+    // The sizes whose refusal was told: each is told once, and another
+    // volume that OpenGL refuses is told too.
+    std::set<std::array<uint32_t, 3>> refusalsTold;
     bool refusedNow = false;
     std::vector<uint32_t> pendingNames;
     std::vector<uint8_t> staging;

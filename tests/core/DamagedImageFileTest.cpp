@@ -15,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/imagtiff.h>
 #include <wx/mstream.h>
+#include <zlib.h>
 
 #include "core/ImageFile.h"
 #include "support/DamagedImages.h"
@@ -147,17 +148,39 @@ TEST(DamagedImageFile, AHeaderClaimingMorePixelsThanTheFileHoldsIsRefusedBeforeD
             EXPECT_FALSE(outcome.loaded);
             EXPECT_LT(outcome.time, kRefusalTime);
             EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
-            const std::string format = c.extension == ".tif"   ? "TIFF"
-                                       : c.extension == ".jpg" ? "JPEG"
-                                       : c.extension == ".bmp" ? "BMP"
-                                       : c.extension == ".png" ? "PNG"
-                                                               : "ICO";
-            EXPECT_EQ(outcome.problem.utf8_string(),
-                      "is a damaged " + format + " image: its header claims " + std::to_string(width) + " x " +
-                          std::to_string(height) + " pixels, more than its " + std::to_string(c.bytes.size()) +
-                          " bytes can hold");
+            EXPECT_EQ(outcome.problem.utf8_string(), vxtest::RefusalText(c, width, height));
         }
     }
+}
+
+// An RGB PNG of zeros whose rows are deflated at zlib's hardest level, as a
+// writer packs them most densely. Written row by row here: the toolkit's
+// writer tries every row filter at that level and took most of the case's time.
+std::string ZeroPngCompressedHardest(uint32_t width, uint32_t height)
+{
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        return vxtest::BigEndian32(static_cast<uint32_t>(data.size())) + type + data +
+               vxtest::BigEndian32(PngChunkSum(type + data));
+    };
+    z_stream zip{};
+    EXPECT_EQ(deflateInit(&zip, Z_BEST_COMPRESSION), Z_OK);
+    std::string row(1 + size_t{width} * 3, '\0'); // the filter byte, then the samples
+    std::string packed;
+    std::string buffer(1 << 16, '\0');
+    for (uint32_t y = 0; y < height; ++y) {
+        zip.next_in = reinterpret_cast<Bytef*>(row.data());
+        zip.avail_in = static_cast<uInt>(row.size());
+        const int flush = y + 1 == height ? Z_FINISH : Z_NO_FLUSH;
+        do {
+            zip.next_out = reinterpret_cast<Bytef*>(buffer.data());
+            zip.avail_out = static_cast<uInt>(buffer.size());
+            deflate(&zip, flush);
+            packed.append(buffer.data(), buffer.size() - zip.avail_out);
+        } while (zip.avail_out == 0 || (flush == Z_FINISH && zip.avail_in != 0));
+    }
+    deflateEnd(&zip);
+    const std::string header = vxtest::BigEndian32(width) + vxtest::BigEndian32(height) + std::string("\x08\x02\0\0\0", 5);
+    return std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", packed) + chunk("IEND", "");
 }
 
 // The check is a lower bound: images that hold their pixels load, also
@@ -183,8 +206,7 @@ TEST(DamagedImageFile, LargeImagesThatHoldTheirPixelsStillLoad)
         unsigned char red;
     } cases[] = {
         {"a 4096 x 4096 16-bit grey TIFF", vxtest::GreyTiff(4096, 4096, 16, 0x9a00), 4096, 4096, 0x9a},
-        {"an 8192 x 8192 PNG of zeros, compressed hardest", vxtest::ImageBytes(8192, 8192, wxBITMAP_TYPE_PNG), 8192,
-         8192, 0},
+        {"an 8192 x 8192 PNG of zeros, compressed hardest", ZeroPngCompressedHardest(8192, 8192), 8192, 8192, 0},
         {"a 4096 x 4096 JPEG of one grey", vxtest::ImageBytes(4096, 4096, wxBITMAP_TYPE_JPEG, 128), 4096, 4096, 128},
         {"a 4096 x 4096 LZW TIFF of zeros", saved(lzwSource, wxBITMAP_TYPE_TIFF), 4096, 4096, 0},
         {"a 4096 x 4096 deflate TIFF of zeros", saved(deflateSource, wxBITMAP_TYPE_TIFF), 4096, 4096, 0},

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "core/DF3Frame.h"
 #include "core/FileSequence.h"
@@ -316,10 +317,7 @@ TEST(ImageStack, AMemberClaimingMorePixelsThanItHoldsIsRefusedNamingItsSize)
     for (const vxtest::ClaimingImage& c : vxtest::ImagesClaiming(20000, 20000)) {
         if (c.extension != ".tif" && c.extension != ".bmp" && c.extension != ".png") continue;
         SCOPED_TRACE(c.kind);
-        const std::string format = c.extension == ".tif" ? "TIFF" : c.extension == ".bmp" ? "BMP" : "PNG";
-        const std::string refusal = "\nis a damaged " + format +
-                                    " image: its header claims 20000 x 20000 pixels, more than its " +
-                                    std::to_string(c.bytes.size()) + " bytes can hold";
+        const std::string refusal = "\n" + vxtest::RefusalText(c, 20000, 20000);
         for (const int damaged : {1, 0}) {
             SCOPED_TRACE(damaged == 0 ? "the first member" : "a later member");
             const std::string stem = "s" + std::to_string(damaged) + c.kind.substr(0, 3);
@@ -352,6 +350,72 @@ TEST(ImageStack, AMemberClaimingMorePixelsThanItHoldsIsRefusedNamingItsSize)
             }
         }
     }
+}
+
+// A 200 x 150 grey TIFF of one strip in the coding, written by libtiff, as
+// Pixel(x, y, number, 0) gives it.
+std::string CodedTiff(const fs::path& file, uint16_t coding, int number)
+{
+    constexpr uint32_t kWidth = 200, kHeight = 150;
+    TIFF* tiff = TIFFOpen(file.string().c_str(), "w");
+    if (!tiff) return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, kWidth);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, kHeight);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, coding);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, kHeight);
+    std::string pixels;
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) pixels += static_cast<char>(Pixel(x, y, number, 0));
+    TIFFWriteEncodedStrip(tiff, 0, pixels.data(), static_cast<tmsize_t>(pixels.size()));
+    TIFFClose(tiff);
+    return vxtest::ReadFileBytes(file);
+}
+
+// A slice whose strip does not decode, its length intact, is a read error
+// naming the file; it was read with its second half of rows as zeros.
+TEST(ImageStack, ASliceWhoseStripDoesNotDecodeIsAReadErrorNamingIt)
+{
+    vxtest::TempDir dir;
+    for (const auto& [coding, name] : {std::pair{uint16_t{COMPRESSION_LZW}, "LZW"},
+                                       std::pair{uint16_t{COMPRESSION_ADOBE_DEFLATE}, "deflate"},
+                                       std::pair{uint16_t{COMPRESSION_PACKBITS}, "PackBits"}}) {
+        SCOPED_TRACE(name);
+        const std::string stem = std::string("t") + name;
+        for (int n = 0; n < 3; ++n) ASSERT_FALSE(CodedTiff(dir / Numbered(stem, n, ".tif"), coding, n).empty());
+        for (const int threads : {1, 3}) {
+            vxtest::ReaderThreadPreferences preferences(threads > 1, threads);
+            DF3Frame_cls sound;
+            ASSERT_TRUE(Load(sound, dir / Numbered(stem, 0, ".tif"))) << "the sound stack reads";
+            ExpectVolume(sound, 200, 150, 3, 0, 0);
+        }
+        // The strip's bytes: the one offset and count libtiff wrote.
+        const fs::path damaged = dir / Numbered(stem, 1, ".tif");
+        std::string bytes = vxtest::ReadFileBytes(damaged);
+        TIFF* tiff = TIFFOpen(damaged.string().c_str(), "r");
+        ASSERT_NE(tiff, nullptr);
+        const uint64_t stripAt = TIFFGetStrileOffset(tiff, 0);
+        const uint64_t stripBytes = TIFFGetStrileByteCount(tiff, 0);
+        TIFFClose(tiff);
+        ASSERT_LE(stripAt + stripBytes, bytes.size());
+        for (uint64_t i = stripBytes / 2; i < stripBytes; ++i) bytes[stripAt + i] = static_cast<char>(0xff - i % 7);
+        vxtest::WriteFileBytes(damaged, bytes);
+        for (const int threads : {1, 3}) {
+            SCOPED_TRACE(std::to_string(threads) + " reader threads");
+            vxtest::ReaderThreadPreferences preferences(threads > 1, threads);
+            vxtest::Ui().Reset();
+            DF3Frame_cls frame;
+            EXPECT_FALSE(Load(frame, dir / Numbered(stem, 0, ".tif")));
+            vxtest::Ui().RunPending();
+            const auto messages = vxtest::Ui().Messages();
+            ASSERT_EQ(messages.size(), 1u);
+            EXPECT_EQ(StackText(messages[0].caption), "read error thread");
+            EXPECT_EQ(StackText(messages[0].text), damaged.string() + "can not open");
+        }
+    }
+    vxtest::Ui().Reset();
 }
 
 TEST(ImageStack, ImageWithoutNumberIsAStackOfOne)

@@ -5,6 +5,7 @@
 
 #include "FrameTextureFixture.h"
 #include "support/FrameTestKit.h"
+#include "support/RecordingPresenter.h"
 
 namespace textest {
 namespace {
@@ -267,6 +268,35 @@ TEST_F(FrameTextures, WithoutTexImage3DTheRunUsesSliceStacks)
     EXPECT_EQ(frame.texture3D, 0u);
     EXPECT_EQ(AllNames(frame).size(), 6u + 5 + 4);
     EXPECT_EQ(frame.GetTextureMemoryKB(), 6u * 5 * 4 * 3 / 1024);
+}
+
+// A volume OpenGL makes no 3D texture of is told once for each size: after
+// one too-wide volume, another showed an empty view and no word.
+TEST_F(FrameTextures, ARefusedUploadIsToldOnceForEachSize)
+{
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largest);
+    if (largest <= 0 || largest >= 8192) GTEST_SKIP() << "OpenGL takes 3D textures of " << largest;
+    const auto wide = static_cast<uint32_t>(largest) + 1;
+    const auto wider = static_cast<uint32_t>(largest) + 100;
+    vxtest::Ui().Reset();
+    const auto told = [] {
+        std::vector<std::string> texts;
+        for (const auto& message : vxtest::Ui().Messages())
+            if (message.text.Find(wxT("3D texture")) != wxNOT_FOUND) texts.push_back(message.text.utf8_string());
+        return texts;
+    };
+    const auto refusal = [](uint32_t width) {
+        return "OpenGL could not make a 3D texture of " + std::to_string(width) +
+               " x 3 x 3 voxels; the volume is not shown.";
+    };
+    for (const uint32_t width : {wide, wider, wide, wider}) {
+        DF3Frame_cls& frame = Load(0, width, 3, 3, [](uint32_t, uint32_t, uint32_t) { return 200u; });
+        MakeTextures(frame);
+        EXPECT_EQ(frame.texture3D, 0u);
+    }
+    EXPECT_EQ(told(), (std::vector<std::string>{refusal(wide), refusal(wider)}));
+    vxtest::Ui().Reset();
 }
 
 TEST_F(FrameTextures, WithNoViewShownAStepWaitsAndLeavesItsTrackers)

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <tiffio.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -21,21 +22,28 @@ void PutBig16(std::string& bytes, size_t at, uint32_t value)
 
 void PutLittle32(std::string& bytes, size_t at, uint32_t value) { bytes.replace(at, 4, Little32(value)); }
 
-// A TIFF entry: tag, type (3 SHORT, 4 LONG), count 1 and the value.
+// A TIFF entry: tag, type (3 SHORT, 8 SSHORT, 4 LONG, 9 SLONG), count 1
+// and the value.
 std::string TiffEntry(uint16_t tag, uint16_t type, uint32_t value)
 {
-    return Little16(tag) + Little16(type) + Little32(1) + (type == 3 ? Little16(value) + Little16(0) : Little32(value));
+    const bool twoBytes = type == 3 || type == 8;
+    return Little16(tag) + Little16(type) + Little32(1) + (twoBytes ? Little16(value) + Little16(0) : Little32(value));
 }
 
 // A one-strip TIFF whose header says width x height, 8-bit grey, in the
-// compression given, followed by `data` as its strip.
-std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
+// compression given, followed by `data` as its strip. The sizes are of the
+// type given (4 LONG, 9 SLONG, ...); given twice, the width's second entry
+// says 2 and the height's 1, after the claim.
+std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, const std::string& data,
+                         uint16_t sizeType = 4, bool sizesTwice = false)
 {
-    const uint16_t entries = 9;
+    const uint16_t entries = sizesTwice ? 11 : 9;
     const uint32_t dataAt = 8 + 2 + 12 * entries + 4;
     std::string bytes = "II*" + std::string(1, '\0') + Little32(8) + Little16(entries);
-    bytes += TiffEntry(256, 4, width);
-    bytes += TiffEntry(257, 4, height);
+    bytes += TiffEntry(256, sizeType, width);
+    if (sizesTwice) bytes += TiffEntry(256, sizeType, 2);
+    bytes += TiffEntry(257, sizeType, height);
+    if (sizesTwice) bytes += TiffEntry(257, sizeType, 1);
     bytes += TiffEntry(258, 3, 8);
     bytes += TiffEntry(259, 3, compression);
     bytes += TiffEntry(262, 3, 1);
@@ -146,29 +154,63 @@ std::string GreyTiff(uint32_t width, uint32_t height, int bits, uint16_t value)
 std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height)
 {
     const std::string someData(40, '\x55');
+    const auto tiff = [&](const std::string& kind, uint16_t coding, uint16_t sizeType = 4, bool twice = false) {
+        return ClaimingImage{kind, ".tif", ClaimingTiff(width, height, coding, someData, sizeType, twice),
+                             !TIFFIsCODECConfigured(coding)};
+    };
+    // Shapes a parser beside the decoders read otherwise than they do.
+    std::string strayJpeg = ClaimingJpeg(width, height, false);
+    if (!strayJpeg.empty()) strayJpeg.insert(JpegFrameAt(strayJpeg), 1, '\0');
+    std::string oddBmp = ClaimingBmp(width, height, 0);
+    oddBmp.replace(14, 4, Little32(13));
+    // The SSHORT claim of 65535 reads as -1, which is no size at all.
+    const uint16_t shortType = width < 32768 && height < 32768 ? 8 : 4;
     return {
-        {"TIFF, uncompressed", ".tif", ClaimingTiff(width, height, 1, someData)},
-        {"TIFF, LZW", ".tif", ClaimingTiff(width, height, 5, someData)},
-        {"TIFF, deflate", ".tif", ClaimingTiff(width, height, 8, someData)},
-        {"TIFF, PackBits", ".tif", ClaimingTiff(width, height, 32773, someData)},
-        {"TIFF, CCITT group 4", ".tif", ClaimingTiff(width, height, 4, someData)},
+        tiff("TIFF, uncompressed", 1),
+        tiff("TIFF, LZW", 5),
+        tiff("TIFF, deflate", 8),
+        tiff("TIFF, PackBits", 32773),
+        tiff("TIFF, CCITT group 4", 4),
         // The codings libtiff reads through other libraries, and one it does
         // not know: each made the toolkit fill the whole claimed picture.
-        {"TIFF, LZMA", ".tif", ClaimingTiff(width, height, 34925, someData)},
-        {"TIFF, Zstandard", ".tif", ClaimingTiff(width, height, 50000, someData)},
-        {"TIFF, WebP", ".tif", ClaimingTiff(width, height, 50001, someData)},
-        {"TIFF, JBIG", ".tif", ClaimingTiff(width, height, 34661, someData)},
-        {"TIFF, LERC", ".tif", ClaimingTiff(width, height, 34887, someData)},
-        {"TIFF, NeXT", ".tif", ClaimingTiff(width, height, 32766, someData)},
-        {"TIFF, ThunderScan", ".tif", ClaimingTiff(width, height, 32809, someData)},
-        {"TIFF, a coding no reader knows", ".tif", ClaimingTiff(width, height, 65000, someData)},
+        tiff("TIFF, LZMA", 34925),
+        tiff("TIFF, Zstandard", 50000),
+        tiff("TIFF, WebP", 50001),
+        tiff("TIFF, JBIG", 34661),
+        tiff("TIFF, LERC", 34887),
+        tiff("TIFF, NeXT", 32766),
+        tiff("TIFF, ThunderScan", 32809),
+        tiff("TIFF, a coding no reader knows", 65000),
+        tiff("TIFF, sizes typed SLONG", 1, 9),
+        tiff("TIFF, sizes typed SSHORT or LONG", 1, shortType),
+        tiff("TIFF, sizes given twice, the claim first", 1, 4, true),
         {"JPEG, baseline", ".jpg", ClaimingJpeg(width, height, false)},
         {"JPEG, progressive", ".jpg", ClaimingJpeg(width, height, true)},
+        {"JPEG, a stray byte before its frame", ".jpg", strayJpeg},
+        {"BMP, an info header of 13 bytes", ".bmp", oddBmp, true},
         {"BMP, uncompressed", ".bmp", ClaimingBmp(width, height, 0)},
         {"BMP, run lengths", ".bmp", ClaimingBmp(width, height, 1)},
         {"PNG", ".png", ClaimingPng(width, height)},
         {"ICO holding a PNG", ".ico", ClaimingIco(width, height)},
     };
+}
+
+std::string FormatName(const std::string& extension)
+{
+    return extension == ".tif"   ? "TIFF"
+           : extension == ".jpg" ? "JPEG"
+           : extension == ".bmp" ? "BMP"
+           : extension == ".png" ? "PNG"
+                                 : "ICO";
+}
+
+std::string RefusalText(const ClaimingImage& image, uint32_t width, uint32_t height)
+{
+    const std::string format = FormatName(image.extension);
+    const std::string claims = "claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels";
+    if (image.unreadForm) return "is a " + format + " image in a coding or form no decoder here reads: its header " + claims;
+    return "is a damaged " + format + " image: its header " + claims + ", more than its " +
+           std::to_string(image.bytes.size()) + " bytes can hold";
 }
 
 namespace {

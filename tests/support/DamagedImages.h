@@ -19,9 +19,18 @@ struct ClaimingImage {
     std::string kind;      // "TIFF, LZW", "JPEG, progressive", ...
     std::string extension; // ".tif", ".jpg", ".bmp", ".png", ".ico"
     std::string bytes;
+    // Its coding or form is one no decoder here reads (a TIFF coding this
+    // machine's libtiff was built without, a BMP header of an odd size).
+    bool unreadForm = false;
 };
 
 std::vector<ClaimingImage> ImagesClaiming(uint32_t width, uint32_t height);
+
+// What the loader says of such an image: the size it claims, and that its
+// bytes cannot hold it, or that no decoder here reads its form.
+std::string RefusalText(const ClaimingImage& image, uint32_t width, uint32_t height);
+// "TIFF", "JPEG", "BMP", "PNG" or "ICO", by the extension.
+std::string FormatName(const std::string& extension);
 
 // A sound image of a format the toolkit writes, as bytes (wxBitmapType).
 std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey = 0);

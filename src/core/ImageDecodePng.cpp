@@ -1,0 +1,143 @@
+// PNG through libpng: the size and sample layout from png_read_info, then the
+// rows through the same handle.
+#include <csetjmp>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+#include "core/ImageDecodeParts.h"
+
+namespace imagedecode {
+
+namespace {
+
+// Everything the decode touches after libpng may jump back: it lives before
+// the jump point, so the jump destroys nothing half made.
+struct PngRead {
+    std::string_view bytes;
+    uint64_t at = 0;
+    bool ranOut = false;
+    std::vector<uint8_t> row;
+    std::vector<uint8_t> whole; // an interlaced image's passes
+    std::unique_ptr<RowSink> sink;
+};
+
+void ReadPngBytes(png_structp png, png_bytep into, size_t length)
+{
+    auto* read = static_cast<PngRead*>(png_get_io_ptr(png));
+    if (length > read->bytes.size() - read->at) {
+        read->ranOut = true;
+        png_error(png, "the file ends");
+    }
+    std::memcpy(into, read->bytes.data() + read->at, length);
+    read->at += length;
+}
+
+[[noreturn]] void PngFails(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+// Warnings are of ancillary chunks (a colour profile, a text); the pixels'
+// own faults are errors.
+void PngWarns(png_structp, png_const_charp) {}
+
+// The bytes of the rows before compression: a filter byte and the packed
+// samples of each row (an interlaced image has more filter bytes, never
+// fewer sample bytes).
+uint64_t PngLeastBytes(png_uint_32 width, png_uint_32 height, int depth, int colourType)
+{
+    const uint64_t samples = colourType == PNG_COLOR_TYPE_RGB          ? 3
+                             : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                             : colourType == PNG_COLOR_TYPE_RGB_ALPHA  ? 4
+                                                                       : 1;
+    const uint64_t rowBytes = 1 + CeilDiv(Times(Times(width, samples), static_cast<uint64_t>(depth)), 8);
+    return Times(height, rowBytes) / kDeflateMaxRatio;
+}
+
+void SplitRow(const uint8_t* from, uint32_t width, int channels, uint8_t* rgb, uint8_t* alpha)
+{
+    for (uint32_t x = 0; x < width; ++x, from += channels) {
+        std::memcpy(rgb + 3 * uint64_t{x}, from, 3);
+        if (alpha) alpha[x] = channels == 4 ? from[3] : 255;
+    }
+}
+
+} // namespace
+
+ImageCheck DecodePng(std::string_view bytes, DecodedImage* out, std::string_view format)
+{
+    ImageCheck check;
+    check.claim.format = format;
+    if (!PngChunksEndInside(bytes)) {
+        check.verdict = ImageVerdict::CutShort;
+        return check;
+    }
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFails, PngWarns);
+    if (!png) {
+        check.verdict = ImageVerdict::Damaged;
+        return check;
+    }
+    png_infop info = png_create_info_struct(png);
+    PngRead read;
+    read.bytes = bytes;
+    // Written before each step that may jump, read after the jump.
+    volatile ImageVerdict onJump = ImageVerdict::Damaged;
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        check.verdict = read.ranOut ? ImageVerdict::CutShort : onJump;
+        return check;
+    }
+    png_set_read_fn(png, &read, ReadPngBytes);
+    // The slot's own limit applies below, with its own message.
+    png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    png_read_info(png, info);
+    png_uint_32 width = 0, height = 0;
+    int depth = 0, colourType = 0, interlace = 0;
+    png_get_IHDR(png, info, &width, &height, &depth, &colourType, &interlace, nullptr, nullptr);
+    check.claim.width = width;
+    check.claim.height = height;
+    check.claim.leastBytes = PngLeastBytes(width, height, depth, colourType);
+    if (!ClaimHolds(check, bytes.size()) || !out) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        if (check.verdict == ImageVerdict::NotThisFormat) check.verdict = ImageVerdict::Decoded;
+        return check;
+    }
+
+    png_set_expand(png);
+    png_set_strip_16(png);
+    png_set_gray_to_rgb(png);
+    const int passes = png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+    const int channels = png_get_channels(png, info);
+    if (channels != 3 && channels != 4) png_error(png, "unexpected channels");
+    read.sink = std::make_unique<RowSink>(width, height, channels == 4);
+    RowSink& sink = *read.sink;
+    const uint64_t rowBytes = uint64_t{width} * static_cast<uint64_t>(channels);
+    if (passes > 1) {
+        // The passes fill the rows again and again: the whole picture is
+        // held, as far as the bound above allowed it.
+        read.whole.resize(rowBytes * height);
+        if (!sink.ReserveAll()) png_error(png, "out of memory");
+        for (int pass = 0; pass < passes; ++pass)
+            for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, read.whole.data() + rowBytes * y, nullptr);
+        for (png_uint_32 y = 0; y < height; ++y)
+            SplitRow(read.whole.data() + rowBytes * y, width, channels, sink.Rgb(y), sink.Alpha(y));
+    } else {
+        read.row.resize(rowBytes);
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (!sink.Reserve(y + 1)) png_error(png, "out of memory");
+            // Rows without alpha are the sink's rows as they are.
+            if (channels == 3) {
+                png_read_row(png, sink.Rgb(y), nullptr);
+                continue;
+            }
+            png_read_row(png, read.row.data(), nullptr);
+            SplitRow(read.row.data(), width, channels, sink.Rgb(y), sink.Alpha(y));
+        }
+    }
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    sink.MoveTo(*out);
+    check.verdict = ImageVerdict::Decoded;
+    return check;
+}
+
+} // namespace imagedecode
