@@ -153,8 +153,14 @@ std::string PovIsosurface_cls::WriteIsoFunction(const std::string& name, const d
         text += FormatC("\tthreshold %g\n", -threshold);
     }
     text += FormatC("\taccuracy %f\n", static_cast<double>(common.accuracy.value));
-    text += FormatC("\tmax_gradient %f\n", static_cast<double>(common.maxGradient.value));
-    if (common.typeGradient.value == PovIsosurfaceCommon_cls::kDynamic) {
+    // POV-Ray starts a dynamic gradient from max_gradient. The field is
+    // disabled then, so a small value left in it would hide the surface
+    // whatever least gradient "evaluate" names: start from at least that one.
+    const bool dynamic = common.typeGradient.value == PovIsosurfaceCommon_cls::kDynamic;
+    const float startGradient =
+        dynamic ? std::max(common.maxGradient.value, common.evaluateParm.values[0]) : common.maxGradient.value;
+    text += FormatC("\tmax_gradient %f\n", static_cast<double>(startGradient));
+    if (dynamic) {
         const float* e = common.evaluateParm.values;
         text += FormatC("\tevaluate %f, %f, %f\n", static_cast<double>(e[0]), static_cast<double>(e[1]),
                         static_cast<double>(e[2]));

@@ -56,13 +56,6 @@ const char* HintedSection(std::int64_t offset, const char* begin, const char* fr
     return nullptr;
 }
 
-// Where a section that starts at `from` ends: its closing brace (vectors
-// and triples hold none), else the end of the file.
-const char* SectionEnd(const char* from, const char* end)
-{
-    const void* brace = from < end ? std::memchr(from, '}', static_cast<std::size_t>(end - from)) : nullptr;
-    return brace ? static_cast<const char*>(brace) : end;
-}
 
 // Passes over blanks, list commas and comments, whose braces belong to no
 // block.
@@ -84,6 +77,19 @@ const char* SkipFiller(const char* cursor, const char* end)
         }
     }
     return cursor;
+}
+
+// Where a section that starts at `from` ends: its closing brace (vectors
+// and triples hold none; a brace in a comment among them is no end), else
+// the end of the file.
+const char* SectionEnd(const char* from, const char* end)
+{
+    const char* cursor = from;
+    while ((cursor = SkipFiller(cursor, end)) < end) {
+        if (*cursor == '}') return cursor;
+        ++cursor;
+    }
+    return end;
 }
 
 // Past the string that opens at `quote`; POV-Ray's strings end with their
@@ -252,12 +258,22 @@ bool PovObjectMesh_cls::ReadMesh2(const wxString& name)
     std::int64_t normalHint = -1;
     std::int64_t indexHint = -1;
     std::string_view word;
-    while (!(word = NextWord(cursor, end)).empty() && word != "#declare") {
-        if (word == "//normal_start_at") normalHint = CountOf(NextWord(cursor, end));
-        else if (word == "//index_start_at") indexHint = CountOf(NextWord(cursor, end));
+    // The mesh is the first identifier declared as a mesh2: textures and
+    // numbers a file declares ahead of it are no mesh to name in a scene.
+    std::string_view meshName;
+    while (!(word = NextWord(cursor, end)).empty()) {
+        if (word == "//normal_start_at") {
+            normalHint = CountOf(NextWord(cursor, end));
+        } else if (word == "//index_start_at") {
+            indexHint = CountOf(NextWord(cursor, end));
+        } else if (word == "#declare") {
+            meshName = NextWord(cursor, end);
+            const char* after = cursor;
+            if (NextWord(after, end) == "mesh2") break;
+            meshName = {};
+        }
     }
-    const std::string_view meshName = NextWord(cursor, end);
-    if (word != "#declare" || !IsPovIdentifier(meshName)) return notAMesh();
+    if (!IsPovIdentifier(meshName)) return notAMesh();
     while (!(word = NextWord(cursor, end)).empty() && word != "vertex_vectors") {}
     if (word != "vertex_vectors") return notAMesh();
     sourceMeshName = wxString::FromAscii(meshName.data(), meshName.size());

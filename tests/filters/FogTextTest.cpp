@@ -9,6 +9,7 @@
 #include "filters/FilterParamList.h"
 #include "filters/PovFog.h"
 #include "filters/PovVolume.h"
+#include "povray/PovMethodPages.h"
 #include "povray/LightSphereText.h"
 #include "support/MediaDefaults.h"
 #include "support/PovRayCheck.h"
@@ -280,6 +281,60 @@ TEST_F(FogRenders, AMinimumAboveTheMaximumStillRenders)
     const vxtest::PovRayRun volumeRun = Render(Scene(kFrontCamera, box));
     ASSERT_TRUE(volumeRun.Succeeded()) << volumeRun.Describe();
     EXPECT_GT(volumeRun.Pixel(8, 8)[0], 50);
+}
+
+// Every number of the render settings' volume page, at each end of the range
+// the page holds it to, under every sampling method: the fog's and the
+// volume's media sampling lines, with the most detail the tree asks for,
+// parse and render in the real POV-Ray, and the media still shine.
+TEST_F(FogRenders, EveryVolumeSettingAtEachEndOfItsRangeRenders)
+{
+    PovVolumePage_cls page(nullptr);
+    ASSERT_FALSE(page.bounds.bounds.empty());
+    struct Case {
+        std::string label;
+        std::string scene;
+    };
+    std::vector<Case> cases;
+    for (const PovValueBound& bound : page.bounds.bounds) {
+        for (const double end : {bound.low, bound.high}) {
+            for (uint32_t method = 1; method <= 3; ++method) {
+                vxtest::ResetSharedMediaSettings();
+                PovVolumeCommon_cls& common = PovVolume_cls::GetCommon();
+                common.samplingMethod.value = method;
+                if (bound.integer)
+                    *static_cast<int32_t*>(bound.value) = static_cast<int32_t>(end);
+                else
+                    *static_cast<float*>(bound.value) = static_cast<float>(end);
+                PovFog_cls& fog = AddFogEntry(list, wxT("Global"));
+                fog.GetFogData().emission.value = 0.02f;
+                PovVolume_cls& volume = dynamic_cast<PovVolume_cls&>(*list.AddVolume(-1, nullptr));
+                const std::string box = "box { -1, 1 pigment { rgbt 1 } hollow interior { media { emission 0.3\n" +
+                                        volume.WriteNodeSampling("\t", 1.0f, 0, PovNodeValues()) + "} } }\n";
+                const std::string fogText = fog.WriteMediaPov(PovVolume_cls::WriteMediaSampling("\t", 1.0f));
+                std::string label = "bound #" + std::to_string(&bound - page.bounds.bounds.data()) + " = " +
+                                    std::to_string(end) + ", method " + std::to_string(method);
+                cases.push_back({label, Scene(kFrontCamera, fogText + box)});
+                list.ClearTextCaches();
+            }
+        }
+    }
+    vxtest::ResetSharedMediaSettings();
+
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const Case& c : cases) {
+        vxtest::PovRayJob job{c.scene, {}};
+        job.options.width = 16;
+        job.options.height = 12;
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 4);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const vxtest::PovRayRun& run = runs[i];
+        ASSERT_TRUE(run.Succeeded()) << cases[i].label << "\n" << run.Describe() << "\n---- scene ----\n"
+                                     << cases[i].scene;
+        EXPECT_GT(run.Pixel(8, 6)[0], 50) << cases[i].label;
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "filters/PovFog.h"
 #include "iso/PovIsosurface.h"
 #include "povray/PovIsosurfaceCommon.h"
+#include "povray/PovMethodPages.h"
 #include "povray/PovRayNames.h"
 #include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
@@ -371,6 +372,64 @@ TEST_F(IsoSceneText, InteriorMacrosAndPhotonsParse)
     const vxtest::PovRayRun run = Render(text);
     ASSERT_TRUE(run.Succeeded()) << run.Describe();
     EXPECT_TRUE(IsoLit(run.Pixel(16, 16)));
+}
+
+// Every number of the render settings' isosurface page, at each end of the
+// range the page holds it to, with a static and with a dynamic gradient: the
+// isosurface POV-Ray reads parses, renders in a moment, and is still the ball.
+TEST_F(IsoSceneText, EveryIsosurfaceSettingAtEachEndOfItsRangeRenders)
+{
+    PovIsosurfacePage_cls page(nullptr);
+    ASSERT_FALSE(page.bounds.bounds.empty());
+    PovIsosurface_cls& entry = AddIso();
+    // The ball's density changes by 40/255 a voxel over 24 voxels: about 4 a unit.
+    constexpr float kBallGradient = 4.0f;
+    struct Case {
+        std::string label;
+        std::string scene;
+        bool showsBall;
+    };
+    std::vector<Case> cases;
+    for (const PovValueBound& bound : page.bounds.bounds) {
+        for (const double end : {bound.low, bound.high}) {
+            for (const uint32_t gradient : {0u, static_cast<uint32_t>(PovIsosurfaceCommon_cls::kDynamic)}) {
+                GetPovIsosurfaceCommon().SetDefaults();
+                GetPovIsosurfaceCommon().typeGradient.value = gradient;
+                if (bound.integer)
+                    *static_cast<int32_t*>(bound.value) = static_cast<int32_t>(end);
+                else
+                    *static_cast<float*>(bound.value) = static_cast<float>(end);
+                list.ClearTextCaches();
+                const std::string label = "bound #" + std::to_string(&bound - page.bounds.bounds.data()) + " = " +
+                                          std::to_string(end) + ", gradient type " + std::to_string(gradient);
+                // A static max_gradient the user sets below the data's own
+                // gradient misses the surface, as POV-Ray documents; every
+                // other value must find it.
+                const bool belowData = gradient == PovIsosurfaceCommon_cls::kStatic &&
+                                       GetPovIsosurfaceCommon().maxGradient.value < kBallGradient;
+                cases.push_back({label, IsoBoxScene(Write(entry), "000"), !belowData});
+            }
+        }
+    }
+    GetPovIsosurfaceCommon().SetDefaults();
+
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const Case& c : cases) {
+        vxtest::PovRayJob job{c.scene, {}};
+        job.options.width = 16;
+        job.options.height = 12;
+        job.options.files = {{"ball.df3", BallBytes()}};
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 4);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const vxtest::PovRayRun& run = runs[i];
+        ASSERT_TRUE(run.Succeeded()) << cases[i].label << "\n" << run.Describe() << "\n---- scene ----\n"
+                                     << cases[i].scene;
+        if (cases[i].showsBall)
+            EXPECT_TRUE(IsoLit(run.Pixel(8, 6))) << cases[i].label << ": the ball's front at the centre";
+        EXPECT_FALSE(IsoLit(run.Pixel(0, 0))) << cases[i].label << ": nothing at the corner";
+    }
 }
 
 } // namespace

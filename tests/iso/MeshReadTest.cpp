@@ -461,6 +461,7 @@ TEST(Mesh2Reader, FacesWhateverSectionsStandAroundThem)
         std::string body;
         std::size_t normalFloats;
         bool rendersInPovRay; // false: an order POV-Ray itself refuses
+        std::string before = {}; // what the file declares ahead of the mesh
     };
     const Case cases[] = {
         {"texture list before faces", vertices + textures + faces, 0, true},
@@ -471,6 +472,12 @@ TEST(Mesh2Reader, FacesWhateverSectionsStandAroundThem)
          vertices + normals + uvs + textures + faces + uvIndices + inside + modifiers, 12, true},
         {"normals behind the faces", vertices + textures + faces + inside + normals, 12, false},
         {"comments between", vertices + "// no { here\n" + uvs + "/* { */" + plainFaces + uvIndices, 0, true},
+        {"comments with braces among the vertices and faces",
+         "vertex_vectors { 4, // corners {x, y}\n<0,0,0>, <1,0,0>, /* } */ <0,1,0>, <0,0,1> }\n"
+         "face_indices { 4, <0,1,2>, // }\n<0,1,3>, <0,2,3>, <1,2,3> }\n",
+         0, true},
+        {"a texture and a number declared ahead of the mesh", vertices + plainFaces, 0, true,
+         "#declare Skin_1 = texture { pigment { rgb <1,0,0> } }\n#declare Count = 4;\n"},
     };
 
     vxtest::TempDir dir;
@@ -485,7 +492,7 @@ TEST(Mesh2Reader, FacesWhateverSectionsStandAroundThem)
         const Case& c = cases[i];
         const std::string meshName = "TETRA_" + std::to_string(i);
         const std::string fileName = "tetra" + std::to_string(i) + ".pov";
-        const std::string text = "#declare " + meshName + " = mesh2 {\n" + c.body + "}\n";
+        const std::string text = c.before + "#declare " + meshName + " = mesh2 {\n" + c.body + "}\n";
         WriteFileBytes(dir / fileName, text);
         PovObjectMesh_cls mesh;
         mesh.LoadFile(FileName(dir / fileName));

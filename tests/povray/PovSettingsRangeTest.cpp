@@ -320,6 +320,11 @@ TEST_F(PovSettingsRange, ValuesReadFromAFileAreHeldToTheRange)
     EXPECT_EQ(povRay->renderBlockSize.value, 4u);
     povRay->ReadConfig(wxT("PovIsosurfaceAccuracy=0"), false);
     EXPECT_GT(GetPovIsosurfaceCommon().accuracy.value, 0.0f);
+    // Older settings took values with which POV-Ray found no surface.
+    povRay->ReadConfig(wxT("PovIsosurfaceAccuracy=1"), false);
+    EXPECT_FLOAT_EQ(GetPovIsosurfaceCommon().accuracy.value, 0.1f);
+    povRay->ReadConfig(wxT("PovIsosurfaceEvaluateParm=100 1.2 0"), false);
+    EXPECT_FLOAT_EQ(GetPovIsosurfaceCommon().evaluateParm.values[2], 0.01f);
 }
 
 } // namespace
