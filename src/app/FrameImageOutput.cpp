@@ -110,13 +110,13 @@ void FrameViews_cls::DrawSequenceOutline(MainGLCanvas_cls& view)
 int FrameViews_cls::GetSequenceOutputHeight(const MainGLCanvas_cls& view)
 {
     ImgSequence_cls* sequence = ImageSequenceOf(*frame);
-    return sequence && FeedsImageSequence(view) ? sequence->outputHeight : 0;
+    return sequence && FeedsImageSequence(view) ? sequence->GetRunOutputHeight() : 0;
 }
 
 int FrameViews_cls::GetSequenceOutputWidth(const MainGLCanvas_cls& view)
 {
     ImgSequence_cls* sequence = ImageSequenceOf(*frame);
-    return sequence && FeedsImageSequence(view) ? sequence->outputWidth : 0;
+    return sequence && FeedsImageSequence(view) ? sequence->GetRunOutputWidth() : 0;
 }
 
 void FrameViews_cls::OnViewResized(MainGLCanvas_cls& view)
@@ -176,6 +176,9 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
     if (!sequence || !view || view->recordingImages) return;
     wxWindow* parent = sequence->GetGUI() ? static_cast<wxWindow*>(sequence->GetGUI()) : this;
     const wxString caption = wxGetTranslation(wxT("Output Image Sequence"));
+    // From here on the run works from the settings its click took; a later
+    // edit in the dialog is the next run's.
+    sequence->StartRun();
 
     // Checked first: a refused run asks nothing else.
     const wxSize client = view->GetClientSize();
@@ -192,6 +195,13 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
         ShowMessageBox(parent, missing, caption);
         return;
     }
+    // The run holds the data through its questions: a file dropped or
+    // opened while one is up would be the scene the run then records.
+    struct AskingScope {
+        bool& flag;
+        explicit AskingScope(bool& flag) : flag(flag) { flag = true; }
+        ~AskingScope() { flag = false; }
+    } asking(sequence->asking);
     if (view->GetViewMode() < kFirstCameraMode &&
         AskYesNo(parent, caption, CameraLinkQuestion())) {
         if (PovRay_cls* povRay = GetPovRay().GetController()) {
@@ -211,7 +221,6 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
     if (FrameViews_cls* views = FrameViewsOf(*this)) views->SetImageSequenceLinked(true);
     view->snapshotRequest = true;
     view->recordingImages = true;
-    sequence->StartRun();
     imageRun = ImageSequenceRun();
     // Failures of an earlier run are not this run's.
     if (Main_cls* owner = GetCore()) owner->GetSnapshotSaver().TakeSequenceFailures();

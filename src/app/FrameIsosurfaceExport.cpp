@@ -154,6 +154,9 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     if (!sequenceExport || isoRun.active) return;
     wxWindow* parent = sequenceExport->GetGUI() ? static_cast<wxWindow*>(sequenceExport->GetGUI()) : this;
     const wxString caption = wxGetTranslation(wxT("Export Isosurface Sequence"));
+    // The run names its files from what its click took; a later edit in the
+    // dialog is the next run's.
+    sequenceExport->StartRun();
     SceneTime_cls& time = GetSceneTime();
     if (time.GetStep() != 1 &&
         AskYesNo(parent, wxGetTranslation(wxT("Output Image Sequence")),
@@ -166,7 +169,7 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
         sequenceExport->ResetExportButton();
         ShowMessageBox(parent,
                        wxGetTranslation(wxT("The file name must end in .obj (Wavefront) or .pov (mesh2):")) + wxT("\n") +
-                           sequenceExport->GetFileName(),
+                           sequenceExport->GetRunFileName(),
                        caption);
         return;
     }
@@ -188,7 +191,7 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     wxString existing;
     int32_t existingCount = 0;
     for (int32_t i = 0; i < expected; ++i) {
-        const wxString name = sequenceExport->GetFileNameAt(i);
+        const wxString name = sequenceExport->GetRunFileNameAt(i);
         if (!wxFileExists(name)) continue;
         if (++existingCount <= 8) existing += name + wxT("\n");
     }
@@ -199,7 +202,7 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
         sequenceExport->ResetExportButton();
         return;
     }
-    lastExportISO.SetValue(sequenceExport->GetFileName());
+    lastExportISO.SetValue(sequenceExport->GetRunFileName());
     isoSequenceNameSeen = sequenceExport->GetFileName();
     isoRun = IsosurfaceRun();
     isoRun.active = true;

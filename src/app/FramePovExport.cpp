@@ -26,6 +26,7 @@
 #include "povray/PovRay.h"
 #include "povray/PovRayNames.h"
 #include "povray/PovRenderTypePage.h"
+#include "povray/PovRunSettings.h"
 #include "view/StereoGram.h"
 
 namespace {
@@ -38,6 +39,24 @@ bool exportBusy = false;
 struct ExportBusyGuard {
     ExportBusyGuard() { exportBusy = true; }
     ~ExportBusyGuard() { exportBusy = false; }
+};
+
+// The render settings of the export's click stand while it writes (see
+// PovRunSettings.h); the frame writer hands the user's back while it
+// serves events.
+class RunSettingsScope {
+public:
+    RunSettingsScope(Main_cls& core, PovRay_cls& povRay) : core(core), settings(povRay)
+    {
+        core.povRunSettings = &settings;
+    }
+    ~RunSettingsScope() { core.povRunSettings = nullptr; }
+    RunSettingsScope(const RunSettingsScope&) = delete;
+    RunSettingsScope& operator=(const RunSettingsScope&) = delete;
+
+private:
+    Main_cls& core;
+    PovRunSettings settings;
 };
 
 FrameMain_cls::PovStereoChoiceAsker& StereoChoiceAsker()
@@ -149,6 +168,8 @@ bool FrameMain_cls::ExportPovScene(bool render)
             renderType.stereoEye.value = 0;
         }
     }
+    // Taken after the question: its answer is part of the settings.
+    const RunSettingsScope runSettings(*core, *povRay);
     for (int32_t pass = 0; pass < 2 && result; ++pass) {
         const int32_t eye = povRay->GetPassEye(pass);
         if (eye < 0) continue;
@@ -170,6 +191,9 @@ void FrameMain_cls::WriteAnimationScript()
 {
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return;
+    // The script names the files of the export: both from the settings of
+    // the click.
+    const RunSettingsScope runSettings(*core, *povRay);
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;
@@ -255,11 +279,14 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
         return;
     }
     if (exportBusy) return;
-    if (!AskYesNo(this, _("Render Anim by Pov-Ray"), _("You are goint to render sequence.\nExecute it now?"))) return;
-    if (!povRay->CheckRenderWorkingDir()) return;
+    // The run holds the data and its settings from the click, through its
+    // questions.
+    const RunSettingsScope runSettings(*core, *povRay);
     bool exported = false;
     {
         ExportBusyGuard busy;
+        if (!AskYesNo(this, _("Render Anim by Pov-Ray"), _("You are goint to render sequence.\nExecute it now?"))) return;
+        if (!povRay->CheckRenderWorkingDir()) return;
         povRay->renderFlag = 1;
         povRay->SetWaiting(true);
         int32_t first = 0;
