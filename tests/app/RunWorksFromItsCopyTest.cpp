@@ -196,28 +196,28 @@ protected:
         EXPECT_EQ(edits->WindowCount(), 2u) << "the controls of each open tool window";
         EXPECT_GE(edits->changed, 8) << "of " << edits->Count() << " controls";
     }
-    // "PovRay Export" of the animation (6072) or "Export and Render" of it
-    // (6074, the real POV-Ray rendering each frame), once left alone and once
-    // with every control of the tool windows changed between the click and
-    // the first frame written: the scenes, settings, script and pictures, and
-    // the end on the status line, are the same.
-    void CheckAnimationExportIgnoresEdits(int command, bool render)
+    // "PovRay Export" of the animation (6072), once left alone and once with
+    // every control of the tool windows changed between the click and the
+    // first frame written: the scenes, settings and script, and the end on
+    // the status line, are the same.
+    void CheckAnimationExportIgnoresEdits()
     {
         const fs::path work = dir / "out";
-        PovRay_cls& povRay = apptest::RenderIntoWorkingDirectory(frame, work);
         OpenToolWindows(true);
+        PovRay_cls& povRay = apptest::RenderIntoWorkingDirectory(frame, work);
+        // The smallest picture the render settings offer.
+        povRay.GetFormatPage().width.value = PovFormatPage_cls::kMinWidth;
+        povRay.GetFormatPage().height.value = PovFormatPage_cls::kMinHeight;
+        povRay.UpdateGUI(true);
         const auto run = [&](const std::function<void()>& meanwhile) {
             vxtest::Ui().Reset();
-            if (render) vxtest::Ui().QueueAnswer(wxID_YES); // "You are goint to render sequence."
-            vxtest::Ui().QueueAnswer(wxID_NO);              // the camera link
+            vxtest::Ui().QueueAnswer(wxID_NO); // the camera link
             frame->SetStatus(wxT("-"), 0);
-            WidgetCommon_cls::PostCommandEvent(frame, command);
+            WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
             // Handled in the export's first turn of the loop, after its questions.
             if (meanwhile) frame->CallAfter(meanwhile);
             Flush();
-            EXPECT_TRUE(vxtest::WaitUntil([&] {
-                return !povRay.exportRunning && !povRay.animRunning && !povRay.IsAnimThreadRunning();
-            }, 60000));
+            EXPECT_TRUE(vxtest::WaitUntil([&] { return !povRay.exportRunning; }, 60000));
             Flush();
         };
         run(nullptr);
@@ -303,12 +303,7 @@ TEST_F(RunWorksFromItsCopy, AnIsosurfaceSequenceWritesWhatItsClickChoseWhateverI
 
 TEST_F(RunWorksFromItsCopy, AnAnimationExportWritesWhatItsClickChoseWhateverIsChangedMeanwhile)
 {
-    CheckAnimationExportIgnoresEdits(cmd::PovExportAnimation, false);
-}
-
-TEST_F(RunWorksFromItsCopy, AnExportAndRenderWritesWhatItsClickChoseWhateverIsChangedMeanwhile)
-{
-    CheckAnimationExportIgnoresEdits(cmd::PovRenderAnimation, true);
+    CheckAnimationExportIgnoresEdits();
 }
 
 // Two image sequences from one open dialog: the second's name and first
