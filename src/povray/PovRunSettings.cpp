@@ -2,10 +2,24 @@
 
 #include <wx/tokenzr.h>
 
+#include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovRay.h"
+#include "povray/PovVolumeCommon.h"
+
+namespace {
+
+// Everything the render settings window edits: the controller's own lines,
+// and those of the volume and isosurface pages, which are the settings all
+// volume media and isosurfaces share.
+wxString SettingsText(PovRay_cls& povRay)
+{
+    return povRay.WriteConfig(true) + GetPovVolumeCommon().ToText() + GetPovIsosurfaceCommon().ToText();
+}
+
+} // namespace
 
 PovRunSettings::PovRunSettings(PovRay_cls& povRayIn)
-    : povRay(povRayIn), runText(povRayIn.WriteConfig(true)), userText(runText)
+    : povRay(povRayIn), runText(SettingsText(povRayIn)), userText(runText)
 {
 }
 
@@ -17,7 +31,7 @@ PovRunSettings::~PovRunSettings()
 void PovRunSettings::Put(const wxString& text)
 {
     // Nothing changed since the other side last stood: nothing to read.
-    if (text == povRay.WriteConfig(true)) return;
+    if (text == SettingsText(povRay)) return;
     wxStringTokenizer lines(text, wxT("\n"));
     while (lines.HasMoreTokens()) {
         wxString line = lines.GetNextToken();
@@ -40,7 +54,7 @@ PovRunSettings::UserTurn::UserTurn(PovRunSettings* settingsIn) : settings(settin
 PovRunSettings::UserTurn::~UserTurn()
 {
     if (!settings) return;
-    settings->userText = settings->povRay.WriteConfig(true);
+    settings->userText = SettingsText(settings->povRay);
     settings->Put(settings->runText);
     settings->userStands = false;
 }

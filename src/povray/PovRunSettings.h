@@ -5,8 +5,9 @@
 // events between them (its stop command comes that way), so the render
 // settings window stays open and editable while it runs. The export takes
 // the settings as they stand at its click (the name patterns, the working
-// directory, the executable, the fifteen global items and every page's
-// lines: all the controller writes to a project) and works from that copy
+// directory, the executable, the fifteen global items, every page's lines
+// and the volume and isosurface settings all entries share) and works from
+// that copy
 // alone: while the program writes a frame the copy stands in the controller;
 // while events are served (a UserTurn) the user's own values stand there, so
 // whatever the user changes meanwhile shows in the window and reaches the
