@@ -204,7 +204,7 @@ void ExportIsosurfSeq_cls::ChooseFileName()
     if (!files) return;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(wxT("all possible(*.obj, *.pov)|*.obj;*.pov|wavefront object(*.obj)|*.obj|mesh2 (*.pov)|*.pov"));
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     const PathParts_cls current(sequence.GetName());
     // The folder only: the name of an earlier run would be offered for a
     // run that replaces it file by file without asking.

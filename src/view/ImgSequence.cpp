@@ -166,7 +166,7 @@ void ImgSequenceGUI_cls::OnReference(wxCommandEvent&)
     if (!files) return;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(kImageWildcard);
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     // The folder only: the name of an earlier run would be offered for a
     // run that replaces it file by file.
     files->SetPath(PathParts_cls(owner->outputName.GetName()).directory, wxString());
@@ -286,6 +286,12 @@ wxString ImgSequence_cls::GetFrameFileName() const
     // numbers the first file.
     const int64_t first = std::clamp(firstNumber.value, 0, kMaxFirstNumber);
     return outputName.GetFileName(first + savedCount - outputName.start, lastEye);
+}
+
+wxString ImgSequence_cls::GetRunFileName(int32_t index, int eye) const
+{
+    const int64_t first = std::clamp(firstNumber.value, 0, kMaxFirstNumber);
+    return SnapshotFileName(outputName.GetFileName(first + index - outputName.start, eye));
 }
 
 bool ImgSequence_cls::SaveFrame(SnapshotSaver& saver, const ViewImage& image, int32_t step, int eye)

@@ -112,6 +112,9 @@ public:
     void DrawOutline(int viewWidth, int viewHeight, const ViewProjection_cls& projection) const;
     // The name of the next image, for the last eye.
     wxString GetFrameFileName() const;
+    // The file the writer makes for the run's image `index` (0 the first)
+    // and the eye, ".png" added to a name without extension.
+    wxString GetRunFileName(int32_t index, int eye) const;
     void CentreOutput(int viewWidth, int viewHeight);
     // Frames saved (or queued) in this run; failed ones are counted by the saver.
     int32_t GetSavedCount() const { return savedCount; }
