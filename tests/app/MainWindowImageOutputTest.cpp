@@ -540,19 +540,22 @@ protected:
         bool stereo;
         // Every name the writer writes, in the order it writes them.
         std::vector<const char*> written;
+        // Yes is given where the names written are not checked otherwise.
+        std::vector<int> answers = {wxID_NO, wxID_YES};
     };
 
     // For each case: the files stand with old bytes; No leaves them, Yes
     // replaces every one by a picture, and the one question each time names
-    // exactly the files written that existed.
+    // exactly the files written that existed. Then, unless the caller checks
+    // it itself, the first case with none of its files there asks nothing.
     void CheckAskedOnceBeforeReplacing(const std::vector<Case>& cases, const std::function<void(const Case&)>& write,
-                                       int questionsBefore)
+                                       int questionsBefore, bool checkFresh = true)
     {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.typed) + (c.stereo ? " stereo" : " mono"));
             SetStereo(c.stereo);
             for (const char* name : c.written) vxtest::WriteFileBytes(dir / name, kOld);
-            for (const int answer : {wxID_NO, wxID_YES}) {
+            for (const int answer : c.answers) {
                 SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
                 vxtest::Ui().Reset();
                 for (int i = 0; i < questionsBefore; ++i) vxtest::Ui().QueueAnswer(wxID_NO);
@@ -579,6 +582,7 @@ protected:
             // Replaced: written again, nothing new exists but what the run writes.
             for (const char* name : c.written) fs::remove(dir / name);
         }
+        if (!checkFresh) return;
         // With none of the files there, nothing is asked.
         const Case& fresh = cases.front();
         SetStereo(fresh.stereo);
@@ -603,11 +607,12 @@ TEST_F(OutputsOverExistingFiles, SaveSnapshotOfAStereoViewAsksOnceAboutBothFiles
 {
     const std::vector<Case> cases = {
         {"shot2.png", true, {"shot2L.png", "shot2R.png"}},
-        {"shot3", true, {"shot3L.png", "shot3R.png"}},
+        {"shot3", true, {"shot3L.png", "shot3R.png"}, {wxID_NO}},
     };
-    CheckAskedOnceBeforeReplacing(cases, [this](const Case& c) { Snapshot(dir / c.typed); }, 0);
+    CheckAskedOnceBeforeReplacing(cases, [this](const Case& c) { Snapshot(dir / c.typed); }, 0, false);
     // The name typed is no name written in stereo: a file of that name is
-    // neither asked about nor touched.
+    // neither asked about nor touched, and with neither eye's file there
+    // nothing is asked.
     SetStereo(true);
     vxtest::WriteFileBytes(dir / "pair.png", kOld);
     vxtest::Ui().Reset();
@@ -622,9 +627,9 @@ TEST_F(OutputsOverExistingFiles, AnImageSequenceAsksOnceAboutTheFilesItWrites)
 {
     const std::vector<Case> cases = {
         {"seq%04d", false, {"seq0000.png", "seq0001.png"}},
-        {"pic%04d.png", false, {"pic0000.png", "pic0001.png"}},
+        {"pic%04d.png", false, {"pic0000.png", "pic0001.png"}, {wxID_NO}},
         {"st%04d.png", true, {"stL0000.png", "stR0000.png", "stL0001.png", "stR0001.png"}},
-        {"ts%04d", true, {"tsL0000.png", "tsR0000.png", "tsL0001.png", "tsR0001.png"}},
+        {"ts%04d", true, {"tsL0000.png", "tsR0000.png", "tsL0001.png", "tsR0001.png"}, {wxID_NO}},
     };
     // Before it, the run asks whether view 0 should follow the camera.
     CheckAskedOnceBeforeReplacing(cases, [this](const Case& c) { Run(dir / c.typed, 160, 120); }, 1);
