@@ -9,7 +9,6 @@
 #include <vector>
 
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/intl.h>
 
 #include "app/FrameMain.h"

@@ -14,7 +14,8 @@
 // saved once: a step at or before the last one saved (a repaint, the other
 // eye drawn again, a forced redraw) writes nothing, so no two writers ever
 // share a file and no redraw moves the numbers on. A stereo view writes an
-// "L" and an "R" file under each number.
+// "L" and an "R" file under each number. Before the run, the window asks once
+// about those of the run's files (GetRunFileName) that exist already.
 //
 // Region. The saved region is centred in view 0 (integer halves of the
 // difference, so 800 x 600 and 801 x 601 both give (80, 60) for 640 x 480);
