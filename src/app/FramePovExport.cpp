@@ -27,6 +27,7 @@
 #include "povray/PovRayNames.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovRunSettings.h"
+#include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
 
 namespace {
@@ -116,6 +117,9 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
     if (hold) {
         if (held.frame) return;
         held.frame = frame;
+        // Taken before any child is disabled: a disabled window gives the
+        // keyboard up, and would leave nothing to give it back to.
+        held.focus = wxWindow::FindFocus();
         wxMenuBar* menuBar = frame->GetMenuBar();
         for (wxWindow* child : frame->GetChildren()) {
             if (child == menuBar || child->IsTopLevel() || !child->IsEnabled()) continue;
@@ -128,7 +132,6 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
         // go to reaches no handler: the window's key hook, which answers the
         // keys refused meanwhile, would never hear of them. A one-pixel
         // window of no use of its own holds the keyboard until the end.
-        held.focus = wxWindow::FindFocus();
         held.keyHolder = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE);
         held.keyHolder->SetFocus();
         return;
@@ -138,8 +141,17 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
         if (window) window->Enable(true);
     // The menu bar lives as long as the frame, and the export changes no menu.
     for (wxMenuItem* item : held.items) item->Enable(true);
+    // The keyboard goes back where it was; when that window is gone, or the
+    // keyboard was nowhere, to the main window's first view, or the keys
+    // would reach no handler until the user clicked into the window.
+    wxWindow* back = held.focus.get();
+    if (!back || back == held.keyHolder.get() || !back->IsEnabled() || !back->IsShownOnScreen()) {
+        back = frame;
+        if (auto* main = dynamic_cast<FrameMain_cls*>(frame))
+            if (wxWindow* view = main->GetCanvas(0); view && view->IsShownOnScreen()) back = view;
+    }
     if (held.keyHolder) held.keyHolder->Destroy();
-    if (held.focus && held.focus->IsEnabled()) held.focus->SetFocus();
+    back->SetFocus();
     held = HeldWindow();
 }
 

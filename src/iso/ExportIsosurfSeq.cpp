@@ -183,16 +183,9 @@ wxString ExportIsosurfSeq_cls::GetNextFileName() const { return GetRunFileNameAt
 
 wxString ExportIsosurfSeq_cls::GetRunFileNameAt(int64_t index) const
 {
-    return runSequence.GetFileName(runStart + index - runSequence.start);
-}
-
-wxString ExportIsosurfSeq_cls::GetFileNameAt(int64_t index) const
-{
     // The sequence adds its own start to the index: the start number alone
     // numbers the first file.
-    // A start number read from a file is held to what the dialog offers.
-    const int64_t first = std::clamp(startNumber.value, 0, kMaxStartNumber);
-    return sequence.GetFileName(first + index - sequence.start);
+    return runSequence.GetFileName(runStart + index - runSequence.start);
 }
 
 void ExportIsosurfSeq_cls::SetFileName(const wxString& name)
@@ -224,7 +217,7 @@ void ExportIsosurfSeq_cls::ChooseFileName()
     if (!files) return;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(wxT("all possible(*.obj, *.pov)|*.obj;*.pov|wavefront object(*.obj)|*.obj|mesh2 (*.pov)|*.pov"));
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     const PathParts_cls current(sequence.GetName());
     // The folder only: the name of an earlier run would be offered for a
     // run that replaces it file by file without asking.

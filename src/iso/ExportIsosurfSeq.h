@@ -91,8 +91,6 @@ public:
     wxString GetRunFileNameAt(int64_t index) const;
     // The run's name pattern, as taken.
     wxString GetRunFileName() const { return runSequence.GetName(); }
-    // The name the dialog's settings give the index-th file (0 first).
-    wxString GetFileNameAt(int64_t index) const;
     void IncrementCount() { ++count; }
     // The numbered name (see the head of the file); its number becomes the
     // start number.

@@ -169,7 +169,7 @@ void ImgSequenceGUI_cls::OnReference(wxCommandEvent&)
     if (!files) return;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(kImageWildcard);
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     // The folder only: the name of an earlier run would be offered for a
     // run that replaces it file by file.
     files->SetPath(PathParts_cls(owner->outputName.GetName()).directory, wxString());
@@ -301,6 +301,10 @@ wxString ImgSequence_cls::GetFrameFileName() const
     return run.name.GetFileName(int64_t{run.first} + savedCount - run.name.start, lastEye);
 }
 
+wxString ImgSequence_cls::GetRunFileName(int32_t index, int eye) const
+{
+    return SnapshotFileName(run.name.GetFileName(int64_t{run.first} + index - run.name.start, eye));
+}
 
 bool ImgSequence_cls::SaveFrame(SnapshotSaver& saver, const ViewImage& image, int32_t step, int eye)
 {

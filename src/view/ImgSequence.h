@@ -14,7 +14,8 @@
 // saved once: a step at or before the last one saved (a repaint, the other
 // eye drawn again, a forced redraw) writes nothing, so no two writers ever
 // share a file and no redraw moves the numbers on. A stereo view writes an
-// "L" and an "R" file under each number.
+// "L" and an "R" file under each number. Before the run, the window asks once
+// about those of the run's files (GetRunFileName) that exist already.
 //
 // A run's own copy. The click on "Render Anim" takes the name, the first
 // number and the output size as the dialog holds them then (TakeRunSettings);
@@ -124,6 +125,9 @@ public:
     void DrawOutline(int viewWidth, int viewHeight, const ViewProjection_cls& projection) const;
     // The name of the run's next image, for the last eye.
     wxString GetFrameFileName() const;
+    // The file the writer makes for the run's image `index` (0 the first)
+    // and the eye, ".png" added to a name without extension.
+    wxString GetRunFileName(int32_t index, int eye) const;
     void CentreOutput(int viewWidth, int viewHeight);
     // Frames saved (or queued) in this run; failed ones are counted by the saver.
     int32_t GetSavedCount() const { return savedCount; }
