@@ -383,4 +383,93 @@ TEST_F(RunWorksFromItsCopy, TwoImageSequencesFromOneDialogEachWriteWhatTheirClic
     }
 }
 
+// The replace question belongs to the run's copy too. The click takes
+// "c%04d.png" from 40; while the camera question is up 70 is typed into the
+// dialog's first number, while the replace question is up 90, and a .df3 is
+// dropped. The one question lists exactly the click's names that exist, Yes
+// replaces exactly those, the drop is refused, and the numbers typed are the
+// next run's.
+TEST_F(RunWorksFromItsCopy, AnImageSequenceAsksAboutAndReplacesTheFilesItsClickNamed)
+{
+    const fs::path out = dir / "out";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+    Flush();
+    ImgSequenceGUI_cls* dialog = Images().GetDialog();
+    ASSERT_NE(dialog, nullptr);
+    wxTextCtrl* number = nullptr;
+    for (NumericalInputItem_cls& item : dialog->GetInputs()->items)
+        if (auto* text = dynamic_cast<wxTextCtrl*>(item.control); text && item.var == &Images().firstNumber.value)
+            number = text;
+    ASSERT_NE(number, nullptr);
+    const std::string old = "old picture";
+    std::vector<std::string> clicked;
+    for (int f = 0; f < kRunFrames; ++f) clicked.push_back(wxString::Format(wxT("c%04d.png"), 40 + f).utf8_string());
+    for (const std::string& name : clicked) vxtest::WriteFileBytes(out / name, old);
+    // Files the typed numbers would name: no question may spare them either.
+    vxtest::WriteFileBytes(out / "c0070.png", old);
+    vxtest::WriteFileBytes(out / "c0090.png", old);
+
+    const auto typeFirstNumber = [this, dialog, number](const wxString& typed, bool drop, int answer) {
+        return [this, dialog, number, typed, drop, answer] {
+            dialog->Raise();
+            vxtest::KeyboardGrab grab(dialog);
+            EXPECT_TRUE(grab.IsHeld());
+            number->SetFocus();
+            EXPECT_TRUE(vxtest::WaitUntil([number] { return wxWindow::FindFocus() == number; }, 5000));
+            number->SelectAll();
+            vxtest::TypeText(typed);
+            vxtest::TypeKey(WXK_RETURN);
+            EXPECT_TRUE(vxtest::WaitUntil(
+                [this, typed] { return wxString::Format(wxT("%d"), Images().firstNumber.value) == typed; }, 5000))
+                << "the dialog took " << typed;
+            if (drop) {
+                auto* target = dynamic_cast<DnDFile_cls*>(frame->GetDropTarget());
+                EXPECT_NE(target, nullptr);
+                if (target) {
+                    wxArrayString names;
+                    names.Add(Name(dir / "other000.df3"));
+                    target->OnDragOver(10, 10, wxDragCopy);
+                    target->OnDropFiles(10, 10, names);
+                }
+            }
+            Flush();
+            return answer;
+        };
+    };
+    vxtest::Ui().Reset();
+    vxtest::Ui().QueueAnswer(typeFirstNumber(wxT("70"), false, wxID_NO)); // the camera link
+    vxtest::Ui().QueueAnswer(typeFirstNumber(wxT("90"), true, wxID_YES)); // the files that exist
+    frame->SetFramePeriod(25);
+    Images().SetPath(Name(out / "c%04d.png"));
+    Images().firstNumber.value = 40;
+    Images().outputWidth = 64;
+    Images().outputHeight = 48;
+    Images().UpdateGUI(true);
+    Click(dialog, dialog->GetRenderButton());
+    RunToEnd();
+
+    std::vector<wxString> asked;
+    for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+        if (shown.text.StartsWith(wxT("These files exist already:"))) asked.push_back(shown.text);
+    ASSERT_EQ(asked.size(), 1u) << LastMessage();
+    wxString expected = wxT("These files exist already:\n");
+    for (const std::string& name : clicked) expected += Name(out / name) + wxT("\n");
+    EXPECT_EQ(asked[0], expected + wxT("Replace them?"));
+    EXPECT_EQ(BoxesNaming(wxT("Save image sequence")), 1) << "the drop while the question was up";
+    const wxString shown = frame->GetDataController()->GetSlot(0).GetCurrentFileName();
+    EXPECT_NE(shown.Find(wxT("ramp")), wxNOT_FOUND) << "the data stays the run's: " << shown;
+    EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
+    const OutputFiles written = TakeFiles(out);
+    EXPECT_EQ(written.size(), clicked.size() + 2);
+    for (const std::string& name : clicked) {
+        ASSERT_TRUE(written.count(name)) << name;
+        EXPECT_EQ(written.at(name).substr(0, 4), "\x89PNG") << name << " was not replaced by a picture after Yes";
+    }
+    for (const char* untouched : {"c0070.png", "c0090.png"}) {
+        ASSERT_TRUE(written.count(untouched)) << untouched;
+        EXPECT_EQ(written.at(untouched), old) << untouched << " is no name of the click";
+    }
+    EXPECT_EQ(Images().firstNumber.value, 90) << "the number typed is the next run's";
+}
+
 } // namespace
