@@ -895,7 +895,16 @@ TEST_F(RunKeepsItsData, ARunStartedUnderQuickShowReadsEveryFrame)
     frame->SetFramePeriod(100);
     frame->GetDataController()->prefetch = 0;
     StartImageSequence(dir / "uq%04d.png");
-    vxtest::RunLoopUntil([&] { return !Running(); }, 60000, true);
+    // The click posts the run's start: until the loop hands it over, nothing
+    // runs yet, which is no run's end.
+    bool started = false;
+    vxtest::RunLoopUntil(
+        [&] {
+            started = started || Running();
+            return started && !Running();
+        },
+        60000, true);
+    EXPECT_TRUE(started);
     Flush();
     core->GetSnapshotSaver().Shutdown();
     EXPECT_FALSE(controls->GetQuickShowBox()->GetValue());
