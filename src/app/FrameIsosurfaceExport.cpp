@@ -182,8 +182,9 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     time.ClampToWorkArea();
     const int32_t step = time.GetStep();
     const int32_t expected = std::max((time.workMax.value - time.GetCurrentFrame()) / step + 1, 1);
-    // The file dialog asked about the first name only; every later one of
-    // the run would be replaced without a word.
+    // The file dialog asks about no name: the run's names come from its
+    // click's copy, and those that exist are asked about here, once, before
+    // the first is written.
     std::vector<wxString> names;
     for (int32_t i = 0; i < expected; ++i) names.push_back(sequenceExport->GetRunFileNameAt(i));
     if (!ConfirmReplacing(parent, caption, names)) {

@@ -4,9 +4,9 @@
 //
 // The run itself belongs to the main window: the button posts 6016 (start)
 // or 6022 (abort) to it; while playback runs through the scene the main
-// window asks GetNextFileName for each painted frame, lets the first valid
-// isosurface entry of the active slot write its mesh there and calls
-// IncrementCount. The extension of the name chooses the format: exactly
+// window, from its own step of the main loop rather than from a paint, asks
+// GetNextFileName for each frame, lets the first valid isosurface entry of
+// the active slot write its mesh there and calls IncrementCount. The extension of the name chooses the format: exactly
 // ".obj" (Wavefront) or ".pov" (mesh2).
 //
 // Numbers. The first file carries the start number ("ExportIsosurfaceInit
