@@ -4,6 +4,7 @@
 // playback then drives the run, view 0 saving each frame it draws, until it
 // stops (6022). "About" (5014) shows the program's version and the system.
 #include <algorithm>
+#include <vector>
 
 #include <GL/gl.h>
 
@@ -15,8 +16,11 @@
 #include "app/FrameViews.h"
 #include "app/Main.h"
 #include "app/ShellLinks.h"
+#include "core/DF3Frame.h"
+#include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
+#include "core/ReplaceQuestion.h"
 #include "core/SceneTime.h"
 #include "core/WritableFolder.h"
 #include "povray/PovRay.h"
@@ -45,7 +49,7 @@ FrameViews_cls* FrameViewsOf(FrameMain_cls& frame) { return dynamic_cast<FrameVi
 
 // ---- where view 0's pictures go
 
-bool FrameSnapshotWriter_cls::ChooseFile()
+bool FrameSnapshotWriter_cls::ChooseFile(bool stereo)
 {
     Main_cls* core = frame->GetCore();
     if (!core) return false;
@@ -53,6 +57,15 @@ bool FrameSnapshotWriter_cls::ChooseFile()
     DF3SeqCtrl_cls* data = frame->GetDataController();
     const wxString dataFile = data ? data->GetSlotCurrentFileName(data->GetActiveSlotIndex()) : wxString();
     if (!saver.ChooseFile(SnapshotSaver::ProposeName(frame->lastOpenedIMG.GetValue(), dataFile))) return false;
+    // The name typed is not always a name written: ".png" may be added, and
+    // a stereo view writes its eyes' "L" and "R" files instead.
+    std::vector<wxString> names;
+    if (stereo) {
+        for (int eye = 1; eye <= 2; ++eye) names.push_back(SnapshotFileName(EyeSuffixedName(saver.chosenName, eye)));
+    } else {
+        names.push_back(SnapshotFileName(saver.chosenName));
+    }
+    if (!ConfirmReplacing(frame, wxGetTranslation(wxT("Snapshot")), names)) return false;
     frame->lastOpenedIMG.SetValue(saver.chosenName);
     return true;
 }
@@ -77,6 +90,7 @@ void FrameSnapshotWriter_cls::SaveSequenceFrame(const ViewImage& image, int32_t 
     ImgSequence_cls* sequence = ImageSequenceOf(*frame);
     if (!core || !sequence) return;
     SnapshotSaver& saver = core->GetSnapshotSaver();
+    if (step > sequence->GetLastSavedStep() && eye <= 1) frame->NoteImageSequenceFrameData();
     // A frame that cannot be queued counts as failed at the run's end.
     if (!sequence->SaveFrame(saver, image, step, eye)) frame->NoteImageSequenceFrameRefused();
     // The second eye ends a stereo frame; a mono frame ends at once.
@@ -110,13 +124,13 @@ void FrameViews_cls::DrawSequenceOutline(MainGLCanvas_cls& view)
 int FrameViews_cls::GetSequenceOutputHeight(const MainGLCanvas_cls& view)
 {
     ImgSequence_cls* sequence = ImageSequenceOf(*frame);
-    return sequence && FeedsImageSequence(view) ? sequence->outputHeight : 0;
+    return sequence && FeedsImageSequence(view) ? sequence->GetRunOutputHeight() : 0;
 }
 
 int FrameViews_cls::GetSequenceOutputWidth(const MainGLCanvas_cls& view)
 {
     ImgSequence_cls* sequence = ImageSequenceOf(*frame);
-    return sequence && FeedsImageSequence(view) ? sequence->outputWidth : 0;
+    return sequence && FeedsImageSequence(view) ? sequence->GetRunOutputWidth() : 0;
 }
 
 void FrameViews_cls::OnViewResized(MainGLCanvas_cls& view)
@@ -169,6 +183,16 @@ void FrameMain_cls::OnSaveImageSequence(wxCommandEvent&)
 
 void FrameMain_cls::NoteImageSequenceFrameRefused() { ++imageRun.refused; }
 
+void FrameMain_cls::NoteImageSequenceFrameData()
+{
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        DF3Seq_cls& data = dataController->GetSlot(slot);
+        if (data.GetSequences().empty() || data.GetCurrentFrame().IsUsable()) continue;
+        imageRun.framesWithoutData.push_back(GetSceneTime().GetCurrentFrame());
+        return;
+    }
+}
+
 void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
 {
     ImgSequence_cls* sequence = ImageSequenceOf(*this);
@@ -176,6 +200,9 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
     if (!sequence || !view || view->recordingImages) return;
     wxWindow* parent = sequence->GetGUI() ? static_cast<wxWindow*>(sequence->GetGUI()) : this;
     const wxString caption = wxGetTranslation(wxT("Output Image Sequence"));
+    // From here on the run works from the settings its click took; a later
+    // edit in the dialog is the next run's.
+    sequence->StartRun();
 
     // Checked first: a refused run asks nothing else.
     const wxSize client = view->GetClientSize();
@@ -192,6 +219,13 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
         ShowMessageBox(parent, missing, caption);
         return;
     }
+    // The run holds the data through its questions: a file dropped or
+    // opened while one is up would be the scene the run then records.
+    struct AskingScope {
+        bool& flag;
+        explicit AskingScope(bool& flag) : flag(flag) { flag = true; }
+        ~AskingScope() { flag = false; }
+    } asking(sequence->asking);
     if (view->GetViewMode() < kFirstCameraMode &&
         AskYesNo(parent, caption, CameraLinkQuestion())) {
         if (PovRay_cls* povRay = GetPovRay().GetController()) {
@@ -208,17 +242,31 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
         RefreshPlayInputs();
     }
 
+    // The whole work area, from its start: each frame writes one file, or
+    // an "L" and an "R" file from a stereo view.
+    time.SetCurrentFrame(time.workMin.value);
+    time.ClampToWorkArea();
+    const int32_t expected =
+        std::max((time.workMax.value - time.GetCurrentFrame()) / std::max(time.GetStep(), 1) + 1, 1);
+    std::vector<int> eyes{0};
+    if (view->IsStereo()) eyes = {1, 2};
+    std::vector<wxString> names;
+    for (int32_t i = 0; i < expected; ++i)
+        for (const int eye : eyes) names.push_back(sequence->GetRunFileName(i, eye));
+    // Asked before the run records anything: the question's own loop paints.
+    if (!ConfirmReplacing(parent, caption, names)) {
+        sequence->ResetRenderButton();
+        return;
+    }
+
     if (FrameViews_cls* views = FrameViewsOf(*this)) views->SetImageSequenceLinked(true);
     view->snapshotRequest = true;
     view->recordingImages = true;
-    sequence->StartRun();
     imageRun = ImageSequenceRun();
     // Failures of an earlier run are not this run's.
     if (Main_cls* owner = GetCore()) owner->GetSnapshotSaver().TakeSequenceFailures();
     ForceRedraw(0);
-    time.SetCurrentFrame(time.workMin.value);
-    time.ClampToWorkArea();
-    imageRun.expected = std::max((time.workMax.value - time.GetCurrentFrame()) / std::max(time.GetStep(), 1) + 1, 1);
+    imageRun.expected = expected;
     // Quick show reads no frame and draws the nearest one in memory: the run
     // would write other frames' data. It reads every frame.
     dataController->quickShow = 0;
@@ -249,7 +297,8 @@ void FrameMain_cls::ReportImageSequenceEnd()
     // end says how far it came, never that it finished.
     const int32_t saved = sequence ? sequence->GetSavedCount() : 0;
     const bool stopped = saved < imageRun.expected;
-    if (failed == 0 && !stopped) {
+    const std::vector<int32_t>& empty = imageRun.framesWithoutData;
+    if (failed == 0 && !stopped && empty.empty()) {
         ShowMessageBox(this, wxGetTranslation(wxT("Image sequence output finished.")), wxGetTranslation(wxT("Finished")));
         return;
     }
@@ -262,6 +311,26 @@ void FrameMain_cls::ReportImageSequenceEnd()
         text += wxString::Format(wxGetTranslation(wxT("The image sequence ended; %d of its images could not be written.")),
                                  failed);
         if (!firstFailure.empty()) text += wxT("\n") + firstFailure;
+    }
+    if (!empty.empty()) {
+        // Their pictures show the box without data: the user must know
+        // which ones they are.
+        wxString frames;
+        for (size_t i = 0; i < empty.size(); ++i) {
+            if (i == kListedNames) {
+                frames += wxString::Format(wxGetTranslation(wxT(" and %d more")), static_cast<int>(empty.size() - i));
+                break;
+            }
+            frames += wxString::Format(i == 0 ? wxT("%d") : wxT(", %d"), empty[i]);
+        }
+        if (!text.empty()) text += wxT("\n");
+        text += empty.size() == 1
+                    ? wxString::Format(wxGetTranslation(wxT("The image sequence ended; frame %s had no data (its file could "
+                                                            "not be read), and its image shows none.")),
+                                       frames)
+                    : wxString::Format(wxGetTranslation(wxT("The image sequence ended; frames %s had no data (their files "
+                                                            "could not be read), and their images show none.")),
+                                       frames);
     }
     ShowMessageBox(this, text, wxGetTranslation(wxT("Output Image Sequence")));
 }

@@ -1,14 +1,14 @@
 // The main window's isosurface mesh exports: "Export isosurface" (6014)
 // writes the mesh of every isosurface entry of the active slot, "Export
 // isosurface sequence" (6015) shows the sequence dialog, whose button starts
-// the run (6016); playback then drives the run frame by frame (view 0 calls
-// ExportIsosurfaceFrame after each paint) until it stops (6022).
+// the run (6016); playback then drives the run frame by frame (its step of
+// the main loop calls ExportIsosurfaceFrame, which needs no paint) until it
+// stops (6022).
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include <wx/filedlg.h>
-#include <wx/filefn.h>
 #include <wx/intl.h>
 
 #include "app/FrameMain.h"
@@ -18,7 +18,9 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/FileSequence.h"
 #include "core/MessageBox.h"
+#include "core/ReplaceQuestion.h"
 #include "core/SceneTime.h"
+#include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
 #include "iso/ExportIsosurfSeq.h"
@@ -128,15 +130,9 @@ void FrameMain_cls::OnExportIsosurface(wxCommandEvent&)
                        wxGetTranslation(wxT("Export isosurface")));
         return;
     }
-    wxString existing;
-    for (PovIsosurface_cls* entry : entries) {
-        const wxString name = entry->MeshFileName(path, true);
-        if (wxFileExists(name)) existing += name + wxT("\n");
-    }
-    if (!existing.empty() &&
-        !AskYesNo(this, wxGetTranslation(wxT("Export isosurface")), wxGetTranslation(wxT("These files exist already:")) + wxT("\n") + existing +
-                                                          wxGetTranslation(wxT("Replace them?"))))
-        return;
+    std::vector<wxString> names;
+    for (PovIsosurface_cls* entry : entries) names.push_back(entry->MeshFileName(path, true));
+    if (!ConfirmReplacing(this, wxGetTranslation(wxT("Export isosurface")), names)) return;
     bool written = false;
     for (PovIsosurface_cls* entry : entries) written = entry->ExportMesh(path, true) || written;
     // The name as chosen: the files add each entry's id to it.
@@ -154,6 +150,9 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     if (!sequenceExport || isoRun.active) return;
     wxWindow* parent = sequenceExport->GetGUI() ? static_cast<wxWindow*>(sequenceExport->GetGUI()) : this;
     const wxString caption = wxGetTranslation(wxT("Export Isosurface Sequence"));
+    // The run names its files from what its click took; a later edit in the
+    // dialog is the next run's.
+    sequenceExport->StartRun();
     SceneTime_cls& time = GetSceneTime();
     if (time.GetStep() != 1 &&
         AskYesNo(parent, wxGetTranslation(wxT("Output Image Sequence")),
@@ -166,7 +165,7 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
         sequenceExport->ResetExportButton();
         ShowMessageBox(parent,
                        wxGetTranslation(wxT("The file name must end in .obj (Wavefront) or .pov (mesh2):")) + wxT("\n") +
-                           sequenceExport->GetFileName(),
+                           sequenceExport->GetRunFileName(),
                        caption);
         return;
     }
@@ -183,23 +182,16 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     time.ClampToWorkArea();
     const int32_t step = time.GetStep();
     const int32_t expected = std::max((time.workMax.value - time.GetCurrentFrame()) / step + 1, 1);
-    // The file dialog asked about the first name only; every later one of
-    // the run would be replaced without a word.
-    wxString existing;
-    int32_t existingCount = 0;
-    for (int32_t i = 0; i < expected; ++i) {
-        const wxString name = sequenceExport->GetFileNameAt(i);
-        if (!wxFileExists(name)) continue;
-        if (++existingCount <= 8) existing += name + wxT("\n");
-    }
-    if (existingCount > 8) existing += wxString::Format(wxGetTranslation(wxT("... and %d more")), existingCount - 8) + wxT("\n");
-    if (existingCount > 0 &&
-        !AskYesNo(parent, caption, wxGetTranslation(wxT("These files exist already:")) + wxT("\n") + existing +
-                                       wxGetTranslation(wxT("Replace them?")))) {
+    // The file dialog asks about no name: the run's names come from its
+    // click's copy, and those that exist are asked about here, once, before
+    // the first is written.
+    std::vector<wxString> names;
+    for (int32_t i = 0; i < expected; ++i) names.push_back(sequenceExport->GetRunFileNameAt(i));
+    if (!ConfirmReplacing(parent, caption, names)) {
         sequenceExport->ResetExportButton();
         return;
     }
-    lastExportISO.SetValue(sequenceExport->GetFileName());
+    lastExportISO.SetValue(sequenceExport->GetRunFileName());
     isoSequenceNameSeen = sequenceExport->GetFileName();
     isoRun = IsosurfaceRun();
     isoRun.active = true;
@@ -218,11 +210,11 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     RefreshCanvas(0, true);
 }
 
-void FrameMain_cls::ExportIsosurfaceFrame()
+bool FrameMain_cls::ExportIsosurfaceFrame()
 {
     SceneTime_cls& time = GetSceneTime();
     const int32_t frame = time.GetCurrentFrame();
-    if (!isoRun.active || !isoSequenceExport || isoRun.exportedFrame == frame) return;
+    if (!isoRun.active || !isoSequenceExport || isoRun.exportedFrame == frame) return true;
     PovIsosurface_cls* entry = GetActiveIsosurface(0, true, isoRun.slot);
     // An entry switched off or removed meanwhile leaves nothing to write:
     // the frame is not counted as written, and the run says where it stopped.
@@ -233,26 +225,33 @@ void FrameMain_cls::ExportIsosurfaceFrame()
                                  "sequence stopped after %d of %d frames.")),
             frame, isoRun.written, isoRun.expected);
         CallAfter([this, message] { EndIsosurfaceRun(message); });
-        return;
+        return true;
     }
     // The surface of this frame's data must stand before its file is
-    // written; the scene waits for the next paint meanwhile.
-    if (!entry->IsBuiltFromShownData()) return;
+    // written: the parameters at the frame's time, its voxels, filtered.
+    // Not while a filter pass or a project load holds the frames (a step run
+    // from inside their progress): the frame is tried again after them.
+    if (FilterBusyFlag.load() != 0 || GetFilterGlobals().loadCounter != 0 || ProjectLoadPending) return false;
+    ApplySettings();
+    dataController->PrepareCurrentFrames();
+    dataController->ApplyFiltersToCurrentFrames();
+    if (!entry->IsBuiltFromShownData()) return false;
     const wxString name = isoSequenceExport->GetNextFileName();
     std::string failure;
     if (!entry->ExportMesh(name, false, &failure)) {
         isoRun.exportedFrame = frame;
-        // Not from inside the paint: the message and the stop come after it.
+        // Not from inside the loop's step: the message and the stop come after it.
         const wxString message =
             wxString::Format(wxGetTranslation(wxT("Frame %d: %s could not be written (%s); the isosurface sequence stopped.")),
                              frame, name, wxString::FromUTF8(failure.empty() ? "see the message before" : failure));
         CallAfter([this, message] { EndIsosurfaceRun(message); });
-        return;
+        return true;
     }
     isoSequenceExport->IncrementCount();
     isoRun.exportedFrame = frame;
     isoRun.waitRounds = 0;
     ++isoRun.written;
+    return true;
 }
 
 bool FrameMain_cls::EndIsosurfaceRunWhenStuck()
@@ -260,9 +259,9 @@ bool FrameMain_cls::EndIsosurfaceRunWhenStuck()
     const int32_t frame = GetSceneTime().GetCurrentFrame();
     DF3Seq_cls& slot = dataController->GetSlot(isoRun.slot);
     const DF3Frame_cls& shown = slot.GetCurrentFrame();
-    // A frame whose file could not be read stays so: no paint builds it.
-    // Anything else that keeps the surface from being built (view 0 not
-    // painting) is given a bounded number of chances.
+    // A frame whose file could not be read stays so: no step builds it.
+    // Anything else that keeps the surface from being built (a filter pass
+    // or a load holding the frames) is given a bounded number of chances.
     if (shown.IsUsable() && ++isoRun.waitRounds <= kIsosurfaceWaitRounds) return false;
     EndIsosurfaceRun(wxString::Format(wxGetTranslation(wxT("Frame %d: %s; the isosurface sequence stopped after %d of %d frames.")),
                                       frame, NoOwnSurfaceReason(shown), isoRun.written, isoRun.expected));

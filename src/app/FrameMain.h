@@ -268,12 +268,18 @@ public:
     // the sequence's when that changed later.
     void SetIsosurfaceSequenceExport(ExportIsosurfSeq_cls* sequenceExport);
     ExportIsosurfSeq_cls* GetIsosurfaceSequenceExport() const { return isoSequenceExport; }
-    // One frame of a running isosurface sequence: view 0 calls it after
-    // each paint; a frame painted again writes nothing more.
-    void ExportIsosurfaceFrame();
+    // One frame of a running isosurface sequence, from the run's own step
+    // of the main loop: the frame's data and surface are made here, as an
+    // export makes them, so a window that paints nothing (minimised,
+    // covered) does not stop the run. False while the surface is not there
+    // yet; a frame written already writes nothing more.
+    bool ExportIsosurfaceFrame();
     bool IsRecordingIsosurfaces() const { return isoRun.active; }
     // A frame of the image sequence could not even be queued.
     void NoteImageSequenceFrameRefused();
+    // The image sequence is about to save the shown frame: a slot whose
+    // frame could not be read draws no data, which the run's end names.
+    void NoteImageSequenceFrameData();
     // The n-th isosurface entry of the active slot (valid or not), the first
     // valid one; null when there is none.
     // The n-th isosurface entry of the slot (-1: the active slot).
@@ -536,6 +542,8 @@ private:
         int32_t refused = 0;
         // Frames of the work area at the run's step: a complete run saves them all.
         int32_t expected = 0;
+        // Scene frames saved while a slot's file for them could not be read.
+        std::vector<int32_t> framesWithoutData;
     };
     // The state of a running isosurface sequence.
     struct IsosurfaceRun {

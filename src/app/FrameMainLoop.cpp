@@ -147,11 +147,15 @@ void FrameMain_cls::PlayStep()
     // wrapping round.
     if ((views->IsRecordingImageSequence() || isoRun.active) && time.repeat.flag) time.repeat.flag = false;
     // An isosurface sequence writes every frame: the scene moves on only once
-    // view 0 painted the current frame and its file was written.
+    // the current frame's file was written. The run writes it here, not from
+    // a paint: a minimised window paints nothing, and the run goes on.
     if (isoRun.active && isoRun.exportedFrame != time.GetCurrentFrame()) {
-        if (EndIsosurfaceRunWhenStuck()) return;
+        const bool done = ExportIsosurfaceFrame();
         RefreshCanvas(0, false);
-        platform::SleepMs(1);
+        if (!done) {
+            if (EndIsosurfaceRunWhenStuck()) return;
+            platform::SleepMs(1);
+        }
         return;
     }
 

@@ -26,6 +26,8 @@
 #include "povray/PovRay.h"
 #include "povray/PovRayNames.h"
 #include "povray/PovRenderTypePage.h"
+#include "povray/PovRunSettings.h"
+#include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
 
 namespace {
@@ -38,6 +40,24 @@ bool exportBusy = false;
 struct ExportBusyGuard {
     ExportBusyGuard() { exportBusy = true; }
     ~ExportBusyGuard() { exportBusy = false; }
+};
+
+// The render settings of the export's click stand while it writes (see
+// PovRunSettings.h); the frame writer hands the user's back while it
+// serves events.
+class RunSettingsScope {
+public:
+    RunSettingsScope(Main_cls& core, PovRay_cls& povRay) : core(core), settings(povRay)
+    {
+        core.povRunSettings = &settings;
+    }
+    ~RunSettingsScope() { core.povRunSettings = nullptr; }
+    RunSettingsScope(const RunSettingsScope&) = delete;
+    RunSettingsScope& operator=(const RunSettingsScope&) = delete;
+
+private:
+    Main_cls& core;
+    PovRunSettings settings;
 };
 
 FrameMain_cls::PovStereoChoiceAsker& StereoChoiceAsker()
@@ -97,6 +117,9 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
     if (hold) {
         if (held.frame) return;
         held.frame = frame;
+        // Taken before any child is disabled: a disabled window gives the
+        // keyboard up, and would leave nothing to give it back to.
+        held.focus = wxWindow::FindFocus();
         wxMenuBar* menuBar = frame->GetMenuBar();
         for (wxWindow* child : frame->GetChildren()) {
             if (child == menuBar || child->IsTopLevel() || !child->IsEnabled()) continue;
@@ -109,7 +132,6 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
         // go to reaches no handler: the window's key hook, which answers the
         // keys refused meanwhile, would never hear of them. A one-pixel
         // window of no use of its own holds the keyboard until the end.
-        held.focus = wxWindow::FindFocus();
         held.keyHolder = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE);
         held.keyHolder->SetFocus();
         return;
@@ -119,8 +141,17 @@ void HoldWindowForPovExport(wxFrame* frame, bool hold)
         if (window) window->Enable(true);
     // The menu bar lives as long as the frame, and the export changes no menu.
     for (wxMenuItem* item : held.items) item->Enable(true);
+    // The keyboard goes back where it was; when that window is gone, or the
+    // keyboard was nowhere, to the main window's first view, or the keys
+    // would reach no handler until the user clicked into the window.
+    wxWindow* back = held.focus.get();
+    if (!back || back == held.keyHolder.get() || !back->IsEnabled() || !back->IsShownOnScreen()) {
+        back = frame;
+        if (auto* main = dynamic_cast<FrameMain_cls*>(frame))
+            if (wxWindow* view = main->GetCanvas(0); view && view->IsShownOnScreen()) back = view;
+    }
     if (held.keyHolder) held.keyHolder->Destroy();
-    if (held.focus && held.focus->IsEnabled()) held.focus->SetFocus();
+    back->SetFocus();
     held = HeldWindow();
 }
 
@@ -149,6 +180,8 @@ bool FrameMain_cls::ExportPovScene(bool render)
             renderType.stereoEye.value = 0;
         }
     }
+    // Taken after the question: its answer is part of the settings.
+    const RunSettingsScope runSettings(*core, *povRay);
     for (int32_t pass = 0; pass < 2 && result; ++pass) {
         const int32_t eye = povRay->GetPassEye(pass);
         if (eye < 0) continue;
@@ -170,6 +203,9 @@ void FrameMain_cls::WriteAnimationScript()
 {
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return;
+    // The script names the files of the export: both from the settings of
+    // the click.
+    const RunSettingsScope runSettings(*core, *povRay);
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;
@@ -255,11 +291,14 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
         return;
     }
     if (exportBusy) return;
-    if (!AskYesNo(this, _("Render Anim by Pov-Ray"), _("You are goint to render sequence.\nExecute it now?"))) return;
-    if (!povRay->CheckRenderWorkingDir()) return;
+    // The run holds the data and its settings from the click, through its
+    // questions.
+    const RunSettingsScope runSettings(*core, *povRay);
     bool exported = false;
     {
         ExportBusyGuard busy;
+        if (!AskYesNo(this, _("Render Anim by Pov-Ray"), _("You are goint to render sequence.\nExecute it now?"))) return;
+        if (!povRay->CheckRenderWorkingDir()) return;
         povRay->renderFlag = 1;
         povRay->SetWaiting(true);
         int32_t first = 0;

@@ -10,7 +10,8 @@
 //   frame again at another size), and the "Down Size" page itself;
 // - a second run, which would rewind the frame under the first one;
 // - anything that moves the frame, the work area or the time map.
-// All of them ask the one question below, GetRunHoldingData. Commands are
+// All of them ask the one question below, GetRunHoldingData. A run holds
+// the data from the click that starts it, through its own questions. Commands are
 // stopped here, before their handlers and before any dialog they would
 // show, with a box naming the run; the scene time asks the window before
 // the user's keys, buttons, time line or frame field move the frame
@@ -80,6 +81,12 @@ FrameMain_cls::RunKind FrameMain_cls::GetRunKind()
     PovRay_cls* povRay = GetPovRay().GetController();
     if (povRay && povRay->exportRunning) return RunKind::PovAnimation;
     if (IsPovExportBusy()) return RunKind::PovExport;
+    // A sequence holds the data from its click on: through its own
+    // questions and until its first frame, a drop or an open would change
+    // the scene it was started on.
+    if (isoSequenceExport && isoSequenceExport->exporting) return RunKind::IsosurfaceSequence;
+    if (ImgSequence_cls* images = core ? core->GetImageSequence() : nullptr; images && (images->rendering || images->asking))
+        return RunKind::ImageSequence;
     return RunKind::None;
 }
 

@@ -92,7 +92,6 @@ constexpr int kInitialModes[kMainViewCount] = {0, 6, 1, 3};
 
 FrameViews_cls::FrameViews_cls(FrameMain_cls* frameIn) : frame(frameIn), snapshots(frameIn) {}
 
-void FrameViews_cls::ExportIsosurfaceFrame() { frame->ExportIsosurfaceFrame(); }
 
 FrameViews_cls::~FrameViews_cls()
 {

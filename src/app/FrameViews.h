@@ -41,7 +41,7 @@ class wxWindow;
 class FrameSnapshotWriter_cls : public SnapshotWriter_cls {
 public:
     explicit FrameSnapshotWriter_cls(FrameMain_cls* frame) : frame(frame) {}
-    bool ChooseFile() override;
+    bool ChooseFile(bool stereo) override;
     void SaveToChosenFile(const ViewImage& image, int eye) override;
     void CopyToClipboard(const ViewImage& image) override;
     void SaveSequenceFrame(const ViewImage& image, int32_t step, int eye) override;
@@ -132,7 +132,6 @@ public:
     SnapshotWriter_cls& GetSnapshotWriter() override { return snapshots; }
     void SetImageSequenceLinked(bool linked) { imageSequenceLinked = linked; }
     // One frame of the isosurface sequence, after view 0 painted it.
-    void ExportIsosurfaceFrame() override;
     void RefreshTimeLine() override;
     Parameter_cls* GetActiveCameraParameter(const wxString& name) override;
     void UpdateCameraTopFromSky() override;

@@ -65,6 +65,7 @@
 class ExportIsosurfSeq_cls;
 class ImgSequence_cls;
 class SnapshotSaver;
+class PovRunSettings;
 class CustomColor_cls;
 class DF3Seq_cls;
 class DrawingBoxSettings_cls;
@@ -124,6 +125,10 @@ public:
     bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany);
     // The failure report of a frame whose files could not be written.
     void ReportPovWriteFailure(const std::filesystem::path& file, int error);
+    // The render settings the export in progress works from; null when none
+    // runs. The frame writer gives the user's values back while it serves
+    // events.
+    PovRunSettings* povRunSettings = nullptr;
 
     // Fills the program's list of key-framed parameters whose key times are
     // rescaled together when data is appended.

@@ -22,6 +22,7 @@
 #include "povray/PovRay.h"
 #include "povray/PovRayNames.h"
 #include "povray/PovRenderTypePage.h"
+#include "povray/PovRunSettings.h"
 #include "scene/LightSRC.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLCanvasCtrl.h"
@@ -154,7 +155,12 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     frame->SetStatus(wxString::FromUTF8(FormatC("making .pov %d/%d", sceneFrame, sceneTime->GetSceneLength())), 2);
     // Serves the stop button of a long export; the commands that would start
     // another export meanwhile refuse while the export flag is set.
-    if (wxTheApp) wxTheApp->Yield(true);
+    if (wxTheApp) {
+        // The user's render settings stand while events are served: an
+        // edit lands there, and the export goes on with its own copy.
+        const PovRunSettings::UserTurn userTurn(povRunSettings);
+        wxTheApp->Yield(true);
+    }
     frame->ApplySettings();
     sceneTime->Update(false);
 

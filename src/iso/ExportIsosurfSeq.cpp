@@ -98,6 +98,7 @@ void ExportIsosurfSeqGUI_cls::OnExport(wxCommandEvent&)
     }
     // The field may hold a pattern typed but not yet taken.
     if (inputs) inputs->TransferFromControls(Inputs::kAll);
+    owner->TakeRunNames();
     PostCommandEvent(GetParent(), ExportIsosurfSeq_cls::kStartRunCommand);
     exportButton->SetLabel(wxGetTranslation(wxT("Abort Exporting")));
     exportButton->SetBackgroundColour(wxTheColourDatabase->Find(wxT("RED")));
@@ -155,24 +156,36 @@ void ExportIsosurfSeq_cls::ForgetDialog(const ExportIsosurfSeqGUI_cls* gone)
     gui = nullptr;
 }
 
+void ExportIsosurfSeq_cls::TakeRunNames()
+{
+    runSequence = sequence;
+    // A start number read from a file is held to what the dialog offers.
+    runStart = std::clamp(startNumber.value, 0, kMaxStartNumber);
+    runTaken = true;
+}
+
+void ExportIsosurfSeq_cls::StartRun()
+{
+    if (!runTaken) TakeRunNames();
+    runTaken = false;
+}
+
 bool ExportIsosurfSeq_cls::SetModeFromExtension()
 {
-    const wxString extension = sequence.GetExtension();
+    const wxString extension = runSequence.GetExtension();
     mode = extension == wxT(".obj") ? 0 : extension == wxT(".pov") ? 1 : -1;
     if (mode == -1) return false;
     count = 0;
     return true;
 }
 
-wxString ExportIsosurfSeq_cls::GetNextFileName() const { return GetFileNameAt(count); }
+wxString ExportIsosurfSeq_cls::GetNextFileName() const { return GetRunFileNameAt(count); }
 
-wxString ExportIsosurfSeq_cls::GetFileNameAt(int64_t index) const
+wxString ExportIsosurfSeq_cls::GetRunFileNameAt(int64_t index) const
 {
     // The sequence adds its own start to the index: the start number alone
     // numbers the first file.
-    // A start number read from a file is held to what the dialog offers.
-    const int64_t first = std::clamp(startNumber.value, 0, kMaxStartNumber);
-    return sequence.GetFileName(first + index - sequence.start);
+    return runSequence.GetFileName(runStart + index - runSequence.start);
 }
 
 void ExportIsosurfSeq_cls::SetFileName(const wxString& name)
@@ -204,7 +217,7 @@ void ExportIsosurfSeq_cls::ChooseFileName()
     if (!files) return;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(wxT("all possible(*.obj, *.pov)|*.obj;*.pov|wavefront object(*.obj)|*.obj|mesh2 (*.pov)|*.pov"));
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     const PathParts_cls current(sequence.GetName());
     // The folder only: the name of an earlier run would be offered for a
     // run that replaces it file by file without asking.

@@ -4,9 +4,9 @@
 //
 // The run itself belongs to the main window: the button posts 6016 (start)
 // or 6022 (abort) to it; while playback runs through the scene the main
-// window asks GetNextFileName for each painted frame, lets the first valid
-// isosurface entry of the active slot write its mesh there and calls
-// IncrementCount. The extension of the name chooses the format: exactly
+// window, from its own step of the main loop rather than from a paint, asks
+// GetNextFileName for each frame, lets the first valid isosurface entry of
+// the active slot write its mesh there and calls IncrementCount. The extension of the name chooses the format: exactly
 // ".obj" (Wavefront) or ".pov" (mesh2).
 //
 // Numbers. The first file carries the start number ("ExportIsosurfaceInit
@@ -14,6 +14,11 @@
 // the start number and is not added a second time: "x0007.obj" starts at
 // 0007. A chosen name without digits gets a four-digit field before its
 // extension, so the frames never write one file over each other.
+//
+// A run's own copy. The click on "Export Isosurface" takes the name and the
+// start number as the dialog holds them then (TakeRunNames); the run's files
+// are named from that copy alone, so a number or a name typed or slid in
+// the dialog during the run is the next run's.
 // GUI thread only.
 #include <cstdint>
 
@@ -71,13 +76,21 @@ public:
     void CreateGUI(wxWindow* parent) override;
     void UpdateGUI(bool force) override;
 
-    // Mode 0 for ".obj", 1 for ".pov" (exactly so); then the count starts
-    // at 0 and the answer is true. Any other extension: mode -1, false.
+    // The names the next run writes, as they stand now.
+    void TakeRunNames();
+    // A new run works from the names its click took, or, started without
+    // one, from those that stand now.
+    void StartRun();
+    // Mode 0 for ".obj", 1 for ".pov" (exactly so) by the run's name; then
+    // the count starts at 0 and the answer is true. Any other extension:
+    // mode -1, false.
     bool SetModeFromExtension();
     // The file of the frame the run writes next.
     wxString GetNextFileName() const;
     // The name of the file the run writes as its index-th (0 first).
-    wxString GetFileNameAt(int64_t index) const;
+    wxString GetRunFileNameAt(int64_t index) const;
+    // The run's name pattern, as taken.
+    wxString GetRunFileName() const { return runSequence.GetName(); }
     void IncrementCount() { ++count; }
     // The numbered name (see the head of the file); its number becomes the
     // start number.
@@ -102,4 +115,7 @@ public:
 
 private:
     ExportIsosurfSeqGUI_cls* dialog = nullptr;
+    FileSequence_cls runSequence;
+    int32_t runStart = 0;
+    bool runTaken = false;
 };

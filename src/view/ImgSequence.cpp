@@ -145,12 +145,15 @@ void ImgSequenceGUI_cls::OnRenderButton(wxCommandEvent&)
     }
     owner->ApplyPatternText();
     if (owner->outputName.width < 0) {
-        if (!AskYesNo(this, wxGetTranslation(wxT("Sequence Format error")),
-                      wxGetTranslation(wxT("Not Sequence. Append 4-digit tag ?"))))
-            return;
+        owner->asking = true;
+        const bool append = AskYesNo(this, wxGetTranslation(wxT("Sequence Format error")),
+                                     wxGetTranslation(wxT("Not Sequence. Append 4-digit tag ?")));
+        owner->asking = false;
+        if (!append) return;
         owner->outputName.AppendNumberTag();
         owner->UpdateGUI(true);
     }
+    owner->TakeRunSettings();
     PostCommandEvent(GetParent(), ImgSequence_cls::kStartRunCommand);
     renderButton->SetLabel(wxGetTranslation(wxT("Abort Anim")));
     renderButton->SetBackgroundColour(wxTheColourDatabase->Find(wxT("RED")));
@@ -166,7 +169,7 @@ void ImgSequenceGUI_cls::OnReference(wxCommandEvent&)
     if (!files) return;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(kImageWildcard);
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     // The folder only: the name of an earlier run would be offered for a
     // run that replaces it file by file.
     files->SetPath(PathParts_cls(owner->outputName.GetName()).directory, wxString());
@@ -261,31 +264,46 @@ wxString ImgSequence_cls::CheckOutputFits(int viewWidth, int viewHeight) const
 {
     // glReadPixels outside the window reads undefined pixels, and fewer than
     // eight columns leave nothing once the width is cut to whole groups of 8.
-    if (outputWidth >= 8 && outputHeight >= 1 && outputWidth <= viewWidth && outputHeight <= viewHeight)
+    if (run.width >= 8 && run.height >= 1 && run.width <= viewWidth && run.height <= viewHeight)
         return wxString();
     const wxString text = wxGetTranslation(
         wxT("The output size %d x %d does not fit view 0 (%d x %d): it must be at least 8 wide and 1 high and no larger than the view."));
-    return wxString::Format(text, outputWidth, outputHeight, viewWidth, viewHeight);
+    return wxString::Format(text, run.width, run.height, viewWidth, viewHeight);
+}
+
+void ImgSequence_cls::TakeRunSettings()
+{
+    run.name = outputName;
+    run.first = std::clamp(firstNumber.value, 0, kMaxFirstNumber);
+    run.width = outputWidth;
+    run.height = outputHeight;
+    runTaken = true;
 }
 
 void ImgSequence_cls::StartRun()
 {
+    if (!runTaken) TakeRunSettings();
+    runTaken = false;
     savedCount = 0;
     lastSavedStep = -1;
 }
 
 void ImgSequence_cls::CentreOutput(int viewWidth, int viewHeight)
 {
-    offsetX = (viewWidth - outputWidth) / 2;
-    offsetY = (viewHeight - outputHeight) / 2;
+    offsetX = (viewWidth - run.width) / 2;
+    offsetY = (viewHeight - run.height) / 2;
 }
 
 wxString ImgSequence_cls::GetFrameFileName() const
 {
     // The sequence adds its own start to the index: the first number alone
     // numbers the first file.
-    const int64_t first = std::clamp(firstNumber.value, 0, kMaxFirstNumber);
-    return outputName.GetFileName(first + savedCount - outputName.start, lastEye);
+    return run.name.GetFileName(int64_t{run.first} + savedCount - run.name.start, lastEye);
+}
+
+wxString ImgSequence_cls::GetRunFileName(int32_t index, int eye) const
+{
+    return SnapshotFileName(run.name.GetFileName(int64_t{run.first} + index - run.name.start, eye));
 }
 
 bool ImgSequence_cls::SaveFrame(SnapshotSaver& saver, const ViewImage& image, int32_t step, int eye)
@@ -293,7 +311,7 @@ bool ImgSequence_cls::SaveFrame(SnapshotSaver& saver, const ViewImage& image, in
     if (step <= lastSavedStep) return true;
     lastEye = eye;
     CentreOutput(image.width, image.height);
-    return saver.SaveFrameBuffer(image, GetFrameFileName(), offsetX, offsetY, outputWidth, outputHeight,
+    return saver.SaveFrameBuffer(image, GetFrameFileName(), offsetX, offsetY, run.width, run.height,
                                  SnapshotKind::SequenceFrame);
 }
 
@@ -313,8 +331,12 @@ void ImgSequence_cls::DrawOutline(int viewWidth, int viewHeight, const ViewProje
     CameraRecord_cls record;
     record.position[2] = -1.0;
     const double aspect = flat.GetAspect();
-    const double halfWidth = 0.5 * aspect * outputWidth / viewWidth;
-    const double halfHeight = 0.5 * outputHeight / viewHeight;
+    // During a run the outline frames what the run saves; else what the
+    // dialog would save.
+    const int32_t width = rendering ? run.width : outputWidth;
+    const int32_t height = rendering ? run.height : outputHeight;
+    const double halfWidth = 0.5 * aspect * width / viewWidth;
+    const double halfHeight = 0.5 * height / viewHeight;
 
     GLint mode = GL_MODELVIEW;
     glGetIntegerv(GL_MATRIX_MODE, &mode);

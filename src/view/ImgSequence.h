@@ -14,7 +14,14 @@
 // saved once: a step at or before the last one saved (a repaint, the other
 // eye drawn again, a forced redraw) writes nothing, so no two writers ever
 // share a file and no redraw moves the numbers on. A stereo view writes an
-// "L" and an "R" file under each number.
+// "L" and an "R" file under each number. Before the run, the window asks once
+// about those of the run's files (GetRunFileName) that exist already.
+//
+// A run's own copy. The click on "Render Anim" takes the name, the first
+// number and the output size as the dialog holds them then (TakeRunSettings);
+// the run names, sizes and centres every frame from that copy, so the dialog
+// stays free to edit the next run: a number, a name or a size typed, slid or
+// chosen meanwhile changes none of this run's files.
 //
 // Region. The saved region is centred in view 0 (integer halves of the
 // difference, so 800 x 600 and 801 x 601 both give (80, 60) for 640 x 480);
@@ -98,11 +105,17 @@ public:
     // The dialog's pattern text becomes the output name.
     void ApplyPatternText();
 
-    // Empty when an output of the set size can be saved from a view of this
-    // size; else why not, naming both sizes.
+    // Empty when an output of the run's size can be saved from a view of
+    // this size; else why not, naming both sizes.
     wxString CheckOutputFits(int viewWidth, int viewHeight) const;
-    // A new run: nothing saved yet.
+    // The settings the next run works from, as they stand now.
+    void TakeRunSettings();
+    // A new run: nothing saved yet. Works from the settings the click took,
+    // or, for a run started without one, from those that stand now.
     void StartRun();
+    // The size the run saves; the dialog's size before the first run.
+    int32_t GetRunOutputWidth() const { return run.width; }
+    int32_t GetRunOutputHeight() const { return run.height; }
     // Saves the frame at `step` of the work area for the eye (0 mono, 1 left,
     // 2 right) from the picture of view 0; true when saved or not due.
     bool SaveFrame(SnapshotSaver& saver, const ViewImage& image, int32_t step, int eye);
@@ -110,8 +123,11 @@ public:
     void NoteFrameSaved(int32_t step);
     // The outline of the saved region, into view 0 with its projection.
     void DrawOutline(int viewWidth, int viewHeight, const ViewProjection_cls& projection) const;
-    // The name of the next image, for the last eye.
+    // The name of the run's next image, for the last eye.
     wxString GetFrameFileName() const;
+    // The file the writer makes for the run's image `index` (0 the first)
+    // and the eye, ".png" added to a name without extension.
+    wxString GetRunFileName(int32_t index, int eye) const;
     void CentreOutput(int viewWidth, int viewHeight);
     // Frames saved (or queued) in this run; failed ones are counted by the saver.
     int32_t GetSavedCount() const { return savedCount; }
@@ -130,6 +146,9 @@ public:
     int32_t savedCount = 0;
     int32_t lastEye = 0;
     bool rendering = false;
+    // The click's own question ("Append 4-digit tag ?") is up: the run
+    // holds the data from the click on.
+    bool asking = false;
     int32_t previewWidth = 640;
     int32_t previewHeight = 480;
     float previewAngle = 45.0f;
@@ -139,6 +158,14 @@ public:
     int32_t offsetY = 0;
 
 private:
+    struct RunSettings {
+        FileSequence_cls name;
+        int32_t first = 0;
+        int32_t width = 640;
+        int32_t height = 480;
+    };
+    RunSettings run;
+    bool runTaken = false;
     int32_t lastSavedStep = -1;
     ImgSequenceGUI_cls* dialog = nullptr;
 };

@@ -167,7 +167,7 @@ void MainGLCanvas_cls::SaveFrameImages(int width, int height)
             snapshotRequest = false;
             if (snapshotToClipboard) {
                 writer.CopyToClipboard(ReadBackBuffer(width, height));
-            } else if (writer.ChooseFile()) {
+            } else if (writer.ChooseFile(stereo)) {
                 if (stereo) {
                     for (int eye = 0; eye < 2; ++eye) {
                         eyeBuffers[eye].Draw(width, height, 0, 0);
@@ -198,7 +198,6 @@ void MainGLCanvas_cls::SaveFrameImages(int width, int height)
         glColor3f(1.0f, 0.4f, 0.4f);
         Text("@ Now Recording Isosurface...", 5, height - 34, true);
         EndTextOverlay();
-        host->ExportIsosurfaceFrame();
     }
 }
 

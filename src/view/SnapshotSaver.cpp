@@ -258,7 +258,7 @@ bool SnapshotSaver::ChooseFile(const wxString& name)
     choosingFile = true;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
     files->SetWildcard(kImageWildcard);
-    files->SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
+    files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     if (!name.empty()) {
         const PathParts_cls parts(name);
         files->SetPath(parts.directory, parts.GetPart(12));

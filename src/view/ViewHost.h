@@ -47,8 +47,10 @@ struct ViewImage {
 class SnapshotWriter_cls {
 public:
     virtual ~SnapshotWriter_cls() = default;
-    // Asks for the file of a one-shot snapshot; false when cancelled.
-    virtual bool ChooseFile() { return false; }
+    // Asks for the file of a one-shot snapshot of a mono or stereo view;
+    // false when cancelled or when the files it would replace were not
+    // confirmed.
+    virtual bool ChooseFile(bool stereo) { return false; }
     virtual void SaveToChosenFile(const ViewImage& image, int eye) {}
     virtual void CopyToClipboard(const ViewImage& image) {}
     // One frame of a recorded image sequence at the step index.
@@ -177,7 +179,6 @@ public:
     // The view took a new size (the image sequence shows view 0's).
     virtual void OnViewResized(MainGLCanvas_cls& view) {}
     virtual void DrawSequenceOutline(MainGLCanvas_cls& view) {}
-    virtual void ExportIsosurfaceFrame() {}
     // Where snapshots go.
     virtual SnapshotWriter_cls& GetSnapshotWriter() { return snapshotWriter; }
 

@@ -35,6 +35,10 @@ public:
 
     static constexpr long kStyleOpen = 1;
     static constexpr long kStyleSaveAskOverwrite = 6;
+    // Save without the dialog's question: for writers that derive the names
+    // they write from the one typed (an extension, eye letters, numbers) and
+    // ask about those themselves, once.
+    static constexpr long kStyleSaveWriterAsks = 2;
 
     FileDialogEX() = default;
     ~FileDialogEX() { Destroy(); }
@@ -52,7 +56,8 @@ public:
     void ClearFileName() { fileName_.clear(); }
     // Pairs of description and pattern separated by vertical bars.
     void SetWildcard(const wxString& wildcard) { wildcard_ = wildcard; }
-    // 1 open a file, 6 save a file with an overwrite question.
+    // 1 open a file, 6 save a file with an overwrite question, 2 save a file
+    // without one.
     void SetStyle(long style) { style_ = style; }
 
     int ShowModal();

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -32,6 +33,7 @@
 #include "view/RenderTarget.h"
 #include "view/ImgSequence.h"
 #include "view/SnapshotSaver.h"
+#include "view/StereoGram.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -460,6 +462,178 @@ TEST_F(MainWindowImageOutput, APresetSetsTheOutputSizeAndCloseDropsEditsNotTaken
     EXPECT_EQ(Sequence().firstNumber.value, 7);
     EXPECT_EQ(field->GetValue(), wxT("7"));
     EXPECT_FALSE(Sequence().IsGUIShown());
+}
+
+// A member cut to its header after the series was opened: its frame is
+// written showing no data, and the run's end names that frame instead of
+// saying it finished.
+TEST_F(MainWindowImageOutput, TheEndOfARunNamesTheFramesThatHadNoData)
+{
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 2;
+    const std::string whole = vxtest::ReadFileBytes(dir / "blob001.df3");
+    vxtest::WriteFileBytes(dir / "blob001.df3", whole.substr(0, 6));
+    Run(dir / "gap%04d.png", 160, 120);
+    std::vector<wxString> ends;
+    for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+        if ((shown.style & wxYES_NO) == 0 &&
+            (shown.caption == wxT("Output Image Sequence") || shown.caption == wxT("Finished")))
+            ends.push_back(shown.text);
+    ASSERT_EQ(ends.size(), 1u) << LastMessage();
+    EXPECT_EQ(ends[0], wxT("The image sequence ended; frame 1 had no data (its file could not be read), and its image "
+                           "shows none."));
+    for (int f = 0; f < 3; ++f) EXPECT_TRUE(fs::exists(dir / ("gap000" + std::to_string(f) + ".png"))) << f;
+    vxtest::WriteFileBytes(dir / "blob001.df3", whole);
+}
+
+// The writers that derive their names from the one typed (".png" added,
+// the eyes' "L" and "R", frame numbers) ask once, before writing, about the
+// names they will really write that exist; No writes nothing, Yes replaces
+// them all. A name the dialog was given is not always a name written, so the
+// dialog's own question cannot be the one asked.
+class OutputsOverExistingFiles : public MainWindowImageOutput {
+protected:
+    static constexpr const char* kOld = "old picture";
+
+    void SetUp() override
+    {
+        MainWindowImageOutput::SetUp();
+        if (IsSkipped()) return;
+        SceneTime_cls& time = frame->GetSceneTime();
+        time.workMin.value = 0;
+        time.workMax.value = 1;
+    }
+
+    void SetStereo(bool on)
+    {
+        StereoGram_cls* stereo = frame->GetStereoSettings();
+        ASSERT_NE(stereo, nullptr);
+        stereo->type.value = on ? StereoGram_cls::kOffAxis : StereoGram_cls::kMono;
+        stereo->eye.value = on ? StereoGram_cls::kRedCyan : StereoGram_cls::kNoParallax;
+        ASSERT_EQ(frame->GetCanvas(0)->IsStereo(), on);
+    }
+
+    // The questions about existing files asked since the last reset.
+    std::vector<wxString> ReplaceQuestions() const
+    {
+        std::vector<wxString> asked;
+        for (const auto& shown : vxtest::Ui().Messages())
+            if (shown.text.StartsWith(wxT("These files exist already:"))) asked.push_back(shown.text);
+        return asked;
+    }
+
+    void Snapshot(const fs::path& typed)
+    {
+        fileAnswer = Name(typed);
+        MainGLCanvas_cls* view = frame->GetCanvas(0);
+        const size_t asked = fileQuestions.size();
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveSnapshot);
+        ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fileQuestions.size() > asked && !view->snapshotRequest; }, 20000, true))
+            << "the snapshot asked for its file";
+        Flush();
+        Saver().Shutdown();
+    }
+
+    struct Case {
+        const char* typed;
+        bool stereo;
+        // Every name the writer writes, in the order it writes them.
+        std::vector<const char*> written;
+        // Yes is given where the names written are not checked otherwise.
+        std::vector<int> answers = {wxID_NO, wxID_YES};
+    };
+
+    // For each case: the files stand with old bytes; No leaves them, Yes
+    // replaces every one by a picture, and the one question each time names
+    // exactly the files written that existed. Then, unless the caller checks
+    // it itself, the first case with none of its files there asks nothing.
+    void CheckAskedOnceBeforeReplacing(const std::vector<Case>& cases, const std::function<void(const Case&)>& write,
+                                       int questionsBefore, bool checkFresh = true)
+    {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (c.stereo ? " stereo" : " mono"));
+            SetStereo(c.stereo);
+            for (const char* name : c.written) vxtest::WriteFileBytes(dir / name, kOld);
+            for (const int answer : c.answers) {
+                SCOPED_TRACE(answer == wxID_YES ? "Yes" : "No");
+                vxtest::Ui().Reset();
+                for (int i = 0; i < questionsBefore; ++i) vxtest::Ui().QueueAnswer(wxID_NO);
+                vxtest::Ui().QueueAnswer(answer);
+                write(c);
+                const std::vector<wxString> asked = ReplaceQuestions();
+                ASSERT_EQ(asked.size(), 1u) << LastMessage();
+                for (const char* name : c.written)
+                    EXPECT_NE(asked[0].Find(Name(dir / name) + wxT("\n")), wxNOT_FOUND) << name << "\n" << asked[0];
+                EXPECT_TRUE(asked[0].EndsWith(wxT("Replace them?"))) << asked[0];
+                int listed = 0;
+                for (const wxChar ch : asked[0]) listed += ch == wxT('\n');
+                EXPECT_EQ(listed, static_cast<int>(c.written.size()) + 1) << "only the names written\n" << asked[0];
+                for (const char* name : c.written) {
+                    const std::string bytes = vxtest::ReadFileBytes(dir / name);
+                    if (answer == wxID_NO) {
+                        EXPECT_EQ(bytes, kOld) << name << " was replaced after No";
+                    } else {
+                        wxImage read;
+                        EXPECT_TRUE(read.LoadFile(Name(dir / name), wxBITMAP_TYPE_PNG)) << name << " is no new picture";
+                    }
+                }
+            }
+            // Replaced: written again, nothing new exists but what the run writes.
+            for (const char* name : c.written) fs::remove(dir / name);
+        }
+        if (!checkFresh) return;
+        // With none of the files there, nothing is asked.
+        const Case& fresh = cases.front();
+        SetStereo(fresh.stereo);
+        vxtest::Ui().Reset();
+        for (int i = 0; i < questionsBefore; ++i) vxtest::Ui().QueueAnswer(wxID_NO);
+        write(fresh);
+        EXPECT_TRUE(ReplaceQuestions().empty());
+        for (const char* name : fresh.written) EXPECT_TRUE(fs::exists(dir / name)) << name;
+    }
+};
+
+TEST_F(OutputsOverExistingFiles, SaveSnapshotOfAMonoViewAsksOnceAboutTheFileItWrites)
+{
+    const std::vector<Case> cases = {
+        {"pic2", false, {"pic2.png"}},
+        {"pic3.png", false, {"pic3.png"}},
+    };
+    CheckAskedOnceBeforeReplacing(cases, [this](const Case& c) { Snapshot(dir / c.typed); }, 0);
+}
+
+TEST_F(OutputsOverExistingFiles, SaveSnapshotOfAStereoViewAsksOnceAboutBothFilesItWrites)
+{
+    const std::vector<Case> cases = {
+        {"shot2.png", true, {"shot2L.png", "shot2R.png"}},
+        {"shot3", true, {"shot3L.png", "shot3R.png"}, {wxID_NO}},
+    };
+    CheckAskedOnceBeforeReplacing(cases, [this](const Case& c) { Snapshot(dir / c.typed); }, 0, false);
+    // The name typed is no name written in stereo: a file of that name is
+    // neither asked about nor touched, and with neither eye's file there
+    // nothing is asked.
+    SetStereo(true);
+    vxtest::WriteFileBytes(dir / "pair.png", kOld);
+    vxtest::Ui().Reset();
+    Snapshot(dir / "pair.png");
+    EXPECT_TRUE(ReplaceQuestions().empty());
+    EXPECT_EQ(vxtest::ReadFileBytes(dir / "pair.png"), kOld);
+    EXPECT_TRUE(fs::exists(dir / "pairL.png"));
+    EXPECT_TRUE(fs::exists(dir / "pairR.png"));
+}
+
+TEST_F(OutputsOverExistingFiles, AnImageSequenceAsksOnceAboutTheFilesItWrites)
+{
+    const std::vector<Case> cases = {
+        {"seq%04d", false, {"seq0000.png", "seq0001.png"}},
+        {"pic%04d.png", false, {"pic0000.png", "pic0001.png"}, {wxID_NO}},
+        {"st%04d.png", true, {"stL0000.png", "stR0000.png", "stL0001.png", "stR0001.png"}},
+        {"ts%04d", true, {"tsL0000.png", "tsR0000.png", "tsL0001.png", "tsR0001.png"}, {wxID_NO}},
+    };
+    // Before it, the run asks whether view 0 should follow the camera.
+    CheckAskedOnceBeforeReplacing(cases, [this](const Case& c) { Run(dir / c.typed, 160, 120); }, 1);
+    EXPECT_FALSE(fs::exists(dir / "seq0002.png"));
 }
 
 TEST(AboutText, SaysYesOrNoPerFlagAndFreeMemoryInFull)

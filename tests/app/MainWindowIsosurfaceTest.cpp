@@ -663,6 +663,34 @@ TEST_F(MainWindowIsosurfaceSequence, ARunEndsWithOneMessageNamingAFrameWhoseData
     vxtest::WriteFileBytes(dir / "blob001.df3", whole);
 }
 
+// Minimised or covered, the window paints nothing; the run writes its
+// frames all the same, the same files a run in the shown window writes.
+TEST_F(MainWindowIsosurfaceSequence, ARunGoesOnWhileTheWindowPaintsNothing)
+{
+    MainGLCanvas_cls& view = *frame->GetCanvas(0);
+    Run(dir / "s0000.obj");
+    ASSERT_EQ(LastMessage(), wxT("Finished: Isosurface sequence output finished."));
+
+    vxtest::Ui().Reset();
+    frame->Hide();
+    ASSERT_TRUE(vxtest::WaitUntil([&view] { return !view.IsShownOnScreen(); }));
+    int drawn = 0;
+    view.Bind(wxEVT_PAINT, [&drawn, &view](wxPaintEvent& event) {
+        drawn += view.IsShownOnScreen();
+        event.Skip();
+    });
+    Run(dir / "h0000.obj");
+    EXPECT_EQ(drawn, 0) << "the window painted";
+    EXPECT_EQ(LastMessage(), wxT("Finished: Isosurface sequence output finished."));
+    for (int f = 0; f < 3; ++f) {
+        const std::string number = "000" + std::to_string(f) + ".obj";
+        SCOPED_TRACE(number);
+        ASSERT_TRUE(fs::exists(dir / ("h" + number)));
+        EXPECT_EQ(vxtest::ReadFileBytes(dir / ("h" + number)), vxtest::ReadFileBytes(dir / ("s" + number)));
+    }
+    frame->Show();
+}
+
 TEST_F(MainWindowIsosurfaceSequence, AProjectKeepsTheSequencesName)
 {
     sequence->SetFileName(Name(dir / "kept0003.pov"));

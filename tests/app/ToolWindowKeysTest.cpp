@@ -4,6 +4,7 @@
 // keeps the keys it acts on itself (typing, Tab, Enter, Escape, and the
 // keys a slider or a button of the toolkit acts on).
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <typeinfo>
@@ -17,10 +18,14 @@
 #include <wx/toplevel.h>
 
 #include "CoreFixture.h"
+#include "PovSnapKit.h"
 #include "core/CommandIds.h"
+#include "core/SceneTime.h"
+#include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/KeyboardGrab.h"
 #include "support/RealInput.h"
+#include "support/RecordingPresenter.h"
 #include "widgets/WidgetCommon.h"
 #include "widgets/wxDialogEXKey.h"
 
@@ -245,6 +250,42 @@ TEST_F(ToolWindowKeys, AToolWindowsButtonAndSliderKeepSpaceAndTheArrows)
     Flush();
     EXPECT_EQ(ran, std::vector<int>{}) << "Space ran the main window's Play";
     EXPECT_EQ(frame->GetSceneTime().GetCurrentFrame(), frameBefore) << "an arrow stepped the scene's frame";
+}
+
+// An animation export holds the window's keys while it writes; once it has
+// ended, a key typed into the main window acts again without a click first
+// (the keyboard went back where it was, not to nowhere).
+TEST_F(ToolWindowKeys, AfterAnAnimationExportTheMainWindowsKeysActWithoutAClick)
+{
+    const vxtest::TempDir dir;
+    const std::filesystem::path work = dir / "work";
+    apptest::UsePovWorkingDirectory(frame, work);
+    vxtest::WriteDf3(dir / "k000.df3", 6, 6, 6, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 40; });
+    fileAnswer = wxString::FromUTF8((dir / "k000.df3").string());
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+    Flush();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.length.value = 4;
+    time.workMin.value = 0;
+    time.workMax.value = 1;
+    frame->SetSize(700, 600);
+    frame->Move(0, 0);
+    frame->Show();
+    ASSERT_TRUE(vxtest::WaitRealized(frame));
+    const vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    RecordCommands({cmd::SaveProject});
+    wxWindow* view = frame->GetCanvas(0);
+    ASSERT_TRUE(FocusOn(view)) << DescribeFocus();
+
+    vxtest::Ui().Reset(); // no camera for view 0: "No" to the camera question
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+    ASSERT_TRUE(vxtest::WaitUntil([&] {
+        return std::filesystem::exists(work / "povanim0001.pov") && !frame->IsPovExportBusy();
+    })) << "the export did not end";
+    EXPECT_TRUE(Press('S', wxMOD_CONTROL, [this] { return !ran.empty(); }))
+        << "Ctrl+S was lost after the export; " << DescribeFocus();
+    EXPECT_EQ(ran, std::vector<int>{cmd::SaveProject});
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // first one when the folder is missing.
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -164,11 +165,15 @@ TEST_F(WriteFailureReasons, EveryWriteCommandTellsTheSystemsReasonOnceAndKeepsTh
         {"Save snapshot", "shot.png",
          [this](const fs::path& target) {
              fileAnswer = Name(target);
+             // Yes to replacing the old picture: the write itself fails.
+             vxtest::Ui().QueueAnswer(wxID_YES);
              Post(cmd::SaveSnapshot);
              vxtest::RunLoopUntil(
                  [] {
                      vxtest::Ui().RunPending();
-                     return !vxtest::Ui().Messages().empty();
+                     for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+                         if ((shown.style & wxYES_NO) == 0) return true;
+                     return false;
                  },
                  20000, true);
          }},
@@ -207,7 +212,15 @@ TEST_F(WriteFailureReasons, EveryWriteCommandTellsTheSystemsReasonOnceAndKeepsTh
             SCOPED_TRACE(std::string(command.name) + " into a " + place.name);
             const fs::path target = place.folder / command.file;
             command.run(target);
-            const std::vector<vxtest::ShownMessage> messages = TakeMessages();
+            std::vector<vxtest::ShownMessage> messages = TakeMessages();
+            // The snapshot derives its file's name, and asks before it
+            // replaces an old picture; the others' dialogs asked already.
+            const auto question = std::stable_partition(messages.begin(), messages.end(), [](const vxtest::ShownMessage& m) {
+                return (m.style & wxYES_NO) != 0;
+            });
+            const bool asks = std::string(command.name) == "Save snapshot" && fs::exists(target);
+            EXPECT_EQ(question - messages.begin(), asks ? 1 : 0) << Joined(messages);
+            messages.erase(messages.begin(), question);
             ASSERT_EQ(messages.size(), 1u) << "one box for one failure:\n" << Joined(messages);
             const std::string text = messages[0].text.utf8_string();
             EXPECT_NE(text.find(place.reason), std::string::npos) << text;

@@ -397,6 +397,8 @@ TEST(ImgSequence, NamesFromReferenceAndPathsAndWhatARunRefuses)
     EXPECT_LT(sequence.outputName.width, 0) << "no number tag";
     sequence.outputName.AppendNumberTag();
     sequence.firstNumber.value = 0;
+    EXPECT_EQ(sequence.GetFrameFileName(), Name(folder / "shot0050.png")) << "the run names from what it started with";
+    sequence.StartRun();
     EXPECT_EQ(sequence.GetFrameFileName(), Name(folder / "image0000.jpg"));
 
     struct Fit {
@@ -408,6 +410,7 @@ TEST(ImgSequence, NamesFromReferenceAndPathsAndWhatARunRefuses)
     for (const Fit& f : fits) {
         sequence.outputWidth = f.outputWidth;
         sequence.outputHeight = f.outputHeight;
+        sequence.StartRun();
         const wxString why = sequence.CheckOutputFits(f.viewWidth, f.viewHeight);
         EXPECT_EQ(why.empty(), f.fits) << f.outputWidth << "x" << f.outputHeight;
         if (!f.fits) {
@@ -433,6 +436,7 @@ TEST(ImgSequence, TheOutlineFramesTheSavedRegion)
         ImgSequence_cls sequence(nullptr);
         sequence.outputWidth = c.outputWidth;
         sequence.outputHeight = c.outputHeight;
+        sequence.StartRun();
         sequence.CentreOutput(c.viewWidth, c.viewHeight);
         ViewProjection_cls projection(c.viewWidth, c.viewHeight, 45.0, 0.003, 500.0);
         glClearColor(0, 0, 0, 1);

@@ -68,7 +68,7 @@ public:
 // Remembers every image it is handed.
 class RecordingWriter : public SnapshotWriter_cls {
 public:
-    bool ChooseFile() override { return choose; }
+    bool ChooseFile(bool) override { return choose; }
     void SaveToChosenFile(const ViewImage& image, int eye) override
     {
         saved.push_back(image);
