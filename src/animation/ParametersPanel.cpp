@@ -17,6 +17,7 @@
 #include "core/SceneTime.h"
 #include "core/SceneTimeLinks.h"
 #include "widgets/BitmapPanel.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 
 namespace {
@@ -197,8 +198,9 @@ void ParametersPanel_cls::OnPaint(wxPaintEvent& event)
     paintedWidth = size.x;
     paintedHeight = size.y;
     // The strip and icons repaint themselves: asking them here would bring
-    // this paint back at once.
-    ApplyControlStates();
+    // this paint back at once. The key box and buttons follow after the
+    // paint, which only draws.
+    RunOutsidePaint(this, this, [this] { ApplyControlStates(); });
     event.Skip();
 }
 

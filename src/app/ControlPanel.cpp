@@ -10,6 +10,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "widgets/ButtonColour.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 
@@ -117,7 +118,9 @@ void ControlPanel_cls::UpdateButtonColours()
 
 void ControlPanel_cls::OnPaint(wxPaintEvent& event)
 {
-    UpdateButtonColours();
+    // A paint only draws: the buttons and the box follow the play state
+    // after it.
+    RunOutsidePaint(this, this, [this] { UpdateButtonColours(); });
     event.Skip();
 }
 

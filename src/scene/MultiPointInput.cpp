@@ -5,6 +5,7 @@
 #include "core/AnimationContext.h"
 #include "core/UserPresenter.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/OutsidePaint.h"
 
 namespace {
 constexpr int kPointsFullRefresh = 6103;
@@ -133,7 +134,8 @@ void MultiPointInputGUI_cls::UpdatePoints(double time)
 {
     if (GetCount() < 1) return;
     for (int32_t i = 0; i < GetCount(); ++i) GetItem(i).Evaluate(time);
-    if (IsShownOnScreen()) UpdatePanels();
+    // The views evaluate the points in their paint, which only draws.
+    if (IsShownOnScreen()) RunOutsidePaint(this, this, [this] { UpdatePanels(); });
 }
 
 void MultiPointInputGUI_cls::UpdatePanels()

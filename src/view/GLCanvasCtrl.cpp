@@ -12,9 +12,11 @@
 #include <wx/valgen.h>
 
 #include "core/CommandIds.h"
+#include "core/PaintGuard.h"
 #include "view/MainGLCanvas.h"
 #include "view/RenderTarget.h"
 #include "platform/SharedGLContext.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxCheckBoxEX.h"
 
 namespace {
@@ -146,6 +148,7 @@ void GLCanvasCtrl_cls::UpdateOffscreenEnable()
 
 void GLCanvasCtrl_cls::SelectChoiceText(const wxString& text)
 {
+    NoteControlWrite("view choice");
     for (unsigned int i = 0; i < viewChoice->GetCount(); ++i) {
         if (viewChoice->GetString(i).IsSameAs(text, false)) {
             if (viewChoice->GetSelection() != static_cast<int>(i)) viewChoice->SetSelection(static_cast<int>(i));
@@ -281,8 +284,11 @@ void GLCanvasCtrl_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
     view->Refresh(false);
-    const int mode = view->GetViewMode();
-    if (mode >= 0 && mode < kModeTextCount) SelectChoiceText(modeTexts[static_cast<std::size_t>(mode)]);
+    // The choice follows the view's mode after the paint, which only draws.
+    RunOutsidePaint(this, this, [this] {
+        const int mode = view->GetViewMode();
+        if (mode >= 0 && mode < kModeTextCount) SelectChoiceText(modeTexts[static_cast<std::size_t>(mode)]);
+    });
 }
 
 void GLCanvasCtrl_cls::OnKeyDown(wxKeyEvent& event)

@@ -5,6 +5,7 @@
 #include <wx/sizer.h>
 #include <wx/window.h>
 
+#include "core/PaintGuard.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxStaticTextEX.h"
 
@@ -138,6 +139,9 @@ void MultiNumericalInputsBase_cls::FireCallbacks(int32_t kind, void* first, void
 
 void MultiNumericalInputsBase_cls::UpdateControls(int32_t index, int32_t skipId, bool force)
 {
+    // Even when every control shows its variable already: the next time one
+    // would not.
+    NoteControlWrite("settings form");
     auto update = [&](NumericalInputItem_cls& item) {
         if (item.id == skipId) return;
         item.RefreshLabel();

@@ -32,6 +32,7 @@
 #include "support/KeyboardGrab.h"
 #include "support/NativeDialogs.h"
 #include "support/PovRayCheck.h"
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -119,6 +120,30 @@ protected:
         Flush();
         EXPECT_TRUE(reached) << "the text editor opened";
     }
+};
+
+// Counts the paints of the main window's views while it lives.
+class ViewPaints {
+public:
+    explicit ViewPaints(FrameMain_cls& frame)
+    {
+        for (int view = 0; view < 4; ++view)
+            if (MainGLCanvas_cls* canvas = frame.GetCanvas(view)) views.push_back(canvas);
+        for (MainGLCanvas_cls* canvas : views) canvas->Bind(wxEVT_PAINT, &ViewPaints::OnPaint, this);
+    }
+    ~ViewPaints()
+    {
+        for (MainGLCanvas_cls* canvas : views) canvas->Unbind(wxEVT_PAINT, &ViewPaints::OnPaint, this);
+    }
+    int count = 0;
+
+private:
+    void OnPaint(wxPaintEvent& event)
+    {
+        ++count;
+        event.Skip();
+    }
+    std::vector<MainGLCanvas_cls*> views;
 };
 
 struct Visibility {
@@ -218,6 +243,75 @@ TEST_F(MainWindowUserObject, EditorAndFontChangeTheSettingsAsOneUndoStepEach)
     Flush();
     EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Hello \"you\"\nsecond line"));
     EXPECT_EQ(history.GetPosition(), start + 1);
+}
+
+// The text's row stays on show while the views paint. Undo, Redo and a
+// project read change the text behind its field, each followed by a paint
+// of every view: the field shows the text right after each, and no paint
+// writes it (the test program fails any test in which a paint writes a
+// control; a paint that replaced the multi-line buffer crashed GTK).
+TEST_F(MainWindowUserObject, TheTextFieldFollowsUndoRedoAndAProjectReadWhileTheViewsPaint)
+{
+    PovObject_cls* object = AddKind(5);
+    ASSERT_NE(object, nullptr);
+    const auto textField = [this]() -> wxTextCtrl* {
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            if (auto* text = dynamic_cast<PovObject_cls*>(list->GetAt(i)); text && text->ObjectData().kind.value == 5)
+                return dynamic_cast<wxTextCtrl*>(RowOf(*text).GetInputs()->GetItemWindow(RowOf(*text).GetTextItem()));
+        return nullptr;
+    };
+    wxTextCtrl* field = textField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->IsMultiLine());
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->IsShownOnScreen(); }));
+    ViewPaints paints(*frame);
+    // What the field and the text hold once a view has painted since.
+    const auto settlesAt = [&](const wxString& text) {
+        const int before = paints.count;
+        return vxtest::WaitUntil([&] {
+            wxTextCtrl* shown = textField();
+            return paints.count > before && shown && shown->GetValue() == text &&
+                   object && object->ObjectData().text.GetValue() == text;
+        });
+    };
+
+    // Typed into the field as a user types, taken when the focus leaves it.
+    const vxtest::KeyboardGrab grab(frame);
+    ASSERT_TRUE(grab.IsHeld());
+    field->SetFocus();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
+    vxtest::TypeText("AB");
+    vxtest::TypeKey(WXK_RETURN);
+    vxtest::TypeText("CD");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue().Contains(wxT("B\nCD")); })) << field->GetValue();
+    const wxString typed = field->GetValue();
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+    frame->GetSimBoxPage()->SetFocus();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return object->ObjectData().text.GetValue() == typed; }));
+    EXPECT_EQ(history.GetPosition(), start + 1) << "the typed text is one undo step";
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    EXPECT_TRUE(settlesAt(wxT("Text"))) << field->GetValue();
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+    EXPECT_TRUE(settlesAt(typed)) << field->GetValue();
+
+    const fs::path project = dir / "text.nbp";
+    ASSERT_TRUE(frame->SaveProject(Name(project), true));
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    ASSERT_TRUE(settlesAt(wxT("Text"))) << field->GetValue();
+    // File > Open project: the entries are made anew from the file.
+    fileAnswer = Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    object = nullptr;
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        for (int32_t i = 0; i < list->GetCount() && !object; ++i)
+            if (auto* text = dynamic_cast<PovObject_cls*>(list->GetAt(i)); text && text->ObjectData().kind.value == 5)
+                object = text;
+        return object && !ProjectLoadPending;
+    }));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(settlesAt(typed)) << (textField() ? textField()->GetValue() : wxString("no field"));
 }
 
 TEST_F(MainWindowUserObject, AutoResizeFitsTheDataBoxAsOneKeyAndUndoTakesItBack)
