@@ -124,7 +124,7 @@ void FilterWithParameter_cls::EvaluateParameter(double time)
     wxWindow* panel = row ? row->GetPanel() : nullptr;
     if (!panel) return;
     // The row is found again by its panel: the entry may be gone by then.
-    RunOutsidePaint(this, panel, [panel] {
+    RunOutsidePaint(&refreshedValue, panel, [panel] {
         if (FilterGUI_cls* shown = FilterGUI_cls::FindByPanel(panel)) shown->UpdateAllControls(true);
     });
 }

@@ -317,8 +317,9 @@ TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
     const std::vector<unsigned char> atZero = PaintVolume();
     wxSlider* layer = Slider(*row, row->GetLayerItem());
     ASSERT_NE(layer, nullptr);
+    // Right after the paint that took it: a paint only draws.
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return layer->GetMax() == 63; })) << layer->GetMax();
     EXPECT_EQ(layer->GetMin(), 0);
-    EXPECT_EQ(layer->GetMax(), 63);
 
     // A drag of the layer is one step and moves the relief in view 0.
     CommandHistory_cls& history = GetCommandHistory();
@@ -336,12 +337,13 @@ TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
     EXPECT_EQ(history.GetPosition(), start + 1);
     EXPECT_EQ(data.axis.value, 1u);
     PaintVolume();
-    EXPECT_EQ(layer->GetMax(), 23);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return layer->GetMax() == 23; })) << layer->GetMax();
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
     Flush();
     EXPECT_EQ(data.axis.value, 2u);
     PaintVolume();
-    EXPECT_EQ(layer->GetMax(), 63) << "set again when the slice is retaken";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return layer->GetMax() == 63; }))
+        << layer->GetMax() << ": set again when the slice is retaken";
 
     // Clipping: one step, undone.
     const int32_t beforeClipping = history.GetPosition();

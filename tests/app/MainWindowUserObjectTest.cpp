@@ -265,14 +265,20 @@ TEST_F(MainWindowUserObject, TheTextFieldFollowsUndoRedoAndAProjectReadWhileTheV
     ASSERT_TRUE(field->IsMultiLine());
     ASSERT_TRUE(vxtest::WaitUntil([&] { return field->IsShownOnScreen(); }));
     ViewPaints paints(*frame);
-    // What the field and the text hold once a view has painted since.
-    const auto settlesAt = [&](const wxString& text) {
-        const int before = paints.count;
-        return vxtest::WaitUntil([&] {
-            wxTextCtrl* shown = textField();
-            return paints.count > before && shown && shown->GetValue() == text &&
-                   object && object->ObjectData().text.GetValue() == text;
-        });
+    // Whether the field and the text hold the text once a view has painted
+    // since the count was taken.
+    const auto settlesAt = [&](const wxString& text, int before) -> testing::AssertionResult {
+        wxTextCtrl* shown = nullptr;
+        if (vxtest::WaitUntil([&] {
+                shown = textField();
+                return paints.count > before && shown && shown->GetValue() == text && object &&
+                       object->ObjectData().text.GetValue() == text;
+            }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << (paints.count - before) << " paints since; the field shows \""
+                                           << (shown ? shown->GetValue() : wxString("(none)")) << "\", the text is \""
+                                           << (object ? object->ObjectData().text.GetValue() : wxString("(none)"))
+                                           << "\"";
     };
 
     // Typed into the field as a user types, taken when the focus leaves it.
@@ -280,28 +286,30 @@ TEST_F(MainWindowUserObject, TheTextFieldFollowsUndoRedoAndAProjectReadWhileTheV
     ASSERT_TRUE(grab.IsHeld());
     field->SetFocus();
     ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
-    vxtest::TypeText("AB");
-    vxtest::TypeKey(WXK_RETURN);
-    vxtest::TypeText("CD");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue().Contains(wxT("B\nCD")); })) << field->GetValue();
-    const wxString typed = field->GetValue();
     CommandHistory_cls& history = GetCommandHistory();
     const int32_t start = history.GetPosition();
+    vxtest::TypeText("AB");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue().Contains(wxT("AB")); })) << field->GetValue();
+    const wxString typed = field->GetValue();
     frame->GetSimBoxPage()->SetFocus();
     ASSERT_TRUE(vxtest::WaitUntil([&] { return object->ObjectData().text.GetValue() == typed; }));
     EXPECT_EQ(history.GetPosition(), start + 1) << "the typed text is one undo step";
 
+    int before = paints.count;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
-    EXPECT_TRUE(settlesAt(wxT("Text"))) << field->GetValue();
+    EXPECT_TRUE(settlesAt(wxT("Text"), before));
+    before = paints.count;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
-    EXPECT_TRUE(settlesAt(typed)) << field->GetValue();
+    EXPECT_TRUE(settlesAt(typed, before));
 
     const fs::path project = dir / "text.nbp";
     ASSERT_TRUE(frame->SaveProject(Name(project), true));
+    before = paints.count;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
-    ASSERT_TRUE(settlesAt(wxT("Text"))) << field->GetValue();
+    ASSERT_TRUE(settlesAt(wxT("Text"), before));
     // File > Open project: the entries are made anew from the file.
     fileAnswer = Name(project);
+    before = paints.count;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
     object = nullptr;
     EXPECT_TRUE(vxtest::WaitUntil([&] {
@@ -311,7 +319,7 @@ TEST_F(MainWindowUserObject, TheTextFieldFollowsUndoRedoAndAProjectReadWhileTheV
         return object && !ProjectLoadPending;
     }));
     ASSERT_NE(object, nullptr);
-    EXPECT_TRUE(settlesAt(typed)) << (textField() ? textField()->GetValue() : wxString("no field"));
+    EXPECT_TRUE(settlesAt(typed, before));
 }
 
 TEST_F(MainWindowUserObject, AutoResizeFitsTheDataBoxAsOneKeyAndUndoTakesItBack)

@@ -101,6 +101,7 @@ TEST_F(PaintOnlyDraws, EveryWritePathOfAControlIsSeenInsideAPaint)
     CreateInputsPanel(&form, panel, 2);
     form->AddItem(NumericalInputItem_cls::kInt, &formValue, "v");
     form->Realize();
+    formValue = 9;
 
     auto* floatField = new AtofTextCtrl_cls(panel, wxID_ANY, 1.0f);
     auto* intField = new AtoiTextCtrl_cls(panel, wxID_ANY, 1);
@@ -136,13 +137,9 @@ TEST_F(PaintOnlyDraws, EveryWritePathOfAControlIsSeenInsideAPaint)
         {"check box", [&] { box->SetValue(true); }},
         {"label", [&] { label->SetLabel("other"); }},
         {"colour button", [&] { PaintButtonColours(button, *wxRED, *wxWHITE); }},
-        {"settings form", [&] {
-             formValue = 9;
-             form->UpdateAllControls(false);
-         }},
+        {"input item", [&] { form->items[0].UpdateControl(true); }},
         // Even when nothing differs: the next time something would.
         {"text field", [&] { intField->SetValue(7); }},
-        {"settings form", [&] { form->UpdateAllControls(false); }},
     };
     const NotedWrites writes;
     for (const Case& c : cases) {
@@ -158,6 +155,37 @@ TEST_F(PaintOnlyDraws, EveryWritePathOfAControlIsSeenInsideAPaint)
         c.write();
         EXPECT_TRUE(writes.Seen().empty()) << "outside a paint it is no fault";
     }
+    delete form;
+}
+
+// A form asked to refresh inside a paint (an entry shows what a filter run
+// by a view's paint found) waits until after the paint, then refreshes
+// every control, forced when any request was.
+TEST_F(PaintOnlyDraws, AFormRefreshedInAPaintFollowsRightAfterIt)
+{
+    int32_t count = 1;
+    double exact = 0.1234567;
+    MultiNumericalInputsPanel_cls* form = nullptr;
+    CreateInputsPanel(&form, panel, 2);
+    form->AddItem(NumericalInputItem_cls::kInt, &count, "count");
+    form->AddItem(NumericalInputItem_cls::kDouble, &exact, "exact");
+    form->Realize();
+    form->UpdateAllControls(true);
+    auto* countField = static_cast<AtoiTextCtrl_cls*>(form->GetItemWindow(0));
+    auto* exactField = static_cast<AtofTextCtrl_cls*>(form->GetItemWindow(1));
+    ASSERT_EQ(exactField->GetDoubleValue(), 0.1234567);
+
+    count = 5;
+    exact = 0.1234568; // the same six digits: only a forced refresh takes it
+    const NotedWrites writes;
+    auto* probe = new PaintProbe(panel, [&] {
+        form->UpdateControls(0, MultiNumericalInputsBase_cls::kNoId, false);
+        form->UpdateControls(1, MultiNumericalInputsBase_cls::kNoId, true);
+    });
+    ASSERT_TRUE(probe->PaintOnce());
+    EXPECT_TRUE(writes.Seen().empty()) << writes.Seen().front();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return countField->GetValue() == 5; }));
+    EXPECT_EQ(exactField->GetDoubleValue(), 0.1234568);
     delete form;
 }
 
