@@ -25,6 +25,22 @@ void TextCtrlEX_cls::OnText(wxCommandEvent& event)
     event.Skip();
 }
 
+void TextCtrlEX_cls::DoFreeze()
+{
+    if (IsMultiLine())
+        wxWindow::DoFreeze();
+    else
+        wxTextCtrl::DoFreeze();
+}
+
+void TextCtrlEX_cls::DoThaw()
+{
+    if (IsMultiLine())
+        wxWindow::DoThaw();
+    else
+        wxTextCtrl::DoThaw();
+}
+
 void TextCtrlEX_cls::PutText(const wxString& text)
 {
     NoteControlWrite("text field");

@@ -55,6 +55,13 @@ public:
     bool hasEnterCommand = false;
 
 protected:
+    // The toolkit's multi-line field swaps its text buffer for an empty one
+    // while a parent is frozen (a row is built inside its frozen panel) and
+    // puts it back on the thaw; GTK's text view then keeps line data of the
+    // other buffer, and the next write of the text crashes in its layout. A
+    // frozen field here only stops drawing; its buffer stays.
+    void DoFreeze() override;
+    void DoThaw() override;
     // The text before the first line break.
     wxString FirstLine() const;
     // Writes the text unless the field holds it already; the caret stays.
