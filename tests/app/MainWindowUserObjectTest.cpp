@@ -281,19 +281,13 @@ TEST_F(MainWindowUserObject, TheTextFieldFollowsUndoRedoAndAProjectReadWhileTheV
                                            << "\"";
     };
 
-    // Typed into the field as a user types, taken when the focus leaves it.
-    const vxtest::KeyboardGrab grab(frame);
-    ASSERT_TRUE(grab.IsHeld());
-    field->SetFocus();
-    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
+    // Two lines written in the row's text editor: one undo step.
     CommandHistory_cls& history = GetCommandHistory();
     const int32_t start = history.GetPosition();
-    vxtest::TypeText("AB");
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue().Contains(wxT("AB")); })) << field->GetValue();
-    const wxString typed = field->GetValue();
-    frame->GetSimBoxPage()->SetFocus();
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return object->ObjectData().text.GetValue() == typed; }));
-    EXPECT_EQ(history.GetPosition(), start + 1) << "the typed text is one undo step";
+    const wxString typed = wxT("AB\nCD");
+    AnswerEditor([&] { Press(RowOf(*object), 3); }, typed, wxID_OK);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue() == typed; })) << field->GetValue();
+    EXPECT_EQ(history.GetPosition(), start + 1) << "the text is one undo step";
 
     int before = paints.count;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
