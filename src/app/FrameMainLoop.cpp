@@ -302,7 +302,11 @@ void FrameMain_cls::ApplySettings()
 
     queuedDialogRefresh = std::max(queuedDialogRefresh, dialogRefreshCount);
     dialogRefreshCount = 0;
-    RunOutsidePaint(&queuedDialogRefresh, this, [this] { RefreshSettingControls(); });
+    // Each queued refresh wakes the loop once more: queued only when a
+    // control has something new to show, so that an idle program stays idle.
+    const TexPropertyCtrl_cls* texture = core->GetTextureSettings();
+    if (queuedDialogRefresh > 0 || (texture && !texture->ShowsCurrentAlpha()))
+        RunOutsidePaint(&queuedDialogRefresh, this, [this] { RefreshSettingControls(); });
 }
 
 void FrameMain_cls::RefreshSettingControls()

@@ -146,6 +146,13 @@ void GLCanvasCtrl_cls::UpdateOffscreenEnable()
     offscreenBox->Enable(RenderTargetsAvailable());
 }
 
+bool GLCanvasCtrl_cls::ChoiceShowsText(const wxString& text) const
+{
+    for (unsigned int i = 0; i < viewChoice->GetCount(); ++i)
+        if (viewChoice->GetString(i).IsSameAs(text, false)) return viewChoice->GetSelection() == static_cast<int>(i);
+    return true;
+}
+
 void GLCanvasCtrl_cls::SelectChoiceText(const wxString& text)
 {
     NoteControlWrite("view choice");
@@ -284,10 +291,16 @@ void GLCanvasCtrl_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
     view->Refresh(false);
-    // The choice follows the view's mode after the paint, which only draws.
+    // The choice follows the view's mode after the paint, which only draws;
+    // only when it differs, as each queued refresh wakes the loop once more.
+    const int mode = view->GetViewMode();
+    if (mode < 0 || mode >= kModeTextCount) return;
+    const wxString& text = modeTexts[static_cast<std::size_t>(mode)];
+    if (ChoiceShowsText(text)) return;
     RunOutsidePaint(this, this, [this] {
-        const int mode = view->GetViewMode();
-        if (mode >= 0 && mode < kModeTextCount) SelectChoiceText(modeTexts[static_cast<std::size_t>(mode)]);
+        const int shownMode = view->GetViewMode();
+        if (shownMode >= 0 && shownMode < kModeTextCount)
+            SelectChoiceText(modeTexts[static_cast<std::size_t>(shownMode)]);
     });
 }
 

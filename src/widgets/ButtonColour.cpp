@@ -52,14 +52,19 @@ void ClearButtonColours(wxButton* button)
     button->Refresh();
 }
 
+bool BitmapButtonShowsBackground(const wxBitmapButton* button, const wxColour& background)
+{
+    if (!button) return true;
+    return background.IsOk() ? button->UseBgCol() && button->GetBackgroundColour() == background : !button->UseBgCol();
+}
+
 void PaintBitmapButtonBackground(wxBitmapButton* button, const wxBitmap& picture, const wxColour& background)
 {
     if (!button) return;
     NoteControlWrite("picture button");
     // A button already in the colour is left alone: its refresh would bring
     // another paint of its own.
-    if (background.IsOk() ? button->UseBgCol() && button->GetBackgroundColour() == background : !button->UseBgCol())
-        return;
+    if (BitmapButtonShowsBackground(button, background)) return;
     if (!background.IsOk()) {
         button->SetBackgroundColour(wxNullColour);
         if (picture.IsOk()) button->SetBitmapLabel(picture);
