@@ -895,7 +895,15 @@ TEST_F(RunKeepsItsData, ARunStartedUnderQuickShowReadsEveryFrame)
     frame->SetFramePeriod(100);
     frame->GetDataController()->prefetch = 0;
     StartImageSequence(dir / "uq%04d.png");
-    vxtest::RunLoopUntil([&] { return !Running(); }, 60000, true);
+    // The button posts the run's start: a loop checked before it came would
+    // end at once, with nothing written.
+    bool started = false;
+    ASSERT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            started = started || Running();
+            return started && !Running();
+        },
+        60000, true));
     Flush();
     core->GetSnapshotSaver().Shutdown();
     EXPECT_FALSE(controls->GetQuickShowBox()->GetValue());
