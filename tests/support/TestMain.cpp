@@ -57,6 +57,9 @@ public:
     int FilterEvent(wxEvent& event) override
     {
         if (event.GetEventType() == wxEVT_TEXT) NoteControlWrite("text field (text event)");
+        // Every dialog of ours is initialised as it is shown; one shown while
+        // a window paints (modal or not) runs inside GTK's drawing pass.
+        if (event.GetEventType() == wxEVT_INIT_DIALOG) NoteControlWrite("dialog (shown)");
         return Event_Skip;
     }
 
