@@ -17,6 +17,7 @@
 #include "core/SceneTime.h"
 #include "core/SceneTimeLinks.h"
 #include "widgets/BitmapPanel.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 
 namespace {
@@ -165,6 +166,16 @@ void ParametersPanel_cls::UpdateControls()
     ApplyControlStates();
 }
 
+bool ParametersPanel_cls::ShowsControlStates() const
+{
+    const bool timeDependent = parameter && parameter->IsTimeDependent();
+    if (keyCheckBox->IsEnabled() != timeDependent || prevButton->IsEnabled() != timeDependent ||
+        nextButton->IsEnabled() != timeDependent || timeIcon->IsEnabled() != (parameter != nullptr) ||
+        eyeIcon->IsEnabled() != (parameter != nullptr))
+        return false;
+    return !parameter || keyCheckBox->GetValue() == HasKeyAt(GetTimeLineGlobals().currentTime);
+}
+
 void ParametersPanel_cls::ApplyControlStates()
 {
     const bool timeDependent = parameter && parameter->IsTimeDependent();
@@ -197,8 +208,10 @@ void ParametersPanel_cls::OnPaint(wxPaintEvent& event)
     paintedWidth = size.x;
     paintedHeight = size.y;
     // The strip and icons repaint themselves: asking them here would bring
-    // this paint back at once.
-    ApplyControlStates();
+    // this paint back at once. The key box and buttons follow after the
+    // paint, which only draws; only when they differ, as each queued refresh
+    // wakes the loop once more.
+    if (!ShowsControlStates()) RunOutsidePaint(this, this, [this] { ApplyControlStates(); });
     event.Skip();
 }
 

@@ -59,6 +59,8 @@ public:
 private:
     // Enabled states and the key box, changed only where they differ.
     void ApplyControlStates();
+    // Whether the key box, the key buttons and the icons show that state.
+    bool ShowsControlStates() const;
     void OnPaint(wxPaintEvent& event);
     void ForwardKey(wxKeyEvent& event);
     void OnIconClick(wxMouseEvent& event);

@@ -10,6 +10,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "widgets/ButtonColour.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
 
@@ -92,32 +93,49 @@ ControlPanel_cls::ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindowIn
     UpdateButtonColours();
 }
 
+ControlPanel_cls::PlayColours ControlPanel_cls::WantedColours() const
+{
+    const wxColour lit = HighlightColour();
+    PlayColours colours{wxNullColour, wxNullColour, sceneTime->IsRepeatOn() ? lit : wxNullColour};
+    if (sceneTime->playing && sceneTime->playDirection == 1) colours.play = lit;
+    if (sceneTime->playing && sceneTime->playDirection == -1) colours.playBackward = lit;
+    // Playing in no direction leaves the buttons as they are.
+    if (sceneTime->playing && sceneTime->playDirection != 1 && sceneTime->playDirection != -1) {
+        colours.play = buttons[kPlay]->UseBgCol() ? buttons[kPlay]->GetBackgroundColour() : wxNullColour;
+        colours.playBackward =
+            buttons[kPlayBackward]->UseBgCol() ? buttons[kPlayBackward]->GetBackgroundColour() : wxNullColour;
+    }
+    return colours;
+}
+
+bool ControlPanel_cls::ShowsPlayState() const
+{
+    if (quickShowBox && quickShowBox->GetValue() != (dataController->quickShow != 0)) return false;
+    const PlayColours colours = WantedColours();
+    return BitmapButtonShowsBackground(buttons[kPlay], colours.play) &&
+           BitmapButtonShowsBackground(buttons[kPlayBackward], colours.playBackward) &&
+           BitmapButtonShowsBackground(repeatButton, colours.repeat);
+}
+
 void ControlPanel_cls::UpdateButtonColours()
 {
     // A run switches quick show off: the box shows what is in force.
     if (quickShowBox && quickShowBox->GetValue() != (dataController->quickShow != 0))
         quickShowBox->SetValue(dataController->quickShow != 0);
-    const wxColour lit = HighlightColour();
-    if (sceneTime->playing) {
-        if (sceneTime->playDirection == 1) {
-            PaintBitmapButtonBackground(buttons[kPlay], playPicture, lit);
-            PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, wxNullColour);
-        } else if (sceneTime->playDirection == -1) {
-            PaintBitmapButtonBackground(buttons[kPlay], playPicture, wxNullColour);
-            PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, lit);
-        }
-    } else {
-        PaintBitmapButtonBackground(buttons[kPlay], playPicture, wxNullColour);
-        PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, wxNullColour);
-    }
-    PaintBitmapButtonBackground(repeatButton, repeatPicture, sceneTime->IsRepeatOn() ? lit : wxNullColour);
+    const PlayColours colours = WantedColours();
+    PaintBitmapButtonBackground(buttons[kPlay], playPicture, colours.play);
+    PaintBitmapButtonBackground(buttons[kPlayBackward], playBackwardPicture, colours.playBackward);
+    PaintBitmapButtonBackground(repeatButton, repeatPicture, colours.repeat);
 }
 
 // ---- handlers
 
 void ControlPanel_cls::OnPaint(wxPaintEvent& event)
 {
-    UpdateButtonColours();
+    // A paint only draws: the buttons and the box follow the play state
+    // after it. Only when they differ: each queued refresh wakes the loop
+    // once more, and a program with nothing to do must not spin.
+    if (!ShowsPlayState()) RunOutsidePaint(this, this, [this] { UpdateButtonColours(); });
     event.Skip();
 }
 

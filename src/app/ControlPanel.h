@@ -25,6 +25,7 @@
 #include <cstdint>
 
 #include <wx/bitmap.h>
+#include <wx/colour.h>
 #include <wx/panel.h>
 
 #include "app/ShellLinks.h"
@@ -65,6 +66,8 @@ public:
     wxCheckBoxEX* GetQuickShowBox() const { return quickShowBox; }
 
     void OnPaint(wxPaintEvent& event);
+    // Whether the buttons' colours and the QuickShow box show the play state.
+    bool ShowsPlayState() const;
     void OnPrefetch(wxCommandEvent& event);
     void OnQuickShow(wxCommandEvent& event);
     void OnSetCameraKey(wxCommandEvent& event);
@@ -79,6 +82,13 @@ public:
     void OnKeyDown(wxKeyEvent& event);
 
 private:
+    // The colours the play, play-backward and repeat buttons should show.
+    struct PlayColours {
+        wxColour play;
+        wxColour playBackward;
+        wxColour repeat;
+    };
+    PlayColours WantedColours() const;
     enum Transport { kStart, kPlayBackward, kStepBackward, kStepForward, kPlay, kEnd, kTransportCount };
 
     // Play in the direction (+1 or -1); see the header.

@@ -25,6 +25,7 @@
 #include "filters/FilterParamList.h"
 #include "widgets/BitmapPanel.h"
 #include "widgets/GlobalFonts.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/TextCtrlEX.h"
 
 // The rows' window: it holds the row list at its own offset, so that the
@@ -544,7 +545,13 @@ void DF3SeqGUI_cls::OnPaint(wxPaintEvent& event)
 {
     // The strips and rows inside are being painted in the same pass; asking
     // them for another paint from here would repaint the window for ever.
-    ShowSceneState();
+    // They draw the key marks; the fields follow after the paint, which
+    // only draws.
+    MarkKeyFrames();
+    const bool fieldsStale = frameField->GetValue() != sceneTime.GetCurrentFrame() ||
+                             lengthField->GetValue() != sceneTime.GetSceneLength() ||
+                             panelChoice->GetValue() != kPanelText;
+    if (fieldsStale) RunOutsidePaint(this, this, [this] { ShowSceneState(); });
     event.Skip();
 }
 

@@ -292,9 +292,13 @@ public:
     void RefreshCanvas(int32_t view, bool forceRedraw);
     void ForceRedraw(int32_t view);
     void SyncViewsFromCameras();
-    // Brings every time-dependent setting to the current time and refreshes
-    // the open dialogs that the pending changes concern.
+    // Brings every time-dependent setting to the current time; the controls
+    // that show them follow in RefreshSettingControls, after the paint when
+    // a view's paint applies the settings (a paint only draws).
     void ApplySettings();
+    // The texture panel, and the open dialogs and the "Sim. Box" page that
+    // the pending changes concern, show the values ApplySettings left.
+    void RefreshSettingControls();
     // MeanTrackingOffset from the active slot's fix-position entry at the
     // current scene frame (kept when the slot has none).
     void UpdateMeanTrackingOffset();
@@ -725,6 +729,8 @@ private:
     bool firstIdlePending = true;
     bool idleStepRunning = false;
     int32_t dialogRefreshCount = 0;
+    // The count handed on to the next RefreshSettingControls.
+    int32_t queuedDialogRefresh = 0;
     int32_t lastShownFrame = -1;
     platform::SteadyTime lastTick{};
     int32_t framePeriod = kDefaultFramePeriodMs;

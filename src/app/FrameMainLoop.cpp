@@ -30,6 +30,7 @@
 #include "view/DrawingBoxNode.h"
 #include "view/ImgSequence.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/OutsidePaint.h"
 
 namespace {
 
@@ -291,18 +292,8 @@ void FrameMain_cls::ApplySettings()
     // The clip boxes follow the entries just evaluated and the tracking
     // shift; the views draw and compare what this leaves.
     UpdateVolumeClipBox();
-    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) {
-        texture->UpdateAlpha();
-        texture->UpdateGUI(false);
-    }
+    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) texture->UpdateAlpha();
     core->GetDrawingBox().ApplyAtCurrentTime();
-
-    if (dialogRefreshCount > 0) {
-        if (previewSettings && previewSettings->IsGUIShown()) previewSettings->UpdateGUI(false);
-        stereo->RefreshDialog();
-        cameraPaths->RefreshDialog();
-    }
-    if (dialogRefreshCount > 1) core->RefreshTreeRuleAliasPreview();
 
     core->GetLights().EvaluateAt(t);
     // Every time, not only after an edit: the drawing-box tree weighs its
@@ -310,14 +301,30 @@ void FrameMain_cls::ApplySettings()
     core->GetHotSpots().EvaluateAt(t);
 
     dataController->GetBaseAlphaParameter().Evaluate(t);
-    if (dialogRefreshCount > 0 && simBoxAlphaItem >= 0) {
-        RefreshSimBoxInputs(simBoxAlphaItem + 1);
-        RefreshSimBoxInputs(simBoxAlphaItem + 2);
-    }
     core->GetBoxSizeParam().Evaluate(t);
     core->GetBoxRotateParam().Evaluate(t);
-    if (dialogRefreshCount > 0) RefreshSimBoxInputs(-1);
+
+    queuedDialogRefresh = std::max(queuedDialogRefresh, dialogRefreshCount);
     dialogRefreshCount = 0;
+    // Each queued refresh wakes the loop once more: queued only when a
+    // control has something new to show, so that an idle program stays idle.
+    const TexPropertyCtrl_cls* texture = core->GetTextureSettings();
+    if (queuedDialogRefresh > 0 || (texture && !texture->ShowsCurrentAlpha()))
+        RunOutsidePaint(&queuedDialogRefresh, this, [this] { RefreshSettingControls(); });
+}
+
+void FrameMain_cls::RefreshSettingControls()
+{
+    const int32_t refresh = queuedDialogRefresh;
+    queuedDialogRefresh = 0;
+    if (TexPropertyCtrl_cls* texture = core->GetTextureSettings()) texture->UpdateGUI(false);
+    if (refresh > 0) {
+        if (previewSettings && previewSettings->IsGUIShown()) previewSettings->UpdateGUI(false);
+        stereo->RefreshDialog();
+        cameraPaths->RefreshDialog();
+    }
+    if (refresh > 1) core->RefreshTreeRuleAliasPreview();
+    if (refresh > 0) RefreshSimBoxInputs(-1);
 }
 
 // GTK brings the frame a paint whenever one of its children repaints, the

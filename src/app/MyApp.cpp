@@ -14,6 +14,7 @@
 
 #include "app/FrameMain.h"
 #include "app/Main.h"
+#include "core/PaintGuard.h"
 
 namespace {
 
@@ -83,6 +84,16 @@ bool MyApp::OnInit()
     frame->Show();
     SetTopWindow(frame);
     return true;
+}
+
+void MyApp::CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const
+{
+    if (event.GetEventType() != wxEVT_PAINT && event.GetEventType() != wxEVT_ERASE_BACKGROUND) {
+        wxApp::CallEventHandler(handler, functor, event);
+        return;
+    }
+    const PaintScope painting;
+    wxApp::CallEventHandler(handler, functor, event);
 }
 
 int MyApp::OnExit()

@@ -8,7 +8,8 @@
 // and ICO for the window icons), idle events only for windows that ask for
 // them (the main window's idle handler is the program's main loop), the core
 // object, which builds the main window, and finally the window shown as the
-// application's top window. No command-line argument is read; every
+// application's top window. Every paint handler runs inside a PaintScope
+// (core/PaintGuard.h). No command-line argument is read; every
 // run-time file is found relative to the working directory.
 //
 // A language whose locale is not installed starts untranslated and without
@@ -31,6 +32,7 @@ public:
 
     bool OnInit() override;
     int OnExit() override;
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override;
 
     Main_cls* GetCore() const { return core; }
 

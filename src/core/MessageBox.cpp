@@ -14,6 +14,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "core/PaintGuard.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
 
@@ -81,7 +82,9 @@ void QueueBox(wxWindow* parent, const wxString& caption, const wxString& text, l
 // Every OK box goes through here: at once, or after the handler that runs.
 void ShowOkBox(wxWindow* parent, const wxString& caption, const wxString& text, long style)
 {
-    if (deferDepth > 0 && wxThread::IsMain()) {
+    // Inside any paint, not only the views': a modal loop run from GTK's
+    // drawing pass draws and edits the windows it is drawing.
+    if ((deferDepth > 0 || IsPainting()) && wxThread::IsMain()) {
         QueueBox(parent, caption, text, style);
         return;
     }
@@ -94,7 +97,7 @@ DeferredMessageBoxes::DeferredMessageBoxes() { ++deferDepth; }
 
 DeferredMessageBoxes::~DeferredMessageBoxes() { --deferDepth; }
 
-bool AreMessageBoxesDeferred() { return deferDepth > 0; }
+bool AreMessageBoxesDeferred() { return deferDepth > 0 || IsPainting(); }
 
 void ShowMessageBoxLater(wxWindow* parent, const wxString& text, const wxString& caption)
 {

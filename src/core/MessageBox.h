@@ -41,7 +41,8 @@ void ShowMessageBoxFW(wxWindow* unused, const wxString& caption, const char* for
 // that loop paints and idles again, so the code that reported runs inside
 // itself and may meet the same cause again: box over box, or a box after every
 // OK. While a DeferredMessageBoxes scope is open (the views' paint, the main
-// window's idle step and the size handlers open one), the OK boxes above are
+// window's idle step and the size handlers open one), and while any paint
+// runs (core/PaintGuard.h), the OK boxes above are
 // not shown at once: each is handed to the GUI thread through the presenter's
 // CallAfter and shown after the handler has returned. A box equal to one that
 // is still waiting or open (same caption, text and style) is dropped, so a
@@ -57,7 +58,7 @@ public:
     DeferredMessageBoxes& operator=(const DeferredMessageBoxes&) = delete;
 };
 
-// True while a DeferredMessageBoxes scope is open.
+// True while a DeferredMessageBoxes scope is open or a paint runs.
 bool AreMessageBoxesDeferred();
 
 // An OK box shown after the running handler returns, whatever scope is open,

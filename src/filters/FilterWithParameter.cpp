@@ -1,11 +1,14 @@
 #include "filters/FilterWithParameter.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "core/AnimationContext.h"
+#include "filters/FilterGUI.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "filters/FilterParamList.h"
+#include "widgets/OutsidePaint.h"
 
 // ---- settings
 
@@ -110,8 +113,20 @@ void FilterWithParameter_cls::RemoveFromTimeLine()
 
 void FilterWithParameter_cls::EvaluateParameter(double time)
 {
-    if (Parameter_cls* parameter = GetParameter()) parameter->Evaluate(time);
-    if (row) row->UpdateAllControls(true);
+    Parameter_cls* parameter = GetParameter();
+    if (!parameter) return;
+    const double* value = parameter->Evaluate(time);
+    const size_t dimension = static_cast<size_t>(parameter->GetDimension());
+    // Every paint evaluates: a refresh each time would rewrite every field of
+    // every row many times a second, and clobber what the user types.
+    if (refreshedValue.size() == dimension && std::equal(value, value + dimension, refreshedValue.begin())) return;
+    refreshedValue.assign(value, value + dimension);
+    wxWindow* panel = row ? row->GetPanel() : nullptr;
+    if (!panel) return;
+    // The row is found again by its panel: the entry may be gone by then.
+    RunOutsidePaint(&refreshedValue, panel, [panel] {
+        if (FilterGUI_cls* shown = FilterGUI_cls::FindByPanel(panel)) shown->UpdateAllControls(true);
+    });
 }
 
 void FilterWithParameter_cls::CommitParameter(double time)

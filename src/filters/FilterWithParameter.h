@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <istream>
 #include <memory>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -79,7 +80,9 @@ public:
     // Renaming the entry relabels its row; the label is kept for the removal.
     const wxString& GetTimeLineLabel() const { return timeLineLabel; }
     void SetTimeLineLabel(const wxString& label) { timeLineLabel = label; }
-    // Evaluates the parameter at the normalised time and refreshes the row.
+    // Evaluates the parameter at the normalised time. When the value is not
+    // the one the row was last refreshed with, the row's controls are
+    // refreshed (forced), after the paint when a view's paint evaluates.
     void EvaluateParameter(double time) override;
     // The values edited in the row become a key at the time (-1: the current
     // one) when they differ from the curve.
@@ -101,6 +104,10 @@ protected:
     std::unique_ptr<FilterWithParameterData_cls> settings;
     ParametersPanel_cls* timeLineRow = nullptr;
     wxString timeLineLabel;
+
+private:
+    // The value the row's controls were last refreshed after.
+    std::vector<double> refreshedValue;
 };
 
 // The current value of the settings' parameter (as many doubles as its

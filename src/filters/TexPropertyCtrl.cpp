@@ -63,6 +63,7 @@ void TexPropertyCtrl_cls::ForgetDialog(TexPropertyGUI_cls* gone)
 void TexPropertyCtrl_cls::UpdateGUI(bool force)
 {
     if (!dialog || !target) return;
+    shownAlpha = values.alpha;
     dialog->UpdateAllControls(force);
 }
 

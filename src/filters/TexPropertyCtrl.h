@@ -55,7 +55,10 @@ public:
     void RefreshColorChoice();
     // Repaints the colour bar.
     void RefreshGUI();
+    // The working copy's alpha from the material at the current time.
     void UpdateAlpha();
+    // Whether the dialog shows the working copy's alpha (detached: nothing to show).
+    bool ShowsCurrentAlpha() const { return !dialog || !target || shownAlpha == values.alpha; }
     void SyncColorCurve();
     void Apply();
     // The shared colour dialog at (x, y) on the mono colour; OK applies the choice.
@@ -86,5 +89,7 @@ private:
     wxString targetName;
     // The alpha as last loaded or applied: an edit of the dialog's alpha differs from it.
     float appliedAlpha = 1.0f;
+    // The alpha the dialog's controls were last refreshed with.
+    float shownAlpha = -1.0f;
     bool applying = false;
 };

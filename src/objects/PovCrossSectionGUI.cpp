@@ -10,6 +10,7 @@
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/NumericalInputItem.h"
+#include "widgets/OutsidePaint.h"
 
 namespace {
 
@@ -144,7 +145,15 @@ PovCrossSectionGUI_cls* PovCrossSection_cls::GetSectionRow() const
 
 void PovCrossSection_cls::SetLayerRange(int32_t first, int32_t last)
 {
-    if (PovCrossSectionGUI_cls* sectionRow = GetSectionRow()) sectionRow->SetLayerRange(first, last);
+    PovCrossSectionGUI_cls* sectionRow = GetSectionRow();
+    wxWindow* panel = sectionRow ? sectionRow->GetPanel() : nullptr;
+    if (!panel) return;
+    // The slice is taken when a view's paint filters the frame, and a paint
+    // only draws; the row is found again by its panel after it.
+    RunOutsidePaint(sectionRow, panel, [panel, first, last] {
+        if (auto* shown = dynamic_cast<PovCrossSectionGUI_cls*>(FilterGUI_cls::FindByPanel(panel)))
+            shown->SetLayerRange(first, last);
+    });
 }
 
 void PovCrossSection_cls::RefreshGUI()

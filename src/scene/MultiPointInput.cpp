@@ -1,10 +1,13 @@
 #include "scene/MultiPointInput.h"
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "core/AnimationContext.h"
 #include "core/UserPresenter.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/OutsidePaint.h"
 
 namespace {
 constexpr int kPointsFullRefresh = 6103;
@@ -132,8 +135,17 @@ void MultiPointInputGUI_cls::CommitSelectedPoint()
 void MultiPointInputGUI_cls::UpdatePoints(double time)
 {
     if (GetCount() < 1) return;
-    for (int32_t i = 0; i < GetCount(); ++i) GetItem(i).Evaluate(time);
-    if (IsShownOnScreen()) UpdatePanels();
+    std::vector<double> values;
+    for (int32_t i = 0; i < GetCount(); ++i) {
+        Parameter_cls& point = GetItem(i);
+        const double* value = point.Evaluate(time);
+        values.insert(values.end(), value, value + point.GetDimension());
+    }
+    // The views evaluate the points in their paint, which only draws. Only
+    // new values are queued: each queued refresh wakes the loop once more.
+    if (!IsShownOnScreen() || values == refreshedValues) return;
+    refreshedValues = std::move(values);
+    RunOutsidePaint(this, this, [this] { UpdatePanels(); });
 }
 
 void MultiPointInputGUI_cls::UpdatePanels()

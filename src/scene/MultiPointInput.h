@@ -39,6 +39,7 @@
 // Attach once with itself.
 // GUI thread only.
 #include <cstdint>
+#include <vector>
 
 #include <wx/string.h>
 
@@ -106,4 +107,6 @@ private:
     void RefreshSelectorPanel();
 
     MultiPointInput_cls* owner;
+    // The points' values the panels were last refreshed after.
+    std::vector<double> refreshedValues;
 };

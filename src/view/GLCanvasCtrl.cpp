@@ -12,9 +12,11 @@
 #include <wx/valgen.h>
 
 #include "core/CommandIds.h"
+#include "core/PaintGuard.h"
 #include "view/MainGLCanvas.h"
 #include "view/RenderTarget.h"
 #include "platform/SharedGLContext.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxCheckBoxEX.h"
 
 namespace {
@@ -144,8 +146,16 @@ void GLCanvasCtrl_cls::UpdateOffscreenEnable()
     offscreenBox->Enable(RenderTargetsAvailable());
 }
 
+bool GLCanvasCtrl_cls::ChoiceShowsText(const wxString& text) const
+{
+    for (unsigned int i = 0; i < viewChoice->GetCount(); ++i)
+        if (viewChoice->GetString(i).IsSameAs(text, false)) return viewChoice->GetSelection() == static_cast<int>(i);
+    return true;
+}
+
 void GLCanvasCtrl_cls::SelectChoiceText(const wxString& text)
 {
+    NoteControlWrite("view choice");
     for (unsigned int i = 0; i < viewChoice->GetCount(); ++i) {
         if (viewChoice->GetString(i).IsSameAs(text, false)) {
             if (viewChoice->GetSelection() != static_cast<int>(i)) viewChoice->SetSelection(static_cast<int>(i));
@@ -281,8 +291,17 @@ void GLCanvasCtrl_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
     view->Refresh(false);
+    // The choice follows the view's mode after the paint, which only draws;
+    // only when it differs, as each queued refresh wakes the loop once more.
     const int mode = view->GetViewMode();
-    if (mode >= 0 && mode < kModeTextCount) SelectChoiceText(modeTexts[static_cast<std::size_t>(mode)]);
+    if (mode < 0 || mode >= kModeTextCount) return;
+    const wxString& text = modeTexts[static_cast<std::size_t>(mode)];
+    if (ChoiceShowsText(text)) return;
+    RunOutsidePaint(this, this, [this] {
+        const int shownMode = view->GetViewMode();
+        if (shownMode >= 0 && shownMode < kModeTextCount)
+            SelectChoiceText(modeTexts[static_cast<std::size_t>(shownMode)]);
+    });
 }
 
 void GLCanvasCtrl_cls::OnKeyDown(wxKeyEvent& event)

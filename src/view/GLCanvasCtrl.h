@@ -87,6 +87,8 @@ public:
     std::vector<wxWindow*> rowControls;
 
 private:
+    // Whether the choice shows the text (or has no such entry).
+    bool ChoiceShowsText(const wxString& text) const;
     // Selects the entry whose text matches ignoring case; nothing when the
     // list holds none.
     void SelectChoiceText(const wxString& text);

@@ -12,6 +12,7 @@
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
+#include "core/PaintGuard.h"
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "platform/GLEntryPoints.h"
@@ -129,6 +130,9 @@ bool MainGLCanvas_cls::PaintView()
     // texture OpenGL refuses) is told after the paint, not in a box whose own
     // loop would paint again.
     const DeferredMessageBoxes afterPaint;
+    // The render pass only draws, also when a mouse handler runs it: what it
+    // finds a control should show follows after it.
+    const PaintScope painting;
     renderingFlag = true;
     host->MarkFrameStart();
     RefilterCurrentFrames();

@@ -1,5 +1,6 @@
 #include "widgets/AtoiComboCtrl.h"
 
+#include "core/PaintGuard.h"
 #include "widgets/FocusKeys.h"
 
 AtoiComboCtrl_cls::AtoiComboCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text, int n,
@@ -28,6 +29,7 @@ int32_t AtoiComboCtrl_cls::GetValue()
 
 void AtoiComboCtrl_cls::SetValue(int32_t value)
 {
+    NoteControlWrite("choice box");
     value_ = value;
     RefreshText();
 }

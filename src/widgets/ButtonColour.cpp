@@ -7,6 +7,8 @@
 #include <wx/image.h>
 #include <wx/dcmemory.h>
 
+#include "core/PaintGuard.h"
+
 wxBitmap MakeColourSwatch(const wxColour& background, const wxColour& text, int size)
 {
     wxBitmap swatch(size, size, 24);
@@ -24,6 +26,7 @@ wxBitmap MakeColourSwatch(const wxColour& background, const wxColour& text, int 
 void PaintButtonColours(wxButton* button, const wxColour& background, const wxColour& text)
 {
     if (!button) return;
+    NoteControlWrite("colour button");
     const bool hasSwatch = button->GetBitmap().IsOk();
     if (hasSwatch && button->GetBackgroundColour() == background && button->GetForegroundColour() == text) return;
     button->SetBackgroundColour(background);
@@ -35,6 +38,7 @@ void PaintButtonColours(wxButton* button, const wxColour& background, const wxCo
 void ClearButtonColours(wxButton* button)
 {
     if (!button) return;
+    NoteControlWrite("colour button");
     button->SetBackgroundColour(wxNullColour);
     button->SetForegroundColour(wxNullColour);
     // A blank picture rather than none: GTK cannot take the image out of a
@@ -48,13 +52,19 @@ void ClearButtonColours(wxButton* button)
     button->Refresh();
 }
 
+bool BitmapButtonShowsBackground(const wxBitmapButton* button, const wxColour& background)
+{
+    if (!button) return true;
+    return background.IsOk() ? button->UseBgCol() && button->GetBackgroundColour() == background : !button->UseBgCol();
+}
+
 void PaintBitmapButtonBackground(wxBitmapButton* button, const wxBitmap& picture, const wxColour& background)
 {
     if (!button) return;
-    // Called from paint handlers: a button already in the colour is left
-    // alone, or its refresh would bring the next paint for ever.
-    if (background.IsOk() ? button->UseBgCol() && button->GetBackgroundColour() == background : !button->UseBgCol())
-        return;
+    NoteControlWrite("picture button");
+    // A button already in the colour is left alone: its refresh would bring
+    // another paint of its own.
+    if (BitmapButtonShowsBackground(button, background)) return;
     if (!background.IsOk()) {
         button->SetBackgroundColour(wxNullColour);
         if (picture.IsOk()) button->SetBitmapLabel(picture);

@@ -29,3 +29,5 @@ void ClearButtonColours(wxButton* button);
 // and the button shows its picture over a square of that colour. The null
 // colour returns the button to the theme's colour and the plain picture.
 void PaintBitmapButtonBackground(wxBitmapButton* button, const wxBitmap& picture, const wxColour& background);
+// Whether the button is in that colour already (no button: it is).
+bool BitmapButtonShowsBackground(const wxBitmapButton* button, const wxColour& background);

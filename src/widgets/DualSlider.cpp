@@ -6,6 +6,7 @@
 #include <wx/dcbuffer.h>
 
 #include "core/CFormat.h"
+#include "core/PaintGuard.h"
 
 wxBEGIN_EVENT_TABLE(DualSlider_cls, wxPanel)
     EVT_PAINT(DualSlider_cls::OnPaint)
@@ -39,6 +40,7 @@ void DualSlider_cls::SetRange(int32_t lower, int32_t upper, int32_t steps)
 
 void DualSlider_cls::SetValues(double value0, double value1)
 {
+    NoteControlWrite("range slider");
     positions_[0] = static_cast<int32_t>(value0 * stepsPerUnit_);
     positions_[1] = static_cast<int32_t>(value1 * stepsPerUnit_);
     Refresh();

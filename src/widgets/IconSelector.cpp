@@ -5,6 +5,7 @@
 #include <wx/dcbuffer.h>
 
 #include "core/CFormat.h"
+#include "core/PaintGuard.h"
 
 wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel)
     EVT_PAINT(IconSelector_cls::OnPaint)
@@ -34,6 +35,7 @@ void IconSelector_cls::SetIcons(const std::vector<wxBitmap>& bitmaps)
 
 void IconSelector_cls::SetSelection(int32_t index)
 {
+    NoteControlWrite("icon selector");
     selection_ = index;
     Refresh();
 }

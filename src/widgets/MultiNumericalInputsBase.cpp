@@ -5,6 +5,8 @@
 #include <wx/sizer.h>
 #include <wx/window.h>
 
+#include "core/PaintGuard.h"
+#include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxStaticTextEX.h"
 
@@ -138,6 +140,15 @@ void MultiNumericalInputsBase_cls::FireCallbacks(int32_t kind, void* first, void
 
 void MultiNumericalInputsBase_cls::UpdateControls(int32_t index, int32_t skipId, bool force)
 {
+    if (IsPainting()) {
+        forceAfterPaint = forceAfterPaint || force;
+        RunOutsidePaint(&forceAfterPaint, FormWindow(), [this] {
+            const bool forced = forceAfterPaint;
+            forceAfterPaint = false;
+            UpdateControls(kAll, kNoId, forced);
+        });
+        return;
+    }
     auto update = [&](NumericalInputItem_cls& item) {
         if (item.id == skipId) return;
         item.RefreshLabel();

@@ -105,6 +105,9 @@ public:
     void AddCallback(InputCallbackFunction function, int32_t kind, int32_t id = -1, void* user = nullptr);
 
     // ---- exchanging values
+    // Asked while a paint runs (a view's paint filters a frame and an entry
+    // shows what the filter found), the refresh waits until after the paint
+    // and then refreshes every control, forced when any request was.
     void UpdateControls(int32_t index, int32_t skipId, bool force);
     void UpdateAllControls(bool force) { UpdateControls(kAll, kNoId, force); }
     void TransferFromControls(int32_t index);
@@ -160,6 +163,8 @@ public:
     wxString previousString;
     bool refreshGuard = true;
     std::vector<InputCallback_cls> callbacks;
+    // Whether the refresh that waits for the paint's end is forced.
+    bool forceAfterPaint = false;
 
 protected:
     // Calls every record of the kind in the order added (kind 6: only records

@@ -6,6 +6,7 @@
 #include <wx/valgen.h>
 
 #include "core/MessageBox.h"
+#include "core/PaintGuard.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/ButtonColour.h"
@@ -325,6 +326,7 @@ wxString NumericalInputItem_cls::GetInitStr() const
 void NumericalInputItem_cls::UpdateControl(bool force)
 {
     if (!control) return;
+    NoteControlWrite("input item");
     if (type == kButton) {
         auto* button = static_cast<wxButton*>(control);
         if (button->GetLabel() != label) button->SetLabel(label);

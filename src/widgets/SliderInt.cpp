@@ -5,6 +5,7 @@
 #include <wx/toplevel.h>
 
 #include "core/AnimationContext.h"
+#include "core/PaintGuard.h"
 
 wxSliderEX::wxSliderEX(wxWindow* parent, wxWindowID id, int value, int minimum, int maximum,
                        const wxPoint& position, const wxSize& size, long style, const wxValidator& validator,
@@ -12,6 +13,12 @@ wxSliderEX::wxSliderEX(wxWindow* parent, wxWindowID id, int value, int minimum, 
     : wxSlider(parent, id, value, minimum, maximum, position, size, style, validator, name)
 {
     Bind(wxEVT_KEY_DOWN, &wxSliderEX::OnKeyDown, this, GetId());
+}
+
+void wxSliderEX::SetValue(int value)
+{
+    NoteControlWrite("slider");
+    wxSlider::SetValue(value);
 }
 
 void wxSliderEX::OnKeyDown(wxKeyEvent& event)
@@ -64,7 +71,7 @@ void SliderInt_cls::SetScaledRange(int32_t lower, int32_t upper, int32_t steps)
 void SliderInt_cls::Clamp()
 {
     if (lower_ == 0 && upper_ == 0) return;
-    wxSlider::SetValue(std::clamp(wxSlider::GetValue(), std::min(lower_, upper_), std::max(lower_, upper_)));
+    wxSliderEX::SetValue(std::clamp(wxSlider::GetValue(), std::min(lower_, upper_), std::max(lower_, upper_)));
 }
 
 void SliderInt_cls::EndDrag()
@@ -124,7 +131,7 @@ float SliderFloat_cls::GetValue()
 
 void SliderFloat_cls::SetValue(float value)
 {
-    wxSlider::SetValue(static_cast<int>(value * static_cast<float>(stepsPerUnit_)));
+    wxSliderEX::SetValue(static_cast<int>(value * static_cast<float>(stepsPerUnit_)));
 }
 
 SliderDouble_cls::SliderDouble_cls(wxWindow* parent, wxWindowID id, int value, int minimum, int maximum,
@@ -140,5 +147,5 @@ double SliderDouble_cls::GetValue()
 
 void SliderDouble_cls::SetValue(double value)
 {
-    wxSlider::SetValue(static_cast<int>(value * static_cast<double>(stepsPerUnit_)));
+    wxSliderEX::SetValue(static_cast<int>(value * static_cast<double>(stepsPerUnit_)));
 }

@@ -38,6 +38,7 @@ public:
                const wxString& name = wxSliderNameStr);
 
     wxWindow* GetWindow() override { return this; }
+    void SetValue(int value) override;
 
 private:
     void OnKeyDown(wxKeyEvent& event);

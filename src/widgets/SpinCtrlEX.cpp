@@ -3,6 +3,7 @@
 #include <wx/textctrl.h>
 
 #include "core/CFormat.h"
+#include "core/PaintGuard.h"
 #include "widgets/FieldCommit.h"
 
 SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
@@ -103,7 +104,10 @@ AtoiSpinCtrl_cls::AtoiSpinCtrl_cls(wxWindow* parent, wxWindowID id, int32_t valu
 
 void AtoiSpinCtrl_cls::SetValue(int32_t value)
 {
-    wxSpinCtrl::SetValue(wxString(FormatC("%d", value)));
+    NoteControlWrite("spin field");
+    const wxString text(FormatC("%d", value));
+    if (GetTextValue() == text && wxSpinCtrl::GetValue() == value) return;
+    wxSpinCtrl::SetValue(text);
 }
 
 void AtoiSpinCtrl_cls::SetRange(int32_t minimum, int32_t maximum)

@@ -1,8 +1,10 @@
 #include "widgets/TextCtrlEX.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/CFormat.h"
+#include "core/PaintGuard.h"
 #include "widgets/FieldCommit.h"
 
 TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
@@ -21,6 +23,31 @@ void TextCtrlEX_cls::OnText(wxCommandEvent& event)
 {
     NoteFieldTyped(this);
     event.Skip();
+}
+
+void TextCtrlEX_cls::DoFreeze()
+{
+    if (IsMultiLine())
+        wxWindow::DoFreeze();
+    else
+        wxTextCtrl::DoFreeze();
+}
+
+void TextCtrlEX_cls::DoThaw()
+{
+    if (IsMultiLine())
+        wxWindow::DoThaw();
+    else
+        wxTextCtrl::DoThaw();
+}
+
+void TextCtrlEX_cls::PutText(const wxString& text)
+{
+    NoteControlWrite("text field");
+    if (wxTextCtrl::GetValue() == text) return;
+    const long caret = GetInsertionPoint();
+    wxTextCtrl::SetValue(text);
+    SetInsertionPoint(std::min(caret, GetLastPosition()));
 }
 
 void TextCtrlEX_cls::BindEnterCommand(wxWindow* target, wxEventType type, int id)
@@ -114,7 +141,7 @@ void AtofTextCtrl_cls::SetValue(double value)
     writtenValue_ = value;
     writtenText_ = wxString(FormatC("%g", value));
     if (std::isfinite(value)) goodValue_ = value;
-    wxTextCtrl::SetValue(writtenText_);
+    PutText(writtenText_);
 }
 
 bool AtofTextCtrl_cls::ReadText(double& value)
@@ -172,7 +199,7 @@ void AtoiTextCtrl_cls::SetRange(int32_t lower, int32_t upper)
 
 void AtoiTextCtrl_cls::SetValue(int32_t value)
 {
-    wxTextCtrl::SetValue(wxString(FormatC("%d", value)));
+    PutText(wxString(FormatC("%d", value)));
 }
 
 int32_t AtoiTextCtrl_cls::GetValue()

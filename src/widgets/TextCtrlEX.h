@@ -18,6 +18,11 @@
 // A range with both bounds 0 means none: such a field never clamps and never
 // rewrites its text.
 //
+// The program's writes leave a field whose text is already the one written
+// untouched, and keep the caret where it was when the text changes: refreshes
+// come often (every step of a played animation), and the user typing in the
+// field keeps his place.
+//
 // The float field shows "%g", six significant digits. A value written into it
 // stays exact as long as nobody types: committing or reading the untouched
 // field gives the value back, not its rounded text. Text that reads as no
@@ -50,8 +55,17 @@ public:
     bool hasEnterCommand = false;
 
 protected:
+    // The toolkit's multi-line field swaps its text buffer for an empty one
+    // while a parent is frozen (a row is built inside its frozen panel) and
+    // puts it back on the thaw; GTK's text view then keeps line data of the
+    // other buffer, and the next write of the text crashes in its layout. A
+    // frozen field here only stops drawing; its buffer stays.
+    void DoFreeze() override;
+    void DoThaw() override;
     // The text before the first line break.
     wxString FirstLine() const;
+    // Writes the text unless the field holds it already; the caret stays.
+    void PutText(const wxString& text);
     void NotifyParent();
 
 private:
@@ -131,6 +145,7 @@ public:
 
     // Commits the whole text, every line; never rewrites it.
     void CommitValue() override;
+    void SetValue(const wxString& text) override { PutText(text); }
 
 private:
     // Empty at first: a field created with a text notifies on its first commit.

@@ -14,6 +14,7 @@ public:
                  const wxSize& size = wxDefaultSize, long style = 0, const wxString& name = wxCheckBoxNameStr);
 
     wxWindow* GetWindow() override { return this; }
+    void SetValue(bool state) override;
 
 private:
     void OnKeyDown(wxKeyEvent& event);

@@ -1,5 +1,6 @@
 #include "widgets/wxStaticTextEX.h"
 
+#include "core/PaintGuard.h"
 #include "widgets/WidgetCommon.h"
 
 wxStaticTextEX::wxStaticTextEX(wxWindow* parent, wxWindowID id, const wxString& label, const wxPoint& position,
@@ -8,6 +9,12 @@ wxStaticTextEX::wxStaticTextEX(wxWindow* parent, wxWindowID id, const wxString& 
 {
     for (const wxEventTypeTag<wxMouseEvent>& type : {wxEVT_LEFT_DOWN, wxEVT_RIGHT_DOWN, wxEVT_LEFT_DCLICK, wxEVT_RIGHT_DCLICK})
         Bind(type, &wxStaticTextEX::OnMouse, this, GetId());
+}
+
+void wxStaticTextEX::SetLabel(const wxString& label)
+{
+    NoteControlWrite("label");
+    wxGenericStaticText::SetLabel(label);
 }
 
 void wxStaticTextEX::OnMouse(wxMouseEvent& event)

@@ -11,6 +11,8 @@ public:
                    const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                    long style = 0, const wxString& name = wxStaticTextNameStr);
 
+    void SetLabel(const wxString& label) override;
+
 private:
     void OnMouse(wxMouseEvent& event);
 };

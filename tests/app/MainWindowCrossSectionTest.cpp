@@ -21,6 +21,8 @@
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "core/Parameter.h"
+#include "core/SceneTime.h"
+#include "app/ControlPanel.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
 #include "objects/PovCrossSection.h"
@@ -28,6 +30,7 @@
 #include "support/CheckBoxClick.h"
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/wxButtonEX.h"
 
 namespace xsapp {
 
@@ -314,8 +317,9 @@ TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
     const std::vector<unsigned char> atZero = PaintVolume();
     wxSlider* layer = Slider(*row, row->GetLayerItem());
     ASSERT_NE(layer, nullptr);
+    // Right after the paint that took it: a paint only draws.
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return layer->GetMax() == 63; })) << layer->GetMax();
     EXPECT_EQ(layer->GetMin(), 0);
-    EXPECT_EQ(layer->GetMax(), 63);
 
     // A drag of the layer is one step and moves the relief in view 0.
     CommandHistory_cls& history = GetCommandHistory();
@@ -333,12 +337,13 @@ TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
     EXPECT_EQ(history.GetPosition(), start + 1);
     EXPECT_EQ(data.axis.value, 1u);
     PaintVolume();
-    EXPECT_EQ(layer->GetMax(), 23);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return layer->GetMax() == 23; })) << layer->GetMax();
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
     Flush();
     EXPECT_EQ(data.axis.value, 2u);
     PaintVolume();
-    EXPECT_EQ(layer->GetMax(), 63) << "set again when the slice is retaken";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return layer->GetMax() == 63; }))
+        << layer->GetMax() << ": set again when the slice is retaken";
 
     // Clipping: one step, undone.
     const int32_t beforeClipping = history.GetPosition();
@@ -348,6 +353,56 @@ TEST_F(CrossSectionRow, TheRowBindsItsItemsAndItsLayerRangeFollowsTheSlice)
     WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
     Flush();
     EXPECT_EQ(data.clipping.value, 0u);
+}
+
+// A keyed layer played as the user plays it: the views draw each frame at
+// its layer, and the row's layer field shows the frames' values as they
+// come, written after the paints that evaluated them, never inside one.
+TEST_F(CrossSectionRow, PlayingAKeyedLayerShowsTheFramesValuesInItsField)
+{
+    auto* entry = AddFromMenu<PovCrossSection_cls>(cmd::AddCrossSection);
+    ASSERT_NE(entry, nullptr);
+    PovCrossSectionGUI_cls* row = Row(*entry);
+    ASSERT_NE(row, nullptr);
+    auto* field = dynamic_cast<wxTextCtrl*>(row->GetInputs()->GetItemWindow(row->GetLayerItem() + 1));
+    ASSERT_NE(field, nullptr);
+    auto* controls = dynamic_cast<ControlPanel_cls*>(frame->GetControlPanelWindow());
+    ASSERT_NE(controls, nullptr);
+
+    SceneTime_cls& scene = frame->GetSceneTime();
+    scene.SetSceneLength(4);
+    scene.workMin.value = 0;
+    scene.workMax.value = 4;
+    scene.ClampAreas();
+    scene.repeat.flag = false;
+    scene.SetCurrentFrame(0);
+    Parameter_cls& layer = *entry->GetParameter();
+    layer.SetTimeDependent(true);
+    std::vector<double> key(layer.GetValue(), layer.GetValue() + layer.GetDimension());
+    key[0] = 2.0;
+    layer.SetKeyAt(scene.GetTime(0), key.data());
+    key[0] = 10.0;
+    layer.SetKeyAt(scene.GetTime(4), key.data());
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::FullRefresh);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue() == wxT("2"); })) << field->GetValue();
+
+    std::vector<wxString> shown;
+    const auto record = [&](wxCommandEvent& event) {
+        shown.push_back(field->GetValue());
+        event.Skip();
+    };
+    field->Bind(wxEVT_TEXT, record);
+    wxCommandEvent play(wxEVT_BUTTON, ControlPanel_cls::kPlayId);
+    play.SetEventObject(controls->GetPlayButton());
+    controls->GetEventHandler()->ProcessEvent(play);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !scene.playing && field->GetValue() == wxT("10"); }))
+        << "frame " << scene.GetCurrentFrame() << ", the field shows " << field->GetValue();
+    field->Unbind(wxEVT_TEXT, record);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), wxT("10"));
+    for (const wxString& value : shown)
+        EXPECT_TRUE(value == wxT("4") || value == wxT("6") || value == wxT("8") || value == wxT("10"))
+            << value << " is no frame's layer";
 }
 
 TEST_F(CrossSectionRow, TheBoxKeepsItsSwitchesAsOneStepOnOkAndNoneOnCancel)

@@ -32,6 +32,7 @@
 #include "support/KeyboardGrab.h"
 #include "support/NativeDialogs.h"
 #include "support/PovRayCheck.h"
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -119,6 +120,30 @@ protected:
         Flush();
         EXPECT_TRUE(reached) << "the text editor opened";
     }
+};
+
+// Counts the paints of the main window's views while it lives.
+class ViewPaints {
+public:
+    explicit ViewPaints(FrameMain_cls& frame)
+    {
+        for (int view = 0; view < 4; ++view)
+            if (MainGLCanvas_cls* canvas = frame.GetCanvas(view)) views.push_back(canvas);
+        for (MainGLCanvas_cls* canvas : views) canvas->Bind(wxEVT_PAINT, &ViewPaints::OnPaint, this);
+    }
+    ~ViewPaints()
+    {
+        for (MainGLCanvas_cls* canvas : views) canvas->Unbind(wxEVT_PAINT, &ViewPaints::OnPaint, this);
+    }
+    int count = 0;
+
+private:
+    void OnPaint(wxPaintEvent& event)
+    {
+        ++count;
+        event.Skip();
+    }
+    std::vector<MainGLCanvas_cls*> views;
 };
 
 struct Visibility {
@@ -218,6 +243,77 @@ TEST_F(MainWindowUserObject, EditorAndFontChangeTheSettingsAsOneUndoStepEach)
     Flush();
     EXPECT_EQ(object->ObjectData().text.GetValue(), wxT("Hello \"you\"\nsecond line"));
     EXPECT_EQ(history.GetPosition(), start + 1);
+}
+
+// The text's row stays on show while the views paint. Undo, Redo and a
+// project read change the text behind its field, each followed by a paint
+// of every view: the field shows the text right after each, and no paint
+// writes it (the test program fails any test in which a paint writes a
+// control; a paint that replaced the multi-line buffer crashed GTK).
+TEST_F(MainWindowUserObject, TheTextFieldFollowsUndoRedoAndAProjectReadWhileTheViewsPaint)
+{
+    PovObject_cls* object = AddKind(5);
+    ASSERT_NE(object, nullptr);
+    const auto textField = [this]() -> wxTextCtrl* {
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            if (auto* text = dynamic_cast<PovObject_cls*>(list->GetAt(i)); text && text->ObjectData().kind.value == 5)
+                return dynamic_cast<wxTextCtrl*>(RowOf(*text).GetInputs()->GetItemWindow(RowOf(*text).GetTextItem()));
+        return nullptr;
+    };
+    wxTextCtrl* field = textField();
+    ASSERT_NE(field, nullptr);
+    ASSERT_TRUE(field->IsMultiLine());
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->IsShownOnScreen(); }));
+    ViewPaints paints(*frame);
+    // Whether the field and the text hold the text once a view has painted
+    // since the count was taken.
+    const auto settlesAt = [&](const wxString& text, int before) -> testing::AssertionResult {
+        wxTextCtrl* shown = nullptr;
+        if (vxtest::WaitUntil([&] {
+                shown = textField();
+                return paints.count > before && shown && shown->GetValue() == text && object &&
+                       object->ObjectData().text.GetValue() == text;
+            }))
+            return testing::AssertionSuccess();
+        return testing::AssertionFailure() << (paints.count - before) << " paints since; the field shows \""
+                                           << (shown ? shown->GetValue() : wxString("(none)")) << "\", the text is \""
+                                           << (object ? object->ObjectData().text.GetValue() : wxString("(none)"))
+                                           << "\"";
+    };
+
+    // Two lines written in the row's text editor: one undo step.
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+    const wxString typed = wxT("AB\nCD");
+    AnswerEditor([&] { Press(RowOf(*object), 3); }, typed, wxID_OK);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return field->GetValue() == typed; })) << field->GetValue();
+    EXPECT_EQ(history.GetPosition(), start + 1) << "the text is one undo step";
+
+    int before = paints.count;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    EXPECT_TRUE(settlesAt(wxT("Text"), before));
+    before = paints.count;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Redo);
+    EXPECT_TRUE(settlesAt(typed, before));
+
+    const fs::path project = dir / "text.nbp";
+    ASSERT_TRUE(frame->SaveProject(Name(project), true));
+    before = paints.count;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    ASSERT_TRUE(settlesAt(wxT("Text"), before));
+    // File > Open project: the entries are made anew from the file.
+    fileAnswer = Name(project);
+    before = paints.count;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    object = nullptr;
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        for (int32_t i = 0; i < list->GetCount() && !object; ++i)
+            if (auto* text = dynamic_cast<PovObject_cls*>(list->GetAt(i)); text && text->ObjectData().kind.value == 5)
+                object = text;
+        return object && !ProjectLoadPending;
+    }));
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(settlesAt(typed, before));
 }
 
 TEST_F(MainWindowUserObject, AutoResizeFitsTheDataBoxAsOneKeyAndUndoTakesItBack)

@@ -5,11 +5,17 @@
 #include <wx/app.h>
 #include <wx/defs.h>
 #include <wx/event.h>
+#include <wx/thread.h>
+
+#include "core/PaintGuard.h"
 
 namespace vxtest {
 
 int RecordingPresenter::ShowMessage(wxWindow* parent, const wxString& caption, const wxString& text, long style)
 {
+    // A box is modal: one opened while a window paints runs a loop inside
+    // GTK's drawing pass.
+    if (wxThread::IsMain()) NoteControlWrite("message box");
     std::function<int()> answer;
     std::function<void()> loop;
     {
@@ -35,6 +41,7 @@ int RecordingPresenter::ShowMessage(wxWindow* parent, const wxString& caption, c
 long RecordingPresenter::AskNumber(wxWindow*, const wxString& message, const wxString&, const wxString& caption,
                                    long value, long min, long max)
 {
+    if (wxThread::IsMain()) NoteControlWrite("number box");
     std::lock_guard<std::mutex> lock(mutex_);
     numberQuestions_.push_back({caption, message, value, min, max});
     if (numbers_.empty()) return -1;

@@ -1,6 +1,7 @@
 // main() of every test binary: starts wx (with GTK when a display is there, so
 // GUI tests get real windows), keeps number formatting in the "C" locale as the
 // program does, and installs the recording presenter, reset before every test.
+// A control written while a window paints fails the running test.
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -18,6 +19,7 @@
 #include <wx/init.h>
 #include <wx/log.h>
 
+#include "core/PaintGuard.h"
 #include "platform/SanitizerDefaults.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -39,6 +41,36 @@ public:
         }
     }
     bool OnInit() override { return true; }
+
+    // As the program's application object: every paint handler runs inside
+    // a paint scope.
+    void CallEventHandler(wxEvtHandler* handler, wxEventFunctor& functor, wxEvent& event) const override
+    {
+        if (event.GetEventType() != wxEVT_PAINT && event.GetEventType() != wxEVT_ERASE_BACKGROUND) {
+            wxApp::CallEventHandler(handler, functor, event);
+            return;
+        }
+        const PaintScope painting;
+        wxApp::CallEventHandler(handler, functor, event);
+    }
+
+    // A text field written by any path, the toolkit's own setters included,
+    // sends its text event at once: one sent while a window paints is such
+    // a write.
+    int FilterEvent(wxEvent& event) override
+    {
+        if (event.GetEventType() == wxEVT_TEXT) NoteControlWrite("text field (text event)");
+        // Every dialog of ours is initialised as it is shown; one shown while
+        // a window paints (modal or not) runs inside GTK's drawing pass.
+        if (event.GetEventType() == wxEVT_INIT_DIALOG) NoteControlWrite("dialog (shown)");
+        return Event_Skip;
+    }
+
+    static void FailControlWriteInPaint(const char* control)
+    {
+        ADD_FAILURE() << "a " << control << " was written while a window painted: a paint only draws, and queues "
+                                            "what it finds stale to run after the paint";
+    }
 };
 
 // Repeats every failed assertion, with its message, after the last test: the
@@ -203,6 +235,7 @@ int main(int argc, char** argv)
     wxSetAssertHandler(FailOnWxAssert);
 
     if (std::getenv("DISPLAY")) {
+        SetControlWriteInPaintHandler(TestApp::FailControlWriteInPaint);
         wxApp::SetInstance(new TestApp);
         guiRunning = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
         if (!guiRunning) wxEntryCleanup();
