@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/colordlg.h>
+#include <wx/display.h>
 #include <wx/combobox.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
@@ -470,8 +471,13 @@ TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectK
 TEST_F(MainWindowStreamLine, EachConstructionTellsItsOwnOutcome)
 {
     ASSERT_TRUE(ShowWithOpenGL());
-    // Tall enough for the rows to show without scrolling.
+    // Tall enough for the rows to show without scrolling, and wholly on the
+    // screen wherever an earlier case left the window: a click below the
+    // screen's edge reaches nothing.
     frame->SetSize(900, 980);
+    frame->Move(0, 0);
+    ASSERT_TRUE(vxtest::WaitUntil([this] { return frame->GetScreenPosition() == wxPoint(0, 0); }))
+        << "the window stands at " << frame->GetScreenPosition().x << "," << frame->GetScreenPosition().y;
     OpenUniform(0, "ox000.df3", 255);
     WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
     Flush();
@@ -480,6 +486,9 @@ TEST_F(MainWindowStreamLine, EachConstructionTellsItsOwnOutcome)
     entry->StreamData().length.value = 20;
     wxWindow* construct = entry->GetRow()->GetButton(0);
     ASSERT_NE(construct, nullptr);
+    ASSERT_TRUE(vxtest::WaitUntil([construct] {
+        return construct->IsShownOnScreen() && wxGetClientDisplayRect().Contains(construct->GetScreenRect());
+    })) << "the Construct button shows on the screen";
     const auto status = [this] { return frame->GetStatusBar()->GetStatusText(0); };
     // The click, then the window's loop until the status bar tells the outcome.
     const auto clickConstruct = [&](const wxString& told) {

@@ -399,6 +399,9 @@ protected:
         const auto start = std::chrono::steady_clock::now();
         while ((povRay->animRunning || povRay->IsAnimThreadRunning()) &&
                std::chrono::steady_clock::now() - start < std::chrono::seconds(30)) {
+            // The main loop hands each frame's outcome over between its
+            // polls; the next frame waits for it.
+            vxtest::Ui().RunPending();
             povRay->PollRenderAnim();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
