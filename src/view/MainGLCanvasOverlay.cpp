@@ -2,6 +2,7 @@
 // and recording hand-over, and the status texts.
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <GL/freeglut.h>
 #include <GL/gl.h>
@@ -12,6 +13,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "filters/FilterKinds.h"
+#include "widgets/OutsidePaint.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLText.h"
 #include "view/GLTexture.h"
@@ -167,15 +169,25 @@ void MainGLCanvas_cls::SaveFrameImages(int width, int height)
             snapshotRequest = false;
             if (snapshotToClipboard) {
                 writer.CopyToClipboard(ReadBackBuffer(width, height));
-            } else if (writer.ChooseFile(stereo)) {
+            } else {
+                // The pictures are read while the frame is drawn; asking for
+                // the file (its dialog, the question about replacing one) and
+                // writing it wait until the paint is over: a paint only draws.
+                std::vector<ViewImage> pictures;
                 if (stereo) {
                     for (int eye = 0; eye < 2; ++eye) {
                         eyeBuffers[eye].Draw(width, height, 0, 0);
-                        writer.SaveToChosenFile(ReadBackBuffer(width, height), eye + 1);
+                        pictures.push_back(ReadBackBuffer(width, height));
                     }
                 } else {
-                    writer.SaveToChosenFile(ReadBackBuffer(width, height), 0);
+                    pictures.push_back(ReadBackBuffer(width, height));
                 }
+                SnapshotWriter_cls* target = &writer;
+                RunOutsidePaint(&snapshotRequest, this, [target, stereo, pictures = std::move(pictures)] {
+                    if (!target->ChooseFile(stereo)) return;
+                    for (size_t eye = 0; eye < pictures.size(); ++eye)
+                        target->SaveToChosenFile(pictures[eye], stereo ? static_cast<int>(eye) + 1 : 0);
+                });
             }
             snapshotToClipboard = false;
         }

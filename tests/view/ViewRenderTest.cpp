@@ -16,7 +16,9 @@
 #include "core/SlotServices.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
+#include "support/EventLoop.h"
 #include "support/ViewPixels.h"
+#include "widgets/OutsidePaint.h"
 #include "view/PixelBuffer.h"
 #include "view/RenderTarget.h"
 #include "view/ViewPanelFixture.h"
@@ -114,6 +116,11 @@ void WhiteViewport()
 
 class ViewRender : public ViewPanels {
 protected:
+    // The file is chosen and written after the paint that read the picture.
+    bool SnapshotWritten()
+    {
+        return vxtest::WaitUntil([this] { return !IsQueuedOutsidePaint(&view->snapshotRequest); });
+    }
     void SetUp() override
     {
         ViewPanels::SetUp();
@@ -514,6 +521,7 @@ TEST_F(ViewRender, SnapshotsHoldTheCornerAxesButNoStatusText)
     view->snapshotRequest = true;
     ASSERT_TRUE(Paint());
     EXPECT_FALSE(view->snapshotRequest);
+    ASSERT_TRUE(SnapshotWritten());
     ASSERT_EQ(writer.saved.size(), 1u);
     EXPECT_EQ(writer.eyes, (std::vector<int>{0}));
     const ViewImage& image = writer.saved.front();
@@ -543,6 +551,7 @@ TEST_F(ViewRender, SnapshotsHoldTheCornerAxesButNoStatusText)
     writer.choose = false;
     view->snapshotRequest = true;
     ASSERT_TRUE(Paint());
+    ASSERT_TRUE(SnapshotWritten());
     EXPECT_EQ(writer.saved.size(), 1u);
 }
 
