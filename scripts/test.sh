@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what Voxlume needs, builds it and runs every test under a virtual display,
-# then builds the 32-bit x86 program (scripts/build32.sh) and runs the tests of the
-# layers whose behaviour depends on the pointer size, and its start, there too.
+# Installs what Voxlume needs, builds it and runs every test under a virtual display;
+# meanwhile it builds the 32-bit x86 program (scripts/build32.sh), and then runs the
+# tests of the layers whose behaviour depends on the pointer size, and its start, there too.
 # Arguments go to ctest in both trees (e.g. -L core, -R iso; --output-on-failure
 # is already on). VOXLUME_NO_32BIT=1 leaves the 32-bit tree out.
 set -euo pipefail
@@ -10,23 +10,33 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/check-layers.sh"
 "$root/scripts/build.sh" -DVOXLUME_BENCH=OFF
 build=${VOXLUME_BUILD_DIR:-$root/build}
-build32="" emulated=0
+build32=""
+# Each tree's ctest output, read for the summary of reruns, and the 32-bit build's log.
+logs=$(mktemp -d)
+# Both trees leave a project and a DF3 here and compare them with the other's.
+cross=$(mktemp -d)
+build32Job=""
+trap '[[ -n $build32Job ]] && kill -- "-$build32Job" 2>/dev/null; rm -rf "$cross" "$logs"' EXIT
 if [[ "${VOXLUME_NO_32BIT:-0}" != 1 ]]; then
-  "$root/scripts/build32.sh"
   build32=${VOXLUME_BUILD32_DIR:-$root/build32}
-  # Tests of the kernel's own limits skip where qemu runs the 32-bit program.
-  if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
+  # The 32-bit tree builds while the 64-bit tests run, at the lowest
+  # priority: the window tests spend much of their time waiting on their
+  # displays, POV-Ray and the event loop, and the compiler takes only what
+  # they leave idle. Its own process group, so that an interrupted run stops it.
+  set -m
+  (
+    rc=0
+    nice -n 19 "$root/scripts/build32.sh" || rc=$?
+    echo "$rc" >"$logs/build32.rc"
+  ) >"$logs/build32" 2>&1 &
+  build32Job=$!
+  set +m
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
 # Each case's time, for the list of the slowest at the end; a report left by
 # an earlier run would be counted again.
 rm -rf "$build/test-times"
 [[ -n $build32 ]] && rm -rf "$build32/test-times"
-# Both trees leave a project and a DF3 here and compare them with the other's.
-cross=$(mktemp -d)
-# Each tree's ctest output, read for the summary of reruns.
-logs=$(mktemp -d)
-trap 'rm -rf "$cross" "$logs"' EXIT
 export VOXLUME_CROSS_ARCH_DIR=$cross
 # A test binary that fails is run once more: the window tests read pixels from
 # a virtual display shared with POV-Ray renders, and on a loaded machine a
@@ -40,12 +50,23 @@ export VOXLUME_CROSS_ARCH_DIR=$cross
 jobs=$((2 * $(nproc)))
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 emulated=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7; shift 7
+  build=$1 build32=$2 flakyScript=$4 logs=$5 slowest=$6 jobs=$7; shift 7
   status=0
   (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" "$@") 2>&1 | tee "$logs/64"
   [[ ${PIPESTATUS[0]} == 0 ]] || status=1
   if [[ -n "$build32" ]]; then
     echo "---- 32-bit x86 tree: $build32"
+    # The build started before the 64-bit tests, outside this shell: its
+    # end is the status file it leaves.
+    while [[ ! -s "$logs/build32.rc" ]]; do sleep 1; done
+    cat "$logs/build32"
+    if [[ "$(cat "$logs/build32.rc")" != 0 ]]; then
+      echo "the 32-bit build failed"
+      exit 1
+    fi
+    # Tests of the kernel'"'"'s own limits skip where qemu runs the 32-bit program.
+    emulated=0
+    if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
     (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
       -L "^(core|animation|filters|iso|start)\$" "$@") 2>&1 | tee "$logs/32"
     [[ ${PIPESTATUS[0]} == 0 ]] || status=1
@@ -60,5 +81,5 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   # The next slow test shows here when it comes.
   echo "---- the slowest cases"
   "$slowest" "$build/test-times" ${build32:+"$build32/test-times"}
-  exit $status' test-sh "$build" "$build32" "$emulated" "$root/scripts/flaky-tests.awk" "$logs" \
+  exit $status' test-sh "$build" "$build32" "" "$root/scripts/flaky-tests.awk" "$logs" \
   "$root/scripts/slowest-cases.sh" "$jobs" "$@"

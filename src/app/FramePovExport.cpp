@@ -27,6 +27,7 @@
 #include "povray/PovRayNames.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovRunSettings.h"
+#include "core/SceneTime.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
 
@@ -182,6 +183,10 @@ bool FrameMain_cls::ExportPovScene(bool render)
     }
     // Taken after the question: its answer is part of the settings.
     const RunSettingsScope runSettings(*core, *povRay);
+    if (result) {
+        const int32_t frame = core->GetSceneTime().GetCurrentFrame();
+        result = core->ConfirmPovExportReplacing(false, frame, frame, render);
+    }
     for (int32_t pass = 0; pass < 2 && result; ++pass) {
         const int32_t eye = povRay->GetPassEye(pass);
         if (eye < 0) continue;
@@ -206,13 +211,17 @@ void FrameMain_cls::WriteAnimationScript()
     // The script names the files of the export: both from the settings of
     // the click.
     const RunSettingsScope runSettings(*core, *povRay);
+    const std::filesystem::path path =
+        std::filesystem::path(povRay->workingDir.GetValue().utf8_string()) / "RenderAnim.sh";
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;
         int32_t first = 0;
         int32_t last = -1;
-        core->ExportPovSequence(first, last, true);
+        bool declined = false;
+        core->ExportPovSequence(first, last, true, {wxString::FromUTF8(path.string())}, &declined);
         povRay->ResetExportAnim();
+        if (declined) return;
     }
     // The script names what the export wrote: one pattern per pass, by the
     // passes' eyes. The stereo settings' eye is no guide; the export put it
@@ -221,8 +230,6 @@ void FrameMain_cls::WriteAnimationScript()
     for (int32_t pass = 0; pass < 2; ++pass)
         if (const int32_t eye = povRay->GetPassEye(pass); eye >= 0) patterns.push_back(povRay->GetFilePattern(true, eye));
     const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns);
-    const std::filesystem::path path =
-        std::filesystem::path(povRay->workingDir.GetValue().utf8_string()) / "RenderAnim.sh";
     if (!ReplaceFileContents(path, script)) return;
     std::error_code ignored;
     std::filesystem::permissions(path,

@@ -122,7 +122,17 @@ public:
     bool ExportPovSnapshot(int32_t eye);
     // Every frame of the render region under the animation pattern, each
     // queued for rendering; first and last receive the range.
-    bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany);
+    // A declined question about files that exist leaves declinedReplacing
+    // set and writes nothing.
+    bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany, const std::vector<wxString>& alsoWritten = {},
+                           bool* declinedReplacing = nullptr);
+    // Asks once, before the first byte, about every file of the export that
+    // exists (ConfirmReplacing): each pass's scene, settings and, when it
+    // renders, picture, for the snapshot counter or each frame of first..last,
+    // the side images an earlier export left under the same scene names, and
+    // what the caller writes besides. True when it may write.
+    bool ConfirmPovExportReplacing(bool animation, int32_t first, int32_t last, bool render,
+                                   const std::vector<wxString>& alsoWritten = {});
     // The failure report of a frame whose files could not be written.
     void ReportPovWriteFailure(const std::filesystem::path& file, int error);
     // The render settings the export in progress works from; null when none

@@ -1,7 +1,9 @@
 // The per-frame driver of the POV-Ray export: the checks, the scene text of
 // one frame in its fixed order, and the two files per frame.
 #include <cerrno>
+#include <algorithm>
 #include <filesystem>
+#include <set>
 #include <sstream>
 
 #include <wx/app.h>
@@ -15,6 +17,7 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
+#include "core/ReplaceQuestion.h"
 #include "core/SideImageWriter.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
@@ -218,6 +221,41 @@ void Main_cls::ReportPovWriteFailure(const std::filesystem::path& file, int erro
                    _("Disk I/O Error"));
 }
 
+bool Main_cls::ConfirmPovExportReplacing(bool animation, int32_t first, int32_t last, bool render,
+                                         const std::vector<wxString>& alsoWritten)
+{
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    std::vector<wxString> names;
+    std::set<std::string> sidePrefixes;
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const int32_t eye = povRay.GetPassEye(pass);
+        if (eye < 0) continue;
+        for (int32_t f = first; f <= last; ++f) {
+            const int32_t number = animation ? f : povRay.snapCounter;
+            const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(animation, eye), number);
+            for (const std::string& file : povRay.GetExportedFiles(name, render)) names.push_back(wxString::FromUTF8(file));
+            sidePrefixes.insert(PovSideFileName(povRay.GetSideFileStem(animation, number), f, ""));
+        }
+    }
+    // Which side images a scene writes is known only once it is written; an
+    // earlier export of the same name and frame left its images under the
+    // same stem, and this one writes its own there.
+    const std::filesystem::path folder(povRay.workingDir.GetValue().utf8_string());
+    std::vector<wxString> sideFiles;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        const std::string file = it->path().filename().string();
+        auto prefix = sidePrefixes.upper_bound(file);
+        if (prefix == sidePrefixes.begin()) continue;
+        --prefix;
+        if (file.compare(0, prefix->size(), *prefix) == 0) sideFiles.push_back(wxString::FromUTF8(it->path().string()));
+    }
+    std::sort(sideFiles.begin(), sideFiles.end());
+    names.insert(names.end(), sideFiles.begin(), sideFiles.end());
+    names.insert(names.end(), alsoWritten.begin(), alsoWritten.end());
+    return ConfirmReplacing(frame, _("Output .pov file"), names);
+}
+
 bool Main_cls::ExportPovSnapshot(int32_t eye)
 {
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
@@ -236,7 +274,8 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
     return true;
 }
 
-bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
+bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany, const std::vector<wxString>& alsoWritten,
+                                 bool* declinedReplacing)
 {
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     if (!CheckPovExport()) return false;
@@ -265,6 +304,10 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany)
         AskYesNo(frame, _("Output .pov file"), CameraLinkQuestion())) {
         const int32_t camera = povRay.GetRenderTypePage().GetRenderCamera();
         if (camera != PovRenderTypePage_cls::kViewCamera) view0->SetViewToCamera(camera);
+    }
+    if (!ConfirmPovExportReplacing(true, first, last, povRay.renderFlag != 0, alsoWritten)) {
+        if (declinedReplacing) *declinedReplacing = true;
+        return false;
     }
 
     wxBusyCursor busy;

@@ -168,6 +168,9 @@ public:
     wxString GetSideFileStem(bool animation, int32_t number);
     // The pattern with the number put into its number field; never cut.
     static wxString FormatName(const wxString& pattern, int32_t number);
+    // What an export of the name writes into the working directory: its
+    // scene and settings, and the picture POV-Ray makes when it renders.
+    std::vector<std::string> GetExportedFiles(const wxString& name, bool render) const;
     // Where POV-Ray's output goes: the working directory and "/" when asked
     // or when "PovFileAbsolute=" is on, else "./".
     wxString GetOutputDir(bool absolute);

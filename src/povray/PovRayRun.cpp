@@ -132,6 +132,13 @@ PovRenderJob PovRay_cls::MakeRenderJob(const wxString& name)
     return job;
 }
 
+std::vector<std::string> PovRay_cls::GetExportedFiles(const wxString& name, bool render) const
+{
+    std::vector<std::string> files{WorkingPath(name + wxT(".pov")), WorkingPath(name + wxT(".ini"))};
+    if (render) files.push_back(WorkingPath(name + wxString::FromUTF8(PictureExtension(formatPage->GetTypeLetter()))));
+    return files;
+}
+
 bool PovRay_cls::CheckRenderWorkingDir()
 {
     const std::string folder = workingDir.GetValue().utf8_string();

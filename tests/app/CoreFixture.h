@@ -22,6 +22,8 @@
 #include "core/CameraRecord.h"
 #include "core/FrameServices.h"
 #include "core/Parameter.h"
+#include "povray/PovIsosurfaceCommon.h"
+#include "povray/PovVolumeCommon.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/MainGLCanvas.h"
@@ -113,12 +115,19 @@ protected:
 
     // What outlives a main window in the process, back as a fresh program
     // has it: the animation state (undo history, frame count, time, the
-    // parameter under the manipulator) and the views' shared anchor, line
-    // width and manipulator state. A case that moved the anchor or left a
-    // time behind would otherwise hand them to the next case's window.
+    // parameter under the manipulator), the views' shared anchor, line
+    // width and manipulator state, and the isosurface and volume render
+    // settings every window shares. A case that moved the anchor, left a
+    // time behind or typed into the render settings would otherwise hand
+    // them to the next case's window.
     static void ResetProcessState()
     {
         AnimationContext::Get().Reset();
+        GetPovIsosurfaceCommon().SetDefaults();
+        PovVolumeCommon_cls& volume = GetPovVolumeCommon();
+        volume.ResetMethod();
+        volume.ReadLine(wxT("PovVolumePeriodic=1"));
+        volume.ReadLine(wxT("PovVolumeSplitBox=-3"));
         ViewProcessState& views = GetViewState();
         views.anchor = CameraRecord_cls();
         views.lineWidth = 1.0f;

@@ -207,10 +207,88 @@ TEST_F(PovExportTest, SnapshotExportWritesTheFilesAndKeepsTheCounter)
     EXPECT_TRUE(view0->viewRecord.IsSame(before));
     EXPECT_TRUE(Captions().empty());
 
-    // A second export overwrites the same files.
+    // A second export of the same name asks before it writes them again.
     fs::remove(work / "povsnap0000.ini");
+    vxtest::Ui().QueueAnswer(wxID_YES);
     Post(cmd::PovExportSnap);
     EXPECT_EQ(Files(), (std::vector<std::string>{"povsnap0000.ini", "povsnap0000.pov"}));
+}
+
+// Every export and render asks once, before its first byte, about the files
+// of its own names that exist already: scenes, settings, pictures, the side
+// images an earlier export of the same name left, the render script. No
+// writes nothing; Yes writes them all.
+TEST_F(PovExportTest, EveryExportAsksOnceBeforeReplacingItsFiles)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    UseStubPovRay(0.0, false);
+    const std::string kOld = "kept by the user";
+    struct Case {
+        const char* what;
+        int command;
+        uint32_t stereoEye;
+        // Standing before the command, with kOld in them: what the question lists.
+        std::vector<std::string> existing;
+        // What Yes leaves in the working directory.
+        std::vector<std::string> afterYes;
+    };
+    const Case cases[] = {
+        {"export", cmd::PovExportSnap, 0, {"povsnap0000.pov"}, {"povsnap0000.ini", "povsnap0000.pov"}},
+        {"export, side images of the same name", cmd::PovExportSnap, 0,
+         {"povsnap0000_Frame_0_GEOM_C_SECTION_000.png"},
+         {"povsnap0000.ini", "povsnap0000.pov", "povsnap0000_Frame_0_GEOM_C_SECTION_000.png"}},
+        {"stereo export", cmd::PovExportSnap, 3, {"povsnapR0000.ini", "povsnapL0000.pov"},
+         {"povsnapL0000.ini", "povsnapL0000.pov", "povsnapR0000.ini", "povsnapR0000.pov"}},
+        {"render: the picture", cmd::PovRenderSnap, 0, {"povsnap0000.png"},
+         {"povsnap0000.ini", "povsnap0000.png", "povsnap0000.pov"}},
+        {"animation export: a frame and the script", cmd::PovExportAnimation, 0, {"povanim0001.ini", "RenderAnim.sh"},
+         {"RenderAnim.sh", "povanim0000.ini", "povanim0000.pov", "povanim0001.ini", "povanim0001.pov",
+          "povanim0002.ini", "povanim0002.pov"}},
+        {"animation render: a picture", cmd::PovRenderAnimation, 0, {"povanim0002.png"},
+         {"povanim0000.ini", "povanim0000.png", "povanim0000.pov", "povanim0001.ini", "povanim0001.png",
+          "povanim0001.pov", "povanim0002.ini", "povanim0002.png", "povanim0002.pov"}},
+    };
+    // The stereo export's question: both eyes.
+    FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+    for (const Case& c : cases) {
+        for (const int answer : {wxID_NO, wxID_YES}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == wxID_YES ? ", Yes" : ", No"));
+            ClearWork();
+            povRay.snapCounter = 0;
+            povRay.GetRenderTypePage().stereoEye.value = c.stereoEye;
+            for (const std::string& name : c.existing) vxtest::WriteFileBytes(work / name, kOld);
+            vxtest::Ui().Reset();
+            if (c.command == cmd::PovRenderAnimation) vxtest::Ui().QueueAnswer(wxID_YES); // "Execute it now?"
+            const bool animation = c.command == cmd::PovRenderAnimation || c.command == cmd::PovExportAnimation;
+            if (animation) vxtest::Ui().QueueAnswer(wxID_NO); // view 0 keeps its own camera
+            vxtest::Ui().QueueAnswer(answer);
+            Post(c.command);
+            std::vector<wxString> asked;
+            for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+                if (shown.text.StartsWith(wxT("These files exist already:"))) asked.push_back(shown.text);
+            ASSERT_EQ(asked.size(), 1u);
+            for (const std::string& name : c.existing)
+                EXPECT_NE(asked[0].Find(Name(work / name) + wxT("\n")), wxNOT_FOUND) << name << "\n" << asked[0];
+            int listed = 0;
+            for (const wxChar ch : asked[0]) listed += ch == wxT('\n');
+            EXPECT_EQ(listed, static_cast<int>(c.existing.size()) + 1) << "only the files that exist\n" << asked[0];
+            if (answer == wxID_NO) {
+                std::vector<std::string> standing = c.existing;
+                std::sort(standing.begin(), standing.end());
+                EXPECT_EQ(Files(), standing) << "No writes nothing";
+                for (const std::string& name : c.existing) EXPECT_EQ(vxtest::ReadFileBytes(work / name), kOld) << name;
+                EXPECT_FALSE(povRay.animRunning);
+                continue;
+            }
+            ASSERT_TRUE(vxtest::RunLoopUntil([&] { return Files() == c.afterYes && !povRay.animRunning; }, 20000, true))
+                << ::testing::PrintToString(Files());
+            povRay.WaitForRenders();
+            for (const std::string& name : c.existing)
+                if (name.find("_Frame_") == std::string::npos)
+                    EXPECT_NE(vxtest::ReadFileBytes(work / name), kOld) << name << " was written again";
+        }
+    }
 }
 
 TEST_F(PovExportTest, NoObjectIsAskedAndNoRefuses)
@@ -753,6 +831,8 @@ TEST_F(PovExportTest, RenderAnimationRunsFrameByFrameAndStopsOnTheSecondCommand)
     UseStubPovRay(1.0, false);
     vxtest::Ui().Reset();
     vxtest::Ui().QueueAnswer(wxID_YES);
+    vxtest::Ui().QueueAnswer(wxID_NO);  // view 0 keeps its own camera
+    vxtest::Ui().QueueAnswer(wxID_YES); // the first run's files are replaced
     Post(cmd::PovRenderAnimation);
     ASSERT_TRUE(vxtest::RunLoopUntil([&] { return povRay.IsAnimThreadRunning(); }, 5000, true));
     vxtest::Ui().QueueAnswer(wxID_YES);

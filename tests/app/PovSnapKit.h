@@ -44,7 +44,10 @@ inline PovRay_cls& RenderIntoWorkingDirectory(FrameMain_cls* frame, const std::f
 inline std::string ExportSnapScene(FrameMain_cls* frame, const std::filesystem::path& work)
 {
     const std::filesystem::path scene = work / "povsnap0000.pov";
-    std::filesystem::remove(scene);
+    // An earlier snapshot's files would make the export ask before replacing them.
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(work, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().rfind("povsnap0000", 0) == 0) std::filesystem::remove(it->path());
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
     vxtest::Flush();
     EXPECT_TRUE(std::filesystem::exists(scene)) << "\"PovRay Export\" wrote its scene";

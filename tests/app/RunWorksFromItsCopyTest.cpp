@@ -196,28 +196,42 @@ protected:
         EXPECT_EQ(edits->WindowCount(), 2u) << "the controls of each open tool window";
         EXPECT_GE(edits->changed, 8) << "of " << edits->Count() << " controls";
     }
-    // "PovRay Export" of the animation (6072), once left alone and once with
-    // every control of the tool windows changed between the click and the
-    // first frame written: the scenes, settings and script, and the end on
-    // the status line, are the same.
-    void CheckAnimationExportIgnoresEdits()
+    // "PovRay Export" of the animation (6072), or "Export and Render" (6075),
+    // once left alone and once with every control of the tool windows
+    // changed between the click and the first frame written: the scenes,
+    // settings and script, the pictures, and the end on the status line, are
+    // the same.
+    void CheckAnimationExportIgnoresEdits(int command)
     {
         const fs::path work = dir / "out";
         OpenToolWindows(true);
         PovRay_cls& povRay = apptest::RenderIntoWorkingDirectory(frame, work);
+        const bool render = command == cmd::PovRenderAnimation;
+        if (render) {
+            // A stand-in POV-Ray whose picture is the frame's settings: a
+            // render started from another path, size or format would differ.
+            const fs::path stub = dir / "povray";
+            vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\ncp \"$ini\" \"${ini%.ini}.png\"\n");
+            fs::permissions(stub, fs::perms::owner_all);
+            povRay.povRayPath.SetValue(Name(stub));
+        }
         // The smallest picture the render settings offer.
         povRay.GetFormatPage().width.value = PovFormatPage_cls::kMinWidth;
         povRay.GetFormatPage().height.value = PovFormatPage_cls::kMinHeight;
         povRay.UpdateGUI(true);
         const auto run = [&](const std::function<void()>& meanwhile) {
             vxtest::Ui().Reset();
+            if (render) vxtest::Ui().QueueAnswer(wxID_YES); // "Execute it now?"
             vxtest::Ui().QueueAnswer(wxID_NO); // the camera link
             frame->SetStatus(wxT("-"), 0);
-            WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+            WidgetCommon_cls::PostCommandEvent(frame, command);
             // Handled in the export's first turn of the loop, after its questions.
             if (meanwhile) frame->CallAfter(meanwhile);
             Flush();
-            EXPECT_TRUE(vxtest::WaitUntil([&] { return !povRay.exportRunning; }, 60000));
+            EXPECT_TRUE(vxtest::RunLoopUntil(
+                [&] { return !povRay.exportRunning && !povRay.animRunning && !povRay.IsAnimThreadRunning(); },
+                60000, true));
+            povRay.WaitForRenders();
             Flush();
         };
         run(nullptr);
@@ -226,6 +240,7 @@ protected:
         const wxString endAlone = endText();
         const OutputFiles alone = TakeFiles(work);
         EXPECT_GE(alone.size(), static_cast<size_t>(kRunFrames));
+        if (render) EXPECT_TRUE(alone.count("povanim0005.png")) << "every frame rendered";
         EXPECT_TRUE(endAlone.StartsWith(wxT("isk Output Suceed."))) << endAlone;
 
         int changed = 0;
@@ -303,7 +318,12 @@ TEST_F(RunWorksFromItsCopy, AnIsosurfaceSequenceWritesWhatItsClickChoseWhateverI
 
 TEST_F(RunWorksFromItsCopy, AnAnimationExportWritesWhatItsClickChoseWhateverIsChangedMeanwhile)
 {
-    CheckAnimationExportIgnoresEdits();
+    CheckAnimationExportIgnoresEdits(cmd::PovExportAnimation);
+}
+
+TEST_F(RunWorksFromItsCopy, AnAnimationRenderWritesAndRendersWhatItsClickChoseWhateverIsChangedMeanwhile)
+{
+    CheckAnimationExportIgnoresEdits(cmd::PovRenderAnimation);
 }
 
 // Two image sequences from one open dialog: the second's name and first

@@ -181,6 +181,8 @@ TEST_F(WriteFailureReasons, EveryWriteCommandTellsTheSystemsReasonOnceAndKeepsTh
          [this, &povRay](const fs::path& target) {
              povRay.workingDir.SetValue(Name(target.parent_path()));
              povRay.snapCounter = 0;
+             // Yes to replacing the old scene: the write itself fails.
+             vxtest::Ui().QueueAnswer(wxID_YES);
              Post(cmd::PovExportSnap);
          }},
     };
@@ -213,12 +215,15 @@ TEST_F(WriteFailureReasons, EveryWriteCommandTellsTheSystemsReasonOnceAndKeepsTh
             const fs::path target = place.folder / command.file;
             command.run(target);
             std::vector<vxtest::ShownMessage> messages = TakeMessages();
-            // The snapshot derives its file's name, and asks before it
-            // replaces an old picture; the others' dialogs asked already.
+            // The snapshot and the POV-Ray export derive their files'
+            // names, and ask before they replace old files; the others'
+            // dialogs asked already.
             const auto question = std::stable_partition(messages.begin(), messages.end(), [](const vxtest::ShownMessage& m) {
                 return (m.style & wxYES_NO) != 0;
             });
-            const bool asks = std::string(command.name) == "Save snapshot" && fs::exists(target);
+            const bool asks = (std::string(command.name) == "Save snapshot" ||
+                               std::string(command.name) == "PovRay export snap") &&
+                              fs::exists(target);
             EXPECT_EQ(question - messages.begin(), asks ? 1 : 0) << Joined(messages);
             messages.erase(messages.begin(), question);
             ASSERT_EQ(messages.size(), 1u) << "one box for one failure:\n" << Joined(messages);
