@@ -16,7 +16,8 @@ logs=$(mktemp -d)
 # Both trees leave a project and a DF3 here and compare them with the other's.
 cross=$(mktemp -d)
 build32Job=""
-trap '[[ -n $build32Job ]] && kill -- "-$build32Job" 2>/dev/null; rm -rf "$cross" "$logs"' EXIT
+# The run's own status stands: a build that ended already is no failure.
+trap 'if [[ -n $build32Job ]]; then kill -- "-$build32Job" 2>/dev/null || true; fi; rm -rf "$cross" "$logs"' EXIT
 if [[ "${VOXLUME_NO_32BIT:-0}" != 1 ]]; then
   build32=${VOXLUME_BUILD32_DIR:-$root/build32}
   # The 32-bit tree builds while the 64-bit tests run, at the lowest
