@@ -219,19 +219,26 @@ TEST_F(LightDialog, ThePlusAndMinusButtonsShowTheirSigns)
     for (int32_t index : {Dialog().GetAddIndex(), Dialog().GetRemoveIndex()}) {
         wxWindow* button = selector->items[index].control;
         ASSERT_NE(button, nullptr);
-        const wxPoint origin = button->GetScreenPosition() - Dialog().GetScreenPosition();
-        const wxSize size = button->GetSize();
         // Inside its frame an empty button face is one flat colour; the
-        // sign is drawn in the text colour, far darker.
+        // sign is drawn in the text colour, far darker. A dialog just mapped
+        // may not have painted its buttons yet: wait until it has.
         int lightest = -1;
         int darkest = 3 * 255 + 1;
-        for (int y = 4; y < size.y - 4; ++y)
-            for (int x = 4; x < size.x - 4; ++x) {
-                const std::array<int, 3> rgb = vxtest::ScreenPixel(shown[0].id, origin.x + x, origin.y + y);
-                if (rgb[0] < 0) continue;
-                lightest = std::max(lightest, rgb[0] + rgb[1] + rgb[2]);
-                darkest = std::min(darkest, rgb[0] + rgb[1] + rgb[2]);
-            }
+        const auto readFace = [&] {
+            const wxPoint origin = button->GetScreenPosition() - Dialog().GetScreenPosition();
+            const wxSize size = button->GetSize();
+            lightest = -1;
+            darkest = 3 * 255 + 1;
+            for (int y = 4; y < size.y - 4; ++y)
+                for (int x = 4; x < size.x - 4; ++x) {
+                    const std::array<int, 3> rgb = vxtest::ScreenPixel(shown[0].id, origin.x + x, origin.y + y);
+                    if (rgb[0] < 0) continue;
+                    lightest = std::max(lightest, rgb[0] + rgb[1] + rgb[2]);
+                    darkest = std::min(darkest, rgb[0] + rgb[1] + rgb[2]);
+                }
+            return lightest - darkest > 200;
+        };
+        vxtest::WaitUntil(readFace, 5000);
         ASSERT_GE(lightest, 0) << "the button's pixels can be read";
         EXPECT_GT(lightest - darkest, 200) << "button " << index << " shows its label";
     }
