@@ -275,8 +275,11 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
 }
 
 bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany, const std::vector<wxString>& alsoWritten,
-                                 bool* declinedReplacing)
+                                 PovReplaceCheck* replaceCheck)
 {
+    PovReplaceCheck unused = PovReplaceCheck::NotReached;
+    PovReplaceCheck& check = replaceCheck ? *replaceCheck : unused;
+    check = PovReplaceCheck::NotReached;
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     if (!CheckPovExport()) return false;
     PovOutputDir = povRay.GetOutputDir(false);
@@ -294,6 +297,14 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     // export may be rendered for it.
     if (last < first) {
         povRay.ClearAnimQueue();
+        // What the caller writes besides is still written, and asked about.
+        if (!alsoWritten.empty()) {
+            if (!ConfirmPovExportReplacing(true, first, last, povRay.renderFlag != 0, alsoWritten)) {
+                check = PovReplaceCheck::Declined;
+                return false;
+            }
+            check = PovReplaceCheck::Passed;
+        }
         return true;
     }
     if (askForMany && last - first > 100 &&
@@ -306,9 +317,10 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
         if (camera != PovRenderTypePage_cls::kViewCamera) view0->SetViewToCamera(camera);
     }
     if (!ConfirmPovExportReplacing(true, first, last, povRay.renderFlag != 0, alsoWritten)) {
-        if (declinedReplacing) *declinedReplacing = true;
+        check = PovReplaceCheck::Declined;
         return false;
     }
+    check = PovReplaceCheck::Passed;
 
     wxBusyCursor busy;
     povRay.StartExportAnim();

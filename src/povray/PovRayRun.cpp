@@ -42,6 +42,20 @@ std::string PictureExtension(const std::string& typeLetter)
     return ".png";
 }
 
+// The picture POV-Ray writes for an output name: it adds the type's
+// extension unless the name ends in it already, letter case counting
+// ("shot.png" stays, "shot.PNG" becomes "shot.PNG.png"); a name ending in a
+// dot gives that dot up to the extension.
+std::string PictureFileName(const wxString& name, const std::string& typeLetter)
+{
+    const std::string text = name.utf8_string();
+    const std::string extension = PictureExtension(typeLetter);
+    if (text.size() > extension.size() && text.compare(text.size() - extension.size(), extension.size(), extension) == 0)
+        return text;
+    if (!text.empty() && text.back() == '.') return text.substr(0, text.size() - 1) + extension;
+    return text + extension;
+}
+
 // On the GUI thread after every run: a failure reaches the main window with
 // its text (6075), marked when it stopped the animation sequence, then the
 // refresh that also paces an animation (6103). Both go to the same queue, so
@@ -127,7 +141,7 @@ PovRenderJob PovRay_cls::MakeRenderJob(const wxString& name)
 {
     PovRenderJob job;
     job.command = GetCommandLine(name);
-    job.picture = WorkingPath(name + wxString::FromUTF8(PictureExtension(GetFormatPage().GetTypeLetter())));
+    job.picture = WorkingPath(wxString::FromUTF8(PictureFileName(name, GetFormatPage().GetTypeLetter())));
     job.removeFiles = postRemovals;
     return job;
 }
@@ -135,7 +149,7 @@ PovRenderJob PovRay_cls::MakeRenderJob(const wxString& name)
 std::vector<std::string> PovRay_cls::GetExportedFiles(const wxString& name, bool render) const
 {
     std::vector<std::string> files{WorkingPath(name + wxT(".pov")), WorkingPath(name + wxT(".ini"))};
-    if (render) files.push_back(WorkingPath(name + wxString::FromUTF8(PictureExtension(formatPage->GetTypeLetter()))));
+    if (render) files.push_back(WorkingPath(wxString::FromUTF8(PictureFileName(name, formatPage->GetTypeLetter()))));
     return files;
 }
 

@@ -570,6 +570,57 @@ TEST_F(PovRayRunTest, RealPovRayRendersTheSnapshotIntoTheWorkingDirectory)
     EXPECT_NE(events[0].text.Lower().Find(wxT("error")), wxNOT_FOUND) << events[0].text;
 }
 
+// The picture a render waits for, and the one its replace question names,
+// is the file POV-Ray really writes, whatever the name pattern ends in: a
+// wrong guess reported every such render as failed and let the real picture
+// be replaced unasked.
+TEST_F(PovRayRunTest, ThePictureNamedIsTheOneRealPovRayWritesForEveryPatternEnding)
+{
+    povRay->povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    povRay->GetFormatPage().width.value = 32;
+    povRay->GetFormatPage().height.value = 24;
+    WriteIncludeStandIns(work);
+    struct Case {
+        const char* pattern;
+        uint32_t format; // the index of the Output Format choice
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"povsnap%04d", 0, "povsnap0000.png"},   {"shot%02d.png", 0, "shot00.png"},
+        {"shot%02d.PNG", 0, "shot00.PNG.png"},   {"shot%02d.", 0, "shot00.png"},
+        {"shot%02d.png.", 0, "shot00.png.png"},  {"shot%02d.jpg", 5, "shot00.jpg"},
+        {"shot%02d.png", 5, "shot00.png.jpg"},   {"a.b%02d", 7, "a.b00.hdr"},
+        {"a%02d.bmp", 3, "a00.bmp"},             {"a%02d.ppm", 4, "a00.ppm"},
+        {"a%02d.exr", 6, "a00.exr"},             {"a%02d.pngx", 0, "a00.pngx.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            if (entry.path().extension() != ".inc") fs::remove(entry.path());
+        events.clear();
+        povRay->snapPattern.SetValue(wxString::FromUTF8(c.pattern));
+        povRay->GetFormatPage().format.value = c.format;
+        const wxString name = PovRay_cls::FormatName(povRay->GetFilePattern(false, 0), 0);
+        vxtest::WriteFileBytes(work / (name.utf8_string() + ".pov"), SphereScene(*povRay, 0.0));
+        vxtest::WriteFileBytes(work / (name.utf8_string() + ".ini"), Ini(name));
+        const std::vector<std::string> listed = povRay->GetExportedFiles(name, true);
+        ASSERT_EQ(listed.size(), 3u);
+        EXPECT_EQ(listed[2], (work / c.picture).string());
+        ASSERT_TRUE(povRay->RenderSnap(0));
+        Settle();
+        ASSERT_EQ(events.size(), 1u) << events[0].text;
+        EXPECT_EQ(events[0].id, 6103);
+        std::vector<std::string> written;
+        for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+            const std::string file = entry.path().filename().string();
+            if (file != name.utf8_string() + ".pov" && file != name.utf8_string() + ".ini" &&
+                entry.path().extension() != ".inc")
+                written.push_back(file);
+        }
+        EXPECT_EQ(written, std::vector<std::string>{c.picture});
+    }
+}
+
 TEST_F(PovRayRunTest, ExportedFramesRenderAloneInAnyOrder)
 {
     povRay->renderFlag = 0;
