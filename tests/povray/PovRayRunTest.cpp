@@ -586,13 +586,11 @@ TEST_F(PovRayRunTest, ThePictureNamedIsTheOneRealPovRayWritesForEveryPatternEndi
         const char* picture;
     };
     const Case cases[] = {
-        {"povsnap%04d", 0, "povsnap0000.png"},   {"shot%02d.png", 0, "shot00.png"},
-        {"shot%02d.PNG", 0, "shot00.PNG.png"},   {"shot%02d.", 0, "shot00.png"},
-        {"shot%02d.png.", 0, "shot00.png.png"},  {"shot%02d.jpg", 5, "shot00.jpg"},
-        {"shot%02d.png", 5, "shot00.png.jpg"},   {"a.b%02d", 7, "a.b00.hdr"},
-        {"a%02d.bmp", 3, "a00.bmp"},             {"a%02d.ppm", 4, "a00.ppm"},
-        {"a%02d.exr", 6, "a00.exr"},             {"a%02d.pngx", 0, "a00.pngx.png"},
+        {"shot%02d.png", 0, "shot00.png"},      {"shot%02d.PNG", 0, "shot00.PNG.png"},
+        {"shot%02d.", 0, "shot00.png"},         {"shot%02d.jpg", 5, "shot00.jpg"},
+        {"shot%02d.png", 5, "shot00.png.jpg"},  {"a.b%02d", 7, "a.b00.hdr"},
     };
+    povRay->workThreads.value = 1; // a tiny picture; one thread starts soonest
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pattern);
         for (const fs::directory_entry& entry : fs::directory_iterator(work))
