@@ -213,7 +213,7 @@ void FrameMain_cls::WriteAnimationScript()
     // the click.
     const RunSettingsScope runSettings(*core, *povRay);
     const std::filesystem::path path =
-        std::filesystem::path(povRay->workingDir.GetValue().utf8_string()) / "RenderAnim.sh";
+        std::filesystem::path(povRay->GetWorkingFolder()) / "RenderAnim.sh";
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;

@@ -38,7 +38,7 @@ namespace {
 
 std::filesystem::path WorkingFile(PovRay_cls& povRay, const wxString& name, const char* extension)
 {
-    return std::filesystem::path(povRay.workingDir.GetValue().utf8_string()) /
+    return std::filesystem::path(povRay.GetWorkingFolder()) /
            (name.utf8_string() + extension);
 }
 
@@ -89,7 +89,7 @@ bool Main_cls::CheckPovExport()
     // The default working directory sits beside the program and does not
     // exist on a fresh install; a folder that cannot be made is reported by
     // the first file that fails.
-    const std::string folder = frame->GetPovRay().GetController()->workingDir.GetValue().utf8_string();
+    const std::string folder = frame->GetPovRay().GetController()->GetWorkingFolder();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     return true;
@@ -240,7 +240,7 @@ bool Main_cls::ConfirmPovExportReplacing(bool animation, int32_t first, int32_t 
     // Which side images a scene writes is known only once it is written; an
     // earlier export of the same name and frame left its images under the
     // same stem, and this one writes its own there.
-    const std::filesystem::path folder(povRay.workingDir.GetValue().utf8_string());
+    const std::filesystem::path folder(povRay.GetWorkingFolder());
     std::vector<wxString> sideFiles;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {

@@ -8,6 +8,7 @@
 // a failed frame stops the sequence before another one starts. Every run copies what it needs into its job
 // before it starts; the runs themselves are ThreadPovRay's.
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -84,9 +85,18 @@ void ReportSnapEnd(const PovRenderOutcome& outcome) { ReportRunEnd(outcome, fals
 
 } // namespace
 
+std::string PovRay_cls::GetWorkingFolder() const
+{
+    const std::string text = workingDir.GetValue().utf8_string();
+    if (text.empty()) return text;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(text), error);
+    return error ? text : folder.lexically_normal().string();
+}
+
 std::string PovRay_cls::WorkingPath(const wxString& fileName) const
 {
-    std::string path = workingDir.GetValue().utf8_string();
+    std::string path = GetWorkingFolder();
     if (!path.empty() && path.back() != '/') path += '/';
     return path + fileName.utf8_string();
 }
@@ -133,7 +143,7 @@ platform::ProcessCommand PovRay_cls::GetCommandLine(const wxString& name)
     platform::ProcessCommand command;
     command.program = povRayPath.GetValue().utf8_string();
     command.arguments.push_back("\"" + WorkingPath(name + wxT(".ini")) + "\"");
-    command.workingDirectory = workingDir.GetValue().utf8_string();
+    command.workingDirectory = GetWorkingFolder();
     return command;
 }
 

@@ -194,6 +194,29 @@ TEST_F(PovRayRunTest, SnapshotRunGetsItsPathsWholeAndReportsSuccess)
     EXPECT_TRUE(fs::exists(work / "povsnapR0007.png"));
 }
 
+// A working directory given relative to the program's folder is that one
+// folder for every file of a render: POV-Ray, which runs inside it, is given
+// its settings file, scene, picture and scene folder by whole paths, or it
+// looked for them in a folder of the same name inside and every render failed.
+TEST_F(PovRayRunTest, ARelativeWorkingDirectoryIsOneFolderForEveryFileOfTheRun)
+{
+    const fs::path relative = fs::relative(work, fs::current_path());
+    ASSERT_TRUE(!relative.empty() && relative.is_relative()) << relative;
+    povRay->workingDir.SetValue(wxString::FromUTF8(relative.string()));
+    Control("picture; exit 0");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    ASSERT_EQ(events.size(), 1u) << events[0].text;
+    EXPECT_EQ(events[0].id, 6103);
+    EXPECT_TRUE(fs::exists(work / "povsnap0000.png"));
+    EXPECT_EQ(vxtest::ReadFileBytes(temp / "args"), work.string() + "\n\"" + work.string() + "/povsnap0000.ini\"\n");
+    const std::string ini = Ini(wxT("povsnap0000"));
+    EXPECT_NE(ini.find("Input_File_Name=\"" + work.string() + "/povsnap0000.pov\"\n"), std::string::npos) << ini;
+    const std::string header = povRay->WritePovHeader();
+    EXPECT_NE(header.find("#declare WORKINGDIR=\"" + work.string() + "/\"\n"), std::string::npos) << header;
+    EXPECT_EQ(povRay->GetExportedFiles(wxT("povsnap0000"), true).back(), (work / "povsnap0000.png").string());
+}
+
 TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
 {
     struct Case {
