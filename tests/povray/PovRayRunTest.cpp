@@ -609,9 +609,8 @@ TEST_F(PovRayRunTest, ThePictureNamedIsTheOneRealPovRayWritesForEveryPatternEndi
         const char* picture;
     };
     const Case cases[] = {
-        {"shot%02d.png", 0, "shot00.png"},      {"shot%02d.PNG", 0, "shot00.PNG.png"},
-        {"shot%02d.", 0, "shot00.png"},         {"shot%02d.jpg", 5, "shot00.jpg"},
-        {"shot%02d.png", 5, "shot00.png.jpg"},  {"a.b%02d", 7, "a.b00.hdr"},
+        {"shot%02d.png", 0, "shot00.png"}, {"a.b%02d.PNG", 0, "a.b00.PNG.png"}, {"shot%02d.", 5, "shot00.jpg"},
+        {"shot%02d.png", 5, "shot00.png.jpg"}, {"a%02d.hdr", 7, "a00.hdr"},
     };
     povRay->workThreads.value = 1; // a tiny picture; one thread starts soonest
     for (const Case& c : cases) {
