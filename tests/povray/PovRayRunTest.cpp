@@ -25,6 +25,7 @@
 #include "core/CameraRecord.h"
 #include "platform/Process.h"
 #include "povray/PovFormatPage.h"
+#include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovSceneLink.h"
 #include "support/EventLoop.h"
@@ -215,6 +216,19 @@ TEST_F(PovRayRunTest, ARelativeWorkingDirectoryIsOneFolderForEveryFileOfTheRun)
     const std::string header = povRay->WritePovHeader();
     EXPECT_NE(header.find("#declare WORKINGDIR=\"" + work.string() + "/\"\n"), std::string::npos) << header;
     EXPECT_EQ(povRay->GetExportedFiles(wxT("povsnap0000"), true).back(), (work / "povsnap0000.png").string());
+
+    // A radiosity cache named relative to the same folder is that file too.
+    PovRadiosityPage_cls& radiosity = povRay->GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    radiosity.cachePath.SetValue(wxString::FromUTF8((relative / "radiosity.txt").string()));
+    const std::string cacheIni = Ini(wxT("povsnap0000"));
+    EXPECT_NE(cacheIni.find("Radiosity_File_Name=\"./radiosity.txt\"\n"), std::string::npos) << cacheIni;
+    povRay->GetFormatPage().fileAbsolute.flag = true;
+    const std::string wholeIni = Ini(wxT("povsnap0000"));
+    EXPECT_NE(wholeIni.find("Radiosity_File_Name=\"" + work.string() + "/radiosity.txt\"\n"), std::string::npos)
+        << wholeIni;
+    EXPECT_NE(wholeIni.find("Output_File_Name=\"" + work.string() + "/povsnap0000\"\n"), std::string::npos) << wholeIni;
 }
 
 TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
