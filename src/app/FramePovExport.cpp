@@ -27,6 +27,7 @@
 #include "povray/PovRayNames.h"
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovRunSettings.h"
+#include "core/ReplaceQuestion.h"
 #include "core/SceneTime.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
@@ -212,16 +213,22 @@ void FrameMain_cls::WriteAnimationScript()
     // the click.
     const RunSettingsScope runSettings(*core, *povRay);
     const std::filesystem::path path =
-        std::filesystem::path(povRay->workingDir.GetValue().utf8_string()) / "RenderAnim.sh";
+        std::filesystem::path(povRay->GetWorkingFolder()) / "RenderAnim.sh";
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;
         int32_t first = 0;
         int32_t last = -1;
-        bool declined = false;
-        core->ExportPovSequence(first, last, true, {wxString::FromUTF8(path.string())}, &declined);
+        Main_cls::PovReplaceCheck check = Main_cls::PovReplaceCheck::NotReached;
+        core->ExportPovSequence(first, last, true, {wxString::FromUTF8(path.string())}, &check);
         povRay->ResetExportAnim();
-        if (declined) return;
+        if (check == Main_cls::PovReplaceCheck::Declined) return;
+        // An export that ended before its question (a No to one of its own
+        // questions, a refusal) still leaves the script, but never over one
+        // the user has not let go.
+        if (check == Main_cls::PovReplaceCheck::NotReached &&
+            !ConfirmReplacing(this, _("Output .pov file"), {wxString::FromUTF8(path.string())}))
+            return;
     }
     // The script names what the export wrote: one pattern per pass, by the
     // passes' eyes. The stereo settings' eye is no guide; the export put it

@@ -122,10 +122,12 @@ public:
     bool ExportPovSnapshot(int32_t eye);
     // Every frame of the render region under the animation pattern, each
     // queued for rendering; first and last receive the range.
-    // A declined question about files that exist leaves declinedReplacing
-    // set and writes nothing.
+    // How far the export came with its question about the files that exist
+    // (alsoWritten among them): an export that ends before it, or whose
+    // question was declined, writes nothing.
+    enum class PovReplaceCheck { NotReached, Declined, Passed };
     bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany, const std::vector<wxString>& alsoWritten = {},
-                           bool* declinedReplacing = nullptr);
+                           PovReplaceCheck* replaceCheck = nullptr);
     // Asks once, before the first byte, about every file of the export that
     // exists (ConfirmReplacing): each pass's scene, settings and, when it
     // renders, picture, for the snapshot counter or each frame of first..last,

@@ -38,7 +38,7 @@ namespace {
 
 std::filesystem::path WorkingFile(PovRay_cls& povRay, const wxString& name, const char* extension)
 {
-    return std::filesystem::path(povRay.workingDir.GetValue().utf8_string()) /
+    return std::filesystem::path(povRay.GetWorkingFolder()) /
            (name.utf8_string() + extension);
 }
 
@@ -89,7 +89,7 @@ bool Main_cls::CheckPovExport()
     // The default working directory sits beside the program and does not
     // exist on a fresh install; a folder that cannot be made is reported by
     // the first file that fails.
-    const std::string folder = frame->GetPovRay().GetController()->workingDir.GetValue().utf8_string();
+    const std::string folder = frame->GetPovRay().GetController()->GetWorkingFolder();
     std::error_code error;
     if (!folder.empty()) std::filesystem::create_directories(folder, error);
     return true;
@@ -240,7 +240,7 @@ bool Main_cls::ConfirmPovExportReplacing(bool animation, int32_t first, int32_t 
     // Which side images a scene writes is known only once it is written; an
     // earlier export of the same name and frame left its images under the
     // same stem, and this one writes its own there.
-    const std::filesystem::path folder(povRay.workingDir.GetValue().utf8_string());
+    const std::filesystem::path folder(povRay.GetWorkingFolder());
     std::vector<wxString> sideFiles;
     std::error_code error;
     for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
@@ -275,8 +275,11 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
 }
 
 bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany, const std::vector<wxString>& alsoWritten,
-                                 bool* declinedReplacing)
+                                 PovReplaceCheck* replaceCheck)
 {
+    PovReplaceCheck unused = PovReplaceCheck::NotReached;
+    PovReplaceCheck& check = replaceCheck ? *replaceCheck : unused;
+    check = PovReplaceCheck::NotReached;
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     if (!CheckPovExport()) return false;
     PovOutputDir = povRay.GetOutputDir(false);
@@ -294,6 +297,14 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     // export may be rendered for it.
     if (last < first) {
         povRay.ClearAnimQueue();
+        // What the caller writes besides is still written, and asked about.
+        if (!alsoWritten.empty()) {
+            if (!ConfirmPovExportReplacing(true, first, last, povRay.renderFlag != 0, alsoWritten)) {
+                check = PovReplaceCheck::Declined;
+                return false;
+            }
+            check = PovReplaceCheck::Passed;
+        }
         return true;
     }
     if (askForMany && last - first > 100 &&
@@ -306,9 +317,10 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
         if (camera != PovRenderTypePage_cls::kViewCamera) view0->SetViewToCamera(camera);
     }
     if (!ConfirmPovExportReplacing(true, first, last, povRay.renderFlag != 0, alsoWritten)) {
-        if (declinedReplacing) *declinedReplacing = true;
+        check = PovReplaceCheck::Declined;
         return false;
     }
+    check = PovReplaceCheck::Passed;
 
     wxBusyCursor busy;
     povRay.StartExportAnim();

@@ -136,7 +136,12 @@ std::string PovRadiosityPage_cls::WriteRadiosityIni(const wxString& workingDir, 
     std::string text;
     const uint32_t reuseChoice = std::min(reuse.value, kReuses - 1);
     if (reuseChoice != 0 && CheckCachePath()) {
-        const wxString& path = cachePath.GetValue();
+        // A relative name is taken from the program's folder, as the working
+        // directory is; POV-Ray runs inside that directory.
+        wxString path = cachePath.GetValue();
+        std::error_code error;
+        const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::path(path.utf8_string()), error);
+        if (!error) path = wxString::FromUTF8(whole.lexically_normal().string());
         text += "Radiosity_File_Name=\"" + (absolute ? path : RelativeToFolder(path, workingDir)).utf8_string() +
                 "\"\n";
     }

@@ -269,6 +269,10 @@ public:
     // Set while both stereo pictures render at once: each takes half the threads.
     uint8_t halfThreads = 0;
 
+    // The working directory as the folder on disk: a relative one is taken
+    // from the program's current folder, as every write of the export takes
+    // it, and never again from inside the folder POV-Ray runs in.
+    std::string GetWorkingFolder() const;
     // The file of that name in the working directory.
     std::string WorkingPath(const wxString& fileName) const;
 

@@ -61,5 +61,5 @@ std::string PovRay_cls::WriteRadiosityPov() { return GetRadiosityPage().WriteRad
 
 std::string PovRay_cls::WriteRadiosityIni()
 {
-    return GetRadiosityPage().WriteRadiosityIni(workingDir.GetValue(), GetFormatPage().IsFileAbsolute());
+    return GetRadiosityPage().WriteRadiosityIni(wxString::FromUTF8(GetWorkingFolder()), GetFormatPage().IsFileAbsolute());
 }

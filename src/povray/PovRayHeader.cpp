@@ -36,7 +36,7 @@ std::string PovRay_cls::WritePovHeader()
     text += "#include \"shapes.inc\"\n";
     // A declared string is read with escapes, so the folder goes through the
     // text-string writer; it ends in "/" for the scene's own file names.
-    std::string folder = workingDir.GetValue().utf8_string();
+    std::string folder = GetWorkingFolder();
     if (folder.empty() || folder.back() != '/') folder += '/';
     text += "#declare WORKINGDIR=" + StringLiteral(folder) + "\n";
     text += "global_settings {\n";

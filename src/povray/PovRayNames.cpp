@@ -120,7 +120,7 @@ wxString PovRay_cls::FormatName(const wxString& pattern, int32_t number) { retur
 wxString PovRay_cls::GetOutputDir(bool absolute) {
     if (!absolute && !formatPage->IsFileAbsolute())
         return wxT("./");
-    const wxString dir = workingDir.GetValue();
+    const wxString dir = wxString::FromUTF8(GetWorkingFolder());
     if (dir.EndsWith(wxT("/")))
         return dir;
     return dir + wxT("/");

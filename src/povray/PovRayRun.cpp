@@ -8,6 +8,7 @@
 // a failed frame stops the sequence before another one starts. Every run copies what it needs into its job
 // before it starts; the runs themselves are ThreadPovRay's.
 #include <algorithm>
+#include <filesystem>
 #include <thread>
 #include <utility>
 
@@ -42,6 +43,20 @@ std::string PictureExtension(const std::string& typeLetter)
     return ".png";
 }
 
+// The picture POV-Ray writes for an output name: it adds the type's
+// extension unless the name ends in it already, letter case counting
+// ("shot.png" stays, "shot.PNG" becomes "shot.PNG.png"); a name ending in a
+// dot gives that dot up to the extension.
+std::string PictureFileName(const wxString& name, const std::string& typeLetter)
+{
+    const std::string text = name.utf8_string();
+    const std::string extension = PictureExtension(typeLetter);
+    if (text.size() > extension.size() && text.compare(text.size() - extension.size(), extension.size(), extension) == 0)
+        return text;
+    if (!text.empty() && text.back() == '.') return text.substr(0, text.size() - 1) + extension;
+    return text + extension;
+}
+
 // On the GUI thread after every run: a failure reaches the main window with
 // its text (6075), marked when it stopped the animation sequence, then the
 // refresh that also paces an animation (6103). Both go to the same queue, so
@@ -70,9 +85,18 @@ void ReportSnapEnd(const PovRenderOutcome& outcome) { ReportRunEnd(outcome, fals
 
 } // namespace
 
+std::string PovRay_cls::GetWorkingFolder() const
+{
+    const std::string text = workingDir.GetValue().utf8_string();
+    if (text.empty()) return text;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(text), error);
+    return error ? text : folder.lexically_normal().string();
+}
+
 std::string PovRay_cls::WorkingPath(const wxString& fileName) const
 {
-    std::string path = workingDir.GetValue().utf8_string();
+    std::string path = GetWorkingFolder();
     if (!path.empty() && path.back() != '/') path += '/';
     return path + fileName.utf8_string();
 }
@@ -119,7 +143,7 @@ platform::ProcessCommand PovRay_cls::GetCommandLine(const wxString& name)
     platform::ProcessCommand command;
     command.program = povRayPath.GetValue().utf8_string();
     command.arguments.push_back("\"" + WorkingPath(name + wxT(".ini")) + "\"");
-    command.workingDirectory = workingDir.GetValue().utf8_string();
+    command.workingDirectory = GetWorkingFolder();
     return command;
 }
 
@@ -127,7 +151,7 @@ PovRenderJob PovRay_cls::MakeRenderJob(const wxString& name)
 {
     PovRenderJob job;
     job.command = GetCommandLine(name);
-    job.picture = WorkingPath(name + wxString::FromUTF8(PictureExtension(GetFormatPage().GetTypeLetter())));
+    job.picture = WorkingPath(wxString::FromUTF8(PictureFileName(name, GetFormatPage().GetTypeLetter())));
     job.removeFiles = postRemovals;
     return job;
 }
@@ -135,7 +159,7 @@ PovRenderJob PovRay_cls::MakeRenderJob(const wxString& name)
 std::vector<std::string> PovRay_cls::GetExportedFiles(const wxString& name, bool render) const
 {
     std::vector<std::string> files{WorkingPath(name + wxT(".pov")), WorkingPath(name + wxT(".ini"))};
-    if (render) files.push_back(WorkingPath(name + wxString::FromUTF8(PictureExtension(formatPage->GetTypeLetter()))));
+    if (render) files.push_back(WorkingPath(wxString::FromUTF8(PictureFileName(name, formatPage->GetTypeLetter()))));
     return files;
 }
 

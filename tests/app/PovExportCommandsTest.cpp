@@ -291,6 +291,59 @@ TEST_F(PovExportTest, EveryExportAsksOnceBeforeReplacingItsFiles)
     }
 }
 
+// An animation export that ends before its frames (a No to "many files" or
+// to "No Object", an empty range) still leaves its script, but one that
+// stands already is replaced only after the question, which names it alone.
+TEST_F(PovExportTest, AnAnimationExportEndingBeforeItsFramesAsksBeforeReplacingTheScript)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 299;
+    renderType.region.value = 2; // custom
+    const std::string kOld = "kept by the user";
+    struct Case {
+        const char* what;
+        int32_t customMin, customMax;
+        bool noObject;
+        std::vector<int> answersBefore; // the export's own questions
+    };
+    const Case cases[] = {
+        {"102 frames, No to exporting many files", 10, 111, false, {wxID_NO}},
+        {"an empty range", 20, 10, false, {}},
+        {"no object, No", 0, 2, true, {wxID_NO}},
+    };
+    for (const Case& c : cases) {
+        if (c.noObject) frame->GetDataController()->RemoveAllFilters();
+        renderType.customMin.value = c.customMin;
+        renderType.customMax.value = c.customMax;
+        for (const int answer : {wxID_NO, wxID_YES}) {
+            SCOPED_TRACE(std::string(c.what) + (answer == wxID_YES ? ", Yes" : ", No"));
+            ClearWork();
+            vxtest::WriteFileBytes(work / "RenderAnim.sh", kOld);
+            vxtest::Ui().Reset();
+            for (const int before : c.answersBefore) vxtest::Ui().QueueAnswer(before);
+            vxtest::Ui().QueueAnswer(answer);
+            Post(cmd::PovExportAnimation);
+            std::vector<wxString> asked;
+            for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+                if (shown.text.StartsWith(wxT("These files exist already:"))) asked.push_back(shown.text);
+            ASSERT_EQ(asked.size(), 1u);
+            EXPECT_EQ(asked[0], wxT("These files exist already:\n") + Name(work / "RenderAnim.sh") +
+                                    wxT("\nReplace them?"));
+            EXPECT_EQ(Files(), std::vector<std::string>{"RenderAnim.sh"});
+            const std::string script = vxtest::ReadFileBytes(work / "RenderAnim.sh");
+            if (answer == wxID_NO)
+                EXPECT_EQ(script, kOld);
+            else
+                EXPECT_EQ(script.rfind("#!/bin/bash\n", 0), 0u) << script;
+            EXPECT_FALSE(povRay.exportRunning);
+        }
+    }
+}
+
 TEST_F(PovExportTest, NoObjectIsAskedAndNoRefuses)
 {
     frame->GetDataController()->RemoveAllFilters();

@@ -25,6 +25,7 @@
 #include "core/CameraRecord.h"
 #include "platform/Process.h"
 #include "povray/PovFormatPage.h"
+#include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovSceneLink.h"
 #include "support/EventLoop.h"
@@ -192,6 +193,42 @@ TEST_F(PovRayRunTest, SnapshotRunGetsItsPathsWholeAndReportsSuccess)
     ASSERT_TRUE(povRay->RenderSnap(2));
     Settle();
     EXPECT_TRUE(fs::exists(work / "povsnapR0007.png"));
+}
+
+// A working directory given relative to the program's folder is that one
+// folder for every file of a render: POV-Ray, which runs inside it, is given
+// its settings file, scene, picture and scene folder by whole paths, or it
+// looked for them in a folder of the same name inside and every render failed.
+TEST_F(PovRayRunTest, ARelativeWorkingDirectoryIsOneFolderForEveryFileOfTheRun)
+{
+    const fs::path relative = fs::relative(work, fs::current_path());
+    ASSERT_TRUE(!relative.empty() && relative.is_relative()) << relative;
+    povRay->workingDir.SetValue(wxString::FromUTF8(relative.string()));
+    Control("picture; exit 0");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    ASSERT_EQ(events.size(), 1u) << events[0].text;
+    EXPECT_EQ(events[0].id, 6103);
+    EXPECT_TRUE(fs::exists(work / "povsnap0000.png"));
+    EXPECT_EQ(vxtest::ReadFileBytes(temp / "args"), work.string() + "\n\"" + work.string() + "/povsnap0000.ini\"\n");
+    const std::string ini = Ini(wxT("povsnap0000"));
+    EXPECT_NE(ini.find("Input_File_Name=\"" + work.string() + "/povsnap0000.pov\"\n"), std::string::npos) << ini;
+    const std::string header = povRay->WritePovHeader();
+    EXPECT_NE(header.find("#declare WORKINGDIR=\"" + work.string() + "/\"\n"), std::string::npos) << header;
+    EXPECT_EQ(povRay->GetExportedFiles(wxT("povsnap0000"), true).back(), (work / "povsnap0000.png").string());
+
+    // A radiosity cache named relative to the same folder is that file too.
+    PovRadiosityPage_cls& radiosity = povRay->GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    radiosity.cachePath.SetValue(wxString::FromUTF8((relative / "radiosity.txt").string()));
+    const std::string cacheIni = Ini(wxT("povsnap0000"));
+    EXPECT_NE(cacheIni.find("Radiosity_File_Name=\"./radiosity.txt\"\n"), std::string::npos) << cacheIni;
+    povRay->GetFormatPage().fileAbsolute.flag = true;
+    const std::string wholeIni = Ini(wxT("povsnap0000"));
+    EXPECT_NE(wholeIni.find("Radiosity_File_Name=\"" + work.string() + "/radiosity.txt\"\n"), std::string::npos)
+        << wholeIni;
+    EXPECT_NE(wholeIni.find("Output_File_Name=\"" + work.string() + "/povsnap0000\"\n"), std::string::npos) << wholeIni;
 }
 
 TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
@@ -568,6 +605,54 @@ TEST_F(PovRayRunTest, RealPovRayRendersTheSnapshotIntoTheWorkingDirectory)
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].id, 6075);
     EXPECT_NE(events[0].text.Lower().Find(wxT("error")), wxNOT_FOUND) << events[0].text;
+}
+
+// The picture a render waits for, and the one its replace question names,
+// is the file POV-Ray really writes, whatever the name pattern ends in: a
+// wrong guess reported every such render as failed and let the real picture
+// be replaced unasked.
+TEST_F(PovRayRunTest, ThePictureNamedIsTheOneRealPovRayWritesForEveryPatternEnding)
+{
+    povRay->povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    povRay->GetFormatPage().width.value = 32;
+    povRay->GetFormatPage().height.value = 24;
+    WriteIncludeStandIns(work);
+    struct Case {
+        const char* pattern;
+        uint32_t format; // the index of the Output Format choice
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"shot%02d.png", 0, "shot00.png"}, {"a.b%02d.PNG", 0, "a.b00.PNG.png"}, {"shot%02d.", 5, "shot00.jpg"},
+        {"shot%02d.png", 5, "shot00.png.jpg"}, {"a%02d.hdr", 7, "a00.hdr"},
+    };
+    povRay->workThreads.value = 1; // a tiny picture; one thread starts soonest
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            if (entry.path().extension() != ".inc") fs::remove(entry.path());
+        events.clear();
+        povRay->snapPattern.SetValue(wxString::FromUTF8(c.pattern));
+        povRay->GetFormatPage().format.value = c.format;
+        const wxString name = PovRay_cls::FormatName(povRay->GetFilePattern(false, 0), 0);
+        vxtest::WriteFileBytes(work / (name.utf8_string() + ".pov"), SphereScene(*povRay, 0.0));
+        vxtest::WriteFileBytes(work / (name.utf8_string() + ".ini"), Ini(name));
+        const std::vector<std::string> listed = povRay->GetExportedFiles(name, true);
+        ASSERT_EQ(listed.size(), 3u);
+        EXPECT_EQ(listed[2], (work / c.picture).string());
+        ASSERT_TRUE(povRay->RenderSnap(0));
+        Settle();
+        ASSERT_EQ(events.size(), 1u) << events[0].text;
+        EXPECT_EQ(events[0].id, 6103);
+        std::vector<std::string> written;
+        for (const fs::directory_entry& entry : fs::directory_iterator(work)) {
+            const std::string file = entry.path().filename().string();
+            if (file != name.utf8_string() + ".pov" && file != name.utf8_string() + ".ini" &&
+                entry.path().extension() != ".inc")
+                written.push_back(file);
+        }
+        EXPECT_EQ(written, std::vector<std::string>{c.picture});
+    }
 }
 
 TEST_F(PovRayRunTest, ExportedFramesRenderAloneInAnyOrder)
