@@ -184,6 +184,9 @@ bool FrameMain_cls::ExportPovScene(bool render)
     }
     // Taken after the question: its answer is part of the settings.
     const RunSettingsScope runSettings(*core, *povRay);
+    // What cannot or need not be exported is said before any question about
+    // the files, once for both eyes.
+    if (result) result = core->CheckPovExport();
     if (result) {
         const int32_t frame = core->GetSceneTime().GetCurrentFrame();
         result = core->ConfirmPovExportReplacing(false, frame, frame, render);

@@ -119,6 +119,7 @@ public:
     // The whole scene text of the current frame.
     std::string WritePovScene(int32_t frame);
     // The current frame under the snapshot pattern for the eye.
+    // The caller has run CheckPovExport, once for both eyes.
     bool ExportPovSnapshot(int32_t eye);
     // Every frame of the render region under the animation pattern, each
     // queued for rendering; first and last receive the range.

@@ -260,7 +260,6 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
 {
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     PovOutputDir = povRay.GetOutputDir(false);
-    if (!CheckPovExport()) return false;
     const uint32_t cameraChoice = povRay.GetRenderTypePage().camera.value;
     if (cameraChoice >= 1 && cameraChoice <= 4)
         if (MainGLCanvas_cls* view = frame->GetCanvas(static_cast<int32_t>(cameraChoice) - 1))

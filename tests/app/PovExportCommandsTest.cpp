@@ -344,6 +344,27 @@ TEST_F(PovExportTest, AnAnimationExportEndingBeforeItsFramesAsksBeforeReplacingT
     }
 }
 
+// The export's own checks speak first, once for both eyes of a pair; only
+// then is the user asked about the files it would replace.
+TEST_F(PovExportTest, WhatCannotBeExportedIsSaidBeforeTheQuestionAboutTheFiles)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    Flush();
+    fs::create_directories(work);
+    vxtest::WriteFileBytes(work / "povsnapL0000.pov", "old");
+    Controller().GetRenderTypePage().stereoEye.value = 3;
+    FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+    vxtest::Ui().QueueAnswer(wxID_YES); // "No Object": export it all the same
+    vxtest::Ui().QueueAnswer(wxID_NO);  // but keep the old scene
+    Post(cmd::PovExportSnap);
+    const std::vector<vxtest::ShownMessage> shown = vxtest::Ui().Messages();
+    ASSERT_EQ(shown.size(), 2u) << ::testing::PrintToString(Files());
+    EXPECT_EQ(shown[0].text, wxT("No Object"));
+    EXPECT_TRUE(shown[1].text.StartsWith(wxT("These files exist already:"))) << shown[1].text;
+    EXPECT_EQ(Files(), std::vector<std::string>{"povsnapL0000.pov"});
+    EXPECT_EQ(vxtest::ReadFileBytes(work / "povsnapL0000.pov"), "old");
+}
+
 TEST_F(PovExportTest, NoObjectIsAskedAndNoRefuses)
 {
     frame->GetDataController()->RemoveAllFilters();
