@@ -7,6 +7,7 @@
 
 #include "core/CFormat.h"
 #include "core/FileSequence.h"
+#include "povray/PovRayNames.h"
 
 namespace {
 
@@ -28,15 +29,16 @@ bool Exists(const wxString& path, bool directory)
     return directory ? std::filesystem::is_directory(where, error) : std::filesystem::is_regular_file(where, error);
 }
 
-// Every occurrence of the folder followed by a separator becomes "./"; older
-// files joined with a backslash.
+// A path that starts with the folder and a separator (older files joined
+// with a backslash) is given from "./".
 wxString RelativeToFolder(wxString path, wxString folder)
 {
     while (!folder.empty() && (folder.Last() == '/' || folder.Last() == '\\')) folder.RemoveLast();
     if (folder.empty())
         return path;
-    path.Replace(folder + wxT("/"), wxT("./"));
-    path.Replace(folder + wxT("\\"), wxT("./"));
+    // The same text further on names some other folder.
+    for (const wxString separator : {wxString(wxT("/")), wxString(wxT("\\"))})
+        if (path.StartsWith(folder + separator)) return wxT("./") + path.Mid(folder.length() + 1);
     return path;
 }
 
@@ -138,10 +140,7 @@ std::string PovRadiosityPage_cls::WriteRadiosityIni(const wxString& workingDir, 
     if (reuseChoice != 0 && CheckCachePath()) {
         // A relative name is taken from the program's folder, as the working
         // directory is; POV-Ray runs inside that directory.
-        wxString path = cachePath.GetValue();
-        std::error_code error;
-        const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::path(path.utf8_string()), error);
-        if (!error) path = wxString::FromUTF8(whole.lexically_normal().string());
+        const wxString path = wxString::FromUTF8(WholePathOnDisk(cachePath.GetValue().utf8_string()));
         text += "Radiosity_File_Name=\"" + (absolute ? path : RelativeToFolder(path, workingDir)).utf8_string() +
                 "\"\n";
     }

@@ -1,6 +1,9 @@
 // PovRay_cls: output names, the output directory and the stereo passes.
 #include "povray/PovRayNames.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include <wx/intl.h>
 
 #include "core/CFormat.h"
@@ -13,6 +16,19 @@
 int32_t PovPassExportFlags = 3;
 wxString PovOutputDir;
 wxString PovSideFileStem;
+
+std::string WholePathOnDisk(const std::string& text)
+{
+    if (text.empty()) return text;
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(std::filesystem::path(text), error);
+    if (error) return text;
+    bool goesUp = false;
+    for (const std::filesystem::path& part : whole) goesUp = goesUp || part == "..";
+    if (!goesUp) return whole.lexically_normal().string();
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(whole, error);
+    return error ? whole.string() : resolved.string();
+}
 
 namespace {
 

@@ -50,6 +50,13 @@ extern wxString PovSideFileStem;
 
 constexpr size_t kMaxPovNameLength = 62;
 
+// A path as the folder or file the system takes it for, whole: a relative one
+// from the program's current folder. A ".." goes up from where the system
+// stands after the components before it, which after a symbolic link is the
+// link target's parent, so a path holding one is resolved on disk, never as
+// text; empty stays empty.
+std::string WholePathOnDisk(const std::string& text);
+
 struct PovNameField {
     static constexpr size_t kNone = static_cast<size_t>(-1);
     size_t position = kNone;

@@ -87,11 +87,7 @@ void ReportSnapEnd(const PovRenderOutcome& outcome) { ReportRunEnd(outcome, fals
 
 std::string PovRay_cls::GetWorkingFolder() const
 {
-    const std::string text = workingDir.GetValue().utf8_string();
-    if (text.empty()) return text;
-    std::error_code error;
-    const std::filesystem::path folder = std::filesystem::absolute(std::filesystem::path(text), error);
-    return error ? text : folder.lexically_normal().string();
+    return WholePathOnDisk(workingDir.GetValue().utf8_string());
 }
 
 std::string PovRay_cls::WorkingPath(const wxString& fileName) const

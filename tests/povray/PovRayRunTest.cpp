@@ -231,6 +231,34 @@ TEST_F(PovRayRunTest, ARelativeWorkingDirectoryIsOneFolderForEveryFileOfTheRun)
     EXPECT_NE(wholeIni.find("Output_File_Name=\"" + work.string() + "/povsnap0000\"\n"), std::string::npos) << wholeIni;
 }
 
+// A working directory that goes up ("..") after a symbolic link is the folder
+// the system finds there, beside the link's target, for every file of the
+// run; taken as text it was a folder beside the link.
+TEST_F(PovRayRunTest, AWorkingDirectoryGoingUpFromALinkIsTheFolderTheSystemFinds)
+{
+    const fs::path real = temp / "real";
+    fs::create_directories(real / "deep");
+    fs::create_directories(real / "out");
+    fs::create_directory_symlink(real / "deep", temp / "link");
+    const fs::path relative = fs::relative(temp.Path(), fs::current_path());
+    povRay->workingDir.SetValue(wxString::FromUTF8((relative / "link" / ".." / "out").string()));
+    Control("picture; exit 0");
+    ASSERT_TRUE(povRay->RenderSnap(0));
+    Settle();
+    ASSERT_EQ(events.size(), 1u) << events[0].text;
+    EXPECT_EQ(events[0].id, 6103);
+    EXPECT_TRUE(fs::exists(real / "out" / "povsnap0000.png"));
+    EXPECT_FALSE(fs::exists(temp / "out"));
+    const std::string header = povRay->WritePovHeader();
+    const std::string declared = "#declare WORKINGDIR=\"";
+    const size_t start = header.find(declared);
+    ASSERT_NE(start, std::string::npos) << header;
+    const std::string folder = header.substr(start + declared.size(), header.find('"', start + declared.size()) -
+                                                                          start - declared.size());
+    std::error_code error;
+    EXPECT_TRUE(fs::equivalent(folder, real / "out", error)) << folder;
+}
+
 TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
 {
     struct Case {
@@ -652,6 +680,38 @@ TEST_F(PovRayRunTest, ThePictureNamedIsTheOneRealPovRayWritesForEveryPatternEndi
                 written.push_back(file);
         }
         EXPECT_EQ(written, std::vector<std::string>{c.picture});
+    }
+}
+
+// The radiosity cache a render writes is the file the user named: given from
+// "./" only when it lies in the working directory, whatever its path repeats
+// of that directory's further on.
+TEST_F(PovRayRunTest, RealPovRayWritesTheRadiosityCacheWhereItIsNamed)
+{
+    povRay->povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    povRay->GetFormatPage().width.value = 32;
+    povRay->GetFormatPage().height.value = 24;
+    povRay->workThreads.value = 1;
+    PovRadiosityPage_cls& radiosity = povRay->GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    WriteIncludeStandIns(work);
+    const fs::path caches[] = {
+        work / "d" / work.relative_path() / "cache.rca",
+        temp / "elsewhere" / work.relative_path() / "cache.rca",
+    };
+    for (const fs::path& cache : caches) {
+        SCOPED_TRACE(cache.string());
+        fs::create_directories(cache.parent_path());
+        radiosity.cachePath.SetValue(wxString::FromUTF8(cache.string()));
+        events.clear();
+        vxtest::WriteFileBytes(work / "povsnap0000.pov", SphereScene(*povRay, 0.0));
+        vxtest::WriteFileBytes(work / "povsnap0000.ini", Ini(wxT("povsnap0000")));
+        ASSERT_TRUE(povRay->RenderSnap(0));
+        Settle();
+        ASSERT_EQ(events.size(), 1u) << events[0].text;
+        EXPECT_EQ(events[0].id, 6103);
+        EXPECT_TRUE(fs::exists(cache)) << vxtest::ReadFileBytes(work / "povsnap0000.ini");
     }
 }
 
