@@ -271,7 +271,8 @@ public:
 
     // The working directory as the folder on disk: a relative one is taken
     // from the program's current folder, as every write of the export takes
-    // it, and never again from inside the folder POV-Ray runs in.
+    // it, and never again from inside the folder POV-Ray runs in; an empty
+    // one is the program's current folder.
     std::string GetWorkingFolder() const;
     // The file of that name in the working directory.
     std::string WorkingPath(const wxString& fileName) const;

@@ -9,6 +9,7 @@
 // before it starts; the runs themselves are ThreadPovRay's.
 #include <algorithm>
 #include <filesystem>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -87,7 +88,15 @@ void ReportSnapEnd(const PovRenderOutcome& outcome) { ReportRunEnd(outcome, fals
 
 std::string PovRay_cls::GetWorkingFolder() const
 {
-    return WholePathOnDisk(workingDir.GetValue().utf8_string());
+    // An empty one leaves every file in the program's folder; the scene's
+    // folder string must name that one, not the root its "/" would.
+    const std::string text = workingDir.GetValue().utf8_string();
+    std::error_code error;
+    if (text.empty()) {
+        const std::filesystem::path current = std::filesystem::current_path(error);
+        return error ? text : current.string();
+    }
+    return WholePathOnDisk(text);
 }
 
 std::string PovRay_cls::WorkingPath(const wxString& fileName) const

@@ -715,6 +715,45 @@ TEST_F(PovRayRunTest, RealPovRayWritesTheRadiosityCacheWhereItIsNamed)
     }
 }
 
+// An empty working directory exports into the program's folder; the scene's
+// folder string names that folder, so what the scene reads through it (a
+// linked mesh) is found. It named the root of the disk.
+TEST_F(PovRayRunTest, AnEmptyWorkingDirectoryGivesTheSceneTheProgramsFolder)
+{
+    struct CurrentFolder {
+        explicit CurrentFolder(const fs::path& folder) : kept(fs::current_path()) { fs::current_path(folder); }
+        ~CurrentFolder() { fs::current_path(kept); }
+        fs::path kept;
+    };
+    const CurrentFolder inWork(work);
+    povRay->workingDir.SetValue(wxString());
+    povRay->renderFlag = 0;
+    povRay->GetFormatPage().width.value = 32;
+    povRay->GetFormatPage().height.value = 24;
+    WriteIncludeStandIns(work);
+    vxtest::WriteFileBytes(work / "part.inc",
+                           "sphere { <0, 0, 0>, 1 pigment { rgb <1, 0, 0> } finish { ambient 1 diffuse 0 } }\n");
+    std::string scene = povRay->WritePovHeader() + kSphereScene;
+    povRay->WritePovCamera(scene, FrontRecord(), kViewText, 0.0);
+    scene += "#include concat(WORKINGDIR, \"part.inc\")\n";
+    vxtest::WriteFileBytes(work / "povsnap0000.pov", scene);
+    vxtest::WriteFileBytes(work / "povsnap0000.ini", Ini(wxT("povsnap0000")));
+    platform::ProcessCommand command;
+    command.program = vxtest::kPovRayExecutable;
+    command.arguments = {"\"povsnap0000.ini\""};
+    command.workingDirectory = work;
+    command.output = platform::ProcessOutput::Discard();
+    command.errors = platform::ProcessOutput::Capture();
+    const platform::ProcessResult result = platform::Process::Run(command);
+    ASSERT_TRUE(result.Succeeded()) << result.errors;
+    int width = 0, height = 0;
+    const std::vector<unsigned char> pixels = Pixels(work / "povsnap0000.png", width, height);
+    ASSERT_EQ(pixels.size(), 32u * 24u * 3u);
+    const size_t centre = (12 * 32 + 16) * 3;
+    EXPECT_GT(pixels[centre], 200);
+    EXPECT_LT(pixels[centre + 1], 30);
+}
+
 TEST_F(PovRayRunTest, ExportedFramesRenderAloneInAnyOrder)
 {
     povRay->renderFlag = 0;
