@@ -257,11 +257,34 @@ protected:
         EXPECT_EQ(windows, 3u);
         EXPECT_GE(changed, 30);
         EXPECT_EQ(endText(), endAlone);
-        const OutputFiles tried = TakeFiles(work);
+        ExpectSameFiles(alone, TakeFiles(work), "the export");
+    }
+    // A sequence run (started by `start`) left alone, then the same run with
+    // every control of the open tool windows changed while it runs, its
+    // `abort` aside: the same files, byte for byte, and the same end.
+    void CheckSequenceIgnoresEdits(const std::function<void()>& start, wxWindow* abort, const wxString& end)
+    {
+        frame->SetFramePeriod(25);
+        start();
+        RunToEnd();
+        const wxString endAlone = LastMessage();
+        const OutputFiles alone = TakeFiles(dir / "out");
+        ASSERT_EQ(alone.size(), static_cast<size_t>(kRunFrames));
+        EXPECT_EQ(endAlone, end);
+
+        vxtest::Ui().Reset();
+        frame->SetFramePeriod(150);
+        start();
+        RunChangingEveryControl(dir / "out", abort);
+        EXPECT_EQ(LastMessage(), endAlone);
+        ExpectSameFiles(alone, TakeFiles(dir / "out"), "the run");
+    }
+    static void ExpectSameFiles(const OutputFiles& alone, const OutputFiles& tried, const std::string& run)
+    {
         EXPECT_EQ(tried.size(), alone.size());
         for (const auto& [name, bytes] : alone) {
             ASSERT_TRUE(tried.count(name)) << name;
-            EXPECT_TRUE(tried.at(name) == bytes) << name << " differs from the export left alone";
+            EXPECT_TRUE(tried.at(name) == bytes) << name << " differs from " << run << " left alone";
         }
     }
 };
@@ -269,25 +292,8 @@ protected:
 TEST_F(RunWorksFromItsCopy, AnImageSequenceWritesWhatItsClickChoseWhateverIsChangedMeanwhile)
 {
     OpenToolWindows(false);
-    frame->SetFramePeriod(25);
-    StartImages(dir / "out" / "img%04d.png");
-    RunToEnd();
-    const wxString endAlone = LastMessage();
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kRunFrames));
-    EXPECT_EQ(endAlone, wxT("Finished: Image sequence output finished."));
-
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(150);
-    StartImages(dir / "out" / "img%04d.png");
-    RunChangingEveryControl(dir / "out", Images().GetDialog()->GetRenderButton());
-    EXPECT_EQ(LastMessage(), endAlone);
-    const OutputFiles tried = TakeFiles(dir / "out");
-    EXPECT_EQ(tried.size(), alone.size());
-    for (const auto& [name, bytes] : alone) {
-        ASSERT_TRUE(tried.count(name)) << name;
-        EXPECT_TRUE(tried.at(name) == bytes) << name << " differs from the run left alone";
-    }
+    CheckSequenceIgnoresEdits([this] { StartImages(dir / "out" / "img%04d.png"); },
+                              Images().GetDialog()->GetRenderButton(), wxT("Finished: Image sequence output finished."));
 }
 
 TEST_F(RunWorksFromItsCopy, AnIsosurfaceSequenceWritesWhatItsClickChoseWhateverIsChangedMeanwhile)
@@ -295,25 +301,9 @@ TEST_F(RunWorksFromItsCopy, AnIsosurfaceSequenceWritesWhatItsClickChoseWhateverI
     list->GetAt(0)->GetData()->SetValid(false);
     ASSERT_NE(AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface), nullptr);
     OpenToolWindows(false);
-    frame->SetFramePeriod(25);
-    StartMeshes(dir / "out" / "iso0000.obj");
-    RunToEnd();
-    const wxString endAlone = LastMessage();
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kRunFrames));
-    EXPECT_EQ(endAlone, wxT("Finished: Isosurface sequence output finished."));
-
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(150);
-    StartMeshes(dir / "out" / "iso0000.obj");
-    RunChangingEveryControl(dir / "out", Meshes().GetDialog()->GetExportButton());
-    EXPECT_EQ(LastMessage(), endAlone);
-    const OutputFiles tried = TakeFiles(dir / "out");
-    EXPECT_EQ(tried.size(), alone.size());
-    for (const auto& [name, bytes] : alone) {
-        ASSERT_TRUE(tried.count(name)) << name;
-        EXPECT_TRUE(tried.at(name) == bytes) << name << " differs from the run left alone";
-    }
+    CheckSequenceIgnoresEdits([this] { StartMeshes(dir / "out" / "iso0000.obj"); },
+                              Meshes().GetDialog()->GetExportButton(),
+                              wxT("Finished: Isosurface sequence output finished."));
 }
 
 TEST_F(RunWorksFromItsCopy, AnAnimationExportWritesWhatItsClickChoseWhateverIsChangedMeanwhile)
