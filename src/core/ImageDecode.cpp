@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
+#include <vector>
 
 #include "core/ImageDecodeParts.h"
 
@@ -20,12 +22,22 @@ bool ClaimHolds(ImageCheck& check, uint64_t fileBytes)
     return false;
 }
 
-RowSink::RowSink(uint32_t width, uint32_t height, bool withAlpha)
+uint64_t HeaderBudget(uint64_t fileBytes) { return std::max<uint64_t>(uint64_t{64} << 20, Times(fileBytes, 16)); }
+
+ImageCheck& Fail(ImageCheck& check, ImageFault fault, std::string detail)
+{
+    check.verdict = ImageVerdict::Damaged;
+    check.fault = fault;
+    if (check.detail.empty()) check.detail = std::move(detail);
+    return check;
+}
+
+RgbRows::RgbRows(uint32_t width, uint32_t height, bool withAlpha)
     : width_(width), height_(height), withAlpha_(withAlpha)
 {
 }
 
-bool RowSink::Reserve(uint32_t rows)
+bool RgbRows::Reserve(uint32_t rows)
 {
     rows = std::min(rows, height_);
     if (rows <= rowsHeld_) return true;
@@ -48,12 +60,95 @@ bool RowSink::Reserve(uint32_t rows)
     return true;
 }
 
-void RowSink::MoveTo(DecodedImage& out)
+void RgbRows::Flip()
+{
+    const auto flip = [&](uint8_t* bytes, uint64_t perRow) {
+        if (!bytes) return;
+        std::vector<uint8_t> spare(perRow);
+        for (uint32_t top = 0, bottom = height_ - 1; height_ > 0 && top < bottom; ++top, --bottom) {
+            uint8_t* a = bytes + top * perRow;
+            uint8_t* b = bytes + bottom * perRow;
+            std::memcpy(spare.data(), a, perRow);
+            std::memcpy(a, b, perRow);
+            std::memcpy(b, spare.data(), perRow);
+        }
+    };
+    flip(rgb_.get(), uint64_t{width_} * 3);
+    flip(alpha_.get(), width_);
+}
+
+void RgbRows::MoveTo(DecodedImage& out)
 {
     out.width = width_;
     out.height = height_;
     out.rgb = std::move(rgb_);
     out.alpha = std::move(alpha_);
+}
+
+bool RgbRowTarget::Begin(uint32_t width, uint32_t height, int channels, bool bottomUp)
+{
+    rows_ = std::make_unique<RgbRows>(width, height, channels == 2 || channels == 4);
+    channels_ = channels;
+    bottomUp_ = bottomUp;
+    return true;
+}
+
+bool RgbRowTarget::Row(uint32_t y, const uint8_t* samples)
+{
+    RgbRows& rows = *rows_;
+    if (!rows.Reserve(y + 1)) return false;
+    uint8_t* rgb = rows.Rgb(y);
+    uint8_t* alpha = rows.Alpha(y);
+    const uint32_t width = rows.Width();
+    switch (channels_) {
+    case 1:
+        for (uint32_t x = 0; x < width; ++x, rgb += 3) rgb[0] = rgb[1] = rgb[2] = samples[x];
+        break;
+    case 2:
+        for (uint32_t x = 0; x < width; ++x, rgb += 3, samples += 2) rgb[0] = rgb[1] = rgb[2] = samples[0], alpha[x] = samples[1];
+        break;
+    case 3: std::memcpy(rgb, samples, uint64_t{width} * 3); break;
+    default:
+        for (uint32_t x = 0; x < width; ++x, rgb += 3, samples += 4) {
+            rgb[0] = samples[0], rgb[1] = samples[1], rgb[2] = samples[2];
+            alpha[x] = samples[3];
+        }
+        break;
+    }
+    return true;
+}
+
+void RgbRowTarget::End()
+{
+    if (bottomUp_) rows_->Flip();
+}
+
+ImageCheck& HandRgbRows(RgbRows& rows, ImageRowTarget& target, ImageCheck& check)
+{
+    const uint32_t width = rows.Width();
+    const int channels = rows.HasAlpha() ? 4 : 3;
+    if (!target.Begin(width, rows.Height(), channels, false)) {
+        check.verdict = ImageVerdict::Refused;
+        return check;
+    }
+    std::vector<uint8_t> rgba;
+    if (rows.HasAlpha()) rgba.resize(uint64_t{width} * 4);
+    for (uint32_t y = 0; y < rows.Height(); ++y) {
+        const uint8_t* samples = rows.Rgb(y);
+        if (rows.HasAlpha()) {
+            const uint8_t* rgb = rows.Rgb(y);
+            const uint8_t* alpha = rows.Alpha(y);
+            for (uint32_t x = 0; x < width; ++x) {
+                std::memcpy(&rgba[4 * uint64_t{x}], rgb + 3 * uint64_t{x}, 3);
+                rgba[4 * uint64_t{x} + 3] = alpha[x];
+            }
+            samples = rgba.data();
+        }
+        if (!target.Row(y, samples)) return Fail(check, ImageFault::OutOfMemory);
+    }
+    target.End();
+    check.verdict = ImageVerdict::Decoded;
+    return check;
 }
 
 namespace {
@@ -107,7 +202,7 @@ bool PngChunksEndInside(std::string_view bytes)
 
 } // namespace imagedecode
 
-ImageCheck DecodeImage(std::string_view bytes, ImageFormat wanted, DecodedImage* out)
+ImageCheck DecodeImageRows(std::string_view bytes, ImageFormat wanted, ImageRowTarget* target)
 {
     using namespace imagedecode;
     const ImageFormat format = FormatOf(bytes);
@@ -116,17 +211,25 @@ ImageCheck DecodeImage(std::string_view bytes, ImageFormat wanted, DecodedImage*
     // left (or than a 32-bit process addresses): it is not read.
     try {
         switch (format) {
-        case ImageFormat::Png: return DecodePng(bytes, out);
-        case ImageFormat::Jpeg: return DecodeJpeg(bytes, out);
-        case ImageFormat::Tiff: return DecodeTiff(bytes, out);
-        case ImageFormat::Bmp: return DecodeBmp(bytes, out);
-        case ImageFormat::Ico: return DecodeIco(bytes, out);
+        case ImageFormat::Png: return DecodePng(bytes, target);
+        case ImageFormat::Jpeg: return DecodeJpeg(bytes, target);
+        case ImageFormat::Tiff: return DecodeTiff(bytes, target);
+        case ImageFormat::Bmp: return DecodeBmp(bytes, target);
+        case ImageFormat::Ico: return DecodeIco(bytes, target);
         case ImageFormat::Any: break;
         }
     } catch (const std::exception&) {
         ImageCheck check;
-        check.verdict = ImageVerdict::Damaged;
-        return check;
+        return Fail(check, ImageFault::OutOfMemory);
     }
     return {};
+}
+
+ImageCheck DecodeImage(std::string_view bytes, ImageFormat wanted, DecodedImage* out)
+{
+    if (!out) return DecodeImageRows(bytes, wanted, nullptr);
+    imagedecode::RgbRowTarget rows;
+    const ImageCheck check = DecodeImageRows(bytes, wanted, &rows);
+    if (check.verdict == ImageVerdict::Decoded) rows.MoveTo(*out);
+    return check;
 }

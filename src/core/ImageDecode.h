@@ -22,7 +22,8 @@
 //         over deflate's greatest ratio, 1032 : 1;
 //   JPEG  one bit per 8 x 8 block of the component with the fewest blocks in a
 //         progressive scan (its DC code), two in a sequential one; an
-//         arithmetic coder's likeliest decision costs log2(65536 / 65535) bits;
+//         arithmetic coder, which may end its data early and have the decoder
+//         stuff zeros, reaches no useful bound and is held to S / 2^20;
 //   BMP   uncompressed rows as they are, run lengths 255 pixels for two bytes;
 //   TIFF  none S; PackBits S / 64; LZW 9 bits per 4096 bytes; deflate
 //         S / 1032, PixarLog the same of its 16-bit samples; JPEG a bit per 16 x 16 pixels; NeXT, ThunderScan
@@ -35,20 +36,34 @@
 //         without is refused;
 //   ICO   the one image the icon is read at (the largest of its directory),
 //         a PNG or a bitmap body whose height counts its mask rows.
+// The 2^20 : 1 of the codings without a bound is no bound of theirs but a
+// ratio no file of real pictures comes near: a few bytes that claim more are
+// refused, not decoded for minutes.
 // A PNG is first walked chunk by chunk: a chunk whose length runs past the
 // end of the file, or a tail too short for a chunk's head, makes it cut
 // short, which the user is told in those words.
-// While pixels are decoded, any decoder error and any warning of corrupt
-// data (libjpeg's "Corrupt JPEG data", a TIFF strip that does not decode, a
-// PNG data check) refuses the file, so that a damaged slice never becomes a
-// volume with rows of zeros. Rows are kept as they are decoded, so a file
-// that fails early costs the rows it held, not the picture it claimed.
+// The decoders hold their own limits on what they take at once: libtiff's
+// largest single allocation, libjpeg's memory manager and libpng's user
+// limits are set from the file and the claim, so a directory, a strip buffer
+// or a whole-image coefficient buffer that the file cannot fill is refused
+// by the decoder itself (DecoderMemory) before it is taken.
+// While pixels are decoded, any decoder error and any warning of lost data
+// (libjpeg's premature end or bad codes, a TIFF strip that does not decode,
+// a PNG data check) refuses the file, so that a damaged slice never becomes a
+// volume with rows of zeros. Warnings that leave the pixels whole do not:
+// bytes between JPEG segments that libjpeg skips, a TIFF value past the end
+// of the file that the pixels are not read with (a text, a colour profile, a
+// private tag). Rows are handed on as they are decoded, in the decoder's own
+// samples (grey, grey and alpha, RGB or RGBA), so a file that fails early
+// costs the rows it held, not the picture it claimed, and a reader that
+// keeps one channel never holds the picture in RGB.
 //
 // No toolkit is touched: the decoders' messages go to handlers of their own
 // handle, so reader threads may decode side by side.
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <string_view>
 
 // The largest image, in pixels, that any data slot or texture can take.
@@ -73,12 +88,29 @@ enum class ImageVerdict {
     MoreThanItHolds, // the claim needs more bytes than the file has
     MoreThanASlot,   // more than kMaxImagePixels pixels
     UnknownCoding,   // a coding or sample layout no decoder here reads
-    Damaged,         // the decoder failed, or warned of corrupt data
+    DecoderMemory,   // the decoder would take more at once than the file can fill
+    Refused,         // the reader of the rows refused the size before decoding
+    Damaged,         // the decoder failed, or warned of lost data
+};
+
+// Why a Damaged file is refused.
+enum class ImageFault {
+    None,
+    PixelsDoNotDecode, // the decoder failed or warned of lost data
+    DataEndEarly,      // the file ends before the last row's data
+    ValueCut,          // a value the pixels are read with lies past the file's end
+    OutOfMemory,       // the memory for the picture could not be had
 };
 
 struct ImageCheck {
     ImageVerdict verdict = ImageVerdict::NotThisFormat;
     ImageClaim claim;
+    ImageFault fault = ImageFault::None;
+    // The decoder's own words on a failure (libtiff's, libjpeg's, libpng's),
+    // or the name of the value cut off; bytes asked for at once for
+    // DecoderMemory in `askedBytes`.
+    std::string detail;
+    uint64_t askedBytes = 0;
 };
 
 struct FreeImageBytes {
@@ -94,6 +126,24 @@ struct DecodedImage {
     ImageBytesPtr alpha; // one byte a pixel, or null for an opaque image
 };
 
+// Where a decoder hands its rows, as they are decoded: `channels` 8-bit
+// samples a pixel (1 grey, 2 grey and alpha, 3 RGB, 4 RGBA). Rows come top
+// first, or bottom first when Begin says so (a TIFF stored bottom up).
+class ImageRowTarget {
+public:
+    virtual ~ImageRowTarget() = default;
+    // The picture's size, before any row is decoded; false refuses it
+    // undecoded (Refused).
+    virtual bool Begin(uint32_t width, uint32_t height, int channels, bool bottomUp) = 0;
+    // Row `y` counted in the order the rows come (0 is the top row, or the
+    // bottom one when bottom up); false when memory runs out.
+    virtual bool Row(uint32_t y, const uint8_t* samples) = 0;
+    // Every row was handed over.
+    virtual void End() {}
+};
+
 // Measures the image in `bytes` (the whole file) with its decoder and, when
 // `out` is given and nothing is found against it, decodes it there.
 ImageCheck DecodeImage(std::string_view bytes, ImageFormat wanted, DecodedImage* out);
+// The same, handing the rows to `target` as they are decoded; null measures.
+ImageCheck DecodeImageRows(std::string_view bytes, ImageFormat wanted, ImageRowTarget* target);

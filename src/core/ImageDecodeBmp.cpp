@@ -94,7 +94,7 @@ void PutIndex(const Dib& dib, uint32_t index, uint8_t* rgb)
 }
 
 // The uncompressed rows, each read from where the file keeps it.
-bool DecodeRows(const LittleBytes& file, const Dib& dib, RowSink& sink)
+bool DecodeRows(const LittleBytes& file, const Dib& dib, RgbRows& sink)
 {
     const uint64_t rowBytes = CeilDiv(uint64_t{dib.width} * dib.bits, 8);
     for (uint32_t y = 0; y < dib.height; ++y) {
@@ -122,7 +122,7 @@ bool DecodeRows(const LittleBytes& file, const Dib& dib, RowSink& sink)
 // Run lengths of 8-bit (or 4-bit) indices, rows bottom up; pixels that no
 // run reaches (after a jump or the end of the picture) are index 0's colour
 // as a black background.
-bool DecodeRuns(const LittleBytes& file, const Dib& dib, RowSink& sink)
+bool DecodeRuns(const LittleBytes& file, const Dib& dib, RgbRows& sink)
 {
     if (!sink.ReserveAll()) return false;
     for (uint32_t y = 0; y < dib.height; ++y) std::memset(sink.Rgb(y), 0, uint64_t{dib.width} * 3);
@@ -163,7 +163,7 @@ bool DecodeRuns(const LittleBytes& file, const Dib& dib, RowSink& sink)
 
 // The transparency mask after an icon body's colours: a set bit is a
 // transparent pixel. Deep bodies carry their own alpha.
-void ApplyIconMask(const LittleBytes& file, const Dib& dib, RowSink& sink)
+void ApplyIconMask(const LittleBytes& file, const Dib& dib, RgbRows& sink)
 {
     const uint64_t maskStride = CeilDiv(dib.width, 32) * 4;
     const uint64_t maskAt = dib.pixelsAt + uint64_t{dib.height} * dib.stride;
@@ -180,7 +180,7 @@ void ApplyIconMask(const LittleBytes& file, const Dib& dib, RowSink& sink)
 // A device-independent bitmap whose info header starts at `at`: a BMP's
 // (whose pixels are where `pixelsAt` says, when given) or an icon's body.
 ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_t> pixelsAt, bool iconBody,
-                     std::string_view format, DecodedImage* out)
+                     std::string_view format, ImageRowTarget* out)
 {
     ImageCheck check;
     check.claim.format = format;
@@ -283,8 +283,9 @@ ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_
         check.verdict = ImageVerdict::Decoded;
         return check;
     }
-    RowSink sink(dib.width, dib.height, iconBody || dib.alphaMask.mask != 0);
-    if (!(runs ? DecodeRuns(file, dib, sink) : DecodeRows(file, dib, sink))) return check;
+    RgbRows sink(dib.width, dib.height, iconBody || dib.alphaMask.mask != 0);
+    if (!(runs ? DecodeRuns(file, dib, sink) : DecodeRows(file, dib, sink)))
+        return Fail(check, ImageFault::DataEndEarly);
     // Deep bodies of older icons leave the fourth byte 0 and keep their
     // transparency in the mask, as shallower ones do.
     bool maskOnly = iconBody && dib.bits != 32;
@@ -296,9 +297,7 @@ ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_
             for (uint32_t y = 0; y < dib.height; ++y) std::memset(sink.Alpha(y), 255, dib.width);
     }
     if (maskOnly) ApplyIconMask(file, dib, sink);
-    sink.MoveTo(*out);
-    check.verdict = ImageVerdict::Decoded;
-    return check;
+    return HandRgbRows(sink, *out, check);
 }
 
 constexpr uint64_t kIconEntryBytes = 16;
@@ -306,7 +305,7 @@ constexpr uint64_t kIconHeadBytes = 6;
 
 } // namespace
 
-ImageCheck DecodeBmp(std::string_view bytes, DecodedImage* out)
+ImageCheck DecodeBmp(std::string_view bytes, ImageRowTarget* out)
 {
     const LittleBytes file(bytes);
     if (!file.Has(0, 14)) {
@@ -318,7 +317,7 @@ ImageCheck DecodeBmp(std::string_view bytes, DecodedImage* out)
     return DecodeDib(file, 14, file.Read(10, 4), false, "BMP", out);
 }
 
-ImageCheck DecodeIco(std::string_view bytes, DecodedImage* out)
+ImageCheck DecodeIco(std::string_view bytes, ImageRowTarget* out)
 {
     const LittleBytes file(bytes);
     ImageCheck check;

@@ -2,7 +2,9 @@
 // then the rows through the same handle.
 #include <algorithm>
 #include <csetjmp>
+#include <climits>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include <jpeglib.h>
@@ -20,16 +22,31 @@ struct JpegErrors {
     std::jmp_buf jump;
     int corrupt = 0;
     bool decoding = false;
+    // The first message that refuses the file, in libjpeg's words.
+    std::string failure;
+    int failureCode = 0;
 };
 
-// The warnings libjpeg gives for data it skipped or made up: a file ending
+void NoteFailure(j_common_ptr common)
+{
+    auto* errors = reinterpret_cast<JpegErrors*>(common->err);
+    if (!errors->failure.empty()) return;
+    char text[JMSG_LENGTH_MAX] = "";
+    errors->manager.format_message(common, text);
+    errors->failure = text;
+    errors->failureCode = errors->manager.msg_code;
+}
+
+// The warnings libjpeg gives for data it lost or made up: a file ending
 // early is filled with grey, row by row, and a bad code resynchronises.
-bool TellsOfCorruptData(int code)
+// Bytes between segments that are no marker ("extraneous bytes before
+// marker") are skipped whole, and the pixels with them: a file of many
+// writers has some before its end marker.
+bool TellsOfLostData(int code)
 {
     switch (code) {
     case JWRN_ARITH_BAD_CODE:
     case JWRN_BOGUS_PROGRESSION:
-    case JWRN_EXTRANEOUS_DATA:
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_JPEG_EOF:
@@ -42,15 +59,17 @@ bool TellsOfCorruptData(int code)
 
 [[noreturn]] void JpegFails(j_common_ptr common)
 {
+    NoteFailure(common);
     std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1);
 }
 
-// A header's corrupt data is counted, so that its size can be named first;
+// A header's lost data is counted, so that its size can be named first;
 // while pixels are decoded it ends the decode at once.
 void JpegTells(j_common_ptr common, int level)
 {
     auto* errors = reinterpret_cast<JpegErrors*>(common->err);
-    if (level >= 0 || !TellsOfCorruptData(errors->manager.msg_code)) return;
+    if (level >= 0 || !TellsOfLostData(errors->manager.msg_code)) return;
+    NoteFailure(common);
     ++errors->corrupt;
     if (errors->decoding) std::longjmp(errors->jump, 1);
 }
@@ -66,13 +85,20 @@ void JpegProgress(j_common_ptr common)
     if (decompress->input_scan_number > kMostScans) std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1);
 }
 
-// The fewest bits a JPEG frame's scans can be coded in, per block, as the
-// reciprocal for an arithmetic coder: its likeliest decision costs at least
-// log2(65536 / 65535) bits, 1 / 45426 of a bit.
-constexpr uint64_t kArithmeticBlocksPerBit = 45426;
+// The picture's samples: every component at the full size.
+uint64_t JpegSamples(const jpeg_decompress_struct& info)
+{
+    return Times(Times(info.image_width, info.image_height), static_cast<uint64_t>(std::max(info.num_components, 1)));
+}
 
+// The fewest bytes a JPEG frame's scans can be coded in: a bit per block of
+// the component with the fewest blocks in a progressive scan (its DC code),
+// two in a sequential one. An arithmetic coder reaches no useful bound (its
+// decoder stuffs zeros after the data), and is held to the samples over
+// 2^20. Only for a frame whose component table libjpeg made for it.
 uint64_t JpegLeastBytes(const jpeg_decompress_struct& info)
 {
+    if (info.arith_code) return JpegSamples(info) / kUnboundedRatio;
     const uint64_t maxH = std::max(info.max_h_samp_factor, 1);
     const uint64_t maxV = std::max(info.max_v_samp_factor, 1);
     uint64_t fewestBlocks = kSaturated;
@@ -83,20 +109,44 @@ uint64_t JpegLeastBytes(const jpeg_decompress_struct& info)
                                       CeilDiv(CeilDiv(Times(info.image_height, v), maxV), 8));
         fewestBlocks = std::min(fewestBlocks, blocks);
     }
-    const uint64_t leastBits = info.arith_code         ? fewestBlocks / kArithmeticBlocksPerBit
-                               : info.progressive_mode ? fewestBlocks
-                                                       : Times(fewestBlocks, 2);
+    const uint64_t leastBits = info.progressive_mode ? fewestBlocks : Times(fewestBlocks, 2);
     return leastBits / 8;
 }
 
+// The same bound after a failure, from the frame's size alone: a second
+// frame header overwrites the size and the component count before libjpeg
+// refuses it, while the component table stays the first frame's, so the
+// table is not read. Sampling factors reach 4, so a component has at least
+// the blocks of a quarter of the picture each way.
+uint64_t JpegLeastBytesOfSize(const jpeg_decompress_struct& info)
+{
+    if (info.arith_code) return Times(info.image_width, info.image_height) / kUnboundedRatio;
+    const uint64_t blocks =
+        Times(CeilDiv(CeilDiv(info.image_width, 4), 8), CeilDiv(CeilDiv(info.image_height, 4), 8));
+    return (info.progressive_mode ? blocks : Times(blocks, 2)) / 8;
+}
+
+// What libjpeg may hold at once: a multi-scan file keeps every
+// coefficient, two bytes a sample of each component at its own size, which
+// is at most two bytes a sample of the picture; rows and tables take little
+// beside them.
+uint64_t JpegMemoryBudget(const jpeg_decompress_struct& info)
+{
+    return Plus(Times(JpegSamples(info), 2), uint64_t{16} << 20);
+}
+
+// Everything the decode touches after libjpeg may jump back: it lives
+// before the jump point, so the jump destroys nothing half made.
 struct JpegRead {
     std::vector<uint8_t> row;
-    std::unique_ptr<RowSink> sink;
+    std::vector<uint8_t> rgb;
+    bool targetRefused = false;
+    bool targetFull = false;
 };
 
 } // namespace
 
-ImageCheck DecodeJpeg(std::string_view bytes, DecodedImage* out)
+ImageCheck DecodeJpeg(std::string_view bytes, ImageRowTarget* out)
 {
     ImageCheck check;
     check.claim.format = "JPEG";
@@ -112,15 +162,27 @@ ImageCheck DecodeJpeg(std::string_view bytes, DecodedImage* out)
     if (setjmp(errors.jump)) {
         // A frame read before the failure still names its claim: libjpeg
         // refuses sizes above its own limit only when the scan begins.
-        check.verdict = ImageVerdict::Damaged;
-        if (info.image_width != 0 && info.image_height != 0 && info.comp_info && info.num_components > 0) {
+        if (info.image_width != 0 && info.image_height != 0 && check.claim.width == 0) {
             check.claim.width = info.image_width;
             check.claim.height = info.image_height;
-            check.claim.leastBytes = JpegLeastBytes(info);
-            if (ClaimHolds(check, bytes.size())) check.verdict = ImageVerdict::Damaged;
+            check.claim.leastBytes = JpegLeastBytesOfSize(info);
         }
         jpeg_destroy_decompress(&info);
-        return check;
+        if (check.claim.width != 0 && !ClaimHolds(check, bytes.size())) return check;
+        if (read.targetRefused) {
+            check.verdict = ImageVerdict::Refused;
+            return check;
+        }
+        if (errors.failureCode == JERR_OUT_OF_MEMORY || errors.failureCode == JERR_NO_BACKING_STORE) {
+            check.verdict = ImageVerdict::DecoderMemory;
+            check.detail = errors.failure;
+            return check;
+        }
+        const bool ended = errors.failureCode == JWRN_JPEG_EOF || errors.failureCode == JWRN_HIT_MARKER;
+        return Fail(check, read.targetFull ? ImageFault::OutOfMemory
+                           : ended         ? ImageFault::DataEndEarly
+                                           : ImageFault::PixelsDoNotDecode,
+                    errors.failure);
     }
     jpeg_create_decompress(&info);
     info.progress = &progress;
@@ -133,38 +195,54 @@ ImageCheck DecodeJpeg(std::string_view bytes, DecodedImage* out)
         jpeg_destroy_decompress(&info);
         return check;
     }
-    if (errors.corrupt > 0 || !out) {
+    if (errors.corrupt > 0) {
         jpeg_destroy_decompress(&info);
-        check.verdict = errors.corrupt > 0 ? ImageVerdict::Damaged : ImageVerdict::Decoded;
+        const bool ended = errors.failureCode == JWRN_JPEG_EOF || errors.failureCode == JWRN_HIT_MARKER;
+        return Fail(check, ended ? ImageFault::DataEndEarly : ImageFault::PixelsDoNotDecode, errors.failure);
+    }
+    if (!out) {
+        jpeg_destroy_decompress(&info);
+        check.verdict = ImageVerdict::Decoded;
         return check;
     }
     errors.decoding = true;
     const bool inks = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
-    info.out_color_space = inks ? JCS_CMYK : JCS_RGB;
-    jpeg_start_decompress(&info);
+    const bool grey = info.jpeg_color_space == JCS_GRAYSCALE;
+    info.out_color_space = inks ? JCS_CMYK : grey ? JCS_GRAYSCALE : JCS_RGB;
+    info.mem->max_memory_to_use = static_cast<long>(std::min<uint64_t>(JpegMemoryBudget(info), LONG_MAX));
+    // The sizes of the rows to come, before libjpeg allocates for them.
+    jpeg_calc_output_dimensions(&info);
     const uint32_t width = info.output_width;
-    read.sink = std::make_unique<RowSink>(width, info.output_height, false);
-    RowSink& sink = *read.sink;
+    const int channels = inks ? 3 : info.output_components;
+    if (!out->Begin(width, info.output_height, channels, false)) {
+        read.targetRefused = true;
+        JpegFails(reinterpret_cast<j_common_ptr>(&info));
+    }
+    jpeg_start_decompress(&info);
     read.row.resize(uint64_t{width} * static_cast<uint64_t>(info.output_components));
+    read.rgb.resize(inks ? uint64_t{width} * 3 : 0);
     while (info.output_scanline < info.output_height) {
         const uint32_t y = info.output_scanline;
-        if (!sink.Reserve(y + 1)) JpegFails(reinterpret_cast<j_common_ptr>(&info));
         JSAMPROW rows[1] = {read.row.data()};
         if (jpeg_read_scanlines(&info, rows, 1) != 1) JpegFails(reinterpret_cast<j_common_ptr>(&info));
-        uint8_t* rgb = sink.Rgb(y);
+        const uint8_t* samples = read.row.data();
         if (inks) {
             // Adobe's inverted inks, as their writers store them.
             for (uint32_t x = 0; x < width; ++x) {
                 const uint8_t* ink = read.row.data() + 4 * uint64_t{x};
-                for (int c = 0; c < 3; ++c) rgb[3 * uint64_t{x} + c] = static_cast<uint8_t>(ink[c] * ink[3] / 255);
+                for (int c = 0; c < 3; ++c)
+                    read.rgb[3 * uint64_t{x} + c] = static_cast<uint8_t>(ink[c] * ink[3] / 255);
             }
-        } else {
-            std::copy(read.row.begin(), read.row.end(), rgb);
+            samples = read.rgb.data();
+        }
+        if (!out->Row(y, samples)) {
+            read.targetFull = true;
+            JpegFails(reinterpret_cast<j_common_ptr>(&info));
         }
     }
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    sink.MoveTo(*out);
+    out->End();
     check.verdict = ImageVerdict::Decoded;
     return check;
 }

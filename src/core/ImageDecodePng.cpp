@@ -1,6 +1,8 @@
 // PNG through libpng: the size and sample layout from png_read_info, then the
 // rows through the same handle.
+#include <algorithm>
 #include <csetjmp>
+#include <string>
 #include <cstring>
 #include <vector>
 
@@ -20,7 +22,9 @@ struct PngRead {
     bool ranOut = false;
     std::vector<uint8_t> row;
     std::vector<uint8_t> whole; // an interlaced image's passes
-    std::unique_ptr<RowSink> sink;
+    std::string failure;        // libpng's words on the error
+    bool targetRefused = false;
+    bool targetFull = false;
 };
 
 void ReadPngBytes(png_structp png, png_bytep into, size_t length)
@@ -34,7 +38,12 @@ void ReadPngBytes(png_structp png, png_bytep into, size_t length)
     read->at += length;
 }
 
-[[noreturn]] void PngFails(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+[[noreturn]] void PngFails(png_structp png, png_const_charp message)
+{
+    if (auto* read = static_cast<PngRead*>(png_get_error_ptr(png)); read && message && read->failure.empty())
+        read->failure = message;
+    png_longjmp(png, 1);
+}
 // Warnings are of ancillary chunks (a colour profile, a text); the pixels'
 // own faults are errors.
 void PngWarns(png_structp, png_const_charp) {}
@@ -52,17 +61,9 @@ uint64_t PngLeastBytes(png_uint_32 width, png_uint_32 height, int depth, int col
     return Times(height, rowBytes) / kDeflateMaxRatio;
 }
 
-void SplitRow(const uint8_t* from, uint32_t width, int channels, uint8_t* rgb, uint8_t* alpha)
-{
-    for (uint32_t x = 0; x < width; ++x, from += channels) {
-        std::memcpy(rgb + 3 * uint64_t{x}, from, 3);
-        if (alpha) alpha[x] = channels == 4 ? from[3] : 255;
-    }
-}
-
 } // namespace
 
-ImageCheck DecodePng(std::string_view bytes, DecodedImage* out, std::string_view format)
+ImageCheck DecodePng(std::string_view bytes, ImageRowTarget* out, std::string_view format)
 {
     ImageCheck check;
     check.claim.format = format;
@@ -70,24 +71,31 @@ ImageCheck DecodePng(std::string_view bytes, DecodedImage* out, std::string_view
         check.verdict = ImageVerdict::CutShort;
         return check;
     }
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, PngFails, PngWarns);
-    if (!png) {
-        check.verdict = ImageVerdict::Damaged;
-        return check;
-    }
-    png_infop info = png_create_info_struct(png);
     PngRead read;
     read.bytes = bytes;
-    // Written before each step that may jump, read after the jump.
-    volatile ImageVerdict onJump = ImageVerdict::Damaged;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &read, PngFails, PngWarns);
+    if (!png) return Fail(check, ImageFault::OutOfMemory);
+    png_infop info = png_create_info_struct(png);
     if (!info || setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        check.verdict = read.ranOut ? ImageVerdict::CutShort : onJump;
-        return check;
+        if (read.ranOut) {
+            check.verdict = ImageVerdict::CutShort;
+            return check;
+        }
+        if (read.targetRefused) {
+            check.verdict = ImageVerdict::Refused;
+            return check;
+        }
+        return Fail(check, read.targetFull ? ImageFault::OutOfMemory : ImageFault::PixelsDoNotDecode, read.failure);
     }
     png_set_read_fn(png, &read, ReadPngBytes);
     // The slot's own limit applies below, with its own message.
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
+    // A text or profile chunk is inflated into one allocation: no more than
+    // the file's bytes could fill at deflate's ratio, and never the 2 GiB a
+    // crafted length may claim.
+    png_set_chunk_malloc_max(png, static_cast<png_alloc_size_t>(
+                                      std::min<uint64_t>(Times(bytes.size(), kDeflateMaxRatio), uint64_t{64} << 20)));
     png_read_info(png, info);
     png_uint_32 width = 0, height = 0;
     int depth = 0, colourType = 0, interlace = 0;
@@ -101,41 +109,43 @@ ImageCheck DecodePng(std::string_view bytes, DecodedImage* out, std::string_view
         return check;
     }
 
+    // Eight-bit samples of the file's own channels: grey stays grey, so a
+    // reader of one channel takes the rows as they are.
     png_set_expand(png);
     png_set_strip_16(png);
-    png_set_gray_to_rgb(png);
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     const int channels = png_get_channels(png, info);
-    if (channels != 3 && channels != 4) png_error(png, "unexpected channels");
-    read.sink = std::make_unique<RowSink>(width, height, channels == 4);
-    RowSink& sink = *read.sink;
+    if (channels < 1 || channels > 4) png_error(png, "unexpected channels");
+    if (!out->Begin(width, height, channels, false)) {
+        read.targetRefused = true;
+        png_error(png, "refused");
+    }
     const uint64_t rowBytes = uint64_t{width} * static_cast<uint64_t>(channels);
     if (passes > 1) {
         // The passes fill the rows again and again: the whole picture is
         // held, as far as the bound above allowed it.
         read.whole.resize(rowBytes * height);
-        if (!sink.ReserveAll()) png_error(png, "out of memory");
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, read.whole.data() + rowBytes * y, nullptr);
         for (png_uint_32 y = 0; y < height; ++y)
-            SplitRow(read.whole.data() + rowBytes * y, width, channels, sink.Rgb(y), sink.Alpha(y));
+            if (!out->Row(y, read.whole.data() + rowBytes * y)) {
+                read.targetFull = true;
+                png_error(png, "out of memory");
+            }
     } else {
         read.row.resize(rowBytes);
         for (png_uint_32 y = 0; y < height; ++y) {
-            if (!sink.Reserve(y + 1)) png_error(png, "out of memory");
-            // Rows without alpha are the sink's rows as they are.
-            if (channels == 3) {
-                png_read_row(png, sink.Rgb(y), nullptr);
-                continue;
-            }
             png_read_row(png, read.row.data(), nullptr);
-            SplitRow(read.row.data(), width, channels, sink.Rgb(y), sink.Alpha(y));
+            if (!out->Row(y, read.row.data())) {
+                read.targetFull = true;
+                png_error(png, "out of memory");
+            }
         }
     }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
-    sink.MoveTo(*out);
+    out->End();
     check.verdict = ImageVerdict::Decoded;
     return check;
 }

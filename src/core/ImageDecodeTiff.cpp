@@ -1,9 +1,14 @@
 // TIFF through libtiff: the size, coding and samples from the first directory
-// as libtiff read it, then the pixels through the same handle, band by band.
+// as libtiff read it, then the pixels through the same kind of handle, row by
+// row (a row of tiles for tiled files, a strip for planes kept apart), each
+// row turned into 8-bit samples by libtiff's own picture reader routines.
 #include <algorithm>
+#include <cinttypes>
 #include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
 #include <tiffio.h>
@@ -15,14 +20,18 @@ namespace imagedecode {
 namespace {
 
 // The file's bytes as libtiff's client: reads, seeks and a map of them; the
-// handle's own handlers count what libtiff reports.
+// handle's own handlers keep what libtiff reports.
 struct TiffSource {
     std::string_view bytes;
     uint64_t at = 0;
     bool decoding = false;
     int faults = 0;
-    // A directory value that lies past the end of the file.
-    bool valuesCut = false;
+    // libtiff's words on the first fault.
+    std::string failure;
+    // The names of directory values that lie past the end of the file.
+    std::vector<std::string> valuesCut;
+    // An allocation libtiff refused by the open options' limit.
+    uint64_t refusedBytes = 0;
 };
 
 tmsize_t TiffRead(thandle_t handle, void* into, tmsize_t size)
@@ -58,29 +67,101 @@ int TiffMap(thandle_t handle, void** base, toff_t* size)
 
 void TiffUnmap(thandle_t, void*, toff_t) {}
 
+std::string TiffText(const char* format, va_list arguments)
+{
+    char text[1024] = "";
+    std::vsnprintf(text, sizeof text, format, arguments);
+    return text;
+}
+
 // An error at any time, or a warning while pixels are decoded (a strip
 // discarded, a strip cut short), refuses the file; a directory's warnings
-// (an unknown tag) do not, save a value past the file's end: libtiff drops
-// it and reads the strips without it (a palette picture without its colour
-// map as grey levels), so the cut file would give other pixels.
-int TiffErrors(TIFF*, void* user, const char*, const char*, va_list)
+// (an unknown tag) do not. A value past the file's end is kept by name: the
+// caller refuses the file when the pixels are read with it.
+int TiffErrors(TIFF*, void* user, const char*, const char* format, va_list arguments)
 {
-    ++static_cast<TiffSource*>(user)->faults;
+    auto* source = static_cast<TiffSource*>(user);
+    ++source->faults;
+    const std::string text = TiffText(format, arguments);
+    uint64_t asked = 0, limit = 0;
+    const char* beyond = std::strstr(text.c_str(), "Memory allocation of ");
+    if (beyond && std::sscanf(beyond, "Memory allocation of %" SCNu64 " bytes is beyond the %" SCNu64, &asked, &limit) == 2)
+        source->refusedBytes = std::max(source->refusedBytes, asked);
+    if (source->failure.empty()) source->failure = text;
     return 1;
 }
 
-int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list)
+int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list arguments)
 {
     auto* source = static_cast<TiffSource*>(user);
-    if (std::strstr(format, "IO error during reading of")) source->valuesCut = true;
+    const std::string text = TiffText(format, arguments);
+    constexpr std::string_view cut = "IO error during reading of \"";
+    if (const size_t at = text.find(cut); at != std::string::npos) {
+        const size_t end = text.find('"', at + cut.size());
+        source->valuesCut.push_back(text.substr(at + cut.size(), end == std::string::npos ? end : end - at - cut.size()));
+    }
     // A strip whose codes all decoded but whose end code some writers leave
     // out is whole; any other warning while decoding is of lost data.
-    if (source->decoding && !std::strstr(format, "not terminated with EOI")) ++source->faults;
+    if (source->decoding && !std::strstr(format, "not terminated with EOI")) {
+        ++source->faults;
+        if (source->failure.empty()) source->failure = text;
+    }
     return 1;
+}
+
+// The values the pixels are read with: the layout of the samples, where
+// the strips or tiles are, the colour map, the colour spaces' parameters,
+// the coders' own tables. Any other value (a text, a colour profile, a
+// private tag) may be lost without a pixel changing.
+bool ShapesThePixels(uint32_t tag)
+{
+    switch (tag) {
+    case TIFFTAG_BITSPERSAMPLE:
+    case TIFFTAG_COMPRESSION:
+    case TIFFTAG_PHOTOMETRIC:
+    case TIFFTAG_FILLORDER:
+    case TIFFTAG_STRIPOFFSETS:
+    case TIFFTAG_ORIENTATION:
+    case TIFFTAG_SAMPLESPERPIXEL:
+    case TIFFTAG_ROWSPERSTRIP:
+    case TIFFTAG_STRIPBYTECOUNTS:
+    case TIFFTAG_PLANARCONFIG:
+    case TIFFTAG_T4OPTIONS:
+    case TIFFTAG_T6OPTIONS:
+    case TIFFTAG_TRANSFERFUNCTION:
+    case TIFFTAG_PREDICTOR:
+    case TIFFTAG_WHITEPOINT:
+    case TIFFTAG_PRIMARYCHROMATICITIES:
+    case TIFFTAG_COLORMAP:
+    case TIFFTAG_TILEWIDTH:
+    case TIFFTAG_TILELENGTH:
+    case TIFFTAG_TILEOFFSETS:
+    case TIFFTAG_TILEBYTECOUNTS:
+    case TIFFTAG_INKSET:
+    case TIFFTAG_EXTRASAMPLES:
+    case TIFFTAG_SAMPLEFORMAT:
+    case TIFFTAG_SMINSAMPLEVALUE:
+    case TIFFTAG_SMAXSAMPLEVALUE:
+    case TIFFTAG_JPEGTABLES:
+    case TIFFTAG_JPEGPROC:
+    case TIFFTAG_JPEGIFOFFSET:
+    case TIFFTAG_JPEGIFBYTECOUNT:
+    case TIFFTAG_JPEGRESTARTINTERVAL:
+    case TIFFTAG_JPEGLOSSLESSPREDICTORS:
+    case TIFFTAG_JPEGPOINTTRANSFORM:
+    case TIFFTAG_JPEGQTABLES:
+    case TIFFTAG_JPEGDCTABLES:
+    case TIFFTAG_JPEGACTABLES:
+    case TIFFTAG_YCBCRCOEFFICIENTS:
+    case TIFFTAG_YCBCRSUBSAMPLING:
+    case TIFFTAG_YCBCRPOSITIONING:
+    case TIFFTAG_REFERENCEBLACKWHITE:
+    case TIFFTAG_LERC_PARAMETERS: return true;
+    default: return false;
+    }
 }
 
 constexpr uint64_t kAdaptiveMaxRatio = 32768;
-constexpr uint64_t kUnboundedRatio = uint64_t{1} << 20;
 
 // The fewest bytes the first directory's pixels take in its coding.
 uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint64_t bits, uint16_t compression)
@@ -112,12 +193,14 @@ uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint6
     }
 }
 
-TIFF* OpenTiff(TiffSource& source)
+// `budget` is the largest single allocation libtiff may make.
+TIFF* OpenTiff(TiffSource& source, uint64_t budget)
 {
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrors, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarnings, &source);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<uint64_t>(budget, INT64_MAX)));
     // The header only: the first directory is read by the caller, so that
     // a directory libtiff gives up on still names the size it claimed.
     TIFF* tiff = TIFFClientOpenExt("image", "rh", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
@@ -129,29 +212,257 @@ TIFF* OpenTiff(TiffSource& source)
 struct TiffCloser {
     void operator()(TIFF* tiff) const { TIFFClose(tiff); }
 };
+using TiffPtr = std::unique_ptr<TIFF, TiffCloser>;
+
+struct RgbaImageEnd {
+    void operator()(TIFFRGBAImage* image) const { TIFFRGBAImageEnd(image); }
+};
+
+// The rows of a picture as libtiff's picture reader turns them into packed
+// ABGR pixels, handed on as 8-bit grey, RGB or RGBA rows.
+class TiffRows {
+public:
+    TiffRows(TIFF* tiff, TIFFRGBAImage& image, TiffSource& source, ImageRowTarget& target)
+        : tiff_(tiff), image_(image), source_(source), target_(target)
+    {
+    }
+
+    // Decoded, Refused, or Damaged with the fault.
+    ImageCheck& Decode(ImageCheck& check);
+
+private:
+    // Rows of 8-bit grey or RGB samples need no turning: they are handed on
+    // as libtiff decodes them.
+    bool TakesRowsAsTheyAre() const;
+    bool Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4]);
+    bool StripsTogether();
+    bool StripsApart();
+    bool Tiles();
+    bool Bands();
+
+    TIFF* tiff_;
+    TIFFRGBAImage& image_;
+    TiffSource& source_;
+    ImageRowTarget& target_;
+    uint32_t width_ = 0, height_ = 0;
+    int channels_ = 3;
+    bool mirror_ = false;
+    bool direct_ = false;
+    std::vector<uint32_t> packed_;
+    std::vector<uint8_t> row_;
+    bool targetFull_ = false;
+};
+
+bool TiffRows::TakesRowsAsTheyAre() const
+{
+    uint16_t format = SAMPLEFORMAT_UINT;
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_SAMPLEFORMAT, &format);
+    if (image_.bitspersample != 8 || image_.alpha != 0 || format != SAMPLEFORMAT_UINT) return false;
+    if (image_.photometric == PHOTOMETRIC_MINISBLACK && image_.samplesperpixel == 1) return true;
+    return image_.photometric == PHOTOMETRIC_RGB && image_.samplesperpixel == 3 && image_.isContig;
+}
+
+bool TiffRows::Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4])
+{
+    const uint8_t* samples = raw;
+    if (!direct_) {
+        uint32_t* packed = packed_.data();
+        if (image_.isContig)
+            image_.put.contig(&image_, packed, 0, 0, width_, 1, 0, 0, raw);
+        else
+            image_.put.separate(&image_, packed, 0, 0, width_, 1, 0, 0, planes[0], planes[1], planes[2], planes[3]);
+        uint8_t* out = row_.data();
+        for (uint32_t x = 0; x < width_; ++x) {
+            *out++ = static_cast<uint8_t>(TIFFGetR(packed[x]));
+            *out++ = static_cast<uint8_t>(TIFFGetG(packed[x]));
+            *out++ = static_cast<uint8_t>(TIFFGetB(packed[x]));
+            if (channels_ == 4) *out++ = static_cast<uint8_t>(TIFFGetA(packed[x]));
+        }
+        samples = row_.data();
+    }
+    if (mirror_ && width_ > 1) {
+        if (samples != row_.data()) std::memcpy(row_.data(), samples, uint64_t{width_} * channels_);
+        for (uint32_t left = 0, right = width_ - 1; left < right; ++left, --right)
+            std::swap_ranges(row_.data() + uint64_t{left} * channels_, row_.data() + uint64_t{left + 1} * channels_,
+                             row_.data() + uint64_t{right} * channels_);
+        samples = row_.data();
+    }
+    if (!target_.Row(y, samples)) {
+        targetFull_ = true;
+        return false;
+    }
+    return source_.faults == 0;
+}
+
+// Row by row through the strips: nothing but a row is held.
+bool TiffRows::StripsTogether()
+{
+    std::vector<unsigned char> raw(static_cast<size_t>(TIFFScanlineSize64(tiff_)));
+    unsigned char* planes[4] = {};
+    for (uint32_t y = 0; y < height_; ++y)
+        if (TIFFReadScanline(tiff_, raw.data(), y, 0) < 0 || source_.faults != 0 || !Hand(y, raw.data(), planes))
+            return false;
+    return true;
+}
+
+// Planes kept apart are read a strip of each at a time: reading their rows
+// in turn would start each plane's strip again for every row.
+bool TiffRows::StripsApart()
+{
+    const uint16_t planeCount = std::min<uint16_t>(image_.samplesperpixel, 4);
+    uint32_t stripRows = height_;
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &stripRows);
+    stripRows = std::clamp<uint32_t>(stripRows, 1, height_);
+    const uint64_t rowBytes = static_cast<uint64_t>(TIFFScanlineSize64(tiff_));
+    const uint64_t stripBytes = Times(rowBytes, stripRows);
+    if (stripBytes > SIZE_MAX) return false;
+    std::vector<std::unique_ptr<unsigned char[]>> strips(planeCount);
+    for (auto& strip : strips) strip.reset(new unsigned char[static_cast<size_t>(stripBytes)]);
+    for (uint32_t y = 0; y < height_; y += stripRows) {
+        const uint32_t rows = std::min(stripRows, height_ - y);
+        for (uint16_t plane = 0; plane < planeCount; ++plane)
+            if (TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, y, plane), strips[plane].get(),
+                                     static_cast<tmsize_t>(rowBytes * rows)) < 0 ||
+                source_.faults != 0)
+                return false;
+        for (uint32_t r = 0; r < rows; ++r) {
+            unsigned char* planes[4] = {};
+            for (uint16_t plane = 0; plane < planeCount; ++plane) planes[plane] = strips[plane].get() + rowBytes * r;
+            if (!Hand(y + r, planes[0], planes)) return false;
+        }
+    }
+    return true;
+}
+
+// A row of tiles at a time, laid side by side so that each picture row is
+// one run of samples, as in a strip.
+bool TiffRows::Tiles()
+{
+    uint32_t tileWidth = 0, tileLength = 0;
+    TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &tileLength);
+    if (tileWidth == 0 || tileLength == 0) return false;
+    const uint16_t planeCount = image_.isContig ? 1 : std::min<uint16_t>(image_.samplesperpixel, 4);
+    const uint64_t across = CeilDiv(width_, tileWidth);
+    const uint64_t tileRowBytes = static_cast<uint64_t>(TIFFTileRowSize64(tiff_));
+    const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff_));
+    const uint64_t wideRowBytes = Times(across, tileRowBytes);
+    const uint64_t bandBytes = Times(wideRowBytes, tileLength);
+    if (bandBytes > SIZE_MAX || tileBytes > SIZE_MAX) return false;
+    std::unique_ptr<unsigned char[]> tile(new unsigned char[static_cast<size_t>(tileBytes)]);
+    std::vector<std::unique_ptr<unsigned char[]>> bands(planeCount);
+    for (auto& band : bands) band.reset(new unsigned char[static_cast<size_t>(bandBytes)]);
+    for (uint32_t y = 0; y < height_; y += tileLength) {
+        for (uint16_t plane = 0; plane < planeCount; ++plane)
+            for (uint64_t t = 0; t < across; ++t) {
+                const auto x = static_cast<uint32_t>(t * tileWidth);
+                if (TIFFReadTile(tiff_, tile.get(), x, y, 0, plane) < 0 || source_.faults != 0) return false;
+                for (uint32_t r = 0; r < tileLength; ++r)
+                    std::memcpy(bands[plane].get() + r * wideRowBytes + t * tileRowBytes, tile.get() + r * tileRowBytes,
+                                tileRowBytes);
+            }
+        const uint32_t rows = std::min(tileLength, height_ - y);
+        for (uint32_t r = 0; r < rows; ++r) {
+            unsigned char* planes[4] = {};
+            for (uint16_t plane = 0; plane < planeCount; ++plane) planes[plane] = bands[plane].get() + wideRowBytes * r;
+            if (!Hand(y + r, planes[0], planes)) return false;
+        }
+    }
+    return true;
+}
+
+// Chroma kept for blocks of rows (YCbCr subsampled without JPEG) is read
+// by libtiff's picture reader itself, a strip's band at a time.
+bool TiffRows::Bands()
+{
+    uint32_t band = height_;
+    uint32_t rows = 0;
+    if (TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &rows)) band = std::clamp<uint32_t>(rows, 1, height_);
+    std::vector<uint32_t> raster;
+    for (uint32_t y = 0; y < height_; y += band) {
+        const uint32_t count = std::min(band, height_ - y);
+        raster.resize(uint64_t{width_} * count);
+        image_.row_offset = static_cast<int>(y);
+        if (!TIFFRGBAImageGet(&image_, raster.data(), width_, count) || source_.faults != 0) return false;
+        for (uint32_t r = 0; r < count; ++r) {
+            const uint32_t* packed = raster.data() + uint64_t{r} * width_;
+            uint8_t* out = row_.data();
+            for (uint32_t x = 0; x < width_; ++x) {
+                *out++ = static_cast<uint8_t>(TIFFGetR(packed[x]));
+                *out++ = static_cast<uint8_t>(TIFFGetG(packed[x]));
+                *out++ = static_cast<uint8_t>(TIFFGetB(packed[x]));
+                if (channels_ == 4) *out++ = static_cast<uint8_t>(TIFFGetA(packed[x]));
+            }
+            if (!target_.Row(y + r, row_.data())) {
+                targetFull_ = true;
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+ImageCheck& TiffRows::Decode(ImageCheck& check)
+{
+    width_ = image_.width;
+    height_ = image_.height;
+    // As libtiff's picture reader turns the orientations for a picture read
+    // from the top left: the rows of the four bottom ones come bottom first,
+    // the four right ones are mirrored.
+    const uint16_t orientation = image_.orientation;
+    mirror_ = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+              orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+    const bool bottomUp = orientation == ORIENTATION_BOTRIGHT || orientation == ORIENTATION_BOTLEFT ||
+                          orientation == ORIENTATION_RIGHTBOT || orientation == ORIENTATION_LEFTBOT;
+    uint16_t subsampling[2] = {1, 1};
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_YCBCRSUBSAMPLING, &subsampling[0], &subsampling[1]);
+    const bool blocks = image_.photometric == PHOTOMETRIC_YCBCR && (subsampling[0] != 1 || subsampling[1] != 1);
+    direct_ = !blocks && TakesRowsAsTheyAre();
+    channels_ = direct_ ? image_.samplesperpixel : image_.alpha != 0 ? 4 : 3;
+    if (!target_.Begin(width_, height_, channels_, bottomUp && !blocks)) {
+        check.verdict = ImageVerdict::Refused;
+        return check;
+    }
+    if (blocks) image_.req_orientation = ORIENTATION_TOPLEFT;
+    packed_.resize(width_);
+    row_.resize(uint64_t{width_} * 4);
+    bool decoded = false;
+    try {
+        decoded = blocks ? Bands() : TIFFIsTiled(tiff_) ? Tiles() : image_.isContig ? StripsTogether() : StripsApart();
+    } catch (const std::bad_alloc&) {
+        targetFull_ = true;
+    }
+    if (decoded && source_.faults == 0) {
+        target_.End();
+        check.verdict = ImageVerdict::Decoded;
+        return check;
+    }
+    if (source_.refusedBytes != 0) {
+        check.verdict = ImageVerdict::DecoderMemory;
+        check.askedBytes = source_.refusedBytes;
+        return check;
+    }
+    return Fail(check, targetFull_ ? ImageFault::OutOfMemory : ImageFault::PixelsDoNotDecode, source_.failure);
+}
 
 } // namespace
 
-ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
+ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
 {
     ImageCheck check;
     check.claim.format = "TIFF";
     TiffSource source;
     source.bytes = bytes;
-    const std::unique_ptr<TIFF, TiffCloser> tiff(OpenTiff(source));
-    if (!tiff) {
-        check.verdict = ImageVerdict::Damaged;
-        return check;
-    }
+    TiffPtr tiff(OpenTiff(source, HeaderBudget(bytes.size())));
+    if (!tiff) return Fail(check, ImageFault::PixelsDoNotDecode, source.failure);
     // A directory libtiff refuses after it read the size (a strip of more
-    // bytes than a 32-bit process counts) is refused, by its claim first.
+    // bytes than a 32-bit process counts, arrays beyond the allocation
+    // limit) is refused, by its claim first.
     const bool directoryRead = TIFFReadDirectory(tiff.get()) != 0;
     uint32_t width = 0, height = 0;
     uint16_t bits = 1, samples = 1, compression = COMPRESSION_NONE;
-    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height)) {
-        check.verdict = ImageVerdict::Damaged;
-        return check;
-    }
+    if (!TIFFGetField(tiff.get(), TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height))
+        return Fail(check, ImageFault::PixelsDoNotDecode, source.failure);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_BITSPERSAMPLE, &bits);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
@@ -165,9 +476,17 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
         return check;
     }
     if (!ClaimHolds(check, bytes.size())) return check;
-    if (!directoryRead || source.valuesCut) {
-        check.verdict = ImageVerdict::Damaged;
+    if (source.refusedBytes != 0) {
+        check.verdict = ImageVerdict::DecoderMemory;
+        check.askedBytes = source.refusedBytes;
         return check;
+    }
+    if (!directoryRead) return Fail(check, ImageFault::PixelsDoNotDecode, source.failure);
+    // libtiff drops a value past the file's end and reads the strips without
+    // it: without a colour map, a palette picture comes out as grey levels.
+    for (const std::string& name : source.valuesCut) {
+        const TIFFField* field = TIFFFieldWithName(tiff.get(), name.c_str());
+        if (field && ShapesThePixels(TIFFFieldTag(field))) return Fail(check, ImageFault::ValueCut, name);
     }
     if (!TIFFRGBAImageOK(tiff.get(), why)) {
         check.verdict = ImageVerdict::UnknownCoding;
@@ -178,6 +497,16 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
         return check;
     }
 
+    // The coders that decode a strip or tile whole into a buffer of their
+    // own (LERC, WebP, PixarLog, JPEG's rows) may take a few times the
+    // strip's samples; anything larger is refused by libtiff itself.
+    const uint64_t unitBytes = static_cast<uint64_t>(
+        std::max<int64_t>(TIFFIsTiled(tiff.get()) ? TIFFTileSize64(tiff.get()) : TIFFStripSize64(tiff.get()), 0));
+    tiff.reset();
+    TiffSource decoding;
+    decoding.bytes = bytes;
+    tiff.reset(OpenTiff(decoding, std::max(HeaderBudget(bytes.size()), Times(unitBytes, 4))));
+    if (!tiff || !TIFFReadDirectory(tiff.get())) return Fail(check, ImageFault::PixelsDoNotDecode, decoding.failure);
     TIFFRGBAImage image;
     // The reader finds no routine for some forms it let pass above (inks of
     // 16 bits): those too are forms not read here.
@@ -185,54 +514,14 @@ ImageCheck DecodeTiff(std::string_view bytes, DecodedImage* out)
         check.verdict = ImageVerdict::UnknownCoding;
         return check;
     }
+    const std::unique_ptr<TIFFRGBAImage, RgbaImageEnd> ending(&image);
     // From here on, what libtiff reports is of the pixels; what it said
     // while setting up (a colour map of 8-bit levels, taken as such) is not.
-    source.decoding = true;
-    source.faults = 0;
-    image.req_orientation = ORIENTATION_TOPLEFT;
-    // Bands of whole strips (or rows of tiles), so that each strip is
-    // decoded once; an image stored bottom up is read in one band, as the
-    // flip runs over the band.
-    uint32_t band = height;
-    if (image.orientation == ORIENTATION_TOPLEFT) {
-        uint32_t rows = 0;
-        if (TIFFIsTiled(tiff.get()) ? TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &rows)
-                                    : TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_ROWSPERSTRIP, &rows))
-            band = std::clamp<uint32_t>(rows, 1, height);
-    }
-    RowSink sink(width, height, image.alpha != 0);
-    std::vector<uint32_t> raster;
-    bool decoded = true;
-    for (uint32_t y = 0; y < height && decoded; y += band) {
-        const uint32_t rows = std::min(band, height - y);
-        try {
-            raster.assign(uint64_t{width} * rows, 0);
-        } catch (const std::exception&) {
-            decoded = false;
-            break;
-        }
-        image.row_offset = static_cast<int>(y);
-        decoded = sink.Reserve(y + rows) && TIFFRGBAImageGet(&image, raster.data(), width, rows) && source.faults == 0;
-        for (uint32_t r = 0; r < rows && decoded; ++r) {
-            uint8_t* rgb = sink.Rgb(y + r);
-            uint8_t* alpha = sink.Alpha(y + r);
-            const uint32_t* pixel = raster.data() + uint64_t{r} * width;
-            for (uint32_t x = 0; x < width; ++x) {
-                rgb[3 * uint64_t{x}] = static_cast<uint8_t>(TIFFGetR(pixel[x]));
-                rgb[3 * uint64_t{x} + 1] = static_cast<uint8_t>(TIFFGetG(pixel[x]));
-                rgb[3 * uint64_t{x} + 2] = static_cast<uint8_t>(TIFFGetB(pixel[x]));
-                if (alpha) alpha[x] = static_cast<uint8_t>(TIFFGetA(pixel[x]));
-            }
-        }
-    }
-    TIFFRGBAImageEnd(&image);
-    if (!decoded) {
-        check.verdict = ImageVerdict::Damaged;
-        return check;
-    }
-    sink.MoveTo(*out);
-    check.verdict = ImageVerdict::Decoded;
-    return check;
+    decoding.decoding = true;
+    decoding.faults = 0;
+    decoding.failure.clear();
+    TiffRows rows(tiff.get(), image, decoding, *out);
+    return rows.Decode(check);
 }
 
 } // namespace imagedecode

@@ -10,6 +10,30 @@
 
 #include "platform/RegularFile.h"
 
+namespace {
+
+// Why a damaged file's pixels are not read, after its claim.
+wxString FaultText(const ImageCheck& check)
+{
+    const wxString detail = wxString::FromUTF8(check.detail.data(), check.detail.size());
+    const auto withDetail = [&](const wxString& text) {
+        return detail.empty() ? text : text + wxT(" (") + detail + wxT(")");
+    };
+    switch (check.fault) {
+    case ImageFault::PixelsDoNotDecode: return withDetail(wxGetTranslation(wxT("its pixels do not decode")));
+    case ImageFault::DataEndEarly: return withDetail(wxGetTranslation(wxT("its data end before its last row")));
+    case ImageFault::ValueCut:
+        return wxString::Format(wxGetTranslation(wxT("its %s, which its pixels are read with, lies past the end of "
+                                                     "the file")),
+                                detail);
+    case ImageFault::OutOfMemory: return wxGetTranslation(wxT("there is not enough memory to decode it"));
+    case ImageFault::None: break;
+    }
+    return withDetail(wxGetTranslation(wxT("it cannot be decoded")));
+}
+
+} // namespace
+
 wxString ImageRefusalText(const ImageCheck& check, uint64_t fileBytes)
 {
     const wxString format = wxString::FromUTF8(check.claim.format.data(), check.claim.format.size());
@@ -33,9 +57,25 @@ wxString ImageRefusalText(const ImageCheck& check, uint64_t fileBytes)
         return wxString::Format(wxGetTranslation(wxT("is a %s image in a coding or form no decoder here reads: its "
                                                      "header %s")),
                                 format, claimed());
+    case ImageVerdict::DecoderMemory:
+        if (check.askedBytes != 0)
+            return wxString::Format(wxGetTranslation(wxT("is a damaged %s image: its header %s, for which its decoder "
+                                                         "would take %llu bytes at once, more than its %llu bytes can "
+                                                         "fill")),
+                                    format, claimed(), static_cast<unsigned long long>(check.askedBytes),
+                                    static_cast<unsigned long long>(fileBytes));
+        return wxString::Format(wxGetTranslation(wxT("is a damaged %s image: its header %s, for which its decoder "
+                                                     "would take more memory than its %llu bytes can fill")),
+                                format, claimed(), static_cast<unsigned long long>(fileBytes));
+    case ImageVerdict::Damaged:
+        if (format.empty()) return wxString();
+        if (check.claim.width == 0 || check.claim.height == 0)
+            return wxString::Format(wxGetTranslation(wxT("is a damaged %s image: %s")), format, FaultText(check));
+        return wxString::Format(wxGetTranslation(wxT("is a damaged %s image: its header %s, and %s")), format,
+                                claimed(), FaultText(check));
     case ImageVerdict::Decoded:
-    case ImageVerdict::NotThisFormat:
-    case ImageVerdict::Damaged: break;
+    case ImageVerdict::Refused:
+    case ImageVerdict::NotThisFormat: break;
     }
     return wxString();
 }
@@ -93,8 +133,19 @@ wxIcon LoadIconFile(const wxString& name)
 bool LoadImageFile(wxImage& image, const wxString& name, wxBitmapType type, wxString* problem)
 {
     if (problem) problem->clear();
-    if (name.empty()) return false;
     std::string bytes;
-    if (!platform::ReadRegularFile(name.fn_str().data(), bytes)) return false;
+    if (!ReadImageFileBytes(name, bytes)) return false;
     return DecodeImageBytes(image, bytes, type, problem);
+}
+
+bool ReadImageFileBytes(const wxString& name, std::string& bytes)
+{
+    return !name.empty() && platform::ReadRegularFile(name.fn_str().data(), bytes);
+}
+
+ImageCheck MeasureImageBytes(std::string_view bytes, wxBitmapType type)
+{
+    const std::optional<ImageFormat> format = FormatOfType(type);
+    if (!format) return {};
+    return DecodeImage(bytes, *format, nullptr);
 }

@@ -14,6 +14,7 @@
 // program decodes (stack slices, textures, icons, sheets) comes through here.
 // The decoders' own log lines are kept quiet: the callers report a failure in
 // their own words, and `problem` gives them the refusal's.
+#include <string>
 #include <string_view>
 
 #include <wx/bitmap.h>
@@ -35,11 +36,22 @@ bool LoadImageFile(wxImage& image, const wxString& name, wxBitmapType type = wxB
 bool DecodeImageBytes(wxImage& image, std::string_view bytes, wxBitmapType type = wxBITMAP_TYPE_ANY,
                       wxString* problem = nullptr);
 
+// The file's bytes, read whole as LoadImageFile reads them; false when the
+// name is no regular file or cannot be read.
+bool ReadImageFileBytes(const wxString& name, std::string& bytes);
+
+// The size the image's own decoder reads from its header, and what the check
+// finds against it, without a pixel decoded; NotThisFormat for bytes of a
+// format the toolkit decodes (GIF, TGA, ...), which are not measured here.
+ImageCheck MeasureImageBytes(std::string_view bytes, wxBitmapType type = wxBITMAP_TYPE_ANY);
+
 // A window icon from an .ico file through the loader above; not IsOk() when
 // it cannot be read.
 wxIcon LoadIconFile(const wxString& name);
 
 // What the user is told of a refused file of `fileBytes` bytes, without its
-// name: "claims 20000 x 20000 pixels; its 569 bytes can not hold them".
-// Empty when the check found nothing against it.
+// name: "is a damaged TIFF image: its header claims 20000 x 20000 pixels,
+// more than its 569 bytes can hold", or for pixels that do not decode, the
+// claim and why ("its pixels do not decode (LZWDecode: ...)"). Empty when the
+// check found nothing against it, or when the reader of the rows refused it.
 wxString ImageRefusalText(const ImageCheck& check, uint64_t fileBytes);

@@ -1,11 +1,12 @@
 #include "core/ReadBodyImgSeq.h"
 
 #include <climits>
+#include <cstring>
+#include <string>
 #include <memory>
 #include <system_error>
 #include <vector>
 
-#include <wx/image.h>
 #include <wx/translation.h>
 
 #include "core/DF3Frame.h"
@@ -43,48 +44,91 @@ SliceTarget TargetOf(DF3Frame_cls& frame, int channel)
             channel};
 }
 
-wxBitmapType BitmapTypeOf(ImageDecoder decoder)
+ImageFormat SliceFormatOf(ImageDecoder decoder)
 {
     switch (decoder) {
-    case ImageDecoder::Bmp: return wxBITMAP_TYPE_BMP;
-    case ImageDecoder::Png: return wxBITMAP_TYPE_PNG;
-    case ImageDecoder::Tiff: return wxBITMAP_TYPE_TIFF;
-    default: return wxBITMAP_TYPE_INVALID;
+    case ImageDecoder::Bmp: return ImageFormat::Bmp;
+    case ImageDecoder::Png: return ImageFormat::Png;
+    default: return ImageFormat::Tiff;
     }
 }
 
-// `problem` gets why the loader refused the file before decoding it (a
-// header claiming more than the file holds), else it is left empty.
-bool LoadImage(wxImage& image, const wxString& name, ImageDecoder decoder, wxString* problem = nullptr)
+// One slice's rows straight into its slice of the volume: the channel read
+// (a grey picture's one sample for every channel), sampled at every
+// stepX-th pixel of every stepY-th row. A picture of another size than the
+// stack's is refused before a row is decoded.
+class SliceRows final : public ImageRowTarget {
+public:
+    SliceRows(const SliceTarget& target, uint64_t z) : target_(target), z_(z) {}
+
+    bool Begin(uint32_t width, uint32_t height, int channels, bool bottomUp) override
+    {
+        width_ = width;
+        height_ = height;
+        if (target_.volume && (width != target_.sourceX || height != target_.sourceY)) {
+            wrongSize_ = true;
+            return false;
+        }
+        channels_ = static_cast<uint64_t>(channels);
+        sample_ = channels >= 3 ? static_cast<uint64_t>(target_.channel) : 0;
+        bottomUp_ = bottomUp;
+        return true;
+    }
+
+    bool Row(uint32_t y, const uint8_t* samples) override
+    {
+        if (!target_.volume) return true;
+        const uint64_t row = bottomUp_ ? height_ - 1 - uint64_t{y} : y;
+        if (row % target_.stepY != 0 || row / target_.stepY >= target_.sizeY) return true;
+        uint8_t* out = target_.volume + (z_ * target_.sizeY + row / target_.stepY) * target_.sizeX;
+        const uint64_t step = target_.stepX * channels_;
+        if (step == 1) {
+            std::memcpy(out, samples, target_.sizeX);
+            return true;
+        }
+        const uint8_t* in = samples + sample_;
+        for (uint64_t i = 0; i < target_.sizeX; ++i, in += step) out[i] = *in;
+        return true;
+    }
+
+    bool WrongSize() const { return wrongSize_; }
+    uint32_t Width() const { return width_; }
+    uint32_t Height() const { return height_; }
+
+private:
+    const SliceTarget& target_;
+    uint64_t z_;
+    uint32_t width_ = 0, height_ = 0;
+    uint64_t channels_ = 3, sample_ = 0;
+    bool bottomUp_ = false;
+    bool wrongSize_ = false;
+};
+
+// Decodes slice image `name` into its rows target. `problem` gets the
+// refusal's text for SliceResult::Refused.
+SliceResult DecodeSlice(const wxString& name, ImageDecoder decoder, SliceRows& rows, wxString& problem)
 {
-    if (problem) problem->clear();
-    if (decoder == ImageDecoder::None) return false;
-    // The caller reports the failure in its own words; the decoders' log
-    // lines would only duplicate it (or pop up from a worker thread).
-    return LoadImageFile(image, name, BitmapTypeOf(decoder), problem);
+    problem.clear();
+    if (decoder == ImageDecoder::None) return SliceResult::NoDecoder;
+    // The file is read whole and decoded from that buffer (ImageFile.h): a
+    // pipe is never opened, and a read past the end ends at once.
+    std::string bytes;
+    if (!ReadImageFileBytes(name, bytes) || bytes.empty()) return SliceResult::CannotOpen;
+    const ImageCheck check = DecodeImageRows(bytes, SliceFormatOf(decoder), &rows);
+    if (check.verdict == ImageVerdict::Decoded) return SliceResult::Ok;
+    if (rows.WrongSize()) return SliceResult::WrongSize;
+    problem = ImageRefusalText(check, bytes.size());
+    return problem.empty() ? SliceResult::CannotOpen : SliceResult::Refused;
 }
 
 // Decodes slice image `name` into effective slice z of the target. Called by
 // the GUI thread and by reader threads alike; it touches nothing but its own
-// image and its own slice of the volume.
-// `problem` gets the refusal's text for SliceResult::Refused.
+// slice of the volume.
 SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const SliceTarget& target, uint64_t z,
                           wxString& problem)
 {
-    if (decoder == ImageDecoder::None) return SliceResult::NoDecoder;
-    wxImage image;
-    if (!LoadImage(image, name, decoder, &problem))
-        return problem.empty() ? SliceResult::CannotOpen : SliceResult::Refused;
-    if (static_cast<uint64_t>(image.GetWidth()) != target.sourceX ||
-        static_cast<uint64_t>(image.GetHeight()) != target.sourceY)
-        return SliceResult::WrongSize;
-    const uint8_t* rgb = image.GetData();
-    uint8_t* out = target.volume + z * target.sizeX * target.sizeY;
-    for (uint64_t j = 0; j < target.sizeY; ++j) {
-        const uint8_t* row = rgb + 3 * (j * target.stepY * target.sourceX) + target.channel;
-        for (uint64_t i = 0; i < target.sizeX; ++i) *out++ = row[3 * i * target.stepX];
-    }
-    return SliceResult::Ok;
+    SliceRows rows(target, z);
+    return DecodeSlice(name, decoder, rows, problem);
 }
 
 wxString SliceErrorText(const wxString& name, SliceResult result, const wxString& problem)
@@ -128,10 +172,28 @@ ImageDecoder ImageTypeOfName(const wxString& fileName)
     return ImageDecoder::None;
 }
 
+namespace {
+
+// Decodes the image whole, keeping none of its rows; its size when it decodes.
+bool DecodesWithSize(const wxString& fileName, ImageDecoder decoder, wxString* problem, uint32_t& width,
+                     uint32_t& height)
+{
+    const SliceTarget nowhere{};
+    SliceRows rows(nowhere, 0);
+    wxString text;
+    const SliceResult result = DecodeSlice(fileName, decoder, rows, text);
+    if (problem) *problem = text;
+    width = rows.Width();
+    height = rows.Height();
+    return result == SliceResult::Ok;
+}
+
+} // namespace
+
 bool ImageDecodes(const wxString& fileName, wxString* problem)
 {
-    wxImage image;
-    return LoadImage(image, fileName, ImageTypeOfName(fileName), problem);
+    uint32_t width = 0, height = 0;
+    return DecodesWithSize(fileName, ImageTypeOfName(fileName), problem, width, height);
 }
 
 bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
@@ -152,17 +214,17 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
     }
     target.srcSize[2] = sliceCount;
 
-    wxImage image;
     wxString problem;
     const wxString name = target.GetFileName();
-    if (!LoadImage(image, name, ImageTypeOfName(slices.GetFileName(0, 0, true)), &problem)) {
+    uint32_t width = 0, height = 0;
+    if (!DecodesWithSize(name, ImageTypeOfName(slices.GetFileName(0, 0, true)), &problem, width, height)) {
         if (!quiet)
             ShowMessageBox(parent, problem.empty() ? name + CannotOpenText(name) : name + wxT("\n") + problem,
                            wxGetTranslation(wxT("read error Header Info Image")));
         return false;
     }
-    target.srcSize[0] = image.GetWidth();
-    target.srcSize[1] = image.GetHeight();
+    target.srcSize[0] = static_cast<int32_t>(width);
+    target.srcSize[1] = static_cast<int32_t>(height);
     return true;
 }
 

@@ -41,8 +41,9 @@
 class MeshMaterialTexture {
 public:
     virtual ~MeshMaterialTexture() = default;
-    // Loads the image when its name changed (flipped vertically) and binds it.
-    virtual void LoadAndBind(const std::string& file) = 0;
+    // Loads the image when its name changed (flipped vertically) and binds it;
+    // `plain` (a white image) is bound instead when the image cannot be had.
+    virtual void LoadAndBind(const std::string& file, const std::string& plain) = 0;
 };
 using MeshMaterialTextureFactory = std::unique_ptr<MeshMaterialTexture> (*)();
 // nullptr removes it; without a factory Apply binds nothing.

@@ -20,7 +20,8 @@ void SetMeshMaterialTextureFactory(MeshMaterialTextureFactory factory)
 void MeshMaterial_cls::Apply(bool useFileColours)
 {
     if (!texture && textureFactory) texture = textureFactory();
-    if (texture) texture->LoadAndBind(textureFile.empty() ? std::string(kWhiteImage) : textureFile.utf8_string());
+    if (texture)
+        texture->LoadAndBind(textureFile.empty() ? std::string(kWhiteImage) : textureFile.utf8_string(), kWhiteImage);
     if (!useFileColours) return;
     // The surface program lights the current colour as the object's own: the
     // file's diffuse colour is that, as the scene's diffuse layer shows it.

@@ -495,7 +495,11 @@ const uint8_t* FrameTextureGL_cls::FindColourSource(DF3Frame_cls& frame, bool& r
 
 void FrameTextureGL_cls::ReportRefusedUpload(const DF3Frame_cls& frame)
 {
-    if (!refusalsTold.insert({frame.GetDim(0), frame.GetDim(1), frame.GetDim(2)}).second) return;
+    // Once for each data a slot opens (a reload or another open is new data,
+    // and told again), not once for the session: the view stays empty either way.
+    const RefusalKey key{frame.Owner().GetSlotIndex(), frame.Owner().GetDataGeneration(),
+                         {frame.GetDim(0), frame.GetDim(1), frame.GetDim(2)}};
+    if (!refusalsTold.insert(key).second) return;
     ShowMessageBox(GetTopLevelWindow(),
                    wxString::Format(wxT("OpenGL could not make a 3D texture of %u x %u x %u voxels; the volume is "
                                         "not shown."),

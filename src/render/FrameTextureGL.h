@@ -57,7 +57,7 @@
 // S3TC for 2D only) gives way to the plain one. An image OpenGL refuses
 // (beyond its 3D size limit, out of memory) counts no bytes, leaves the frame
 // without a 3D name (the renderers skip it) and is reported once for each
-// size. A colour source whose current frame has no voxels yet leaves the
+// size of each data a slot opens. A colour source whose current frame has no voxels yet leaves the
 // upload unfinished, to be tried again; a colour source that has no
 // sequence, or whose frame has other sizes, gives way to the slot's own
 // table.
@@ -72,6 +72,7 @@
 #include <cstdint>
 #include <functional>
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "core/FrameServices.h"
@@ -138,9 +139,11 @@ private:
 
     DF3SeqCtrl_cls* dataControl;
     ContextActivator activator;
-    // The sizes whose refusal was told: each is told once, and another
-    // volume that OpenGL refuses is told too.
-    std::set<std::array<uint32_t, 3>> refusalsTold;
+    // The refusals told: a slot's data open now (its data generation) and the
+    // sizes. A size is told once for each data opened, not for each frame
+    // drawn or refiltered.
+    using RefusalKey = std::tuple<int, uint64_t, std::array<uint32_t, 3>>;
+    std::set<RefusalKey> refusalsTold;
     bool refusedNow = false;
     std::vector<uint32_t> pendingNames;
     std::vector<uint8_t> staging;

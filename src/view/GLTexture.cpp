@@ -5,6 +5,7 @@
 #include <wx/bitmap.h>
 #include <wx/dcmemory.h>
 #include <wx/image.h>
+#include <wx/translation.h>
 
 #include "core/ImageFile.h"
 #include "view/GLText.h"
@@ -37,6 +38,35 @@ GLTexture_cls::GLTexture_cls() : GLTextureHead(2) {}
 
 GLTexture_cls::~GLTexture_cls() = default;
 
+namespace {
+
+// Whether OpenGL takes a 2D texture of the size: its proxy answers for the
+// format as well as the size, where the largest size alone may promise more
+// than the driver's memory holds. `largest` gets GL_MAX_TEXTURE_SIZE.
+bool OpenGLTakesTexture(uint64_t width, uint64_t height, bool alpha, GLint& largest)
+{
+    largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    if (width == 0 || height == 0 || width > static_cast<uint64_t>(largest) || height > static_cast<uint64_t>(largest))
+        return false;
+    const GLenum format = alpha ? GL_RGBA : GL_RGB;
+    glTexImage2D(GL_PROXY_TEXTURE_2D, 0, static_cast<GLint>(format), static_cast<GLsizei>(width),
+                 static_cast<GLsizei>(height), 0, format, GL_UNSIGNED_BYTE, nullptr);
+    GLint taken = 0;
+    glGetTexLevelParameteriv(GL_PROXY_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &taken);
+    return taken != 0;
+}
+
+wxString TooLargeText(uint64_t width, uint64_t height, GLint largest)
+{
+    return wxString::Format(wxGetTranslation(wxT("is %llu x %llu pixels, more than OpenGL takes for a texture (at "
+                                                 "most %d x %d, as memory allows)")),
+                            static_cast<unsigned long long>(width), static_cast<unsigned long long>(height),
+                            static_cast<int>(largest), static_cast<int>(largest));
+}
+
+} // namespace
+
 bool GLTexture_cls::LoadFromFile(const std::string& file, bool flipVertically)
 {
     lastLoadFailedToDecode = false;
@@ -45,16 +75,36 @@ bool GLTexture_cls::LoadFromFile(const std::string& file, bool flipVertically)
     const wxString name = wxString::FromUTF8(file);
     const FileStamp stamp = FileStamp::Of(name);
     if (file == failedFile && stamp == failedStamp) return false;
-    // A missing picture leaves it empty, without an error box; a material may
-    // name a pipe, which is never opened.
-    wxImage image;
-    if (!LoadImageFile(image, name)) {
+    const auto fail = [&](const wxString& why) {
         failedFile = file;
         failedStamp = stamp;
         lastLoadFailedToDecode = stamp.exists;
+        lastProblem = why;
         return false;
-    }
-    failedFile.clear();
+    };
+    // A missing picture leaves it empty, without an error box; a material may
+    // name a pipe, which is never opened.
+    std::string bytes;
+    if (!ReadImageFileBytes(name, bytes)) return fail(wxString());
+    // Measured before a pixel is decoded: a picture OpenGL cannot take is
+    // refused at once, not after minutes of decoding into gigabytes.
+    GLint largest = 0;
+    const ImageCheck measured = MeasureImageBytes(bytes);
+    if (measured.verdict == ImageVerdict::Decoded &&
+        !OpenGLTakesTexture(measured.claim.width, measured.claim.height, true, largest))
+        return fail(TooLargeText(measured.claim.width, measured.claim.height, largest));
+    wxImage image;
+    wxString problem;
+    if (!DecodeImageBytes(image, bytes, wxBITMAP_TYPE_ANY, &problem)) return fail(problem);
+    // A format the toolkit decodes is measured once decoded.
+    if (!OpenGLTakesTexture(static_cast<uint64_t>(image.GetWidth()), static_cast<uint64_t>(image.GetHeight()),
+                            image.HasAlpha(), largest))
+        return fail(TooLargeText(static_cast<uint64_t>(image.GetWidth()), static_cast<uint64_t>(image.GetHeight()),
+                                 largest));
+    // The failure of another file is still remembered: a material drawn
+    // with a plain picture in place of its own does not try its own anew.
+    if (file == failedFile) failedFile.clear();
+    lastProblem.clear();
     if (flipVertically) image = image.Mirror(false);
     UploadImage(image);
     sourceFile = file;

@@ -18,6 +18,8 @@
 
 #include <GL/gl.h>
 
+#include <wx/string.h>
+
 #include "core/FileStamp.h"
 #include "view/GLText.h"
 
@@ -52,8 +54,12 @@ public:
     // a material switch at every draw would decode a damaged image anew.
     bool LoadFromFile(const std::string& file, bool flipVertically);
     // Whether the last LoadFromFile read a file that exists and could not
-    // decode it (not said again for the same file as it was).
+    // decode it (not said again for the same file as it was), and why, when
+    // the decoder or OpenGL's limits refused it: "is 20000 x 20000 pixels,
+    // more than OpenGL takes for a texture (at most 16384 x 16384, ...)".
+    // A picture is measured against OpenGL's limits before it is decoded.
     bool LastLoadFailedToDecode() const { return lastLoadFailedToDecode; }
+    const wxString& LastLoadProblem() const { return lastProblem; }
     void UploadImage(const wxImage& image);
     bool Delete();
     // A 1 x 1 transparent black texture with repeat wrapping; stays bound.
@@ -91,6 +97,7 @@ private:
     std::string failedFile;
     FileStamp failedStamp;
     bool lastLoadFailedToDecode = false;
+    wxString lastProblem;
 };
 
 // The window-coordinate projection of the overlays: projection and modelview

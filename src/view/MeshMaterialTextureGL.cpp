@@ -46,19 +46,28 @@ public:
         texture.name = 0;
     }
 
-    void LoadAndBind(const std::string& file) override
+    void LoadAndBind(const std::string& file, const std::string& plain) override
     {
         DeleteOrphanNames();
         texture.LoadFromFile(file, true);
         // Told after the draw that met it, once: the texture does not try the
         // file again while it stays as it is.
-        if (texture.LastLoadFailedToDecode())
-            ShowMessageBoxLater(nullptr,
-                                wxString::Format(wxGetTranslation(wxT("The mesh texture %s could not be read: it is "
-                                                                      "no image this program can decode. The mesh is "
-                                                                      "drawn without it.")),
-                                                 wxString::FromUTF8(file)),
-                                wxGetTranslation(wxT("Texture")));
+        if (texture.LastLoadFailedToDecode()) {
+            const wxString name = wxString::FromUTF8(file);
+            const wxString problem = texture.LastLoadProblem();
+            ShowMessageBoxLater(
+                nullptr,
+                problem.empty()
+                    ? wxString::Format(wxGetTranslation(wxT("The mesh texture %s could not be read: it is no image "
+                                                            "this program can decode. The mesh is drawn without it.")),
+                                       name)
+                    : wxString::Format(wxGetTranslation(wxT("The mesh texture %s %s. The mesh is drawn without it.")),
+                                       name, problem),
+                wxGetTranslation(wxT("Texture")));
+        }
+        // A texture without an image samples black: a material whose picture
+        // cannot be had is drawn with the plain one, in its own colours.
+        if (texture.GetSourceFile().empty() && file != plain) texture.LoadFromFile(plain, true);
         texture.Bind();
     }
 

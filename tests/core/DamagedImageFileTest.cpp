@@ -15,6 +15,7 @@
 #include <wx/image.h>
 #include <wx/imagtiff.h>
 #include <wx/mstream.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 #include "core/ImageFile.h"
@@ -244,6 +245,85 @@ TEST(DamagedImageFile, SoundPngsStillRead)
         EXPECT_EQ(image.GetRed(2, 1), 80);
         EXPECT_EQ(image.GetGreen(2, 1), 90);
     }
+}
+
+// Codings whose coders reach no useful bound (LERC, JBIG, WebP, a CCITT code
+// of a bit a row, arithmetic-coded JPEG) let a few hundred bytes claim 400
+// million pixels: each such file is refused at once, naming its claim,
+// whether it passes the measure and fails in its first rows or is held to
+// the ratio those codings get. The whole picture's band was allocated and
+// filled first: 20 to 56 seconds and 1.6 to 2.2 GB each.
+TEST(DamagedImageFile, TinyFilesInCodingsWithoutAUsefulBoundAreRefusedAtOnce)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    if (!probe.Works()) GTEST_SKIP() << "the kernel cannot reset the peak memory";
+    const auto tiff = [](uint32_t width, uint32_t height, uint16_t coding, size_t bytes) {
+        return vxtest::TiffClaiming(width, height, coding, std::string(bytes - vxtest::kTiffClaimingHeadBytes, '\x55'));
+    };
+    const struct {
+        std::string name;
+        uint16_t coding; // of a TIFF, 0 for a JPEG
+        std::string bytes;
+        uint32_t width, height;
+    } cases[] = {
+        {"LERC", COMPRESSION_LERC, tiff(400000, 1000, COMPRESSION_LERC, 722), 400000, 1000},
+        {"JBIG", COMPRESSION_JBIG, tiff(400000, 1000, COMPRESSION_JBIG, 722), 400000, 1000},
+        {"WebP", COMPRESSION_WEBP, tiff(20000, 20000, COMPRESSION_WEBP, 2822), 20000, 20000},
+        {"JBIG", COMPRESSION_JBIG, tiff(20000, 20000, COMPRESSION_JBIG, 2822), 20000, 20000},
+        {"CCITT group 4", COMPRESSION_CCITTFAX4, tiff(400000, 1000, COMPRESSION_CCITTFAX4, 154), 400000, 1000},
+        {"JPEG, arithmetic", 0, vxtest::JpegClaiming(vxtest::EncodedJpeg(16, 16, {true, false, true}), 20000, 20000),
+         20000, 20000},
+        {"JPEG, arithmetic, progressive", 0,
+         vxtest::JpegClaiming(vxtest::EncodedJpeg(16, 16, {true, true, true}), 20000, 20000), 20000, 20000},
+    };
+    for (const auto& c : cases) {
+        if (c.coding != 0 && !TIFFIsCODECConfigured(c.coding)) continue;
+        const std::string claims = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(c.name + ", " + std::to_string(c.bytes.size()) + " bytes claiming " + claims);
+        const fs::path file = dir / (c.coding != 0 ? "tiny.tif" : "tiny.jpg");
+        vxtest::WriteFileBytes(file, c.bytes);
+        const LoadOutcome outcome = LoadTimed(file);
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+        EXPECT_NE(outcome.problem.utf8_string().find("its header claims " + claims + " pixels"), std::string::npos)
+            << outcome.problem;
+    }
+}
+
+// A deflate TIFF of one strip claiming 20000 x 20000 over 390 KB (as much as
+// deflate's ratio lets such a claim have) whose data decode for a hundred
+// rows and then fail: refused, having held those rows. The whole band was
+// allocated and zero-filled before a byte decoded (35 s, 1.9 GB).
+TEST(DamagedImageFile, AStripThatFailsEarlyCostsTheRowsItHeld)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    if (!probe.Works()) GTEST_SKIP() << "the kernel cannot reset the peak memory";
+    z_stream zip{};
+    ASSERT_EQ(deflateInit(&zip, Z_BEST_COMPRESSION), Z_OK);
+    std::string rows(size_t{20000} * 100, '\0');
+    std::string packed(rows.size(), '\0');
+    zip.next_in = reinterpret_cast<Bytef*>(rows.data());
+    zip.avail_in = static_cast<uInt>(rows.size());
+    zip.next_out = reinterpret_cast<Bytef*>(packed.data());
+    zip.avail_out = static_cast<uInt>(packed.size());
+    ASSERT_EQ(deflate(&zip, Z_SYNC_FLUSH), Z_OK);
+    packed.resize(packed.size() - zip.avail_out);
+    deflateEnd(&zip);
+    const size_t fileBytes = 390000;
+    std::string data = packed;
+    data.resize(fileBytes - vxtest::kTiffClaimingHeadBytes, '\xff');
+    const fs::path file = dir / "strip.tif";
+    vxtest::WriteFileBytes(file, vxtest::TiffClaiming(20000, 20000, COMPRESSION_ADOBE_DEFLATE, data));
+    const LoadOutcome outcome = LoadTimed(file);
+    EXPECT_FALSE(outcome.loaded);
+    EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+    EXPECT_EQ(outcome.problem.utf8_string().rfind("is a damaged TIFF image: its header claims 20000 x 20000 pixels, "
+                                                  "and its pixels do not decode (",
+                                                  0),
+              0u)
+        << outcome.problem;
 }
 
 } // namespace

@@ -514,4 +514,206 @@ TEST(ImageHeaderShapes, AnIconOfManyEntriesOnOneBodyCostsWhatItsLengthDoes)
     ExpectRefusedAtOnceOrSound({"65535 entries counted, one written", fewer + png, ""}, picture, probe);
 }
 
+// ---- Each coding's bound, claimed just above and just below
+
+// The fewest bytes a TIFF of 8-bit grey width x height can hold its pixels in,
+// per coding, as the loader asserts them: the codings whose coders reach no
+// useful bound (JBIG, WebP, LERC) are held to the samples over 2^20.
+uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
+{
+    const uint64_t samples = width * height;
+    switch (coding) {
+    case COMPRESSION_NONE: return samples;
+    case COMPRESSION_CCITTRLE: return height;
+    case COMPRESSION_CCITTRLEW: return 2 * height;
+    case COMPRESSION_CCITTFAX3:
+    case COMPRESSION_CCITTFAX4: return (height + 7) / 8;
+    case COMPRESSION_LZW: return (samples + 4095) / 4096 * 9 / 8;
+    case COMPRESSION_OJPEG:
+    case COMPRESSION_JPEG: return (width + 15) / 16 * ((height + 15) / 16) / 8;
+    case COMPRESSION_ADOBE_DEFLATE:
+    case COMPRESSION_DEFLATE: return samples / 1032;
+    case COMPRESSION_PIXARLOG: return samples * 2 / 1032;
+    case COMPRESSION_PACKBITS: return samples / 64;
+    case COMPRESSION_NEXT:
+    case COMPRESSION_THUNDERSCAN:
+    case COMPRESSION_SGILOG:
+    case COMPRESSION_SGILOG24: return samples / 63;
+    case COMPRESSION_LZMA:
+    case COMPRESSION_ZSTD: return samples / 32768;
+    default: return samples >> 20;
+    }
+}
+
+// A claim whose bound is the file's length passes the measure (a sound
+// picture of that claim may really be that small: it is decoded, at what it
+// costs); one byte fewer, and it is refused as more than the file holds.
+// Wide and tall claims as well as square ones, so that a bound of a bit a
+// row (which a wide claim of few rows passes) is told from the coding's.
+void ExpectRefusedJustAboveTheBound(const std::string& name, const std::string& atBound, const std::string& claims)
+{
+    SCOPED_TRACE(name + " claiming " + claims);
+    for (const bool above : {false, true}) {
+        const std::string bytes = above ? atBound.substr(0, atBound.size() - 1) : atBound;
+        const ImageCheck check = MeasureImageBytes(bytes);
+        const std::string text = ImageRefusalText(check, bytes.size()).utf8_string();
+        EXPECT_EQ(std::to_string(check.claim.width) + " x " + std::to_string(check.claim.height), claims) << text;
+        if (above)
+            EXPECT_NE(text.find("claims " + claims + " pixels, more than its " + std::to_string(bytes.size()) +
+                                " bytes can hold"),
+                      std::string::npos)
+                << text;
+        else
+            EXPECT_NE(check.verdict, ImageVerdict::MoreThanItHolds) << text;
+    }
+}
+
+TEST(ImageHeaderShapes, EachCodingIsRefusedJustAboveItsBoundAndMeasuredJustBelow)
+{
+    const uint16_t codings[] = {COMPRESSION_CCITTRLE, COMPRESSION_CCITTRLEW, COMPRESSION_CCITTFAX3,
+                                COMPRESSION_CCITTFAX4, COMPRESSION_LZW, COMPRESSION_OJPEG, COMPRESSION_JPEG,
+                                COMPRESSION_ADOBE_DEFLATE, COMPRESSION_DEFLATE, COMPRESSION_PIXARLOG,
+                                COMPRESSION_PACKBITS, COMPRESSION_NEXT, COMPRESSION_THUNDERSCAN, COMPRESSION_SGILOG,
+                                COMPRESSION_SGILOG24, COMPRESSION_LZMA, COMPRESSION_ZSTD, COMPRESSION_JBIG,
+                                COMPRESSION_WEBP, COMPRESSION_LERC, COMPRESSION_NONE};
+    const std::pair<uint32_t, uint32_t> claims[] = {{20000, 20000}, {400000, 1000}, {1000, 400000}, {3000, 2000},
+                                                    {300, 200}};
+    int measured = 0;
+    for (const uint16_t coding : codings) {
+        if (!TIFFIsCODECConfigured(coding)) continue;
+        for (const auto& [width, height] : claims) {
+            const uint64_t bound = TiffBound(coding, width, height);
+            // A head and a byte of data at least, and a file the test can afford.
+            if (bound <= vxtest::kTiffClaimingHeadBytes + 1 || bound > (uint64_t{2} << 20)) continue;
+            const std::string data(bound - vxtest::kTiffClaimingHeadBytes, '\x55');
+            ExpectRefusedJustAboveTheBound("TIFF coding " + std::to_string(coding),
+                                           vxtest::TiffClaiming(width, height, coding, data),
+                                           std::to_string(width) + " x " + std::to_string(height));
+            ++measured;
+        }
+    }
+    EXPECT_GT(measured, 40);
+    // JPEG of one grey component: two bits a block sequential, one
+    // progressive; arithmetic coding the samples over 2^20.
+    for (const bool progressive : {false, true})
+        for (const bool arithmetic : {false, true}) {
+            const std::string sound = vxtest::EncodedJpeg(16, 16, {false, progressive, arithmetic});
+            ASSERT_FALSE(sound.empty());
+            const uint64_t size = sound.size();
+            // Claims of 8 rows (and 16384 for arithmetic coding) whose
+            // bound is the file's length.
+            const uint32_t height = arithmetic ? 16384 : 8;
+            const uint64_t width = arithmetic ? size * (uint64_t{1} << 20) / height : size * (progressive ? 64 : 32);
+            ASSERT_LE(width, 65500u);
+            ExpectRefusedJustAboveTheBound(std::string("JPEG") + (progressive ? ", progressive" : "") +
+                                               (arithmetic ? ", arithmetic" : ""),
+                                           vxtest::JpegClaiming(sound, static_cast<uint32_t>(width), height),
+                                           std::to_string(width) + " x " + std::to_string(height));
+        }
+}
+
+// ---- Faults that leave the pixels whole
+
+// A TIFF whose only fault is a value of no use to its pixels (a text, XMP,
+// a colour profile, a private tag) lying past the end of the file: libtiff
+// drops the value with a warning and reads the pixels, and so does the
+// loader. A colour map past the end is a fault of the pixels: refused,
+// naming it.
+TEST(ImageHeaderShapes, TiffWithAMetadataValuePastItsEndReads)
+{
+    const vxtest::PeakMemoryWatch probe;
+    const std::string pixels = TiffPixels();
+    const auto pastTheEnd = [](uint16_t tag, uint16_t type, uint32_t count) {
+        return TiffEntry{tag, type, count, Little32(1u << 20)};
+    };
+    const auto with = [&](const std::vector<TiffEntry>& extra) {
+        std::vector<TiffEntry> entries = TiffEntries();
+        entries.insert(entries.end(), extra.begin(), extra.end());
+        std::sort(entries.begin(), entries.end(), [](const TiffEntry& a, const TiffEntry& b) { return a.tag < b.tag; });
+        return TiffOf(entries, pixels);
+    };
+    for (const auto& [name, entry] : std::vector<std::pair<std::string, TiffEntry>>{
+             {"a Software text", pastTheEnd(305, 2, 100)},
+             {"an ImageDescription", pastTheEnd(270, 2, 4000)},
+             {"XMP", pastTheEnd(700, 1, 1000)},
+             {"an ICC profile", pastTheEnd(34675, 7, 3000)},
+             {"a private tag", pastTheEnd(65000, 4, 10)},
+         }) {
+        SCOPED_TRACE(name);
+        const std::string bytes = with({entry});
+        wxImage image;
+        wxString problem;
+        ASSERT_TRUE(DecodeImageBytes(image, bytes, wxBITMAP_TYPE_TIFF, &problem)) << problem;
+        ExpectRefusedAtOnceOrSound({name + " past the end", bytes, "", true}, TiffSound(), probe);
+    }
+    const std::string palette = with({pastTheEnd(320, 3, 768)});
+    std::string cutMap = palette;
+    // Photometric: a palette picture, whose map lies past the end.
+    for (size_t at = 10; at + 12 <= cutMap.size(); at += 12)
+        if (cutMap[at] == 6 && cutMap[at + 1] == 1) cutMap[at + 8] = 3;
+    wxImage image;
+    wxString problem;
+    EXPECT_FALSE(DecodeImageBytes(image, cutMap, wxBITMAP_TYPE_TIFF, &problem));
+    EXPECT_EQ(problem.utf8_string(), "is a damaged TIFF image: its header claims 4 x 3 pixels, and its ColorMap, "
+                                     "which its pixels are read with, lies past the end of the file");
+}
+
+// libjpeg skips bytes between segments that are no marker ("extraneous
+// bytes before marker"), and the pixels are whole: a JPEG with stray bytes
+// before its end marker reads. One whose data end early (cut at a half,
+// three quarters, two bytes before its end) has its last rows made up as
+// grey by libjpeg: refused, saying so.
+TEST(ImageHeaderShapes, JpegWithStrayBytesBeforeItsEndReadsAndOneCutShortIsRefused)
+{
+    const vxtest::PeakMemoryWatch probe;
+    wxImage source(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) source.SetRGB(x, y, 4 * x, 5 * y, 255 - 3 * x);
+    const std::string sound = WxBytes(source, wxBITMAP_TYPE_JPEG);
+    wxImage reference;
+    ASSERT_TRUE(DecodeImageBytes(reference, sound, wxBITMAP_TYPE_JPEG));
+    const Sound picture{64, 48, [&](int x, int y) {
+                            return wxColour(reference.GetRed(x, y), reference.GetGreen(x, y), reference.GetBlue(x, y));
+                        }};
+    ASSERT_EQ(sound.substr(sound.size() - 2), std::string("\xff\xd9", 2));
+    for (const std::string& stray : {std::string("\x01\x02\x03\x04", 4), std::string("\0\0\0\0", 4)}) {
+        std::string bytes = sound;
+        bytes.insert(bytes.size() - 2, stray);
+        wxImage image;
+        wxString problem;
+        EXPECT_TRUE(DecodeImageBytes(image, bytes, wxBITMAP_TYPE_JPEG, &problem)) << problem;
+        ExpectRefusedAtOnceOrSound({"4 stray bytes before the end marker", bytes, "", true}, picture, probe);
+    }
+    for (const auto& [name, length] : {std::pair{"half", sound.size() / 2}, std::pair{"three quarters", sound.size() * 3 / 4},
+                                       std::pair{"two bytes before the end", sound.size() - 2}}) {
+        SCOPED_TRACE(std::string("cut at ") + name);
+        wxImage image;
+        wxString problem;
+        EXPECT_FALSE(DecodeImageBytes(image, sound.substr(0, length), wxBITMAP_TYPE_JPEG, &problem));
+        EXPECT_EQ(problem.utf8_string().rfind("is a damaged JPEG image: its header claims 64 x 48 pixels, and its data "
+                                              "end before its last row",
+                                              0),
+                  0u)
+            << problem;
+    }
+}
+
+// A second frame header of 255 components: libjpeg reads the count into
+// the frame before it refuses the header, while the component table is the
+// first frame's three; the refusal's measure walked 255 entries of it, a
+// read of up to 24 KB past the table (seen by the sanitizer build).
+TEST(ImageHeaderShapes, ASecondFrameHeaderIsRefusedNamingTheFirstFramesSize)
+{
+    for (const bool progressive : {false, true}) {
+        const std::string bytes =
+            vxtest::JpegWithSecondFrame(vxtest::EncodedJpeg(16, 16, {true, progressive, false}), 255);
+        ASSERT_FALSE(bytes.empty());
+        wxImage image;
+        wxString problem;
+        EXPECT_FALSE(DecodeImageBytes(image, bytes, wxBITMAP_TYPE_ANY, &problem));
+        EXPECT_EQ(problem.utf8_string().rfind("is a damaged JPEG image: its header claims 16 x 16 pixels, and ", 0), 0u)
+            << problem;
+    }
+}
+
 } // namespace headershapes

@@ -375,7 +375,8 @@ std::string CodedTiff(const fs::path& file, uint16_t coding, int number)
 }
 
 // A slice whose strip does not decode, its length intact, is a read error
-// naming the file; it was read with its second half of rows as zeros.
+// naming the file, its claim and why; it was read with its second half of
+// rows as zeros.
 TEST(ImageStack, ASliceWhoseStripDoesNotDecodeIsAReadErrorNamingIt)
 {
     vxtest::TempDir dir;
@@ -412,7 +413,12 @@ TEST(ImageStack, ASliceWhoseStripDoesNotDecodeIsAReadErrorNamingIt)
             const auto messages = vxtest::Ui().Messages();
             ASSERT_EQ(messages.size(), 1u);
             EXPECT_EQ(StackText(messages[0].caption), "read error thread");
-            EXPECT_EQ(StackText(messages[0].text), damaged.string() + "can not open");
+            EXPECT_EQ(StackText(messages[0].text).rfind(damaged.string() +
+                                                            "\nis a damaged TIFF image: its header claims 200 x 150 "
+                                                            "pixels, and its pixels do not decode (",
+                                                        0),
+                      0u)
+                << StackText(messages[0].text);
         }
     }
     vxtest::Ui().Reset();

@@ -270,9 +270,11 @@ TEST_F(FrameTextures, WithoutTexImage3DTheRunUsesSliceStacks)
     EXPECT_EQ(frame.GetTextureMemoryKB(), 6u * 5 * 4 * 3 / 1024);
 }
 
-// A volume OpenGL makes no 3D texture of is told once for each size: after
-// one too-wide volume, another showed an empty view and no word.
-TEST_F(FrameTextures, ARefusedUploadIsToldOnceForEachSize)
+// A volume OpenGL makes no 3D texture of is told once for each data a slot
+// opens: after one too-wide volume was told, another of the same size, or
+// the same file opened again, showed an empty view and no word. Textures
+// made again for the same data (a refilter) are not told again.
+TEST_F(FrameTextures, ARefusedUploadIsToldForEachDataOpened)
 {
     GLint largest = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &largest);
@@ -290,12 +292,15 @@ TEST_F(FrameTextures, ARefusedUploadIsToldOnceForEachSize)
         return "OpenGL could not make a 3D texture of " + std::to_string(width) +
                " x 3 x 3 voxels; the volume is not shown.";
     };
-    for (const uint32_t width : {wide, wider, wide, wider}) {
+    for (const uint32_t width : {wide, wider, wide}) {
         DF3Frame_cls& frame = Load(0, width, 3, 3, [](uint32_t, uint32_t, uint32_t) { return 200u; });
         MakeTextures(frame);
         EXPECT_EQ(frame.texture3D, 0u);
+        ASSERT_TRUE(frame.DeleteTexturesStep(true, false));
+        MakeTextures(frame);
+        EXPECT_EQ(frame.texture3D, 0u);
     }
-    EXPECT_EQ(told(), (std::vector<std::string>{refusal(wide), refusal(wider)}));
+    EXPECT_EQ(told(), (std::vector<std::string>{refusal(wide), refusal(wider), refusal(wide)}));
     vxtest::Ui().Reset();
 }
 

@@ -1,8 +1,12 @@
 #include "support/DamagedImages.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
+#include <jpeglib.h>
 #include <tiffio.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
@@ -55,17 +59,6 @@ std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, 
     return bytes + data;
 }
 
-// The bytes of the JPEG frame header (SOFn) of a JPEG written by the toolkit.
-size_t JpegFrameAt(const std::string& bytes)
-{
-    for (size_t at = 2; at + 4 <= bytes.size();) {
-        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
-        if (marker == 0xc0 || marker == 0xc2) return at;
-        at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
-    }
-    return std::string::npos;
-}
-
 std::string ClaimingJpeg(uint32_t width, uint32_t height, bool progressive)
 {
     std::string bytes = ImageBytes(16, 16, wxBITMAP_TYPE_JPEG, 90);
@@ -109,6 +102,78 @@ std::string ClaimingIco(uint32_t width, uint32_t height)
 }
 
 } // namespace
+
+size_t JpegFrameAt(const std::string& bytes)
+{
+    for (size_t at = 2; at + 4 <= bytes.size();) {
+        const auto marker = static_cast<unsigned char>(bytes[at + 1]);
+        if (marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc) return at;
+        at += 2 + (static_cast<unsigned char>(bytes[at + 2]) << 8 | static_cast<unsigned char>(bytes[at + 3]));
+    }
+    return std::string::npos;
+}
+
+std::string JpegClaiming(std::string jpeg, uint32_t width, uint32_t height)
+{
+    const size_t frame = JpegFrameAt(jpeg);
+    if (frame == std::string::npos) return {};
+    PutBig16(jpeg, frame + 5, height);
+    PutBig16(jpeg, frame + 7, width);
+    return jpeg;
+}
+
+std::string JpegWithSecondFrame(const std::string& jpeg, int components)
+{
+    const size_t frame = JpegFrameAt(jpeg);
+    if (frame == std::string::npos) return {};
+    const size_t frameEnd =
+        frame + 2 + (static_cast<unsigned char>(jpeg[frame + 2]) << 8 | static_cast<unsigned char>(jpeg[frame + 3]));
+    std::string second = std::string("\xff\xc0", 2);
+    const uint32_t length = 8 + 3 * static_cast<uint32_t>(components);
+    second += static_cast<char>(length >> 8);
+    second += static_cast<char>(length);
+    second += jpeg.substr(frame + 4, 5); // precision and the first frame's size
+    second += static_cast<char>(components);
+    for (int c = 0; c < components; ++c) second += std::string{static_cast<char>(c + 1), '\x11', '\0'};
+    std::string bytes = jpeg;
+    bytes.insert(frameEnd, second);
+    return bytes;
+}
+
+std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level)
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = coding.colour ? 3 : 1;
+    info.in_color_space = coding.colour ? JCS_RGB : JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.arith_code = coding.arithmetic ? TRUE : FALSE;
+    if (coding.progressive) jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(size_t{width} * (coding.colour ? 3 : 1), level);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
+std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
+{
+    return ClaimingTiff(width, height, compression, data);
+}
 
 std::string BigEndian32(uint32_t value)
 {

@@ -32,6 +32,28 @@ std::string RefusalText(const ClaimingImage& image, uint32_t width, uint32_t hei
 // "TIFF", "JPEG", "BMP", "PNG" or "ICO", by the extension.
 std::string FormatName(const std::string& extension);
 
+// A one-strip TIFF whose header says width x height, 8-bit grey, in the
+// compression given, followed by `data` as its strip: 122 bytes and the data.
+std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data);
+constexpr size_t kTiffClaimingHeadBytes = 122;
+
+// A sound JPEG written by libjpeg: width x height of one grey level (three
+// components when `colour`, sampled 2 x 2 in chroma), sequential or
+// progressive, Huffman or arithmetic coded.
+struct JpegCoding {
+    bool colour = false;
+    bool progressive = false;
+    bool arithmetic = false;
+};
+std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level = 90);
+// Where the JPEG's frame header (SOFn) starts.
+size_t JpegFrameAt(const std::string& bytes);
+// The JPEG whose frame header claims width x height.
+std::string JpegClaiming(std::string jpeg, uint32_t width, uint32_t height);
+// The JPEG with a second frame header right after its first, giving that
+// many components (libjpeg reads the count before it refuses the frame).
+std::string JpegWithSecondFrame(const std::string& jpeg, int components);
+
 // A sound image of a format the toolkit writes, as bytes (wxBitmapType).
 std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey = 0);
 

@@ -1,0 +1,108 @@
+// A fuzz harness of the image loader: small sound and damaged files of every
+// format (among them a JPEG with a second frame header, claims past each
+// coding's bound, TIFFs of strips, tiles and planes) mutated a few thousand
+// times over, each mutant measured and, where its claim is small, decoded.
+// Each lies in a buffer of exactly its length, so the sanitizer build sees
+// any read past it (or past a decoder's own tables), and every run takes the
+// same mutants. A mutant may be refused or decoded; it must do neither by
+// reading what is not there.
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <tiffio.h>
+#include <wx/image.h>
+
+#include "core/ImageDecode.h"
+#include "support/DamagedImages.h"
+
+namespace imagefuzz {
+
+std::vector<std::string> Seeds()
+{
+    std::vector<std::string> seeds;
+    for (const int type : {wxBITMAP_TYPE_PNG, wxBITMAP_TYPE_BMP, wxBITMAP_TYPE_TIFF, wxBITMAP_TYPE_ICO})
+        seeds.push_back(vxtest::ImageBytes(9, 7, type, 100));
+    for (const bool colour : {false, true})
+        for (const bool progressive : {false, true})
+            for (const bool arithmetic : {false, true}) {
+                const std::string jpeg = vxtest::EncodedJpeg(19, 11, {colour, progressive, arithmetic}, 140);
+                seeds.push_back(jpeg);
+                seeds.push_back(vxtest::JpegWithSecondFrame(jpeg, 255));
+                seeds.push_back(vxtest::JpegWithSecondFrame(jpeg, 4));
+            }
+    for (const uint16_t coding : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS,
+                                  COMPRESSION_CCITTFAX4, COMPRESSION_JBIG, COMPRESSION_LERC, COMPRESSION_WEBP})
+        seeds.push_back(vxtest::TiffClaiming(12, 5, coding, std::string(60, '\x21')));
+    for (const vxtest::ClaimingImage& claiming : vxtest::ImagesClaiming(300, 200)) seeds.push_back(claiming.bytes);
+    return seeds;
+}
+
+// One mutation of the bytes: a few bytes changed, one put in or taken out,
+// a run copied elsewhere, or the file cut.
+std::string Mutant(const std::string& seed, std::mt19937& random)
+{
+    std::string bytes = seed;
+    if (bytes.empty()) return bytes;
+    const auto at = [&](size_t size) { return std::uniform_int_distribution<size_t>(0, size - 1)(random); };
+    switch (random() % 6) {
+    case 0:
+    case 1:
+        for (int n = 1 + static_cast<int>(random() % 4); n > 0; --n) bytes[at(bytes.size())] = static_cast<char>(random());
+        break;
+    case 2: bytes.insert(at(bytes.size()), 1, static_cast<char>(random())); break;
+    case 3: bytes.erase(at(bytes.size()), 1); break;
+    case 4: {
+        const size_t from = at(bytes.size());
+        const size_t length = std::min<size_t>(1 + random() % 16, bytes.size() - from);
+        bytes.insert(at(bytes.size()), bytes.substr(from, length));
+        break;
+    }
+    default: bytes.resize(at(bytes.size())); break;
+    }
+    return bytes;
+}
+
+// Decodes what it measures as small: a larger claim that passed the measure
+// costs what it holds, which the other tests show, not the harness's time.
+constexpr uint64_t kDecodedPixels = uint64_t{1} << 22;
+
+TEST(ImageLoaderFuzz, MutantsOfEveryFormatReadNothingPastTheirBytes)
+{
+    std::mt19937 random(20261216);
+    const std::vector<std::string> seeds = Seeds();
+    ASSERT_GT(seeds.size(), 40u);
+    int decoded = 0, refused = 0;
+    for (int round = 0; round < 1500; ++round)
+        for (const std::string& seed : seeds) {
+            const std::string mutant = round == 0 ? seed : Mutant(seed, random);
+            // Exactly its length: a read past the end is past the allocation.
+            const std::unique_ptr<char[]> exact(new char[std::max<size_t>(mutant.size(), 1)]);
+            std::copy(mutant.begin(), mutant.end(), exact.get());
+            const std::string_view bytes(exact.get(), mutant.size());
+            const ImageCheck measured = DecodeImage(bytes, ImageFormat::Any, nullptr);
+            if (measured.verdict != ImageVerdict::Decoded ||
+                measured.claim.width * measured.claim.height > kDecodedPixels) {
+                ++refused;
+                continue;
+            }
+            DecodedImage image;
+            const ImageCheck check = DecodeImage(bytes, ImageFormat::Any, &image);
+            if (check.verdict != ImageVerdict::Decoded) {
+                ++refused;
+                continue;
+            }
+            ++decoded;
+            ASSERT_EQ(uint64_t{image.width}, check.claim.width);
+            ASSERT_NE(image.rgb, nullptr);
+        }
+    // The harness reaches both ends: pictures decoded and files refused.
+    EXPECT_GT(decoded, 100);
+    EXPECT_GT(refused, 100);
+}
+
+} // namespace imagefuzz
