@@ -236,7 +236,7 @@ private:
     bool TakesRowsAsTheyAre() const;
     bool Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4]);
     bool StripsTogether();
-    bool StripsApart();
+    bool WholeStrips();
     bool Tiles();
     bool Bands();
 
@@ -306,10 +306,12 @@ bool TiffRows::StripsTogether()
 }
 
 // Planes kept apart are read a strip of each at a time: reading their rows
-// in turn would start each plane's strip again for every row.
-bool TiffRows::StripsApart()
+// in turn would start each plane's strip again for every row. So are the
+// strips of a coder that decodes whole strips only (JBIG). The strip's
+// buffer is taken as it is decoded into, not filled first.
+bool TiffRows::WholeStrips()
 {
-    const uint16_t planeCount = std::min<uint16_t>(image_.samplesperpixel, 4);
+    const uint16_t planeCount = image_.isContig ? 1 : std::min<uint16_t>(image_.samplesperpixel, 4);
     uint32_t stripRows = height_;
     TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &stripRows);
     stripRows = std::clamp<uint32_t>(stripRows, 1, height_);
@@ -428,7 +430,10 @@ ImageCheck& TiffRows::Decode(ImageCheck& check)
     row_.resize(uint64_t{width_} * 4);
     bool decoded = false;
     try {
-        decoded = blocks ? Bands() : TIFFIsTiled(tiff_) ? Tiles() : image_.isContig ? StripsTogether() : StripsApart();
+        uint16_t compression = COMPRESSION_NONE;
+        TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
+        const bool rowByRow = image_.isContig && compression != COMPRESSION_JBIG;
+        decoded = blocks ? Bands() : TIFFIsTiled(tiff_) ? Tiles() : rowByRow ? StripsTogether() : WholeStrips();
     } catch (const std::bad_alloc&) {
         targetFull_ = true;
     }

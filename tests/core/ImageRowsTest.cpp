@@ -107,10 +107,16 @@ std::string WriteTiff(const fs::path& file, const TiffForm& form)
     };
     bool written = true;
     if (form.tile == 0) {
+        // Whole strips: some coders (JBIG) write no single rows.
         for (uint16_t plane = 0; plane < planes; ++plane)
-            for (uint32_t y = 0; y < kHeight; ++y) {
-                std::vector<uint8_t> row = rowOf(y, plane);
-                written = written && TIFFWriteScanline(tiff, row.data(), y, plane) >= 0;
+            for (uint32_t y = 0; y < kHeight; y += form.rowsPerStrip) {
+                std::vector<uint8_t> strip;
+                for (uint32_t r = y; r < std::min(kHeight, y + form.rowsPerStrip); ++r) {
+                    const std::vector<uint8_t> row = rowOf(r, plane);
+                    strip.insert(strip.end(), row.begin(), row.end());
+                }
+                written = written && TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, y, plane), strip.data(),
+                                                           static_cast<tmsize_t>(strip.size())) >= 0;
             }
     } else {
         const size_t rowBytes = (size_t{form.tile} * perPixel * form.bits + 7) / 8;
@@ -169,6 +175,21 @@ std::vector<TiffForm> TiffForms()
         palette.palette = true;
         forms.push_back(palette);
     }
+    // Every coding libtiff writes that this machine's libtiff was built with.
+    const TiffForm codings[] = {
+        {"bilevel, CCITT group 3", 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG, COMPRESSION_CCITTFAX3},
+        {"bilevel, CCITT group 4", 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG, COMPRESSION_CCITTFAX4,
+         ORIENTATION_TOPLEFT, kHeight},
+        {"bilevel, CCITT run lengths", 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG, COMPRESSION_CCITTRLE},
+        {"bilevel, JBIG", 1, 1, PHOTOMETRIC_MINISWHITE, PLANARCONFIG_CONTIG, COMPRESSION_JBIG, ORIENTATION_TOPLEFT,
+         kHeight},
+        {"grey, LERC", 1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, COMPRESSION_LERC},
+        {"grey, Zstandard", 1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, COMPRESSION_ZSTD},
+        {"grey, LZMA", 1, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_CONTIG, COMPRESSION_LZMA},
+        {"RGB, WebP", 3, 8, PHOTOMETRIC_RGB, PLANARCONFIG_CONTIG, COMPRESSION_WEBP, ORIENTATION_TOPLEFT, kHeight},
+    };
+    for (const TiffForm& coding : codings)
+        if (TIFFIsCODECConfigured(coding.compression)) forms.push_back(coding);
     if (TIFFIsCODECConfigured(COMPRESSION_JPEG)) {
         forms.push_back({"YCbCr, JPEG", 3, 8, PHOTOMETRIC_YCBCR, PLANARCONFIG_CONTIG, COMPRESSION_JPEG,
                          ORIENTATION_TOPLEFT, 16});
@@ -267,7 +288,13 @@ TEST(ImageRows, TiffsOfEveryLayoutDecodeAsLibtiffsPictureReaderReadsThem)
         SCOPED_TRACE(form.name);
         const std::string bytes = WriteTiff(dir / "form.tif", form);
         ASSERT_FALSE(bytes.empty());
-        const wxImage theirs = LibtiffImage(dir / "form.tif");
+        // A lossless coding's pixels are those of the same picture stored
+        // uncompressed; a lossy one's, those libtiff reads from the file.
+        TiffForm plain = form;
+        const bool lossy = form.compression == COMPRESSION_JPEG || form.compression == COMPRESSION_WEBP;
+        if (!lossy) plain.compression = COMPRESSION_NONE;
+        ASSERT_FALSE(WriteTiff(dir / "plain.tif", plain).empty());
+        const wxImage theirs = LibtiffImage(dir / "plain.tif");
         wxImage ours;
         wxString problem;
         ASSERT_TRUE(DecodeImageBytes(ours, bytes, wxBITMAP_TYPE_TIFF, &problem)) << problem;
