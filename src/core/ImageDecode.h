@@ -14,7 +14,7 @@
 // decode's. Before a pixel is decoded the claim is refused when
 //   - the whole file, packed as densely as its coding allows, could not hold
 //     that many pixels (the bounds below are lower bounds, so an image that
-//     holds its pixels is never refused);
+//     holds its pixels is never refused, save by the 2^20 : 1 below);
 //   - the coding or sample layout is one no decoder here reads;
 //   - it has more pixels than any data slot takes (kMaxImagePixels).
 // The bounds, in bytes for the pixels' samples S (at the header's depth):
@@ -42,11 +42,14 @@
 // A PNG is first walked chunk by chunk: a chunk whose length runs past the
 // end of the file, or a tail too short for a chunk's head, makes it cut
 // short, which the user is told in those words.
-// The decoders hold their own limits on what they take at once: libtiff's
-// largest single allocation, libjpeg's memory manager and libpng's user
-// limits are set from the file and the claim, so a directory, a strip buffer
-// or a whole-image coefficient buffer that the file cannot fill is refused
-// by the decoder itself (DecoderMemory) before it is taken.
+// The decoders hold their own limits on what they take at once, so that an
+// allocation the file cannot justify is refused by the decoder itself
+// (DecoderMemory) before it is taken: libtiff's largest single allocation is
+// 16 times the file (64 MiB at least) while its directory is read, and four
+// times a strip's or tile's samples while pixels are decoded; libjpeg's
+// memory manager holds two bytes a sample of the picture (the coefficients
+// of a multi-scan file) and 16 MiB beside; libpng inflates no ancillary chunk
+// beyond the file's bytes at deflate's ratio, nor beyond 64 MiB.
 // While pixels are decoded, any decoder error and any warning of lost data
 // (libjpeg's premature end or bad codes, a TIFF strip that does not decode,
 // a PNG data check) refuses the file, so that a damaged slice never becomes a

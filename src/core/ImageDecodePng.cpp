@@ -89,6 +89,12 @@ ImageCheck DecodePng(std::string_view bytes, ImageRowTarget* out, std::string_vi
         return Fail(check, read.targetFull ? ImageFault::OutOfMemory : ImageFault::PixelsDoNotDecode, read.failure);
     }
     png_set_read_fn(png, &read, ReadPngBytes);
+    // Every chunk's check sum is verified over its compressed bytes, so a
+    // damaged or cut file is still refused; deflate's own sum over the
+    // inflated rows would only cost a fifth of the decode again.
+#ifdef PNG_IGNORE_ADLER32
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     // The slot's own limit applies below, with its own message.
     png_set_user_limits(png, 0x7fffffff, 0x7fffffff);
     // A text or profile chunk is inflated into one allocation: no more than

@@ -267,10 +267,21 @@ bool TiffRows::Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4])
     const uint8_t* samples = raw;
     if (!direct_) {
         uint32_t* packed = packed_.data();
-        if (image_.isContig)
+        if (image_.isContig) {
             image_.put.contig(&image_, packed, 0, 0, width_, 1, 0, 0, raw);
-        else
-            image_.put.separate(&image_, packed, 0, 0, width_, 1, 0, 0, planes[0], planes[1], planes[2], planes[3]);
+        } else {
+            // As the picture reader hands planes over: one colour plane
+            // stands for all three, and the alpha (or black ink) follows the
+            // colour planes.
+            const bool oneColour = image_.photometric == PHOTOMETRIC_MINISWHITE ||
+                                   image_.photometric == PHOTOMETRIC_MINISBLACK ||
+                                   image_.photometric == PHOTOMETRIC_PALETTE;
+            unsigned char* red = planes[0];
+            if (oneColour)
+                image_.put.separate(&image_, packed, 0, 0, width_, 1, 0, 0, red, red, red, planes[1]);
+            else
+                image_.put.separate(&image_, packed, 0, 0, width_, 1, 0, 0, red, planes[1], planes[2], planes[3]);
+        }
         uint8_t* out = row_.data();
         for (uint32_t x = 0; x < width_; ++x) {
             *out++ = static_cast<uint8_t>(TIFFGetR(packed[x]));

@@ -53,6 +53,20 @@ ImageFormat SliceFormatOf(ImageDecoder decoder)
     }
 }
 
+// Every Step-th sample from `in` on, `count` of them.
+template <uint64_t Step>
+void TakeEvery(const uint8_t* in, uint8_t* out, uint64_t count)
+{
+    uint64_t i = 0;
+    for (; i + 4 <= count; i += 4, in += 4 * Step) {
+        out[i] = in[0];
+        out[i + 1] = in[Step];
+        out[i + 2] = in[2 * Step];
+        out[i + 3] = in[3 * Step];
+    }
+    for (; i < count; ++i, in += Step) out[i] = *in;
+}
+
 // One slice's rows straight into its slice of the volume: the channel read
 // (a grey picture's one sample for every channel), sampled at every
 // stepX-th pixel of every stepY-th row. A picture of another size than the
@@ -82,12 +96,18 @@ public:
         if (row % target_.stepY != 0 || row / target_.stepY >= target_.sizeY) return true;
         uint8_t* out = target_.volume + (z_ * target_.sizeY + row / target_.stepY) * target_.sizeX;
         const uint64_t step = target_.stepX * channels_;
-        if (step == 1) {
-            std::memcpy(out, samples, target_.sizeX);
-            return true;
-        }
         const uint8_t* in = samples + sample_;
-        for (uint64_t i = 0; i < target_.sizeX; ++i, in += step) out[i] = *in;
+        // One channel of RGB rows is the common case: a stride the compiler
+        // knows, four samples a turn.
+        switch (step) {
+        case 1: std::memcpy(out, in, target_.sizeX); break;
+        case 2: TakeEvery<2>(in, out, target_.sizeX); break;
+        case 3: TakeEvery<3>(in, out, target_.sizeX); break;
+        case 4: TakeEvery<4>(in, out, target_.sizeX); break;
+        default:
+            for (uint64_t i = 0; i < target_.sizeX; ++i, in += step) out[i] = *in;
+            break;
+        }
         return true;
     }
 

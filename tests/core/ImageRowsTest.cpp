@@ -170,6 +170,13 @@ std::vector<TiffForm> TiffForms()
     greyAlpha.alpha = true;
     greyAlpha.orientation = ORIENTATION_BOTLEFT;
     forms.push_back(greyAlpha);
+    TiffForm greyAlphaApart{"grey and alpha planes kept apart", 2, 8, PHOTOMETRIC_MINISBLACK, PLANARCONFIG_SEPARATE};
+    greyAlphaApart.alpha = true;
+    forms.push_back(greyAlphaApart);
+    TiffForm rgbaApart{"RGBA planes kept apart, in tiles", 4, 8, PHOTOMETRIC_RGB, PLANARCONFIG_SEPARATE};
+    rgbaApart.alpha = true;
+    rgbaApart.tile = 16;
+    forms.push_back(rgbaApart);
     for (const uint16_t bits : {uint16_t{8}, uint16_t{4}, uint16_t{1}}) {
         TiffForm palette{"palette of " + std::to_string(bits) + " bits", 1, bits, PHOTOMETRIC_PALETTE};
         palette.palette = true;
