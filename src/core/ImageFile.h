@@ -11,7 +11,8 @@
 // no decoder here reads, or a picture larger than any slot takes, is refused
 // before a pixel is decoded, and a file whose pixels do not decode is not
 // read. Other formats the toolkit knows are left to it. Every image the
-// program decodes (stack slices, textures, icons, sheets) comes through here.
+// program decodes (textures, icons, sheets) comes through here; stack slices
+// are read by ReadImageFileBytes and decoded row by row into their volume.
 // The decoders' own log lines are kept quiet: the callers report a failure in
 // their own words, and `problem` gives them the refusal's.
 #include <string>
@@ -27,8 +28,9 @@ class wxImage;
 
 // False when the name is no regular file, cannot be opened, is refused by
 // the check or does not decode with the type (wxBITMAP_TYPE_ANY tries every
-// installed decoder). When the check refused it, `problem` (if given) gets
-// a sentence on the refusal (ImageRefusalText); else it is left empty.
+// installed decoder). When one of the decoders here refused it (before or
+// while decoding), `problem` (if given) gets a sentence on the refusal
+// (ImageRefusalText); else it is left empty.
 bool LoadImageFile(wxImage& image, const wxString& name, wxBitmapType type = wxBITMAP_TYPE_ANY,
                    wxString* problem = nullptr);
 
