@@ -166,6 +166,9 @@ bool FrameMain_cls::ExportPovScene(bool render)
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return false;
     ExportBusyGuard busy;
+    // A working directory POV-Ray cannot be given is refused before any
+    // question or file.
+    if (render && !povRay->CheckRenderWorkingDir()) return false;
     povRay->renderFlag = render ? 1 : 0;
     const uint32_t keptEye = stereoSettings ? stereoSettings->GetEyeMode() : 0;
 

@@ -1176,6 +1176,45 @@ TEST_F(PovExportTest, UnwritableWorkingDirectoryRendersAndQueuesNothing)
     EXPECT_EQ(Log(), "");
 }
 
+// An empty working directory cannot be handed to POV-Ray: Export and Render
+// refuses it, the snapshot and the animation alike, before it writes any
+// file into the program's folder (where an export alone writes), starts a
+// run or queues a frame.
+TEST_F(PovExportTest, AnEmptyWorkingDirectoryIsRefusedForRendersBeforeAnyFile)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    povRay.workingDir.SetValue(wxString());
+    UseStubPovRay(0.05, false);
+    const auto folderFiles = [] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folderFiles();
+    for (const int command : {cmd::PovRenderSnap, cmd::PovRenderAnimation}) {
+        SCOPED_TRACE(command);
+        vxtest::Ui().Reset();
+        // "Execute it now?", and Yes to replacing what an earlier run left.
+        for (int answer = 0; answer < 3; ++answer) vxtest::Ui().QueueAnswer(wxID_YES);
+        Post(command);
+        std::vector<wxString> told;
+        for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+            if ((shown.style & wxYES_NO) == 0) told.push_back(shown.text);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].StartsWith(wxT("The working directory cannot hold renders"))) << told[0];
+        EXPECT_EQ(folderFiles(), before) << "no file in the program's folder";
+        for (const std::string& name : folderFiles())
+            EXPECT_TRUE(name.rfind("povsnap", 0) != 0 && name.rfind("povanim", 0) != 0) << name;
+        for (int32_t slot = 0; slot < PovRay_cls::kRenderSlots; ++slot) EXPECT_FALSE(povRay.IsSlotRunning(slot));
+        EXPECT_EQ(povRay.GetQueuedFrameCount(), 0);
+    }
+    vxtest::RunLoopUntil([&] { return false; }, 300, true);
+    EXPECT_EQ(Log(), "");
+}
+
 // A frame shown again after the next one, its isosurface packed into the
 // scene: the snapshot at that frame carries the frame's own mesh beside the
 // frame's own data file, and POV-Ray draws the ball where that frame has it.
