@@ -174,19 +174,25 @@ bool FrameMain_cls::ExportPovScene(bool render)
 
     PovRenderTypePage_cls& renderType = povRay->GetRenderTypePage();
     bool result = true;
+    bool pair = false;
     if (renderType.stereoEye.value == kStereoPair) {
         const wxString message = render ? _("Rendering with Stereogram.\nSelect Rendering type.")
                                         : _("Exporting with Stereogram.\nSelect Export type.");
         const int choice = AskStereoChoice(this, _("Stereogram Snapshot"), message);
         if (choice < 0) result = false;
         if (choice == 0 || choice == 2) {
-            if (render) povRay->halfThreads = 1;
+            pair = true;
         } else if (choice == 1 || choice == 3) {
             renderType.stereoEye.value = 0;
         }
     }
     // Taken after the question: its answer is part of the settings.
     const RunSettingsScope runSettings(*core, *povRay);
+    // Both eyes render at once on half the threads each, unless they share
+    // one radiosity cache: then one after the other.
+    const bool sharedCache = pair && povRay->SavesRadiosityCache();
+    if (render && pair && !sharedCache) povRay->halfThreads = 1;
+    povRay->eyesInTurn = render && sharedCache ? 1 : 0;
     // What cannot or need not be exported is said before any question about
     // the files, once for both eyes.
     if (result) result = core->CheckPovExport();
@@ -199,15 +205,20 @@ bool FrameMain_cls::ExportPovScene(bool render)
         if (eye < 0) continue;
         PovPassExportFlags = povRay->GetPassExportFlags(pass);
         if (stereoSettings) stereoSettings->SetEyeMode(static_cast<uint32_t>(eye));
+        povRay->secondEyeSharesCache = sharedCache && pass == 1 ? 1 : 0;
         if (!core->ExportPovSnapshot(eye)) {
             result = false;
             break;
         }
         if (render) povRay->RenderSnap(eye);
     }
+    // An eye that was written renders, also when the other failed.
+    if (povRay->eyesInTurn) povRay->StartEyesInTurn();
     if (stereoSettings) stereoSettings->SetEyeMode(keptEye);
     PovPassExportFlags = 3;
     povRay->halfThreads = 0;
+    povRay->secondEyeSharesCache = 0;
+    povRay->eyesInTurn = 0;
     return result;
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <string>
@@ -35,6 +36,7 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovPhotonPage.h"
+#include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
 #include "povray/PovRayNames.h"
@@ -650,6 +652,102 @@ TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)
         EXPECT_EQ(stereo->GetEyeMode(), 4u) << c.answer;
         EXPECT_EQ(povRay.GetRenderTypePage().stereoEye.value, c.stereoEyeAfter) << c.answer;
     }
+}
+
+// A stereo pair with "Save Pretrace" keeps one radiosity cache for both eyes:
+// the right eye's ".ini" loads the left eye's samples and adds its own, and
+// Export and Render runs the right eye only once the left has ended, each on
+// all its threads, so POV-Ray never writes the file twice at once (it was
+// torn: broken lines, the samples of both eyes mixed). POV-Ray itself then
+// leaves a whole cache of well-formed sample lines.
+TEST_F(PovExportTest, AStereoPairSavingItsRadiosityCacheRendersItsEyesInTurn)
+{
+    OpenBall();
+    // A surface beside the medium, for the radiosity to take samples on.
+    Post(cmd::AddIsosurface);
+    PovRay_cls& povRay = Controller();
+    PovRadiosityPage_cls& radiosity = povRay.GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    radiosity.cachePath.SetValue(Name(work / "cache.rca"));
+    povRay.workThreads.value = 0;
+    povRay.GetRenderTypePage().stereoEye.value = 3;
+    FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+
+    // The files of an export alone.
+    Post(cmd::PovExportSnap);
+    const std::string left = vxtest::ReadFileBytes(work / "povsnapL0000.ini");
+    const std::string right = vxtest::ReadFileBytes(work / "povsnapR0000.ini");
+    EXPECT_NE(left.find("Radiosity_File_Name=\"./cache.rca\"\nRadiosity_To_File=on\n"), std::string::npos) << left;
+    EXPECT_EQ(left.find("Radiosity_From_File"), std::string::npos) << left;
+    EXPECT_NE(right.find("Radiosity_File_Name=\"./cache.rca\"\nRadiosity_From_File=on\nRadiosity_To_File=on\n"),
+              std::string::npos)
+        << right;
+
+    // Export and Render with a stand-in that notes when each run starts and ends.
+    ClearWork();
+    const fs::path stub = dir / "povray";
+    vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\nlog=\"$(dirname \"$0\")/log\"\n"
+                                 "echo \"start $(basename \"$ini\")\" >> \"$log\"\nsleep 1\n"
+                                 "echo \"end $(basename \"$ini\")\" >> \"$log\"\nprintf x > \"${ini%.ini}.png\"\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    povRay.povRayPath.SetValue(Name(stub));
+    Post(cmd::PovRenderSnap);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnapR0000.png"); }, 60000)) << Log();
+    Controller().WaitForRenders();
+    EXPECT_EQ(Log(), "start povsnapL0000.ini\nend povsnapL0000.ini\nstart povsnapR0000.ini\nend povsnapR0000.ini\n");
+    for (const char* ini : {"povsnapL0000.ini", "povsnapR0000.ini"})
+        EXPECT_EQ(vxtest::ReadFileBytes(work / ini).find("Work_Threads="), std::string::npos)
+            << ini << ": each eye runs on all the threads";
+
+    // And the real POV-Ray: a cache of whole sample lines.
+    ClearWork();
+    povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    Post(cmd::PovRenderSnap);
+    ASSERT_TRUE(vxtest::RunLoopUntil(
+        [&] { return fs::exists(work / "povsnapR0001.png") && fs::exists(work / "povsnapL0001.png"); }, 120000));
+    Controller().WaitForRenders();
+    Flush();
+    EXPECT_EQ(Captions(), std::vector<wxString>{}) << "no render failed";
+    ASSERT_TRUE(fs::exists(work / "cache.rca"));
+    std::istringstream cache(vxtest::ReadFileBytes(work / "cache.rca"));
+    int samples = 0;
+    for (std::string line; std::getline(cache, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) words.push_back(word);
+        EXPECT_TRUE(words.size() == 11 && words[0].size() == 2 && words[0][0] == 'C') << "a broken line: " << line;
+        ++samples;
+    }
+    EXPECT_GT(samples, 0);
+    for (const std::string& name : Files())
+        EXPECT_EQ(name.size() > 4 && name.substr(name.size() - 4) == ".rca" && name != "cache.rca", false)
+            << "a cache of POV-Ray's own naming: " << name;
+}
+
+// A cache named without a folder lies in the program's folder, as a relative
+// working directory does: the render settings take it, and POV-Ray writes it
+// there rather than a cache named after the scene.
+TEST_F(PovExportTest, ACacheNamedWithoutAFolderIsWrittenInTheProgramsFolder)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    PovRadiosityPage_cls& radiosity = povRay.GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    const fs::path cacheFile = fs::current_path() / "k-bare-cache.rca";
+    fs::remove(cacheFile);
+    radiosity.cachePath.SetValue(wxT("k-bare-cache.rca"));
+    EXPECT_TRUE(radiosity.CheckCachePath()) << "not refused as not accessible";
+    Post(cmd::PovRenderSnap);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnap0000.png"); }, 60000)) << Captions().size();
+    Controller().WaitForRenders();
+    Flush();
+    const std::string ini = vxtest::ReadFileBytes(work / "povsnap0000.ini");
+    EXPECT_NE(ini.find("Radiosity_File_Name=\"" + cacheFile.string() + "\"\n"), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(cacheFile)) << ini;
+    EXPECT_EQ(FilesEndingIn(".rca"), std::vector<std::string>{});
+    fs::remove(cacheFile);
 }
 
 TEST_F(PovExportTest, SequenceExportWritesTheRegionCutToTheWorkArea)
