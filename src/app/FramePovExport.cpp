@@ -231,15 +231,18 @@ void FrameMain_cls::WriteAnimationScript()
     const RunSettingsScope runSettings(*core, *povRay);
     const std::filesystem::path path =
         std::filesystem::path(povRay->GetWorkingFolder()) / "RenderAnim.sh";
+    // The range the export wrote: the script's own when it is run without one.
+    int32_t first = 0;
+    int32_t last = -1;
+    bool wroteFrames = false;
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;
-        int32_t first = 0;
-        int32_t last = -1;
         Main_cls::PovReplaceCheck check = Main_cls::PovReplaceCheck::NotReached;
         core->ExportPovSequence(first, last, true, {wxString::FromUTF8(path.string())}, &check);
         povRay->ResetExportAnim();
         if (check == Main_cls::PovReplaceCheck::Declined) return;
+        wroteFrames = check == Main_cls::PovReplaceCheck::Passed;
         // An export that ended before its question (a No to one of its own
         // questions, a refusal) still leaves the script, but never over one
         // the user has not let go.
@@ -253,8 +256,17 @@ void FrameMain_cls::WriteAnimationScript()
     std::vector<wxString> patterns;
     for (int32_t pass = 0; pass < 2; ++pass)
         if (const int32_t eye = povRay->GetPassEye(pass); eye >= 0) patterns.push_back(povRay->GetFilePattern(true, eye));
-    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns);
-    if (!ReplaceFileContents(path, script)) return;
+    // An export that ended before its frames (a No, a refusal) wrote none:
+    // the script then has no range of its own.
+    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns, first,
+                                                     wroteFrames ? last : first - 1);
+    // Replaced whole or not at all. A script that could not be written fails
+    // the export however its frames went: an old one left in its place
+    // names the ranges of its own export, not this one's.
+    if (!ReplaceFileContents(path, script)) {
+        core->ReportPovWriteFailure(path, errno);
+        return;
+    }
     std::error_code ignored;
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |

@@ -877,6 +877,62 @@ TEST_F(PovExportTest, RenderAnimScriptRendersEachEyesFrames)
         << result.output << result.errors;
 }
 
+// Run without numbers, the script renders the frames the export wrote, first
+// to last; numbers seq refuses, or none after an export that wrote no frame,
+// print its usage and end with status 2 before anything renders; a frame
+// that fails makes the status 1.
+TEST_F(PovExportTest, RenderAnimScriptWithoutNumbersRendersTheExportedFrames)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    PovRay_cls& povRay = Controller();
+    PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 299;
+    renderType.region.value = 2; // custom
+    struct Case {
+        const char* what;
+        int32_t customMin, customMax;
+        std::vector<int> answers; // "No Object", then "many files"
+        std::vector<std::string> arguments;
+        bool povRayFails;
+        int status;
+        std::vector<std::string> rendered;
+    };
+    const Case cases[] = {
+        {"no numbers: the exported frames", 3, 5, {wxID_YES}, {}, false, 0,
+         {"povanim0003.ini", "povanim0004.ini", "povanim0005.ini"}},
+        {"numbers of one's own", 3, 5, {wxID_YES}, {"5", "-2", "3"}, false, 0, {"povanim0005.ini", "povanim0003.ini"}},
+        {"a number seq refuses", 3, 5, {wxID_YES}, {"three"}, false, 2, {}},
+        {"four numbers", 3, 5, {wxID_YES}, {"3", "1", "5", "7"}, false, 2, {}},
+        {"no numbers after an empty range", 20, 10, {wxID_YES}, {}, false, 2, {}},
+        {"no numbers after No to many files", 0, 101, {wxID_YES, wxID_NO}, {}, false, 2, {}},
+        {"a frame that fails", 3, 4, {wxID_YES}, {}, true, 1, {"povanim0003.ini", "povanim0004.ini"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWork();
+        fs::remove(dir / "log");
+        UseStubPovRay(0, c.povRayFails);
+        renderType.customMin.value = c.customMin;
+        renderType.customMax.value = c.customMax;
+        vxtest::Ui().Reset();
+        for (const int answer : c.answers) vxtest::Ui().QueueAnswer(answer);
+        Post(cmd::PovExportAnimation);
+        ASSERT_TRUE(fs::exists(work / "RenderAnim.sh"));
+        const platform::ProcessResult result = RunScript(c.arguments);
+        ASSERT_TRUE(result.exited) << result.errors;
+        EXPECT_EQ(result.exitCode, c.status) << result.output << result.errors;
+        std::string expected;
+        for (const std::string& ini : c.rendered) expected += ini + "\n";
+        EXPECT_EQ(Log(), expected) << result.output << result.errors;
+        if (c.status == 2) {
+            EXPECT_NE(result.errors.find("usage: "), std::string::npos) << result.errors;
+        }
+        EXPECT_EQ(result.errors.find("seq: "), std::string::npos) << result.errors;
+    }
+}
+
 // A POV-Ray that gave up waiting for its own threads to start (a machine
 // busy with other work) is started again for that frame by the script, up
 // to three runs in all; a POV-Ray that failed otherwise is not.
@@ -1387,12 +1443,12 @@ TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)
         const char* lastLines;
     };
     const Case cases[] = {
-        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nfor f in `seq -f %04g $1 $2 $3`; do"},
-        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nfor f in `seq -f %03g $1 $2 $3`; do"},
-        {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g $1 $2 $3`; do"},
+        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nfor f in `seq -f %04g \"$@\"`; do"},
+        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nfor f in `seq -f %03g \"$@\"`; do"},
+        {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g \"$@\"`; do"},
     };
     for (const Case& c : cases) {
-        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {wxString::FromUTF8(c.pattern)});
+        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {wxString::FromUTF8(c.pattern)}, 0, 2);
         EXPECT_EQ(script.rfind("#!/bin/bash\ntrap ctrl_c INT\nfunction ctrl_c() {\n\techo -- Trapped CTRL-C\n"
                                "\texit;\n}\n", 0),
                   0u)
