@@ -37,13 +37,37 @@ done
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 
+# Another package run holds apt's locks for minutes at a time: a fresh
+# machine's unattended upgrades, or this script started by the 32-bit build
+# beside an install of its own. Every apt-get waits for the locks, up to
+# VOXLUME_APT_LOCK_TIMEOUT seconds, instead of failing at once.
+lockTimeout=${VOXLUME_APT_LOCK_TIMEOUT:-900}
+# The frontend setting goes through sudo, which would drop it from its own environment.
+aptGet() { $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lockTimeout" "$@"; }
+# apt's lock timeout covers the dpkg locks of an install; "update" does not
+# wait for the lock of the package lists, so it is tried again while apt
+# says that lock is held, until the same time is up.
+updateLists() {
+  local deadline=$((SECONDS + lockTimeout)) output status
+  while :; do
+    status=0
+    output=$(aptGet update -qq 2>&1) || status=$?
+    if ((status == 0)) || [[ $output != *"Could not get lock"* ]] || ((SECONDS >= deadline)); then
+      [[ -z $output ]] || printf '%s\n' "$output" >&2
+      return "$status"
+    fi
+    sleep 2
+  done
+}
+
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
+  # Takes no lock of apt's or dpkg's own.
   if ((i386)) && ! dpkg --print-foreign-architectures | grep -qx i386; then
     $SUDO dpkg --add-architecture i386
   fi
-  $SUDO apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  updateLists
+  aptGet install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 # The tests run number formatting under a comma-decimal locale.

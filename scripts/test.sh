@@ -61,19 +61,22 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     # end is the status file it leaves.
     while [[ ! -s "$logs/build32.rc" ]]; do sleep 1; done
     cat "$logs/build32"
+    # A failed build fails the run, but the summaries below still tell how
+    # the 64-bit tests went.
     if [[ "$(cat "$logs/build32.rc")" != 0 ]]; then
       echo "the 32-bit build failed"
-      exit 1
-    fi
-    # Tests of the kernel'"'"'s own limits skip where qemu runs the 32-bit program.
-    emulated=0
-    if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
-    (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
-      -L "^(core|animation|filters|iso|start)\$" "$@") 2>&1 | tee "$logs/32"
-    [[ ${PIPESTATUS[0]} == 0 ]] || status=1
-    # Now the 64-bit build reads what the 32-bit one wrote.
-    (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_filters --gtest_filter="CrossArchFiles.*") ||
       status=1
+    else
+      # Tests of the kernel'"'"'s own limits skip where qemu runs the 32-bit program.
+      emulated=0
+      if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
+      (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
+        -L "^(core|animation|filters|iso|start)\$" "$@") 2>&1 | tee "$logs/32"
+      [[ ${PIPESTATUS[0]} == 0 ]] || status=1
+      # Now the 64-bit build reads what the 32-bit one wrote.
+      (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_filters --gtest_filter="CrossArchFiles.*") ||
+        status=1
+    fi
   fi
   echo "---- tests that passed only when run again"
   flaky=$( (awk -f "$flakyScript" "$logs/64" | sed "s/^FLAKY: /FLAKY: 64-bit /"

@@ -166,24 +166,33 @@ bool FrameMain_cls::ExportPovScene(bool render)
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return false;
     ExportBusyGuard busy;
+    // A working directory POV-Ray cannot be given is refused before any
+    // question or file.
+    if (render && !povRay->CheckRenderWorkingDir()) return false;
     povRay->renderFlag = render ? 1 : 0;
     const uint32_t keptEye = stereoSettings ? stereoSettings->GetEyeMode() : 0;
 
     PovRenderTypePage_cls& renderType = povRay->GetRenderTypePage();
     bool result = true;
+    bool pair = false;
     if (renderType.stereoEye.value == kStereoPair) {
         const wxString message = render ? _("Rendering with Stereogram.\nSelect Rendering type.")
                                         : _("Exporting with Stereogram.\nSelect Export type.");
         const int choice = AskStereoChoice(this, _("Stereogram Snapshot"), message);
         if (choice < 0) result = false;
         if (choice == 0 || choice == 2) {
-            if (render) povRay->halfThreads = 1;
+            pair = true;
         } else if (choice == 1 || choice == 3) {
             renderType.stereoEye.value = 0;
         }
     }
     // Taken after the question: its answer is part of the settings.
     const RunSettingsScope runSettings(*core, *povRay);
+    // Both eyes render at once on half the threads each, unless they share
+    // one radiosity cache: then one after the other.
+    const bool sharedCache = pair && povRay->SavesRadiosityCache();
+    if (render && pair && !sharedCache) povRay->halfThreads = 1;
+    povRay->eyesInTurn = render && sharedCache ? 1 : 0;
     // What cannot or need not be exported is said before any question about
     // the files, once for both eyes.
     if (result) result = core->CheckPovExport();
@@ -196,15 +205,20 @@ bool FrameMain_cls::ExportPovScene(bool render)
         if (eye < 0) continue;
         PovPassExportFlags = povRay->GetPassExportFlags(pass);
         if (stereoSettings) stereoSettings->SetEyeMode(static_cast<uint32_t>(eye));
+        povRay->secondEyeSharesCache = sharedCache && pass == 1 ? 1 : 0;
         if (!core->ExportPovSnapshot(eye)) {
             result = false;
             break;
         }
         if (render) povRay->RenderSnap(eye);
     }
+    // An eye that was written renders, also when the other failed.
+    if (povRay->eyesInTurn) povRay->StartEyesInTurn();
     if (stereoSettings) stereoSettings->SetEyeMode(keptEye);
     PovPassExportFlags = 3;
     povRay->halfThreads = 0;
+    povRay->secondEyeSharesCache = 0;
+    povRay->eyesInTurn = 0;
     return result;
 }
 
@@ -217,15 +231,18 @@ void FrameMain_cls::WriteAnimationScript()
     const RunSettingsScope runSettings(*core, *povRay);
     const std::filesystem::path path =
         std::filesystem::path(povRay->GetWorkingFolder()) / "RenderAnim.sh";
+    // The range the export wrote: the script's own when it is run without one.
+    int32_t first = 0;
+    int32_t last = -1;
+    bool wroteFrames = false;
     {
         ExportBusyGuard busy;
         povRay->renderFlag = 0;
-        int32_t first = 0;
-        int32_t last = -1;
         Main_cls::PovReplaceCheck check = Main_cls::PovReplaceCheck::NotReached;
         core->ExportPovSequence(first, last, true, {wxString::FromUTF8(path.string())}, &check);
         povRay->ResetExportAnim();
         if (check == Main_cls::PovReplaceCheck::Declined) return;
+        wroteFrames = check == Main_cls::PovReplaceCheck::Passed;
         // An export that ended before its question (a No to one of its own
         // questions, a refusal) still leaves the script, but never over one
         // the user has not let go.
@@ -239,8 +256,17 @@ void FrameMain_cls::WriteAnimationScript()
     std::vector<wxString> patterns;
     for (int32_t pass = 0; pass < 2; ++pass)
         if (const int32_t eye = povRay->GetPassEye(pass); eye >= 0) patterns.push_back(povRay->GetFilePattern(true, eye));
-    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns);
-    if (!ReplaceFileContents(path, script)) return;
+    // An export that ended before its frames (a No, a refusal) wrote none:
+    // the script then has no range of its own.
+    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns, first,
+                                                     wroteFrames ? last : first - 1);
+    // Replaced whole or not at all. A script that could not be written fails
+    // the export however its frames went: an old one left in its place
+    // names the ranges of its own export, not this one's.
+    if (!ReplaceFileContents(path, script)) {
+        core->ReportPovWriteFailure(path, errno);
+        return;
+    }
     std::error_code ignored;
     std::filesystem::permissions(path,
                                  std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |

@@ -15,6 +15,7 @@
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "core/PaintGuard.h"
+#include "core/ReplaceFile.h"
 
 namespace {
 
@@ -76,6 +77,7 @@ void MyApp::DeliverIdleOnlyOnRequest() { wxIdleEvent::SetMode(wxIDLE_PROCESS_SPE
 
 bool MyApp::OnInit()
 {
+    FailWritesBeyondTheFileSizeLimit();
     SetUpLocale(locale);
     RegisterImageHandlers();
     DeliverIdleOnlyOnRequest();

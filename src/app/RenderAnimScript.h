@@ -1,7 +1,12 @@
 #pragma once
 // The text of "RenderAnim.sh", the script that renders an exported frame
 // range with POV-Ray outside the program:
-//     ./RenderAnim.sh first step last
+//     ./RenderAnim.sh [first step last]
+// The three numbers are those of seq (one or two of them as seq takes them
+// too); without any it renders the frames the export wrote, every one from
+// the first to the last. Numbers seq refuses, or no numbers after an export
+// that wrote no frame, print the usage and end with status 2 before anything
+// renders; otherwise the status is 0 when every frame rendered, else 1.
 // It is a bash script (its Ctrl-C trap uses bash's `function`), changes into
 // its own folder (the working directory the ".ini" files lie in), and hands
 // each frame's ".ini" to POV-Ray as one argument in double quotes, as the
@@ -20,6 +25,7 @@
 // script starts such a frame again, up to three runs in all, as the
 // program's own runs do. POV-Ray's messages still reach the terminal as they
 // come (both streams as one); a copy is kept only to look for that line.
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -39,7 +45,9 @@ inline std::string ShellSingleQuoted(const std::string& text)
     return quoted + "'";
 }
 
-inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std::vector<wxString>& patterns)
+// `first` and `last` are the exported range; last < first: none written.
+inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std::vector<wxString>& patterns,
+                                        int32_t first, int32_t last)
 {
     std::string text = "#!/bin/bash\n";
     text += "trap ctrl_c INT\n";
@@ -59,7 +67,22 @@ inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std
     text += "\tdone\n";
     text += "\trm -f \"$log\"\n";
     text += "\treturn $status\n";
-    text += "}";
+    text += "}\n";
+    text += "function usage() {\n";
+    text += "\techo \"usage: $0 [first step last]\" >&2\n";
+    if (last >= first)
+        text += "\techo \"  without numbers: the exported frames, " + std::to_string(first) + " 1 " +
+                std::to_string(last) + "\" >&2\n";
+    else
+        text += "\techo \"  the export wrote no frame: give the numbers\" >&2\n";
+    text += "\texit 2\n";
+    text += "}\n";
+    if (last >= first)
+        text += "[ $# -eq 0 ] && set -- " + std::to_string(first) + " 1 " + std::to_string(last) + "\n";
+    else
+        text += "[ $# -eq 0 ] && usage\n";
+    text += "seq \"$@\" >/dev/null 2>&1 || usage\n";
+    text += "failed=0";
     for (const wxString& pattern : patterns) {
         const PovNameField field = FindPovNameField(pattern);
         std::string head = pattern.utf8_string();
@@ -73,7 +96,8 @@ inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std
         const std::string seqFormat = width > 0 ? "%0" + std::to_string(width) + "g" : "%g";
         text += "\nHEAD=" + ShellSingleQuoted(head) + "\n";
         text += "TAIL=" + ShellSingleQuoted(tail) + "\n";
-        text += "for f in `seq -f " + seqFormat + " $1 $2 $3`; do render \"\\\"${HEAD}${f}${TAIL}.ini\\\"\"; done";
+        text += "for f in `seq -f " + seqFormat + " \"$@\"`; do render \"\\\"${HEAD}${f}${TAIL}.ini\\\"\" || failed=1; done";
     }
+    text += "\nexit $failed";
     return text;
 }

@@ -134,6 +134,8 @@ bool WriteAll(int descriptor, std::string_view bytes)
 
 } // namespace
 
+void FailWritesBeyondTheFileSizeLimit() { ::signal(SIGXFSZ, SIG_IGN); }
+
 SaveFileResult WriteFileReplacing(const std::filesystem::path& path, std::string_view bytes, std::string* reason,
                                   bool syncToDisk)
 {

@@ -20,6 +20,13 @@
 
 enum class SaveFileResult { Saved, CannotCreate, WriteFailed };
 
+// A write beyond the file-size limit (ulimit -f) makes the system end the
+// process with SIGXFSZ, losing the session, unless the signal is ignored:
+// then the write fails with EFBIG, which every writer here reports and
+// cleans up after. The program calls this once at its start; the
+// disposition is the process's, for all its threads and children.
+void FailWritesBeyondTheFileSizeLimit();
+
 // `reason` (when given) receives a short English reason on failure, and
 // errno holds the system's error when it returns.
 // `syncToDisk` false skips the fsync, for callers that time the write alone.

@@ -57,6 +57,7 @@ PovStreamLineData_cls::PovStreamLineData_cls(FilterParamList_cls* owner, bool us
 {
     RegisterItems();
     items.useDefaults = false;
+    linesBuilt.Init(wxT("PovStreamLinesBuilt="), wxT("0"));
     if (useDefaults) {
         // A fresh entry's points are 3 pixels wide; an existing one keeps its keys.
         const double defaults[3] = {1.0, 1.0, 3.0};
@@ -88,11 +89,14 @@ void PovStreamLineData_cls::RegisterItems()
 
 wxString PovStreamLineData_cls::WriteParameter()
 {
-    return material.WriteConfig() + FilterWithParameterData_cls::WriteParameter();
+    // Only a built entry says so: the block of one never built stays as it was.
+    const wxString built = linesBuilt.flag ? linesBuilt.ToLine() : wxString();
+    return built + material.WriteConfig() + FilterWithParameterData_cls::WriteParameter();
 }
 
 void PovStreamLineData_cls::ReadParameter(std::istream& stream, const wxString& line)
 {
+    linesBuilt.Parse(line.ToStdWstring());
     material.ReadConfig(line);
     FilterWithParameterData_cls::ReadParameter(stream, line);
 }
@@ -137,6 +141,7 @@ PovStreamLine_cls::PovStreamLine_cls(FilterParamList_cls* owner, const PovStream
     if (given) *record = *given;
     record->ClampValues();
     record->material.LinkAlphaParameter(this, 0);
+    buildWhenDataIsRead = record->linesBuilt.flag;
     SetSettings(std::move(record));
     InitName(owner, GetFilterDisplayName(kKindStreamLine), kKindStreamLine);
 }
@@ -178,11 +183,23 @@ bool PovStreamLine_cls::ConstructStreams()
     if (!ConstructStreams(sources.blocks, sources.sizes[0], GetFilterThreadCount())) return false;
     builtGenerations = sources.generations;
     fromSlots = true;
+    buildWhenDataIsRead = false;
+    StreamData().linesBuilt.flag = true;
     return true;
 }
 
 bool PovStreamLine_cls::HoldsLinesOfShownData()
 {
+    if (buildWhenDataIsRead) {
+        // Until every component holds its data as read, no line is of it.
+        const VelocitySources sources = GatherVelocitySources(GetFilterGlobals().dataController, StreamData());
+        for (const uint8_t* block : sources.blocks)
+            if (!block) return false;
+        buildWhenDataIsRead = false;
+        triedGenerations = sources.generations;
+        // A refusal (components of different sizes) says why, as the button's does.
+        ConstructStreams();
+    }
     if (!fromSlots) return true;
     const std::array<uint64_t, 3> now = VelocitySourceGenerations(GetFilterGlobals().dataController, StreamData());
     if (now == builtGenerations) return true;

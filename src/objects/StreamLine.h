@@ -13,6 +13,12 @@
 // changes no voxels and its signature is constant, so its settings never
 // re-filter.
 //
+// The lines themselves are not saved, but that they were built is
+// ("PovStreamLinesBuilt=1" in the entry's block): an entry read so (from a
+// project, an import, an undone removal) integrates its lines again from the
+// component slots' current frames as soon as all three hold their data as
+// read, and draws and writes nothing before.
+//
 // Its parameter "StreamLine" (line opacity, point opacity, point size) starts
 // at (1, 1, 3); the material's alpha is component 0.
 //
@@ -101,6 +107,9 @@ public:
     ConfItemUINT_cls random;
     ConfItemINT_cls initAnimation;
     ConfItemINTARRAY_cls seedsPerAxis;
+    // Set once lines were integrated from the component slots; no setting
+    // of the row, so the row's edits and their undo never touch it.
+    ConfItemBOOL_cls linesBuilt;
 
     StreamLineMaterial material;
 };
@@ -214,6 +223,8 @@ private:
     bool fromSlots = false;
     std::array<uint64_t, 3> builtGenerations = {0, 0, 0};
     std::array<uint64_t, 3> triedGenerations = {0, 0, 0};
+    // Read with lines built: they are integrated once the slots hold their data.
+    bool buildWhenDataIsRead = false;
     wxString constructionMessage;
 };
 

@@ -98,7 +98,9 @@ bool PovRadiosityPage_cls::CheckCachePath() const
     if (path == wxT("NONE") || !FitsIniQuotes(path))
         return false;
     if (reuseChoice == 1) {
-        const wxString folder = PathParts_cls(path).GetPart(3);
+        // A name without a folder lies in the program's folder.
+        wxString folder = PathParts_cls(path).GetPart(3);
+        if (folder.empty()) folder = path.StartsWith(wxT("/")) ? wxT("/") : wxT(".");
         // As UTF-8 whatever the C locale: a wide conversion would stop at the
         // first character the locale cannot encode.
         std::printf("PathCheck= %s\n", folder.utf8_str().data());
@@ -131,7 +133,7 @@ std::string PovRadiosityPage_cls::WriteRadiosity() const
     return text;
 }
 
-std::string PovRadiosityPage_cls::WriteRadiosityIni(const wxString& workingDir, bool absolute) const
+std::string PovRadiosityPage_cls::WriteRadiosityIni(const wxString& workingDir, bool absolute, bool appendToCache) const
 {
     if (!IsOn())
         return std::string();
@@ -144,7 +146,9 @@ std::string PovRadiosityPage_cls::WriteRadiosityIni(const wxString& workingDir, 
         text += "Radiosity_File_Name=\"" + (absolute ? path : RelativeToFolder(path, workingDir)).utf8_string() +
                 "\"\n";
     }
-    if (reuseChoice == 1)
+    if (reuseChoice == 1 && appendToCache)
+        text += "Radiosity_From_File=on\nRadiosity_To_File=on\n";
+    else if (reuseChoice == 1)
         text += "Radiosity_To_File=on\n";
     else if (reuseChoice == 2)
         text += "Radiosity_From_File=on\n";

@@ -12,8 +12,9 @@
 // or a control character), a missing folder to save into or a missing file
 // to load from all leave the file name line out, so POV-Ray never gets a
 // broken line; the To/From line stays and the dialog warns the user first.
-// Inside the working directory the path is written relative ("./"), unless
-// the output paths are absolute.
+// A relative path, a bare file name too, is taken from the program's folder,
+// as the working directory is. Inside the working directory the path is
+// written relative ("./"), unless the output paths are absolute.
 //
 // The page is a record owned by the render-settings controller, which it
 // asks for "PovShowTweaks=" (through `showTweaks`, which the controller
@@ -62,8 +63,10 @@ public:
     // The block (and the ambient line) for global_settings; empty when off.
     std::string WriteRadiosity() const;
     // The cache lines of the .ini file; empty when off. Unless `absolute`,
-    // the working directory and a separator become "./" in the path.
-    std::string WriteRadiosityIni(const wxString& workingDir, bool absolute) const;
+    // the working directory and a separator become "./" in the path. With
+    // `appendToCache` a saved pretrace is added to the file's samples, which
+    // the run loads first.
+    std::string WriteRadiosityIni(const wxString& workingDir, bool absolute, bool appendToCache = false) const;
 
     PovRay_cls* owner = nullptr;
     // The owner's "PovShowTweaks=" value; null shows no tweaks.

@@ -268,6 +268,19 @@ public:
     void WaitForRenders();
     // Set while both stereo pictures render at once: each takes half the threads.
     uint8_t halfThreads = 0;
+    // A stereo snapshot whose radiosity pretrace is saved ("Save Pretrace")
+    // keeps one cache file for both eyes. POV-Ray appends to the file when
+    // it both loads and saves it, and the two would tear it writing at once:
+    // the second eye's ".ini" loads the first eye's samples and adds its own,
+    // and a render runs the two eyes one after the other, each on all its
+    // threads.
+    bool SavesRadiosityCache();
+    // The pass being written is the second eye of such a pair.
+    uint8_t secondEyeSharesCache = 0;
+    // While set, RenderSnap holds each eye's run for StartEyesInTurn, which
+    // starts the held runs, in order, in one slot; false when no slot is free.
+    uint8_t eyesInTurn = 0;
+    bool StartEyesInTurn();
 
     // The working directory as the folder on disk: a relative one is taken
     // from the program's current folder, as every write of the export takes
@@ -280,6 +293,8 @@ public:
 private:
     // The job of scene `name`: the command, its picture and the removals.
     PovRenderJob MakeRenderJob(const wxString& name);
+    // The first slot without a running thread; -1, told in "thread max", when none is free.
+    int32_t FreeRenderSlot();
     // Ties the two eyes of a stereo snapshot to one removal group.
     void ShareStereoRemovals(PovRenderJob& job);
     void ShowAnimButtons();
@@ -289,6 +304,8 @@ private:
     std::vector<PovRenderJob> animQueue;
     // The group of the stereo snapshot whose first eye is rendering.
     std::shared_ptr<PovRemovalGroup> stereoRemovals;
+    // The runs RenderSnap held while the eyes render in turn.
+    std::vector<PovRenderJob> heldEyeJobs;
     int32_t animIndex = 0;
     int32_t animPauses = 0;
     // Counts the animation runs started; set while the last one's outcome

@@ -61,5 +61,12 @@ std::string PovRay_cls::WriteRadiosityPov() { return GetRadiosityPage().WriteRad
 
 std::string PovRay_cls::WriteRadiosityIni()
 {
-    return GetRadiosityPage().WriteRadiosityIni(wxString::FromUTF8(GetWorkingFolder()), GetFormatPage().IsFileAbsolute());
+    return GetRadiosityPage().WriteRadiosityIni(wxString::FromUTF8(GetWorkingFolder()), GetFormatPage().IsFileAbsolute(),
+                                                secondEyeSharesCache != 0);
+}
+
+bool PovRay_cls::SavesRadiosityCache()
+{
+    const PovRadiosityPage_cls& radiosity = GetRadiosityPage();
+    return radiosity.IsOn() && radiosity.reuse.value == 1;
 }

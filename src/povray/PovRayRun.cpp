@@ -194,18 +194,41 @@ bool PovRay_cls::RenderSnap(int32_t eye)
     const wxString name = FormatName(GetFilePattern(false, eye), snapCounter);
     // POV-Ray runs in the working directory, so that is where the picture goes.
     GetPovSceneLink().SetStatus(_("Render by Pov-Ray. Output to ") + workingDir.GetValue(), 0);
-    int32_t slot = 0;
-    while (slot < kRenderSlots && IsSlotRunning(slot)) ++slot;
-    if (slot == kRenderSlots) {
-        PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
-        ShowMessageBox(dialog ? dialog->GetWindow() : nullptr, wxT("thread max"), wxT("thread max"));
-        return false;
+    if (eyesInTurn) {
+        // Run after one another in one slot: no removal waits for the other eye.
+        heldEyeJobs.push_back(MakeRenderJob(name));
+        return true;
     }
+    const int32_t slot = FreeRenderSlot();
+    if (slot < 0) return false;
     PovRenderJob job = MakeRenderJob(name);
     ShareStereoRemovals(job);
     if (renderSlots[slot]) renderSlots[slot].reset();
     renderSlots[slot] = std::make_unique<ThreadPovRay>();
     renderSlots[slot]->Start(std::move(job), ReportSnapEnd);
+    return true;
+}
+
+int32_t PovRay_cls::FreeRenderSlot()
+{
+    int32_t slot = 0;
+    while (slot < kRenderSlots && IsSlotRunning(slot)) ++slot;
+    if (slot < kRenderSlots) return slot;
+    PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
+    ShowMessageBox(dialog ? dialog->GetWindow() : nullptr, wxT("thread max"), wxT("thread max"));
+    return -1;
+}
+
+bool PovRay_cls::StartEyesInTurn()
+{
+    std::vector<PovRenderJob> jobs = std::move(heldEyeJobs);
+    heldEyeJobs.clear();
+    if (jobs.empty()) return true;
+    const int32_t slot = FreeRenderSlot();
+    if (slot < 0) return false;
+    if (renderSlots[slot]) renderSlots[slot].reset();
+    renderSlots[slot] = std::make_unique<ThreadPovRay>();
+    renderSlots[slot]->Start(std::move(jobs), ReportSnapEnd);
     return true;
 }
 

@@ -145,9 +145,16 @@ ThreadPovRay::~ThreadPovRay() { Wait(); }
 
 void ThreadPovRay::Start(PovRenderJob newJob, Report newReport)
 {
+    std::vector<PovRenderJob> one;
+    one.push_back(std::move(newJob));
+    Start(std::move(one), std::move(newReport));
+}
+
+void ThreadPovRay::Start(std::vector<PovRenderJob> newJobs, Report newReport)
+{
     Wait();
-    job = std::move(newJob);
-    job.removeMarks = HoldPovFiles(job.removeFiles);
+    jobs = std::move(newJobs);
+    for (PovRenderJob& job : jobs) job.removeMarks = HoldPovFiles(job.removeFiles);
     report = std::move(newReport);
     running.store(true);
     try {
@@ -207,8 +214,15 @@ PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
 
 void ThreadPovRay::Entry()
 {
-    const PovRenderOutcome outcome = Run(job);
-    job.sharedRemovals.reset();
+    std::vector<PovRenderOutcome> outcomes;
+    for (PovRenderJob& job : jobs) {
+        outcomes.push_back(Run(job));
+        job.sharedRemovals.reset();
+        // The last run's report follows the end of the running flag, as the
+        // main loop's polls expect; the others' go as they end.
+        if (report && outcomes.size() < jobs.size())
+            CallAfterOnGui([report = report, outcome = outcomes.back()] { report(outcome); });
+    }
     running.store(false);
-    if (report) CallAfterOnGui([report = report, outcome] { report(outcome); });
+    if (report && !outcomes.empty()) CallAfterOnGui([report = report, outcome = outcomes.back()] { report(outcome); });
 }

@@ -15,6 +15,10 @@
 // text gives the exit status or signal and POV-Ray's last error lines, which
 // no POV-Ray window shows on Linux.
 //
+// A thread may run several jobs in turn (the two eyes of a stereo snapshot
+// that share one radiosity cache), as if each were started when the one
+// before it ended.
+//
 // Everything the run reads is copied into its job before it starts; the
 // thread shares nothing else with the GUI thread but its running flag, an
 // atomic the GUI thread polls to find free render slots and to pace an
@@ -93,6 +97,9 @@ public:
     // Sets the running flag and starts the thread; a thread that cannot be
     // created ends the program.
     void Start(PovRenderJob job, Report report);
+    // The runs one after the other on the one thread, each reported when it
+    // ended; the next starts after the last one's files were removed.
+    void Start(std::vector<PovRenderJob> jobs, Report report);
     // From the start until the body has removed the files.
     bool IsRunning() const { return running.load(); }
     // Blocks until the thread has ended.
@@ -104,7 +111,7 @@ public:
 private:
     void Entry();
 
-    PovRenderJob job;
+    std::vector<PovRenderJob> jobs;
     Report report;
     std::atomic<bool> running{false};
     std::thread thread;

@@ -138,4 +138,78 @@ INSTANTIATE_TEST_SUITE_P(StartedFrom, Executable,
                          testing::Values(StartCase{"BuildFolder", true}, StartCase{"EmptyFolder", false}),
                          [](const testing::TestParamInfo<StartCase>& info) { return std::string(info.param.name); });
 
+// Under a file-size limit smaller than its settings file (ulimit -f 1, 1024
+// bytes), Quit's save fails: the program tells it in a box named after the
+// file and ends as usual, where the system used to end it with SIGXFSZ. The
+// old settings file stays and no temporary is left beside it.
+TEST(ExecutableUnderAFileSizeLimit, TellsTheFailedSaveAndEndsAsUsual)
+{
+    VX_REQUIRE_GUI();
+    vxtest::TempDir folder;
+    const fs::path settingsFile = folder.Path() / "VoxlumeConfigure.txt";
+    const std::string oldSettings = "MemoString=kept\n";
+    vxtest::WriteFileBytes(settingsFile, oldSettings);
+    platform::ProcessCommand command;
+    command.program = "/bin/bash";
+    command.arguments = {"-c", "ulimit -f 1 && exec \"$0\"", (fs::path(VOXLUME_BIN_DIR) / "voxlume").string()};
+    command.workingDirectory = folder.Path();
+    // Not captured: the limit holds for the capture's memory file too, which
+    // the toolkit's warnings fill before the program saves anything.
+    command.output = platform::ProcessOutput::Discard();
+    command.errors = platform::ProcessOutput::Discard();
+    std::string leakOptions = "suppressions=" + (fs::path(VOXLUME_SOURCE_DIR) / "tests/support/lsan.supp").string();
+    if (const char* given = std::getenv("LSAN_OPTIONS")) leakOptions = std::string(given) + ":" + leakOptions;
+    command.environment.push_back({"LSAN_OPTIONS", leakOptions});
+    command.environment.push_back({"GDK_CORE_DEVICE_EVENTS", "1"});
+    // Mesa's own cache files would meet the limit first; the program's save is the subject.
+    command.environment.push_back({"MESA_SHADER_CACHE_DISABLE", "true"});
+    platform::Process program;
+    ASSERT_TRUE(program.Start(command)) << program.Result().startError;
+    const pid_t pid = program.Pid();
+
+    std::vector<vxtest::TopLevelWindow> shown;
+    const bool appeared = WaitFor(
+        [&] {
+            shown = vxtest::MappedWindowsOf(pid);
+            return !shown.empty() || program.Poll();
+        },
+        std::chrono::seconds(120));
+    ASSERT_TRUE(appeared && program.Running() && !shown.empty())
+        << "no window; ended by signal " << program.Result().signal;
+    const unsigned long mainWindow = shown[0].id;
+    // Answers the next box that comes up with Return (Yes to "Really Quit ?",
+    // OK to the failure box); its title, or empty when none came.
+    const auto answerNextBox = [&](unsigned long seen) {
+        vxtest::TopLevelWindow box;
+        WaitFor(
+            [&] {
+                for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(pid))
+                    if (window.id != mainWindow && window.id != seen) box = window;
+                return box.id != 0 || program.Poll();
+            },
+            std::chrono::seconds(60));
+        if (box.id == 0) return box;
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_TRUE(vxtest::PressKey(box.id, XK_Return));
+        return box;
+    };
+    ASSERT_TRUE(vxtest::RequestClose(mainWindow));
+    const vxtest::TopLevelWindow question = answerNextBox(0);
+    ASSERT_NE(question.id, 0u) << "the close box asks first";
+    const vxtest::TopLevelWindow failure = answerNextBox(question.id);
+    EXPECT_EQ(failure.title, "VoxlumeConfigure.txt") << "the save's failure is told in a box named after the file";
+
+    const bool ended = WaitFor([&] { return program.Poll(); }, std::chrono::seconds(60));
+    if (!ended) program.Terminate(9);
+    const platform::ProcessResult& result = program.Wait();
+    ASSERT_TRUE(ended) << "still running after its window was closed";
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitCode, 0);
+    EXPECT_EQ(vxtest::ReadFileBytes(settingsFile), oldSettings);
+    std::vector<std::string> left;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder.Path()))
+        if (entry.path() != settingsFile) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{}) << "no temporary beside the settings";
+}
+
 } // namespace

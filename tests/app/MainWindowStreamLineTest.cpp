@@ -6,9 +6,12 @@
 // after the view decided by itself to draw (a paint as its paint event
 // runs it, never forced), so a state the view's picture key misses shows.
 #include <array>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -20,6 +23,7 @@
 #include <wx/timer.h>
 
 #include "CoreFixture.h"
+#include "PovSnapKit.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "core/AnimationContext.h"
@@ -56,6 +60,16 @@ using Picture = std::vector<unsigned char>;
 // pure green; nothing else in the view is drawn in either.
 bool IsPink(const unsigned char* p) { return p[0] >= 230 && p[1] >= 100 && p[1] <= 156 && p[2] >= 100 && p[2] <= 156; }
 bool IsGreen(const unsigned char* p) { return p[0] <= 40 && p[1] >= 200 && p[2] <= 40; }
+
+// The tube segments of a scene, in the order written.
+std::vector<std::string> TubeLines(const std::string& scene)
+{
+    std::vector<std::string> tubes;
+    std::istringstream lines(scene);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("TUBE") != std::string::npos && line.find("#macro") == std::string::npos) tubes.push_back(line);
+    return tubes;
+}
 
 // The modal dialog on screen, if any.
 MultiNumericalInputs_cls* ShownInputsDialog()
@@ -463,6 +477,79 @@ TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectK
     ASSERT_NE(reopened, nullptr);
     EXPECT_EQ(reopened->ToText(), text);
     EXPECT_EQ(reopened->StreamData().compX.value, 2u);
+}
+
+// Lines built when a project was saved are there once it is read: the view
+// draws them and "PovRay Export" writes their tubes, integrated again from
+// the project's own data as soon as the slots hold it, never from the data
+// the slots held before the project was opened (flowing the other way here).
+TEST_F(MainWindowStreamLine, LinesBuiltWhenTheProjectWasSavedAreBuiltAgainFromItsDataWhenItIsRead)
+{
+    PovStreamLine_cls* entry = AddOverThreeSlots();
+    ASSERT_NE(entry, nullptr);
+    const fs::path work = dir.Path() / "work";
+    apptest::UsePovWorkingDirectory(frame, work);
+    const Picture empty = Settled();
+    ASSERT_FALSE(empty.empty());
+    Click(Row(*entry)->GetButton(0));
+    Picture lines;
+    ASSERT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(empty, p) > 500; }, lines));
+    lines = Settled();
+    const std::vector<std::string> tubes = TubeLines(apptest::ExportSnapScene(frame, work));
+    ASSERT_GT(tubes.size(), 100u) << "the scene of the built lines has their tubes";
+
+    const fs::path project = dir.Path() / "built.nbp";
+    fileAnswer = Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
+    Flush();
+    ASSERT_TRUE(fs::exists(project));
+
+    // What the slots hold before the project is opened: a flow towards -x.
+    OpenUniform(0, "gx000.df3", 0);
+    OpenUniform(1, "gy000.df3", 128);
+    OpenUniform(2, "gz000.df3", 128);
+    fileAnswer = Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    Flush();
+    auto* reopened = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+    ASSERT_NE(reopened, nullptr);
+    EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), tubes)
+        << "the export writes the tubes of the lines the project was saved with";
+    // The pixels the lines drew show them again; the light's glyph and the
+    // texts around them are of the window's state and may differ.
+    const auto drawsTheLines = [&](const Picture& p) {
+        if (p.size() != lines.size() || p.size() != empty.size()) return false;
+        int lit = 0, again = 0;
+        for (size_t i = 0; i + 2 < p.size(); i += 3) {
+            int fromEmpty = 0, fromLines = 0;
+            for (size_t c = 0; c < 3; ++c) {
+                fromEmpty += std::abs(int(lines[i + c]) - int(empty[i + c]));
+                fromLines += std::abs(int(p[i + c]) - int(lines[i + c]));
+            }
+            if (fromEmpty < 60) continue;
+            ++lit;
+            again += fromLines < 30;
+        }
+        return lit > 500 && again * 10 > lit * 9;
+    };
+    Picture picture;
+    EXPECT_TRUE(LoopUntilPicture(drawsTheLines, picture)) << "the view draws the lines as before the save";
+
+    // A project whose lines were never built builds none.
+    frame->GetDataController()->SetActiveSlotIndex(0);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
+    Flush();
+    ASSERT_EQ(List(0).GetCount(), 3);
+    List(0).RemoveAt(1);
+    fileAnswer = Name(dir.Path() / "unbuilt.nbp");
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
+    Flush();
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    Flush();
+    EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), std::vector<std::string>{});
+    auto* unbuilt = dynamic_cast<PovStreamLine_cls*>(List(0).GetAt(1));
+    ASSERT_NE(unbuilt, nullptr);
+    EXPECT_EQ(unbuilt->GetArrays().GetSeedCount(), 0);
 }
 
 // Each construction writes its own outcome into the status bar: a refusal

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <utility>
 #include <string>
@@ -35,6 +36,7 @@
 #include "povray/PovFormatPage.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovPhotonPage.h"
+#include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
 #include "povray/PovRayNames.h"
@@ -652,6 +654,102 @@ TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)
     }
 }
 
+// A stereo pair with "Save Pretrace" keeps one radiosity cache for both eyes:
+// the right eye's ".ini" loads the left eye's samples and adds its own, and
+// Export and Render runs the right eye only once the left has ended, each on
+// all its threads, so POV-Ray never writes the file twice at once (it was
+// torn: broken lines, the samples of both eyes mixed). POV-Ray itself then
+// leaves a whole cache of well-formed sample lines.
+TEST_F(PovExportTest, AStereoPairSavingItsRadiosityCacheRendersItsEyesInTurn)
+{
+    OpenBall();
+    // A surface beside the medium, for the radiosity to take samples on.
+    Post(cmd::AddIsosurface);
+    PovRay_cls& povRay = Controller();
+    PovRadiosityPage_cls& radiosity = povRay.GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    radiosity.cachePath.SetValue(Name(work / "cache.rca"));
+    povRay.workThreads.value = 0;
+    povRay.GetRenderTypePage().stereoEye.value = 3;
+    FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+
+    // The files of an export alone.
+    Post(cmd::PovExportSnap);
+    const std::string left = vxtest::ReadFileBytes(work / "povsnapL0000.ini");
+    const std::string right = vxtest::ReadFileBytes(work / "povsnapR0000.ini");
+    EXPECT_NE(left.find("Radiosity_File_Name=\"./cache.rca\"\nRadiosity_To_File=on\n"), std::string::npos) << left;
+    EXPECT_EQ(left.find("Radiosity_From_File"), std::string::npos) << left;
+    EXPECT_NE(right.find("Radiosity_File_Name=\"./cache.rca\"\nRadiosity_From_File=on\nRadiosity_To_File=on\n"),
+              std::string::npos)
+        << right;
+
+    // Export and Render with a stand-in that notes when each run starts and ends.
+    ClearWork();
+    const fs::path stub = dir / "povray";
+    vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\nlog=\"$(dirname \"$0\")/log\"\n"
+                                 "echo \"start $(basename \"$ini\")\" >> \"$log\"\nsleep 1\n"
+                                 "echo \"end $(basename \"$ini\")\" >> \"$log\"\nprintf x > \"${ini%.ini}.png\"\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    povRay.povRayPath.SetValue(Name(stub));
+    Post(cmd::PovRenderSnap);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnapR0000.png"); }, 60000)) << Log();
+    Controller().WaitForRenders();
+    EXPECT_EQ(Log(), "start povsnapL0000.ini\nend povsnapL0000.ini\nstart povsnapR0000.ini\nend povsnapR0000.ini\n");
+    for (const char* ini : {"povsnapL0000.ini", "povsnapR0000.ini"})
+        EXPECT_EQ(vxtest::ReadFileBytes(work / ini).find("Work_Threads="), std::string::npos)
+            << ini << ": each eye runs on all the threads";
+
+    // And the real POV-Ray: a cache of whole sample lines.
+    ClearWork();
+    povRay.povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+    Post(cmd::PovRenderSnap);
+    ASSERT_TRUE(vxtest::RunLoopUntil(
+        [&] { return fs::exists(work / "povsnapR0001.png") && fs::exists(work / "povsnapL0001.png"); }, 120000));
+    Controller().WaitForRenders();
+    Flush();
+    EXPECT_EQ(Captions(), std::vector<wxString>{}) << "no render failed";
+    ASSERT_TRUE(fs::exists(work / "cache.rca"));
+    std::istringstream cache(vxtest::ReadFileBytes(work / "cache.rca"));
+    int samples = 0;
+    for (std::string line; std::getline(cache, line);) {
+        std::istringstream fields(line);
+        std::vector<std::string> words;
+        for (std::string word; fields >> word;) words.push_back(word);
+        EXPECT_TRUE(words.size() == 11 && words[0].size() == 2 && words[0][0] == 'C') << "a broken line: " << line;
+        ++samples;
+    }
+    EXPECT_GT(samples, 0);
+    for (const std::string& name : Files())
+        EXPECT_EQ(name.size() > 4 && name.substr(name.size() - 4) == ".rca" && name != "cache.rca", false)
+            << "a cache of POV-Ray's own naming: " << name;
+}
+
+// A cache named without a folder lies in the program's folder, as a relative
+// working directory does: the render settings take it, and POV-Ray writes it
+// there rather than a cache named after the scene.
+TEST_F(PovExportTest, ACacheNamedWithoutAFolderIsWrittenInTheProgramsFolder)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    PovRadiosityPage_cls& radiosity = povRay.GetRadiosityPage();
+    radiosity.type.value = 1;
+    radiosity.reuse.value = 1;
+    const fs::path cacheFile = fs::current_path() / "k-bare-cache.rca";
+    fs::remove(cacheFile);
+    radiosity.cachePath.SetValue(wxT("k-bare-cache.rca"));
+    EXPECT_TRUE(radiosity.CheckCachePath()) << "not refused as not accessible";
+    Post(cmd::PovRenderSnap);
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnap0000.png"); }, 60000)) << Captions().size();
+    Controller().WaitForRenders();
+    Flush();
+    const std::string ini = vxtest::ReadFileBytes(work / "povsnap0000.ini");
+    EXPECT_NE(ini.find("Radiosity_File_Name=\"" + cacheFile.string() + "\"\n"), std::string::npos) << ini;
+    EXPECT_TRUE(fs::exists(cacheFile)) << ini;
+    EXPECT_EQ(FilesEndingIn(".rca"), std::vector<std::string>{});
+    fs::remove(cacheFile);
+}
+
 TEST_F(PovExportTest, SequenceExportWritesTheRegionCutToTheWorkArea)
 {
     OpenBall();
@@ -777,6 +875,62 @@ TEST_F(PovExportTest, RenderAnimScriptRendersEachEyesFrames)
     EXPECT_EQ(FilesEndingIn(".png"), (std::vector<std::string>{"povanimL0000.png", "povanimL0001.png",
                                                                "povanimR0000.png", "povanimR0001.png"}))
         << result.output << result.errors;
+}
+
+// Run without numbers, the script renders the frames the export wrote, first
+// to last; numbers seq refuses, or none after an export that wrote no frame,
+// print its usage and end with status 2 before anything renders; a frame
+// that fails makes the status 1.
+TEST_F(PovExportTest, RenderAnimScriptWithoutNumbersRendersTheExportedFrames)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    PovRay_cls& povRay = Controller();
+    PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 299;
+    renderType.region.value = 2; // custom
+    struct Case {
+        const char* what;
+        int32_t customMin, customMax;
+        std::vector<int> answers; // "No Object", then "many files"
+        std::vector<std::string> arguments;
+        bool povRayFails;
+        int status;
+        std::vector<std::string> rendered;
+    };
+    const Case cases[] = {
+        {"no numbers: the exported frames", 3, 5, {wxID_YES}, {}, false, 0,
+         {"povanim0003.ini", "povanim0004.ini", "povanim0005.ini"}},
+        {"numbers of one's own", 3, 5, {wxID_YES}, {"5", "-2", "3"}, false, 0, {"povanim0005.ini", "povanim0003.ini"}},
+        {"a number seq refuses", 3, 5, {wxID_YES}, {"three"}, false, 2, {}},
+        {"four numbers", 3, 5, {wxID_YES}, {"3", "1", "5", "7"}, false, 2, {}},
+        {"no numbers after an empty range", 20, 10, {wxID_YES}, {}, false, 2, {}},
+        {"no numbers after No to many files", 0, 101, {wxID_YES, wxID_NO}, {}, false, 2, {}},
+        {"a frame that fails", 3, 4, {wxID_YES}, {}, true, 1, {"povanim0003.ini", "povanim0004.ini"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWork();
+        fs::remove(dir / "log");
+        UseStubPovRay(0, c.povRayFails);
+        renderType.customMin.value = c.customMin;
+        renderType.customMax.value = c.customMax;
+        vxtest::Ui().Reset();
+        for (const int answer : c.answers) vxtest::Ui().QueueAnswer(answer);
+        Post(cmd::PovExportAnimation);
+        ASSERT_TRUE(fs::exists(work / "RenderAnim.sh"));
+        const platform::ProcessResult result = RunScript(c.arguments);
+        ASSERT_TRUE(result.exited) << result.errors;
+        EXPECT_EQ(result.exitCode, c.status) << result.output << result.errors;
+        std::string expected;
+        for (const std::string& ini : c.rendered) expected += ini + "\n";
+        EXPECT_EQ(Log(), expected) << result.output << result.errors;
+        if (c.status == 2) {
+            EXPECT_NE(result.errors.find("usage: "), std::string::npos) << result.errors;
+        }
+        EXPECT_EQ(result.errors.find("seq: "), std::string::npos) << result.errors;
+    }
 }
 
 // A POV-Ray that gave up waiting for its own threads to start (a machine
@@ -1176,6 +1330,45 @@ TEST_F(PovExportTest, UnwritableWorkingDirectoryRendersAndQueuesNothing)
     EXPECT_EQ(Log(), "");
 }
 
+// An empty working directory cannot be handed to POV-Ray: Export and Render
+// refuses it, the snapshot and the animation alike, before it writes any
+// file into the program's folder (where an export alone writes), starts a
+// run or queues a frame.
+TEST_F(PovExportTest, AnEmptyWorkingDirectoryIsRefusedForRendersBeforeAnyFile)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    povRay.workingDir.SetValue(wxString());
+    UseStubPovRay(0.05, false);
+    const auto folderFiles = [] {
+        std::vector<std::string> names;
+        for (const fs::directory_entry& entry : fs::directory_iterator(fs::current_path()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::string> before = folderFiles();
+    for (const int command : {cmd::PovRenderSnap, cmd::PovRenderAnimation}) {
+        SCOPED_TRACE(command);
+        vxtest::Ui().Reset();
+        // "Execute it now?", and Yes to replacing what an earlier run left.
+        for (int answer = 0; answer < 3; ++answer) vxtest::Ui().QueueAnswer(wxID_YES);
+        Post(command);
+        std::vector<wxString> told;
+        for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+            if ((shown.style & wxYES_NO) == 0) told.push_back(shown.text);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_TRUE(told[0].StartsWith(wxT("The working directory cannot hold renders"))) << told[0];
+        EXPECT_EQ(folderFiles(), before) << "no file in the program's folder";
+        for (const std::string& name : folderFiles())
+            EXPECT_TRUE(name.rfind("povsnap", 0) != 0 && name.rfind("povanim", 0) != 0) << name;
+        for (int32_t slot = 0; slot < PovRay_cls::kRenderSlots; ++slot) EXPECT_FALSE(povRay.IsSlotRunning(slot));
+        EXPECT_EQ(povRay.GetQueuedFrameCount(), 0);
+    }
+    vxtest::RunLoopUntil([&] { return false; }, 300, true);
+    EXPECT_EQ(Log(), "");
+}
+
 // A frame shown again after the next one, its isosurface packed into the
 // scene: the snapshot at that frame carries the frame's own mesh beside the
 // frame's own data file, and POV-Ray draws the ball where that frame has it.
@@ -1250,12 +1443,12 @@ TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)
         const char* lastLines;
     };
     const Case cases[] = {
-        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nfor f in `seq -f %04g $1 $2 $3`; do"},
-        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nfor f in `seq -f %03g $1 $2 $3`; do"},
-        {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g $1 $2 $3`; do"},
+        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nfor f in `seq -f %04g \"$@\"`; do"},
+        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nfor f in `seq -f %03g \"$@\"`; do"},
+        {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g \"$@\"`; do"},
     };
     for (const Case& c : cases) {
-        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {wxString::FromUTF8(c.pattern)});
+        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {wxString::FromUTF8(c.pattern)}, 0, 2);
         EXPECT_EQ(script.rfind("#!/bin/bash\ntrap ctrl_c INT\nfunction ctrl_c() {\n\techo -- Trapped CTRL-C\n"
                                "\texit;\n}\n", 0),
                   0u)

@@ -14,12 +14,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/log.h>
+#include <wx/statusbr.h>
 
 #include "SlotZeroWindow.h"
 #include "app/FrameViews.h"
 #include "core/CommandIds.h"
 #include "core/SceneTime.h"
 #include "povray/PovRay.h"
+#include "povray/PovRenderTypePage.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "view/ImgSequence.h"
@@ -327,6 +329,89 @@ TEST_F(WriteFailureReasons, ImageOutputsIntoAFullOrReadOnlyFolderSayWhyOnceAndTh
                 if (entry.path().filename() != "filler") left.push_back(entry.path());
             EXPECT_TRUE(left.empty()) << "the folder test left " << left.front();
         }
+    }
+}
+
+
+// "RenderAnim.sh" that cannot be written (a folder of that name, a full disk
+// after Yes to replacing the old one) fails the animation export with the
+// system's reason: the status line no longer says the files were written,
+// and on the full disk the old script is left whole, beside no temporary.
+TEST_F(WriteFailureReasons, AnAnimationScriptThatCannotBeWrittenFailsTheExportAndSaysWhy)
+{
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.length.value = 300;
+    time.workMin.value = 0;
+    time.workMax.value = 1;
+    PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
+    const auto statusText = [this] {
+        return frame->GetStatusBar() ? frame->GetStatusBar()->GetStatusText(0).Strip(wxString::leading).utf8_string()
+                                     : std::string();
+    };
+    const auto temporaries = [](const fs::path& folder) {
+        std::vector<std::string> left;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.path().filename().string().rfind(".RenderAnim.sh", 0) == 0)
+                left.push_back(entry.path().filename().string());
+        return left;
+    };
+    TakeMessages();
+    {
+        SCOPED_TRACE("a folder named RenderAnim.sh, the frames written");
+        const fs::path work = dir / "work";
+        fs::create_directories(work / "RenderAnim.sh");
+        povRay.workingDir.SetValue(Name(work));
+        renderType.region.value = 0; // the work area
+        Post(cmd::PovExportAnimation);
+        std::vector<vxtest::ShownMessage> messages = TakeMessages();
+        EXPECT_TRUE(fs::exists(work / "povanim0001.pov")) << "the frames go before the script";
+        // The question whether view 0 should follow the camera.
+        messages.erase(std::remove_if(messages.begin(), messages.end(),
+                                      [](const vxtest::ShownMessage& m) { return (m.style & wxYES_NO) != 0; }),
+                       messages.end());
+        ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+        EXPECT_EQ(messages[0].caption, wxT("Disk I/O Error"));
+        const std::string text = messages[0].text.utf8_string();
+        EXPECT_NE(text.find((work / "RenderAnim.sh").string()), std::string::npos) << text;
+        EXPECT_NE(text.find(std::string(std::strerror(EISDIR)) + "; no file was written."), std::string::npos) << text;
+        // The status line names the time first.
+        EXPECT_NE(statusText().find("Disk I/O Error"), std::string::npos) << statusText();
+        EXPECT_EQ(statusText().find("The files were written."), std::string::npos) << statusText();
+        EXPECT_TRUE(fs::is_directory(work / "RenderAnim.sh"));
+        EXPECT_EQ(temporaries(work), std::vector<std::string>{});
+    }
+    {
+        SCOPED_TRACE("a full disk, Yes to replacing the old script");
+        const fs::path full = dir / "full";
+        ScopedSmallMount fullMount(full);
+        if (!fullMount.Mounted()) GTEST_SKIP() << "no tmpfs can be mounted here: " << fullMount.Failure();
+        vxtest::WriteFileBytes(full / "RenderAnim.sh", kOldBytes);
+        fullMount.Fill();
+        povRay.workingDir.SetValue(Name(full));
+        // 102 frames: No to exporting them; the script is written all the same.
+        renderType.region.value = 2;
+        renderType.customMin.value = 0;
+        renderType.customMax.value = 101;
+        time.workMax.value = 299;
+        vxtest::Ui().QueueAnswer(wxID_NO);
+        vxtest::Ui().QueueAnswer(wxID_YES);
+        Post(cmd::PovExportAnimation);
+        std::vector<vxtest::ShownMessage> messages = TakeMessages();
+        const auto questions = std::stable_partition(messages.begin(), messages.end(), [](const vxtest::ShownMessage& m) {
+            return (m.style & wxYES_NO) != 0;
+        });
+        ASSERT_EQ(questions - messages.begin(), 2) << Joined(messages);
+        EXPECT_TRUE(messages[1].text.StartsWith(wxT("These files exist already:"))) << Joined(messages);
+        messages.erase(messages.begin(), questions);
+        ASSERT_EQ(messages.size(), 1u) << Joined(messages);
+        EXPECT_EQ(messages[0].caption, wxT("Disk I/O Error"));
+        const std::string text = messages[0].text.utf8_string();
+        EXPECT_NE(text.find(std::string(std::strerror(ENOSPC)) + "; the old file is kept where it is."),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(vxtest::ReadFileBytes(full / "RenderAnim.sh"), kOldBytes);
+        EXPECT_EQ(temporaries(full), std::vector<std::string>{});
     }
 }
 

@@ -1,4 +1,5 @@
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -6,6 +7,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -244,6 +246,54 @@ TEST(ReplaceFile, TheTemporaryOfAKilledSaveGoesWithTheNextSave)
     EXPECT_FALSE(std::filesystem::exists(dir / stale));
     EXPECT_TRUE(std::filesystem::exists(dir / otherFile));
     EXPECT_TRUE(std::filesystem::exists(dir / live));
+}
+
+// Under a file-size limit (ulimit -f) the system ends a process that writes
+// past it with SIGXFSZ, unless the process ignores the signal as the program
+// does at its start: then the save fails with its reason, the old file stays
+// and no temporary is left. The save runs in a child with the limit set.
+TEST(ReplaceFile, AWriteBeyondTheFileSizeLimitFailsWithItsReasonInsteadOfEndingTheProcess)
+{
+    vxtest::TempDir dir;
+    const auto target = dir / "VoxlumeConfigure.txt";
+    vxtest::WriteFileBytes(target, "old");
+    int pipeEnds[2];
+    ASSERT_EQ(::pipe(pipeEnds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 4096;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        FailWritesBeyondTheFileSizeLimit();
+        std::string reason;
+        const SaveFileResult result = WriteTextReplacing(target, wxString(wxT('s'), 64 * 1024), &reason);
+        const int error = errno;
+        const std::string report = std::to_string(static_cast<int>(result)) + " " + std::to_string(error) + " " +
+                                   reason + " | " + WriteFailureReason(target, error).utf8_string();
+        [[maybe_unused]] const ssize_t written = ::write(pipeEnds[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    std::string report;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;) report.append(buffer, static_cast<size_t>(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(report.rfind(std::to_string(static_cast<int>(SaveFileResult::WriteFailed)) + " " + std::to_string(EFBIG) +
+                               " cannot write: " + std::strerror(EFBIG),
+                           0),
+              0u)
+        << report;
+    EXPECT_NE(report.find(std::string(" | ") + std::strerror(EFBIG) + "; the old file is kept where it is."),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(vxtest::ReadFileBytes(target), "old");
+    EXPECT_EQ(EntriesIn(dir.Path()), 1u) << "the temporary file was left behind";
 }
 
 } // namespace

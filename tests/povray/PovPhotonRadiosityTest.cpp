@@ -163,6 +163,18 @@ TEST(PovRadiosity, CachePathLinesAndChecks)
                                                                 "/radiosity.txt\"\n"));
     EXPECT_TRUE(Contains(page.WriteRadiosityIni(dir + wxT("/"), false), "Radiosity_File_Name=\"./radiosity.txt\""));
 
+    // The second eye of a stereo pair adds its samples to the first eye's.
+    EXPECT_EQ(page.WriteRadiosityIni(dir, false, true),
+              "Radiosity_File_Name=\"./radiosity.txt\"\nRadiosity_From_File=on\nRadiosity_To_File=on\n"
+              "Radiosity_Vain_Pretrace=off\nHigh_Reproducibility=off\n");
+    // A name without a folder lies in the program's folder, as a relative path does.
+    page.cachePath.SetValue(wxT("cache.rca"));
+    EXPECT_TRUE(page.CheckCachePath());
+    EXPECT_TRUE(Contains(page.WriteRadiosityIni(dir, false),
+                         "Radiosity_File_Name=\"" + (fs::current_path() / "cache.rca").string() + "\"\n"));
+    page.cachePath.SetValue(wxT("/cache.rca"));
+    EXPECT_TRUE(page.CheckCachePath()) << "the root folder is there";
+
     // Paths that cannot be used leave the file line out; To/From stays.
     struct Case {
         uint32_t reuse;

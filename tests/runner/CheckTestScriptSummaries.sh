@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Runs scripts/test.sh on a small ctest project in place of the real trees,
+# with stand-ins for the install, the layer check, the builds and xvfb-run,
+# and checks that every run ends with its "FLAKY:" and "SLOW:" summaries and
+# the right status: all green; a 64-bit test that fails; every 64-bit test
+# green but the 32-bit build failed (the run stopped before its summaries).
+# Usage: CheckTestScriptSummaries.sh <source root> <work folder>
+set -uo pipefail
+source=$1
+work=$2/test-script-summaries
+rm -rf "$work"
+mkdir -p "$work/root/scripts" "$work/bin" "$work/project"
+root=$work/root
+for file in test.sh flaky-tests.awk slowest-cases.sh; do cp "$source/scripts/$file" "$root/scripts/"; done
+for file in install-deps.sh check-layers.sh build.sh; do printf '#!/bin/sh\nexit 0\n' >"$root/scripts/$file"; done
+# The 32-bit build ends as FAKE_BUILD32_STATUS says; its tree is the same project.
+cat >"$root/scripts/build32.sh" <<'EOF'
+#!/bin/sh
+echo "building the 32-bit tree"
+[ "$FAKE_BUILD32_STATUS" = 0 ] || exit "$FAKE_BUILD32_STATUS"
+cmake -S "$FAKE_PROJECT" -B "$VOXLUME_BUILD32_DIR" >/dev/null
+EOF
+chmod +x "$root/scripts"/*
+# xvfb-run without a display of its own: its options, then the command.
+cat >"$work/bin/xvfb-run" <<'EOF'
+#!/bin/sh
+while [ $# -gt 0 ]; do
+  case $1 in
+    -s | -n | -e | -f | -p | -w) shift 2 ;;
+    -*) shift ;;
+    *) break ;;
+  esac
+done
+exec "$@"
+EOF
+chmod +x "$work/bin/xvfb-run"
+
+# One test with a report of its cases, as the GoogleTest binaries leave in
+# test-times; one that passes or fails as FAKE_64_STATUS says.
+cat >"$work/project/CMakeLists.txt" <<'EOF'
+cmake_minimum_required(VERSION 3.20)
+project(summaries NONE)
+enable_testing()
+add_test(NAME timed COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/test-times && printf '<testcase name=\"Slowly\" classname=\"Fake\" time=\"1.25\"/>\\n' > ${CMAKE_BINARY_DIR}/test-times/timed.xml")
+set_tests_properties(timed PROPERTIES LABELS core)
+add_test(NAME judged COMMAND sh -c "exit $FAKE_64_STATUS")
+set_tests_properties(judged PROPERTIES LABELS core)
+EOF
+# The test scripts and the cross-tree check the 64-bit tree runs after the 32-bit tests.
+mkdir -p "$root/build/bin" "$root/build/tests"
+printf '#!/bin/sh\nexit 0\n' >"$root/build/tests/test_filters"
+chmod +x "$root/build/tests/test_filters"
+cmake -S "$work/project" -B "$root/build" >/dev/null || { echo "the small project did not configure"; exit 1; }
+
+failed=0
+check() {
+  local what=$1 no32=$2 status64=$3 status32=$4 wantStatus=$5 status
+  PATH="$work/bin:$PATH" FAKE_PROJECT=$work/project FAKE_64_STATUS=$status64 FAKE_BUILD32_STATUS=$status32 \
+    VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build VOXLUME_BUILD32_DIR=$root/build32 \
+    bash "$root/scripts/test.sh" >"$work/out" 2>&1
+  status=$?
+  if { ((wantStatus == 0)) && ((status != 0)); } || { ((wantStatus != 0)) && ((status == 0)); } ||
+    ! grep -q "^FLAKY: " "$work/out" || ! grep -q "^SLOW: .*Fake\.Slowly" "$work/out"; then
+    echo "---- $what: status $status, the summaries must follow every run:"
+    cat "$work/out"
+    failed=1
+  fi
+}
+check "all green" 1 0 0 0
+check "a 64-bit test fails" 1 1 0 1
+check "the 32-bit build fails, every 64-bit test green" 0 0 2 1
+check "both trees green" 0 0 0 0
+exit $failed
