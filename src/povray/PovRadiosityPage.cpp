@@ -98,8 +98,12 @@ bool PovRadiosityPage_cls::CheckCachePath() const
     if (path == wxT("NONE") || !FitsIniQuotes(path))
         return false;
     if (reuseChoice == 1) {
+        // POV-Ray saves nothing, and says nothing, under an empty name or
+        // the name of a folder.
+        const PathParts_cls parts(path);
+        if (parts.GetPart(12).empty() || Exists(path, true)) return false;
         // A name without a folder lies in the program's folder.
-        wxString folder = PathParts_cls(path).GetPart(3);
+        wxString folder = parts.GetPart(3);
         if (folder.empty()) folder = path.StartsWith(wxT("/")) ? wxT("/") : wxT(".");
         // As UTF-8 whatever the C locale: a wide conversion would stop at the
         // first character the locale cannot encode.

@@ -188,6 +188,11 @@ TEST(PovRadiosity, CachePathLinesAndChecks)
         {2, dir + wxT("/radiosity.txt"), "Radiosity_From_File=on\n"},
         {1, dir + wxT("/a\"b.txt"), "Radiosity_To_File=on\n"},
         {1, dir + wxT("/a\nb.txt"), "Radiosity_To_File=on\n"},
+        // POV-Ray would save nothing, without a word, under no name or a folder's.
+        {1, wxString(), "Radiosity_To_File=on\n"},
+        {1, dir, "Radiosity_To_File=on\n"},
+        {1, dir + wxT("/"), "Radiosity_To_File=on\n"},
+        {2, wxString(), "Radiosity_From_File=on\n"},
     };
     for (const Case& c : unusable) {
         page.reuse.value = c.reuse;
