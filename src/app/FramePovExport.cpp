@@ -6,6 +6,7 @@
 // An export dispatches pending events between frames so its stop button
 // works; while one runs, the commands that would start another export are
 // refused (a second 6072 or 6074 stops the export instead).
+#include <algorithm>
 #include <filesystem>
 #include <utility>
 #include <vector>
@@ -252,14 +253,22 @@ void FrameMain_cls::WriteAnimationScript()
     }
     // The script names what the export wrote: one pattern per pass, by the
     // passes' eyes. The stereo settings' eye is no guide; the export put it
-    // back as it found it.
-    std::vector<wxString> patterns;
-    for (int32_t pass = 0; pass < 2; ++pass)
-        if (const int32_t eye = povRay->GetPassEye(pass); eye >= 0) patterns.push_back(povRay->GetFilePattern(true, eye));
-    // An export that ended before its frames (a No, a refusal) wrote none:
-    // the script then has no range of its own.
-    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns, first,
-                                                     wroteFrames ? last : first - 1);
+    // back as it found it. The export queued each frame it wrote, pass after
+    // pass, first to last: one stopped early (or at a frame it could not
+    // write) wrote only the head of that, and the frames after it may be an
+    // older export's. One that ended before its frames (a No, a refusal)
+    // wrote none.
+    std::vector<RenderAnimPattern> patterns;
+    int32_t queued = wroteFrames ? povRay->GetQueuedFrameCount() : 0;
+    const int32_t perPass = std::max(last - first + 1, 0);
+    for (int32_t pass = 0; pass < 2; ++pass) {
+        const int32_t eye = povRay->GetPassEye(pass);
+        if (eye < 0) continue;
+        const int32_t written = std::min(queued, perPass);
+        queued -= written;
+        patterns.push_back({povRay->GetFilePattern(true, eye), first, first + written - 1});
+    }
+    const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns);
     // Replaced whole or not at all. A script that could not be written fails
     // the export however its frames went: an old one left in its place
     // names the ranges of its own export, not this one's.

@@ -4,6 +4,7 @@
 // and its stop, and the failures.
 #include <unistd.h>
 
+#include <csignal>
 #include <chrono>
 #include <filesystem>
 #include <sstream>
@@ -303,7 +304,8 @@ TEST_F(PovExportTest, AnAnimationExportEndingBeforeItsFramesAsksBeforeReplacingT
     PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
     SceneTime_cls& time = frame->GetSceneTime();
     time.workMin.value = 0;
-    time.workMax.value = 299;
+    time.length.value = 1000000;
+    time.workMax.value = 1000000;
     renderType.region.value = 2; // custom
     const std::string kOld = "kept by the user";
     struct Case {
@@ -888,7 +890,8 @@ TEST_F(PovExportTest, RenderAnimScriptWithoutNumbersRendersTheExportedFrames)
     PovRenderTypePage_cls& renderType = povRay.GetRenderTypePage();
     SceneTime_cls& time = frame->GetSceneTime();
     time.workMin.value = 0;
-    time.workMax.value = 299;
+    time.length.value = 1000000;
+    time.workMax.value = 1000000;
     renderType.region.value = 2; // custom
     struct Case {
         const char* what;
@@ -905,6 +908,19 @@ TEST_F(PovExportTest, RenderAnimScriptWithoutNumbersRendersTheExportedFrames)
         {"numbers of one's own", 3, 5, {wxID_YES}, {"5", "-2", "3"}, false, 0, {"povanim0005.ini", "povanim0003.ini"}},
         {"a number seq refuses", 3, 5, {wxID_YES}, {"three"}, false, 2, {}},
         {"four numbers", 3, 5, {wxID_YES}, {"3", "1", "5", "7"}, false, 2, {}},
+        // Arguments seq itself takes, which named files no export wrote, or none.
+        {"seq's help", 3, 5, {wxID_YES}, {"--help"}, false, 2, {}},
+        {"an option of seq", 3, 5, {wxID_YES}, {"-w", "3", "5"}, false, 2, {}},
+        {"a separator of seq", 3, 5, {wxID_YES}, {"-s", ",", "3", "5"}, false, 2, {}},
+        {"a fraction", 3, 5, {wxID_YES}, {"3", "0.5", "5"}, false, 2, {}},
+        {"an exponent", 3, 5, {wxID_YES}, {"3", "1e0", "5"}, false, 2, {}},
+        {"a hexadecimal number", 3, 5, {wxID_YES}, {"0x3", "5"}, false, 2, {}},
+        {"a step of 0", 3, 5, {wxID_YES}, {"3", "0", "5"}, false, 2, {}},
+        {"a range without a frame", 3, 5, {wxID_YES}, {"5", "3"}, false, 2, {}},
+        {"a negative count", 3, 5, {wxID_YES}, {"-5"}, false, 2, {}},
+        {"an empty word", 3, 5, {wxID_YES}, {""}, false, 2, {}},
+        {"numbers with a sign", 3, 5, {wxID_YES}, {"+3", "+2", "5"}, false, 0, {"povanim0003.ini", "povanim0005.ini"}},
+        {"the highest frame a scene holds", 1000000, 1000000, {wxID_YES}, {}, false, 0, {"povanim1000000.ini"}},
         {"no numbers after an empty range", 20, 10, {wxID_YES}, {}, false, 2, {}},
         {"no numbers after No to many files", 0, 101, {wxID_YES, wxID_NO}, {}, false, 2, {}},
         {"a frame that fails", 3, 4, {wxID_YES}, {}, true, 1, {"povanim0003.ini", "povanim0004.ini"}},
@@ -930,6 +946,89 @@ TEST_F(PovExportTest, RenderAnimScriptWithoutNumbersRendersTheExportedFrames)
             EXPECT_NE(result.errors.find("usage: "), std::string::npos) << result.errors;
         }
         EXPECT_EQ(result.errors.find("seq: "), std::string::npos) << result.errors;
+    }
+}
+
+// Ctrl-C in the terminal reaches the script and the POV-Ray it runs (the
+// foreground process group): the script ends with 130, as an interrupted
+// command does, not with the 0 of a run whose every frame rendered, and
+// leaves no copy of POV-Ray's messages behind.
+TEST_F(PovExportTest, RenderAnimScriptStoppedByCtrlCFailsAndCleansUp)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    const fs::path stub = dir / "povray";
+    vxtest::WriteFileBytes(stub, "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/log\"\nsleep 60\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    Controller().povRayPath.SetValue(Name(stub));
+    vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+    Post(cmd::PovExportAnimation);
+    ASSERT_TRUE(fs::exists(work / "povanim0002.ini"));
+    const fs::path temporaries = dir / "tmp";
+    fs::create_directories(temporaries);
+
+    platform::ProcessCommand command;
+    // In a session of its own, as a terminal's foreground job is.
+    command.program = "/usr/bin/setsid";
+    command.arguments = {"/bin/bash", (work / "RenderAnim.sh").string()};
+    command.workingDirectory = dir.Path();
+    command.output = platform::ProcessOutput::Discard();
+    command.errors = platform::ProcessOutput::Discard();
+    command.environment.push_back({"TMPDIR", temporaries.string()});
+    platform::Process script;
+    ASSERT_TRUE(script.Start(command)) << script.Result().startError;
+    const bool started = vxtest::RunLoopUntil([&] { return !Log().empty() || script.Poll(); }, 30000);
+    ASSERT_TRUE(started && script.Running()) << Log();
+    // The terminal's Ctrl-C: SIGINT to the whole group.
+    ASSERT_EQ(::kill(-script.Pid(), SIGINT), 0);
+    if (!vxtest::RunLoopUntil([&] { return script.Poll(); }, 30000)) ::kill(-script.Pid(), SIGKILL);
+    const platform::ProcessResult& result = script.Wait();
+    EXPECT_TRUE(result.exited) << "ended by signal " << result.signal;
+    EXPECT_EQ(result.exitCode, 130);
+    EXPECT_EQ(Log(), "\"povanim0000.ini\"\n") << "no frame after the stop";
+    EXPECT_TRUE(fs::is_empty(temporaries)) << "the frame's log is left";
+}
+
+// An export stopped early wrote only its first frames; the ones after them
+// may be an older export's. Run without numbers, the script renders the
+// frames this export wrote, not the older ones beside them: of a single
+// picture and of a stereo pair (stopped in the left eye: no right one).
+TEST_F(PovExportTest, RenderAnimScriptOfAStoppedExportRendersOnlyTheFramesItWrote)
+{
+    frame->GetDataController()->RemoveAllFilters();
+    PovRay_cls& povRay = Controller();
+    frame->GetSceneTime().workMax.value = 4;
+    struct Case {
+        uint32_t stereoEye;
+        size_t inis;
+        const char* stopped;
+        const char* rendered;
+    };
+    const Case cases[] = {{0, 5, "stopped after 1 of 5 frames.", "povanim0000.ini\n"},
+                          {3, 10, "stopped after 1 of 10 frames.", "povanimL0000.ini\n"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stereoEye);
+        ClearWork();
+        UseStubPovRay(0, false);
+        povRay.GetRenderTypePage().stereoEye.value = c.stereoEye;
+        vxtest::Ui().Reset();
+        vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+        Post(cmd::PovExportAnimation);
+        ASSERT_EQ(FilesEndingIn(".ini").size(), c.inis);
+        // Again, stopped by the same command after its first frame: the user
+        // gives it as the export starts, after its questions.
+        vxtest::Ui().Reset();
+        vxtest::Ui().QueueAnswer(wxID_YES); // "No Object"
+        vxtest::Ui().QueueAnswer(wxID_NO);  // linking panel 0 to the camera
+        vxtest::Ui().QueueAnswer([&] {      // replacing the first export's files
+            WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+            return int(wxID_YES);
+        });
+        Post(cmd::PovExportAnimation);
+        ASSERT_TRUE(Status(0).EndsWith(wxString::FromUTF8(c.stopped))) << Status(0);
+        fs::remove(dir / "log");
+        const platform::ProcessResult result = RunScript({});
+        EXPECT_TRUE(result.Succeeded()) << result.output << result.errors;
+        EXPECT_EQ(Log(), c.rendered) << result.output << result.errors;
     }
 }
 
@@ -1443,14 +1542,13 @@ TEST(RenderAnimScript, QuotesItsWordsAndPadsLikeThePattern)
         const char* lastLines;
     };
     const Case cases[] = {
-        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nfor f in `seq -f %04g \"$@\"`; do"},
-        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nfor f in `seq -f %03g \"$@\"`; do"},
-        {"a%db", "HEAD='a'\nTAIL='b'\nfor f in `seq -f %g \"$@\"`; do"},
+        {"povanim%04d", "HEAD='povanim'\nTAIL=''\nrange=(0 1 2)\n"},
+        {"my '%03d", "HEAD='my '\\'''\nTAIL=''\nrange=(0 1 2)\n"},
+        {"a%db", "HEAD='a'\nTAIL='b'\nrange=(0 1 2)\n"},
     };
     for (const Case& c : cases) {
-        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {wxString::FromUTF8(c.pattern)}, 0, 2);
-        EXPECT_EQ(script.rfind("#!/bin/bash\ntrap ctrl_c INT\nfunction ctrl_c() {\n\techo -- Trapped CTRL-C\n"
-                               "\texit;\n}\n", 0),
+        const std::string script = MakeRenderAnimScript("/opt/pov ray/povray", {{wxString::FromUTF8(c.pattern), 0, 2}});
+        EXPECT_EQ(script.rfind("#!/bin/bash\ntrap ctrl_c INT\nfunction ctrl_c() {\n\techo -- Trapped CTRL-C\n", 0),
                   0u)
             << script;
         EXPECT_NE(script.find("POVRAY='/opt/pov ray/povray'\n"), std::string::npos) << script;
