@@ -43,15 +43,20 @@ if [[ $(id -u) -ne 0 ]]; then SUDO="sudo"; fi
 # VOXLUME_APT_LOCK_TIMEOUT seconds, instead of failing at once.
 lockTimeout=${VOXLUME_APT_LOCK_TIMEOUT:-900}
 # The frontend setting goes through sudo, which would drop it from its own environment.
-aptGet() { $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout="$lockTimeout" "$@"; }
+# With aptLocale set, apt speaks in that locale.
+aptGet() {
+  $SUDO env DEBIAN_FRONTEND=noninteractive ${aptLocale:+LC_ALL=$aptLocale} \
+    apt-get -o DPkg::Lock::Timeout="$lockTimeout" "$@"
+}
 # apt's lock timeout covers the dpkg locks of an install; "update" does not
 # wait for the lock of the package lists, so it is tried again while apt
-# says that lock is held, until the same time is up.
+# says that lock is held, until the same time is up. apt says it in English
+# here: in the user's language the words below would not be found.
 updateLists() {
   local deadline=$((SECONDS + lockTimeout)) output status
   while :; do
     status=0
-    output=$(aptGet update -qq 2>&1) || status=$?
+    output=$(aptLocale=C aptGet update -qq 2>&1) || status=$?
     if ((status == 0)) || [[ $output != *"Could not get lock"* ]] || ((SECONDS >= deadline)); then
       [[ -z $output ]] || printf '%s\n' "$output" >&2
       return "$status"

@@ -6,8 +6,10 @@
 # frontend lock as long as "-o DPkg::Lock::Timeout=N" allows (not at all
 # without it) and "update" takes the lock of the package lists without
 # waiting; each ends with apt's own "E: Could not get lock ..." when it
-# cannot have its lock. The script must wait for both locks and install; with
-# a time shorter than the other run it must fail with apt's message.
+# cannot have its lock, in the user's language as apt says it (through apt's
+# own message catalogue). The script must wait for both locks and install,
+# whatever the user's language; with a time shorter than the other run it
+# must fail with apt's message.
 # Usage: CheckAptLockWait.sh <scripts/install-deps.sh> <work folder>
 set -uo pipefail
 script=$1
@@ -31,7 +33,9 @@ if [[ $operation == update ]]; then lock=$FAKE_APT_LOCKS/lists-lock wait=0
 else lock=$FAKE_APT_LOCKS/lock-frontend wait=$timeout; fi
 exec 9>"$lock"
 if ! flock -w "$wait" 9; then
-  echo "E: Could not get lock $lock. It is held by process 4242 (apt-get)" >&2
+  # apt's words, translated as apt translates them.
+  message=$(gettext -d libapt-pkg6.0 'Could not get lock %s. It is held by process %d (%s)')
+  printf "E: $message\n" "$lock" 4242 apt-get >&2
   exit 100
 fi
 echo "$operation done" >>"$FAKE_APT_LOG"
@@ -61,8 +65,10 @@ hold() {
 }
 
 failed=0
+# The time given, then the user's language (default English).
 run() {
-  PATH="$work/bin:$PATH" FAKE_APT_LOG=$log FAKE_APT_LOCKS=$work VOXLUME_APT_LOCK_TIMEOUT=$1 \
+  env -u LANGUAGE -u LC_ALL -u LC_MESSAGES LANG="${2:-C.UTF-8}" \
+    PATH="$work/bin:$PATH" FAKE_APT_LOG=$log FAKE_APT_LOCKS=$work VOXLUME_APT_LOCK_TIMEOUT=$1 \
     bash "$script" >"$work/out" 2>&1
 }
 
@@ -82,6 +88,19 @@ fi
 if grep "^apt-get" "$log" | grep -qv -- "-o DPkg::Lock::Timeout=60 "; then
   echo "an apt-get call without apt's lock timeout:"
   cat "$log"
+  failed=1
+fi
+
+# The same for a user whose apt speaks German ("Sperre ... konnte nicht
+# erlangt werden"), where this machine has apt's German messages.
+: >"$log"
+hold 2 4
+run 60 de_DE.UTF-8
+status=$?
+wait "$listsHolder" "$frontendHolder"
+if ((status != 0)) || ! grep -qx "update done" "$log" || ! grep -qx "install done" "$log"; then
+  echo "install-deps.sh did not wait for the other run's locks under a German locale (status $status):"
+  cat "$work/out" "$log"
   failed=1
 fi
 
