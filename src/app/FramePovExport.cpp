@@ -194,8 +194,10 @@ bool FrameMain_cls::ExportPovScene(bool render)
     const bool sharedCache = pair && povRay->SavesRadiosityCache();
     if (render && pair && !sharedCache) povRay->halfThreads = 1;
     povRay->eyesInTurn = render && sharedCache ? 1 : 0;
-    // What cannot or need not be exported is said before any question about
-    // the files, once for both eyes.
+    // A render that would tear the radiosity cache of one that runs is
+    // refused before any file, as what cannot or need not be exported is
+    // said before any question about the files, once for both eyes.
+    if (result && render) result = povRay->CheckRadiosityCacheFree();
     if (result) result = core->CheckPovExport();
     if (result) {
         const int32_t frame = core->GetSceneTime().GetCurrentFrame();
@@ -350,7 +352,7 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
     {
         ExportBusyGuard busy;
         if (!AskYesNo(this, _("Render Anim by Pov-Ray"), _("You are goint to render sequence.\nExecute it now?"))) return;
-        if (!povRay->CheckRenderWorkingDir()) return;
+        if (!povRay->CheckRenderWorkingDir() || !povRay->CheckRadiosityCacheFree()) return;
         povRay->renderFlag = 1;
         povRay->SetWaiting(true);
         int32_t first = 0;

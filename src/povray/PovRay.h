@@ -281,6 +281,24 @@ public:
     // starts the held runs, in order, in one slot; false when no slot is free.
     uint8_t eyesInTurn = 0;
     bool StartEyesInTurn();
+    // The radiosity cache a render with the present settings would use: its
+    // file on disk (POV-Ray's own "object.rca" in the working directory when
+    // the settings name none it can use), empty when it uses none.
+    struct RadiosityCacheUse {
+        std::string file;
+        bool saves = false;
+        // Two runs must not use one file at once when one of them writes it:
+        // a cache loaded while it is written, or written twice, is torn.
+        bool Conflicts(const RadiosityCacheUse& other) const
+        {
+            return !file.empty() && file == other.file && (saves || other.saves);
+        }
+    };
+    RadiosityCacheUse GetRadiosityCacheUse();
+    // False, with a message naming the file, when a render that runs (a
+    // snapshot, or an animation sequence until its last frame ended) uses
+    // the cache the present settings would use, and one of the two saves it.
+    bool CheckRadiosityCacheFree();
 
     // The working directory as the folder on disk: a relative one is taken
     // from the program's current folder, as every write of the export takes
@@ -301,6 +319,9 @@ private:
 
     std::array<std::unique_ptr<ThreadPovRay>, kRenderSlots> renderSlots;
     std::unique_ptr<ThreadPovRay> animThread;
+    // The cache each slot's runs and the animation sequence use.
+    std::array<RadiosityCacheUse, kRenderSlots> slotCacheUse;
+    RadiosityCacheUse animCacheUse;
     std::vector<PovRenderJob> animQueue;
     // The group of the stereo snapshot whose first eye is rendering.
     std::shared_ptr<PovRemovalGroup> stereoRemovals;

@@ -8,6 +8,7 @@
 #include "povray/PovPhotonPage.h"
 #include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
+#include "povray/PovRayNames.h"
 #include "povray/PovSkyPage.h"
 
 namespace {
@@ -63,6 +64,20 @@ std::string PovRay_cls::WriteRadiosityIni()
 {
     return GetRadiosityPage().WriteRadiosityIni(wxString::FromUTF8(GetWorkingFolder()), GetFormatPage().IsFileAbsolute(),
                                                 secondEyeSharesCache != 0);
+}
+
+PovRay_cls::RadiosityCacheUse PovRay_cls::GetRadiosityCacheUse()
+{
+    const PovRadiosityPage_cls& radiosity = GetRadiosityPage();
+    RadiosityCacheUse use;
+    const uint32_t reuse = radiosity.reuse.value;
+    if (!radiosity.IsOn() || reuse == 0) return use;
+    use.saves = reuse == 1;
+    // As the ".ini" names it; without a name POV-Ray takes its own in the
+    // folder it runs in.
+    use.file = radiosity.CheckCachePath() ? WholePathOnDisk(radiosity.cachePath.GetValue().utf8_string())
+                                          : WorkingPath(wxT("object.rca"));
+    return use;
 }
 
 bool PovRay_cls::SavesRadiosityCache()

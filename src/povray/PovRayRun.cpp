@@ -204,6 +204,7 @@ bool PovRay_cls::RenderSnap(int32_t eye)
     PovRenderJob job = MakeRenderJob(name);
     ShareStereoRemovals(job);
     if (renderSlots[slot]) renderSlots[slot].reset();
+    slotCacheUse[slot] = GetRadiosityCacheUse();
     renderSlots[slot] = std::make_unique<ThreadPovRay>();
     renderSlots[slot]->Start(std::move(job), ReportSnapEnd);
     return true;
@@ -227,9 +228,27 @@ bool PovRay_cls::StartEyesInTurn()
     const int32_t slot = FreeRenderSlot();
     if (slot < 0) return false;
     if (renderSlots[slot]) renderSlots[slot].reset();
+    slotCacheUse[slot] = GetRadiosityCacheUse();
     renderSlots[slot] = std::make_unique<ThreadPovRay>();
     renderSlots[slot]->Start(std::move(jobs), ReportSnapEnd);
     return true;
+}
+
+bool PovRay_cls::CheckRadiosityCacheFree()
+{
+    const RadiosityCacheUse wanted = GetRadiosityCacheUse();
+    if (wanted.file.empty()) return true;
+    bool taken = (animRunning || IsAnimThreadRunning()) && wanted.Conflicts(animCacheUse);
+    for (int32_t slot = 0; slot < kRenderSlots && !taken; ++slot)
+        taken = IsSlotRunning(slot) && wanted.Conflicts(slotCacheUse[slot]);
+    if (!taken) return true;
+    PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
+    ShowMessageBox(dialog ? dialog->GetWindow() : nullptr,
+                   _("A render that is running uses the radiosity cache\n") + wxString::FromUTF8(wanted.file) +
+                       _("\nand one of the two runs saves it: at once they would tear the file. Render again when "
+                         "that run has ended, or save the pretrace to another cache file."),
+                   wxT("Render by Pov-Ray"));
+    return false;
 }
 
 void PovRay_cls::ShareStereoRemovals(PovRenderJob& job)
@@ -291,6 +310,8 @@ void PovRay_cls::SetWaiting(bool on)
 
 void PovRay_cls::StartRenderAnim()
 {
+    // The sequence's frames were written with the settings in force now.
+    animCacheUse = GetRadiosityCacheUse();
     animIndex = 0;
     // An outcome still on its way belongs to an earlier sequence; the new
     // one waits for that run's thread, not for its report.

@@ -727,6 +727,99 @@ TEST_F(PovExportTest, AStereoPairSavingItsRadiosityCacheRendersItsEyesInTurn)
             << "a cache of POV-Ray's own naming: " << name;
 }
 
+// Two renders must not use one radiosity cache at once when one of them saves
+// it: a second snapshot (a stereo pair's one slot too) or an animation sequence
+// started while one runs would write the file beside it, or load it half
+// written. Such a render is refused before it writes a file, naming the
+// cache; renders that only load it, or use none, still run side by side.
+TEST_F(PovExportTest, ARenderThatWouldTearTheRadiosityCacheOfARunningOneIsRefused)
+{
+    OpenBall();
+    PovRay_cls& povRay = Controller();
+    PovRadiosityPage_cls& radiosity = povRay.GetRadiosityPage();
+    radiosity.type.value = 1;
+    const wxString cache = Name(work / "cache.rca");
+    frame->GetSceneTime().workMax.value = 0;
+    FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+    const fs::path stub = dir / "povray";
+    vxtest::WriteFileBytes(stub, "#!/bin/sh\nini=${1#\\\"}\nini=${ini%\\\"}\nlog=\"$(dirname \"$0\")/log\"\n"
+                                 "echo \"start $(basename \"$ini\")\" >> \"$log\"\nsleep 1\n"
+                                 "printf x > \"${ini%.ini}.png\"\n");
+    fs::permissions(stub, fs::perms::owner_all);
+    povRay.povRayPath.SetValue(Name(stub));
+    enum Reuse : uint32_t { kNone = 0, kSave = 1, kLoad = 2 };
+    struct Case {
+        const char* what;
+        int firstCommand;
+        uint32_t firstReuse;
+        uint32_t firstEye;
+        int secondCommand;
+        uint32_t secondReuse;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a snapshot saving beside one saving", cmd::PovRenderSnap, kSave, 0, cmd::PovRenderSnap, kSave, true},
+        {"a snapshot loading what one saves", cmd::PovRenderSnap, kSave, 0, cmd::PovRenderSnap, kLoad, true},
+        {"a snapshot saving what one loads", cmd::PovRenderSnap, kLoad, 0, cmd::PovRenderSnap, kSave, true},
+        {"a stereo pair's eyes, then a snapshot", cmd::PovRenderSnap, kSave, 3, cmd::PovRenderSnap, kSave, true},
+        {"an animation beside a snapshot", cmd::PovRenderSnap, kSave, 0, cmd::PovRenderAnimation, kSave, true},
+        {"a snapshot beside an animation", cmd::PovRenderAnimation, kSave, 0, cmd::PovRenderSnap, kSave, true},
+        {"two snapshots loading", cmd::PovRenderSnap, kLoad, 0, cmd::PovRenderSnap, kLoad, false},
+        {"two snapshots without a cache", cmd::PovRenderSnap, kNone, 0, cmd::PovRenderSnap, kNone, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ClearWork();
+        fs::remove(dir / "log");
+        // A cache to load.
+        vxtest::WriteFileBytes(work / "cache.rca", "");
+        radiosity.cachePath.SetValue(cache);
+        radiosity.reuse.value = c.firstReuse;
+        povRay.GetRenderTypePage().stereoEye.value = c.firstEye;
+        vxtest::Ui().Reset();
+        vxtest::Ui().QueueAnswer(wxID_YES); // "Execute it now?" of an animation
+        Post(c.firstCommand);
+        ASSERT_TRUE(vxtest::RunLoopUntil([&] { return !Log().empty(); }, 30000));
+        const std::vector<std::string> before = Files();
+
+        radiosity.reuse.value = c.secondReuse;
+        povRay.GetRenderTypePage().stereoEye.value = 0;
+        vxtest::Ui().Reset();
+        vxtest::Ui().QueueAnswer(wxID_YES);
+        Post(c.secondCommand);
+        std::vector<wxString> told;
+        for (const vxtest::ShownMessage& shown : vxtest::Ui().Messages())
+            if ((shown.style & wxYES_NO) == 0) told.push_back(shown.text);
+        if (c.refused) {
+            ASSERT_EQ(told.size(), 1u);
+            EXPECT_TRUE(told[0].Contains(cache)) << told[0];
+            EXPECT_EQ(Files(), before) << "the refused render wrote no file";
+        } else {
+            EXPECT_EQ(told, std::vector<wxString>{});
+            EXPECT_TRUE(vxtest::RunLoopUntil([&] { return Log().find("povsnap0001") != std::string::npos; }, 30000))
+                << "the second render runs beside the first: " << Log();
+        }
+        EXPECT_TRUE(vxtest::RunLoopUntil(
+            [&] {
+                vxtest::Ui().RunPending();
+                return !povRay.animRunning && !povRay.IsAnimThreadRunning();
+            },
+            30000, true));
+        povRay.WaitForRenders();
+        Flush();
+        povRay.snapCounter = 0;
+    }
+    // Once the runs ended, the same render runs.
+    radiosity.reuse.value = kSave;
+    vxtest::Ui().Reset();
+    ClearWork();
+    Post(cmd::PovRenderSnap);
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 0u);
+    EXPECT_TRUE(vxtest::RunLoopUntil([&] { return fs::exists(work / "povsnap0000.png"); }, 30000));
+    povRay.WaitForRenders();
+    Flush();
+}
+
 // A cache named without a folder lies in the program's folder, as a relative
 // working directory does: the render settings take it, and POV-Ray writes it
 // there rather than a cache named after the scene.
