@@ -27,7 +27,7 @@ namespace {
 using apptest::Flush;
 using apptest::Name;
 
-// The size the user had open.
+// A volume of an odd size, as a user's data is.
 constexpr uint32_t kBoxX = 37, kBoxY = 29, kBoxZ = 23;
 // A paint of so small a volume takes a few tens of milliseconds; two seconds
 // is what a user still calls answering.

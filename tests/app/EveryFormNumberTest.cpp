@@ -1,31 +1,32 @@
 // Every number of every form a user can reach from the main window, set to
 // the ends of what its control takes and to what a typed field can hold (a
-// huge number, a huge negative one, zero, "nan", a word): the "Sim. Box",
-// "Play" and "Down Size" pages and the window's other fields, the row of
-// every kind the Filter menu adds and its advanced box, and every window the
-// menus open. After each extreme every view draws in time and the process
-// holds bounded memory. The forms and their numbers are found in the windows
-// themselves (FormNumbers.h), so a form or a kind added later is walked too.
+// huge number either way, a million either way, zero, "nan", a word): the
+// "Sim. Box", "Play" and "Down Size" pages and the window's other fields,
+// the row of every kind the Filter menu adds and its advanced box, and every
+// window the menus open. After each pass over a form every view draws in
+// time and the process holds bounded memory. The forms and their numbers
+// are found in the windows themselves (FormNumbers.h), so a form or a kind
+// added later is walked too.
 #include <algorithm>
-#include <functional>
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
-#include <wx/timer.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "FormNumbersKit.h"
-#include "support/GtkLookUp.h"
 #include "app/FilterPanelPain.h"
 #include "app/FilterPanels.h"
 #include "core/CommandIds.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterParamList.h"
+#include "support/GtkLookUp.h"
 #include "widgets/MultiNumericalInputs.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 

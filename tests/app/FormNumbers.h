@@ -139,7 +139,10 @@ inline std::string FormNumberLabel(const MultiNumericalInputsBase_cls& form, siz
     if (label.empty() && item.inGroup && item.groupHeader >= 0 &&
         static_cast<size_t>(item.groupHeader) < form.items.size())
         label = form.items[static_cast<size_t>(item.groupHeader)].label.utf8_string();
-    return "item " + std::to_string(index) + " \"" + label + "\"";
+    std::string range;
+    if (item.min != 0.0 || item.max != 0.0)
+        range = " (" + FormatC("%g", item.min) + " to " + FormatC("%g", item.max) + ")";
+    return "item " + std::to_string(index) + " \"" + label + "\"" + range;
 }
 
 // The form's items that take a number, each with its control.
