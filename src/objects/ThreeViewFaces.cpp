@@ -8,6 +8,8 @@ namespace {
 // An offset read from a file can be anything; a filler of more steps than
 // this is cut, not allocated.
 constexpr double kMostPatchSteps = 65536.0;
+// The most points of one filler rectangle.
+constexpr double kMostPatchPoints = 65536.0;
 
 int32_t PatchSteps(double extent, int32_t voxels)
 {
@@ -125,16 +127,29 @@ std::vector<ThreeViewPatchRow> ThreeViewPatchRows(const ThreeViewPatch& patch, i
 {
     const double dp = std::max(sp, 1);
     const double dq = std::max(sq, 1);
-    const int32_t np = PatchSteps(patch.p1 - patch.p0, sp);
-    const int32_t nq = PatchSteps(patch.q1 - patch.q0, sq);
+    int32_t np = PatchSteps(patch.p1 - patch.p0, sp);
+    int32_t nq = PatchSteps(patch.q1 - patch.q0, sq);
+    double stepP = 2.0 / dp;
+    double stepQ = 2.0 / dq;
+    // A filler is flat: past a bound, longer steps draw the same plane. An
+    // offset from a file reaching far out on both axes would otherwise
+    // have billions of points.
+    const double points = (np + 1.0) * (nq + 1.0);
+    if (points > kMostPatchPoints) {
+        const double shrink = std::sqrt(points / kMostPatchPoints);
+        np = std::max(1, static_cast<int32_t>(np / shrink));
+        nq = std::max(1, static_cast<int32_t>(nq / shrink));
+        stepP = (patch.p1 - patch.p0) / np;
+        stepQ = (patch.q1 - patch.q0) / nq;
+    }
     std::vector<ThreeViewPatchRow> rows;
     rows.reserve(static_cast<size_t>(nq) + 1);
     for (int32_t i = 0; i <= nq; ++i) {
         ThreeViewPatchRow row;
-        row.qa = patch.q0 + i * 2.0 / dq;
-        row.qb = i == nq ? patch.q1 : patch.q0 + (i + 1) * 2.0 / dq;
+        row.qa = patch.q0 + i * stepQ;
+        row.qb = i == nq ? patch.q1 : patch.q0 + (i + 1) * stepQ;
         row.ps.reserve(static_cast<size_t>(np) + 1);
-        for (int32_t j = 0; j < np; ++j) row.ps.push_back(patch.p0 + j * 2.0 / dp);
+        for (int32_t j = 0; j < np; ++j) row.ps.push_back(patch.p0 + j * stepP);
         row.ps.push_back(patch.p1);
         rows.push_back(std::move(row));
     }

@@ -21,7 +21,9 @@
 // axes and to its own mesh's last column and row; ThreeViewFillerPatches
 // lists the flat rectangles (in the face's in-plane axes p, q, box units)
 // that close them, and ThreeViewPatchRows cuts one rectangle into quad-strip
-// rows whose steps are two voxels long.
+// rows whose steps are two voxels long (longer, evenly, for a rectangle that
+// would have more than 65536 points: it is flat, and an offset far beyond
+// the box would have billions).
 // No wx or GL here.
 #include <cstdint>
 #include <vector>

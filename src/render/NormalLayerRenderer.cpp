@@ -13,15 +13,29 @@ void Cross(const double* a, const double* b, double* out)
     out[2] = a[0] * b[1] - a[1] * b[0];
 }
 
+// The length without squaring the components whole: a box of 1e200 is
+// still seen from some direction.
+double Length(const double* v)
+{
+    const double largest = std::max({std::fabs(v[0]), std::fabs(v[1]), std::fabs(v[2])});
+    if (!(largest > 0.0) || !std::isfinite(largest)) return largest;
+    const double scaled[3] = {v[0] / largest, v[1] / largest, v[2] / largest};
+    return largest * std::sqrt(Dot(scaled, scaled));
+}
+
 bool Normalise(double* v)
 {
-    const double length = std::sqrt(Dot(v, v));
+    const double length = Length(v);
     if (!(length > 0.0) || !std::isfinite(length)) return false;
     for (int i = 0; i < 3; ++i) v[i] /= length;
     return true;
 }
 
 constexpr double kFirstKey = -9.99e9;
+// How far from the centre planes are cut: twice the centred cube's half
+// diagonal, so a clip range reaching beyond the box (or not a number) still
+// cuts a bounded number of planes.
+constexpr double kFarthestPlane = 1.74;
 constexpr double kLastKey = 9.99e9;
 constexpr double kAboveKey = 9.9e9;
 } // namespace
@@ -49,23 +63,40 @@ NormalLayerRenderer_cls::NormalLayerRenderer_cls(DF3SeqCtrl_cls* dataControl, Pr
 {
 }
 
-void NormalLayerRenderer_cls::BuildLayers(const double direction[3], const double up[3], const double side[3],
-                                          int layerCount, const double clipLower[3], const double clipUpper[3])
+double NormalLayerRenderer_cls::BuildLayers(const double direction[3], const double up[3], const double side[3],
+                                            int layerCount, const double clipLower[3], const double clipUpper[3])
 {
     layers.clear();
-    const double length = std::sqrt(Dot(direction, direction));
-    if (layerCount <= 0 || !(length > 0.0) || !std::isfinite(length)) return;
+    const double length = Length(direction);
+    if (layerCount <= 0 || !(length > 0.0) || !std::isfinite(length)) return 1.0;
     double normal[3], unitUp[3], unitSide[3];
-    if (!OrthonormalLayerFrame(direction, up, normal, unitUp, unitSide)) return;
+    if (!OrthonormalLayerFrame(direction, up, normal, unitUp, unitSide)) return 1.0;
     (void)side;
-    const double reach = 0.87 * layerCount * length;
-    const double spacing = 2.0 / (layerCount * length);
-    const int64_t top = static_cast<int64_t>(std::trunc(reach));
-    const int64_t bottom = static_cast<int64_t>(std::ceil(-reach));
+    // The unit cube's depth along the normal; the box's own depth is this
+    // times the direction's length, as the direction carries the box's size.
+    const double cubeDepth = std::fabs(normal[0]) + std::fabs(normal[1]) + std::fabs(normal[2]);
+    const double nominalSpacing = 2.0 / (layerCount * length);
+    const double spacing = std::max(nominalSpacing, cubeDepth / (kMostLayersPerCount * layerCount));
+    // Only the planes that can meet the clip box are cut: the ones beyond it
+    // add nothing, and a box deep along the view would have millions of them.
+    double nearest = 0.0, farthest = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        double lo = clipLower[i] - 0.5, hi = clipUpper[i] - 0.5;
+        if (!std::isfinite(lo)) lo = -kFarthestPlane;
+        if (!std::isfinite(hi)) hi = kFarthestPlane;
+        nearest += std::min(normal[i] * lo, normal[i] * hi);
+        farthest += std::max(normal[i] * lo, normal[i] * hi);
+    }
+    nearest = std::max(nearest, -kFarthestPlane);
+    farthest = std::min(farthest, kFarthestPlane);
+    const int64_t top = static_cast<int64_t>(std::floor(farthest / spacing)) + 1;
+    const int64_t bottom = static_cast<int64_t>(std::ceil(nearest / spacing)) - 1;
     for (int64_t k = top; k >= bottom; --k) {
         const double point[3] = {normal[0] * spacing * k, normal[1] * spacing * k, normal[2] * spacing * k};
         CutPlane(normal, unitUp, unitSide, point, clipLower, clipUpper);
     }
+    // Far beyond what makes every layer opaque, kept finite for the colours.
+    return std::min(spacing / nominalSpacing, 1e9);
 }
 
 void NormalLayerRenderer_cls::CutPlane(const double normal[3], const double up[3], const double side[3],

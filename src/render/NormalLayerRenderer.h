@@ -4,12 +4,22 @@
 // textures.
 //
 // Building. With L = |d| and n layers, the planes pass through
-// d^ * (2 / (n L)) * k for k = trunc(0.87 n L) down to -0.87 n L: spaced 2/n
-// of the direction's length apart, they cover the box's half diagonal
-// (0.866) on either side of its centre, farthest first. Each plane meets the
-// twelve edges of the clip box (centred cube coordinates, -0.5..0.5); a
-// point counts only strictly inside its edge, so a plane grazing an edge or
-// a corner adds nothing there. Planes that miss the box add no polygon.
+// d^ * s * k for whole k, farthest first, s = 2 / (n L) apart: the direction
+// carries the box's size (the camera's direction times the box's extent per
+// axis), so the planes stand 2/n apart in the scene, and the default box,
+// 2 wide, is cut into n layers seen along an axis and into at most sqrt(3) n
+// seen along its diagonal. A box deeper than that along the view keeps that
+// most, sqrt(3) n layers across its depth, each standing for the depth of
+// several; the build answers how many (the layer weight), and the drawing
+// makes each layer's alpha and fog that many times as strong, so the box
+// looks as dense as one cut at 2/n. Whatever the box's size, a draw cuts
+// about as many planes as the user's layer count asks for: only those that
+// can meet the clip box are cut.
+//
+// Each plane meets the twelve edges of the clip box (centred cube
+// coordinates, -0.5..0.5); a point counts only strictly inside its edge, so
+// a plane grazing an edge or a corner adds nothing there. Planes that miss
+// the box add no polygon.
 //
 // Ordering. The points of one plane form a convex polygon; they are put in
 // fan order by angle around the leftmost point (smallest u along side, the
@@ -66,8 +76,14 @@ public:
 
     NormalLayerRenderer_cls(DF3SeqCtrl_cls* dataControl, PreviewProperty_cls* settings);
 
-    // Camera frame in node coordinates; `layerCount` n. The list is cleared first.
-    void BuildLayers(const double direction[3], const double up[3], const double side[3], int layerCount,
+    // The most layers a box gets, per layer of the user's count.
+    static constexpr double kMostLayersPerCount = 1.7320508075688772;
+
+    // Camera frame in node coordinates; `layerCount` n. The list is cleared
+    // first. Answers the layer weight: how many planes 2/n apart in the
+    // scene each layer stands for (1 for every box up to the default box's
+    // diagonal deep).
+    double BuildLayers(const double direction[3], const double up[3], const double side[3], int layerCount,
                      const double clipLower[3], const double clipUpper[3]);
     // Appends the polygon of the plane through `point` (normal `normal`,
     // unit), with side and up orthonormal to it; nothing when it has no corner.

@@ -236,12 +236,12 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
 {
     const PreviewProperty_cls& settings = *GetPreviewProperty();
     const int layerCount = settings.GetNormalLayerCount();
-    normalRenderer->BuildLayers(args.viewDirection, args.viewUp, args.viewSide, layerCount, args.clipMin,
-                                args.clipMax);
+    const double weight = normalRenderer->BuildLayers(args.viewDirection, args.viewUp, args.viewSide, layerCount,
+                                                      args.clipMin, args.clipMax);
     std::vector<NormalLayerFrame> listed(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         NormalLayerFrame& entry = listed[i];
-        entry.alpha = alphas[i];
+        entry.alpha = alphas[i] * weight;
         if (!frames[i]) continue;
         GetLayerColors(*frames[i], entry.colour, entry.complement);
         DF3Seq_cls* slot = SlotOf(*frames[i]);
@@ -260,5 +260,5 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
             entry.fogEmission = list.GetVolumeFogEmission();
         }
     }
-    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount, args.shadeOffset);
+    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount * weight, args.shadeOffset);
 }

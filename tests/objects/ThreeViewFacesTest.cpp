@@ -144,3 +144,24 @@ TEST(ThreeViewFaces, APatchIsCutIntoRowsOfTwoVoxelStepsEndingOnItsBorders)
     const auto huge = ThreeViewPatchRows({0.0, 1e12, 0.0, 0.1}, 10, 10);
     EXPECT_LE(huge[0].ps.size(), 65537u);
 }
+
+TEST(ThreeViewFaces, AFillerFarOutOnBothAxesKeepsItsPointsBoundedAndItsBorders)
+{
+    // A corner filler of offsets a million wide on both axes, as a project
+    // may hold them: evenly longer steps, still from border to border.
+    const ThreeViewPatch corners[] = {{-1e6, 0.0, -1e6, 0.0}, {1.0, 1e6, 1.0, 1e6}, {-0.5, 0.0, -1e12, 0.0}};
+    for (const ThreeViewPatch& patch : corners) {
+        const auto rows = ThreeViewPatchRows(patch, 64, 48);
+        size_t points = 0;
+        for (const ThreeViewPatchRow& row : rows) {
+            points += row.ps.size();
+            ASSERT_FALSE(row.ps.empty());
+            EXPECT_DOUBLE_EQ(row.ps.front(), patch.p0);
+            EXPECT_DOUBLE_EQ(row.ps.back(), patch.p1);
+        }
+        EXPECT_LE(points, 65536u + 2 * rows.size());
+        ASSERT_FALSE(rows.empty());
+        EXPECT_DOUBLE_EQ(rows.front().qa, patch.q0);
+        EXPECT_DOUBLE_EQ(rows.back().qb, patch.q1);
+    }
+}

@@ -1,7 +1,10 @@
 // The arithmetic of layered volume drawing, headless: weights and order per
 // axis, the slices a step and a clip range pick, and the camera-facing
 // planes cut from the clip box.
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -206,5 +209,98 @@ TEST(NormalLayers, ZeroOrNonFiniteDirectionBuildsNothing)
     for (const auto& direction : directions) {
         renderer.BuildLayers(direction, kUp, kSide, 128, kLower, kUpper);
         EXPECT_TRUE(renderer.GetLayers().empty());
+    }
+}
+
+namespace {
+// The direction as the views hand it over: the camera's unit direction times
+// the box's extent on each axis.
+std::array<double, 3> BoxDirection(const double* unit, const double* extent)
+{
+    return {unit[0] * extent[0], unit[1] * extent[1], unit[2] * extent[2]};
+}
+
+// Every plane 2/n apart in the scene from far beyond the box to far beyond
+// it on the other side, each cut from the box: the layers of a box small
+// enough to be cut at that spacing.
+std::vector<NormalLayerRenderer_cls::Polygon> EveryPlaneOfTheScene(const double* direction, int n,
+                                                                   const double* lower, const double* upper)
+{
+    double normal[3], up[3], side[3];
+    EXPECT_TRUE(OrthonormalLayerFrame(direction, kUp, normal, up, side));
+    const double length = std::sqrt(direction[0] * direction[0] + direction[1] * direction[1] +
+                                    direction[2] * direction[2]);
+    const double spacing = 2.0 / (n * length);
+    NormalLayerRenderer_cls cutter(nullptr, nullptr);
+    const int64_t reach = static_cast<int64_t>(0.87 * n * length);
+    for (int64_t k = reach; k >= -reach; --k) {
+        const double point[3] = {normal[0] * spacing * k, normal[1] * spacing * k, normal[2] * spacing * k};
+        cutter.CutPlane(normal, up, side, point, lower, upper);
+    }
+    return cutter.GetLayers();
+}
+
+const double kViews[][3] = {{0, 0, -1}, {0.6, 0, -0.8}, {0.57735, -0.57735, -0.57735}, {-0.1, 0.3, 0.9486833}};
+} // namespace
+
+TEST(NormalLayers, BoxUpToTheDefaultSizeIsCutEveryTwoNthsOfAUnit)
+{
+    // The default box is 2 wide; auto rescale makes the longest side 2.
+    const double extents[][3] = {{2, 2, 2}, {2, 1.57, 1.24}, {1, 1, 1}, {0.2, 2, 0.5}};
+    const double clipLower[3] = {0.1, 0.0, 0.25};
+    const double clipUpper[3] = {0.9, 1.0, 0.75};
+    for (int n : {32, 128, 2048})
+        for (const auto& extent : extents)
+            for (const auto& view : kViews)
+                for (bool clipped : {false, true}) {
+                    const double* lower = clipped ? clipLower : kLower;
+                    const double* upper = clipped ? clipUpper : kUpper;
+                    const std::array<double, 3> direction = BoxDirection(view, extent);
+                    NormalLayerRenderer_cls renderer(nullptr, nullptr);
+                    const double weight = renderer.BuildLayers(direction.data(), kUp, kSide, n, lower, upper);
+                    EXPECT_EQ(weight, 1.0);
+                    EXPECT_EQ(renderer.GetLayers(), EveryPlaneOfTheScene(direction.data(), n, lower, upper))
+                        << n << " layers, box " << extent[0] << " x " << extent[1] << " x " << extent[2];
+                }
+}
+
+TEST(NormalLayers, BoxOfAnySizeKeepsTheUsersLayerCount)
+{
+    // From deeper than the default box's diagonal on, the layers spread over
+    // the box's depth; ascending, so that a count growing with the box fails
+    // on the first size rather than cutting planes for hours.
+    for (double size : {4.0, 100.0, 1e5, 1e6, 1e12, 1e300})
+        for (int n : {32, 128, 2048})
+            for (const auto& view : kViews) {
+                const double extent[3] = {size, size * 0.8, size * 0.6};
+                const std::array<double, 3> direction = BoxDirection(view, extent);
+                NormalLayerRenderer_cls renderer(nullptr, nullptr);
+                const double weight = renderer.BuildLayers(direction.data(), kUp, kSide, n, kLower, kUpper);
+                const size_t layers = renderer.GetLayers().size();
+                ASSERT_LE(layers, static_cast<size_t>(NormalLayerRenderer_cls::kMostLayersPerCount * n) + 2)
+                    << n << " layers, box " << size << " wide";
+                // Fewer layers, each standing for its share of the box's depth:
+                // as dense as planes 2/n apart in the scene.
+                const double depth = std::fabs(direction[0]) + std::fabs(direction[1]) + std::fabs(direction[2]);
+                const double planes = depth * n / 2.0;
+                ASSERT_GE(weight, 1.0);
+                ASSERT_GT(layers, 0u) << "the box is drawn";
+                // Past a billion each layer is opaque many times over.
+                if (planes < 1e9 * layers)
+                    EXPECT_NEAR(layers * weight / planes, 1.0, 0.03) << n << " layers, box " << size << " wide";
+            }
+}
+
+TEST(NormalLayers, ClipRangeOutsideTheBoxOrNotANumberCutsNoMoreThanTheBox)
+{
+    const double direction[3] = {0, 0, -2e6};
+    const double nan = std::nan("");
+    const double lowers[][3] = {{nan, nan, nan}, {-1e30, -1e30, -1e30}, {0, 0, 0}};
+    const double uppers[][3] = {{nan, nan, nan}, {1e30, 1e30, 1e30}, {1e30, 1, 1}};
+    for (size_t i = 0; i < std::size(lowers); ++i) {
+        NormalLayerRenderer_cls renderer(nullptr, nullptr);
+        renderer.BuildLayers(direction, kUp, kSide, 128, lowers[i], uppers[i]);
+        // Planes are cut up to twice the box's half diagonal from its centre.
+        EXPECT_LE(renderer.GetLayers().size(), static_cast<size_t>(3.5 * NormalLayerRenderer_cls::kMostLayersPerCount * 128));
     }
 }
