@@ -79,7 +79,16 @@ Verdict RandomUser::Run()
             for (size_t line = logged; line < verdict_.log.size(); ++line)
                 verdict_.log[line] = "action " + std::to_string(action) + ": " + verdict_.log[line];
             verdict_.actionsDone = action;
+            const auto acted = Clock::now();
             Answering(after);
+            // Slow answers show where the time goes, in the log of a failure.
+            const double answeredIn = std::chrono::duration<double>(Clock::now() - acted).count();
+            if (answeredIn > 2.0) {
+                char note[64];
+                std::snprintf(note, sizeof note, " (answered after %.1f s)", answeredIn);
+                verdict_.log.back() += note;
+                if (std::getenv("VOXLUME_RANDOM_VERBOSE")) std::printf("%s\n", note);
+            }
         }
         // The last action's effects (a paint, a load) have had their time.
         Settle(500, "the last action");
