@@ -8,6 +8,7 @@
 //   VOXLUME_RANDOM_ACTIONS=1000    actions per seed (no time limit then)
 //   VOXLUME_RANDOM_SECONDS=300     seconds of actions per seed
 //   VOXLUME_RANDOM_SCENARIO=big-numbers   every number typed is a large one
+//                                  (the second test always runs it)
 //   VOXLUME_RANDOM_MEMORY_MB=1024  growth of memory that fails the run
 //   VOXLUME_RANDOM_VERBOSE=1       prints each action as it is taken
 //
@@ -34,16 +35,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Seeds and actions of the CI run; each seed's actions stop after its time,
-// so the entry stays under a third of a ctest entry's time on two cores.
-constexpr uint64_t kFixedSeeds[] = {1, 2};
-constexpr int kFixedActions = 120;
-constexpr int kFixedSeconds = 40;
-
-std::vector<uint64_t> Seeds()
+// The seeds of VOXLUME_RANDOM_SEEDS, else the test's own (those of CI; a
+// plain run's actions stop after its time, so the entry stays under a third
+// of a ctest entry's time on two cores).
+std::vector<uint64_t> Seeds(std::vector<uint64_t> fixed)
 {
     const char* given = std::getenv("VOXLUME_RANDOM_SEEDS");
-    if (!given || !*given) return std::vector<uint64_t>(std::begin(kFixedSeeds), std::end(kFixedSeeds));
+    if (!given || !*given) return fixed;
     std::vector<uint64_t> seeds;
     std::stringstream list(given);
     std::string seed;
@@ -197,21 +195,26 @@ itemnum 2
     return text;
 }
 
-class RandomUse : public testing::Test {};
+struct Plan {
+    std::vector<uint64_t> seeds;
+    int actions = 0;
+    int seconds = 0;
+    std::string scenario;
+    const char* ctestName = "";
+};
 
-TEST_F(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
+// Runs each seed as its own program run; a failed run is reported with all
+// it needs to be replayed, and the next seed still runs.
+void RunSeeds(const Plan& plan)
 {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "needs a display (run under xvfb-run)";
     // Beside the build's other reports: a failed run's folder (its data, the
     // program's output, a screenshot) is kept there.
     const fs::path root = fs::path(VOXLUME_BIN_DIR).parent_path() / "random-use";
-    const std::vector<uint64_t> seeds = Seeds();
-    const int actions = Number("VOXLUME_RANDOM_ACTIONS", kFixedActions);
-    const int seconds = Number("VOXLUME_RANDOM_SECONDS", std::getenv("VOXLUME_RANDOM_ACTIONS") ? 0 : kFixedSeconds);
-    const std::string scenario = Text("VOXLUME_RANDOM_SCENARIO");
-    for (const uint64_t seed : seeds) {
-        const fs::path folder = root / ("seed-" + std::to_string(seed));
+    for (const uint64_t seed : plan.seeds) {
+        const std::string name = (plan.scenario.empty() ? "seed-" : plan.scenario + "-seed-") + std::to_string(seed);
+        const fs::path folder = root / name;
         std::error_code ignored;
         fs::remove_all(folder, ignored);
         fs::create_directories(folder / "out");
@@ -224,36 +227,60 @@ TEST_F(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
         setup.folder = folder;
         // A socket's path must be short; the build folder's may not be.
         setup.agentSocket = fs::temp_directory_path() /
-                            ("voxlume-random-" + std::to_string(getpid()) + "-" + std::to_string(seed) + ".socket");
+                            ("voxlume-random-" + std::to_string(getpid()) + "-" + name + ".socket");
         randomuse::RunOptions options;
         options.seed = seed;
-        options.actions = actions;
-        options.seconds = seconds;
-        options.scenario = scenario;
+        options.actions = plan.actions;
+        options.seconds = plan.seconds;
+        options.scenario = plan.scenario;
         options.memoryBoundMb = Number("VOXLUME_RANDOM_MEMORY_MB", 1024);
         options.project = folder / "data" / "start.nbp";
         options.openable = {folder / "data" / "series0000.df3", folder / "data" / "cube0000.df3", options.project};
         randomuse::RandomUser user(setup, options);
         const randomuse::Verdict verdict = user.Run();
-        std::printf("[ random   ] seed %llu: %d actions in %.1f s, %d start(s), memory %ld MB after the start, "
+        std::printf("[ random   ] %s: %d actions in %.1f s, %d start(s), memory %ld MB after the start, "
                     "%ld MB at most\n",
-                    static_cast<unsigned long long>(seed), verdict.actionsDone, verdict.seconds, verdict.starts,
-                    verdict.baseMb, verdict.peakMb);
+                    name.c_str(), verdict.actionsDone, verdict.seconds, verdict.starts, verdict.baseMb,
+                    verdict.peakMb);
         std::fflush(stdout);
-        for (const std::string& line : verdict.criticals) std::printf("[ critical ] %s\n", line.c_str());
         if (verdict.failed) {
             std::string log;
             for (const std::string& line : verdict.log) log += "  " + line + "\n";
-            ADD_FAILURE() << "seed " << seed << (scenario.empty() ? "" : ", scenario " + scenario) << ": "
+            ADD_FAILURE() << "seed " << seed << (plan.scenario.empty() ? "" : ", scenario " + plan.scenario) << ": "
                           << verdict.reason << "\nreplay: VOXLUME_RANDOM_SEEDS=" << seed
                           << " VOXLUME_RANDOM_ACTIONS=" << verdict.actionsDone + 1
-                          << (scenario.empty() ? "" : " VOXLUME_RANDOM_SCENARIO=" + scenario)
-                          << " ctest -R random-use --output-on-failure\nactions:\n"
+                          << (plan.scenario.empty() ? "" : " VOXLUME_RANDOM_SCENARIO=" + plan.scenario)
+                          << " ctest -R " << plan.ctestName << " --output-on-failure\nactions:\n"
                           << log;
         } else {
             fs::remove_all(folder, ignored);
         }
     }
+}
+
+// The seeds, actions and time given by the environment, else the fixed ones.
+Plan Given(std::vector<uint64_t> seeds, int actions, int seconds, std::string scenario, const char* ctestName)
+{
+    Plan plan;
+    plan.seeds = Seeds(std::move(seeds));
+    plan.actions = Number("VOXLUME_RANDOM_ACTIONS", actions);
+    plan.seconds = Number("VOXLUME_RANDOM_SECONDS", std::getenv("VOXLUME_RANDOM_ACTIONS") ? 0 : seconds);
+    plan.scenario = std::move(scenario);
+    plan.ctestName = ctestName;
+    return plan;
+}
+
+TEST(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
+{
+    RunSeeds(Given({1, 2}, 120, 40, Text("VOXLUME_RANDOM_SCENARIO"), "random-use"));
+}
+
+// A user who types large numbers wherever a number goes: the class of faults
+// where a number scales the work of a paint. Counted in actions, not time, so
+// the seed reaches the same fields on every machine.
+TEST(RandomUse, TheProgramAnswersLargeNumbersTypedIntoItsFields)
+{
+    RunSeeds(Given({1}, 30, 0, "big-numbers", "random-use-numbers"));
 }
 
 } // namespace

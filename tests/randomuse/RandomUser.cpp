@@ -139,7 +139,7 @@ bool RandomUser::Watch(const std::string& after)
     for (const std::string& line : program_.NewErrorLines()) {
         if (!IsCritical(line)) continue;
         verdict_.criticals.push_back(after + ": " + line);
-        if (!std::getenv("VOXLUME_RANDOM_KEEP_GOING")) throw Failure{"the program wrote after " + after + ": " + line};
+        throw Failure{"the program wrote after " + after + ": " + line};
     }
     return false;
 }
@@ -319,7 +319,7 @@ void RandomUser::Act(const Screen& screen)
     for (const Window& window : screen.windows)
         if (window.kind == "menu") menuOpen = true;
     if (menuOpen) return ActInMenu(screen);
-    const Window* holding = screen.Holding();
+    const Window* holding = screen.Holding(x_.Stacking());
     if (holding) {
         // A modal window that stays open for many actions is closed: a user
         // gets out of it sooner or later.

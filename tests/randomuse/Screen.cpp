@@ -45,14 +45,23 @@ const Window* Screen::Main() const
     return nullptr;
 }
 
-const Window* Screen::Holding() const
+const Window* Screen::Holding(const std::vector<unsigned long>& stacking) const
 {
-    // GTK lists its windows newest first.
     for (const Window& window : windows)
         if (window.kind == "menu") return &window;
-    for (const Window& window : windows)
-        if (window.modal) return &window;
-    return nullptr;
+    const Window* top = nullptr;
+    long topPlace = -1;
+    for (const Window& window : windows) {
+        if (!window.modal) continue;
+        long place = 0;
+        for (size_t i = 0; i < stacking.size(); ++i)
+            if (stacking[i] == window.id) place = static_cast<long>(i) + 1;
+        if (!top || place > topPlace) {
+            top = &window;
+            topPlace = place;
+        }
+    }
+    return top;
 }
 
 bool Screen::Parse(const std::string& text, Screen& screen)

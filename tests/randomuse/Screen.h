@@ -42,8 +42,10 @@ struct Screen {
 
     const Window* Main() const;
     // The window that takes the user's input now: an open menu, else the
-    // newest modal window, else null (every shown window does).
-    const Window* Holding() const;
+    // modal window on top (stacking lists the shown windows bottom to top;
+    // a question a dialog asks stands above it), else null (every shown
+    // window does).
+    const Window* Holding(const std::vector<unsigned long>& stacking = {}) const;
     static bool Parse(const std::string& text, Screen& screen);
 };
 

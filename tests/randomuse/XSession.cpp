@@ -240,24 +240,18 @@ bool XSession::Mapped(unsigned long window)
     return attributes.map_state == IsViewable;
 }
 
-std::vector<unsigned long> XSession::StackedAbove(unsigned long window)
+std::vector<unsigned long> XSession::Stacking()
 {
-    std::vector<unsigned long> above;
+    std::vector<unsigned long> order;
     Display* display = D(display_);
     ::Window root = 0, parent = 0;
     ::Window* children = nullptr;
     unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return above;
-    bool past = false;
-    for (unsigned int i = 0; i < count; ++i) {
-        if (children[i] == window) {
-            past = true;
-            continue;
-        }
-        if (past && Mapped(children[i])) above.push_back(children[i]);
-    }
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return order;
+    for (unsigned int i = 0; i < count; ++i)
+        if (Mapped(children[i])) order.push_back(children[i]);
     if (children) XFree(children);
-    return above;
+    return order;
 }
 
 uint32_t XSession::Ping(unsigned long window)

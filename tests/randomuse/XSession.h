@@ -51,9 +51,8 @@ public:
     void Focus(unsigned long window);
     // Whether the window is mapped (shown) now.
     bool Mapped(unsigned long window);
-    // The top-level windows stacked above the window, bottom to top
-    // (children of the root window after it, mapped ones only).
-    std::vector<unsigned long> StackedAbove(unsigned long window);
+    // The shown top-level windows, bottom to top.
+    std::vector<unsigned long> Stacking();
     // The screen's size.
     int ScreenWidth() const { return width_; }
     int ScreenHeight() const { return height_; }
