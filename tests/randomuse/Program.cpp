@@ -1,5 +1,6 @@
 #include "Program.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -84,6 +85,11 @@ const platform::ProcessResult& Program::Ended() { return ended_; }
 void Program::Kill()
 {
     if (!process_) return;
+    // What the program started (POV-Ray, the help's opener) ends with it,
+    // rather than rendering on into the next test's time.
+    std::ifstream children("/proc/" + std::to_string(pid_) + "/task/" + std::to_string(pid_) + "/children");
+    for (long child; children >> child;)
+        if (child > 0) ::kill(static_cast<pid_t>(child), SIGKILL);
     if (!process_->Poll()) process_->Terminate(9);
     ended_ = process_->Wait();
     process_.reset();
