@@ -154,27 +154,42 @@ std::string RandomUser::HangReport()
     command.output = platform::ProcessOutput::Capture();
     command.errors = platform::ProcessOutput::Discard();
     const platform::ProcessResult result = platform::Process::Run(command);
-    std::string frames, previous;
+    std::vector<std::string> frames;
     std::istringstream lines(result.output);
     std::string line;
-    while (std::getline(lines, line)) {
-        // "thread 1" prints the innermost frame once more.
-        if (StartsWith(line, "#") && line != previous) frames += "\n  " + line;
-        previous = line;
-    }
-    return frames.empty() ? "" : "\nthe main thread stands at:" + frames;
+    while (std::getline(lines, line))
+        if (StartsWith(line, "#")) frames.push_back(line);
+    // "thread 1" prints the innermost frame once before the backtrace does.
+    if (frames.size() > 1 && StartsWith(frames[0], "#0 ") && StartsWith(frames[1], "#0 ")) frames.erase(frames.begin());
+    std::string text;
+    for (const std::string& frame : frames) text += "\n  " + frame;
+    return text.empty() ? "" : "\nthe main thread stands at:" + text;
 }
 
 void RandomUser::Answering(const std::string& after)
 {
-    const auto start = Clock::now();
+    // Only a window on the screen keeps the user waiting. One that is gone
+    // (the user quit, and the program finishes the POV-Ray frame that runs
+    // before it ends) must see the program end within a longer time.
+    constexpr int kEndLimitMs = 120000;
+    auto start = Clock::now();
+    auto gone = Clock::now();
+    bool shown = true;
     const uint32_t ping = x_.Ping(mainWindow_);
     while (x_.Answered() < ping) {
         if (Watch(after)) return;
+        const bool mappedNow = x_.Mapped(mainWindow_);
+        if (mappedNow != shown) {
+            shown = mappedNow;
+            start = gone = Clock::now();
+        }
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (waited > options_.hangLimitMs)
+        if (shown && waited > options_.hangLimitMs)
             throw Failure{"the window did not answer for " + std::to_string(options_.hangLimitMs / 1000) + " s after " +
                           after + " (memory " + std::to_string(program_.ResidentMb()) + " MB)" + HangReport()};
+        if (!shown && Clock::now() - gone > std::chrono::milliseconds(kEndLimitMs))
+            throw Failure{"the main window is gone, but the program did not end within " +
+                          std::to_string(kEndLimitMs / 1000) + " s after " + after + HangReport()};
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Watch(after);
