@@ -9,7 +9,7 @@
 //   VOXLUME_RANDOM_SECONDS=300     seconds of actions per seed
 //   VOXLUME_RANDOM_SCENARIO=big-numbers   every number typed is a large one
 //                                  (the second test always runs it)
-//   VOXLUME_RANDOM_MEMORY_MB=1024  growth of memory that fails the run
+//   VOXLUME_RANDOM_MEMORY_MB=1536  growth of memory that fails the run
 //   VOXLUME_RANDOM_VERBOSE=1       prints each action as it is taken
 //
 // A failed run prints its seed, the command that replays it and every
@@ -233,7 +233,9 @@ void RunSeeds(const Plan& plan)
         options.actions = plan.actions;
         options.seconds = plan.seconds;
         options.scenario = plan.scenario;
-        options.memoryBoundMb = Number("VOXLUME_RANDOM_MEMORY_MB", 1024);
+        // A run of 150 actions once held 900 MB more than after its start for a
+        // moment; a fault that grows without end passes the bound in seconds.
+        options.memoryBoundMb = Number("VOXLUME_RANDOM_MEMORY_MB", 1536);
         options.project = folder / "data" / "start.nbp";
         options.openable = {folder / "data" / "series0000.df3", folder / "data" / "cube0000.df3", options.project};
         randomuse::RandomUser user(setup, options);

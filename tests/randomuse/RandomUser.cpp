@@ -89,6 +89,15 @@ Verdict RandomUser::Run()
                 verdict_.log.back() += note;
                 if (std::getenv("VOXLUME_RANDOM_VERBOSE")) std::printf("%s\n", note);
             }
+            // So does memory that an action took.
+            const long resident = program_.ResidentMb();
+            if (lastResidentMb_ > 0 && resident - lastResidentMb_ >= 100) {
+                const std::string note = " (memory " + std::to_string(lastResidentMb_) + " MB to " +
+                                         std::to_string(resident) + " MB)";
+                verdict_.log.back() += note;
+                if (std::getenv("VOXLUME_RANDOM_VERBOSE")) std::printf("%s\n", note.c_str());
+            }
+            lastResidentMb_ = resident;
         }
         // The last action's effects (a paint, a load) have had their time.
         Settle(500, "the last action");

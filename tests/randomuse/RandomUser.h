@@ -38,7 +38,7 @@ struct RunOptions {
     int hangLimitMs = 10000;
     // Growth of the program's resident memory over its size after the
     // project was opened.
-    long memoryBoundMb = 1024;
+    long memoryBoundMb = 1536;
     // "" for the plain random user; "big-numbers": every number typed is a
     // large one (the class of faults where a number scales a paint's work).
     std::string scenario;
@@ -109,6 +109,7 @@ private:
     int heldBy_ = 0;
     unsigned long holder_ = 0;
     int saveCount_ = 0;
+    long lastResidentMb_ = 0;
 };
 
 } // namespace randomuse
