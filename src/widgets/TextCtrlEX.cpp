@@ -9,9 +9,14 @@
 
 TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                                const wxSize& size, long style, const wxValidator& validator)
-    : wxTextCtrl(parent, id, text, position, size, style | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS,
-                 validator, wxS("text"))
 {
+    // Made here rather than by the base's constructor: a field made inside a
+    // frozen panel is frozen as it joins the panel, and only once this
+    // object is a field of this class does that freeze keep the buffer
+    // (DoFreeze); the toolkit's own freeze swapped it for an empty one, which
+    // the field then showed and typed into for good.
+    Create(parent, id, text, position, size, style | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS, validator,
+           wxS("text"));
     Bind(wxEVT_SET_FOCUS, &TextCtrlEX_cls::OnSetFocus, this, GetId());
     Bind(wxEVT_KILL_FOCUS, &TextCtrlEX_cls::OnKillFocus, this, GetId());
     Bind(wxEVT_KEY_DOWN, &TextCtrlEX_cls::OnKeyDown, this, GetId());

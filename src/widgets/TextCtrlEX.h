@@ -59,7 +59,8 @@ protected:
     // while a parent is frozen (a row is built inside its frozen panel) and
     // puts it back on the thaw; GTK's text view then keeps line data of the
     // other buffer, and the next write of the text crashes in its layout. A
-    // frozen field here only stops drawing; its buffer stays.
+    // frozen field here only stops drawing; its buffer stays, also when the
+    // panel was frozen before the field was made (the constructor).
     void DoFreeze() override;
     void DoThaw() override;
     // The text before the first line break.
