@@ -326,4 +326,64 @@ TEST(DamagedImageFile, AStripThatFailsEarlyCostsTheRowsItHeld)
         << outcome.problem;
 }
 
+// An interlaced PNG claiming a large picture over as many bytes as deflate's
+// ratio lets it have, whose data decode for some rows of the first pass
+// and then fail: refused, having held what those rows reached. The passes'
+// picture was allocated and zero-filled first (400 MB for 20000 x 20000
+// grey, 3.6 s); for a picture of 2^32 bytes and more its size wrapped in a
+// 32-bit process, and the passes wrote past the few bytes it then had.
+TEST(DamagedImageFile, AnInterlacedPngThatFailsEarlyCostsTheRowsItHeld)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        const uint32_t sum = static_cast<uint32_t>(
+            crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uInt>(data.size())));
+        return vxtest::BigEndian32(static_cast<uint32_t>(data.size())) + type + data + vxtest::BigEndian32(sum);
+    };
+    const struct {
+        uint32_t width, height;
+        int colourType, channels;
+    } cases[] = {{20000, 20000, 0, 1}, {32768, 32769, 6, 4}};
+    for (const auto& c : cases) {
+        const std::string claims = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(claims);
+        // A hundred rows of the first pass (every eighth pixel of every
+        // eighth row), each a filter byte and its samples, then bytes that
+        // are no deflate block, up to the file's length that deflate's ratio
+        // asks of the claim.
+        const size_t passRow = 1 + size_t{(c.width + 7) / 8} * static_cast<size_t>(c.channels);
+        std::string rows(passRow * 100, '\0');
+        std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+        z_stream zip{};
+        ASSERT_EQ(deflateInit(&zip, Z_BEST_COMPRESSION), Z_OK);
+        zip.next_in = reinterpret_cast<Bytef*>(rows.data());
+        zip.avail_in = static_cast<uInt>(rows.size());
+        zip.next_out = reinterpret_cast<Bytef*>(packed.data());
+        zip.avail_out = static_cast<uInt>(packed.size());
+        ASSERT_EQ(deflate(&zip, Z_SYNC_FLUSH), Z_OK);
+        packed.resize(packed.size() - zip.avail_out);
+        deflateEnd(&zip);
+        const uint64_t leastBytes =
+            uint64_t{c.height} * (1 + uint64_t{c.width} * static_cast<uint64_t>(c.channels)) / 1032;
+        packed.resize(static_cast<size_t>(leastBytes) + 100, '\xff');
+        const std::string header = vxtest::BigEndian32(c.width) + vxtest::BigEndian32(c.height) + std::string(1, 8) +
+                                   std::string(1, static_cast<char>(c.colourType)) + std::string(2, '\0') +
+                                   std::string(1, 1);
+        const fs::path file = dir / "interlaced.png";
+        vxtest::WriteFileBytes(file, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+                                         chunk("IDAT", packed) + chunk("IEND", ""));
+        const LoadOutcome outcome = LoadTimed(file);
+        EXPECT_FALSE(outcome.loaded);
+        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+        // A 32-bit process cannot hold the larger picture at all.
+        const std::string text = outcome.problem.utf8_string();
+        EXPECT_EQ(text.rfind("is a damaged PNG image: its header claims " + claims + " pixels, and ", 0), 0u) << text;
+        EXPECT_TRUE(text.find("its pixels do not decode") != std::string::npos ||
+                    (sizeof(void*) < 8 && text.find("there is not enough memory to decode it") != std::string::npos))
+            << text;
+    }
+}
+
 } // namespace
