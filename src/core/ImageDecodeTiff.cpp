@@ -164,10 +164,9 @@ bool ShapesThePixels(uint32_t tag)
 constexpr uint64_t kAdaptiveMaxRatio = 32768;
 
 // The fewest bytes the first directory's pixels take in its coding.
-uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint64_t bits, uint16_t compression)
+uint64_t CodingLeastBytes(uint64_t pixels, uint64_t width, uint64_t height, uint64_t samples, uint64_t sampleBytes,
+                          uint16_t compression)
 {
-    const uint64_t pixels = Times(width, height);
-    const uint64_t sampleBytes = Times(Times(pixels, samples), bits) / 8;
     switch (compression) {
     case COMPRESSION_NONE: return sampleBytes;
     case COMPRESSION_CCITTRLE: return height;                // rows of whole bytes
@@ -181,7 +180,7 @@ uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint6
     case COMPRESSION_DEFLATE: return sampleBytes / kDeflateMaxRatio;
     // Deflate over samples widened to 16 bits, whatever the depth stored.
     case COMPRESSION_PIXARLOG:
-    case COMPRESSION_PIXARFILM: return Times(pixels, samples) * 2 / kDeflateMaxRatio;
+    case COMPRESSION_PIXARFILM: return Times(Times(pixels, samples), 2) / kDeflateMaxRatio;
     case COMPRESSION_PACKBITS: return sampleBytes / 64; // 128 bytes from two
     case COMPRESSION_NEXT:
     case COMPRESSION_THUNDERSCAN:
@@ -191,6 +190,20 @@ uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint6
     case COMPRESSION_ZSTD: return sampleBytes / kAdaptiveMaxRatio;
     default: return sampleBytes / kUnboundedRatio;
     }
+}
+
+// The coding's bound, and never more than 2^20 samples a byte, counted as
+// they are decoded (a byte each at least, whatever the depth stored): a
+// bound of rows (a CCITT row like the one above is one bit) or of one-bit
+// samples (JBIG's) let a blank page of 250 bytes claim 400000 x 1000 pixels
+// that decoded for seconds into a gigabyte.
+uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint64_t bits, uint16_t compression)
+{
+    const uint64_t pixels = Times(width, height);
+    const uint64_t sampleBytes = Times(Times(pixels, samples), bits) / 8;
+    const uint64_t decodedSamples = std::max(sampleBytes, Times(pixels, samples));
+    return std::max(CodingLeastBytes(pixels, width, height, samples, sampleBytes, compression),
+                    decodedSamples / kUnboundedRatio);
 }
 
 // `budget` is the largest single allocation libtiff may make.

@@ -10,6 +10,7 @@
 #include <future>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -288,6 +289,77 @@ TEST(DamagedImageFile, TinyFilesInCodingsWithoutAUsefulBoundAreRefusedAtOnce)
         EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
         EXPECT_NE(outcome.problem.utf8_string().find("its header claims " + claims + " pixels"), std::string::npos)
             << outcome.problem;
+    }
+}
+
+// A blank page of one-bit samples is a few hundred bytes in the codings of
+// pages: CCITT group 4 codes a row like the one above in one bit, JBIG
+// predicts it. Such a page claiming 400000 x 1000 pixels decoded for 7 to 16
+// seconds into 1.2 GB (each sample a byte, or three, once decoded): it is
+// refused at once, as more than its bytes can hold. A blank A4 page at
+// 300 dpi, of a few hundred bytes as well, still reads.
+TEST(DamagedImageFile, BlankPagesOfOneBitSamplesClaimingGigabytesAreRefusedAtOnce)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    // Group 4 by hand: a row like the one above (the first, like an
+    // imaginary white one) is the vertical code V0, one bit; then the end of
+    // the facsimile block.
+    const auto groupFour = [](uint32_t width, uint32_t height) {
+        std::string codes(height / 8, '\xff');
+        if (height % 8 != 0) codes += static_cast<char>(0xff00u >> (height % 8));
+        codes += std::string("\x00\x10\x01", 3);
+        return vxtest::PageTiffClaiming(width, height, COMPRESSION_CCITTFAX4, codes);
+    };
+    // JBIG as libtiff's coder writes it, one strip.
+    const auto jbig = [&](uint32_t width, uint32_t height) {
+        const fs::path file = dir / "page.tif";
+        TIFF* tiff = TIFFOpen(file.string().c_str(), "w");
+        if (!tiff) return std::string();
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JBIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<unsigned char> rows(size_t{(width + 7) / 8} * height, 0);
+        const bool written = TIFFWriteEncodedStrip(tiff, 0, rows.data(), static_cast<tmsize_t>(rows.size())) >= 0;
+        TIFFClose(tiff);
+        return written ? vxtest::ReadFileBytes(file) : std::string();
+    };
+    const struct {
+        std::string name;
+        uint16_t coding;
+        uint32_t width, height;
+        bool claims; // a claim of more than the bytes hold, else a sound page
+    } cases[] = {
+        {"group 4", COMPRESSION_CCITTFAX4, 400000, 1000, true},
+        {"JBIG", COMPRESSION_JBIG, 400000, 1000, true},
+        {"group 4, A4 at 300 dpi", COMPRESSION_CCITTFAX4, 2480, 3508, false},
+        {"JBIG, A4 at 300 dpi", COMPRESSION_JBIG, 2480, 3508, false},
+    };
+    for (const auto& c : cases) {
+        if (!TIFFIsCODECConfigured(c.coding)) continue;
+        const std::string claims = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(c.name + ", " + claims);
+        const std::string bytes =
+            c.coding == COMPRESSION_JBIG ? jbig(c.width, c.height) : groupFour(c.width, c.height);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LT(bytes.size(), 1000u) << "a blank page of a few hundred bytes";
+        const fs::path file = dir / "blank.tif";
+        vxtest::WriteFileBytes(file, bytes);
+        const LoadOutcome outcome = LoadTimed(file);
+        if (!c.claims) {
+            EXPECT_TRUE(outcome.loaded) << outcome.problem;
+            continue;
+        }
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_LT(outcome.time, kRefusalTime);
+        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+        EXPECT_EQ(outcome.problem.utf8_string(), "is a damaged TIFF image: its header claims " + claims +
+                                                     " pixels, more than its " + std::to_string(bytes.size()) +
+                                                     " bytes can hold");
     }
 }
 

@@ -518,8 +518,10 @@ TEST(ImageHeaderShapes, AnIconOfManyEntriesOnOneBodyCostsWhatItsLengthDoes)
 
 // The fewest bytes a TIFF of 8-bit grey width x height can hold its pixels in,
 // per coding, as the loader asserts them: the codings whose coders reach no
-// useful bound (JBIG, WebP, LERC) are held to the samples over 2^20.
-uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
+// useful bound (JBIG, WebP, LERC) are held to the samples over 2^20, and so
+// is every other, where its own bound is looser (CCITT's bit a row for a
+// wide claim of few rows).
+uint64_t CodingBound(uint16_t coding, uint64_t width, uint64_t height)
 {
     const uint64_t samples = width * height;
     switch (coding) {
@@ -543,6 +545,11 @@ uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
     case COMPRESSION_ZSTD: return samples / 32768;
     default: return samples >> 20;
     }
+}
+
+uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
+{
+    return std::max(CodingBound(coding, width, height), (width * height) >> 20);
 }
 
 // A claim whose bound is the file's length passes the measure (a sound

@@ -39,7 +39,7 @@ std::string TiffEntry(uint16_t tag, uint16_t type, uint32_t value)
 // type given (4 LONG, 9 SLONG, ...); given twice, the width's second entry
 // says 2 and the height's 1, after the claim.
 std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, const std::string& data,
-                         uint16_t sizeType = 4, bool sizesTwice = false)
+                         uint16_t sizeType = 4, bool sizesTwice = false, uint16_t bits = 8, uint16_t photometric = 1)
 {
     const uint16_t entries = sizesTwice ? 11 : 9;
     const uint32_t dataAt = 8 + 2 + 12 * entries + 4;
@@ -48,9 +48,9 @@ std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, 
     if (sizesTwice) bytes += TiffEntry(256, sizeType, 2);
     bytes += TiffEntry(257, sizeType, height);
     if (sizesTwice) bytes += TiffEntry(257, sizeType, 1);
-    bytes += TiffEntry(258, 3, 8);
+    bytes += TiffEntry(258, 3, bits);
     bytes += TiffEntry(259, 3, compression);
-    bytes += TiffEntry(262, 3, 1);
+    bytes += TiffEntry(262, 3, photometric);
     bytes += TiffEntry(273, 4, dataAt);
     bytes += TiffEntry(277, 3, 1);
     bytes += TiffEntry(278, 4, height);
@@ -173,6 +173,11 @@ std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint
 std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
 {
     return ClaimingTiff(width, height, compression, data);
+}
+
+std::string PageTiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
+{
+    return ClaimingTiff(width, height, compression, data, 4, false, 1, 0);
 }
 
 std::string BigEndian32(uint32_t value)

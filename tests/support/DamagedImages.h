@@ -36,6 +36,8 @@ std::string FormatName(const std::string& extension);
 // compression given, followed by `data` as its strip: 122 bytes and the data.
 std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data);
 constexpr size_t kTiffClaimingHeadBytes = 122;
+// The same of one-bit samples, 0 white, as pages are kept.
+std::string PageTiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data);
 
 // A sound JPEG written by libjpeg: width x height of one grey level (three
 // components when `colour`, sampled 2 x 2 in chroma), sequential or
