@@ -2,6 +2,7 @@
 // then the rows through the same handle.
 #include <algorithm>
 #include <csetjmp>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -56,6 +57,36 @@ bool TellsOfLostData(int code)
     default: return false;
     }
 }
+
+} // namespace
+
+bool JpegWarningOfBytesBeforeItsEnd(std::string_view text)
+{
+    // libjpeg's own words for the warning, its numbers any digits; the last
+    // is the marker's.
+    jpeg_error_mgr manager{};
+    jpeg_std_error(&manager);
+    if (JWRN_EXTRANEOUS_DATA > manager.last_jpeg_message) return false;
+    const std::string_view words = manager.jpeg_message_table[JWRN_EXTRANEOUS_DATA];
+    size_t at = 0;
+    std::string_view number;
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (words[w] != '%') {
+            if (at >= text.size() || text[at] != words[w]) return false;
+            ++at;
+            continue;
+        }
+        while (w + 1 < words.size() && !std::isalpha(static_cast<unsigned char>(words[w + 1]))) ++w;
+        ++w;
+        const size_t digits = at;
+        while (at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]))) ++at;
+        if (at == digits) return false;
+        number = text.substr(digits, at - digits);
+    }
+    return at == text.size() && (number == "d9" || number == "D9");
+}
+
+namespace {
 
 [[noreturn]] void JpegFails(j_common_ptr common)
 {

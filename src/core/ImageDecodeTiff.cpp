@@ -91,7 +91,7 @@ int TiffErrors(TIFF*, void* user, const char*, const char* format, va_list argum
     return 1;
 }
 
-int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list arguments)
+int TiffWarnings(TIFF*, void* user, const char* module, const char* format, va_list arguments)
 {
     auto* source = static_cast<TiffSource*>(user);
     const std::string text = TiffText(format, arguments);
@@ -101,8 +101,12 @@ int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list arg
         source->valuesCut.push_back(text.substr(at + cut.size(), end == std::string::npos ? end : end - at - cut.size()));
     }
     // A strip whose codes all decoded but whose end code some writers leave
-    // out is whole; any other warning while decoding is of lost data.
-    if (source->decoding && !std::strstr(format, "not terminated with EOI")) {
+    // out is whole, and so is a strip's JPEG data with stray bytes before
+    // its end marker, as a JPEG file is; any other warning while decoding is
+    // of lost data.
+    const bool whole = std::strstr(format, "not terminated with EOI") ||
+                       (module && std::strcmp(module, "JPEGLib") == 0 && JpegWarningOfBytesBeforeItsEnd(text));
+    if (source->decoding && !whole) {
         ++source->faults;
         if (source->failure.empty()) source->failure = text;
     }

@@ -705,6 +705,51 @@ TEST(ImageHeaderShapes, JpegWithStrayBytesBeforeItsEndReadsAndOneCutShortIsRefus
     }
 }
 
+// The same in a TIFF's strip of JPEG data: libtiff reads it with libjpeg's
+// warning, which refused the file (sixteen stray bytes: libjpeg takes the
+// first few as data it reads ahead, and skips the rest). Cut short, it is
+// still refused; stray bytes before another marker are not taken (libtiff
+// hands on only a strip's first warning, and a loss after them would go
+// untold).
+TEST(ImageHeaderShapes, JpegCodedTiffWithStrayBytesBeforeItsEndReadsAndOneCutShortIsRefused)
+{
+    const vxtest::PeakMemoryWatch probe;
+    constexpr int width = 32, height = 24;
+    const std::string jpeg = vxtest::EncodedJpeg(width, height, {false, false, false}, 150);
+    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), std::string("\xff\xd9", 2));
+    const auto tiffOf = [&](const std::string& strip) {
+        return TiffOf(TiffEntries({Entry(256, 3, width), Entry(257, 3, height), Entry(259, 3, COMPRESSION_JPEG),
+                                   Entry(278, 3, height), Entry(279, 4, static_cast<int64_t>(strip.size()))}),
+                      strip);
+    };
+    wxImage reference;
+    wxString problem;
+    ASSERT_TRUE(DecodeImageBytes(reference, tiffOf(jpeg), wxBITMAP_TYPE_TIFF, &problem)) << problem;
+    const Sound picture{width, height, [&](int x, int y) {
+                            return wxColour(reference.GetRed(x, y), reference.GetGreen(x, y), reference.GetBlue(x, y));
+                        }};
+    const std::string sixteen = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10";
+    std::string stray = jpeg;
+    stray.insert(stray.size() - 2, sixteen);
+    ExpectRefusedAtOnceOrSound({"16 stray bytes before the end marker", tiffOf(stray), "", true}, picture, probe);
+    const size_t scan = jpeg.find(std::string("\xff\xda", 2));
+    ASSERT_NE(scan, std::string::npos);
+    std::string beforeScan = jpeg;
+    beforeScan.insert(scan, sixteen);
+    for (const auto& [name, bytes] : {std::pair{"stray bytes before the scan", beforeScan},
+                                      std::pair{"cut at half", jpeg.substr(0, jpeg.size() / 2)},
+                                      std::pair{"cut two bytes before the end", jpeg.substr(0, jpeg.size() - 2)}}) {
+        SCOPED_TRACE(name);
+        wxImage image;
+        EXPECT_FALSE(DecodeImageBytes(image, tiffOf(bytes), wxBITMAP_TYPE_TIFF, &problem));
+        EXPECT_EQ(problem.utf8_string().rfind("is a damaged TIFF image: its header claims 32 x 24 pixels, and its "
+                                              "pixels do not decode (",
+                                              0),
+                  0u)
+            << problem;
+    }
+}
+
 // A second frame header of 255 components: libjpeg reads the count into
 // the frame before it refuses the header, while the component table is the
 // first frame's three; the refusal's measure walked 255 entries of it, a
