@@ -521,6 +521,18 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
         const TIFFField* field = TIFFFieldWithName(tiff.get(), name.c_str());
         if (field && ShapesThePixels(TIFFFieldTag(field))) return Fail(check, ImageFault::ValueCut, name);
     }
+    // Tiles are decoded whole, their parts past the picture's edges too: a
+    // picture of 16 x 16 pixels in a tile of 16 x 16 million rows decoded a
+    // quarter of a gigabyte. The tiles are held to what the file can hold.
+    uint32_t tileWidth = 0, tileLength = 0;
+    if (TIFFIsTiled(tiff.get()) && TIFFGetField(tiff.get(), TIFFTAG_TILEWIDTH, &tileWidth) &&
+        TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &tileLength) && tileWidth != 0 && tileLength != 0 &&
+        TiffLeastBytes(Times(CeilDiv(width, tileWidth), tileWidth), Times(CeilDiv(height, tileLength), tileLength),
+                       std::max<uint16_t>(samples, 1), std::max<uint16_t>(bits, 1), compression) > bytes.size()) {
+        check.verdict = ImageVerdict::DecoderMemory;
+        check.askedBytes = static_cast<uint64_t>(std::max<int64_t>(TIFFTileSize64(tiff.get()), 0));
+        return check;
+    }
     if (!TIFFRGBAImageOK(tiff.get(), why)) {
         check.verdict = ImageVerdict::UnknownCoding;
         return check;

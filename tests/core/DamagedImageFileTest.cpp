@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -396,6 +397,76 @@ TEST(DamagedImageFile, AStripThatFailsEarlyCostsTheRowsItHeld)
                                                   0),
               0u)
         << outcome.problem;
+}
+
+// Tiles are decoded whole, past the picture's edges too. A picture of
+// 16 x 16 pixels in one tile of 16 x 16 million rows whose 200 KB of
+// deflate data decode 200 MB of it, then end: refused before a tile is
+// decoded, naming what its decoder would take; it decoded those 200 MB and
+// more. A small picture in tiles larger than itself, as writers make them,
+// still reads.
+TEST(DamagedImageFile, TilesFarLargerThanTheirPictureAreHeldToWhatTheFileHolds)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    const auto little16 = [](uint32_t value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
+    const auto little32 = [&](uint32_t value) { return little16(value) + little16(value >> 16); };
+    // A tiled grey TIFF of one tile, deflate coded.
+    const auto tiled = [&](uint32_t side, uint32_t tileWidth, uint32_t tileLength, const std::string& tile) {
+        const std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> entries = {
+            {256, 4, side}, {257, 4, side}, {258, 3, 8}, {259, 3, COMPRESSION_ADOBE_DEFLATE}, {262, 3, 1},
+            {277, 3, 1}, {322, 4, tileWidth}, {323, 4, tileLength}, {324, 4, 0},
+            {325, 4, static_cast<uint32_t>(tile.size())}};
+        const uint32_t tileAt = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+        std::string bytes = std::string("II*\0", 4) + little32(8) + little16(static_cast<uint32_t>(entries.size()));
+        for (const auto& [tag, type, value] : entries)
+            bytes += little16(tag) + little16(type) + little32(1) +
+                     (tag == 324 ? little32(tileAt) : type == 3 ? little16(value) + little16(0) : little32(value));
+        return bytes + little32(0) + tile;
+    };
+    // Deflate blocks of a megabyte of zeros each, flushed whole so that
+    // they may follow one another: `megabytes` of them, and no last block.
+    const auto zeros = [](int megabytes) {
+        std::string rows(1u << 20, '\0');
+        std::string block(compressBound(static_cast<uLong>(rows.size())), '\0');
+        z_stream zip{};
+        EXPECT_EQ(deflateInit(&zip, Z_BEST_COMPRESSION), Z_OK);
+        zip.next_in = reinterpret_cast<Bytef*>(rows.data());
+        zip.avail_in = static_cast<uInt>(rows.size());
+        zip.next_out = reinterpret_cast<Bytef*>(block.data());
+        zip.avail_out = static_cast<uInt>(block.size());
+        EXPECT_EQ(deflate(&zip, Z_FULL_FLUSH), Z_OK);
+        const size_t head = 2; // zlib's header, once
+        const std::string packed = block.substr(0, block.size() - zip.avail_out);
+        deflateEnd(&zip);
+        std::string stream = packed.substr(0, head);
+        for (int i = 0; i < megabytes; ++i) stream += packed.substr(head);
+        return stream;
+    };
+    const std::string huge = tiled(16, 16, 1u << 24, zeros(200));
+    vxtest::WriteFileBytes(dir / "tiles.tif", huge);
+    const LoadOutcome outcome = LoadTimed(dir / "tiles.tif");
+    EXPECT_FALSE(outcome.loaded);
+    if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+    EXPECT_EQ(outcome.problem.utf8_string(), "is a damaged TIFF image: its header claims 16 x 16 pixels, for which "
+                                             "its decoder would take 268435456 bytes at once, more than its " +
+                                                 std::to_string(huge.size()) + " bytes can fill");
+
+    std::string tile(256 * 256, '\0');
+    for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<char>(i % 256 < 20 ? 100 + i / 256 : 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(tile.size()));
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(tile.data()), static_cast<uLong>(tile.size()), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    vxtest::WriteFileBytes(dir / "small.tif", tiled(20, 256, 256, packed));
+    wxImage image;
+    wxString problem;
+    ASSERT_TRUE(LoadImageFile(image, wxString::FromUTF8((dir / "small.tif").string()), wxBITMAP_TYPE_ANY, &problem))
+        << problem;
+    EXPECT_EQ(image.GetWidth(), 20);
+    EXPECT_EQ(image.GetRed(19, 19), 119);
 }
 
 // An interlaced PNG claiming a large picture over as many bytes as deflate's
