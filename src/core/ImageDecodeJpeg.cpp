@@ -107,13 +107,19 @@ void JpegTells(j_common_ptr common, int level)
 
 void JpegQuiet(j_common_ptr) {}
 
-// A progressive file may hold any number of scans, each a pass over the
-// whole picture; real files hold a dozen.
-constexpr int kMostScans = 1000;
+// A progressive file may hold any number of scans, each a pass over its
+// components' blocks, and a scan that codes nothing takes a few bytes; real
+// files hold a dozen. Some 700 valid scans (each coefficient refined bit by
+// bit), 300 KB of them, took 22 s where the same picture in ten scans takes
+// 5: a file is held to the hundred scans libtiff allows a strip's JPEG data.
+constexpr int kMostScans = 100;
 void JpegProgress(j_common_ptr common)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(common);
-    if (decompress->input_scan_number > kMostScans) std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1);
+    if (decompress->input_scan_number <= kMostScans) return;
+    auto* errors = reinterpret_cast<JpegErrors*>(common->err);
+    if (errors->failure.empty()) errors->failure = "more than " + std::to_string(kMostScans) + " scans";
+    std::longjmp(errors->jump, 1);
 }
 
 // The picture's samples: every component at the full size.

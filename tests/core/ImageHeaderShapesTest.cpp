@@ -750,6 +750,34 @@ TEST(ImageHeaderShapes, JpegCodedTiffWithStrayBytesBeforeItsEndReadsAndOneCutSho
     }
 }
 
+// A progressive JPEG of hundreds of valid scans, each a pass over the
+// picture for a few bytes: 694 of them, 300 KB, held the program 22 s where
+// the same picture in ten scans takes 5. A hundred scans read, more are
+// refused, saying so.
+TEST(ImageHeaderShapes, AProgressiveJpegOfMoreThanAHundredScansIsRefused)
+{
+    for (const int scans : {10, 100, 101, 694}) {
+        SCOPED_TRACE(std::to_string(scans) + " scans");
+        const std::string bytes = vxtest::JpegOfScans(64, 48, scans);
+        ASSERT_FALSE(bytes.empty());
+        wxImage image, reference;
+        wxString problem;
+        const bool decoded = DecodeImageBytes(image, bytes, wxBITMAP_TYPE_JPEG, &problem);
+        if (scans > 100) {
+            EXPECT_FALSE(decoded);
+            EXPECT_EQ(problem.utf8_string(), "is a damaged JPEG image: its header claims 64 x 48 pixels, and its "
+                                             "pixels do not decode (more than 100 scans)");
+            continue;
+        }
+        ASSERT_TRUE(decoded) << problem;
+        // As the toolkit's decoder reads it.
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        ASSERT_TRUE(reference.LoadFile(stream, wxBITMAP_TYPE_JPEG));
+        ASSERT_EQ(image.GetWidth(), 64);
+        EXPECT_TRUE(std::equal(image.GetData(), image.GetData() + 64 * 48 * 3, reference.GetData()));
+    }
+}
+
 // A second frame header of 255 components: libjpeg reads the count into
 // the frame before it refuses the header, while the component table is the
 // first frame's three; the refusal's measure walked 255 entries of it, a

@@ -170,6 +170,54 @@ std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint
     return bytes;
 }
 
+std::string JpegOfScans(uint32_t width, uint32_t height, int scans, uint8_t level)
+{
+    std::vector<jpeg_scan_info> script;
+    const auto add = [&](int ss, int ah, int al) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = 1;
+        scan.component_index[0] = 0;
+        scan.Ss = ss;
+        scan.Se = ss;
+        scan.Ah = ah;
+        scan.Al = al;
+        if (static_cast<int>(script.size()) < scans) script.push_back(scan);
+    };
+    add(0, 0, 0);
+    for (int coefficient = 1; coefficient < 64; ++coefficient) {
+        add(coefficient, 0, 10);
+        for (int bit = 10; bit > 0; --bit) add(coefficient, bit, bit - 1);
+    }
+    if (static_cast<int>(script.size()) < scans) return {};
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(width);
+    while (info.next_scanline < info.image_height) {
+        for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<unsigned char>(level + (x * 7 + info.next_scanline * 3) % 64);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
 std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
 {
     return ClaimingTiff(width, height, compression, data);

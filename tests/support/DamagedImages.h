@@ -48,6 +48,10 @@ struct JpegCoding {
     bool arithmetic = false;
 };
 std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level = 90);
+// A sound progressive JPEG of one grey component in `scans` scans: the DC
+// scan, then each coefficient in turn refined bit by bit, as a valid scan
+// script may go on for 694 scans.
+std::string JpegOfScans(uint32_t width, uint32_t height, int scans, uint8_t level = 90);
 // Where the JPEG's frame header (SOFn) starts.
 size_t JpegFrameAt(const std::string& bytes);
 // The JPEG whose frame header claims width x height.
