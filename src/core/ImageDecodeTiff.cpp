@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -217,7 +218,11 @@ TIFF* OpenTiff(TiffSource& source, uint64_t budget)
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrors, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarnings, &source);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<uint64_t>(budget, INT64_MAX)));
+    // libtiff's sizes are signed and as wide as a pointer: a 32-bit
+    // process's budget above 2 GiB would turn negative (no limit at all) or
+    // wrap to a few bytes.
+    constexpr auto largest = static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max());
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min(budget, largest)));
     // The header only: the first directory is read by the caller, so that
     // a directory libtiff gives up on still names the size it claimed.
     TIFF* tiff = TIFFClientOpenExt("image", "rh", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
@@ -345,7 +350,11 @@ bool TiffRows::WholeStrips()
     stripRows = std::clamp<uint32_t>(stripRows, 1, height_);
     const uint64_t rowBytes = static_cast<uint64_t>(TIFFScanlineSize64(tiff_));
     const uint64_t stripBytes = Times(rowBytes, stripRows);
-    if (stripBytes > SIZE_MAX) return false;
+    // More than a 32-bit process addresses (or libtiff counts) at once.
+    if (stripBytes > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max())) {
+        targetFull_ = true;
+        return false;
+    }
     std::vector<std::unique_ptr<unsigned char[]>> strips(planeCount);
     for (auto& strip : strips) strip.reset(new unsigned char[static_cast<size_t>(stripBytes)]);
     for (uint32_t y = 0; y < height_; y += stripRows) {
@@ -378,7 +387,10 @@ bool TiffRows::Tiles()
     const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff_));
     const uint64_t wideRowBytes = Times(across, tileRowBytes);
     const uint64_t bandBytes = Times(wideRowBytes, tileLength);
-    if (bandBytes > SIZE_MAX || tileBytes > SIZE_MAX) return false;
+    if (bandBytes > SIZE_MAX || tileBytes > SIZE_MAX) {
+        targetFull_ = true;
+        return false;
+    }
     std::unique_ptr<unsigned char[]> tile(new unsigned char[static_cast<size_t>(tileBytes)]);
     std::vector<std::unique_ptr<unsigned char[]>> bands(planeCount);
     for (auto& band : bands) band.reset(new unsigned char[static_cast<size_t>(bandBytes)]);
