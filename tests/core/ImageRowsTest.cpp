@@ -20,6 +20,7 @@
 #include "core/DF3Frame.h"
 #include "core/ImageFile.h"
 #include "core/VoxelBlock.h"
+#include "support/DamagedImages.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 
@@ -400,6 +401,22 @@ TEST(ImageRows, PngsOfEveryColourTypeDecodeAsTheToolkitReadsThem)
         ASSERT_TRUE(DecodeImageBytes(ours, bytes, wxBITMAP_TYPE_PNG, &problem)) << problem;
         ExpectSamePixels(ours, theirs, 0);
         ExpectStackOfTheFile(dir.Path(), bytes, ".png", theirs, 0);
+    }
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
+TEST(ImageRows, BitmapsInRunLengthsDecodeAsTheToolkitReadsThem)
+{
+    vxtest::TempDir dir;
+    for (const uint32_t bits : {8u, 4u}) {
+        SCOPED_TRACE(bits);
+        const std::string bytes = vxtest::RunLengthBmp(bits);
+        const wxImage theirs = ToolkitImage(bytes, wxBITMAP_TYPE_BMP);
+        wxImage ours;
+        wxString problem;
+        ASSERT_TRUE(DecodeImageBytes(ours, bytes, wxBITMAP_TYPE_BMP, &problem)) << problem;
+        ExpectSamePixels(ours, theirs, 0);
+        ExpectStackOfTheFile(dir.Path(), bytes, ".bmp", theirs, 0);
     }
     EXPECT_TRUE(vxtest::Ui().Messages().empty());
 }

@@ -103,6 +103,41 @@ std::string ClaimingIco(uint32_t width, uint32_t height)
 
 } // namespace
 
+namespace {
+
+std::string RunLengthDib(uint32_t bits, bool iconBody)
+{
+    constexpr uint32_t width = 13, height = 6;
+    const std::string runs = bits == 8 ? std::string("\x05\x01\x00\x03\x02\x03\x01\x00\x00\x00"
+                                                     "\x00\x02\x03\x01\x04\x02\x00\x00\x0a\x03\x00\x01",
+                                                     22)
+                                       : std::string("\x05\x12\x00\x05\x23\x01\x30\x00\x00\x00"
+                                                     "\x00\x02\x03\x01\x04\x21\x00\x00\x0a\x3f\x00\x01",
+                                                     22);
+    const uint32_t colours = bits == 8 ? 4 : 16;
+    std::string palette;
+    for (uint32_t i = 0; i < colours; ++i) palette += Little32(0x0f1e2d * (i + 1));
+    return Little32(40) + Little32(width) + Little32(iconBody ? 2 * height : height) + Little16(1) + Little16(bits) +
+           Little32(bits == 8 ? 1 : 2) + Little32(static_cast<uint32_t>(runs.size())) + Little32(0) + Little32(0) +
+           Little32(colours) + Little32(0) + palette + runs;
+}
+
+} // namespace
+
+std::string RunLengthBmp(uint32_t bits)
+{
+    const std::string dib = RunLengthDib(bits, false);
+    const uint32_t pixelsAt = 14 + 40 + (bits == 8 ? 4 : 16) * 4;
+    return "BM" + Little32(static_cast<uint32_t>(14 + dib.size())) + Little32(0) + Little32(pixelsAt) + dib;
+}
+
+std::string RunLengthIcon()
+{
+    const std::string body = RunLengthDib(8, true);
+    return Little16(0) + Little16(1) + Little16(1) + std::string("\x0d\x06\0\0", 4) + Little16(1) + Little16(8) +
+           Little32(static_cast<uint32_t>(body.size())) + Little32(22) + body;
+}
+
 size_t JpegFrameAt(const std::string& bytes)
 {
     for (size_t at = 2; at + 4 <= bytes.size();) {

@@ -63,6 +63,13 @@ std::string JpegWithSecondFrame(const std::string& jpeg, int components);
 // A sound image of a format the toolkit writes, as bytes (wxBitmapType).
 std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey = 0);
 
+// A bitmap of 13 x 6 pixels in run lengths of `bits` (8 or 4) of a small
+// palette: a run, an absolute run padded to its word, the end of a row, a
+// jump over pixels left black, and the end of the picture. The icon holds
+// the 8-bit picture as its body, with no mask after it.
+std::string RunLengthBmp(uint32_t bits);
+std::string RunLengthIcon();
+
 // The check sum of a PNG chunk's type and data.
 uint32_t PngChunkSum(const std::string& typeAndData);
 std::string BigEndian32(uint32_t value);
