@@ -519,7 +519,14 @@ TEST(DamagedImageFile, AnInterlacedPngThatFailsEarlyCostsTheRowsItHeld)
                                          chunk("IDAT", packed) + chunk("IEND", ""));
         const LoadOutcome outcome = LoadTimed(file);
         EXPECT_FALSE(outcome.loaded);
-        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+        // The sanitizer build keeps a shadow of an eighth of each allocation,
+        // which it writes when the allocation is freed, touched or not.
+#if defined(__SANITIZE_ADDRESS__)
+        const uint64_t shadow = uint64_t{c.width} * c.height * static_cast<uint64_t>(c.channels) / 8;
+#else
+        const uint64_t shadow = 0;
+#endif
+        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory + shadow);
         // A 32-bit process cannot hold the larger picture at all.
         const std::string text = outcome.problem.utf8_string();
         EXPECT_EQ(text.rfind("is a damaged PNG image: its header claims " + claims + " pixels, and ", 0), 0u) << text;
