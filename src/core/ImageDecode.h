@@ -32,8 +32,11 @@
 //         273-byte match costs a third of a bit); CCITT a byte a row (a word
 //         for RLEW), or a bit a row in the two-dimensional codings (a row
 //         like the one above is one code); JBIG, WebP and LERC, whose coders
-//         reach no useful bound, S / 2^20; a coding libtiff was built
-//         without is refused;
+//         reach no useful bound, S / 2^20; and in every coding at least the
+//         samples over 2^20, counting each sample a byte as it is decoded
+//         (a blank page's one-bit rows, a bit each in CCITT's codes, claimed
+//         a gigabyte from 250 bytes); a coding libtiff was built without is
+//         refused;
 //   ICO   the one image the icon is read at (the largest of its directory),
 //         a PNG or a bitmap body whose height counts its mask rows.
 // The 2^20 : 1 of the codings without a bound is no bound of theirs but a

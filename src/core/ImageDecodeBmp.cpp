@@ -120,12 +120,19 @@ bool DecodeRows(const LittleBytes& file, const Dib& dib, RgbRows& sink)
 }
 
 // Run lengths of 8-bit (or 4-bit) indices, rows bottom up; pixels that no
-// run reaches (after a jump or the end of the picture) are index 0's colour
-// as a black background.
+// run reaches (after a jump or the end of the picture) are index 0's colour,
+// as a picture of zeros is and as the toolkit's reader leaves them. An
+// icon's body of runs is opaque but where its mask says otherwise.
 bool DecodeRuns(const LittleBytes& file, const Dib& dib, RgbRows& sink)
 {
     if (!sink.ReserveAll()) return false;
-    for (uint32_t y = 0; y < dib.height; ++y) std::memset(sink.Rgb(y), 0, uint64_t{dib.width} * 3);
+    uint8_t background[3];
+    PutIndex(dib, 0, background);
+    for (uint32_t y = 0; y < dib.height; ++y) {
+        uint8_t* rgb = sink.Rgb(y);
+        for (uint32_t x = 0; x < dib.width; ++x, rgb += 3) std::memcpy(rgb, background, 3);
+        if (uint8_t* alpha = sink.Alpha(y)) std::memset(alpha, 255, dib.width);
+    }
     const bool four = dib.bits == 4;
     uint64_t at = dib.pixelsAt;
     uint64_t x = 0, row = 0; // row 0 is the bottom one

@@ -2,6 +2,7 @@
 // then the rows through the same handle.
 #include <algorithm>
 #include <csetjmp>
+#include <cctype>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -57,6 +58,36 @@ bool TellsOfLostData(int code)
     }
 }
 
+} // namespace
+
+bool JpegWarningOfBytesBeforeItsEnd(std::string_view text)
+{
+    // libjpeg's own words for the warning, its numbers any digits; the last
+    // is the marker's.
+    jpeg_error_mgr manager{};
+    jpeg_std_error(&manager);
+    if (JWRN_EXTRANEOUS_DATA > manager.last_jpeg_message) return false;
+    const std::string_view words = manager.jpeg_message_table[JWRN_EXTRANEOUS_DATA];
+    size_t at = 0;
+    std::string_view number;
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (words[w] != '%') {
+            if (at >= text.size() || text[at] != words[w]) return false;
+            ++at;
+            continue;
+        }
+        while (w + 1 < words.size() && !std::isalpha(static_cast<unsigned char>(words[w + 1]))) ++w;
+        ++w;
+        const size_t digits = at;
+        while (at < text.size() && std::isxdigit(static_cast<unsigned char>(text[at]))) ++at;
+        if (at == digits) return false;
+        number = text.substr(digits, at - digits);
+    }
+    return at == text.size() && (number == "d9" || number == "D9");
+}
+
+namespace {
+
 [[noreturn]] void JpegFails(j_common_ptr common)
 {
     NoteFailure(common);
@@ -76,13 +107,19 @@ void JpegTells(j_common_ptr common, int level)
 
 void JpegQuiet(j_common_ptr) {}
 
-// A progressive file may hold any number of scans, each a pass over the
-// whole picture; real files hold a dozen.
-constexpr int kMostScans = 1000;
+// A progressive file may hold any number of scans, each a pass over its
+// components' blocks, and a scan that codes nothing takes a few bytes; real
+// files hold a dozen. Some 700 valid scans (each coefficient refined bit by
+// bit), 300 KB of them, took 22 s where the same picture in ten scans takes
+// 5: a file is held to the hundred scans libtiff allows a strip's JPEG data.
+constexpr int kMostScans = 100;
 void JpegProgress(j_common_ptr common)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(common);
-    if (decompress->input_scan_number > kMostScans) std::longjmp(reinterpret_cast<JpegErrors*>(common->err)->jump, 1);
+    if (decompress->input_scan_number <= kMostScans) return;
+    auto* errors = reinterpret_cast<JpegErrors*>(common->err);
+    if (errors->failure.empty()) errors->failure = "more than " + std::to_string(kMostScans) + " scans";
+    std::longjmp(errors->jump, 1);
 }
 
 // The picture's samples: every component at the full size.

@@ -93,6 +93,13 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out);
 ImageCheck DecodeBmp(std::string_view bytes, ImageRowTarget* out);
 ImageCheck DecodeIco(std::string_view bytes, ImageRowTarget* out);
 
+// Whether a warning of libjpeg, in its words, is of bytes it skipped before
+// the end marker, which leave the pixels whole. libtiff hands on the JPEG
+// data's warnings in its strips as text, and only the first of each strip:
+// a warning of bytes before another marker may hide a later one of lost
+// data, one before the end hides nothing.
+bool JpegWarningOfBytesBeforeItsEnd(std::string_view text);
+
 // False for a PNG (by its signature) with a chunk that runs past the end of
 // the bytes, or that ends in a tail too short for a chunk's head.
 bool PngChunksEndInside(std::string_view bytes);

@@ -2,6 +2,8 @@
 // rows through the same handle.
 #include <algorithm>
 #include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <cstring>
 #include <vector>
@@ -21,7 +23,9 @@ struct PngRead {
     uint64_t at = 0;
     bool ranOut = false;
     std::vector<uint8_t> row;
-    std::vector<uint8_t> whole; // an interlaced image's passes
+    // An interlaced image's passes, taken as the passes write into it: a
+    // file whose data fail in the first pass costs the rows it reached.
+    ImageBytesPtr whole;
     std::string failure;        // libpng's words on the error
     bool targetRefused = false;
     bool targetFull = false;
@@ -130,12 +134,25 @@ ImageCheck DecodePng(std::string_view bytes, ImageRowTarget* out, std::string_vi
     const uint64_t rowBytes = uint64_t{width} * static_cast<uint64_t>(channels);
     if (passes > 1) {
         // The passes fill the rows again and again: the whole picture is
-        // held, as far as the bound above allowed it.
-        read.whole.resize(rowBytes * height);
+        // held, as far as the bound above allowed it. It is not cleared
+        // first: the seven passes write every pixel, each pass only its
+        // own, so the memory a failing file costs is what its rows reached.
+        // A 32-bit process cannot address every picture the bound allows.
+        const uint64_t wholeBytes = Times(rowBytes, height);
+        if (wholeBytes > SIZE_MAX) {
+            read.targetFull = true;
+            png_error(png, "out of memory");
+        }
+        read.whole.reset(static_cast<uint8_t*>(std::malloc(static_cast<size_t>(wholeBytes))));
+        if (!read.whole) {
+            read.targetFull = true;
+            png_error(png, "out of memory");
+        }
+        uint8_t* const whole = read.whole.get();
         for (int pass = 0; pass < passes; ++pass)
-            for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, read.whole.data() + rowBytes * y, nullptr);
+            for (png_uint_32 y = 0; y < height; ++y) png_read_row(png, whole + rowBytes * y, nullptr);
         for (png_uint_32 y = 0; y < height; ++y)
-            if (!out->Row(y, read.whole.data() + rowBytes * y)) {
+            if (!out->Row(y, whole + rowBytes * y)) {
                 read.targetFull = true;
                 png_error(png, "out of memory");
             }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -91,7 +92,7 @@ int TiffErrors(TIFF*, void* user, const char*, const char* format, va_list argum
     return 1;
 }
 
-int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list arguments)
+int TiffWarnings(TIFF*, void* user, const char* module, const char* format, va_list arguments)
 {
     auto* source = static_cast<TiffSource*>(user);
     const std::string text = TiffText(format, arguments);
@@ -101,8 +102,12 @@ int TiffWarnings(TIFF*, void* user, const char*, const char* format, va_list arg
         source->valuesCut.push_back(text.substr(at + cut.size(), end == std::string::npos ? end : end - at - cut.size()));
     }
     // A strip whose codes all decoded but whose end code some writers leave
-    // out is whole; any other warning while decoding is of lost data.
-    if (source->decoding && !std::strstr(format, "not terminated with EOI")) {
+    // out is whole, and so is a strip's JPEG data with stray bytes before
+    // its end marker, as a JPEG file is; any other warning while decoding is
+    // of lost data.
+    const bool whole = std::strstr(format, "not terminated with EOI") ||
+                       (module && std::strcmp(module, "JPEGLib") == 0 && JpegWarningOfBytesBeforeItsEnd(text));
+    if (source->decoding && !whole) {
         ++source->faults;
         if (source->failure.empty()) source->failure = text;
     }
@@ -164,10 +169,9 @@ bool ShapesThePixels(uint32_t tag)
 constexpr uint64_t kAdaptiveMaxRatio = 32768;
 
 // The fewest bytes the first directory's pixels take in its coding.
-uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint64_t bits, uint16_t compression)
+uint64_t CodingLeastBytes(uint64_t pixels, uint64_t width, uint64_t height, uint64_t samples, uint64_t sampleBytes,
+                          uint16_t compression)
 {
-    const uint64_t pixels = Times(width, height);
-    const uint64_t sampleBytes = Times(Times(pixels, samples), bits) / 8;
     switch (compression) {
     case COMPRESSION_NONE: return sampleBytes;
     case COMPRESSION_CCITTRLE: return height;                // rows of whole bytes
@@ -181,7 +185,7 @@ uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint6
     case COMPRESSION_DEFLATE: return sampleBytes / kDeflateMaxRatio;
     // Deflate over samples widened to 16 bits, whatever the depth stored.
     case COMPRESSION_PIXARLOG:
-    case COMPRESSION_PIXARFILM: return Times(pixels, samples) * 2 / kDeflateMaxRatio;
+    case COMPRESSION_PIXARFILM: return Times(Times(pixels, samples), 2) / kDeflateMaxRatio;
     case COMPRESSION_PACKBITS: return sampleBytes / 64; // 128 bytes from two
     case COMPRESSION_NEXT:
     case COMPRESSION_THUNDERSCAN:
@@ -193,6 +197,20 @@ uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint6
     }
 }
 
+// The coding's bound, and never more than 2^20 samples a byte, counted as
+// they are decoded (a byte each at least, whatever the depth stored): a
+// bound of rows (a CCITT row like the one above is one bit) or of one-bit
+// samples (JBIG's) let a blank page of 250 bytes claim 400000 x 1000 pixels
+// that decoded for seconds into a gigabyte.
+uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint64_t bits, uint16_t compression)
+{
+    const uint64_t pixels = Times(width, height);
+    const uint64_t sampleBytes = Times(Times(pixels, samples), bits) / 8;
+    const uint64_t decodedSamples = std::max(sampleBytes, Times(pixels, samples));
+    return std::max(CodingLeastBytes(pixels, width, height, samples, sampleBytes, compression),
+                    decodedSamples / kUnboundedRatio);
+}
+
 // `budget` is the largest single allocation libtiff may make.
 TIFF* OpenTiff(TiffSource& source, uint64_t budget)
 {
@@ -200,7 +218,11 @@ TIFF* OpenTiff(TiffSource& source, uint64_t budget)
     if (!options) return nullptr;
     TIFFOpenOptionsSetErrorHandlerExtR(options, TiffErrors, &source);
     TIFFOpenOptionsSetWarningHandlerExtR(options, TiffWarnings, &source);
-    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min<uint64_t>(budget, INT64_MAX)));
+    // libtiff's sizes are signed and as wide as a pointer: a 32-bit
+    // process's budget above 2 GiB would turn negative (no limit at all) or
+    // wrap to a few bytes.
+    constexpr auto largest = static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max());
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, static_cast<tmsize_t>(std::min(budget, largest)));
     // The header only: the first directory is read by the caller, so that
     // a directory libtiff gives up on still names the size it claimed.
     TIFF* tiff = TIFFClientOpenExt("image", "rh", &source, TiffRead, TiffWrite, TiffSeek, TiffClose, TiffSize, TiffMap,
@@ -328,7 +350,11 @@ bool TiffRows::WholeStrips()
     stripRows = std::clamp<uint32_t>(stripRows, 1, height_);
     const uint64_t rowBytes = static_cast<uint64_t>(TIFFScanlineSize64(tiff_));
     const uint64_t stripBytes = Times(rowBytes, stripRows);
-    if (stripBytes > SIZE_MAX) return false;
+    // More than a 32-bit process addresses (or libtiff counts) at once.
+    if (stripBytes > static_cast<uint64_t>(std::numeric_limits<tmsize_t>::max())) {
+        targetFull_ = true;
+        return false;
+    }
     std::vector<std::unique_ptr<unsigned char[]>> strips(planeCount);
     for (auto& strip : strips) strip.reset(new unsigned char[static_cast<size_t>(stripBytes)]);
     for (uint32_t y = 0; y < height_; y += stripRows) {
@@ -361,7 +387,10 @@ bool TiffRows::Tiles()
     const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff_));
     const uint64_t wideRowBytes = Times(across, tileRowBytes);
     const uint64_t bandBytes = Times(wideRowBytes, tileLength);
-    if (bandBytes > SIZE_MAX || tileBytes > SIZE_MAX) return false;
+    if (bandBytes > SIZE_MAX || tileBytes > SIZE_MAX) {
+        targetFull_ = true;
+        return false;
+    }
     std::unique_ptr<unsigned char[]> tile(new unsigned char[static_cast<size_t>(tileBytes)]);
     std::vector<std::unique_ptr<unsigned char[]>> bands(planeCount);
     for (auto& band : bands) band.reset(new unsigned char[static_cast<size_t>(bandBytes)]);
@@ -503,6 +532,18 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     for (const std::string& name : source.valuesCut) {
         const TIFFField* field = TIFFFieldWithName(tiff.get(), name.c_str());
         if (field && ShapesThePixels(TIFFFieldTag(field))) return Fail(check, ImageFault::ValueCut, name);
+    }
+    // Tiles are decoded whole, their parts past the picture's edges too: a
+    // picture of 16 x 16 pixels in a tile of 16 x 16 million rows decoded a
+    // quarter of a gigabyte. The tiles are held to what the file can hold.
+    uint32_t tileWidth = 0, tileLength = 0;
+    if (TIFFIsTiled(tiff.get()) && TIFFGetField(tiff.get(), TIFFTAG_TILEWIDTH, &tileWidth) &&
+        TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &tileLength) && tileWidth != 0 && tileLength != 0 &&
+        TiffLeastBytes(Times(CeilDiv(width, tileWidth), tileWidth), Times(CeilDiv(height, tileLength), tileLength),
+                       std::max<uint16_t>(samples, 1), std::max<uint16_t>(bits, 1), compression) > bytes.size()) {
+        check.verdict = ImageVerdict::DecoderMemory;
+        check.askedBytes = static_cast<uint64_t>(std::max<int64_t>(TIFFTileSize64(tiff.get()), 0));
+        return check;
     }
     if (!TIFFRGBAImageOK(tiff.get(), why)) {
         check.verdict = ImageVerdict::UnknownCoding;

@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <future>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/image.h>
@@ -291,6 +293,77 @@ TEST(DamagedImageFile, TinyFilesInCodingsWithoutAUsefulBoundAreRefusedAtOnce)
     }
 }
 
+// A blank page of one-bit samples is a few hundred bytes in the codings of
+// pages: CCITT group 4 codes a row like the one above in one bit, JBIG
+// predicts it. Such a page claiming 400000 x 1000 pixels decoded for 7 to 16
+// seconds into 1.2 GB (each sample a byte, or three, once decoded): it is
+// refused at once, as more than its bytes can hold. A blank A4 page at
+// 300 dpi, of a few hundred bytes as well, still reads.
+TEST(DamagedImageFile, BlankPagesOfOneBitSamplesClaimingGigabytesAreRefusedAtOnce)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    // Group 4 by hand: a row like the one above (the first, like an
+    // imaginary white one) is the vertical code V0, one bit; then the end of
+    // the facsimile block.
+    const auto groupFour = [](uint32_t width, uint32_t height) {
+        std::string codes(height / 8, '\xff');
+        if (height % 8 != 0) codes += static_cast<char>(0xff00u >> (height % 8));
+        codes += std::string("\x00\x10\x01", 3);
+        return vxtest::PageTiffClaiming(width, height, COMPRESSION_CCITTFAX4, codes);
+    };
+    // JBIG as libtiff's coder writes it, one strip.
+    const auto jbig = [&](uint32_t width, uint32_t height) {
+        const fs::path file = dir / "page.tif";
+        TIFF* tiff = TIFFOpen(file.string().c_str(), "w");
+        if (!tiff) return std::string();
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JBIG);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, height);
+        std::vector<unsigned char> rows(size_t{(width + 7) / 8} * height, 0);
+        const bool written = TIFFWriteEncodedStrip(tiff, 0, rows.data(), static_cast<tmsize_t>(rows.size())) >= 0;
+        TIFFClose(tiff);
+        return written ? vxtest::ReadFileBytes(file) : std::string();
+    };
+    const struct {
+        std::string name;
+        uint16_t coding;
+        uint32_t width, height;
+        bool claims; // a claim of more than the bytes hold, else a sound page
+    } cases[] = {
+        {"group 4", COMPRESSION_CCITTFAX4, 400000, 1000, true},
+        {"JBIG", COMPRESSION_JBIG, 400000, 1000, true},
+        {"group 4, A4 at 300 dpi", COMPRESSION_CCITTFAX4, 2480, 3508, false},
+        {"JBIG, A4 at 300 dpi", COMPRESSION_JBIG, 2480, 3508, false},
+    };
+    for (const auto& c : cases) {
+        if (!TIFFIsCODECConfigured(c.coding)) continue;
+        const std::string claims = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(c.name + ", " + claims);
+        const std::string bytes =
+            c.coding == COMPRESSION_JBIG ? jbig(c.width, c.height) : groupFour(c.width, c.height);
+        ASSERT_FALSE(bytes.empty());
+        ASSERT_LT(bytes.size(), 1000u) << "a blank page of a few hundred bytes";
+        const fs::path file = dir / "blank.tif";
+        vxtest::WriteFileBytes(file, bytes);
+        const LoadOutcome outcome = LoadTimed(file);
+        if (!c.claims) {
+            EXPECT_TRUE(outcome.loaded) << outcome.problem;
+            continue;
+        }
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_LT(outcome.time, kRefusalTime);
+        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+        EXPECT_EQ(outcome.problem.utf8_string(), "is a damaged TIFF image: its header claims " + claims +
+                                                     " pixels, more than its " + std::to_string(bytes.size()) +
+                                                     " bytes can hold");
+    }
+}
+
 // A deflate TIFF of one strip claiming 20000 x 20000 over 390 KB (as much as
 // deflate's ratio lets such a claim have) whose data decode for a hundred
 // rows and then fail: refused, having held those rows. The whole band was
@@ -324,6 +397,143 @@ TEST(DamagedImageFile, AStripThatFailsEarlyCostsTheRowsItHeld)
                                                   0),
               0u)
         << outcome.problem;
+}
+
+// Tiles are decoded whole, past the picture's edges too. A picture of
+// 16 x 16 pixels in one tile of 16 x 16 million rows whose 200 KB of
+// deflate data decode 200 MB of it, then end: refused before a tile is
+// decoded, naming what its decoder would take; it decoded those 200 MB and
+// more. A small picture in tiles larger than itself, as writers make them,
+// still reads.
+TEST(DamagedImageFile, TilesFarLargerThanTheirPictureAreHeldToWhatTheFileHolds)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    const auto little16 = [](uint32_t value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
+    const auto little32 = [&](uint32_t value) { return little16(value) + little16(value >> 16); };
+    // A tiled grey TIFF of one tile, deflate coded.
+    const auto tiled = [&](uint32_t side, uint32_t tileWidth, uint32_t tileLength, const std::string& tile) {
+        const std::vector<std::tuple<uint16_t, uint16_t, uint32_t>> entries = {
+            {256, 4, side}, {257, 4, side}, {258, 3, 8}, {259, 3, COMPRESSION_ADOBE_DEFLATE}, {262, 3, 1},
+            {277, 3, 1}, {322, 4, tileWidth}, {323, 4, tileLength}, {324, 4, 0},
+            {325, 4, static_cast<uint32_t>(tile.size())}};
+        const uint32_t tileAt = 8 + 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
+        std::string bytes = std::string("II*\0", 4) + little32(8) + little16(static_cast<uint32_t>(entries.size()));
+        for (const auto& [tag, type, value] : entries)
+            bytes += little16(tag) + little16(type) + little32(1) +
+                     (tag == 324 ? little32(tileAt) : type == 3 ? little16(value) + little16(0) : little32(value));
+        return bytes + little32(0) + tile;
+    };
+    // Deflate blocks of a megabyte of zeros each, flushed whole so that
+    // they may follow one another: `megabytes` of them, and no last block.
+    const auto zeros = [](int megabytes) {
+        std::string rows(1u << 20, '\0');
+        std::string block(compressBound(static_cast<uLong>(rows.size())), '\0');
+        z_stream zip{};
+        EXPECT_EQ(deflateInit(&zip, Z_BEST_COMPRESSION), Z_OK);
+        zip.next_in = reinterpret_cast<Bytef*>(rows.data());
+        zip.avail_in = static_cast<uInt>(rows.size());
+        zip.next_out = reinterpret_cast<Bytef*>(block.data());
+        zip.avail_out = static_cast<uInt>(block.size());
+        EXPECT_EQ(deflate(&zip, Z_FULL_FLUSH), Z_OK);
+        const size_t head = 2; // zlib's header, once
+        const std::string packed = block.substr(0, block.size() - zip.avail_out);
+        deflateEnd(&zip);
+        std::string stream = packed.substr(0, head);
+        for (int i = 0; i < megabytes; ++i) stream += packed.substr(head);
+        return stream;
+    };
+    const std::string huge = tiled(16, 16, 1u << 24, zeros(200));
+    vxtest::WriteFileBytes(dir / "tiles.tif", huge);
+    const LoadOutcome outcome = LoadTimed(dir / "tiles.tif");
+    EXPECT_FALSE(outcome.loaded);
+    if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+    EXPECT_EQ(outcome.problem.utf8_string(), "is a damaged TIFF image: its header claims 16 x 16 pixels, for which "
+                                             "its decoder would take 268435456 bytes at once, more than its " +
+                                                 std::to_string(huge.size()) + " bytes can fill");
+
+    std::string tile(256 * 256, '\0');
+    for (size_t i = 0; i < tile.size(); ++i) tile[i] = static_cast<char>(i % 256 < 20 ? 100 + i / 256 : 0);
+    uLongf packedSize = compressBound(static_cast<uLong>(tile.size()));
+    std::string packed(packedSize, '\0');
+    ASSERT_EQ(compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize,
+                        reinterpret_cast<const Bytef*>(tile.data()), static_cast<uLong>(tile.size()), 9),
+              Z_OK);
+    packed.resize(packedSize);
+    vxtest::WriteFileBytes(dir / "small.tif", tiled(20, 256, 256, packed));
+    wxImage image;
+    wxString problem;
+    ASSERT_TRUE(LoadImageFile(image, wxString::FromUTF8((dir / "small.tif").string()), wxBITMAP_TYPE_ANY, &problem))
+        << problem;
+    EXPECT_EQ(image.GetWidth(), 20);
+    EXPECT_EQ(image.GetRed(19, 19), 119);
+}
+
+// An interlaced PNG claiming a large picture over as many bytes as deflate's
+// ratio lets it have, whose data decode for some rows of the first pass
+// and then fail: refused, having held what those rows reached. The passes'
+// picture was allocated and zero-filled first (400 MB for 20000 x 20000
+// grey, 3.6 s); for a picture of 2^32 bytes and more its size wrapped in a
+// 32-bit process, and the passes wrote past the few bytes it then had.
+TEST(DamagedImageFile, AnInterlacedPngThatFailsEarlyCostsTheRowsItHeld)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        const uint32_t sum = static_cast<uint32_t>(
+            crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), reinterpret_cast<const Bytef*>(data.data()),
+                  static_cast<uInt>(data.size())));
+        return vxtest::BigEndian32(static_cast<uint32_t>(data.size())) + type + data + vxtest::BigEndian32(sum);
+    };
+    const struct {
+        uint32_t width, height;
+        int colourType, channels;
+    } cases[] = {{20000, 20000, 0, 1}, {32768, 32769, 6, 4}};
+    for (const auto& c : cases) {
+        const std::string claims = std::to_string(c.width) + " x " + std::to_string(c.height);
+        SCOPED_TRACE(claims);
+        // A hundred rows of the first pass (every eighth pixel of every
+        // eighth row), each a filter byte and its samples, then bytes that
+        // are no deflate block, up to the file's length that deflate's ratio
+        // asks of the claim.
+        const size_t passRow = 1 + size_t{(c.width + 7) / 8} * static_cast<size_t>(c.channels);
+        std::string rows(passRow * 100, '\0');
+        std::string packed(compressBound(static_cast<uLong>(rows.size())), '\0');
+        z_stream zip{};
+        ASSERT_EQ(deflateInit(&zip, Z_BEST_COMPRESSION), Z_OK);
+        zip.next_in = reinterpret_cast<Bytef*>(rows.data());
+        zip.avail_in = static_cast<uInt>(rows.size());
+        zip.next_out = reinterpret_cast<Bytef*>(packed.data());
+        zip.avail_out = static_cast<uInt>(packed.size());
+        ASSERT_EQ(deflate(&zip, Z_SYNC_FLUSH), Z_OK);
+        packed.resize(packed.size() - zip.avail_out);
+        deflateEnd(&zip);
+        const uint64_t leastBytes =
+            uint64_t{c.height} * (1 + uint64_t{c.width} * static_cast<uint64_t>(c.channels)) / 1032;
+        packed.resize(static_cast<size_t>(leastBytes) + 100, '\xff');
+        const std::string header = vxtest::BigEndian32(c.width) + vxtest::BigEndian32(c.height) + std::string(1, 8) +
+                                   std::string(1, static_cast<char>(c.colourType)) + std::string(2, '\0') +
+                                   std::string(1, 1);
+        const fs::path file = dir / "interlaced.png";
+        vxtest::WriteFileBytes(file, std::string("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) +
+                                         chunk("IDAT", packed) + chunk("IEND", ""));
+        const LoadOutcome outcome = LoadTimed(file);
+        EXPECT_FALSE(outcome.loaded);
+        // The sanitizer build keeps a shadow of an eighth of each allocation,
+        // which it writes when the allocation is freed, touched or not.
+#if defined(__SANITIZE_ADDRESS__)
+        const uint64_t shadow = uint64_t{c.width} * c.height * static_cast<uint64_t>(c.channels) / 8;
+#else
+        const uint64_t shadow = 0;
+#endif
+        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory + shadow);
+        // A 32-bit process cannot hold the larger picture at all.
+        const std::string text = outcome.problem.utf8_string();
+        EXPECT_EQ(text.rfind("is a damaged PNG image: its header claims " + claims + " pixels, and ", 0), 0u) << text;
+        EXPECT_TRUE(text.find("its pixels do not decode") != std::string::npos ||
+                    (sizeof(void*) < 8 && text.find("there is not enough memory to decode it") != std::string::npos))
+            << text;
+    }
 }
 
 } // namespace

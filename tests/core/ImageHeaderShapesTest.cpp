@@ -518,8 +518,10 @@ TEST(ImageHeaderShapes, AnIconOfManyEntriesOnOneBodyCostsWhatItsLengthDoes)
 
 // The fewest bytes a TIFF of 8-bit grey width x height can hold its pixels in,
 // per coding, as the loader asserts them: the codings whose coders reach no
-// useful bound (JBIG, WebP, LERC) are held to the samples over 2^20.
-uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
+// useful bound (JBIG, WebP, LERC) are held to the samples over 2^20, and so
+// is every other, where its own bound is looser (CCITT's bit a row for a
+// wide claim of few rows).
+uint64_t CodingBound(uint16_t coding, uint64_t width, uint64_t height)
 {
     const uint64_t samples = width * height;
     switch (coding) {
@@ -543,6 +545,11 @@ uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
     case COMPRESSION_ZSTD: return samples / 32768;
     default: return samples >> 20;
     }
+}
+
+uint64_t TiffBound(uint16_t coding, uint64_t width, uint64_t height)
+{
+    return std::max(CodingBound(coding, width, height), (width * height) >> 20);
 }
 
 // A claim whose bound is the file's length passes the measure (a sound
@@ -695,6 +702,79 @@ TEST(ImageHeaderShapes, JpegWithStrayBytesBeforeItsEndReadsAndOneCutShortIsRefus
                                               0),
                   0u)
             << problem;
+    }
+}
+
+// The same in a TIFF's strip of JPEG data: libtiff reads it with libjpeg's
+// warning, which refused the file (sixteen stray bytes: libjpeg takes the
+// first few as data it reads ahead, and skips the rest). Cut short, it is
+// still refused; stray bytes before another marker are not taken (libtiff
+// hands on only a strip's first warning, and a loss after them would go
+// untold).
+TEST(ImageHeaderShapes, JpegCodedTiffWithStrayBytesBeforeItsEndReadsAndOneCutShortIsRefused)
+{
+    const vxtest::PeakMemoryWatch probe;
+    constexpr int width = 32, height = 24;
+    const std::string jpeg = vxtest::EncodedJpeg(width, height, {false, false, false}, 150);
+    ASSERT_EQ(jpeg.substr(jpeg.size() - 2), std::string("\xff\xd9", 2));
+    const auto tiffOf = [&](const std::string& strip) {
+        return TiffOf(TiffEntries({Entry(256, 3, width), Entry(257, 3, height), Entry(259, 3, COMPRESSION_JPEG),
+                                   Entry(278, 3, height), Entry(279, 4, static_cast<int64_t>(strip.size()))}),
+                      strip);
+    };
+    wxImage reference;
+    wxString problem;
+    ASSERT_TRUE(DecodeImageBytes(reference, tiffOf(jpeg), wxBITMAP_TYPE_TIFF, &problem)) << problem;
+    const Sound picture{width, height, [&](int x, int y) {
+                            return wxColour(reference.GetRed(x, y), reference.GetGreen(x, y), reference.GetBlue(x, y));
+                        }};
+    const std::string sixteen = "\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f\x10";
+    std::string stray = jpeg;
+    stray.insert(stray.size() - 2, sixteen);
+    ExpectRefusedAtOnceOrSound({"16 stray bytes before the end marker", tiffOf(stray), "", true}, picture, probe);
+    const size_t scan = jpeg.find(std::string("\xff\xda", 2));
+    ASSERT_NE(scan, std::string::npos);
+    std::string beforeScan = jpeg;
+    beforeScan.insert(scan, sixteen);
+    for (const auto& [name, bytes] : {std::pair{"stray bytes before the scan", beforeScan},
+                                      std::pair{"cut at half", jpeg.substr(0, jpeg.size() / 2)},
+                                      std::pair{"cut two bytes before the end", jpeg.substr(0, jpeg.size() - 2)}}) {
+        SCOPED_TRACE(name);
+        wxImage image;
+        EXPECT_FALSE(DecodeImageBytes(image, tiffOf(bytes), wxBITMAP_TYPE_TIFF, &problem));
+        EXPECT_EQ(problem.utf8_string().rfind("is a damaged TIFF image: its header claims 32 x 24 pixels, and its "
+                                              "pixels do not decode (",
+                                              0),
+                  0u)
+            << problem;
+    }
+}
+
+// A progressive JPEG of hundreds of valid scans, each a pass over the
+// picture for a few bytes: 694 of them, 300 KB, held the program 22 s where
+// the same picture in ten scans takes 5. A hundred scans read, more are
+// refused, saying so.
+TEST(ImageHeaderShapes, AProgressiveJpegOfMoreThanAHundredScansIsRefused)
+{
+    for (const int scans : {10, 100, 101, 694}) {
+        SCOPED_TRACE(std::to_string(scans) + " scans");
+        const std::string bytes = vxtest::JpegOfScans(64, 48, scans);
+        ASSERT_FALSE(bytes.empty());
+        wxImage image, reference;
+        wxString problem;
+        const bool decoded = DecodeImageBytes(image, bytes, wxBITMAP_TYPE_JPEG, &problem);
+        if (scans > 100) {
+            EXPECT_FALSE(decoded);
+            EXPECT_EQ(problem.utf8_string(), "is a damaged JPEG image: its header claims 64 x 48 pixels, and its "
+                                             "pixels do not decode (more than 100 scans)");
+            continue;
+        }
+        ASSERT_TRUE(decoded) << problem;
+        // As the toolkit's decoder reads it.
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        ASSERT_TRUE(reference.LoadFile(stream, wxBITMAP_TYPE_JPEG));
+        ASSERT_EQ(image.GetWidth(), 64);
+        EXPECT_TRUE(std::equal(image.GetData(), image.GetData() + 64 * 48 * 3, reference.GetData()));
     }
 }
 

@@ -1,6 +1,7 @@
 // A fuzz harness of the image loader: small sound and damaged files of every
 // format (among them a JPEG with a second frame header, claims past each
-// coding's bound, TIFFs of strips, tiles and planes) mutated a few thousand
+// coding's bound, TIFFs of strips, tiles and planes, bitmaps and an icon
+// in run lengths of both depths) mutated a few thousand
 // times over, each mutant measured and, where its claim is small, decoded.
 // Each lies in a buffer of exactly its length, so the sanitizer build sees
 // any read past it (or past a decoder's own tables), and every run takes the
@@ -38,6 +39,8 @@ std::vector<std::string> Seeds()
     for (const uint16_t coding : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS,
                                   COMPRESSION_CCITTFAX4, COMPRESSION_JBIG, COMPRESSION_LERC, COMPRESSION_WEBP})
         seeds.push_back(vxtest::TiffClaiming(12, 5, coding, std::string(60, '\x21')));
+    for (const uint32_t bits : {8u, 4u}) seeds.push_back(vxtest::RunLengthBmp(bits));
+    seeds.push_back(vxtest::RunLengthIcon());
     for (const vxtest::ClaimingImage& claiming : vxtest::ImagesClaiming(300, 200)) seeds.push_back(claiming.bytes);
     return seeds;
 }

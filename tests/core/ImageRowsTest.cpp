@@ -20,6 +20,7 @@
 #include "core/DF3Frame.h"
 #include "core/ImageFile.h"
 #include "core/VoxelBlock.h"
+#include "support/DamagedImages.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 
@@ -402,6 +403,54 @@ TEST(ImageRows, PngsOfEveryColourTypeDecodeAsTheToolkitReadsThem)
         ExpectStackOfTheFile(dir.Path(), bytes, ".png", theirs, 0);
     }
     EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
+TEST(ImageRows, BitmapsInRunLengthsDecodeAsTheToolkitReadsThem)
+{
+    vxtest::TempDir dir;
+    for (const uint32_t bits : {8u, 4u}) {
+        SCOPED_TRACE(bits);
+        const std::string bytes = vxtest::RunLengthBmp(bits);
+        const wxImage theirs = ToolkitImage(bytes, wxBITMAP_TYPE_BMP);
+        wxImage ours;
+        wxString problem;
+        ASSERT_TRUE(DecodeImageBytes(ours, bytes, wxBITMAP_TYPE_BMP, &problem)) << problem;
+        ExpectSamePixels(ours, theirs, 0);
+        ExpectStackOfTheFile(dir.Path(), bytes, ".bmp", theirs, 0);
+    }
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+}
+
+// An icon body of run-length coded indices: what no run reaches is black,
+// and all of it opaque where no mask says otherwise. Its transparency was
+// left as the memory it was given held.
+TEST(ImageRows, AnIconBodyOfRunsIsOpaque)
+{
+    constexpr uint32_t side = 512;
+    const auto little16 = [](uint32_t value) { return std::string{static_cast<char>(value), static_cast<char>(value >> 8)}; };
+    const auto little32 = [&](uint32_t value) { return little16(value) + little16(value >> 16); };
+    // Each row: 300 pixels of index 1 in two runs, then the end of the row;
+    // the rest of it black.
+    std::string runs;
+    for (uint32_t y = 0; y < side; ++y) runs += std::string("\xff\x01\x2d\x01\x00\x00", 6);
+    runs += std::string("\x00\x01", 2);
+    const std::string body = little32(40) + little32(side) + little32(2 * side) + little16(1) + little16(8) +
+                             little32(1) + little32(static_cast<uint32_t>(runs.size())) + little32(0) + little32(0) +
+                             little32(2) + little32(0) + std::string("\0\0\0\0", 4) + std::string("\x32\x64\xc8\0", 4) +
+                             runs;
+    const std::string icon = little16(0) + little16(1) + little16(1) + std::string(4, '\0') + little16(1) + little16(8) +
+                             little32(static_cast<uint32_t>(body.size())) + little32(22) + body;
+    wxImage image;
+    wxString problem;
+    ASSERT_TRUE(DecodeImageBytes(image, icon, wxBITMAP_TYPE_ICO, &problem)) << problem;
+    ASSERT_EQ(image.GetWidth(), static_cast<int>(side));
+    ASSERT_TRUE(image.HasAlpha());
+    EXPECT_EQ(image.GetRed(0, 0), 200);
+    EXPECT_EQ(image.GetBlue(299, side - 1), 50);
+    EXPECT_EQ(image.GetRed(300, 7), 0);
+    uint64_t opaque = 0;
+    for (uint64_t i = 0; i < uint64_t{side} * side; ++i) opaque += image.GetAlpha()[i] == 255;
+    EXPECT_EQ(opaque, uint64_t{side} * side);
 }
 
 } // namespace imagerows

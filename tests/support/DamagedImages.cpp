@@ -39,7 +39,7 @@ std::string TiffEntry(uint16_t tag, uint16_t type, uint32_t value)
 // type given (4 LONG, 9 SLONG, ...); given twice, the width's second entry
 // says 2 and the height's 1, after the claim.
 std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, const std::string& data,
-                         uint16_t sizeType = 4, bool sizesTwice = false)
+                         uint16_t sizeType = 4, bool sizesTwice = false, uint16_t bits = 8, uint16_t photometric = 1)
 {
     const uint16_t entries = sizesTwice ? 11 : 9;
     const uint32_t dataAt = 8 + 2 + 12 * entries + 4;
@@ -48,9 +48,9 @@ std::string ClaimingTiff(uint32_t width, uint32_t height, uint16_t compression, 
     if (sizesTwice) bytes += TiffEntry(256, sizeType, 2);
     bytes += TiffEntry(257, sizeType, height);
     if (sizesTwice) bytes += TiffEntry(257, sizeType, 1);
-    bytes += TiffEntry(258, 3, 8);
+    bytes += TiffEntry(258, 3, bits);
     bytes += TiffEntry(259, 3, compression);
-    bytes += TiffEntry(262, 3, 1);
+    bytes += TiffEntry(262, 3, photometric);
     bytes += TiffEntry(273, 4, dataAt);
     bytes += TiffEntry(277, 3, 1);
     bytes += TiffEntry(278, 4, height);
@@ -102,6 +102,41 @@ std::string ClaimingIco(uint32_t width, uint32_t height)
 }
 
 } // namespace
+
+namespace {
+
+std::string RunLengthDib(uint32_t bits, bool iconBody)
+{
+    constexpr uint32_t width = 13, height = 6;
+    const std::string runs = bits == 8 ? std::string("\x05\x01\x00\x03\x02\x03\x01\x00\x00\x00"
+                                                     "\x00\x02\x03\x01\x04\x02\x00\x00\x0a\x03\x00\x01",
+                                                     22)
+                                       : std::string("\x05\x12\x00\x05\x23\x01\x30\x00\x00\x00"
+                                                     "\x00\x02\x03\x01\x04\x21\x00\x00\x0a\x3f\x00\x01",
+                                                     22);
+    const uint32_t colours = bits == 8 ? 4 : 16;
+    std::string palette;
+    for (uint32_t i = 0; i < colours; ++i) palette += Little32(0x0f1e2d * (i + 1));
+    return Little32(40) + Little32(width) + Little32(iconBody ? 2 * height : height) + Little16(1) + Little16(bits) +
+           Little32(bits == 8 ? 1 : 2) + Little32(static_cast<uint32_t>(runs.size())) + Little32(0) + Little32(0) +
+           Little32(colours) + Little32(0) + palette + runs;
+}
+
+} // namespace
+
+std::string RunLengthBmp(uint32_t bits)
+{
+    const std::string dib = RunLengthDib(bits, false);
+    const uint32_t pixelsAt = 14 + 40 + (bits == 8 ? 4 : 16) * 4;
+    return "BM" + Little32(static_cast<uint32_t>(14 + dib.size())) + Little32(0) + Little32(pixelsAt) + dib;
+}
+
+std::string RunLengthIcon()
+{
+    const std::string body = RunLengthDib(8, true);
+    return Little16(0) + Little16(1) + Little16(1) + std::string("\x0d\x06\0\0", 4) + Little16(1) + Little16(8) +
+           Little32(static_cast<uint32_t>(body.size())) + Little32(22) + body;
+}
 
 size_t JpegFrameAt(const std::string& bytes)
 {
@@ -170,9 +205,62 @@ std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint
     return bytes;
 }
 
+std::string JpegOfScans(uint32_t width, uint32_t height, int scans, uint8_t level)
+{
+    std::vector<jpeg_scan_info> script;
+    const auto add = [&](int ss, int ah, int al) {
+        jpeg_scan_info scan{};
+        scan.comps_in_scan = 1;
+        scan.component_index[0] = 0;
+        scan.Ss = ss;
+        scan.Se = ss;
+        scan.Ah = ah;
+        scan.Al = al;
+        if (static_cast<int>(script.size()) < scans) script.push_back(scan);
+    };
+    add(0, 0, 0);
+    for (int coefficient = 1; coefficient < 64; ++coefficient) {
+        add(coefficient, 0, 10);
+        for (int bit = 10; bit > 0; --bit) add(coefficient, bit, bit - 1);
+    }
+    if (static_cast<int>(script.size()) < scans) return {};
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = 1;
+    info.in_color_space = JCS_GRAYSCALE;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    info.scan_info = script.data();
+    info.num_scans = static_cast<int>(script.size());
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(width);
+    while (info.next_scanline < info.image_height) {
+        for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<unsigned char>(level + (x * 7 + info.next_scanline * 3) % 64);
+        JSAMPROW rows[1] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string bytes(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return bytes;
+}
+
 std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
 {
     return ClaimingTiff(width, height, compression, data);
+}
+
+std::string PageTiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
+{
+    return ClaimingTiff(width, height, compression, data, 4, false, 1, 0);
 }
 
 std::string BigEndian32(uint32_t value)

@@ -36,6 +36,8 @@ std::string FormatName(const std::string& extension);
 // compression given, followed by `data` as its strip: 122 bytes and the data.
 std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data);
 constexpr size_t kTiffClaimingHeadBytes = 122;
+// The same of one-bit samples, 0 white, as pages are kept.
+std::string PageTiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data);
 
 // A sound JPEG written by libjpeg: width x height of one grey level (three
 // components when `colour`, sampled 2 x 2 in chroma), sequential or
@@ -46,6 +48,10 @@ struct JpegCoding {
     bool arithmetic = false;
 };
 std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level = 90);
+// A sound progressive JPEG of one grey component in `scans` scans: the DC
+// scan, then each coefficient in turn refined bit by bit, as a valid scan
+// script may go on for 694 scans.
+std::string JpegOfScans(uint32_t width, uint32_t height, int scans, uint8_t level = 90);
 // Where the JPEG's frame header (SOFn) starts.
 size_t JpegFrameAt(const std::string& bytes);
 // The JPEG whose frame header claims width x height.
@@ -56,6 +62,13 @@ std::string JpegWithSecondFrame(const std::string& jpeg, int components);
 
 // A sound image of a format the toolkit writes, as bytes (wxBitmapType).
 std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey = 0);
+
+// A bitmap of 13 x 6 pixels in run lengths of `bits` (8 or 4) of a small
+// palette: a run, an absolute run padded to its word, the end of a row, a
+// jump over pixels left black, and the end of the picture. The icon holds
+// the 8-bit picture as its body, with no mask after it.
+std::string RunLengthBmp(uint32_t bits);
+std::string RunLengthIcon();
 
 // The check sum of a PNG chunk's type and data.
 uint32_t PngChunkSum(const std::string& typeAndData);
