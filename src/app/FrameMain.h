@@ -203,8 +203,6 @@ public:
     // windows shown since.
     void UpdateRunHold();
     bool IsRunHoldingWindows() const { return runHold.IsHeld(); }
-    // Whether the hold made the window insensitive.
-    bool IsHeldByRun(const wxWindow* window) const { return runHold.HoldsWindow(window); }
     // The core's data exports (a DF3 sequence, the image slices of a frame)
     // run from here to EndDataExport; `progress` is their own box, left working.
     void BeginDataExport(RunKind kind, wxWindow* progress);

@@ -257,11 +257,12 @@ void FrameMain_cls::UpdateRunHold()
     for (int id : {cmd::ExportIsosurfaceSequence, cmd::SaveImageSequence, cmd::PovExportAnimation,
                    cmd::PovRenderAnimation})
         if (IsOwnCommand(run, id)) kept.commands.push_back(id);
-    if (!runHold.IsHeld()) {
+    const bool first = !runHold.IsHeld();
+    runHold.Hold(*this, kept, GetCanvas(0));
+    if (first) {
         runStatusText = wxString::Format(wxGetTranslation(kHeldStatus), GetRunHoldingData());
         SetStatus(runStatusText, 0);
     }
-    runHold.Hold(*this, kept, GetCanvas(0));
 }
 
 void FrameMain_cls::BeginDataExport(RunKind kind, wxWindow* progress)

@@ -131,8 +131,6 @@ void RunWindowHold_cls::Release()
     keyHolder = nullptr;
 }
 
-bool RunWindowHold_cls::HoldsWindow(const wxWindow* window) const { return holding && Contains(disabled, window); }
-
 void RunWindowHold_cls::Disable(wxWindow* window)
 {
     if (!window->IsThisEnabled()) return;

@@ -63,8 +63,6 @@ public:
     // Gives everything back; nothing when nothing is held.
     void Release();
     bool IsHeld() const { return holding; }
-    // Whether the window is one the hold made insensitive.
-    bool HoldsWindow(const wxWindow* window) const;
 
 private:
     // Disables the window when it is enabled, and remembers it.

@@ -46,6 +46,13 @@ inline void SendButtonAt(const wxPoint& screen, unsigned button)
     press(display, button, 0, 0);
     SyncDisplay();
 }
+inline void MovePointerTo(const wxPoint& screen)
+{
+    using FakeMotion = int (*)(void*, int, int, int, unsigned long);
+    static const auto motion = reinterpret_cast<FakeMotion>(dlsym(RTLD_DEFAULT, "XTestFakeMotionEvent"));
+    if (void* display = wxGetDisplay(); display && motion) motion(display, -1, screen.x, screen.y, 0);
+    SyncDisplay();
+}
 inline void SendButtonOver(wxWindow* window, unsigned button)
 {
     const wxSize size = window->GetClientSize();

@@ -48,7 +48,7 @@
 #include "view/StereoGram.h"
 #include "view/StereoGramGUI.h"
 
-namespace {
+namespace runholds {
 
 using apptest::Flush;
 using apptest::Name;
@@ -552,4 +552,4 @@ TEST_F(RunHoldsItsWindows, ADF3SequenceExportOverAnUnreadableMemberSaysWhereItSt
     EXPECT_FALSE(frame->IsRunHoldingWindows()) << "the windows are given back";
 }
 
-} // namespace
+} // namespace runholds
