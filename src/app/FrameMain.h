@@ -217,8 +217,8 @@ public:
     // true when it was refused, with the message of its kind. A run's own
     // commands (those that show or stop it) pass; every other run command
     // is refused before its dialog, so no second run starts, and so is every
-    // other command of the menus.
-    bool RefuseCommandWhileRunHoldsData(int commandId);
+    // other command of the menus (`fromKey`: with the message about keys).
+    bool RefuseCommandWhileRunHoldsData(int commandId, bool fromKey = false);
     // The commands that show or stop the run: its dialog's menu item (and the
     // dialog's start, which then stops it), the animation export's stop.
     static bool IsOwnCommand(RunKind run, int commandId);

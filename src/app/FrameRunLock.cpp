@@ -82,7 +82,7 @@ const char* const kKeyMessage =
     wxTRANSLATE("\"%s\" is running.\nThe window's keys wait until it ends or is stopped.");
 const char* const kHeldMessage =
     wxTRANSLATE("\"%s\" is running.\nThe window's commands wait until it ends or is stopped.");
-const char* const kHeldStatus = wxTRANSLATE("\"%s\" is running: the windows wait until it ends or is stopped.");
+const char* const kHeldStatus = wxTRANSLATE("\"%s\" is running; the windows wait for it.");
 
 } // namespace
 
@@ -137,7 +137,7 @@ bool FrameMain_cls::RefuseWhileRunHoldsData(const wxString& message)
     return true;
 }
 
-bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
+bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId, bool fromKey)
 {
     const RunKind run = GetRunKind();
     if (run == RunKind::None) return false;
@@ -162,9 +162,9 @@ bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
         // asked for would be lost, or go to the clipboard after the run.
         message = kRunMessage;
     } else if (GetMenuBar() && GetMenuBar()->FindItem(commandId)) {
-        // The menus are held: a command of theirs comes only from outside
-        // the user's reach, and waits as the items do.
-        message = kHeldMessage;
+        // The menus are held: a command of theirs comes from its key, or
+        // from outside the user's reach, and waits as the items do.
+        message = fromKey ? kKeyMessage : kHeldMessage;
     } else {
         return false;
     }
@@ -204,7 +204,7 @@ bool FrameMain_cls::RefuseKeyDuringRun(const wxKeyEvent& event)
     if (commandId < 0) return false;
     const RunKind run = GetRunKind();
     if (commandId > 0) {
-        if (RefuseCommandWhileRunHoldsData(commandId)) return true;
+        if (RefuseCommandWhileRunHoldsData(commandId, true)) return true;
         // The run's own commands: its dialog, or the export's stop.
         if (IsOwnCommand(run, commandId)) return RunShortcut(event);
     } else if ((run == RunKind::IsosurfaceSequence || run == RunKind::ImageSequence) &&
