@@ -54,27 +54,19 @@ void RunWindowHold_cls::Hold(wxFrame& frameIn, const Kept& keptIn, wxWindow* fir
         keyHolder = new wxWindow(&frameIn, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE);
     }
     if (!frame) return;
-    seen.erase(std::remove_if(seen.begin(), seen.end(), [](const wxWeakRef<wxWindow>& ref) { return !ref; }), seen.end());
 
     HoldAllBut(frame.get());
     if (wxMenuBar* menuBar = frame->GetMenuBar())
         for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) HoldMenuItems(menuBar->GetMenu(i));
 
+    // Every call: a window shown since, or enabled since by other code (a
+    // modal box gives back what it disabled), is held now. Hidden windows
+    // are held once they are shown; modal boxes are the run's questions or
+    // the answers to refused keys.
     for (wxWindow* top : wxTopLevelWindows) {
-        if (top == frame.get() || top->IsBeingDeleted() || Contains(keptWindows, top)) continue;
-        // A window held before and enabled since (a modal box gives back
-        // what it disabled) is disabled again.
-        if (Contains(seen, top)) {
-            if (HoldsKeptControl(top))
-                HoldAllBut(top);
-            else if (Contains(disabled, top))
-                Disable(top);
+        if (top == frame.get() || top->IsBeingDeleted() || Contains(keptWindows, top) || !top->IsShown() ||
+            IsModalBox(top))
             continue;
-        }
-        // Hidden windows are held once they are shown; modal boxes are the
-        // run's questions or the answers to refused keys.
-        if (!top->IsShown() || IsModalBox(top)) continue;
-        seen.emplace_back(top);
         if (HoldsKeptControl(top))
             HoldAllBut(top);
         else
@@ -125,7 +117,6 @@ void RunWindowHold_cls::Release()
     keptControls.clear();
     keptCommands.clear();
     disabled.clear();
-    seen.clear();
     items.clear();
     focus = nullptr;
     keyHolder = nullptr;

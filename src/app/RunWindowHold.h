@@ -58,7 +58,7 @@ public:
 
     // Holds the frame and every shown top-level window but what `kept`
     // names. Called again while holding, it holds what was shown or enabled
-    // since; `kept` is the first call's.
+    // since; `kept` is the first call's (another run is held anew).
     void Hold(wxFrame& frame, const Kept& kept, wxWindow* firstView);
     // Gives everything back; nothing when nothing is held.
     void Release();
@@ -78,9 +78,8 @@ private:
     std::vector<wxWeakRef<wxWindow>> keptWindows;
     std::vector<wxWeakRef<wxWindow>> keptControls;
     std::vector<int> keptCommands;
+    // What the hold made insensitive, and only that, is given back.
     std::vector<wxWeakRef<wxWindow>> disabled;
-    // The top-level windows looked at already (held, kept or partly held).
-    std::vector<wxWeakRef<wxWindow>> seen;
     std::vector<wxMenuItem*> items;
     // The window that had the keyboard, and the one that keeps it meanwhile.
     wxWeakRef<wxWindow> focus;
