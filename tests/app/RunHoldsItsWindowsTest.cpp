@@ -8,7 +8,8 @@
 // under an animation export. Each window is insensitive while the run goes
 // on, the status line says why, the files equal those of the same run left
 // alone byte for byte, the run ends with the same words, and the window
-// takes input again afterwards. A run keeps the isosurface entry its click
+// takes input again afterwards; a window that other code gives back
+// meanwhile is held again. A run keeps the isosurface entry its click
 // chose, and a DF3 sequence export that meets a member it cannot read says
 // where it stopped and how many files it wrote.
 #include <algorithm>
@@ -17,6 +18,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,7 @@
 #include <wx/choice.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
+#include <wx/utils.h>
 
 #include "RunHoldKit.h"
 #include "PovSnapKit.h"
@@ -302,6 +305,44 @@ TEST_F(RunHoldsItsWindows, TheStereogramDialogCannotChangeARunningImageSequence)
     ASSERT_TRUE(vxtest::WaitUntil([this] { return wxWindow::FindFocus() == EyeChoice(); }));
     TurnEye();
     EXPECT_EQ(Stereo().GetEyeMode(), static_cast<uint32_t>(StereoGram_cls::kLeft)) << "the same key, after the run";
+}
+
+// Other code may give a window back in the middle of the run: a modal loop's
+// window disabler enables again, once it ends, every window it disabled,
+// whatever the run did with them meanwhile. The Stereogram dialog was
+// insensitive already when the click held the windows; given back after two
+// files, it is held again at the next turn of the loop, and the eye turned
+// there changes no file.
+TEST_F(RunHoldsItsWindows, AWindowGivenBackDuringARunIsHeldAgain)
+{
+    OpenOffAxisStereoDialog();
+    frame->SetFramePeriod(25);
+    StartImages("f%04d.png");
+    RunActingAfter("f", 0, nullptr);
+    const wxString endAlone = LastMessage();
+    const OutputFiles alone = TakeFiles(dir / "out");
+    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
+
+    vxtest::Ui().Reset();
+    frame->SetFramePeriod(200);
+    auto disabler = std::make_unique<wxWindowDisabler>();
+    ASSERT_FALSE(apptest::SensitiveForUser(EyeChoice()));
+    StartImages("f%04d.png");
+    bool heldAgain = false;
+    EXPECT_TRUE(RunActingAfter("f0", 2, [&] {
+        disabler.reset();
+        heldAgain = vxtest::WaitUntil([this] { return !apptest::SensitiveForUser(EyeChoice()); }, 1000);
+        // GTK took the keyboard off the choice while it was insensitive; the
+        // user tabs back to it.
+        EyeChoice()->SetFocus();
+        Flush();
+        TurnEye();
+    })) << "the dialog was given back while the run went on";
+    EXPECT_TRUE(heldAgain) << "the dialog given back is insensitive again";
+    EXPECT_EQ(Stereo().GetEyeMode(), static_cast<uint32_t>(StereoGram_cls::kNoParallax));
+    EXPECT_EQ(LastMessage(), endAlone);
+    ExpectSameFiles(alone, TakeFiles(dir / "out"));
+    EXPECT_TRUE(apptest::SensitiveForUser(EyeChoice())) << "the dialog takes input after the run";
 }
 
 // The eye turned during "PovRay Export" of the animation: the frames after
