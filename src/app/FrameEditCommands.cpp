@@ -166,7 +166,8 @@ bool FrameMain_cls::IsAddCommandAvailable(int id)
 
 void FrameMain_cls::OnUpdateAddCommand(wxUpdateUIEvent& event)
 {
-    event.Enable(!IsPovExportBusy() && IsAddCommandAvailable(event.GetId()));
+    // The menus are held while a run goes on: an item opened meanwhile stays grey.
+    event.Enable(GetRunKind() == RunKind::None && IsAddCommandAvailable(event.GetId()));
 }
 
 void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)

@@ -200,9 +200,14 @@ void FrameMain_cls::OnRunImageSequence(wxCommandEvent&)
     if (!sequence || !view || view->recordingImages) return;
     wxWindow* parent = sequence->GetGUI() ? static_cast<wxWindow*>(sequence->GetGUI()) : this;
     const wxString caption = wxGetTranslation(wxT("Output Image Sequence"));
-    // From here on the run works from the settings its click took; a later
-    // edit in the dialog is the next run's.
+    // From here on the run works from the settings its click took, and the
+    // windows are held until it ends; a refusal or a No below gives them back.
     sequence->StartRun();
+    UpdateRunHold();
+    struct HoldAfterStart {
+        FrameMain_cls& frame;
+        ~HoldAfterStart() { frame.UpdateRunHold(); }
+    } holdAfterStart{*this};
 
     // Checked first: a refused run asks nothing else.
     const wxSize client = view->GetClientSize();
@@ -287,6 +292,7 @@ void FrameMain_cls::ReportImageSequenceEnd()
     GetSceneTime().playing = 0;
     ImgSequence_cls* sequence = ImageSequenceOf(*this);
     if (sequence) sequence->ResetRenderButton();
+    UpdateRunHold();
     // Every frame handed over is written (or failed) before the run is judged.
     wxString firstFailure;
     const int32_t failed =

@@ -150,9 +150,14 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     if (!sequenceExport || isoRun.active) return;
     wxWindow* parent = sequenceExport->GetGUI() ? static_cast<wxWindow*>(sequenceExport->GetGUI()) : this;
     const wxString caption = wxGetTranslation(wxT("Export Isosurface Sequence"));
-    // The run names its files from what its click took; a later edit in the
-    // dialog is the next run's.
+    // The run names its files from what its click took, and the windows are
+    // held until it ends; a refusal or a No below gives them back.
     sequenceExport->StartRun();
+    UpdateRunHold();
+    struct HoldAfterStart {
+        FrameMain_cls& frame;
+        ~HoldAfterStart() { frame.UpdateRunHold(); }
+    } holdAfterStart{*this};
     SceneTime_cls& time = GetSceneTime();
     if (time.GetStep() != 1 &&
         AskYesNo(parent, wxGetTranslation(wxT("Output Image Sequence")),
@@ -196,6 +201,7 @@ void FrameMain_cls::OnRunIsosurfaceSequence(wxCommandEvent&)
     isoRun = IsosurfaceRun();
     isoRun.active = true;
     isoRun.slot = dataController->GetActiveSlotIndex();
+    isoRun.entry = GetActiveIsosurface(0, true);
     isoRun.expected = expected;
     if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = true;
     ForceRedraw(0);
@@ -215,9 +221,13 @@ bool FrameMain_cls::ExportIsosurfaceFrame()
     SceneTime_cls& time = GetSceneTime();
     const int32_t frame = time.GetCurrentFrame();
     if (!isoRun.active || !isoSequenceExport || isoRun.exportedFrame == frame) return true;
-    PovIsosurface_cls* entry = GetActiveIsosurface(0, true, isoRun.slot);
-    // An entry switched off or removed meanwhile leaves nothing to write:
-    // the frame is not counted as written, and the run says where it stopped.
+    // The entry the click chose, as long as it is a valid one of the slot.
+    PovIsosurface_cls* entry = nullptr;
+    for (int32_t n = 0; PovIsosurface_cls* valid = GetActiveIsosurface(n, true, isoRun.slot); ++n)
+        if (valid == isoRun.entry) entry = valid;
+    // An entry switched off or removed meanwhile leaves nothing to write
+    // (another entry's surface is no frame of this run): the frame is not
+    // counted as written, and the run says where it stopped.
     if (!entry) {
         isoRun.exportedFrame = frame;
         const wxString message = wxString::Format(
@@ -276,6 +286,7 @@ void FrameMain_cls::EndIsosurfaceRun(const wxString& message)
     GetSceneTime().playing = 0;
     GetSceneTime().Update(false);
     if (isoSequenceExport) isoSequenceExport->ResetExportButton();
+    UpdateRunHold();
     ForceRedraw(0);
     RefreshCanvas(0, true);
     GetControlPanel().UpdateButtonColours();
@@ -289,6 +300,7 @@ void FrameMain_cls::ReportIsosurfaceRunEnd()
         if (MainGLCanvas_cls* view = GetCanvas(0)) view->recordingIsosurfaces = false;
         GetSceneTime().playing = 0;
         if (isoSequenceExport) isoSequenceExport->ResetExportButton();
+        UpdateRunHold();
         ForceRedraw(0);
         ShowMessageBox(this, wxGetTranslation(wxT("Isosurface sequence output finished.")), wxGetTranslation(wxT("Finished")));
         return;

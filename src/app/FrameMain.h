@@ -53,7 +53,9 @@
 
 #include <wx/frame.h>
 #include <wx/stopwatch.h>
+#include <wx/weakref.h>
 
+#include "app/RunWindowHold.h"
 #include "app/ShellLinks.h"
 #include "core/ConfItem.h"
 #include "core/DownSize.h"
@@ -190,9 +192,21 @@ public:
     // ---- the data under a run (FrameRunLock.cpp)
     // The run in progress that reads the slots' data and steps the frames,
     // and its name (empty when none runs).
-    enum class RunKind { None, IsosurfaceSequence, ImageSequence, PovAnimation, PovExport };
+    enum class RunKind { None, IsosurfaceSequence, ImageSequence, PovAnimation, PovExport, DF3Sequence, ImageSlices };
     RunKind GetRunKind();
     wxString GetRunHoldingData();
+    // While a run goes on, every window, row, page, menu item and tool
+    // window but the run's own Abort (and the commands that show or stop
+    // it) is insensitive, and the status line says why (RunWindowHold.h);
+    // when none goes on, all of that is given back as it was. Called where
+    // runs start and end, and from every idle event, which also holds the
+    // windows shown since.
+    void UpdateRunHold();
+    bool IsRunHoldingWindows() const { return runHold.IsHeld(); }
+    // The core's data exports (a DF3 sequence, the image slices of a frame)
+    // run from here to EndDataExport; `progress` is their own box, left working.
+    void BeginDataExport(RunKind kind, wxWindow* progress);
+    void EndDataExport();
     // While such a run goes on: shows the message that names it and answers
     // true, and the caller opens, appends, reloads or closes nothing.
     // Commands reach it before their handlers; a drop asks it itself.
@@ -202,8 +216,12 @@ public:
     // The same for a command about to run (a menu item, a key's command):
     // true when it was refused, with the message of its kind. A run's own
     // commands (those that show or stop it) pass; every other run command
-    // is refused before its dialog, so no second run starts.
-    bool RefuseCommandWhileRunHoldsData(int commandId);
+    // is refused before its dialog, so no second run starts, and so is every
+    // other command of the menus (`fromKey`: with the message about keys).
+    bool RefuseCommandWhileRunHoldsData(int commandId, bool fromKey = false);
+    // The commands that show or stop the run: its dialog's menu item (and the
+    // dialog's start, which then stops it), the animation export's stop.
+    static bool IsOwnCommand(RunKind run, int commandId);
     // The frame, the work area and the time map move only with the run:
     // the scene time asks before a key, a button, the time line or the
     // frame field moves them. Refused with the run named on the status line.
@@ -438,9 +456,10 @@ public:
     void OnCharHook(wxKeyEvent& event);
     // Hands the key to the shortcuts; true when an entry took it.
     bool RunShortcut(const wxKeyEvent& event);
-    // While an animation export serves events, a key bound to a command is
-    // answered with the box that names the export; true when it was.
-    bool RefuseKeyDuringExport(const wxKeyEvent& event);
+    // While a run goes on, a key bound to a command is answered with the box
+    // that names the run (a frame key of a sequence on the status line), but
+    // the run's own commands; true when the key was taken.
+    bool RefuseKeyDuringRun(const wxKeyEvent& event);
     void OnIdle(wxIdleEvent& event);
     void OnReferenceButton(wxCommandEvent& event);
 
@@ -555,6 +574,10 @@ private:
         // The slot the run started on: making another slot the active one
         // meanwhile changes nothing the run writes.
         int32_t slot = 0;
+        // The entry the click chose (the slot's first valid isosurface then):
+        // only its surface is written, never another entry's. Compared, never
+        // followed, once it may be gone.
+        const PovIsosurface_cls* entry = nullptr;
         // The scene frame whose file was written last (-1: none yet).
         int32_t exportedFrame = -1;
         int32_t written = 0;
@@ -674,6 +697,14 @@ private:
     ExportIsosurfSeq_cls* isoSequenceExport = nullptr;
     IsosurfaceRun isoRun;
     ImageSequenceRun imageRun;
+    // What a run holds, the run it holds for, and the text the status line
+    // shows for it (popped when the run ends, unless another replaced it).
+    RunWindowHold_cls runHold;
+    RunKind heldRun = RunKind::None;
+    wxString runStatusText;
+    // The core's data export in progress, and its progress box.
+    RunKind dataExport = RunKind::None;
+    wxWeakRef<wxWindow> dataExportWindow;
     // The objects behind the two links above, which the window builds.
     FrameViews_cls* frameViews = nullptr;
     StereoGram_cls* stereoSettings = nullptr;

@@ -150,10 +150,10 @@ wxEND_EVENT_TABLE()
 // as one of the window's mnemonics.
 void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 {
-    // An export serves events between its frames; no shortcut may change
-    // the scene under it, and a key bound to one says so.
-    if (IsPovExportBusy()) {
-        RefuseKeyDuringExport(event);
+    // A run writes what the scene holds at each frame; no shortcut may
+    // change it meanwhile, and a key bound to one says so.
+    if (GetRunKind() != RunKind::None) {
+        RefuseKeyDuringRun(event);
         return;
     }
     if (!RunShortcut(event)) event.Skip();
@@ -167,8 +167,13 @@ void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 void FrameMain_cls::OnCharHook(wxKeyEvent& event)
 {
     // A key refused here is not offered again as a key-down: one box per press.
-    if (IsPovExportBusy()) {
-        if (!RefuseKeyDuringExport(event)) event.Skip();
+    if (GetRunKind() != RunKind::None) {
+        // The run's own Abort keeps the keys a button acts on.
+        if (wxWindow* focus = FindFocus(); focus && focus->IsEnabled() && FocusTakesKey(focus, event)) {
+            event.Skip();
+            return;
+        }
+        if (!RefuseKeyDuringRun(event)) event.Skip();
         return;
     }
     if (FocusTakesKey(FindFocus(), event) || !RunShortcut(event)) event.Skip();

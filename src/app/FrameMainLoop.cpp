@@ -49,6 +49,9 @@ void FrameMain_cls::SetFramePeriod(int32_t milliseconds)
 
 void FrameMain_cls::OnIdle(wxIdleEvent& event)
 {
+    // A run holds the windows shown or enabled again since (a box's own loop
+    // comes here too), and gives them back once it has ended, however it ended.
+    UpdateRunHold();
     // A message box shown from this step (a settings file that cannot be
     // read, a frame that fails to load) runs its own loop, and that loop
     // sends idle events here again: the step never runs inside itself, or

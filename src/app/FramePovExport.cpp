@@ -14,13 +14,10 @@
 #include <wx/choicdlg.h>
 #include <wx/filename.h>
 #include <wx/frame.h>
-#include <wx/menu.h>
-#include <wx/weakref.h>
 #include <wx/intl.h>
 
 #include "app/FrameMain.h"
 #include "app/Main.h"
-#include "app/PovExportHold.h"
 #include "app/RenderAnimScript.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
@@ -40,9 +37,22 @@ constexpr uint32_t kStereoPair = 3;
 // Set while any export command writes files.
 bool exportBusy = false;
 
+// The export holds the window from its click, through its questions, and
+// gives it back as soon as it ends.
 struct ExportBusyGuard {
-    ExportBusyGuard() { exportBusy = true; }
-    ~ExportBusyGuard() { exportBusy = false; }
+    explicit ExportBusyGuard(FrameMain_cls& frame) : frame(frame)
+    {
+        exportBusy = true;
+        frame.UpdateRunHold();
+    }
+    ~ExportBusyGuard()
+    {
+        exportBusy = false;
+        frame.UpdateRunHold();
+    }
+    ExportBusyGuard(const ExportBusyGuard&) = delete;
+    ExportBusyGuard& operator=(const ExportBusyGuard&) = delete;
+    FrameMain_cls& frame;
 };
 
 // The render settings of the export's click stand while it writes (see
@@ -82,81 +92,7 @@ int AskStereoChoice(wxWindow* parent, const wxString& caption, const wxString& m
 
 bool IsExportBusy(PovRay_cls* povRay) { return exportBusy || (povRay && povRay->exportRunning); }
 
-// The commands that stop a running animation export.
-bool IsExportStopCommand(int id) { return id == 6072 || id == 6074; }
-
-struct HeldWindow {
-    std::vector<wxWeakRef<wxWindow>> windows;
-    std::vector<wxMenuItem*> items;
-    wxWeakRef<wxFrame> frame;
-    // The window that had the keyboard, and the one that keeps it meanwhile.
-    wxWeakRef<wxWindow> focus;
-    wxWeakRef<wxWindow> keyHolder;
-};
-
-HeldWindow& HeldExportWindow()
-{
-    static HeldWindow held;
-    return held;
-}
-
-void HoldMenuItems(wxMenu* menu, std::vector<wxMenuItem*>& items)
-{
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSubMenu()) {
-            HoldMenuItems(item->GetSubMenu(), items);
-        } else if (!item->IsSeparator() && item->IsEnabled() && !IsExportStopCommand(item->GetId())) {
-            item->Enable(false);
-            items.push_back(item);
-        }
-    }
-}
-
 } // namespace
-
-void HoldWindowForPovExport(wxFrame* frame, bool hold)
-{
-    HeldWindow& held = HeldExportWindow();
-    if (hold) {
-        if (held.frame) return;
-        held.frame = frame;
-        // Taken before any child is disabled: a disabled window gives the
-        // keyboard up, and would leave nothing to give it back to.
-        held.focus = wxWindow::FindFocus();
-        wxMenuBar* menuBar = frame->GetMenuBar();
-        for (wxWindow* child : frame->GetChildren()) {
-            if (child == menuBar || child->IsTopLevel() || !child->IsEnabled()) continue;
-            child->Enable(false);
-            held.windows.emplace_back(child);
-        }
-        if (menuBar)
-            for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) HoldMenuItems(menuBar->GetMenu(i), held.items);
-        // A disabled window loses the keyboard, and a key with no window to
-        // go to reaches no handler: the window's key hook, which answers the
-        // keys refused meanwhile, would never hear of them. A one-pixel
-        // window of no use of its own holds the keyboard until the end.
-        held.keyHolder = new wxWindow(frame, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE);
-        held.keyHolder->SetFocus();
-        return;
-    }
-    if (!held.frame || held.frame.get() != frame) return;
-    for (wxWeakRef<wxWindow>& window : held.windows)
-        if (window) window->Enable(true);
-    // The menu bar lives as long as the frame, and the export changes no menu.
-    for (wxMenuItem* item : held.items) item->Enable(true);
-    // The keyboard goes back where it was; when that window is gone, or the
-    // keyboard was nowhere, to the main window's first view, or the keys
-    // would reach no handler until the user clicked into the window.
-    wxWindow* back = held.focus.get();
-    if (!back || back == held.keyHolder.get() || !back->IsEnabled() || !back->IsShownOnScreen()) {
-        back = frame;
-        if (auto* main = dynamic_cast<FrameMain_cls*>(frame))
-            if (wxWindow* view = main->GetCanvas(0); view && view->IsShownOnScreen()) back = view;
-    }
-    if (held.keyHolder) held.keyHolder->Destroy();
-    back->SetFocus();
-    held = HeldWindow();
-}
 
 void FrameMain_cls::SetPovStereoChoiceAsker(PovStereoChoiceAsker asker) { StereoChoiceAsker() = std::move(asker); }
 
@@ -166,7 +102,7 @@ bool FrameMain_cls::ExportPovScene(bool render)
 {
     PovRay_cls* povRay = GetPovRay().GetController();
     if (!povRay || !core) return false;
-    ExportBusyGuard busy;
+    ExportBusyGuard busy(*this);
     // A working directory POV-Ray cannot be given is refused before any
     // question or file.
     if (render && !povRay->CheckRenderWorkingDir()) return false;
@@ -239,7 +175,7 @@ void FrameMain_cls::WriteAnimationScript()
     int32_t last = -1;
     bool wroteFrames = false;
     {
-        ExportBusyGuard busy;
+        ExportBusyGuard busy(*this);
         povRay->renderFlag = 0;
         Main_cls::PovReplaceCheck check = Main_cls::PovReplaceCheck::NotReached;
         core->ExportPovSequence(first, last, true, {wxString::FromUTF8(path.string())}, &check);
@@ -350,7 +286,7 @@ void FrameMain_cls::OnPovRenderAnimation(wxCommandEvent&)
     const RunSettingsScope runSettings(*core, *povRay);
     bool exported = false;
     {
-        ExportBusyGuard busy;
+        ExportBusyGuard busy(*this);
         if (!AskYesNo(this, _("Render Anim by Pov-Ray"), _("You are goint to render sequence.\nExecute it now?"))) return;
         if (!povRay->CheckRenderWorkingDir() || !povRay->CheckRadiosityCacheFree()) return;
         povRay->renderFlag = 1;

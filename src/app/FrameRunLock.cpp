@@ -10,6 +10,12 @@
 //   frame again at another size), and the "Down Size" page itself;
 // - a second run, which would rewind the frame under the first one;
 // - anything that moves the frame, the work area or the time map.
+// And beyond the data, everything a frame writer reads: the names and eyes
+// of the stereo settings, the cameras, lights, objects and entries, their
+// rows and boxes. Rather than copy all of it, the run holds the windows
+// (UpdateRunHold, RunWindowHold.h): while it goes on, every window, row,
+// page, menu item and tool window but its own Abort is insensitive, with
+// the reason on the status line, so nothing a user can reach changes it.
 // All of them ask the one question below, GetRunHoldingData. A run holds
 // the data from the click that starts it, through its own questions. Commands are
 // stopped here, before their handlers and before any dialog they would
@@ -21,6 +27,7 @@
 #include <algorithm>
 #include <array>
 
+#include <wx/button.h>
 #include <wx/intl.h>
 #include <wx/menu.h>
 
@@ -32,7 +39,9 @@
 #include "core/SceneTime.h"
 #include "iso/ExportIsosurfSeq.h"
 #include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
 #include "view/ImgSequence.h"
+#include "view/MainGLCanvas.h"
 
 namespace {
 
@@ -71,11 +80,15 @@ const char* const kFrameMessage = wxTRANSLATE("\"%s\" is running.\nThe frame, th
                                               "only with it until it ends or is stopped.");
 const char* const kKeyMessage =
     wxTRANSLATE("\"%s\" is running.\nThe window's keys wait until it ends or is stopped.");
+const char* const kHeldMessage =
+    wxTRANSLATE("\"%s\" is running.\nThe window's commands wait until it ends or is stopped.");
+const char* const kHeldStatus = wxTRANSLATE("\"%s\" is running; the windows wait for it.");
 
 } // namespace
 
 FrameMain_cls::RunKind FrameMain_cls::GetRunKind()
 {
+    if (dataExport != RunKind::None) return dataExport;
     if (isoRun.active) return RunKind::IsosurfaceSequence;
     if (views && views->IsRecordingImageSequence()) return RunKind::ImageSequence;
     PovRay_cls* povRay = GetPovRay().GetController();
@@ -104,6 +117,10 @@ wxString FrameMain_cls::GetRunHoldingData()
     }
     case RunKind::PovExport:
         return wxGetTranslation(wxT("PovRay Export"));
+    case RunKind::DF3Sequence:
+        return wxGetTranslation(wxT("Export DF3 sequence"));
+    case RunKind::ImageSlices:
+        return wxGetTranslation(wxT("Export image sequence for a snap"));
     case RunKind::None:
         break;
     }
@@ -120,7 +137,7 @@ bool FrameMain_cls::RefuseWhileRunHoldsData(const wxString& message)
     return true;
 }
 
-bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
+bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId, bool fromKey)
 {
     const RunKind run = GetRunKind();
     if (run == RunKind::None) return false;
@@ -134,14 +151,7 @@ bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
     } else if (Holds(kRunCommands, commandId)) {
         // A run's own commands show its dialog (with its Abort button) or,
         // for the animation export, stop it.
-        const bool own =
-            (run == RunKind::IsosurfaceSequence &&
-             (commandId == cmd::ExportIsosurfaceSequence || commandId == cmd::RunIsosurfaceSequence)) ||
-            (run == RunKind::ImageSequence &&
-             (commandId == cmd::SaveImageSequence || commandId == cmd::RunImageSequence)) ||
-            (run == RunKind::PovAnimation &&
-             (commandId == cmd::PovExportAnimation || commandId == cmd::PovRenderAnimation));
-        if (own) return false;
+        if (IsOwnCommand(run, commandId)) return false;
         message = kRunMessage;
         // The dialog that asked turned its button into "Abort" already.
         if (commandId == cmd::RunIsosurfaceSequence && isoSequenceExport) isoSequenceExport->ResetExportButton();
@@ -151,21 +161,40 @@ bool FrameMain_cls::RefuseCommandWhileRunHoldsData(int commandId)
         // View 0's snapshots are the sequence's frames meanwhile: a snapshot
         // asked for would be lost, or go to the clipboard after the run.
         message = kRunMessage;
+    } else if (GetMenuBar() && GetMenuBar()->FindItem(commandId)) {
+        // The menus are held: a command of theirs comes from its key, or
+        // from outside the user's reach, and waits as the items do.
+        message = fromKey ? kKeyMessage : kHeldMessage;
     } else {
         return false;
     }
     return RefuseWhileRunHoldsData(message);
 }
 
+bool FrameMain_cls::IsOwnCommand(RunKind run, int commandId)
+{
+    switch (run) {
+    case RunKind::IsosurfaceSequence:
+        return commandId == cmd::ExportIsosurfaceSequence || commandId == cmd::RunIsosurfaceSequence;
+    case RunKind::ImageSequence:
+        return commandId == cmd::SaveImageSequence || commandId == cmd::RunImageSequence;
+    case RunKind::PovAnimation:
+        return commandId == cmd::PovExportAnimation || commandId == cmd::PovRenderAnimation;
+    default:
+        return false;
+    }
+}
+
 bool FrameMain_cls::RefuseFrameMove()
 {
     const wxString run = GetRunHoldingData();
     if (run.empty()) return false;
-    SetStatus(wxString::Format(wxGetTranslation(wxT("\"%s\" is running: the frame moves only with it.")), run), 0);
+    runStatusText = wxString::Format(wxGetTranslation(wxT("\"%s\" is running: the frame moves only with it.")), run);
+    SetStatus(runStatusText, 0);
     return true;
 }
 
-bool FrameMain_cls::RefuseKeyDuringExport(const wxKeyEvent& event)
+bool FrameMain_cls::RefuseKeyDuringRun(const wxKeyEvent& event)
 {
     int32_t modifiers = 0;
     if (event.AltDown()) modifiers |= ShortcutManager_cls::kModifierAlt;
@@ -173,13 +202,81 @@ bool FrameMain_cls::RefuseKeyDuringExport(const wxKeyEvent& event)
     if (event.ShiftDown()) modifiers |= ShortcutManager_cls::kModifierShift;
     const int32_t commandId = shortcuts->CommandOfKey(modifiers, event.GetKeyCode());
     if (commandId < 0) return false;
+    const RunKind run = GetRunKind();
     if (commandId > 0) {
-        if (RefuseCommandWhileRunHoldsData(commandId)) return true;
-        // The export's own stop command.
-        if (commandId == cmd::PovExportAnimation || commandId == cmd::PovRenderAnimation) return RunShortcut(event);
+        if (RefuseCommandWhileRunHoldsData(commandId, true)) return true;
+        // The run's own commands: its dialog, or the export's stop.
+        if (IsOwnCommand(run, commandId)) return RunShortcut(event);
+    } else if ((run == RunKind::IsosurfaceSequence || run == RunKind::ImageSequence) &&
+               shortcuts->IsTimeLineKey(modifiers, event.GetKeyCode())) {
+        // The scene time refuses a frame key on the status line, as it
+        // refuses the time line's own buttons: a box per arrow key would
+        // bury the sequence's progress.
+        return RunShortcut(event);
     }
     RefuseWhileRunHoldsData(kKeyMessage);
     return true;
+}
+
+void FrameMain_cls::UpdateRunHold()
+{
+    const RunKind run = GetRunKind();
+    // Another run (an export's questions end and its frames begin) keeps
+    // other parts working: held anew.
+    if (run != heldRun && runHold.IsHeld()) {
+        runHold.Release();
+        if (!runStatusText.empty() && statusTexts[0] == runStatusText) PopStatus(0);
+        runStatusText.clear();
+    }
+    heldRun = run;
+    if (run == RunKind::None) return;
+    RunWindowHold_cls::Kept kept;
+    switch (run) {
+    case RunKind::IsosurfaceSequence:
+        if (isoSequenceExport && isoSequenceExport->GetDialog())
+            kept.controls.push_back(isoSequenceExport->GetDialog()->GetExportButton());
+        break;
+    case RunKind::ImageSequence:
+        if (ImgSequence_cls* images = core ? core->GetImageSequence() : nullptr; images && images->GetDialog())
+            kept.controls.push_back(images->GetDialog()->GetRenderButton());
+        break;
+    case RunKind::PovAnimation:
+        if (PovRay_cls* povRay = GetPovRay().GetController())
+            if (auto* settings = dynamic_cast<PovRayGUI_cls*>(povRay->GetGUI())) {
+                kept.controls.push_back(settings->GetExportAnimButton());
+                kept.controls.push_back(settings->GetRenderAnimButton());
+            }
+        break;
+    case RunKind::DF3Sequence:
+    case RunKind::ImageSlices:
+        if (dataExportWindow) kept.windows.push_back(dataExportWindow.get());
+        break;
+    default:
+        break;
+    }
+    for (int id : {cmd::ExportIsosurfaceSequence, cmd::SaveImageSequence, cmd::PovExportAnimation,
+                   cmd::PovRenderAnimation})
+        if (IsOwnCommand(run, id)) kept.commands.push_back(id);
+    const bool first = !runHold.IsHeld();
+    runHold.Hold(*this, kept, GetCanvas(0));
+    if (first) {
+        runStatusText = wxString::Format(wxGetTranslation(kHeldStatus), GetRunHoldingData());
+        SetStatus(runStatusText, 0);
+    }
+}
+
+void FrameMain_cls::BeginDataExport(RunKind kind, wxWindow* progress)
+{
+    dataExport = kind;
+    dataExportWindow = progress;
+    UpdateRunHold();
+}
+
+void FrameMain_cls::EndDataExport()
+{
+    dataExport = RunKind::None;
+    dataExportWindow = nullptr;
+    UpdateRunHold();
 }
 
 bool FrameMain_cls::TryBefore(wxEvent& event)
@@ -188,6 +285,8 @@ bool FrameMain_cls::TryBefore(wxEvent& event)
         // The menu ticked its item before asking.
         if (event.GetId() == cmd::UseTimeRemap && GetMenuBar() && GetMenuBar()->FindItem(cmd::UseTimeRemap))
             GetMenuBar()->Check(cmd::UseTimeRemap, GetSceneTime().IsTimeRemapOn());
+        if (event.GetId() == cmd::ToolTip && GetMenuBar() && GetMenuBar()->FindItem(cmd::ToolTip) && core)
+            GetMenuBar()->Check(cmd::ToolTip, core->GetToolTipItem().flag);
         return true;
     }
     CommitFieldBeforeSceneRead(event);

@@ -597,14 +597,22 @@ void Main_cls::ExportDF3Sequence()
         return;
     }
     wxString failure;
+    wxString stop;
     {
         wxBusyCursor busy;
         wxProgressDialog progress(wxT("Exporting DF3"), wxT("Exporting..."), 100, frame,
                                   wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_AUTO_HIDE);
+        // The progress box's Abort is the one control that works meanwhile.
+        struct DataExportScope {
+            FrameMain_cls& frame;
+            ~DataExportScope() { frame.EndDataExport(); }
+        } exporting{*frame};
+        frame->BeginDataExport(FrameMain_cls::RunKind::DF3Sequence, &progress);
         DF3Seq_cls& slot = GetActiveSlot();
         const int32_t start = sceneTime->workMin.value;
         const int32_t end = sceneTime->workMax.value;
         const int32_t count = std::max(end - start + 1, 1);
+        int32_t written = 0;
         for (int32_t j = start; j <= end; ++j) {
             slot.GetFilterList().EvaluateParameters(sceneTime->GetTime(j));
             const int percent = static_cast<int>(int64_t{j - start} * 100 / count);
@@ -614,8 +622,9 @@ void Main_cls::ExportDF3Sequence()
             // The writer refuses an existing file too; asked first, the user
             // learns in one message which frame stopped the export.
             if (wxFileExists(name)) {
-                failure = wxString::Format(wxGetTranslation(wxT("Frame %d: %s already exists; the export stopped.")),
-                                           j, name);
+                failure = wxString::Format(
+                    wxGetTranslation(wxT("Frame %d: %s already exists; the export stopped after %d of %d files.")), j,
+                    name, written, count);
                 break;
             }
             // A scene frame past the slot's data has no frame of its own.
@@ -625,18 +634,25 @@ void Main_cls::ExportDF3Sequence()
             // since, is made again (the shown frame's is kept up to date).
             if (!past && j != slot.GetFrameIndex(-1)) slot.GetFrame(j).filteredValid = 0;
             // A frame that could not be read or written has told why in its
-            // own box; the export stops without a second one.
-            if (!past && !slot.GetFrame(j).ExportDF3(name, mirror)) break;
-            if (past) {
+            // own box; this one says that the export stopped there, lest one
+            // frame seem skipped.
+            if (past || !slot.GetFrame(j).ExportDF3(name, mirror)) {
                 failure = wxString::Format(
-                    wxGetTranslation(wxT("Frame %d could not be loaded or written to %s; the export stopped.")), j,
-                    name);
+                    wxGetTranslation(
+                        wxT("Frame %d could not be loaded or written to %s; the export stopped after %d of %d files.")),
+                    j, name, written, count);
                 break;
             }
-            if (!progress.Update(percent, text)) break;
+            ++written;
+            if (!progress.Update(percent, text)) {
+                stop = wxString::Format(wxGetTranslation(wxT("The DF3 export stopped after %d of %d files.")), written,
+                                        count);
+                break;
+            }
         }
     }
     frame->PopStatus(2);
+    if (!stop.empty()) frame->SetStatus(stop, 0);
     if (!failure.empty()) ShowMessageBox(frame, failure, wxT("Exporting DF3"));
 }
 
@@ -648,7 +664,11 @@ void Main_cls::ExportImageSequence()
         return;
 
     wxBusyCursor busy;
-    frame->Disable();
+    struct DataExportScope {
+        FrameMain_cls& frame;
+        ~DataExportScope() { frame.EndDataExport(); }
+    } exporting{*frame};
+    frame->BeginDataExport(FrameMain_cls::RunKind::ImageSlices, nullptr);
     // The frame the views show, as they would read it: a frame of data
     // opened before is read again, filtered as the slot shows it.
     const int32_t slot = dataController->GetActiveSlotIndex();
@@ -662,5 +682,4 @@ void Main_cls::ExportImageSequence()
         GetActiveSlot().GetCurrentFrame().ExportImageSlices(names, frame->GetStatusBar());
     }
     frame->PopStatus(2);
-    frame->Enable();
 }

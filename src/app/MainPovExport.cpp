@@ -12,7 +12,6 @@
 #include "app/CameraLinkQuestion.h"
 #include "app/FrameMain.h"
 #include "app/Main.h"
-#include "app/PovExportHold.h"
 #include "core/CFormat.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
@@ -323,7 +322,8 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
 
     wxBusyCursor busy;
     povRay.StartExportAnim();
-    HoldWindowForPovExport(frame, true);
+    // Nothing but the export's stop changes what its frames write.
+    frame->UpdateRunHold();
     povRay.ClearAnimQueue();
     StereoGram_cls* stereo = frame->GetStereoSettings();
     const uint32_t keptEye = stereo ? stereo->GetEyeMode() : 0;
@@ -357,7 +357,6 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     }
     if (stereo) stereo->SetEyeMode(keptEye);
     PovPassExportFlags = 3;
-    HoldWindowForPovExport(frame, false);
     if (!stopped) {
         frame->Refresh();
         frame->SetStatus(wxT("field_2"), 2);

@@ -366,6 +366,18 @@ int32_t ShortcutManager_cls::CommandOfKey(int32_t modifiers, int32_t keyCode) co
     return 0;
 }
 
+bool ShortcutManager_cls::IsTimeLineKey(int32_t modifiers, int32_t keyCode) const
+{
+    const bool alt = (modifiers & kModifierAlt) != 0;
+    const bool ctrl = (modifiers & kModifierCtrl) != 0;
+    const bool shift = (modifiers & kModifierShift) != 0;
+    for (const ShortcutItem_cls& item : items)
+        if (const int32_t commandIndex = item.Match(keyCode, shift, ctrl, alt); commandIndex >= 0)
+            return commandIndex >= 62 && commandIndex <= 70;
+    const int32_t digitKey = KeypadDigitKey(keyCode);
+    return digitKey != keyCode && IsTimeLineKey(modifiers, digitKey);
+}
+
 bool ShortcutManager_cls::Dispatch(int32_t keyCode, bool shift, bool ctrl, bool alt)
 {
     int32_t commandIndex = -1;

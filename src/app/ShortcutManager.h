@@ -111,6 +111,9 @@ public:
     // id its entry posts, 0 when the entry acts by itself (a view or
     // time-line action), -1 when no entry takes the key.
     int32_t CommandOfKey(int32_t modifiers, int32_t keyCode) const;
+    // Whether the key's entry acts on the time line: a frame, key or
+    // work-area step, play, or the time line's zoom.
+    bool IsTimeLineKey(int32_t modifiers, int32_t keyCode) const;
     // Runs the first entry bound to exactly this key; true when the views
     // must be redrawn (the manipulator changed).
     bool Dispatch(int32_t keyCode, bool shift, bool ctrl, bool alt);

@@ -8,7 +8,8 @@
 // any of these windows later is changed by the tests that use this without
 // a word of theirs. A control on a notebook page is reached through a click
 // on its tab first; one that a show rule hides, or that is disabled, is
-// passed over (a user cannot change it either).
+// passed over (a user cannot change it either), and counted when GTK has it
+// insensitive for the user too.
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -26,6 +27,7 @@
 #include <wx/toplevel.h>
 #include <wx/weakref.h>
 
+#include "RunHoldKit.h"
 #include "support/CheckBoxClick.h"
 
 namespace apptest {
@@ -59,7 +61,11 @@ public:
         wxWindow* control = i < controls.size() ? controls[i].get() : nullptr;
         if (!control) return false;
         ShowPageOf(control);
-        if (!control->IsEnabled() || !control->IsShownOnScreen()) return false;
+        if (!control->IsShownOnScreen()) return false;
+        if (!control->IsEnabled()) {
+            insensitive += !SensitiveForUser(control);
+            return false;
+        }
 
         if (auto* spin = dynamic_cast<wxSpinCtrl*>(control)) {
             // One step up, or down at the top of the range.
@@ -111,8 +117,10 @@ public:
         return true;
     }
 
-    // How many controls were changed.
+    // How many controls were changed, and how many were passed over as
+    // disabled that GTK shows insensitive.
     int changed = 0;
+    int insensitive = 0;
 
 private:
     static bool IsInput(wxWindow* window)

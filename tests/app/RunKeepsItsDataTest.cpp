@@ -5,10 +5,10 @@
 // are refused with a message naming the run, before any file dialog; every
 // file of the run is of the series it started on; and a run stopped early
 // says how far it came. One run at a time owns the time line: a second run,
-// a "Down Size" change (its box left open while the run goes on), the frame
-// keys, the play and step buttons, a click on the time line and a typed
-// frame number change none of its files, which equal those of a run left
-// alone byte for byte.
+// a "Down Size" change, the frame keys, the play and step buttons, a click
+// on the time line and a typed frame number change none of its files, which
+// equal those of a run left alone byte for byte: the window's pages, time
+// line and buttons are insensitive while it runs.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +29,7 @@
 #include <wx/uiaction.h>
 
 #include "DownSizeClicks.h"
+#include "RunHoldKit.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
 #include "app/DF3SeqGUI.h"
@@ -280,10 +281,13 @@ protected:
 
     // Everything that would move the frame, change the size the data is
     // read at or start a second run, each tried once while the run goes on,
-    // as a user tries it. `startOther` tries the other runs. The "Down
-    // Size" box stays open while the run writes two more files.
-    std::vector<std::function<void()>> TriesDuringRun(const wxString& run, const std::function<int()>& written,
-                                                      const std::function<int()>& startOther)
+    // as a user tries it. The window's pages, time line and buttons are
+    // insensitive meanwhile, with the reason on the status line: a real
+    // click on them reaches nothing and shows no box. The frame keys are
+    // refused on the status line. `startOther` tries the other runs; the
+    // boxes that name the run are counted into `boxesDue`.
+    std::vector<std::function<void()>> TriesDuringRun(const wxString& run, const std::function<int()>& startOther,
+                                                      int& boxesDue)
     {
         const auto refusedOnStatus = [this, run](const char* what, const std::function<void()>& input) {
             frame->SetStatus(wxT("-"), 0);
@@ -291,45 +295,28 @@ protected:
             EXPECT_TRUE(vxtest::WaitUntil([&] { return StatusNames(run); }, 5000))
                 << what << " is refused naming the run: " << frame->GetStatusBar()->GetStatusText(0);
         };
+        // The click goes out as it is; the run's files and boxes, checked
+        // at its end, tell that it reached nothing.
+        const auto reachesNothing = [this, run](const char* what, wxWindow* control, const std::function<void()>& input) {
+            EXPECT_FALSE(apptest::SensitiveForUser(control)) << what << " is insensitive";
+            EXPECT_TRUE(StatusNames(run)) << "the status line says why: " << frame->GetStatusBar()->GetStatusText(0);
+            input();
+        };
         DF3SeqGUI_cls* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
         auto* controls = dynamic_cast<ControlPanel_cls*>(GetControlPanelWindow());
         return {
             [=, this] {
-                // A real "+" of "Source Date" x; the box it opens is left up.
-                const int before = written();
-                const int told = BoxesNaming(run);
-                bool keptSize = true;
-                int writtenWhileOpen = 0;
-                vxtest::Ui().WhileMessageOpen([&] {
-                    vxtest::WaitUntil([&] {
-                        keptSize = keptSize && DownSizeSRC().values[0] == 1u &&
-                                   frame->GetDataController()->GetFrameDim(0, 0) == kSeriesEdge;
-                        return written() >= before + 2 || !Running();
-                    });
-                    writtenWhileOpen = written() - before;
-                });
+                // A real "+" of "Source Date" x.
                 const std::vector<wxSpinCtrl*> spins = apptest::DownSizeSpins(frame);
                 ASSERT_EQ(spins.size(), 6u);
-                // Clicked again when no box came: GTK may take a press to
-                // focus the field (the number goes back at once, so only the
-                // box tells that the click was taken).
-                for (int tries = 0; tries < 3 && BoxesNaming(run) == told; ++tries) {
-                    EXPECT_TRUE(vxtest::ClickSpinButton(spins[3], true));
-                    vxtest::WaitUntil([&] { return BoxesNaming(run) > told; }, 1500);
-                }
-                EXPECT_TRUE(BoxesNaming(run) > told)
-                    << "the box names the run: " << LastMessage();
-                vxtest::Ui().WhileMessageOpen(nullptr);
-                EXPECT_GE(writtenWhileOpen, 2) << "the run went on while the box was up";
-                EXPECT_TRUE(keptSize) << "the data was read at its size while the box was up";
+                reachesNothing("the \"+\" of \"Source Date\" x", spins[3],
+                               [&] { vxtest::ClickSpinButton(spins[3], true); });
                 EXPECT_EQ(DownSizeSRC().values[0], 1u);
                 EXPECT_EQ(spins[3]->GetValue(), 1) << "the page shows the size the data is read at";
+                EXPECT_EQ(frame->GetDataController()->GetFrameDim(0, 0), kSeriesEdge);
             },
             [=, this] {
-                // Where a click into the view puts the focus.
-                wxWindow* view = frame->GetCanvas(0);
-                view->SetFocus();
-                EXPECT_TRUE(vxtest::WaitUntil([view] { return wxWindow::FindFocus() == view; }, 5000));
+                // The keyboard stays with the window: its keys reach its key hook.
                 refusedOnStatus("Right", [] { wxUIActionSimulator().Char(WXK_RIGHT); });
                 refusedOnStatus("Left", [] { wxUIActionSimulator().Char(WXK_LEFT); });
                 refusedOnStatus("Space (play)", [] { wxUIActionSimulator().Char(WXK_SPACE); });
@@ -337,35 +324,35 @@ protected:
             [=, this] {
                 ASSERT_NE(timeLine, nullptr);
                 wxWindow* strip = timeLine->GetMemoryStrip();
-                refusedOnStatus("a click on the time line", [strip] {
+                reachesNothing("a click on the time line", strip, [strip] {
                     ClickNow(strip, wxPoint(strip->GetClientSize().x * 3 / 4, strip->GetClientSize().y / 2));
                 });
                 ASSERT_NE(controls, nullptr);
                 for (const auto& [what, id] : {std::pair{"the play button", ControlPanel_cls::kPlayId},
                                                std::pair{"the step button", ControlPanel_cls::kStepForwardId}}) {
                     wxWindow* button = controls->FindWindow(id);
-                    refusedOnStatus(what, [button] {
+                    reachesNothing(what, button, [button] {
                         ClickNow(button, wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2));
                     });
                 }
             },
             [=, this] {
                 wxWindow* field = timeLine->GetFrameField();
-                field->SetFocus();
-                EXPECT_TRUE(vxtest::WaitUntil([field] { return wxWindow::FindFocus() == field; }, 5000));
-                refusedOnStatus("a typed frame number", [] {
+                reachesNothing("a frame number typed into the frame field", field, [field] {
+                    ClickNow(field, wxPoint(field->GetClientSize().x / 2, field->GetClientSize().y / 2));
                     wxUIActionSimulator keys;
                     keys.Char('2');
                     keys.Char(WXK_RETURN);
                 });
             },
-            [=, this] {
+            [=, this, &boxesDue] {
                 const int told = BoxesNaming(run);
                 const int tried = startOther();
                 ChooseMenuItem(cmd::PovExportAnimation);
                 ChooseMenuItem(cmd::PovRenderSnap);
                 Flush();
                 EXPECT_EQ(BoxesNaming(run) - told, tried + 2) << "each other run refused, naming this one";
+                boxesDue += tried + 2;
             },
         };
     }
@@ -591,9 +578,9 @@ TEST_F(RunKeepsItsData, AnAnimationExportRefusesDataChangesFromKeysAndDrops)
     }
 }
 
-// Each run with every other input tried during it: the Down Size box left
-// up for two frames, the frame keys, the time line, the play and step
-// buttons, the frame field and the other runs. The files equal those of the
+// Each run with every other input tried during it: the Down Size page, the
+// frame keys, the time line, the play and step buttons, the frame field and
+// the other runs. The files equal those of the
 // same run left alone, frame by frame, and no other run wrote any.
 TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
 {
@@ -653,16 +640,17 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
          [&] {
              ChooseMenuItem(cmd::SaveImageSequence);
              ClickRenderButton(images);
-             // Another slot made the active one: the run goes on with the
-             // slot it started on.
+             // The tab of another slot is insensitive too: the run's slot
+             // stays the active one.
              wxNotebook* slots = frame->GetControlArea()->GetLowerNotebook();
+             EXPECT_FALSE(apptest::SensitiveForUser(slots));
              for (int x = 2; x < slots->GetClientSize().x; x += 4)
                  if (slots->HitTest(wxPoint(x, 10)) == 1) {
                      ClickNow(slots, wxPoint(x, 10));
                      break;
                  }
-             EXPECT_TRUE(vxtest::WaitUntil([&] { return frame->GetDataController()->GetActiveSlotIndex() == 1; }, 5000))
-                 << "the tab \"Data1\" was clicked";
+             vxtest::LetInputArrive();
+             EXPECT_EQ(frame->GetDataController()->GetActiveSlotIndex(), 0) << "the tab \"Data1\" took no click";
              return 2;
          },
          wxT("Finished: Isosurface sequence output finished.")},
@@ -692,14 +680,16 @@ TEST_F(RunKeepsItsData, OneRunOwnsTheTimeLineAndTheData)
 
         vxtest::Ui().Reset();
         frame->SetFramePeriod(300);
+        // The field of "Source Date" x has the keyboard, as after a user
+        // clicked it: its "+" would step at the first press.
+        apptest::DownSizeSpins(frame)[3]->SetFocus();
         c.start(tried);
         MoveDialogsAside(images, meshes);
-        // The field of "Source Date" x has the keyboard, as after a user
-        // clicked it: its "+" then steps at the first press.
-        apptest::DownSizeSpins(frame)[3]->SetFocus();
         const std::function<int()> written = [&] { return c.written(tried); };
-        const std::vector<std::function<void()>> tries = TriesDuringRun(c.run, written, c.startOther);
+        int boxesDue = 0;
+        const std::vector<std::function<void()>> tries = TriesDuringRun(c.run, c.startOther, boxesDue);
         EXPECT_EQ(RunWithSteps(written, tries), tries.size()) << "every try fell inside the run";
+        EXPECT_EQ(BoxesNaming(c.run), boxesDue) << "the clicks showed no box";
         EXPECT_EQ(LastMessage(), c.finished);
         EXPECT_EQ(FilesNamed(tried), kFrames) << "one file per frame, no more";
         const std::vector<std::string> files = RunFiles(tried, c.extension);
@@ -774,7 +764,8 @@ TEST_F(RunKeepsItsData, AnAnimationExportAnswersEachRefusedKeyWithOneBox)
 }
 
 // The play interval, stepped up with a real click during an image
-// sequence, stays 1: every frame of the work area gets its picture.
+// sequence, stays 1: the page is insensitive, and every frame of the work
+// area gets its picture.
 TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
 {
     frame->Raise();
@@ -789,23 +780,23 @@ TEST_F(RunKeepsItsData, ThePlayIntervalStaysWhileARunSteps)
     ImgSequence_cls& sequence = StartImageSequence(dir / "img%04d.png");
     interval->SetFocus();
     const wxString run = wxT("Save image sequence");
-    bool refused = false;
+    bool held = false;
     ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
                         [&] {
-                            frame->SetStatus(wxT("-"), 0);
+                            held = !apptest::SensitiveForUser(interval) && StatusNames(run);
                             vxtest::ClickSpinButton(interval, true);
-                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
                         }));
-    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(held) << "insensitive, the reason on the status line";
     EXPECT_EQ(frame->GetSceneTime().step.value, 1);
     EXPECT_EQ(interval->GetValue(), 1);
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
     EXPECT_EQ(FilesNamed("img"), kSeriesFrames) << "no frame skipped";
 }
 
-// The "Play Range" chosen with the keyboard during an image sequence, and
-// the time line's own play-mode menu: a range other than "Full" would stop
-// the play at the first frame not yet in memory, ending the run early.
+// The "Play Range" chosen with a click and the keyboard during an image
+// sequence, and the time line's own play-mode menu: a range other than
+// "Full" would stop the play at the first frame not yet in memory, ending
+// the run early. The page is insensitive.
 TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
 {
     frame->Raise();
@@ -821,15 +812,15 @@ TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
     ImgSequence_cls& sequence = StartImageSequence(dir / "rng%04d.png");
     ASSERT_EQ(frame->GetSceneTime().playMode, 3);
     const wxString run = wxT("Save image sequence");
-    bool refused = false;
+    bool held = false;
     bool popupKept = false;
     ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
                         [&] {
-                            frame->SetStatus(wxT("-"), 0);
-                            range->SetFocus();
-                            EXPECT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == range; }, 5000));
+                            held = !apptest::SensitiveForUser(range) && StatusNames(run);
+                            ClickNow(range, wxPoint(range->GetClientSize().x / 2, range->GetClientSize().y / 2));
                             wxUIActionSimulator().Char(WXK_UP);
-                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
+                            wxUIActionSimulator().Char(WXK_RETURN);
+                            vxtest::LetInputArrive();
                             // The strip's menu item "On Texture", as its click sends it.
                             DF3SeqGUI_cls* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
                             auto* strip = dynamic_cast<TLPanelMemory_cls*>(timeLine->GetMemoryStrip());
@@ -842,7 +833,7 @@ TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
                             strip->GetEventHandler()->ProcessEvent(click);
                             popupKept = frame->GetSceneTime().playMode == 3;
                         }));
-    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(held) << "insensitive, the reason on the status line";
     EXPECT_TRUE(popupKept);
     EXPECT_EQ(range->GetSelection(), 3);
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
@@ -851,7 +842,8 @@ TEST_F(RunKeepsItsData, ThePlayRangeStaysWhileARunSteps)
 
 // "QuickShow" ticked with a click during an image sequence: it would stop
 // the frames from being read and draw the nearest frame in memory instead,
-// so the pictures from then on would show other frames' data.
+// so the pictures from then on would show other frames' data. The box is
+// insensitive.
 TEST_F(RunKeepsItsData, QuickShowStaysOffWhileARunSteps)
 {
     frame->Raise();
@@ -864,14 +856,13 @@ TEST_F(RunKeepsItsData, QuickShowStaysOffWhileARunSteps)
     frame->GetDataController()->prefetch = 0;
     ImgSequence_cls& sequence = StartImageSequence(dir / "qs%04d.png");
     const wxString run = wxT("Save image sequence");
-    bool refused = false;
+    bool held = false;
     ASSERT_TRUE(RunWith([&] { return sequence.GetSavedCount() >= 1; },
                         [&] {
-                            frame->SetStatus(wxT("-"), 0);
+                            held = !apptest::SensitiveForUser(quickShow) && StatusNames(run);
                             vxtest::ClickCheckBox(quickShow);
-                            refused = vxtest::WaitUntil([&] { return StatusNames(run); }, 5000);
                         }));
-    EXPECT_TRUE(refused) << frame->GetStatusBar()->GetStatusText(0);
+    EXPECT_TRUE(held) << "insensitive, the reason on the status line";
     EXPECT_EQ(frame->GetDataController()->quickShow, 0u);
     EXPECT_FALSE(quickShow->GetValue());
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));

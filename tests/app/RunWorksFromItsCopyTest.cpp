@@ -1,12 +1,12 @@
 // A run works from what its click chose. While an image sequence, an
 // isosurface sequence or a POV-Ray animation export runs, every control of
 // every open tool window (the run's own dialog among them, its Abort aside)
-// is changed as a user changes it; the run's files equal those of the same
-// run left alone, byte for byte, and it ends with the same words. What the
-// user changed meanwhile is the next run's: two image sequences from one
-// open dialog each write what their own click chose. And a run holds the
-// data from its click on: a file dropped while one of its questions is up
-// is refused, naming the run.
+// is tried as a user would change it: each is insensitive, the run's files
+// equal those of the same run left alone, byte for byte, and it ends with
+// the same words. Two image sequences from one open dialog each write what
+// their own click chose. And a run holds the data from its click on: a file
+// dropped while one of its questions is up is refused, naming the run, and
+// the dialog's fields take nothing typed meanwhile.
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -22,6 +22,7 @@
 #include <wx/textctrl.h>
 
 #include "OpenWindowEdits.h"
+#include "RunHoldKit.h"
 #include "PovSnapKit.h"
 #include "SlotZeroWindow.h"
 #include "app/DnDFile.h"
@@ -166,8 +167,8 @@ protected:
         Flush();
         core->GetSnapshotSaver().Shutdown();
     }
-    // Runs the window's loop until the run is over, changing every control
-    // of the open tool windows meanwhile: share k of them once the run has
+    // Runs the window's loop until the run is over, trying every control of
+    // the open tool windows meanwhile: share k of them once the run has
     // written k + 1 files and still runs.
     void RunChangingEveryControl(const fs::path& folder, wxWindow* abort)
     {
@@ -194,13 +195,15 @@ protected:
         EXPECT_EQ(share, kEditShares);
         EXPECT_TRUE(lastShareInRun) << "every edit fell inside the run";
         EXPECT_EQ(edits->WindowCount(), 2u) << "the controls of each open tool window";
-        EXPECT_GE(edits->changed, 8) << "of " << edits->Count() << " controls";
+        EXPECT_GE(edits->Count(), 8u);
+        EXPECT_EQ(edits->changed, 0) << "of " << edits->Count() << " controls, none took a change";
+        EXPECT_GE(edits->insensitive, 8) << "insensitive for the user";
     }
     // "PovRay Export" of the animation (6072), or "Export and Render" (6075),
-    // once left alone and once with every control of the tool windows
-    // changed between the click and the first frame written: the scenes,
-    // settings and script, the pictures, and the end on the status line, are
-    // the same.
+    // once left alone and once with every control of the tool windows tried
+    // between the click and the first frame written: none takes a change,
+    // and the scenes, settings and script, the pictures, and the end on the
+    // status line, are the same.
     void CheckAnimationExportIgnoresEdits(int command)
     {
         const fs::path work = dir / "out";
@@ -244,18 +247,24 @@ protected:
         EXPECT_TRUE(endAlone.StartsWith(wxT("isk Output Suceed."))) << endAlone;
 
         int changed = 0;
+        int insensitive = 0;
+        size_t count = 0;
         size_t windows = 0;
         bool inRun = false;
         run([&] {
             apptest::OpenWindowEdits edits(frame, {RenderWindow()->GetExportAnimButton(), RenderWindow()->GetRenderAnimButton()});
             for (size_t i = 0; i < edits.Count(); ++i) edits.Change(i);
             changed = edits.changed;
+            insensitive = edits.insensitive;
+            count = edits.Count();
             windows = edits.WindowCount();
             inRun = povRay.exportRunning != 0;
         });
         EXPECT_TRUE(inRun) << "the edits fell inside the export";
         EXPECT_EQ(windows, 3u);
-        EXPECT_GE(changed, 30);
+        EXPECT_GE(count, 30u);
+        EXPECT_EQ(changed, 0) << "of " << count << " controls, none took a change";
+        EXPECT_GE(insensitive, 30) << "insensitive for the user";
         EXPECT_EQ(endText(), endAlone);
         ExpectSameFiles(alone, TakeFiles(work), "the export");
     }
@@ -393,12 +402,12 @@ TEST_F(RunWorksFromItsCopy, TwoImageSequencesFromOneDialogEachWriteWhatTheirClic
     }
 }
 
-// The replace question belongs to the run's copy too. The click takes
+// The replace question belongs to the run's click too. The click takes
 // "c%04d.png" from 40; while the camera question is up 70 is typed into the
 // dialog's first number, while the replace question is up 90, and a .df3 is
-// dropped. The one question lists exactly the click's names that exist, Yes
-// replaces exactly those, the drop is refused, and the numbers typed are the
-// next run's.
+// dropped. The field is insensitive and takes neither number; the one
+// question lists exactly the click's names that exist, Yes replaces exactly
+// those, and the drop is refused.
 TEST_F(RunWorksFromItsCopy, AnImageSequenceAsksAboutAndReplacesTheFilesItsClickNamed)
 {
     const fs::path out = dir / "out";
@@ -424,14 +433,11 @@ TEST_F(RunWorksFromItsCopy, AnImageSequenceAsksAboutAndReplacesTheFilesItsClickN
             dialog->Raise();
             vxtest::KeyboardGrab grab(dialog);
             EXPECT_TRUE(grab.IsHeld());
-            number->SetFocus();
-            EXPECT_TRUE(vxtest::WaitUntil([number] { return wxWindow::FindFocus() == number; }, 5000));
-            number->SelectAll();
+            EXPECT_FALSE(apptest::SensitiveForUser(number)) << "the dialog's field waits for the run";
+            vxtest::ClickMiddle(number);
             vxtest::TypeText(typed);
             vxtest::TypeKey(WXK_RETURN);
-            EXPECT_TRUE(vxtest::WaitUntil(
-                [this, typed] { return wxString::Format(wxT("%d"), Images().firstNumber.value) == typed; }, 5000))
-                << "the dialog took " << typed;
+            EXPECT_EQ(Images().firstNumber.value, 40) << "the dialog took nothing of " << typed;
             if (drop) {
                 auto* target = dynamic_cast<DnDFile_cls*>(frame->GetDropTarget());
                 EXPECT_NE(target, nullptr);
@@ -465,7 +471,10 @@ TEST_F(RunWorksFromItsCopy, AnImageSequenceAsksAboutAndReplacesTheFilesItsClickN
     wxString expected = wxT("These files exist already:\n");
     for (const std::string& name : clicked) expected += Name(out / name) + wxT("\n");
     EXPECT_EQ(asked[0], expected + wxT("Replace them?"));
-    EXPECT_EQ(BoxesNaming(wxT("Save image sequence")), 1) << "the drop while the question was up";
+    int dropsRefused = 0;
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        dropsRefused += message.text.StartsWith(wxT("\"Save image sequence\" is running.\nData files"));
+    EXPECT_EQ(dropsRefused, 1) << "the drop while the question was up";
     const wxString shown = frame->GetDataController()->GetSlot(0).GetCurrentFileName();
     EXPECT_NE(shown.Find(wxT("ramp")), wxNOT_FOUND) << "the data stays the run's: " << shown;
     EXPECT_EQ(LastMessage(), wxT("Finished: Image sequence output finished."));
@@ -479,7 +488,8 @@ TEST_F(RunWorksFromItsCopy, AnImageSequenceAsksAboutAndReplacesTheFilesItsClickN
         ASSERT_TRUE(written.count(untouched)) << untouched;
         EXPECT_EQ(written.at(untouched), old) << untouched << " is no name of the click";
     }
-    EXPECT_EQ(Images().firstNumber.value, 90) << "the number typed is the next run's";
+    EXPECT_EQ(Images().firstNumber.value, 40) << "nothing typed while the run held the dialog";
+    EXPECT_TRUE(apptest::SensitiveForUser(number)) << "the dialog's field takes input again";
 }
 
 } // namespace

@@ -1,0 +1,168 @@
+#include "app/RunWindowHold.h"
+
+#include <algorithm>
+
+#include <dlfcn.h>
+
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
+#include <wx/toplevel.h>
+#include <wx/window.h>
+
+namespace {
+
+template <typename Item>
+bool Contains(const std::vector<wxWeakRef<Item>>& refs, const Item* item)
+{
+    return std::any_of(refs.begin(), refs.end(), [item](const wxWeakRef<Item>& ref) { return ref.get() == item; });
+}
+
+bool IsModalBox(wxWindow* window)
+{
+    auto* dialog = dynamic_cast<wxDialog*>(window);
+    return dialog && dialog->IsModal();
+}
+
+// Makes the window the one that gets the frame's keys once the frame is the
+// active window again, without making it active now (another window, the
+// run's own dialog, may have the keyboard). GTK is looked up at run time:
+// the program includes no toolkit header.
+void GiveFrameKeysTo(wxWindow* frame, wxWindow* window)
+{
+    using SetFocus = void (*)(void* window, void* widget);
+    static const auto setFocus = reinterpret_cast<SetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus"));
+    if (setFocus && frame->GetHandle() && window->GetHandle()) setFocus(frame->GetHandle(), window->GetHandle());
+}
+
+} // namespace
+
+void RunWindowHold_cls::Hold(wxFrame& frameIn, const Kept& keptIn, wxWindow* firstViewIn)
+{
+    if (!holding) {
+        holding = true;
+        frame = &frameIn;
+        firstView = firstViewIn;
+        for (wxWindow* window : keptIn.windows) keptWindows.emplace_back(window);
+        for (wxWindow* control : keptIn.controls) keptControls.emplace_back(control);
+        keptCommands = keptIn.commands;
+        // Taken before any child is disabled: a disabled window gives the
+        // keyboard up, and would leave nothing to give it back to.
+        wxWindow* had = wxWindow::FindFocus();
+        if (had && wxGetTopLevelParent(had) == &frameIn) focus = had;
+        keyHolder = new wxWindow(&frameIn, wxID_ANY, wxPoint(0, 0), wxSize(1, 1), wxWANTS_CHARS | wxBORDER_NONE);
+    }
+    if (!frame) return;
+
+    HoldAllBut(frame.get());
+    if (wxMenuBar* menuBar = frame->GetMenuBar())
+        for (size_t i = 0; i < menuBar->GetMenuCount(); ++i) HoldMenuItems(menuBar->GetMenu(i));
+
+    // Every call: a window shown since, or enabled since by other code (a
+    // modal box gives back what it disabled), is held now. Hidden windows
+    // are held once they are shown; modal boxes are the run's questions or
+    // the answers to refused keys.
+    for (wxWindow* top : wxTopLevelWindows) {
+        if (top == frame.get() || top->IsBeingDeleted() || Contains(keptWindows, top) || !top->IsShown() ||
+            IsModalBox(top))
+            continue;
+        if (HoldsKeptControl(top))
+            HoldAllBut(top);
+        else
+            Disable(top);
+    }
+    if (keyHolder) {
+        wxWindow* now = wxWindow::FindFocus();
+        if (!now || wxGetTopLevelParent(now) == frame.get()) {
+            if (now != keyHolder.get()) keyHolder->SetFocus();
+        } else {
+            GiveFrameKeysTo(frame.get(), keyHolder.get());
+        }
+    }
+}
+
+void RunWindowHold_cls::Release()
+{
+    if (!holding) return;
+    holding = false;
+    for (wxWeakRef<wxWindow>& window : disabled)
+        if (window) window->Enable(true);
+    // The menu bar lives as long as the frame, and no run changes a menu.
+    if (frame)
+        for (wxMenuItem* item : items) item->Enable(true);
+    if (keyHolder) {
+        // The keyboard goes back where it was; when that window is gone, or
+        // the keyboard was nowhere, to the main window's first view, or the
+        // keys would reach no handler until the user clicked into the window.
+        // While another window has the keyboard, the frame's own keys go there
+        // once it is active again.
+        wxWindow* now = wxWindow::FindFocus();
+        const bool hadKeys = now == keyHolder.get() || !now;
+        wxWindow* back = focus.get();
+        if (!back || !back->IsEnabled() || !back->IsShownOnScreen()) {
+            back = frame.get();
+            if (firstView && firstView->IsShownOnScreen()) back = firstView.get();
+        }
+        if (hadKeys && back) {
+            back->SetFocus();
+        } else if (frame && back && back != frame.get() && now && wxGetTopLevelParent(now) != frame.get()) {
+            GiveFrameKeysTo(frame.get(), back);
+        }
+        keyHolder->Destroy();
+    }
+    frame = nullptr;
+    firstView = nullptr;
+    keptWindows.clear();
+    keptControls.clear();
+    keptCommands.clear();
+    disabled.clear();
+    items.clear();
+    focus = nullptr;
+    keyHolder = nullptr;
+}
+
+void RunWindowHold_cls::Disable(wxWindow* window)
+{
+    if (!window->IsThisEnabled()) return;
+    window->Enable(false);
+    if (!Contains(disabled, window)) disabled.emplace_back(window);
+}
+
+void RunWindowHold_cls::HoldAllBut(wxWindow* window)
+{
+    wxStatusBar* statusBar = window == frame.get() ? frame->GetStatusBar() : nullptr;
+    wxMenuBar* menuBar = window == frame.get() ? frame->GetMenuBar() : nullptr;
+    for (wxWindow* child : window->GetChildren()) {
+        // The status line tells why; the menus are held item by item.
+        if (child->IsTopLevel() || child == statusBar || child == menuBar || child == keyHolder.get()) continue;
+        if (Contains(keptControls, child)) continue;
+        if (HoldsKeptControl(child))
+            HoldAllBut(child);
+        else
+            Disable(child);
+    }
+}
+
+bool RunWindowHold_cls::HoldsKeptControl(wxWindow* window) const
+{
+    for (const wxWeakRef<wxWindow>& control : keptControls)
+        for (wxWindow* up = control.get(); up; up = up->IsTopLevel() ? nullptr : up->GetParent())
+            if (up == window) return true;
+    return false;
+}
+
+void RunWindowHold_cls::HoldMenuItems(wxMenu* menu)
+{
+    for (wxMenuItem* item : menu->GetMenuItems()) {
+        if (item->IsSubMenu()) {
+            HoldMenuItems(item->GetSubMenu());
+            continue;
+        }
+        if (item->IsSeparator() || !item->IsEnabled() ||
+            std::find(keptCommands.begin(), keptCommands.end(), item->GetId()) != keptCommands.end())
+            continue;
+        item->Enable(false);
+        if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
+    }
+}
