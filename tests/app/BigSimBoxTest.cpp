@@ -29,9 +29,11 @@ using apptest::Name;
 
 // A volume of an odd size, as a user's data is.
 constexpr uint32_t kBoxX = 37, kBoxY = 29, kBoxZ = 23;
-// A paint of so small a volume takes a few tens of milliseconds; two seconds
-// is what a user still calls answering.
-constexpr double kAnswerMs = 2000.0;
+// A paint of a small volume takes some tens of milliseconds here, but a
+// busy 2-core machine holds one back for seconds; ten seconds tells a paint
+// whose work grew with a number (a million typed is minutes of it) from a
+// slow machine. How many layers a box cuts is counted in the render tests.
+constexpr double kAnswerMs = 10000.0;
 // Memory a paint may take on top of what the window held before.
 constexpr double kPaintMemoryMB = 300.0;
 

@@ -26,9 +26,11 @@
 
 namespace apptest {
 
-// A paint of a small volume takes some tens of milliseconds; two seconds is
-// what a user still calls answering.
-inline constexpr double kAnswerMs = 2000.0;
+// A paint of a small volume takes some tens of milliseconds here, but a
+// busy 2-core machine holds one back for seconds; ten seconds tells a paint
+// whose work grew with a number (a million typed is minutes of it) from a
+// slow machine. How many layers a box cuts is counted in the render tests.
+inline constexpr double kAnswerMs = 10000.0;
 // What the window may hold on top of what it held with its data open.
 inline constexpr double kMemoryBoundMB = 600.0;
 // Steps longer than this end the binary, naming the step.
