@@ -64,7 +64,8 @@ NormalLayerRenderer_cls::NormalLayerRenderer_cls(DF3SeqCtrl_cls* dataControl, Pr
 }
 
 double NormalLayerRenderer_cls::BuildLayers(const double direction[3], const double up[3], const double side[3],
-                                            int layerCount, const double clipLower[3], const double clipUpper[3])
+                                            int layerCount, const double clipLower[3], const double clipUpper[3],
+                                            const std::vector<std::array<double, 3>>* seen)
 {
     layers.clear();
     const double length = Length(direction);
@@ -76,7 +77,6 @@ double NormalLayerRenderer_cls::BuildLayers(const double direction[3], const dou
     // times the direction's length, as the direction carries the box's size.
     const double cubeDepth = std::fabs(normal[0]) + std::fabs(normal[1]) + std::fabs(normal[2]);
     const double nominalSpacing = 2.0 / (layerCount * length);
-    const double spacing = std::max(nominalSpacing, cubeDepth / (kMostLayersPerCount * layerCount));
     // Only the planes that can meet the clip box are cut: the ones beyond it
     // add nothing, and a box deep along the view would have millions of them.
     double nearest = 0.0, farthest = 0.0;
@@ -89,6 +89,28 @@ double NormalLayerRenderer_cls::BuildLayers(const double direction[3], const dou
     }
     nearest = std::max(nearest, -kFarthestPlane);
     farthest = std::min(farthest, kFarthestPlane);
+    double depth = cubeDepth;
+    if (seen && !seen->empty()) {
+        double seenNear = HUGE_VAL, seenFar = -HUGE_VAL;
+        for (const std::array<double, 3>& point : *seen) {
+            const double along = Dot(point.data(), normal);
+            seenNear = std::min(seenNear, along);
+            seenFar = std::max(seenFar, along);
+        }
+        // A view that cannot say what it sees (a matrix of no inverse) is
+        // taken to see all of the box.
+        if (std::isfinite(seenNear) && std::isfinite(seenFar)) {
+            nearest = std::max(nearest, seenNear);
+            farthest = std::min(farthest, seenFar);
+            if (!(nearest <= farthest)) return 1.0;
+            depth = std::min(depth, farthest - nearest);
+        }
+    }
+    // Planes finer than this are not told apart in the corners' single
+    // precision; the bound keeps the plane numbers below far within range.
+    constexpr double kFinestSpacing = 1e-9;
+    const double spacing =
+        std::max({nominalSpacing, depth / (kMostLayersPerCount * layerCount), kFinestSpacing});
     const int64_t top = static_cast<int64_t>(std::floor(farthest / spacing)) + 1;
     const int64_t bottom = static_cast<int64_t>(std::ceil(nearest / spacing)) - 1;
     for (int64_t k = top; k >= bottom; --k) {

@@ -14,7 +14,10 @@
 // makes each layer's alpha and fog that many times as strong, so the box
 // looks as dense as one cut at 2/n. Whatever the box's size, a draw cuts
 // about as many planes as the user's layer count asks for: only those that
-// can meet the clip box are cut.
+// can meet the clip box are cut. When the view says what it sees (the eye
+// to the far distance), that is the depth the layers are spread over: a box
+// far deeper than the view reaches would otherwise spend its layers where
+// no pixel shows them and leave the part near the eye one slab or none.
 //
 // Each plane meets the twelve edges of the clip box (centred cube
 // coordinates, -0.5..0.5); a point counts only strictly inside its edge, so
@@ -82,9 +85,12 @@ public:
     // Camera frame in node coordinates; `layerCount` n. The list is cleared
     // first. Answers the layer weight: how many planes 2/n apart in the
     // scene each layer stands for (1 for every box up to the default box's
-    // diagonal deep).
+    // diagonal deep). `seen`, when given, holds points in node coordinates
+    // that bound what the camera sees (the corners of its view volume): the
+    // layers are spread over that part of the box's depth only.
     double BuildLayers(const double direction[3], const double up[3], const double side[3], int layerCount,
-                     const double clipLower[3], const double clipUpper[3]);
+                       const double clipLower[3], const double clipUpper[3],
+                       const std::vector<std::array<double, 3>>* seen = nullptr);
     // Appends the polygon of the plane through `point` (normal `normal`,
     // unit), with side and up orthonormal to it; nothing when it has no corner.
     void CutPlane(const double normal[3], const double up[3], const double side[3], const double point[3],

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -34,6 +36,55 @@ void SliceRanges(const VolumeDrawArgs& args, int axis, double& u0, double& u1, d
     u1 = args.clipMax[first];
     v0 = args.clipMin[second];
     v1 = args.clipMax[second];
+}
+
+// The corners of the view volume (near and far plane) in the coordinates of
+// the current modelview: what the camera can show of the node. Empty when
+// the matrices have no inverse.
+std::vector<std::array<double, 3>> SeenCorners()
+{
+    double model[16], projection[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    // Column-major, as OpenGL keeps them: m[column * 4 + row].
+    double m[4][8] = {};
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            double sum = 0.0;
+            for (int k = 0; k < 4; ++k) sum += projection[k * 4 + row] * model[column * 4 + k];
+            m[row][column] = sum;
+        }
+        m[row][4 + row] = 1.0;
+    }
+    // Gauss-Jordan with partial pivoting: [m | I] to [I | m^-1].
+    for (int column = 0; column < 4; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < 4; ++row)
+            if (std::fabs(m[row][column]) > std::fabs(m[pivot][column])) pivot = row;
+        if (!(std::fabs(m[pivot][column]) > 0.0) || !std::isfinite(m[pivot][column])) return {};
+        if (pivot != column)
+            for (int k = 0; k < 8; ++k) std::swap(m[pivot][k], m[column][k]);
+        const double scale = 1.0 / m[column][column];
+        for (int k = 0; k < 8; ++k) m[column][k] *= scale;
+        for (int row = 0; row < 4; ++row) {
+            if (row == column || m[row][column] == 0.0) continue;
+            const double factor = m[row][column];
+            for (int k = 0; k < 8; ++k) m[row][k] -= factor * m[column][k];
+        }
+    }
+    std::vector<std::array<double, 3>> corners;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double clip[4] = {corner & 1 ? 1.0 : -1.0, corner & 2 ? 1.0 : -1.0, corner & 4 ? 1.0 : -1.0, 1.0};
+        double point[4] = {0.0, 0.0, 0.0, 0.0};
+        for (int row = 0; row < 4; ++row)
+            for (int k = 0; k < 4; ++k) point[row] += m[row][4 + k] * clip[k];
+        if (!(std::fabs(point[3]) > 0.0)) return {};
+        std::array<double, 3> at{point[0] / point[3], point[1] / point[3], point[2] / point[3]};
+        for (double c : at)
+            if (!std::isfinite(c)) return {};
+        corners.push_back(at);
+    }
+    return corners;
 }
 } // namespace
 
@@ -236,8 +287,11 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
 {
     const PreviewProperty_cls& settings = *GetPreviewProperty();
     const int layerCount = settings.GetNormalLayerCount();
+    // Only what the view shows of the box gets layers: a box reaching far
+    // beyond the far distance would leave the part near the eye bare.
+    const std::vector<std::array<double, 3>> seen = SeenCorners();
     const double weight = normalRenderer->BuildLayers(args.viewDirection, args.viewUp, args.viewSide, layerCount,
-                                                      args.clipMin, args.clipMax);
+                                                      args.clipMin, args.clipMax, &seen);
     std::vector<NormalLayerFrame> listed(frames.size());
     for (size_t i = 0; i < frames.size(); ++i) {
         NormalLayerFrame& entry = listed[i];

@@ -2,6 +2,14 @@
 // isosurface, cross sections, stream lines and volumes.
 #include "ViewBesideRender.h"
 
+#include <tuple>
+
+#include <wx/textctrl.h>
+
+#include "core/CameraRecord.h"
+#include "support/RealInput.h"
+#include "widgets/MultiNumericalInputsPanel.h"
+
 namespace beside_render {
 
 TEST_F(ViewBesideRender, TextOfTwoLinesRendersUprightAtTheSizeTheViewShows)
@@ -357,6 +365,58 @@ TEST_F(DensityBesideRender, VolumeFollowsItsRowAndShowsTheRenderedHue)
             EXPECT_NEAR(v[k] / vSum, r[k] / rSum, 0.2) << "channel " << k << ": view " << v[0] << " " << v[1] << " "
                                                      << v[2] << ", render " << r[0] << " " << r[1] << " " << r[2];
     }
+}
+
+} // namespace beside_render
+
+namespace beside_render {
+
+// A "Sim. Box" two million units deep along the view, seen from above its
+// top, inside its depth: the view's camera-facing layers fill the part of the
+// box it sees, a wedge running from the picture's lower edge up to the
+// horizon, where POV-Ray renders the dense media, rather than spreading over
+// the whole depth and leaving nothing within the view's far distance.
+TEST_F(DensityBesideRender, BoxDeepAlongTheViewShowsItsVolumeWhereTheRenderDoes)
+{
+    GetPreviewProperty()->previewType3D.value = 1;
+    vxtest::WriteDf3(dir / "deep000.df3", 12, 10, 8, 8, [](uint32_t, uint32_t, uint32_t) { return 180u; });
+    OpenInSlotZero(dir / "deep000.df3");
+    auto* volume = dynamic_cast<PovVolume_cls*>(list->GetAt(0));
+    ASSERT_NE(volume, nullptr);
+    // The range typed as a user does: a click, everything selected, the number, Return.
+    constexpr int32_t kXmin = 1, kXmax = 2;
+    for (const auto& [item, text, component, typed] :
+         {std::tuple{kXmin, "-1000000", 0, -1e6}, std::tuple{kXmax, "1000000", 3, 1e6}}) {
+        const int at = component;
+        const double value = typed;
+        auto* field = dynamic_cast<wxTextCtrl*>(frame->GetSimBoxPage()->GetItemWindow(item));
+        ASSERT_NE(field, nullptr);
+        vxtest::ClickMiddle(field);
+        ASSERT_TRUE(vxtest::YieldUntil([field] { return field->HasFocus(); })) << "the field has the focus";
+        vxtest::TypeKey('A', wxMOD_CONTROL);
+        vxtest::TypeText(wxString::FromUTF8(text));
+        vxtest::TypeKey(WXK_RETURN);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return core->GetBoxSizeParam().GetValue()[at] == value; }))
+            << "the box took " << text;
+    }
+    // The eye 2 units above the box's top, halfway along it, looking along it.
+    CameraRecord_cls eye;
+    eye.position[2] = 3.0;
+    SetFrameToAxisView(eye.frame, 1);
+    const double anchor[3] = {10.0, 0.0, 3.0};
+    eye.SetAnchor(anchor);
+    View().viewRecord = eye;
+    View().Refresh();
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*volume, "deep-box", inView, inRender, view, render);
+    ExpectSamePlace(inView, inRender, 2000, 8.0);
+    // The view ends at its far distance, the render at the horizon a pixel
+    // or two further; the nearest layer lies a step behind where the box
+    // enters the picture.
+    EXPECT_GT(inView.count, inRender.count * 2 / 3);
+    EXPECT_NEAR(inView.Width(), inRender.Width(), 0.2 * inRender.Width());
+    EXPECT_NEAR(inView.top, inRender.top, 6.0) << "the wedge reaches the horizon";
 }
 
 } // namespace beside_render

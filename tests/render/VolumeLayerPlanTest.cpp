@@ -1,6 +1,7 @@
 // The arithmetic of layered volume drawing, headless: weights and order per
 // axis, the slices a step and a clip range pick, and the camera-facing
 // planes cut from the clip box.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -303,4 +304,51 @@ TEST(NormalLayers, ClipRangeOutsideTheBoxOrNotANumberCutsNoMoreThanTheBox)
         // Planes are cut up to twice the box's half diagonal from its centre.
         EXPECT_LE(renderer.GetLayers().size(), static_cast<size_t>(3.5 * NormalLayerRenderer_cls::kMostLayersPerCount * 128));
     }
+}
+
+TEST(NormalLayers, DeepBoxIsCutWhereTheViewSeesIt)
+{
+    // A box 2,000,000 deep along the view, 2 across, with the eye at the
+    // node's centre seeing 500 scene units ahead (the view's far distance):
+    // the layers lie within what is seen, as close as 2/n would put them or
+    // spread over the seen depth, never fewer than the count asks for there.
+    for (double depthScene : {2e6, 2e3, 200.0})
+        for (int n : {32, 128, 2048}) {
+            const double direction[3] = {0, 0, -depthScene};
+            const double seenNear = 0.003 / depthScene, seenFar = 500.0 / depthScene;
+            // The view volume's corners, in node coordinates: wide sideways, the eye looking along -z.
+            std::vector<std::array<double, 3>> seen;
+            for (int corner = 0; corner < 8; ++corner) {
+                const double along = corner & 4 ? seenFar : seenNear;
+                seen.push_back({corner & 1 ? along : -along, corner & 2 ? along : -along, -along});
+            }
+            NormalLayerRenderer_cls renderer(nullptr, nullptr);
+            const double weight = renderer.BuildLayers(direction, kUp, kSide, n, kLower, kUpper, &seen);
+            const auto& layers = renderer.GetLayers();
+            SCOPED_TRACE(testing::Message() << n << " layers, box " << depthScene << " deep");
+            ASSERT_LE(layers.size(), static_cast<size_t>(NormalLayerRenderer_cls::kMostLayersPerCount * n) + 2);
+            // Within the seen depth, or the box's if that ends first.
+            const double seenDepth = std::min(seenFar, 0.5) - seenNear;
+            ASSERT_GE(layers.size(), static_cast<size_t>(std::min(n * seenDepth * depthScene / 2.0, 1.0 * n)));
+            // One plane either side may lie a step beyond.
+            const double step = weight * 2.0 / (n * depthScene);
+            for (const auto& polygon : layers) {
+                ASSERT_LE(-polygon[0][2], seenFar + 1.01 * step);
+                ASSERT_GE(-polygon[0][2], seenNear - 1.01 * step);
+            }
+            // Dense as planes 2/n apart in the scene over the depth seen.
+            EXPECT_NEAR(layers.size() * weight / (seenDepth * depthScene * n / 2.0), 1.0, 0.05);
+            // Far to near.
+            EXPECT_LT(layers.front()[0][2], layers.back()[0][2]);
+        }
+    // A view that sees none of the box draws no layer; one that cannot say
+    // what it sees (no corners) gets the whole box.
+    const double direction[3] = {0, 0, -2e6};
+    const std::vector<std::array<double, 3>> behind = {{0, 0, 0.6}, {0, 0, 0.9}};
+    NormalLayerRenderer_cls renderer(nullptr, nullptr);
+    renderer.BuildLayers(direction, kUp, kSide, 128, kLower, kUpper, &behind);
+    EXPECT_TRUE(renderer.GetLayers().empty());
+    const std::vector<std::array<double, 3>> none;
+    renderer.BuildLayers(direction, kUp, kSide, 128, kLower, kUpper, &none);
+    EXPECT_GT(renderer.GetLayers().size(), 128u);
 }
