@@ -86,7 +86,10 @@ void FrameMain_cls::OnQuit(wxCommandEvent&)
 void FrameMain_cls::OnCloseWindow(wxCloseEvent& event)
 {
     if (!quitConfirmed) {
-        if (event.CanVeto() && IsPovExportBusy()) {
+        // The close box is Quit, and Quit waits for a run as its menu item
+        // and its key do: asked "Really quit?" instead, a Yes would end the
+        // run between two of its files.
+        if (event.CanVeto() && RefuseCommandWhileRunHoldsData(cmd::Quit)) {
             event.Veto();
             return;
         }

@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 #include <wx/button.h>
 #include <wx/checkbox.h>
@@ -46,6 +48,7 @@
 #include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
+#include "support/X11Windows.h"
 #include "view/ImgSequence.h"
 #include "view/SnapshotSaver.h"
 #include "view/StereoGram.h"
@@ -591,6 +594,46 @@ TEST_F(RunHoldsItsWindows, ADF3SequenceExportOverAnUnreadableMemberSaysWhereItSt
               wxString::Format(wxT("Frame 3 could not be loaded or written to %s; the export stopped after 3 of 8 files."),
                                Name(dir / "out" / "part003.df3")));
     EXPECT_FALSE(frame->IsRunHoldingWindows()) << "the windows are given back";
+}
+
+// The main window's close box is Quit, as the window manager sends it (a
+// request to close through the X server). During a run it waits as File >
+// Quit and its key do: the box names the run, no "Really quit?" is asked,
+// whose Yes would end the run between two files, and the run writes every
+// file of the run left alone.
+TEST_F(RunHoldsItsWindows, TheCloseBoxWaitsForARunningImageSequence)
+{
+    frame->SetFramePeriod(25);
+    StartImages("f%04d.png");
+    RunActingAfter("f", 0, nullptr);
+    const wxString endAlone = LastMessage();
+    const OutputFiles alone = TakeFiles(dir / "out");
+    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
+
+    unsigned long mainWindow = 0;
+    for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(getpid()))
+        if (window.title == frame->GetTitle().utf8_string()) mainWindow = window.id;
+    ASSERT_NE(mainWindow, 0u) << "the main window on the screen";
+
+    vxtest::Ui().Reset();
+    frame->SetFramePeriod(200);
+    StartImages("f%04d.png");
+    const wxString run = wxT("Save image sequence");
+    bool answered = false;
+    EXPECT_TRUE(RunActingAfter("f0", 2, [&] {
+        ASSERT_TRUE(vxtest::RequestClose(mainWindow));
+        answered = vxtest::WaitUntil([&] {
+            apptest::TakeInInput();
+            return !vxtest::Ui().Messages().empty();
+        }, 5000);
+    })) << "the close box was used while the run went on";
+    EXPECT_TRUE(answered) << "the close box is answered";
+    EXPECT_EQ(BoxesNaming(run), 1) << "the box names the run";
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        EXPECT_FALSE(message.text.Lower().Contains(wxT("quit"))) << "no Quit question during the run: " << message.text;
+    EXPECT_TRUE(frame->IsShown());
+    EXPECT_EQ(LastMessage(), endAlone);
+    ExpectSameFiles(alone, TakeFiles(dir / "out"));
 }
 
 } // namespace runholds
