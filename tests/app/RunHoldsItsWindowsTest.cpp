@@ -192,6 +192,24 @@ protected:
         Meshes().SetFileName(Name(dir / "out" / name));
         Click(Meshes().GetDialog(), Meshes().GetDialog()->GetExportButton());
     }
+    struct RunAlone {
+        wxString end;
+        OutputFiles files;
+    };
+    // The run `start` starts, at a quick pace and left alone: the end text and
+    // files that the same run acted on must give again. The window then goes at
+    // `period`, slow enough for a run to be caught in its middle.
+    RunAlone RunLeftAlone(const std::function<void()>& start, const std::string& prefix, int period = 200)
+    {
+        frame->SetFramePeriod(25);
+        start();
+        RunActingAfter(prefix, 0, nullptr);
+        RunAlone run{LastMessage(), TakeFiles(dir / "out")};
+        EXPECT_EQ(run.files.size(), static_cast<size_t>(kFrames)) << "the run left alone writes every frame";
+        vxtest::Ui().Reset();
+        frame->SetFramePeriod(period);
+        return run;
+    }
     // Runs the window's loop until the sequence is over; once `count` files
     // are written, `act` runs once, from inside the loop, while it runs.
     // Answers whether it acted inside the run.
@@ -273,18 +291,11 @@ protected:
 TEST_F(RunHoldsItsWindows, TheStereogramDialogCannotChangeARunningImageSequence)
 {
     OpenOffAxisStereoDialog();
-    frame->SetFramePeriod(25);
-    StartImages("f%04d.png");
-    RunActingAfter("f", 0, nullptr);
-    const wxString endAlone = LastMessage();
+    const auto [endAlone, alone] = RunLeftAlone([this] { StartImages("f%04d.png"); }, "f");
     EXPECT_EQ(endAlone, wxT("Finished: Image sequence output finished."));
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
 
     // Left over from an earlier run of the left and right eyes.
     for (const char* old : {"fL0005.png", "fR0005.png"}) vxtest::WriteFileBytes(dir / "out" / old, "old picture");
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(200);
     StartImages("f%04d.png");
     bool held = false;
     EXPECT_TRUE(RunActingAfter("f0", 3, [&] {
@@ -319,15 +330,8 @@ TEST_F(RunHoldsItsWindows, TheStereogramDialogCannotChangeARunningImageSequence)
 TEST_F(RunHoldsItsWindows, AWindowGivenBackDuringARunIsHeldAgain)
 {
     OpenOffAxisStereoDialog();
-    frame->SetFramePeriod(25);
-    StartImages("f%04d.png");
-    RunActingAfter("f", 0, nullptr);
-    const wxString endAlone = LastMessage();
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
+    const auto [endAlone, alone] = RunLeftAlone([this] { StartImages("f%04d.png"); }, "f");
 
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(200);
     auto disabler = std::make_unique<wxWindowDisabler>();
     ASSERT_FALSE(apptest::SensitiveForUser(EyeChoice()));
     StartImages("f%04d.png");
@@ -398,16 +402,9 @@ TEST_F(RunHoldsItsWindows, TheIsosurfaceBoxCannotChangeARunningIsosurfaceSequenc
     Flush();
     PutBeside(Meshes().GetDialog());
 
-    frame->SetFramePeriod(25);
-    StartMeshes("b0000.obj");
-    RunActingAfter("b", 0, nullptr);
-    const wxString endAlone = LastMessage();
+    const auto [endAlone, alone] = RunLeftAlone([this] { StartMeshes("b0000.obj"); }, "b");
     EXPECT_EQ(endAlone, wxT("Finished: Isosurface sequence output finished."));
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
 
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(200);
     StartMeshes("b0000.obj");
     bool boxOpened = false;
     const wxString run = wxT("Export isosurface sequence");
@@ -458,16 +455,9 @@ TEST_F(RunHoldsItsWindows, ARowCheckBoxCannotSwapTheSurfaceOfARunningIsosurfaceS
     Flush();
     PutBeside(Meshes().GetDialog());
 
-    frame->SetFramePeriod(25);
-    StartMeshes("b0000.obj");
-    RunActingAfter("b", 0, nullptr);
-    const wxString endAlone = LastMessage();
+    const auto [endAlone, alone] = RunLeftAlone([this] { StartMeshes("b0000.obj"); }, "b");
     EXPECT_EQ(endAlone, wxT("Finished: Isosurface sequence output finished."));
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
 
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(200);
     StartMeshes("b0000.obj");
     wxWindow* valid = first->GetRow()->GetInputs()->items[FilterGUI_cls::kValidItem].control;
     bool held = false;
@@ -496,14 +486,8 @@ TEST_F(RunHoldsItsWindows, AnIsosurfaceSequenceKeepsTheEntryItsClickChose)
     ASSERT_TRUE(first && second);
     const double lower[2] = {0.3, 1.0};
     second->GetParameter()->ClearKeys(lower);
-    frame->SetFramePeriod(25);
-    StartMeshes("b0000.obj");
-    RunActingAfter("b", 0, nullptr);
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
+    const OutputFiles alone = RunLeftAlone([this] { StartMeshes("b0000.obj"); }, "b", 100).files;
 
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(100);
     StartMeshes("b0000.obj");
     EXPECT_TRUE(RunActingAfter("b", 2, [&] { second->GetData()->SetValid(false); }));
     EXPECT_EQ(LastMessage(), wxT("Finished: Isosurface sequence output finished."));
@@ -603,20 +587,13 @@ TEST_F(RunHoldsItsWindows, ADF3SequenceExportOverAnUnreadableMemberSaysWhereItSt
 // file of the run left alone.
 TEST_F(RunHoldsItsWindows, TheCloseBoxWaitsForARunningImageSequence)
 {
-    frame->SetFramePeriod(25);
-    StartImages("f%04d.png");
-    RunActingAfter("f", 0, nullptr);
-    const wxString endAlone = LastMessage();
-    const OutputFiles alone = TakeFiles(dir / "out");
-    ASSERT_EQ(alone.size(), static_cast<size_t>(kFrames));
+    const auto [endAlone, alone] = RunLeftAlone([this] { StartImages("f%04d.png"); }, "f");
 
     unsigned long mainWindow = 0;
     for (const vxtest::TopLevelWindow& window : vxtest::MappedWindowsOf(getpid()))
         if (window.title == frame->GetTitle().utf8_string()) mainWindow = window.id;
     ASSERT_NE(mainWindow, 0u) << "the main window on the screen";
 
-    vxtest::Ui().Reset();
-    frame->SetFramePeriod(200);
     StartImages("f%04d.png");
     const wxString run = wxT("Save image sequence");
     bool answered = false;
