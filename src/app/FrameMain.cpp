@@ -711,9 +711,14 @@ void FrameMain_cls::RefreshRenderDialogs()
 void FrameMain_cls::RefreshSettingsDialogs()
 {
     RefreshSimBoxInputs(-1);
+    RefreshPlayInputs();
     cameraPaths->RefreshDialog();
     if (previewSettings) previewSettings->UpdateGUI(false);
     povRay->RefreshDialog();
+    // A project carries the preferences and the tree rule too: their open
+    // windows show what it brought.
+    preferences->UpdateGUI(false);
+    core->GetTreeRule().UpdateGUI(false);
     core->GetDrawingBox().RefreshAliasPreview();
     if (filterNotebook) {
         filterNotebook->Layout();
