@@ -148,8 +148,10 @@ void GLCanvasCtrl_cls::FillViewChoice(int cameraCount)
 void GLCanvasCtrl_cls::UpdateOffscreenEnable()
 {
     // Availability is decided with a context current; until a view has set
-    // up, the box stays off.
-    offscreenBox->Enable(RenderTargetsAvailable());
+    // up, the box stays off. A view learns it in its first paint: the box
+    // follows after the paint.
+    if (offscreenBox->IsThisEnabled() == RenderTargetsAvailable()) return;
+    RunOutsidePaint(&offscreenBox, this, [this] { offscreenBox->Enable(RenderTargetsAvailable()); });
 }
 
 bool GLCanvasCtrl_cls::ChoiceShowsText(const wxString& text) const
