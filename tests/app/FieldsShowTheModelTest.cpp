@@ -176,7 +176,7 @@ bool IsCovered(wxWindow* window)
 }
 
 // The window's title, the notebook pages it lies on, its label.
-std::string Place(wxWindow* control, const wxString& label, int32_t type)
+std::string FieldPlace(wxWindow* control, const wxString& label, int32_t type)
 {
     std::string pages;
     for (wxWindow* window = control; window && !window->IsTopLevel(); window = window->GetParent())
@@ -190,7 +190,7 @@ std::string Place(wxWindow* control, const wxString& label, int32_t type)
     return place.str();
 }
 
-struct Audit {
+struct FieldAudit {
     int formFields = 0;
     int otherFields = 0;
     std::vector<std::string> faults;
@@ -218,7 +218,7 @@ protected:
                 if (auto* dialog = dynamic_cast<wxDialog*>(top);
                     dialog && dialog->IsModal() && dialog->IsShownOnScreen() && closeModal) {
                     closedModal.push_back(dialog->GetTitle().utf8_string());
-                    const Audit audit = Check({dialog});
+                    const FieldAudit audit = Check({dialog});
                     modalFields += audit.formFields;
                     modalFaults.insert(modalFaults.end(), audit.faults.begin(), audit.faults.end());
                     dialog->EndModal(wxID_CANCEL);
@@ -300,10 +300,10 @@ protected:
     // Every field shown in every window, against its model: a form's field
     // against its variable, a view's memo against the shared memo, and every
     // multi-line field against its own buffer and the screen.
-    Audit Check() { return Check(ShownTopWindows()); }
-    Audit Check(const std::vector<wxWindow*>& tops)
+    FieldAudit Check() { return Check(ShownTopWindows()); }
+    FieldAudit Check(const std::vector<wxWindow*>& tops)
     {
-        Audit audit;
+        FieldAudit audit;
         std::set<wxWindow*> formControls;
         for (MultiNumericalInputsBase_cls* form : ShownForms(tops)) {
             for (Item& item : form->items) {
@@ -314,7 +314,7 @@ protected:
                 ++audit.formFields;
                 const wxString shown = vxtest::ShownText(item.control);
                 if (shown != expected)
-                    audit.faults.push_back(Place(item.control, item.label, item.type) + ": GTK holds \"" +
+                    audit.faults.push_back(FieldPlace(item.control, item.label, item.type) + ": GTK holds \"" +
                                            shown.utf8_string() + "\", the model \"" + expected.utf8_string() + "\"");
             }
         }
@@ -334,11 +334,11 @@ protected:
                 if (!text && !dynamic_cast<wxSpinCtrl*>(window) && !dynamic_cast<wxComboBox*>(window)) return;
                 if (!formControls.count(window)) ++audit.otherFields;
                 std::string why;
-                if (!vxtest::ShowsItsOwnBuffer(window, why)) audit.faults.push_back(Place(window, "", 0) + ": " + why);
+                if (!vxtest::ShowsItsOwnBuffer(window, why)) audit.faults.push_back(FieldPlace(window, "", 0) + ": " + why);
                 // A multi-line field on screen with a text is drawn with it.
                 if (text && text->IsMultiLine() && text->IsShownOnScreen() && !text->GetValue().empty() &&
                     !IsCovered(text) && vxtest::InkPixels(text) == 0)
-                    audit.faults.push_back(Place(window, "", 0) + " is drawn without its text \"" +
+                    audit.faults.push_back(FieldPlace(window, "", 0) + " is drawn without its text \"" +
                                            text->GetValue().utf8_string() + "\"");
             });
         return audit;
@@ -348,7 +348,7 @@ protected:
     // paint comes after the paint); the faults still seen then.
     testing::AssertionResult AllFieldsShowTheModel(const char* stage)
     {
-        Audit audit;
+        FieldAudit audit;
         vxtest::WaitUntil([&] { return (audit = Check()).faults.empty(); }, 15000);
         if (audit.faults.empty()) return testing::AssertionSuccess();
         return testing::AssertionFailure() << "after " << stage << ", of " << audit.formFields << " form fields and "
@@ -424,7 +424,7 @@ TEST_F(FieldsShowTheModel, EveryFieldOfEveryRowAndToolWindowShowsWhatItsModelHol
     ASSERT_NE(textField, nullptr);
     EXPECT_TRUE(AllFieldsShowTheModel("the rows were built and the tool windows opened"));
     {
-        const Audit audit = Check();
+        const FieldAudit audit = Check();
         EXPECT_GT(audit.formFields, 150) << "the rows and tool windows show their fields";
     }
 

@@ -18,7 +18,7 @@ namespace vxtest {
 
 namespace {
 
-using GType = std::size_t;
+using GtkTypeId = std::size_t;
 // GtkTextIter is a plain record of some 80 bytes, filled in by GTK.
 struct alignas(16) TextIter {
     unsigned char bytes[160];
@@ -30,10 +30,10 @@ struct Gtk {
     {
         return LookUpGtk<F>(name);
     }
-    int (*isA)(void*, GType) = Get<int (*)(void*, GType)>("g_type_check_instance_is_a");
-    GType (*textViewType)() = Get<GType (*)()>("gtk_text_view_get_type");
-    GType (*entryType)() = Get<GType (*)()>("gtk_entry_get_type");
-    GType (*binType)() = Get<GType (*)()>("gtk_bin_get_type");
+    int (*isA)(void*, GtkTypeId) = Get<int (*)(void*, GtkTypeId)>("g_type_check_instance_is_a");
+    GtkTypeId (*textViewType)() = Get<GtkTypeId (*)()>("gtk_text_view_get_type");
+    GtkTypeId (*entryType)() = Get<GtkTypeId (*)()>("gtk_entry_get_type");
+    GtkTypeId (*binType)() = Get<GtkTypeId (*)()>("gtk_bin_get_type");
     void* (*binChild)(void*) = Get<void* (*)(void*)>("gtk_bin_get_child");
     void* (*viewBuffer)(void*) = Get<void* (*)(void*)>("gtk_text_view_get_buffer");
     void (*bounds)(void*, TextIter*, TextIter*) = Get<void (*)(void*, TextIter*, TextIter*)>("gtk_text_buffer_get_bounds");

@@ -24,7 +24,7 @@ namespace {
 using vxtest::Flush;
 using FieldsShowTheirText = vxtest::WidgetTest;
 
-const wxString kChoices[] = {wxT("zero"), wxT("one"), wxT("two")};
+const wxString kFieldChoices[] = {wxT("zero"), wxT("one"), wxT("two")};
 
 // One kind of field: how it is made and written, and the text each value
 // shows.
@@ -35,7 +35,7 @@ struct FieldKind {
     std::function<wxString(int value)> text;
 };
 
-std::vector<FieldKind> Kinds()
+std::vector<FieldKind> FieldKinds()
 {
     const auto number = [](int value) { return wxString::Format(wxT("%d"), value); };
     const auto words = [](int value) { return wxString::Format(wxT("line %d\nnext %d"), value, value); };
@@ -68,13 +68,13 @@ std::vector<FieldKind> Kinds()
              return spin;
          },
          [](wxWindow* f, int v) { static_cast<AtoiSpinCtrl_cls*>(f)->SetValue(v); }, number},
-        {"choice box", [](wxWindow* p) { return new AtoiComboCtrl_cls(p, wxID_ANY, kChoices[1], 3, kChoices, 0); },
+        {"choice box", [](wxWindow* p) { return new AtoiComboCtrl_cls(p, wxID_ANY, kFieldChoices[1], 3, kFieldChoices, 0); },
          [](wxWindow* f, int v) { static_cast<AtoiComboCtrl_cls*>(f)->SetValue(v % 3); },
-         [](int v) { return kChoices[v % 3]; }},
+         [](int v) { return kFieldChoices[v % 3]; }},
     };
 }
 
-std::string Why(wxWindow* field)
+std::string BufferFault(wxWindow* field)
 {
     std::string why;
     vxtest::ShowsItsOwnBuffer(field, why);
@@ -86,7 +86,7 @@ std::string Why(wxWindow* field)
 // shows each text, and the field is drawn with it.
 TEST_F(FieldsShowTheirText, AFieldMadeAndWrittenInsideAFrozenWindowShowsItsText)
 {
-    for (const FieldKind& kind : Kinds()) {
+    for (const FieldKind& kind : FieldKinds()) {
         SCOPED_TRACE(kind.name);
         panel->Freeze();
         wxWindow* field = kind.make(panel);
@@ -96,17 +96,17 @@ TEST_F(FieldsShowTheirText, AFieldMadeAndWrittenInsideAFrozenWindowShowsItsText)
         panel->Thaw();
         ASSERT_TRUE(vxtest::HasShownText(field));
         EXPECT_EQ(vxtest::ShownText(field).utf8_string(), kind.text(1).utf8_string());
-        EXPECT_EQ(Why(field), "");
+        EXPECT_EQ(BufferFault(field), "");
 
         panel->Freeze();
         kind.write(field, 2);
-        EXPECT_EQ(Why(field), "") << "while frozen";
+        EXPECT_EQ(BufferFault(field), "") << "while frozen";
         panel->Thaw();
         EXPECT_EQ(vxtest::ShownText(field).utf8_string(), kind.text(2).utf8_string()) << "written while frozen";
-        EXPECT_EQ(Why(field), "");
+        EXPECT_EQ(BufferFault(field), "");
         kind.write(field, 3);
         EXPECT_EQ(vxtest::ShownText(field).utf8_string(), kind.text(3).utf8_string()) << "written after";
-        EXPECT_EQ(Why(field), "");
+        EXPECT_EQ(BufferFault(field), "");
 
         // What the screen shows: the field's text drawn, not its background.
         EXPECT_TRUE(vxtest::WaitUntil([&] { return vxtest::InkPixels(field) > 10; }, 10000))
