@@ -252,8 +252,10 @@ protected:
     {
         for (int id : Commands(frame->GetFilterMenu())) {
             if (id == cmd::AdvancedFilterSetting) continue;
+            const int32_t before = list->GetCount();
             WidgetCommon_cls::PostCommandEvent(frame, id);
             Flush();
+            EXPECT_EQ(list->GetCount(), before + 1) << "menu command " << id << " adds a row";
         }
         ASSERT_TRUE(vxtest::WaitUntil([] { return !ProjectLoadPending; }));
         Flush();
