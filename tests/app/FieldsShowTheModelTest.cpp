@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -21,6 +22,8 @@
 #include <wx/bookctrl.h>
 #include <wx/combobox.h>
 #include <wx/dialog.h>
+#include <wx/event.h>
+#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/spinctrl.h>
 #include <wx/textctrl.h>
@@ -38,6 +41,7 @@
 #include "filters/FilterWithParameter.h"
 #include "objects/PovObject.h"
 #include "objects/PovObjectGUI.h"
+#include "support/GtkLookUp.h"
 #include "support/KeyboardGrab.h"
 #include "support/RealInput.h"
 #include "support/ShownText.h"
@@ -190,6 +194,53 @@ std::string FieldPlace(wxWindow* control, const wxString& label, int32_t type)
     return place.str();
 }
 
+// The top-level windows whose map event GTK has handed on: the X server has
+// put them on the screen and wx has taken note. wx marks a window shown again
+// at its map event, even when the window was hidden before the event came: a
+// box answered before then stays listed as shown, with fields no one
+// refreshes, though it is gone from the screen. A user answers a box only
+// once it is there.
+class WindowsUp : public wxEventFilter {
+public:
+    WindowsUp() { wxEvtHandler::AddFilter(this); }
+    ~WindowsUp() override { wxEvtHandler::RemoveFilter(this); }
+    bool IsUp(wxWindow* window) const { return up_.count(window) > 0; }
+    int FilterEvent(wxEvent& event) override
+    {
+        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
+        if (!window || !window->IsTopLevel()) return Event_Skip;
+        if (event.GetEventType() == wxEVT_CREATE && window->GetHandle())
+            ConnectMapEvent(window);
+        else if (event.GetEventType() == wxEVT_DESTROY || (event.GetEventType() == wxEVT_SHOW &&
+                                                           !static_cast<wxShowEvent&>(event).IsShown()))
+            up_.erase(window);
+        return Event_Skip;
+    }
+
+private:
+    struct Mapped {
+        WindowsUp* owner;
+        wxWindow* window;
+    };
+    static int OnMapEvent(void*, void*, void* data)
+    {
+        auto* mapped = static_cast<Mapped*>(data);
+        mapped->owner->up_.insert(mapped->window);
+        return 0;
+    }
+    void ConnectMapEvent(wxWindow* window)
+    {
+        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+        const auto connect = vxtest::LookUpGtk<Connect>("g_signal_connect_data");
+        if (!connect) return;
+        mapped_.push_back(std::make_unique<Mapped>(Mapped{this, window}));
+        connect(window->GetHandle(), "map-event", reinterpret_cast<void (*)()>(&OnMapEvent), mapped_.back().get(),
+                nullptr, 1 /* after wx's own handler */);
+    }
+    std::set<wxWindow*> up_;
+    std::vector<std::unique_ptr<Mapped>> mapped_;
+};
+
 struct FieldAudit {
     int formFields = 0;
     int otherFields = 0;
@@ -211,12 +262,12 @@ protected:
         ShowWithDataInSlotZero("cube000.df3", 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
         apptest::UsePovWorkingDirectory(frame, dir / "pov");
         // A box a command opens by itself (a question, a modal dialog of a
-        // row kind) is answered Cancel from the loop, as a user would.
-        // Its fields are checked as it stands there.
+        // row kind) is answered Cancel from the loop, as a user would: once
+        // it is on the screen. Its fields are checked as it stands there.
         modalGuard.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
             for (wxWindow* top : wxTopLevelWindows)
                 if (auto* dialog = dynamic_cast<wxDialog*>(top);
-                    dialog && dialog->IsModal() && dialog->IsShownOnScreen() && closeModal) {
+                    dialog && dialog->IsModal() && windowsUp.IsUp(dialog) && closeModal) {
                     closedModal.push_back(dialog->GetTitle().utf8_string());
                     const FieldAudit audit = Check({dialog});
                     modalFields += audit.formFields;
@@ -401,6 +452,7 @@ protected:
         return read;
     }
 
+    WindowsUp windowsUp;
     wxTimer modalGuard;
     bool closeModal = true;
     std::vector<std::string> closedModal;
