@@ -39,6 +39,7 @@ public:
     // Adds the styles that make Tab and Enter reach the field's handlers.
     TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                    const wxSize& size, long style, const wxValidator& validator = wxDefaultValidator);
+    ~TextCtrlEX_cls() override;
 
     virtual void CommitValue() = 0;
 
@@ -56,11 +57,12 @@ public:
 
 protected:
     // The toolkit's multi-line field swaps its text buffer for an empty one
-    // while a parent is frozen (a row is built inside its frozen panel) and
-    // puts it back on the thaw; GTK's text view then keeps line data of the
-    // other buffer, and the next write of the text crashes in its layout. A
-    // frozen field here only stops drawing; its buffer stays, also when the
-    // panel was frozen before the field was made (the constructor).
+    // while it is frozen (a row is built inside its frozen panel, a frozen
+    // window's children freeze with it) and puts it back on the thaw; GTK's
+    // text view then keeps line data of the other buffer, and the next write
+    // of the text crashes in its layout. A frozen field here only stops
+    // drawing; its buffer stays, from the field's first freeze (which comes
+    // while it is created, see the constructor) to its last thaw.
     void DoFreeze() override;
     void DoThaw() override;
     // The text before the first line break.
