@@ -120,6 +120,9 @@ void TextCtrlEX_cls::OnChar(wxKeyEvent& event)
         PostToWindow(GetParent(), event);
         return;
     case WXK_RETURN:
+        // In a field of several lines Enter breaks the line: the parent
+        // would take the half-typed text as a value, one undo step per line.
+        if (!enterMovesOn && IsMultiLine()) break;
         PostToWindow(GetParent(), event);
         if (!enterMovesOn) break;
         Navigate(wxNavigationKeyEvent::IsForward);

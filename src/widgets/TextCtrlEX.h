@@ -8,7 +8,8 @@
 // value back and, when the value differs from the last commit, posts a char
 // event with key code 13 and the field's id to the parent window itself. That
 // Enter char is the parent's only news of a new value; the Enter key itself
-// also reaches the parent in this form, changed value or not.
+// also reaches the parent in this form, changed value or not (but for a
+// multi-line field, where Enter is a line break of the text being typed).
 //
 // Numbers are read like the C library's atof/strtol (leading number of the
 // first line, 0 when there is none, "12abc" gives 12) but always with a point
@@ -49,7 +50,8 @@ public:
     void SetSpaceSelectsAll(bool flag) { spaceSelectsAll = flag; }
 
     bool commitOnTab = true;
-    // False: Enter goes on to the text control (a multi-line field breaks the line).
+    // False: Enter goes on to the text control; a multi-line field breaks the
+    // line and, unlike a one-line field, does not tell its parent.
     bool enterMovesOn = true;
     // Space commits, selects the text and goes to the parent instead of being typed.
     bool spaceSelectsAll = true;

@@ -547,3 +547,46 @@ TEST_F(FieldsShowTheModel, EveryFieldOfEveryRowAndToolWindowShowsWhatItsModelHol
 }
 
 } // namespace
+
+namespace {
+
+// A line break typed into a multi-line field is text like any other: the
+// lines reach the model together when the field commits, as one undo step,
+// and nothing reaches it while the user is still typing.
+TEST_F(FieldsShowTheModel, LinesTypedIntoTheTextObjectAreOneEditAtTheCommit)
+{
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddPrimitiveFirst + 6);
+    Flush();
+    ASSERT_TRUE(vxtest::WaitUntil([] { return !ProjectLoadPending; }));
+    ASSERT_NE(TextObject(), nullptr) << "the command adds a Text object";
+    wxWindow* field = TextField();
+    ASSERT_TRUE(field && vxtest::WaitUntil([field] { return field->IsShownOnScreen(); }));
+    CommandHistory_cls& history = GetCommandHistory();
+    const int32_t start = history.GetPosition();
+
+    const vxtest::KeyboardGrab grab(frame);
+    wxUIActionSimulator().MouseMove(field->ClientToScreen(wxPoint(4, 4)));
+    vxtest::LetInputArrive();
+    field->SetFocus();
+    ASSERT_TRUE(vxtest::WaitUntil([field] { return wxWindow::FindFocus() == field; }));
+    vxtest::TypeText(wxT("Ab"));
+    vxtest::TypeKey(WXK_RETURN);
+    vxtest::TypeText(wxT("Cd"));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return vxtest::ShownText(field) == wxT("Ab\nCd"); }))
+        << "GTK holds \"" << vxtest::ShownText(field) << "\"";
+    Flush();
+    EXPECT_EQ(TextObject()->ObjectData().text.GetValue(), wxT("Text")) << "nothing is taken while the user types";
+    EXPECT_EQ(history.GetPosition(), start);
+
+    vxtest::TypeKey(WXK_TAB);
+    ASSERT_TRUE(vxtest::WaitUntil([field] { return wxWindow::FindFocus() != field; }));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return TextObject()->ObjectData().text.GetValue() == wxT("Ab\nCd"); }))
+        << "the Text object's text is \"" << TextObject()->ObjectData().text.GetValue() << "\"";
+    EXPECT_EQ(history.GetPosition(), start + 1) << "the two lines are one undo step";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+    Flush();
+    EXPECT_EQ(TextObject()->ObjectData().text.GetValue(), wxT("Text")) << "one Undo takes the whole text back";
+    EXPECT_TRUE(AllFieldsShowTheModel("Undo of the typed lines"));
+}
+
+} // namespace
