@@ -36,6 +36,7 @@
 #include "core/CommandHistory.h"
 #include "core/CommandIds.h"
 #include "core/ImageFile.h"
+#include "core/PaintGuard.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/DownSize.h"
 #include "core/FileSequence.h"
@@ -61,6 +62,8 @@
 #include "view/DrawingBoxNode.h"
 #include "view/DrawingBoxTreeCache.h"
 #include "view/ShaderManager.h"
+#include "widgets/OutsidePaint.h"
+#include "widgets/StatusBarEX.h"
 #include "view/TreeBoxRule.h"
 #include "view/ViewShared.h"
 #include "app/DnDFile.h"
@@ -605,6 +608,12 @@ SceneTime_cls& FrameMain_cls::GetSceneTime() { return core->GetSceneTime(); }
 void FrameMain_cls::SetStatus(const wxString& text, int field)
 {
     if (field < 0 || field >= kStatusFieldCount || text == statusTexts[field]) return;
+    // A view tells what its paint found (the node limit of the tree): the
+    // bar shows it right after the paint, the last text asked for winning.
+    if (IsPainting()) {
+        RunOutsidePaint(&statusTexts[field], this, [this, text, field] { SetStatus(text, field); });
+        return;
+    }
     wxStatusBar* bar = GetStatusBar();
     if (!bar || field >= bar->GetFieldsCount()) return;
     PopStatus(field);
@@ -621,6 +630,10 @@ void FrameMain_cls::SetStatus(const wxString& text, int field)
 void FrameMain_cls::PopStatus(int field)
 {
     if (field < 0 || field >= kStatusFieldCount || statusCounts[field] <= 0) return;
+    if (IsPainting()) {
+        RunOutsidePaint(&statusCounts[field], this, [this, field] { PopStatus(field); });
+        return;
+    }
     wxStatusBar* bar = GetStatusBar();
     if (!bar || field >= bar->GetFieldsCount()) return;
     --statusCounts[field];
@@ -693,6 +706,13 @@ void FrameMain_cls::FitTimeLinePane(bool force)
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->UpdateScrollbars();
 }
 
+wxStatusBar* FrameMain_cls::OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name)
+{
+    auto* bar = new StatusBarEX(this, id, style, name);
+    bar->SetFieldsCount(number);
+    return bar;
+}
+
 // ---- refreshes
 
 void FrameMain_cls::UpdateTimeRemapCheck()
@@ -711,9 +731,14 @@ void FrameMain_cls::RefreshRenderDialogs()
 void FrameMain_cls::RefreshSettingsDialogs()
 {
     RefreshSimBoxInputs(-1);
+    RefreshPlayInputs();
     cameraPaths->RefreshDialog();
     if (previewSettings) previewSettings->UpdateGUI(false);
     povRay->RefreshDialog();
+    // A project carries the preferences and the tree rule too: their open
+    // windows show what it brought.
+    preferences->UpdateGUI(false);
+    core->GetTreeRule().UpdateGUI(false);
     core->GetDrawingBox().RefreshAliasPreview();
     if (filterNotebook) {
         filterNotebook->Layout();

@@ -558,6 +558,8 @@ public:
 protected:
     // Data-changing commands meet the run lock here, before any handler.
     bool TryBefore(wxEvent& event) override;
+    // The status bar whose texts the paint guard sees.
+    wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
 private:
     // The state of a running image sequence.

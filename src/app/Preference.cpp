@@ -210,15 +210,17 @@ void Preference_cls::CreateGUI(wxWindow* parent)
 
 void Preference_cls::UpdateGUI(bool force)
 {
-    if (dialog) dialog->UpdateInputs(force ? 1 : 0);
+    if (!dialog) return;
+    dialog->UpdateInputs(force ? 1 : 0);
+    dialog->HighlightEmulationModifier();
 }
 
 void Preference_cls::ShowGUI(wxWindow* parent)
 {
+    // A hidden dialog is refreshed as it is shown; one on screen in place.
+    const bool shown = IsGUIShown();
     DialogControl_cls::ShowGUI(parent);
-    if (!dialog) return;
-    UpdateGUI(true);
-    dialog->HighlightEmulationModifier();
+    if (shown) UpdateGUI(true);
 }
 
 void Preference_cls::ForgetDialog()

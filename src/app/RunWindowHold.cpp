@@ -1,6 +1,7 @@
 #include "app/RunWindowHold.h"
 
 #include <algorithm>
+#include <cstddef>
 
 #include <dlfcn.h>
 
@@ -29,11 +30,45 @@ bool IsModalBox(wxWindow* window)
 // active window again, without making it active now (another window, the
 // run's own dialog, may have the keyboard). GTK is looked up at run time:
 // the program includes no toolkit header.
+template <typename Function>
+Function LookUp(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
+}
+
+// The widget that takes the keys for the window: the window's own, or the
+// first of its inner widgets that can (a combo box takes them in its entry or
+// its button, never itself); nullptr when none can.
+void* KeyWidgetIn(void* widget)
+{
+    using CanFocus = int (*)(void*);
+    using TypeGetter = std::size_t (*)();
+    using IsA = int (*)(void*, std::size_t);
+    using Visit = void (*)(void*, void*);
+    using ForAll = void (*)(void*, Visit, void*);
+    static const auto canFocus = LookUp<CanFocus>("gtk_widget_get_can_focus");
+    static const auto containerType = LookUp<TypeGetter>("gtk_container_get_type");
+    static const auto isA = LookUp<IsA>("g_type_check_instance_is_a");
+    static const auto forAll = LookUp<ForAll>("gtk_container_forall");
+    if (!widget || !canFocus || !containerType || !isA || !forAll) return nullptr;
+    if (canFocus(widget)) return widget;
+    if (!isA(widget, containerType())) return nullptr;
+    void* found = nullptr;
+    const Visit visit = [](void* child, void* data) {
+        void*& first = *static_cast<void**>(data);
+        if (!first) first = KeyWidgetIn(child);
+    };
+    forAll(widget, visit, &found);
+    return found;
+}
+
 void GiveFrameKeysTo(wxWindow* frame, wxWindow* window)
 {
     using SetFocus = void (*)(void* window, void* widget);
-    static const auto setFocus = reinterpret_cast<SetFocus>(dlsym(RTLD_DEFAULT, "gtk_window_set_focus"));
-    if (setFocus && frame->GetHandle() && window->GetHandle()) setFocus(frame->GetHandle(), window->GetHandle());
+    static const auto setFocus = LookUp<SetFocus>("gtk_window_set_focus");
+    // GTK takes only a widget that can have the keyboard.
+    void* widget = KeyWidgetIn(window->GetHandle());
+    if (setFocus && frame->GetHandle() && widget) setFocus(frame->GetHandle(), widget);
 }
 
 } // namespace

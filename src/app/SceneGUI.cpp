@@ -28,7 +28,8 @@ SceneGUI_cls::SceneGUI_cls(Scene_cls* ownerIn, wxWindow* parent, const wxPoint& 
 {
     // The group header reads its width from here for as long as the list lives.
     static int32_t workAreaPair = 2;
-    const wxString keyModes[2] = {wxGetTranslation(wxS("flexible key")), wxGetTranslation(wxS("fix key"))};
+    // The choice item keeps the pointer to its texts for as long as it lives.
+    static const wxString keyModes[2] = {wxGetTranslation(wxS("flexible key")), wxGetTranslation(wxS("fix key"))};
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     CreateInputsPanel(&inputs, this, 0);

@@ -12,9 +12,12 @@
 // dispatches and a view's render pass opens one of its own (it also runs from
 // mouse handlers). The program's write paths of control values (the input
 // items, the typed fields, spin, choice and slider controls, the check boxes,
-// the self-drawn controls) call NoteControlWrite; inside a scope that reports
-// to the installed handler. The program installs none; the tests install one
-// that fails the running test, so the rule cannot quietly break again.
+// the self-drawn controls, list rows and the status bar) call
+// NoteControlWrite; inside a scope that reports to the installed handler. The
+// program installs none; the tests install one that fails the running test,
+// and note through it every write GTK itself sees as well (an enabled or
+// disabled control, a text, a list's rows, a toggle or a value, whatever
+// wx call made it), so the rule cannot quietly break again.
 // GUI thread only.
 
 class PaintScope {

@@ -95,12 +95,19 @@ void PovRay_cls::UpdateGUI(bool force) {
     PovPagesDialogLink_cls* dialog = GetPovPagesDialog();
     if (!dialog)
         return;
-    if (skyPage->panel)
-        skyPage->panel->UpdateAllControls(force);
-    // The run buttons read the volume page's controls back into the shared
-    // media settings, so they must show what a project or the tree set.
-    if (volumePage->panel)
-        volumePage->panel->UpdateAllControls(force);
+    // Every page shows what a project or the tree set: the run buttons read
+    // the volume page's controls back into the shared media settings, and
+    // each page's own values are what the export writes.
+    for (PovSettingsPage_cls* page : {static_cast<PovSettingsPage_cls*>(skyPage.get()),
+                                      static_cast<PovSettingsPage_cls*>(volumePage.get()),
+                                      static_cast<PovSettingsPage_cls*>(isosurfacePage.get()),
+                                      static_cast<PovSettingsPage_cls*>(radiosityPage.get()),
+                                      static_cast<PovSettingsPage_cls*>(photonPage.get()),
+                                      static_cast<PovSettingsPage_cls*>(focalBlurPage.get()),
+                                      static_cast<PovSettingsPage_cls*>(formatPage.get()),
+                                      static_cast<PovSettingsPage_cls*>(renderTypePage.get())})
+        if (page->panel)
+            page->panel->UpdateAllControls(force);
     povRayPath.UpdateText();
     workingDir.UpdateText();
     // A project may have brought other patterns; the run buttons take the

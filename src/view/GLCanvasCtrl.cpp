@@ -17,6 +17,7 @@
 #include "view/RenderTarget.h"
 #include "platform/SharedGLContext.h"
 #include "widgets/OutsidePaint.h"
+#include "widgets/TextCtrlEX.h"
 #include "widgets/wxCheckBoxEX.h"
 
 namespace {
@@ -87,8 +88,13 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, ViewHost_cls* hostIn, long 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(rowPanel, 0, wxEXPAND);
     sizer->Add(view, 1, wxEXPAND);
-    memoBox = new wxTextCtrl(this, wxID_ANY, host->GetMemo(), wxDefaultPosition, wxDefaultSize, wxTE_MULTILINE,
-                             wxDefaultValidator, wxT("text"));
+    // The program's one multi-line field: the toolkit's own would swap its
+    // text buffer whenever the window around it is frozen.
+    memoBox = new AtoWXSTextCtrl_cls(this, wxID_ANY, host->GetMemo(), wxDefaultPosition, wxDefaultSize,
+                                     wxTE_MULTILINE);
+    // A memo is typed as text: Enter breaks the line, space is a blank.
+    memoBox->enterMovesOn = false;
+    memoBox->spaceSelectsAll = false;
     memoBox->SetBackgroundColour(wxTheColourDatabase->Find(wxT("LIGHT GREY")));
     memoBox->Bind(wxEVT_TEXT, &GLCanvasCtrl_cls::OnMemoText, this);
     sizer->Add(memoBox, 1, wxEXPAND);
@@ -142,8 +148,10 @@ void GLCanvasCtrl_cls::FillViewChoice(int cameraCount)
 void GLCanvasCtrl_cls::UpdateOffscreenEnable()
 {
     // Availability is decided with a context current; until a view has set
-    // up, the box stays off.
-    offscreenBox->Enable(RenderTargetsAvailable());
+    // up, the box stays off. A view learns it in its first paint: the box
+    // follows after the paint.
+    if (offscreenBox->IsThisEnabled() == RenderTargetsAvailable()) return;
+    RunOutsidePaint(&offscreenBox, this, [this] { offscreenBox->Enable(RenderTargetsAvailable()); });
 }
 
 bool GLCanvasCtrl_cls::ChoiceShowsText(const wxString& text) const
@@ -204,8 +212,7 @@ void GLCanvasCtrl_cls::ShowViewOrMemo()
 
 void GLCanvasCtrl_cls::RefreshMemo()
 {
-    const wxString memo = host->GetMemo();
-    if (memoBox->GetValue() != memo) memoBox->ChangeValue(memo);
+    memoBox->SetValue(host->GetMemo());
 }
 
 void GLCanvasCtrl_cls::ShowToolRow()
@@ -260,7 +267,8 @@ void GLCanvasCtrl_cls::OnToggle(wxCommandEvent& event)
 
 void GLCanvasCtrl_cls::OnMemoText(wxCommandEvent&)
 {
-    if (memoSyncOff) return;
+    // A write of the box's own (a refresh showing the shared memo) is no edit.
+    if (memoSyncOff || memoBox->GetValue() == host->GetMemo()) return;
     host->SetMemo(memoBox->GetValue());
     for (MainGLCanvas_cls* other : view->GetLinkedViews()) {
         GLCanvasCtrl_cls* otherPanel = other->GetPanel();

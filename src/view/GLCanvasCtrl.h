@@ -21,6 +21,7 @@
 
 #include <wx/panel.h>
 
+#include "widgets/TextCtrlEX.h"
 #include "widgets/WidgetCommon.h"
 
 class MainGLCanvas_cls;
@@ -29,7 +30,6 @@ class wxBoxSizer;
 class wxCheckBoxEX;
 class wxComboBox;
 class wxGLContext;
-class wxTextCtrl;
 class wxToggleButton;
 
 class GLCanvasCtrl_cls : public wxPanel, public WidgetCommon_cls {
@@ -81,7 +81,7 @@ public:
     wxToggleButton* boxButton = nullptr;
     wxToggleButton* gridButton = nullptr;
     wxToggleButton* dataButton = nullptr;
-    wxTextCtrl* memoBox = nullptr;
+    AtoWXSTextCtrl_cls* memoBox = nullptr;
     wxBoxSizer* rowSizer = nullptr;
     // View choice, offscreen box, then the five toggles.
     std::vector<wxWindow*> rowControls;

@@ -10,11 +10,9 @@
 TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                                const wxSize& size, long style, const wxValidator& validator)
 {
-    // Made here rather than by the base's constructor: a field made inside a
-    // frozen panel is frozen as it joins the panel, and only once this
-    // object is a field of this class does that freeze keep the buffer
-    // (DoFreeze); the toolkit's own freeze swapped it for an empty one, which
-    // the field then showed and typed into for good.
+    // Created here, not by the base's constructor: a field made inside a
+    // frozen parent is frozen while it is created, and only from this body on
+    // does that freeze come to our DoFreeze.
     Create(parent, id, text, position, size, style | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS, validator,
            wxS("text"));
     Bind(wxEVT_SET_FOCUS, &TextCtrlEX_cls::OnSetFocus, this, GetId());
@@ -28,6 +26,13 @@ void TextCtrlEX_cls::OnText(wxCommandEvent& event)
 {
     NoteFieldTyped(this);
     event.Skip();
+}
+
+TextCtrlEX_cls::~TextCtrlEX_cls()
+{
+    // The toolkit's destructor thaws a frozen field through its own DoThaw,
+    // which would hand back a buffer our DoFreeze never took.
+    while (IsFrozen()) Thaw();
 }
 
 void TextCtrlEX_cls::DoFreeze()
@@ -115,6 +120,9 @@ void TextCtrlEX_cls::OnChar(wxKeyEvent& event)
         PostToWindow(GetParent(), event);
         return;
     case WXK_RETURN:
+        // In a field of several lines Enter breaks the line: the parent
+        // would take the half-typed text as a value, one undo step per line.
+        if (!enterMovesOn && IsMultiLine()) break;
         PostToWindow(GetParent(), event);
         if (!enterMovesOn) break;
         Navigate(wxNavigationKeyEvent::IsForward);

@@ -8,7 +8,8 @@
 // value back and, when the value differs from the last commit, posts a char
 // event with key code 13 and the field's id to the parent window itself. That
 // Enter char is the parent's only news of a new value; the Enter key itself
-// also reaches the parent in this form, changed value or not.
+// also reaches the parent in this form, changed value or not (but for a
+// multi-line field, where Enter is a line break of the text being typed).
 //
 // Numbers are read like the C library's atof/strtol (leading number of the
 // first line, 0 when there is none, "12abc" gives 12) but always with a point
@@ -39,6 +40,7 @@ public:
     // Adds the styles that make Tab and Enter reach the field's handlers.
     TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
                    const wxSize& size, long style, const wxValidator& validator = wxDefaultValidator);
+    ~TextCtrlEX_cls() override;
 
     virtual void CommitValue() = 0;
 
@@ -48,7 +50,8 @@ public:
     void SetSpaceSelectsAll(bool flag) { spaceSelectsAll = flag; }
 
     bool commitOnTab = true;
-    // False: Enter goes on to the text control (a multi-line field breaks the line).
+    // False: Enter goes on to the text control; a multi-line field breaks the
+    // line and, unlike a one-line field, does not tell its parent.
     bool enterMovesOn = true;
     // Space commits, selects the text and goes to the parent instead of being typed.
     bool spaceSelectsAll = true;
@@ -56,11 +59,12 @@ public:
 
 protected:
     // The toolkit's multi-line field swaps its text buffer for an empty one
-    // while a parent is frozen (a row is built inside its frozen panel) and
-    // puts it back on the thaw; GTK's text view then keeps line data of the
-    // other buffer, and the next write of the text crashes in its layout. A
-    // frozen field here only stops drawing; its buffer stays, also when the
-    // panel was frozen before the field was made (the constructor).
+    // while it is frozen (a row is built inside its frozen panel, a frozen
+    // window's children freeze with it) and puts it back on the thaw; GTK's
+    // text view then keeps line data of the other buffer, and the next write
+    // of the text crashes in its layout. A frozen field here only stops
+    // drawing; its buffer stays, from the field's first freeze (which comes
+    // while it is created, see the constructor) to its last thaw.
     void DoFreeze() override;
     void DoThaw() override;
     // The text before the first line break.

@@ -1,5 +1,6 @@
 #include "widgets/wxListCtrlEX.h"
 
+#include "core/PaintGuard.h"
 #include "widgets/WidgetCommon.h"
 
 wxBEGIN_EVENT_TABLE(wxListCtrlEX, wxListCtrl)
@@ -14,6 +15,7 @@ wxListCtrlEX::wxListCtrlEX(wxWindow* parent, wxWindowID id, const wxPoint& posit
 
 void wxListCtrlEX::InsertRow(long row, const wxArrayString& texts)
 {
+    NoteControlWrite("list row");
     if (row == -1) {
         row = GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
         if (row == -1) row = GetItemCount();
@@ -30,6 +32,7 @@ void wxListCtrlEX::InsertRow(long row, const wxArrayString& texts)
 
 void wxListCtrlEX::SetRow(long row, const wxArrayString& texts)
 {
+    NoteControlWrite("list row");
     for (size_t column = 0; column < texts.size(); ++column)
         SetItem(row, static_cast<int>(column), texts[column]);
 }

@@ -24,6 +24,7 @@
 #include "core/Parameter.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "povray/PovVolumeCommon.h"
+#include "support/NativeDialogs.h"
 #include "support/EventLoop.h"
 #include "support/TestEnv.h"
 #include "view/MainGLCanvas.h"
@@ -90,6 +91,7 @@ protected:
         VX_REQUIRE_GUI();
         ResetProcessState();
         FileDialogEX::SetShowFunction([this](wxFileDialog& dialog) {
+            vxtest::LetFileChooserSettle(&dialog);
             fileQuestions.push_back(dialog.GetMessage());
             return FileDialogAnswer{fileAnswer.empty() ? wxID_CANCEL : wxID_OK, fileAnswer};
         });

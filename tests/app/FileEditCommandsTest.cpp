@@ -95,6 +95,7 @@ protected:
         refreshes = project->refreshes;
         frame->SetProjectFile(std::move(link));
         FileDialogEX::SetShowFunction([this](wxFileDialog& dialog) {
+            vxtest::LetFileChooserSettle(&dialog);
             shown.push_back({dialog.GetMessage(), dialog.GetWildcard(), dialog.GetDirectory(), dialog.GetFilename(),
                              dialog.HasFdFlag(wxFD_SAVE), dialog.HasFdFlag(wxFD_OVERWRITE_PROMPT)});
             return FileDialogAnswer{fileAnswer.empty() ? wxID_CANCEL : wxID_OK, fileAnswer};
@@ -399,6 +400,7 @@ TEST_F(FileEditCommands, TheRealSaveDialogOffersAProjectNameAndTheTypedNameGetsI
 
     std::string offeredName, offeredFolder;
     FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
         FileDialogAnswer answer;
         answer.result = vxtest::ShowWithTimer([&] { return dialog.ShowModal(); },
                                               [&] {
@@ -409,6 +411,7 @@ TEST_F(FileEditCommands, TheRealSaveDialogOffersAProjectNameAndTheTypedNameGetsI
                                                   vxtest::RespondToNativeDialog(chooser, vxtest::kGtkResponseAccept);
                                               },
                                               [&] { vxtest::RespondToNativeDialog(&dialog, vxtest::kGtkResponseCancel); });
+        vxtest::LetFileChooserSettle(&dialog);
         if (answer.result == wxID_OK) answer.path = dialog.GetPath();
         return answer;
     });
@@ -449,6 +452,7 @@ TEST_F(FileEditCommands, WithNothingToNameTheRealSaveDialogOffersNoHiddenName)
         if (shownDialog && shownDialog->IsModal()) vxtest::TypeKey(WXK_RETURN);
     });
     FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
         FileDialogAnswer answer;
         answer.result = vxtest::ShowWithTimer([&] { return dialog.ShowModal(); },
                                               [&] {
@@ -465,6 +469,7 @@ TEST_F(FileEditCommands, WithNothingToNameTheRealSaveDialogOffersNoHiddenName)
                                               [&] { vxtest::RespondToNativeDialog(&dialog, vxtest::kGtkResponseCancel); });
         enter.Stop();
         shownDialog = nullptr;
+        vxtest::LetFileChooserSettle(&dialog);
         if (answer.result == wxID_OK) answer.path = dialog.GetPath();
         return answer;
     });

@@ -23,6 +23,7 @@
 #include "filters/FilterKinds.h"
 #include "objects/PovDiffObject.h"
 #include "objects/PovDiffObjectGUI.h"
+#include "support/NativeDialogs.h"
 #include "support/ComboChoice.h"
 #include "view/ViewMouseKit.h"
 #include "widgets/FileDialogEX.h"
@@ -327,7 +328,10 @@ TEST_F(MainWindowDiffObject, AProjectKeepsTheObjectWithItsKeys)
     ASSERT_TRUE(frame->SaveProject(apptest::Name(file), true));
     const std::string first = vxtest::ReadFileBytes(file);
     EXPECT_NE(first.find("--PovDiffObject\n"), std::string::npos);
-    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, apptest::Name(file)}; });
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_OK, apptest::Name(file)};
+    });
     Post(cmd::OpenProject);
     ProjectLoadPending = false;
     FileDialogEX::SetShowFunction({});

@@ -25,6 +25,7 @@
 #include "app/Main.h"
 #include "core/CommandIds.h"
 #include "core/SceneTime.h"
+#include "support/NativeDialogs.h"
 #include "support/ComboChoice.h"
 #include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
@@ -202,6 +203,7 @@ TEST_F(MainWindowImageOutput, SaveSnapshotOffersAPictureNameNeverTheDataFile)
     std::vector<Offer> offers;
     wxString answer;
     FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
         offers.push_back({dialog.GetDirectory(), dialog.GetFilename(), dialog.GetWildcard()});
         return FileDialogAnswer{answer.empty() ? wxID_CANCEL : wxID_OK, answer};
     });

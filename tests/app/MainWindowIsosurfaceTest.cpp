@@ -33,6 +33,7 @@
 #include "iso/PovIsosurface.h"
 #include "iso/PovIsosurfaceGUI.h"
 #include "povray/PovIsosurfaceCommon.h"
+#include "support/NativeDialogs.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/MultiNumericalInputs.h"
@@ -462,6 +463,7 @@ TEST_F(MainWindowIsosurface, ExportIsosurfaceRemembersTheChosenName)
 
     wxString offered;
     FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
         offered = dialog.GetDirectory() + wxT("/") + dialog.GetFilename();
         return FileDialogAnswer{wxID_CANCEL, wxString()};
     });

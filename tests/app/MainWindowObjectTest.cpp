@@ -217,7 +217,10 @@ TEST_F(MainWindowObject, AProjectKeepsTheObjectsAndASecondSaveWritesTheSameBytes
     const fs::path file = dir / "objects.vxp";
     ASSERT_TRUE(frame->SaveProject(Name(file), true));
     const std::string first = vxtest::ReadFileBytes(file);
-    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, Name(file)}; });
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_OK, Name(file)};
+    });
     Post(cmd::OpenProject);
     ProjectLoadPending = false;
     FileDialogEX::SetShowFunction({});

@@ -34,6 +34,7 @@
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "scene/LightSRC.h"
+#include "support/NativeDialogs.h"
 #include "support/Df3Fixture.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -488,7 +489,10 @@ TEST_F(ProjectFileTest, HostileProjectsOpenedFromTheMenuLoseNothingAfterTheDamag
         {"cut inside the lights", original.substr(0, original.find('\n', inLights + 1) + 1), false, false},
     };
     wxString answer;
-    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_OK, answer};
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         // The scene as the original project gives it, then the hostile file.
@@ -596,7 +600,10 @@ TEST_F(ProjectFileTest, ADamagedProjectOpensAsFarAsItCanAndSaysOnceHowManyLinesI
          original.substr(0, remapBlock) + "DF3MaxFrame=50\n" + original.substr(afterRemap), 1},
     };
     wxString answer;
-    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_OK, answer};
+    });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         vxtest::WriteFileBytes(file, c.bytes);
@@ -667,7 +674,10 @@ TEST_F(ProjectFileTest, AKeyedRowSavesTheSameBytesOnItsFirstRoundTrip)
 
     const fs::path file = dir / "keys.nbp";
     wxString answer = Name(file);
-    FileDialogEX::SetShowFunction([&](wxFileDialog&) { return FileDialogAnswer{wxID_OK, answer}; });
+    FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_OK, answer};
+    });
     WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
     Flush();
     const std::string first = Read(file);

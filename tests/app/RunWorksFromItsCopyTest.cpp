@@ -33,6 +33,7 @@
 #include "iso/PovIsosurface.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayGUI.h"
+#include "support/KeyboardGrab.h"
 #include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"

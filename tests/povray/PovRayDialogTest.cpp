@@ -403,12 +403,17 @@ TEST_F(PovRayDialog, PathFieldsTakeEnterAndTheBrowseButtons)
     // "..." beside the program: a cancelled dialog keeps the path, an answered one sets it.
     SetPaths((temp.Path() / "missing").string(), work.string());
     ASSERT_EQ(dialog->GetPovRayIndicator()->GetBackgroundColour(), kRed);
-    FileDialogEX::SetShowFunction([](wxFileDialog&) { return FileDialogAnswer{wxID_CANCEL, wxString()}; });
+    FileDialogEX::SetShowFunction([](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_CANCEL, wxString()};
+    });
     Click(PovRayGUI_cls::kBrowsePovRay);
     EXPECT_EQ(povRay->povRayPath.GetValue(), wxString::FromUTF8((temp.Path() / "missing").string()));
     EXPECT_EQ(dialog->GetPovRayIndicator()->GetBackgroundColour(), kRed);
-    FileDialogEX::SetShowFunction(
-        [](wxFileDialog&) { return FileDialogAnswer{wxID_OK, wxString(vxtest::kPovRayExecutable)}; });
+    FileDialogEX::SetShowFunction([](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_OK, wxString(vxtest::kPovRayExecutable)};
+    });
     Click(PovRayGUI_cls::kBrowsePovRay);
     EXPECT_EQ(povRay->povRayPath.GetValue(), wxString(vxtest::kPovRayExecutable));
     EXPECT_EQ(povRay->povRayPath.GetTextField()->GetValue(), wxString(vxtest::kPovRayExecutable));

@@ -1,5 +1,7 @@
 #include "support/NativeDialogs.h"
 
+#include <cstddef>
+
 #include <gtest/gtest.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
@@ -7,6 +9,7 @@
 
 #include "support/EventLoop.h"
 #include "support/GtkLookUp.h"
+#include "support/X11Windows.h"
 #include "support/RealInput.h"
 
 namespace vxtest {
@@ -111,19 +114,66 @@ bool PointAtNativeDialog(void* handle)
         ADD_FAILURE() << "GTK is not loaded";
         return false;
     }
-    wxUIActionSimulator input;
-    // Again while GTK still places the dialog: its middle moves with it.
+    // Again while GTK still places the dialog: its middle moves with it. The
+    // pointer goes there through the X server itself: with the program's
+    // windows hidden, wx's input simulation has no window to ask its scale.
     const bool active = WaitUntil([&] {
         int x = 0, y = 0;
         if (!NativeDialogMiddle(handle, x, y)) return false;
-        if (wxGetMousePosition() != wxPoint(x, y)) {
-            input.MouseMove(x, y);
-            LetInputArrive();
-        }
+        MovePointerTo(x, y);
+        LetInputArrive();
         return isActive(handle) != 0;
     });
     EXPECT_TRUE(active) << "the dialog under the pointer never became active";
     return active;
+}
+
+namespace {
+
+// The first widget at or below `widget` that is a `type`.
+void* FindWidgetOfType(void* widget, std::size_t type)
+{
+    using IsA = int (*)(void*, std::size_t);
+    using TypeOf = std::size_t (*)();
+    using Children = void* (*)(void*);
+    using ListFree = void (*)(void*);
+    struct List {
+        void* data;
+        List* next;
+        List* previous;
+    };
+    const auto isA = LookUpGtk<IsA>("g_type_check_instance_is_a");
+    const auto containerType = LookUpGtk<TypeOf>("gtk_container_get_type");
+    const auto children = LookUpGtk<Children>("gtk_container_get_children");
+    const auto listFree = LookUpGtk<ListFree>("g_list_free");
+    if (!widget || !isA || !containerType || !children || !listFree) return nullptr;
+    if (isA(widget, type)) return widget;
+    if (!isA(widget, containerType())) return nullptr;
+    auto* list = static_cast<List*>(children(widget));
+    void* found = nullptr;
+    for (List* item = list; item && !found; item = item->next) found = FindWidgetOfType(item->data, type);
+    listFree(list);
+    return found;
+}
+
+} // namespace
+
+void LetFileChooserSettle(wxWindow* dialog)
+{
+    if (dialog) LetFileChooserSettle(dialog->GetHandle());
+}
+
+void LetFileChooserSettle(void* handle)
+{
+    using TypeOf = std::size_t (*)();
+    using FindSource = void* (*)(void*, void*);
+    const auto chooserType = LookUpGtk<TypeOf>("gtk_file_chooser_widget_get_type");
+    const auto findSource = LookUpGtk<FindSource>("g_main_context_find_source_by_user_data");
+    if (!chooserType || !findSource) return;
+    void* chooser = FindWidgetOfType(handle, chooserType());
+    if (!chooser) return;
+    EXPECT_TRUE(WaitUntil([&] { return findSource(nullptr, chooser) == nullptr; }, 5000))
+        << "GTK's file chooser kept work of its own pending";
 }
 
 void SelectInFileChooser(void* handle, const std::string& path)

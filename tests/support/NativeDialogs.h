@@ -49,6 +49,14 @@ std::string FileChooserFolder(void* handle);
 void SelectInFileChooser(void* handle, const std::string& path);
 std::string FileChooserSelection(void* handle);
 
+// GTK's file chooser arms a timer of its own when its name field is set (a
+// save dialog offering a name), and that timer, when it runs after the dialog
+// is gone, works on the destroyed chooser (GTK's critical messages). A user
+// never answers before it ran; a test answering a file dialog (a window, or
+// its GTK widget) lets the loop run until the chooser has nothing pending.
+void LetFileChooserSettle(wxWindow* dialog);
+void LetFileChooserSettle(void* handle);
+
 // Runs `show` (which opens a modal dialog and answers its result); `during`
 // runs from a timer once the modal loop is up, `giveUp` from the guard.
 int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,

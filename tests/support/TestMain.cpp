@@ -1,7 +1,9 @@
 // main() of every test binary: starts wx (with GTK when a display is there, so
 // GUI tests get real windows), keeps number formatting in the "C" locale as the
 // program does, and installs the recording presenter, reset before every test.
-// A control written while a window paints fails the running test.
+// A control written while a window paints fails the running test, whether the
+// program's own setters or wx and GTK wrote it, and so does every critical
+// message of GTK.
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -23,6 +25,7 @@
 #include "platform/SanitizerDefaults.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
+#include "support/ToolkitWatch.h"
 
 namespace {
 
@@ -239,6 +242,10 @@ int main(int argc, char** argv)
         wxApp::SetInstance(new TestApp);
         guiRunning = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
         if (!guiRunning) wxEntryCleanup();
+        if (guiRunning) {
+            vxtest::FailOnToolkitCriticals();
+            vxtest::WatchToolkitWrites();
+        }
     }
     if (!guiRunning && !wxInitialize()) return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr); // no modal log boxes in tests

@@ -180,6 +180,16 @@ std::array<int, 3> ScreenPixel(unsigned long window, int x, int y)
     return rgb;
 }
 
+bool MovePointerTo(int x, int y)
+{
+    Connection connection;
+    Display* display = connection.get();
+    if (!display) return false;
+    XWarpPointer(display, None, DefaultRootWindow(display), 0, 0, 0, 0, x, y);
+    XSync(display, False);
+    return true;
+}
+
 std::vector<unsigned char> ScreenImage(unsigned long window)
 {
     Connection connection;

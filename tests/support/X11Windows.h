@@ -33,6 +33,10 @@ bool PressKey(unsigned long window, unsigned long keysym);
 // origin top left: what the user sees, whoever drew it. {-1, -1, -1} when
 // the point cannot be read (no display, window not viewable, outside it).
 std::array<int, 3> ScreenPixel(unsigned long window, int x, int y);
+// Moves the pointer to the point of the screen, as the mouse does; false
+// when there is no display. Needs no window of the program's own (wx's input
+// simulation asks the first top-level window for its scale).
+bool MovePointerTo(int x, int y);
 // The whole window as the X server shows it: RGB bytes, rows top first.
 // Empty when the window cannot be read.
 std::vector<unsigned char> ScreenImage(unsigned long window);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 #include <sstream>
 #include <vector>
 
@@ -6,8 +7,12 @@
 #include <wx/combobox.h>
 #include <wx/textctrl.h>
 #include <wx/tglbtn.h>
+#include <wx/uiaction.h>
 
 #include "support/ComboChoice.h"
+#include "support/KeyboardGrab.h"
+#include "support/RealInput.h"
+#include "support/ShownText.h"
 #include "view/ViewPanelFixture.h"
 #include "widgets/wxCheckBoxEX.h"
 
@@ -90,6 +95,51 @@ TEST_F(ViewPanels, AMemoTypedInOnePanelShowsInAllOthersWithoutEcho)
     panels[0]->memoSyncOff = true;
     panels[0]->memoBox->SetValue("private");
     EXPECT_EQ(host.GetMemo(), "shared note");
+}
+
+// The memo boxes are written while the window around them is frozen (a
+// project read freezes its panels): each still shows the memo as GTK holds
+// and draws it, and the memo typed into one through the X server reaches the
+// shared memo and every other box.
+TEST_F(ViewPanels, AMemoWrittenWhileItsWindowIsFrozenShowsAndTakesTyping)
+{
+    LinkViews();
+    ASSERT_TRUE(ShowViews());
+    Choose(panels[1], "MEMO");
+    frame->Freeze();
+    host.SetMemo(wxT("first line\nsecond line"));
+    for (GLCanvasCtrl_cls* panel : panels) panel->RefreshMemo();
+    // A freeze only stops the drawing: the text view keeps the box's own
+    // buffer (GTK's text view given another buffer while frozen kept line
+    // data of it and failed, or crashed, at the next write).
+    for (int i = 0; i < 4; ++i) {
+        std::string why;
+        EXPECT_TRUE(vxtest::ShowsItsOwnBuffer(panels[i]->memoBox, why)) << "while frozen, panel " << i << ": " << why;
+    }
+    frame->Thaw();
+    for (int i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(vxtest::ShownText(panels[i]->memoBox).utf8_string(), "first line\nsecond line");
+        std::string why;
+        EXPECT_TRUE(vxtest::ShowsItsOwnBuffer(panels[i]->memoBox, why)) << why;
+    }
+    AtoWXSTextCtrl_cls* memo = panels[1]->memoBox;
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return vxtest::InkPixels(memo) > 10; }, 10000)) << "the memo is drawn";
+
+    const vxtest::KeyboardGrab grab(frame);
+    wxUIActionSimulator().MouseMove(memo->ClientToScreen(wxPoint(4, 4)));
+    vxtest::LetInputArrive();
+    memo->SetFocus();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return wxWindow::FindFocus() == memo; }));
+    // Typed over the whole memo; a blank and Enter are typed as they are.
+    vxtest::TypeKey('A', wxMOD_CONTROL);
+    vxtest::TypeText(wxT("Zq 7"));
+    vxtest::TypeKey(WXK_RETURN);
+    vxtest::TypeText(wxT("x"));
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return host.GetMemo() == wxT("Zq 7\nx"); }))
+        << "the memo is \"" << host.GetMemo() << "\"";
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(vxtest::ShownText(panels[i]->memoBox).utf8_string(), "Zq 7\nx") << "panel " << i;
 }
 
 TEST_F(ViewPanels, TogglesAreTheInverseOfTheShowFlags)

@@ -6,6 +6,14 @@
 #include <vector>
 
 #include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/combobox.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
+#include <wx/spinctrl.h>
+#include <wx/tglbtn.h>
+#include <wx/valgen.h>
 #include <wx/dcclient.h>
 
 #include "WidgetFixture.h"
@@ -19,8 +27,10 @@
 #include "widgets/OutsidePaint.h"
 #include "widgets/SliderInt.h"
 #include "widgets/SpinCtrlEX.h"
+#include "widgets/StatusBarEX.h"
 #include "widgets/TextCtrlEX.h"
 #include "widgets/wxCheckBoxEX.h"
+#include "widgets/wxListCtrlEX.h"
 #include "widgets/wxStaticTextEX.h"
 
 namespace {
@@ -156,6 +166,74 @@ TEST_F(PaintOnlyDraws, EveryWritePathOfAControlIsSeenInsideAPaint)
         EXPECT_TRUE(writes.Seen().empty()) << "outside a paint it is no fault";
     }
     delete form;
+}
+
+// A write of any control inside a paint is seen whichever call made it:
+// wx's own (Enable, a combo box's Clear and Append, a validator's transfer)
+// and plain wx controls reach GTK, which the tests watch, and the status bar
+// and list rows, which wx draws itself, note their writes.
+TEST_F(PaintOnlyDraws, AWriteThroughWxOrAPlainControlIsSeenInsideAPaint)
+{
+    auto* box = new wxCheckBox(panel, wxID_ANY, "box");
+    auto* entry = new wxTextCtrl(panel, wxID_ANY, "a");
+    auto* lines = new wxTextCtrl(panel, wxID_ANY, "a", wxDefaultPosition, wxSize(80, 44), wxTE_MULTILINE);
+    const wxString texts[] = {"one", "two"};
+    auto* combo = new wxComboBox(panel, wxID_ANY, "one", wxDefaultPosition, wxDefaultSize, 2, texts, wxCB_READONLY);
+    auto* choice = new wxChoice(panel, wxID_ANY, wxDefaultPosition, wxDefaultSize, 2, texts);
+    auto* spin = new wxSpinCtrl(panel, wxID_ANY, "1");
+    auto* slider = new wxSlider(panel, wxID_ANY, 1, 0, 10);
+    auto* toggle = new wxToggleButton(panel, wxID_ANY, "t");
+    auto* book = new wxNotebook(panel, wxID_ANY);
+    book->AddPage(new wxPanel(book), "p1");
+    book->AddPage(new wxPanel(book), "p2");
+    auto* list = new wxListCtrlEX(panel, wxID_ANY, wxDefaultPosition, wxSize(100, 60));
+    list->InsertColumn(0, "c");
+    auto* bar = new StatusBarEX(frame, wxID_ANY, 0, "status");
+    frame->SetStatusBar(bar);
+    Flush();
+
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+    };
+    bool flag = true;
+    const std::vector<Case> cases = {
+        {"check box disabled", [&] { box->Enable(!box->IsEnabled()); }},
+        {"check box ticked", [&] { box->SetValue(!box->GetValue()); }},
+        {"check box ticked by its validator",
+         [&] {
+             flag = !box->GetValue();
+             box->SetValidator(wxGenericValidator(&flag));
+             box->GetValidator()->TransferToWindow();
+         }},
+        {"text entry", [&] { entry->ChangeValue(entry->GetValue() + "b"); }},
+        {"multi-line text", [&] { lines->ChangeValue(lines->GetValue() + "b"); }},
+        {"combo box emptied", [&] { combo->Clear(); }},
+        {"combo box filled", [&] { combo->Append("three"); }},
+        {"combo box selection", [&] { combo->SetSelection(0); }},
+        {"choice selection", [&] { choice->SetSelection(1 - choice->GetSelection()); }},
+        {"spin control", [&] { spin->SetValue(spin->GetValue() + 1); }},
+        {"slider", [&] { slider->SetValue(slider->GetValue() + 1); }},
+        {"toggle button", [&] { toggle->SetValue(!toggle->GetValue()); }},
+        {"notebook page", [&] { book->SetSelection(1 - book->GetSelection()); }},
+        {"list row", [&] { list->InsertRow(-1, wxArrayString(1, &texts[0])); }},
+        {"status bar", [&] { bar->SetStatusText(bar->GetStatusText() + "x"); }},
+    };
+    const NotedWrites writes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Noted().clear();
+        {
+            const PaintScope painting;
+            c.write();
+        }
+        EXPECT_FALSE(writes.Seen().empty()) << "the write was not seen";
+        Noted().clear();
+        c.write();
+        EXPECT_TRUE(writes.Seen().empty()) << "outside a paint it is no fault";
+    }
+    frame->SetStatusBar(nullptr);
+    delete bar;
 }
 
 // A form asked to refresh inside a paint (an entry shows what a filter run

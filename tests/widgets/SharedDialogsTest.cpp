@@ -181,6 +181,7 @@ TEST_F(SharedDialogs, ASaveDialogsWildcardAndStyleDoNotLeakIntoTheNextUse)
     std::vector<BuiltDialog> built;
     const wxString chosen = wxString((dir / "b.txt").string());
     FileDialogEX::SetShowFunction([&](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
         built.push_back(Inspect(dialog));
         return FileDialogAnswer{wxID_OK, chosen};
     });
@@ -214,7 +215,10 @@ TEST_F(SharedDialogs, CancelAndAnEmptyFileNameKeepTheFolderAndName)
     EXPECT_EQ(files.GetDirectory(), wxT("/var"));
     EXPECT_EQ(files.GetFilename(), wxT("kept.txt"));
 
-    FileDialogEX::SetShowFunction([](wxFileDialog&) { return FileDialogAnswer{wxID_CANCEL, wxT("/elsewhere/x")}; });
+    FileDialogEX::SetShowFunction([](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
+        return FileDialogAnswer{wxID_CANCEL, wxT("/elsewhere/x")};
+    });
     files.SetWildcard(wxT("Image (*.png)|*.png"));
     files.SetStyle(FileDialogEX::kStyleSaveAskOverwrite);
     EXPECT_EQ(files.ShowModal(), wxID_CANCEL);
@@ -232,8 +236,10 @@ TEST_F(SharedDialogs, TheRealFileDialogShowsInItsModeAndCanBeCancelled)
     // The real modal showing, only watched: the test learns which dialog is up.
     wxFileDialog* shown = nullptr;
     FileDialogEX::SetShowFunction([&shown](wxFileDialog& dialog) {
+        vxtest::LetFileChooserSettle(&dialog);
         shown = &dialog;
         FileDialogAnswer answer{dialog.ShowModal(), wxString()};
+        vxtest::LetFileChooserSettle(&dialog);
         shown = nullptr;
         return answer;
     });

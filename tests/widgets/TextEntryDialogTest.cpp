@@ -17,6 +17,7 @@
 
 #include "WidgetFixture.h"
 #include "core/ConfItem.h"
+#include "support/NativeDialogs.h"
 #include "support/MoCatalog.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/FileDialogEX.h"
@@ -69,6 +70,7 @@ protected:
     void AnswerFileDialog(const wxString& path)
     {
         FileDialogEX::SetShowFunction([this, path](wxFileDialog& shown) {
+            vxtest::LetFileChooserSettle(&shown);
             asked.push_back({shown.GetMessage(), shown.GetWildcard(), ShownFiles().GetDirectory(),
                              ShownFiles().GetFilename(), shown.GetWindowStyle()});
             return FileDialogAnswer{path.empty() ? wxID_CANCEL : wxID_OK, path};

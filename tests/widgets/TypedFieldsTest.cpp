@@ -215,9 +215,9 @@ TEST_F(TypedFields, EnterInAFieldThatKeepsItBreaksTheLine)
     keys.Char(WXK_RETURN);
     EXPECT_TRUE(vxtest::YieldUntil([&] { return field->wxTextCtrl::GetValue().Contains("\n"); }));
     Flush();
-    // A focus loss of the field may follow and commit the new text, too.
-    ASSERT_FALSE(CharsAtPanel().empty());
-    EXPECT_EQ(CharsAtPanel().front(), WXK_RETURN);
+    // The line break is text being typed: the parent hears of the field only
+    // when it commits (a focus loss, which may follow here).
+    EXPECT_TRUE(CharsAtPanel().empty() || !field->HasFocus()) << "the parent took the Enter key as a commit";
 }
 
 TEST_F(TypedFields, TabCommitsThenFollowsTheChainOrTheToolkitOrder)
