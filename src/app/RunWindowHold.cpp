@@ -66,9 +66,11 @@ void GiveFrameKeysTo(wxWindow* frame, wxWindow* window)
 {
     using SetFocus = void (*)(void* window, void* widget);
     static const auto setFocus = LookUp<SetFocus>("gtk_window_set_focus");
-    // GTK takes only a widget that can have the keyboard.
+    // GTK takes only a widget that can have the keyboard. A hidden window
+    // keeps the widget, unreferenced, for when it is shown again, by which
+    // time the run's key holder is gone: its keys are given once it shows.
     void* widget = KeyWidgetIn(window->GetHandle());
-    if (setFocus && frame->GetHandle() && widget) setFocus(frame->GetHandle(), widget);
+    if (setFocus && frame->GetHandle() && frame->IsShown() && widget) setFocus(frame->GetHandle(), widget);
 }
 
 } // namespace
