@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/CFormat.h"
-#include "core/FileSequence.h"
 #include "filters/FilterWithTextureData.h"
+#include "povray/PovImageFile.h"
 #include "povray/PovSerialize.h"
 #include "povray/PovSubsurface.h"
 #include "render/ColorMapTable.h"
@@ -27,8 +27,8 @@ std::string MaterialFloat(float x) { return FormatC("%f", static_cast<double>(x)
 bool FilterWithTextureData_cls::MapsUnboundedImage() const
 {
     if (mappingType.value != 2 || imageColoring.value != 0) return false;
-    const wxString type = GetPovImageType(PathParts_cls(imagePath.GetValue()));
-    return type == wxT("hdr") || type == wxT("exr");
+    const std::string type = PovImageTypeOf(imagePath.GetValue());
+    return type == "hdr" || type == "exr";
 }
 
 std::string FilterWithTextureData_cls::GetPovFinish() const
@@ -82,9 +82,11 @@ std::string FilterWithTextureData_cls::ImagePigment(const std::string& colourMap
 {
     const wxString path = imagePath.GetValue();
     std::string literal;
-    // A refused name leaves the image out; the mono colour keeps the scene whole.
+    // A refused name, or a file POV-Ray cannot read, leaves the image out;
+    // the mono colour keeps the scene whole.
     if (!P::FileNameLiteral(path.utf8_string(), literal)) return "\tpigment {" + ColourText(opacity) + " }\n";
-    const std::string type = GetPovImageType(PathParts_cls(path)).utf8_string();
+    const std::string type = PovImageTypeOf(path);
+    if (type.empty()) return "\tpigment {" + ColourText(opacity) + " }\n";
     const std::string mapping = FormatC("%u", imageMapping.value);
     std::string body = "\n";
     if (imageColoring.value == 0) {

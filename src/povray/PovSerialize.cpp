@@ -11,6 +11,7 @@
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
+#include "povray/PovImageFile.h"
 #include "povray/PovMaterialText.h"
 
 namespace {
@@ -157,12 +158,12 @@ bool PovSerialize_cls::AppendImageMap(std::string& text, const std::string& file
     if (file.empty()) return true;
     // POV-Ray reads the image by the type word, not by the file: a JPEG named
     // as "png" stops the parse.
-    const wxString type = GetPovImageType(PathParts_cls(wxString::FromUTF8(file)));
-    if (type == wxT("unknown_format")) return false;
+    const std::string type = PovImageTypeOfExtension(PathParts_cls(wxString::FromUTF8(file)).extension);
+    if (type.empty()) return false;
     std::string literal;
     if (!FileNameLiteral(file, literal)) return false;
     text += "uv_mapping image_map { ";
-    text += type.utf8_string();
+    text += type;
     text += ' ';
     text += literal;
     text += FormatC(" gamma %.2f", gamma);

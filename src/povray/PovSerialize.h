@@ -68,7 +68,8 @@ public:
 
     // Appends `uv_mapping image_map { TYPE "file" gamma G interpolate 2[ transmit all T]}`
     // with T = 1 - opacity when the opacity is not 1 and TYPE the word of the
-    // file's extension ("png", "jpeg", ... as GetPovImageType gives it). An
+    // file's extension, letter case aside ("png", "jpeg", ...: the program's
+// own side images, which may still be being written). An
     // empty name appends nothing. A name that cannot be written is refused with
     // a message, an extension without a type word without one; either way
     // nothing is appended and the answer is false.
