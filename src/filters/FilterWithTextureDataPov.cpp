@@ -20,7 +20,7 @@ const char* const kNormalWords[12] = {
 // An axis outside x, y, z counts as z, the default.
 unsigned Axis(uint32_t value) { return value > 2 ? 2u : value; }
 
-std::string MaterialFloat(float x) { return FormatC("%f", static_cast<double>(x)); }
+std::string MaterialFloat(float x) { return PovSerialize_cls::Format("%f", static_cast<double>(x)); }
 
 } // namespace
 
@@ -292,8 +292,8 @@ std::string FilterWithTextureData_cls::GetPovGrassDeclares(const double camera[3
     const double scale = mappingScale.value;
     std::string text = "#include \"grasstex/grasstex.inc\"\n";
     text += "#declare camera_location=" + P::AppendVec3dN("", location, 8) + ";\n";
-    text += "#declare gt_height =" + FormatC("%g", 0.075 * scale) + ";\n";
-    text += "#declare gt_scale =" + FormatC("%g", 0.03 * scale) + ";\n";
+    text += "#declare gt_height =" + PovSerialize_cls::Format("%g", 0.075 * scale) + ";\n";
+    text += "#declare gt_scale =" + PovSerialize_cls::Format("%g", 0.03 * scale) + ";\n";
     text += "#declare gt_color =" + grass + ";\n";
     text += "#declare gt_flowercolor =" + flower + ";\n";
     text += "#declare gt_groundcolors = color_map {\n";

@@ -61,7 +61,7 @@ constexpr double kObjectOpenExtent = 100000.0;
 
 std::string ObjectUtf8(const wxString& text) { return text.utf8_string(); }
 
-std::string ObjectGText(double value) { return FormatC("%g", value); }
+std::string ObjectGText(double value) { return PovSerialize_cls::Format("%g", value); }
 
 bool IsObjectMesh2File(const wxString& name) { return name.EndsWith(wxT(".pov")) || name.EndsWith(wxT(".POV")); }
 
@@ -211,7 +211,10 @@ std::string PovObject_cls::WriteShape(int32_t frame)
     case 1: text += p + "box{\n" + p + "\t<-0.5, -0.5, -0.5> <0.5, 0.5, 0.5>\n"; break;
     case 2: text += p + "sphere{ <0, 0, 0>, 0.5\n"; break;
     case 3:
-        text += p + "cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> " + ObjectGText(0.5 * s) + (data.open.flag ? " open" : "") + "\n";
+        // The comma keeps a radius of a sign from being read as taken off the
+        // corner before it; a radius below 0 is none.
+        text += p + "cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, " + ObjectGText(std::max(0.0, 0.5 * s)) +
+                (data.open.flag ? " open" : "") + "\n";
         break;
     case 4: {
         const double g = 0.6 - 0.6 * s;

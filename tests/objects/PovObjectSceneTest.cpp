@@ -117,9 +117,9 @@ TEST_F(PovObjectScene, EachKindAndSettingWritesItsDeclarations)
           "#declare POVOBJ_@=\nobject {\n\tPOVOBJ_GEOM_@\n\ttexture { POVOBJ_TEX_@}\n"},
          {"intersection", "MESH_"}},
         {"a pointed cone", 3, [](PovObject_cls& o) { o.ObjectData().shapeParameter.value = 0.0f; },
-         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> 0\n"}, {" open"}},
+         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, 0\n"}, {" open"}},
         {"an open cylinder", 3, [](PovObject_cls& o) { o.ObjectData().open.flag = true; },
-         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> 0.5 open\n"}, {}},
+         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, 0.5 open\n"}, {}},
         {"an arrow with the default head", 4, nullptr,
          {"\t\tcylinder { <0, 0, -0.6>, <0, 0, 0.001 >, 0.1 }\n", "\t\tcone { <0, 0, -0.001 >, 0.25, <0, 0, 0.6>, 0 }\n"},
          {}},
@@ -292,7 +292,7 @@ TEST_F(PovObjectScene, NumbersStayCInACommaLocale)
     object.ObjectData().shapeParameter.value = 0.25f;
     const std::string text = Write(object);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_NE(text.find("<0, 0, 0.5> 0.125\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<0, 0, 0.5>, 0.125\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("0,125"), std::string::npos) << text;
 }
 
