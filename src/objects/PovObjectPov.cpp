@@ -197,6 +197,8 @@ std::string PovObject_cls::WriteShape(int32_t frame)
         const std::array<float, 4> parts[3] = {material.GetAmbient(0.0f), material.GetDiffuse(0.0f),
                                                material.GetSpecular(0.0f)};
         for (int i = 0; i < 3; ++i) std::copy(parts[i].begin(), parts[i].end(), colours + 4 * i);
+        // As every other kind writes it: "no transmit" is opaque whatever the alpha.
+        for (int i = 0; i < 3; ++i) colours[4 * i + 3] = static_cast<float>(material.GetShownOpacity());
         sceneMesh.WriteDeclare(text, id, data.materialType.value == 1, colours, material.GetPovFinish(),
                                material.GetPovNormal(1.0f, 1.0f, 1.0f, true, 0));
     }
