@@ -34,7 +34,7 @@ std::string SubsurfaceSafeTexture(const std::string& indent, const float colours
     const double highlight = (double{specular[0]} + specular[1] + specular[2]) / 3.0;
     return indent + "\t" + GetPovPigmentColour(lit, filterAlpha) + "\n" + indent + "\tfinish { " +
            FinishFirst(finish) +
-           FormatC("ambient 0 emission <%.4f,%.4f,%.4f> diffuse 1 specular %f roughness %f}",
+           PovSerialize_cls::Format("ambient 0 emission <%.4f,%.4f,%.4f> diffuse 1 specular %f roughness %f}",
                    double{ambient[0]} / lit[0], double{ambient[1]} / lit[1], double{ambient[2]} / lit[2],
                    std::max(0.0, highlight), double{roughness}) +
            normal + "\n";
@@ -66,7 +66,7 @@ std::string GetPovFinishText(const std::string& indent, const float emission[3],
                              float roughness, const std::string& extra)
 {
     return indent + "finish { " + FinishFirst(extra) +
-           FormatC("ambient 0 emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
+           PovSerialize_cls::Format("ambient 0 emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
                    double{emission[0]}, double{emission[1]}, double{emission[2]}, double{diffuse},
                    double{specular}, double{roughness}) +
            "}";
@@ -82,7 +82,7 @@ std::string GetPovChannelFinish(const std::string& prefix, int channel, float ro
     if (channel == 0) text += FormatC("ambient 0 emission %d diffuse 0 specular 0", amount);
     else if (channel == 1) text += FormatC("ambient 0 emission 0 diffuse %d specular 0", amount);
     else
-        text += FormatC("ambient 0 emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
+        text += PovSerialize_cls::Format("ambient 0 emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
     return text + "}" + normal;
 }
 
@@ -92,7 +92,7 @@ std::string GetPovEmissionFinish(float roughness, const float ambient[4], const 
     double e[3];
     for (int k = 0; k < 3; ++k) e[k] = (2.0 * ambient[k]) / (double{specular[k]} + 0.002);
     return "finish { " + FinishFirst(finish) +
-           FormatC("ambient 0 emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0],
+           PovSerialize_cls::Format("ambient 0 emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0],
                    e[1], e[2], double{roughness}) +
            "}" + normal;
 }
@@ -124,17 +124,17 @@ std::string GetPovMaterialPigmentFinish(const std::string& indent, const float c
     const double ratio = diffuseLength == 0.0 ? 0.0 : specularLength / diffuseLength;
     std::string colour;
     if (filterAlpha)
-        colour = FormatC("rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
+        colour = PovSerialize_cls::Format("rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
                          double{diffuse[2]}, double{diffuse[3]});
     else
         colour = PovSerialize_cls::ColorText(diffuse, 4, 1, 0);
     float emission[3];
     for (int k = 0; k < 3; ++k) emission[k] = diffuse[k] != 0.0f ? colours[k] / diffuse[k] : colours[k];
     std::string text = indent + "\tpigment {" + colour + "}\n" + indent + "\tfinish {" +
-                       FormatC(" emission <%.4f,%.4f,%.4f> diffuse %f specular %f", double{emission[0]},
+                       PovSerialize_cls::Format(" emission <%.4f,%.4f,%.4f> diffuse %f specular %f", double{emission[0]},
                                double{emission[1]}, double{emission[2]}, noDiffuse ? 0.0 : 1.0, ratio);
     if (filterAlpha) text += "*FilterAlpha ";
-    text += FormatC(" metallic roughness %f", double{roughness});
+    text += PovSerialize_cls::Format(" metallic roughness %f", double{roughness});
     return text + finish + "}\n";
 }
 

@@ -147,22 +147,22 @@ std::string PovIsosurface_cls::WriteIsoFunction(const std::string& name, const d
     std::string text = "\n#declare ISOSURF_" + name + "=isosurface{\n";
     if (IsoData().inverse.flag) {
         text += "\tfunction { + ISOFUNC_" + name + "(x, y, z) }\n";
-        text += FormatC("\tthreshold %g\n", threshold);
+        text += PovSerialize_cls::Format("\tthreshold %g\n", threshold);
     } else {
         text += "\tfunction { - ISOFUNC_" + name + "(x, y, z) }\n";
-        text += FormatC("\tthreshold %g\n", -threshold);
+        text += PovSerialize_cls::Format("\tthreshold %g\n", -threshold);
     }
-    text += FormatC("\taccuracy %f\n", static_cast<double>(common.accuracy.value));
+    text += PovSerialize_cls::Format("\taccuracy %f\n", static_cast<double>(common.accuracy.value));
     // POV-Ray starts a dynamic gradient from max_gradient. The field is
     // disabled then, so a small value left in it would hide the surface
     // whatever least gradient "evaluate" names: start from at least that one.
     const bool dynamic = common.typeGradient.value == PovIsosurfaceCommon_cls::kDynamic;
     const float startGradient =
         dynamic ? std::max(common.maxGradient.value, common.evaluateParm.values[0]) : common.maxGradient.value;
-    text += FormatC("\tmax_gradient %f\n", static_cast<double>(startGradient));
+    text += PovSerialize_cls::Format("\tmax_gradient %f\n", static_cast<double>(startGradient));
     if (dynamic) {
         const float* e = common.evaluateParm.values;
-        text += FormatC("\tevaluate %f, %f, %f\n", static_cast<double>(e[0]), static_cast<double>(e[1]),
+        text += PovSerialize_cls::Format("\tevaluate %f, %f, %f\n", static_cast<double>(e[0]), static_cast<double>(e[1]),
                         static_cast<double>(e[2]));
     }
     if (common.maxTrace.value != 0)
@@ -181,7 +181,7 @@ std::string PovIsosurface_cls::WriteIsoFunction(const std::string& name, const d
         low[axis] = std::max(low[axis], 0.0005);
         high[axis] = std::min({high[axis], limit, 0.9995});
     }
-    text += FormatC("\tcontained_by { box { <%g,%g,%g>, <%g,%g,%g> } }\n", low[0], low[1], low[2], high[0], high[1],
+    text += PovSerialize_cls::Format("\tcontained_by { box { <%g,%g,%g>, <%g,%g,%g> } }\n", low[0], low[1], low[2], high[0], high[1],
                     high[2]);
     return text + "}\n";
 }

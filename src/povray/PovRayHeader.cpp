@@ -19,6 +19,7 @@
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSceneLink.h"
 #include "povray/PovVolumeCommon.h"
+#include "povray/PovSerialize.h"
 
 namespace {
 
@@ -130,7 +131,7 @@ std::string PovRay_cls::CameraRightText()
 {
     const PovFormatPage_cls& format = GetFormatPage();
     const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
-    return FormatC("\tright < %g, 0, 0>\n", -aspect);
+    return PovSerialize_cls::Format("\tright < %g, 0, 0>\n", -aspect);
 }
 
 std::string PovRay_cls::CameraAngleText()
@@ -140,5 +141,5 @@ std::string PovRay_cls::CameraAngleText()
     const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
     const double a = GetViewAngle() * kDegreePi / 180.0;
     const double h = 2.0 * std::atan(aspect * std::tan(a / 2.0));
-    return FormatC("\tangle %g", h * 180.0 / kDegreePi);
+    return PovSerialize_cls::Format("\tangle %g", h * 180.0 / kDegreePi);
 }

@@ -23,12 +23,37 @@
 // that ends in an odd run of backslashes (its last backslash would escape the
 // closing quote). Such a name is refused with a message to the user.
 //
+// Every number the scene holds passes Writable on its way into the text:
+// POV-Ray's parser knows no "nan" or "inf", so a number that is none becomes
+// 0 and one beyond kPovLargestNumber (an infinity too) that bound. Values the
+// program gives are far inside it and are written as they are; a value from a
+// file, a key frame or a paste that no dialog would give still parses. What a
+// kind of number needs beyond that (a colour channel above 0 under
+// subsurface, a count of at least 1) its writer holds.
+//
 // Texts are UTF-8 std::string: scenes are large and go to files as bytes.
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "core/CFormat.h"
+
+// A billion scene units: far beyond any data box, and its square still far
+// inside what POV-Ray's double arithmetic holds.
+inline constexpr double kPovLargestNumber = 1e9;
 
 class PovSerialize_cls {
 public:
+    // x held to what POV-Ray parses (see above): NaN gives 0.
+    static double Writable(double x);
+    // x held to [low, high]; NaN gives `fallback`.
+    static double Held(double x, double low, double high, double fallback);
+    // FormatC with every floating-point argument made Writable. For scene text only.
+    template <typename... Args> static std::string Format(const char* format, Args... args)
+    {
+        return FormatC(format, Hold(args)...);
+    }
+
     // prefix + "<%.Nf,%.Nf,%.Nf>" appended to text.
     static void AppendVec3f(std::string& text, const std::string& prefix, const float v[3], unsigned decimals);
     // prefix + "<%.Nf,%.Nf,%.Nf>".
@@ -68,7 +93,8 @@ public:
 
     // Appends `uv_mapping image_map { TYPE "file" gamma G interpolate 2[ transmit all T]}`
     // with T = 1 - opacity when the opacity is not 1 and TYPE the word of the
-    // file's extension ("png", "jpeg", ... as GetPovImageType gives it). An
+    // file's extension, letter case aside ("png", "jpeg", ...: the program's
+    // own side images, which may still be being written). An
     // empty name appends nothing. A name that cannot be written is refused with
     // a message, an extension without a type word without one; either way
     // nothing is appended and the answer is false.
@@ -91,4 +117,11 @@ public:
     static bool FileNameLiteral(std::string_view name, std::string& literal);
     // Tells the user that this name cannot go into a scene; from any thread.
     static void ReportUnwritableFileName(std::string_view name);
+
+private:
+    template <typename T> static auto Hold(T value)
+    {
+        if constexpr (std::is_floating_point_v<T>) return Writable(static_cast<double>(value));
+        else return value;
+    }
 };

@@ -22,6 +22,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "filters/PovFog.h"
+#include "iso/MeshMaterialText.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
 #include "support/Df3Fixture.h"
@@ -117,9 +118,9 @@ TEST_F(PovObjectScene, EachKindAndSettingWritesItsDeclarations)
           "#declare POVOBJ_@=\nobject {\n\tPOVOBJ_GEOM_@\n\ttexture { POVOBJ_TEX_@}\n"},
          {"intersection", "MESH_"}},
         {"a pointed cone", 3, [](PovObject_cls& o) { o.ObjectData().shapeParameter.value = 0.0f; },
-         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> 0\n"}, {" open"}},
+         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, 0\n"}, {" open"}},
         {"an open cylinder", 3, [](PovObject_cls& o) { o.ObjectData().open.flag = true; },
-         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> 0.5 open\n"}, {}},
+         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, 0.5 open\n"}, {}},
         {"an arrow with the default head", 4, nullptr,
          {"\t\tcylinder { <0, 0, -0.6>, <0, 0, 0.001 >, 0.1 }\n", "\t\tcone { <0, 0, -0.001 >, 0.25, <0, 0, 0.6>, 0 }\n"},
          {}},
@@ -292,7 +293,7 @@ TEST_F(PovObjectScene, NumbersStayCInACommaLocale)
     object.ObjectData().shapeParameter.value = 0.25f;
     const std::string text = Write(object);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_NE(text.find("<0, 0, 0.5> 0.125\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<0, 0, 0.5>, 0.125\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("0,125"), std::string::npos) << text;
 }
 
@@ -372,6 +373,41 @@ TEST_F(PovObjectScene, ANumberedMeshGivesEachExportedFrameItsOwnMesh)
         }
         EXPECT_NE(texts[0], texts[1]);
         EXPECT_NE(texts[1], texts[2]);
+    }
+}
+
+// An object's alpha counts only where its material transmits, alike for
+// every kind: under "no transmit" an alpha of 0 stays opaque, under
+// "transmit" it lets the background through.
+TEST_F(PovObjectScene, EveryKindTakesItsAlphaAsItsMaterialTransmits)
+{
+    // The mesh's material text, as the program installs it.
+    struct MeshText {
+        MeshText() { InstallMeshMaterialText(true); }
+        ~MeshText() { InstallMeshMaterialText(false); }
+    } meshText;
+    const std::string meshObj = WriteFile("square.obj", "v 0 0 0.5\nv 1 0 0.5\nv 1 1 0.5\nv 0 1 0.5\nf 1 2 3\nf 1 3 4\n");
+    std::vector<vxtest::PovRayJob> jobs;
+    std::vector<std::string> labels;
+    // Box, sphere, cylinder, arrow and mesh: the text and the wire box cover
+    // too little of the middle, the plane all of the background.
+    for (uint32_t kind : {1u, 2u, 3u, 4u, 7u}) {
+        for (uint32_t transmit : {0u, 1u}) {
+            list.RemoveAll();
+            PovObject_cls& object = Add(kind);
+            Place(object, 0.5);
+            object.GetParameter()->GetValue()[PovObjectData_cls::kAlphaChannel] = 0.0;
+            object.ObjectData().meshPath.SetValue(wxString::FromUTF8(meshObj));
+            object.ObjectData().material.transmitType.value = transmit;
+            jobs.push_back({UserObjectScene(Write(object), Id(object)), {}});
+            labels.push_back("kind " + std::to_string(kind) + (transmit ? ", transmit" : ", no transmit"));
+        }
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_TRUE(runs[i].Succeeded()) << labels[i] << "\n" << runs[i].Describe();
+        const bool transmits = i % 2 == 1;
+        EXPECT_EQ(IsSceneBackground(runs[i].Pixel(16, 16)), transmits) << labels[i] << "\n" << jobs[i].scene;
     }
 }
 
