@@ -302,7 +302,8 @@ std::string FilterWithTextureData_cls::GetPovGrassDeclares(const double camera[3
     text += "#declare gt_offset = 0.05;\n";
     text += "#declare gt_samples = 25;\n";
     text += "#declare gt_turb = " + MaterialFloat(mappingTurb.value) + ";\n";
-    text += "#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n";
+    // Each grass object writes these; POV-Ray refuses a function declared twice.
+    text += "#ifndef (gt_heightmap)\n#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n#end\n";
     return text;
 }
 

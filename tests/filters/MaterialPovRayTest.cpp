@@ -232,4 +232,28 @@ TEST(MaterialPovRay, APictureNotFoundHereGoesByItsExtension)
     EXPECT_EQ(PovImageTypeOf(wxT("no such folder/grey.xcf")), "");
 }
 
+// Every whole-number setting of a material (its choices and switches, as the
+// item list holds them) read from a file below its list or past its end: the
+// material still writes a scene POV-Ray renders (a transmit type of -1 wrote a
+// pigment with no colour keyword). The colour choice is left at the mono
+// colour: its list is the custom maps a project reads after the material.
+TEST(MaterialPovRay, ChoicesReadOutsideTheirListsStillRender)
+{
+    Material probe;
+    std::vector<std::string> keys;
+    for (ConfItem_cls* item : probe.itemList.items)
+        if (dynamic_cast<ConfItemUINT_cls*>(item) && item->GetKey() != wxT("TexColorType="))
+            keys.push_back(item->GetKey().utf8_string());
+    ASSERT_GE(keys.size(), 10u);
+    for (const char* value : {"-1", "4096"}) {
+        Material material = FlatMaterial();
+        material.subsurfaceFactor.value = 0.5f;
+        for (const std::string& key : keys) material.ReadConfig(wxString::FromUTF8(key + value));
+        const std::string scene = MaterialScene(material, "sphere { <0,0,0>, 0.8");
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+        EXPECT_TRUE(run.Succeeded()) << "every choice " << value << ": " << run.Describe() << "\n---- scene ----\n"
+                                     << scene;
+    }
+}
+
 } // namespace
