@@ -256,4 +256,25 @@ TEST(MaterialPovRay, ChoicesReadOutsideTheirListsStillRender)
     }
 }
 
+// Two objects under the grass plug-in each write its declarations: the
+// second must not declare the height function again (POV-Ray refuses a
+// function declared twice). The add-on's macros stand in for its file.
+TEST(MaterialPovRay, TwoGrassMaterialsGiveOneScene)
+{
+    const double camera[3] = {0.0, -5.0, 0.0};
+    std::string scene = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n#include \"functions.inc\"\n"
+                        "camera { orthographic location <0,0,-5> look_at 0 }\n";
+    for (float scale : {1.0f, 2.0f}) {
+        Material material = FlatMaterial();
+        material.mappingScale.value = scale;
+        scene += material.GetPovGrassDeclares(camera, "rgb 1", "rgb 1", "rgb 1");
+    }
+    scene += "box { <-1,-1,0>, <1,1,0.1> pigment { rgb 1 } finish { ambient 1 } }\n";
+    vxtest::PovRayRunOptions options;
+    options.width = options.height = 8;
+    options.files = {{"grasstex/grasstex.inc", "#macro gt_ground() pigment { rgb 1 } #end\n"}};
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+    EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "core/PovNodeValues.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterGlobals.h"
+#include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
 #include "filters/PovFog.h"
 #include "iso/MeshMaterialText.h"
@@ -320,6 +322,38 @@ TEST_F(PovObjectScene, EveryShapeStandsWhereItIsPlaced)
                 if (kind != 0) EXPECT_TRUE(IsSceneBackground(run.Pixel(1, 1)));
             }
         }
+    }
+}
+
+// A block read into an entry that is already there (as a file's lines are)
+// holds its choices as a new entry does: a kind or plug-in outside its list
+// declared an empty geometry POV-Ray refuses.
+TEST_F(PovObjectScene, ChoicesReadIntoALivingEntryAreHeldToTheirLists)
+{
+    // The tree plug-in's files are not on this machine: its cases are read as text.
+    const struct {
+        const char* lines;
+        const char* written;
+    } cases[] = {
+        {"PovObjectType=-1\n", nullptr},
+        {"PovObjectType=9\n", nullptr},
+        {"PovObjectType=8\nPovObjectPluginType=1\n", "\tobject { TREE rotate"},
+        {"PovObjectPluginType=-1\nPovObjectType=8\n", "\tobject { TREE rotate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        list.RemoveAll();
+        PovObject_cls& object = Add(1);
+        Place(object);
+        std::istringstream stream(c.lines);
+        ReadFilterBlock(stream, object.GetData());
+        const std::string text = Write(object);
+        if (c.written) {
+            EXPECT_NE(text.find(c.written), std::string::npos) << text;
+            continue;
+        }
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(text, Id(object)));
+        EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << text;
     }
 }
 
