@@ -108,6 +108,9 @@ PovImageCheck CheckTiff(const OpenFile& file, const std::vector<unsigned char>& 
     if (entries.size() < static_cast<size_t>(count) * 12) return Refused(cut);
     const wxString unreadable = _("POV-Ray 3.7 reads TIFF pictures of 8 or 16 bits per sample, stored pixel by pixel, "
                                   "only; it stops reading this one.");
+    // A file that names no sample size has one bit per sample (a fax or
+    // other black-and-white page): POV-Ray aborts on it as on any other.
+    bool sized = false;
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = &entries[static_cast<size_t>(i) * 12];
         const uint32_t tag = number(entry, 2);
@@ -115,6 +118,7 @@ PovImageCheck CheckTiff(const OpenFile& file, const std::vector<unsigned char>& 
         const uint32_t values = number(entry + 4, 4);
         if (tag == 284 && kind == 3 && number(entry + 8, 2) != 1) return Refused(unreadable);
         if (tag != 258 || kind != 3) continue;
+        sized = true;
         // Up to two shorts stand in the entry itself, more lie elsewhere.
         std::vector<unsigned char> bits;
         if (values <= 2) bits.assign(entry + 8, entry + 8 + 2 * values);
@@ -125,6 +129,7 @@ PovImageCheck CheckTiff(const OpenFile& file, const std::vector<unsigned char>& 
             if (sample != 8 && sample != 16) return Refused(unreadable);
         }
     }
+    if (!sized) return Refused(unreadable);
     return Readable("tiff");
 }
 
