@@ -78,6 +78,7 @@ void PovIsosurface_cls::WritePov(std::string& out, const std::string& sfx, const
     const std::string id = Utf8(GetIdSuffix());
     const std::string name = id + sfx;
     std::string text;
+    bool empty = densityFile.empty();
     switch (common.outputType.value) {
     case PovIsosurfaceCommon_cls::kLinkDf3:
         text += WriteDensityFunction(name, densityFile, scale);
@@ -88,16 +89,29 @@ void PovIsosurface_cls::WritePov(std::string& out, const std::string& sfx, const
         const wxString path = GetMesh2LinkName(tag, frame);
         // A declared string: POV-Ray reads its escapes, so the name is
         // written as a text string, whatever characters it holds.
-        if (CanOpenForReading(path))
+        if (CanOpenForReading(path)) {
             text += "#declare ISOLINK=" + Serial::StringLiteral(Utf8(path)) + "\n";
-        else
+            text += "#include ISOLINK\n";
+            break;
+        }
+        if (CanOpenForReading(JoinDirectory(PovOutputDir, path))) {
             text += "#declare ISOLINK=concat(WORKINGDIR, " + Serial::StringLiteral(Utf8(path)) + ")\n";
-        text += "#include ISOLINK\n";
-        break;
+            text += "#include ISOLINK\n";
+            break;
+        }
+        // No mesh file has been exported under that name yet: POV-Ray would
+        // stop at the include, so the surface goes into the scene itself.
+        [[fallthrough]];
     }
     case PovIsosurfaceCommon_cls::kPackInPov:
         mesh.LightOptimize();
         mesh.MiddleOptimize();
+        // POV-Ray refuses a mesh2 without vertices: a surface that crosses
+        // no voxel is placed as the empty box a missing data file gives.
+        if (mesh.CountFaces() == 0) {
+            empty = true;
+            break;
+        }
         // A mesh that could not be written has been reported; the entry then
         // declares nothing, so the scene names nothing undeclared.
         if (!mesh.WriteMesh2(text, id, sfx, common.exportNormal.flag)) return;
@@ -108,7 +122,7 @@ void PovIsosurface_cls::WritePov(std::string& out, const std::string& sfx, const
     PovIsosurfaceData_cls& material = IsoData();
     text += "#declare ISOFINISH_" + name + "=finish{\n" + material.GetPovFinish() + "}\n";
     text += WriteIsoTexture(name);
-    text += WriteIsoBox(name, densityFile.empty() ? std::string("Empty") : sfx, node);
+    text += WriteIsoBox(name, empty ? std::string("Empty") : sfx, node);
     out += text;
 }
 

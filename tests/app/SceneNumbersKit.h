@@ -31,15 +31,11 @@
 
 namespace scene_numbers {
 
-// What every number with a fraction (a measure, a colour, an amount: the
-// settings records write those with decimals) is replaced by, one at a time:
-// no number, numbers far beyond anything meant, and the first values below
-// and at the edge of most ranges.
-inline const std::array<const char*, 5> kBadValues = {"nan", "1e30", "-1e30", "-1", "0"};
-
-// Whether the saved token is such a number; whole numbers (counts, choices,
-// switches) are left as saved.
-inline bool HasFraction(const std::string& token) { return token.find('.') != std::string::npos; }
+// What every number (a measure, a colour, an amount, a count, a choice, a
+// switch) is replaced by, one at a time: no number, numbers far beyond
+// anything meant, the first values below and at the edge of most ranges, and
+// a word where a number belongs.
+inline const std::array<const char*, 6> kBadValues = {"nan", "1e30", "-1e30", "-1", "0", "word"};
 
 // One number of a line: where it stands in the line.
 struct NumberPlace {
@@ -130,8 +126,7 @@ inline void AddNumbers(const Container& container, Unit& unit, size_t firstLine,
         const std::string& line = container.lines[i];
         // Section and parameter heads name things; they hold no setting.
         if (line.rfind("-", 0) == 0 || line.rfind("Parameter_", 0) == 0) continue;
-        for (const auto& [begin, end] : NumbersOfLine(line))
-            if (HasFraction(line.substr(begin, end - begin))) unit.numbers.push_back({i, begin, end});
+        for (const auto& [begin, end] : NumbersOfLine(line)) unit.numbers.push_back({i, begin, end});
     }
 }
 

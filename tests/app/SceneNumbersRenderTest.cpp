@@ -1,8 +1,8 @@
 // Every number the scene writer writes is one POV-Ray takes, wherever it came
 // from: a scene with every kind of entry, object, light and material is built
 // through the main window and saved; then every number of the saved project,
-// and of the settings file, that has a fraction is replaced in turn by "nan",
-// 1e30, -1e30, -1 and 0, read back as the program reads those files, and the scene
+// and of the settings file, is replaced in turn by "nan", 1e30, -1e30, -1, 0
+// and a word, read back as the program reads those files, and the scene
 // "PovRay Export" writes then is rendered small by the real POV-Ray, with the
 // program's own .ini: it must neither stop at a parse error nor abort.
 #include <algorithm>
@@ -114,7 +114,16 @@ const std::vector<std::pair<std::string, std::string>>& AddOnStandIns()
 {
     static const std::vector<std::pair<std::string, std::string>> files = {
         {"TomTree/TOMTREE.inc", "#declare TREE = sphere { 0, 0.2 pigment { rgb <0.2,0.6,0.2> } }\n"},
+        // Every tree the object offers, at either quality.
+        {"TomTree/BIRCH.inc", "// stand-in\n"},
         {"TomTree/BIRCH_LQ.inc", "// stand-in\n"},
+        {"TomTree/OLIVE.inc", "// stand-in\n"},
+        {"TomTree/OLIVE_LQ.inc", "// stand-in\n"},
+        {"TomTree/PALM.inc", "// stand-in\n"},
+        {"TomTree/PALM_LQ.inc", "// stand-in\n"},
+        {"galaxy/GALAXY.SF", "// stand-in\n"},
+        {"galaxy/GALAXY.OBJ", "#declare galaxy_distance = 1000;\n"
+                              "#declare _GX_object = sphere { 0, 0.01 pigment { rgb 1 } }\n"},
         {"grasstex/grasstex.inc", "#macro gt_ground() pigment { rgb <0.4,0.3,0.2> } #end\n"
                                   "#macro gt_grass() pigment { rgb <0.2,0.6,0.2> } #end\n"
                                   "#macro gt_flowers() pigment { rgb <0.9,0.9,0.2> } #end\n"},
@@ -667,6 +676,13 @@ protected:
         const fs::path folder = renders / std::to_string(runs.size() + finished);
         fs::create_directories(folder);
         for (const auto& file : fs::directory_iterator(work)) fs::copy(file.path(), folder / file.path().filename());
+        // The scene names its side images by the working directory, which the
+        // next export clears while this one still renders: it reads its own.
+        std::string scene = vxtest::ReadFileBytes(folder / "povsnap0000.pov");
+        const std::string workPrefix = work.string() + "/";
+        for (size_t at = scene.find(workPrefix); at != std::string::npos; at = scene.find(workPrefix, at))
+            scene.replace(at, workPrefix.size(), (folder / "").string());
+        vxtest::WriteFileBytes(folder / "povsnap0000.pov", scene);
         for (const auto& [name, bytes] : AddOnStandIns()) {
             fs::create_directories((folder / name).parent_path());
             vxtest::WriteFileBytes(folder / name, bytes);
@@ -727,6 +743,7 @@ protected:
                     continue;
                 }
                 const bool parsed = result.Succeeded() && fs::exists(run.folder / "picture.png");
+                if (!parsed && std::getenv("VOXLUME_KEEP_POV")) vxtest::WriteFileBytes(run.folder / "povray.txt", result.output);
                 if (!parsed && !run.changes.empty()) {
                     // Told once the culprit is found among the changes.
                     failedChanges.push_back(run.changes);
