@@ -24,7 +24,8 @@ std::string FinishFirst(const std::string& finish)
 // diffuse 1 and kept inside (0, 1], the ambient colour its emission and the
 // highlight white by the specular colour's mean, as the views light it.
 std::string SubsurfaceSafeTexture(const std::string& indent, const float colours[12], float roughness,
-                                  const std::string& finish, const std::string& normal, bool filterAlpha)
+                                  const std::string& finish, const std::string& normal, bool filterAlpha,
+                                  bool filtered)
 {
     const float* ambient = colours;
     const float* diffuse = colours + 4;
@@ -32,7 +33,7 @@ std::string SubsurfaceSafeTexture(const std::string& indent, const float colours
     float lit[4] = {0.0f, 0.0f, 0.0f, diffuse[3]};
     for (int k = 0; k < 3; ++k) lit[k] = SubsurfaceSafeReflectance(diffuse[k]);
     const double highlight = (double{specular[0]} + specular[1] + specular[2]) / 3.0;
-    return indent + "\t" + GetPovPigmentColour(lit, filterAlpha) + "\n" + indent + "\tfinish { " +
+    return indent + "\t" + GetPovPigmentColour(lit, filterAlpha, filtered) + "\n" + indent + "\tfinish { " +
            FinishFirst(finish) +
            PovSerialize_cls::Format("ambient 0 emission <%.4f,%.4f,%.4f> diffuse 1 specular %f roughness %f}",
                    double{ambient[0]} / lit[0], double{ambient[1]} / lit[1], double{ambient[2]} / lit[2],
@@ -42,9 +43,9 @@ std::string SubsurfaceSafeTexture(const std::string& indent, const float colours
 
 } // namespace
 
-std::string GetPovPigmentColour(const float colour[4], bool filterAlpha)
+std::string GetPovPigmentColour(const float colour[4], bool filterAlpha, bool filtered)
 {
-    return "pigment { " + PovSerialize_cls::ColorText(colour, 4, 1, filterAlpha ? 1 : 0) + "}";
+    return "pigment { " + PovSerialize_cls::ColorText(colour, 4, 1, filterAlpha ? 1 : 0, filtered) + "}";
 }
 
 std::string GetPovTextureBlock(const std::string& indent, const std::string& pigment, const std::string& finish,
@@ -98,22 +99,23 @@ std::string GetPovEmissionFinish(float roughness, const float ambient[4], const 
 }
 
 std::string GetPovMaterialAverageTexture(const std::string& indent, const float colours[12], float roughness,
-                                         const std::string& finish, const std::string& normal, bool filterAlpha)
+                                         const std::string& finish, const std::string& normal, bool filterAlpha,
+                                         bool filtered)
 {
     const float* ambient = colours;
     const float* diffuse = colours + 4;
     const float* specular = colours + 8;
     if (FinishHasSubsurface(finish))
-        return SubsurfaceSafeTexture(indent, colours, roughness, finish, normal, filterAlpha);
+        return SubsurfaceSafeTexture(indent, colours, roughness, finish, normal, filterAlpha, filtered);
     const std::string inner = indent + "\t";
-    return inner + "average\n" + inner + "texture_map {\n" + inner + "\t[" + GetPovPigmentColour(diffuse, filterAlpha) +
+    return inner + "average\n" + inner + "texture_map {\n" + inner + "\t[" + GetPovPigmentColour(diffuse, filterAlpha, filtered) +
            GetPovChannelFinish(" ", 1, roughness, finish, normal, 2) + "]\n" + inner + "\t[" +
-           GetPovPigmentColour(specular, filterAlpha) + " " +
+           GetPovPigmentColour(specular, filterAlpha, filtered) + " " +
            GetPovEmissionFinish(roughness, ambient, specular, finish, normal) + "]\n" + inner + "}\n";
 }
 
 std::string GetPovMaterialPigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                                        const std::string& finish, bool filterAlpha, bool noDiffuse)
+                                        const std::string& finish, bool filterAlpha, bool noDiffuse, bool filtered)
 {
     const float* diffuse = colours + 4;
     const float* specular = colours + 8;
@@ -124,10 +126,10 @@ std::string GetPovMaterialPigmentFinish(const std::string& indent, const float c
     const double ratio = diffuseLength == 0.0 ? 0.0 : specularLength / diffuseLength;
     std::string colour;
     if (filterAlpha)
-        colour = PovSerialize_cls::Format("rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
+        colour = PovSerialize_cls::Format(filtered ? "rgbf <%f,%f,%f,1-%f*FilterAlpha>" : "rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
                          double{diffuse[2]}, double{diffuse[3]});
     else
-        colour = PovSerialize_cls::ColorText(diffuse, 4, 1, 0);
+        colour = PovSerialize_cls::ColorText(diffuse, 4, 1, 0, filtered);
     float emission[3];
     for (int k = 0; k < 3; ++k) emission[k] = diffuse[k] != 0.0f ? colours[k] / diffuse[k] : colours[k];
     std::string text = indent + "\tpigment {" + colour + "}\n" + indent + "\tfinish {" +
@@ -143,15 +145,16 @@ namespace {
 class MeshMaterialTextBuilder_cls final : public PovMaterialTextBuilder {
 public:
     std::string PigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                              const std::string& finish, bool filterAlpha, bool noDiffuse) const override
+                              const std::string& finish, bool filterAlpha, bool noDiffuse,
+                              bool filtered) const override
     {
-        return GetPovMaterialPigmentFinish(indent, colours, roughness, finish, filterAlpha, noDiffuse);
+        return GetPovMaterialPigmentFinish(indent, colours, roughness, finish, filterAlpha, noDiffuse, filtered);
     }
     std::string AverageTexture(const std::string& indent, const float colours[12], float roughness,
                                const std::string& finish, const std::string& normal, bool filterAlpha,
-                               bool) const override
+                               bool, bool filtered) const override
     {
-        return GetPovMaterialAverageTexture(indent, colours, roughness, finish, normal, filterAlpha);
+        return GetPovMaterialAverageTexture(indent, colours, roughness, finish, normal, filterAlpha, filtered);
     }
 };
 

@@ -199,8 +199,9 @@ std::string PovObject_cls::WriteShape(int32_t frame)
         for (int i = 0; i < 3; ++i) std::copy(parts[i].begin(), parts[i].end(), colours + 4 * i);
         // As every other kind writes it: "no transmit" is opaque whatever the alpha.
         for (int i = 0; i < 3; ++i) colours[4 * i + 3] = static_cast<float>(material.GetShownOpacity());
+        // Under "filtered" the alpha filters, as in every other kind's colour.
         sceneMesh.WriteDeclare(text, id, data.materialType.value == 1, colours, material.GetPovFinish(),
-                               material.GetPovNormal(1.0f, 1.0f, 1.0f, true, 0));
+                               material.GetPovNormal(1.0f, 1.0f, 1.0f, true, 0), material.transmitType.value == 2);
     }
     if (kind == kObjectPlugIn) text += WritePluginDeclarations();
 

@@ -124,17 +124,19 @@ std::string PovSerialize_cls::Indent(int n)
     return std::string(static_cast<size_t>(n), '\t');
 }
 
-std::string PovSerialize_cls::ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha)
+std::string PovSerialize_cls::ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha,
+                                        bool filtered)
 {
     const int n = Precision(decimals);
     const bool withKeyword = keyword == 1;
+    const char* const alphaKeyword = filtered ? "rgbf " : "rgbt ";
     if (filterAlpha == 1) {
-        return (withKeyword ? "rgbt " : "") +
+        return (withKeyword ? alphaKeyword : "") +
                Format("<%.*f,%.*f,%.*f,1-%.*f*FilterAlpha>", n, rgba[0], n, rgba[1], n, rgba[2], n, rgba[3]);
     }
     if (DiffersFromOne(rgba[3])) {
         const float transmit = 1.0f - rgba[3];
-        return (withKeyword ? "rgbt " : "") +
+        return (withKeyword ? alphaKeyword : "") +
                Format("<%.*f,%.*f,%.*f,%.*f>", n, rgba[0], n, rgba[1], n, rgba[2], n, transmit);
     }
     return (withKeyword ? "rgb " : "") + Format("<%.*f,%.*f,%.*f>", n, rgba[0], n, rgba[1], n, rgba[2]);
@@ -191,19 +193,19 @@ bool PovSerialize_cls::AppendImageMap(std::string& text, const std::string& file
 
 void PovSerialize_cls::AppendTexture(std::string& text, const std::string& indent, int form, const float colours[12],
                                      float roughness, const std::string& first, const std::string& second,
-                                     bool filterAlpha, bool noDiffuse)
+                                     bool filterAlpha, bool noDiffuse, bool filtered)
 {
     const PovMaterialTextBuilder* builder = GetPovMaterialTextBuilder();
     text += indent;
     text += "texture {\n";
     if (form == 1) {
-        if (builder) text += builder->PigmentFinish(indent, colours, roughness, first, filterAlpha, noDiffuse);
+        if (builder) text += builder->PigmentFinish(indent, colours, roughness, first, filterAlpha, noDiffuse, filtered);
         if (!second.empty()) {
             text += indent;
             text += second;
         }
     } else if (builder) {
-        text += builder->AverageTexture(indent, colours, roughness, first, second, filterAlpha, noDiffuse);
+        text += builder->AverageTexture(indent, colours, roughness, first, second, filterAlpha, noDiffuse, filtered);
     }
     text += indent;
     text += "}\n";

@@ -82,8 +82,10 @@ public:
     //   filterAlpha: ["rgbt "]<r,g,b,1-a*FilterAlpha>  (FilterAlpha is a POV-Ray identifier)
     //   alpha not 1: ["rgbt "]<r,g,b,1-a>              (a NaN alpha counts as 1)
     //   otherwise:   ["rgb "]<r,g,b>
-    // with N decimals; the keyword is written when `keyword` is 1.
-    static std::string ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha);
+    // with N decimals; the keyword is written when `keyword` is 1, "rgbf" for
+    // "rgbt" when `filtered`: the alpha filters the light through.
+    static std::string ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha,
+                                 bool filtered = false);
     // "rgbft <r,g,b,f,t>" with N decimals.
     static std::string ColorRgbftText(const float rgbft[5], unsigned decimals);
 
@@ -103,10 +105,11 @@ public:
     // indent + "texture {\n", the material body (form 1: the pigment-and-finish
     // body, then indent + second text when that is not empty; any other form:
     // the averaged texture map of both texts), indent + "}\n". The bodies come
-    // from the installed PovMaterialTextBuilder (empty without one).
+    // from the installed PovMaterialTextBuilder (empty without one). With
+    // `filtered` the alpha filters ("rgbf") rather than transmits.
     static void AppendTexture(std::string& text, const std::string& indent, int form, const float colours[12],
                               float roughness, const std::string& first, const std::string& second,
-                              bool filterAlpha, bool noDiffuse);
+                              bool filterAlpha, bool noDiffuse, bool filtered = false);
 
     // A text as a POV-Ray string literal: in double quotes, `\` and `"` escaped.
     static std::string StringLiteral(std::string_view text);

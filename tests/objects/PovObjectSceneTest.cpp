@@ -412,7 +412,9 @@ TEST_F(PovObjectScene, ANumberedMeshGivesEachExportedFrameItsOwnMesh)
 
 // An object's alpha counts only where its material transmits, alike for
 // every kind: under "no transmit" an alpha of 0 stays opaque, under
-// "transmit" it lets the background through.
+// "transmit" it lets the background through, under "filtered" it lets the
+// background through tinted by the red material (the blue background turns
+// dark), where a transmitted colour would leave it blue.
 TEST_F(PovObjectScene, EveryKindTakesItsAlphaAsItsMaterialTransmits)
 {
     // The mesh's material text, as the program installs it.
@@ -421,27 +423,35 @@ TEST_F(PovObjectScene, EveryKindTakesItsAlphaAsItsMaterialTransmits)
         ~MeshText() { InstallMeshMaterialText(false); }
     } meshText;
     const std::string meshObj = WriteFile("square.obj", "v 0 0 0.5\nv 1 0 0.5\nv 1 1 0.5\nv 0 1 0.5\nf 1 2 3\nf 1 3 4\n");
+    const char* const transmitNames[] = {"no transmit", "transmit", "filtered"};
     std::vector<vxtest::PovRayJob> jobs;
     std::vector<std::string> labels;
+    std::vector<uint32_t> transmits;
     // Box, sphere, cylinder, arrow and mesh: the text and the wire box cover
     // too little of the middle, the plane all of the background.
     for (uint32_t kind : {1u, 2u, 3u, 4u, 7u}) {
-        for (uint32_t transmit : {0u, 1u}) {
+        for (uint32_t transmit : {0u, 1u, 2u}) {
             list.RemoveAll();
             PovObject_cls& object = Add(kind);
             Place(object, 0.5);
             object.GetParameter()->GetValue()[PovObjectData_cls::kAlphaChannel] = 0.0;
             object.ObjectData().meshPath.SetValue(wxString::FromUTF8(meshObj));
-            object.ObjectData().material.transmitType.value = transmit;
+            FilterWithTextureData_cls& material = object.ObjectData().material;
+            material.transmitType.value = transmit;
+            material.colorArray.values[0] = 1.0f;
+            material.colorArray.values[1] = 0.0f;
+            material.colorArray.values[2] = 0.0f;
             jobs.push_back({UserObjectScene(Write(object), Id(object)), {}});
-            labels.push_back("kind " + std::to_string(kind) + (transmit ? ", transmit" : ", no transmit"));
+            labels.push_back("kind " + std::to_string(kind) + ", " + transmitNames[transmit]);
+            transmits.push_back(transmit);
         }
     }
     const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
     for (size_t i = 0; i < runs.size(); ++i) {
         ASSERT_TRUE(runs[i].Succeeded()) << labels[i] << "\n" << runs[i].Describe();
-        const bool transmits = i % 2 == 1;
-        EXPECT_EQ(IsSceneBackground(runs[i].Pixel(16, 16)), transmits) << labels[i] << "\n" << jobs[i].scene;
+        const vxtest::Rgb pixel = runs[i].Pixel(16, 16);
+        EXPECT_EQ(IsSceneBackground(pixel), transmits[i] == 1) << labels[i] << "\n" << jobs[i].scene;
+        if (transmits[i] == 2) EXPECT_LT(pixel[2], 128) << labels[i] << "\n" << jobs[i].scene;
     }
 }
 
