@@ -43,6 +43,7 @@ void FilterData_cls::ParseLine(std::istream& stream, const wxString& line)
 {
     items.ParseLine(line.ToStdWstring());
     ReadParameter(stream, line);
+    ClampChoices();
 }
 
 std::unique_ptr<ComFilterParamBase_cls> FilterData_cls::MakeAddCommand(FilterParamList_cls&, int32_t) const

@@ -45,10 +45,15 @@ public:
     virtual std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const;
     // Offered every line of the entry's block after the items.
     virtual void ReadParameter(std::istream& stream, const wxString& line) {}
+    // Brings every choice and count of the record into the lists and sizes
+    // its writers index; run after each line read, so a block read into a
+    // living entry is held as one read into a new entry.
+    virtual void ClampChoices() {}
 
     // The entry's block: tag, item lines, parameter blocks, "--END".
     wxString ToText(int32_t kind);
-    // One line of the entry's block: first to the items, then to the parameter.
+    // One line of the entry's block: first to the items, then to the
+    // parameter; the record's choices are held after it.
     void ParseLine(std::istream& stream, const wxString& line);
 
     bool IsValid() const { return valid.flag; }

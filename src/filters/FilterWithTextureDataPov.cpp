@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "core/CFormat.h"
-#include "core/FileSequence.h"
 #include "filters/FilterWithTextureData.h"
+#include "povray/PovImageFile.h"
 #include "povray/PovSerialize.h"
 #include "povray/PovSubsurface.h"
 #include "render/ColorMapTable.h"
@@ -20,15 +20,15 @@ const char* const kNormalWords[12] = {
 // An axis outside x, y, z counts as z, the default.
 unsigned Axis(uint32_t value) { return value > 2 ? 2u : value; }
 
-std::string MaterialFloat(float x) { return FormatC("%f", static_cast<double>(x)); }
+std::string MaterialFloat(float x) { return PovSerialize_cls::Format("%f", static_cast<double>(x)); }
 
 } // namespace
 
 bool FilterWithTextureData_cls::MapsUnboundedImage() const
 {
     if (mappingType.value != 2 || imageColoring.value != 0) return false;
-    const wxString type = GetPovImageType(PathParts_cls(imagePath.GetValue()));
-    return type == wxT("hdr") || type == wxT("exr");
+    const std::string type = PovImageTypeOf(imagePath.GetValue());
+    return type == "hdr" || type == "exr";
 }
 
 std::string FilterWithTextureData_cls::GetPovFinish() const
@@ -82,9 +82,11 @@ std::string FilterWithTextureData_cls::ImagePigment(const std::string& colourMap
 {
     const wxString path = imagePath.GetValue();
     std::string literal;
-    // A refused name leaves the image out; the mono colour keeps the scene whole.
+    // A refused name, or a file POV-Ray cannot read, leaves the image out;
+    // the mono colour keeps the scene whole.
     if (!P::FileNameLiteral(path.utf8_string(), literal)) return "\tpigment {" + ColourText(opacity) + " }\n";
-    const std::string type = GetPovImageType(PathParts_cls(path)).utf8_string();
+    const std::string type = PovImageTypeOf(path);
+    if (type.empty()) return "\tpigment {" + ColourText(opacity) + " }\n";
     const std::string mapping = FormatC("%u", imageMapping.value);
     std::string body = "\n";
     if (imageColoring.value == 0) {
@@ -290,8 +292,8 @@ std::string FilterWithTextureData_cls::GetPovGrassDeclares(const double camera[3
     const double scale = mappingScale.value;
     std::string text = "#include \"grasstex/grasstex.inc\"\n";
     text += "#declare camera_location=" + P::AppendVec3dN("", location, 8) + ";\n";
-    text += "#declare gt_height =" + FormatC("%g", 0.075 * scale) + ";\n";
-    text += "#declare gt_scale =" + FormatC("%g", 0.03 * scale) + ";\n";
+    text += "#declare gt_height =" + PovSerialize_cls::Format("%g", 0.075 * scale) + ";\n";
+    text += "#declare gt_scale =" + PovSerialize_cls::Format("%g", 0.03 * scale) + ";\n";
     text += "#declare gt_color =" + grass + ";\n";
     text += "#declare gt_flowercolor =" + flower + ";\n";
     text += "#declare gt_groundcolors = color_map {\n";
@@ -300,7 +302,8 @@ std::string FilterWithTextureData_cls::GetPovGrassDeclares(const double camera[3
     text += "#declare gt_offset = 0.05;\n";
     text += "#declare gt_samples = 25;\n";
     text += "#declare gt_turb = " + MaterialFloat(mappingTurb.value) + ";\n";
-    text += "#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n";
+    // Each grass object writes these; POV-Ray refuses a function declared twice.
+    text += "#ifndef (gt_heightmap)\n#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n#end\n";
     return text;
 }
 

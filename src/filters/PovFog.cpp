@@ -97,8 +97,8 @@ std::string PovFog_cls::WriteMediaPov(const std::string& sampling)
     std::string text;
     if (layered) {
         const float offset = data.layerOffset.value;
-        const std::string term = offset <= 0.0f ? "+" + FormatC("%f", static_cast<double>(-offset))
-                                                : "-" + FormatC("%f", static_cast<double>(offset));
+        const std::string term = offset <= 0.0f ? "+" + PovSerialize_cls::Format("%f", static_cast<double>(-offset))
+                                                : "-" + PovSerialize_cls::Format("%f", static_cast<double>(offset));
         text += "#declare FogFunction" + id + "=function{\nmax (0, min (1, exp(-(z" + term + "))))\n}\n\n";
     }
     text += "\n#declare MediaFog" + id + " = \nmedia {\n\tdensity { ";
@@ -109,8 +109,8 @@ std::string PovFog_cls::WriteMediaPov(const std::string& sampling)
         text += PovSerialize_cls::AppendVec3g("color rgb", colour[0], colour[1], colour[2]) + "}\n";
     }
     text += sampling;
-    text += FormatC("\temission %f\n", static_cast<double>(data.emission.value));
-    text += FormatC("\tabsorption %f\n", static_cast<double>(data.absorption.value));
+    text += PovSerialize_cls::Format("\temission %f\n", static_cast<double>(data.emission.value));
+    text += PovSerialize_cls::Format("\tabsorption %f\n", static_cast<double>(data.absorption.value));
     if (data.scattering.value != 0.0f) {
         float scatter[3];
         for (int i = 0; i < 3; ++i) scatter[i] = data.scatterColor.values[i] * data.scattering.value;
@@ -129,7 +129,7 @@ std::string PovFog_cls::WriteMediaPov(const std::string& sampling)
             text += "\t\tbox{ " + PovSerialize_cls::AppendVec3fN("", low, 8) +
                     PovSerialize_cls::AppendVec3fN(",", high, 8) + "}\n";
         } else {
-            text += FormatC("\t\tsphere { <0, 0, 0>,%f}\n", static_cast<double>(h));
+            text += PovSerialize_cls::Format("\t\tsphere { <0, 0, 0>,%f}\n", static_cast<double>(h));
         }
         if (!LightSphereText().empty()) text += "\t\tobject { LIGHTSRC_SPHERE() }\n";
         text += "\t}\n\tpigment { color rgbt < 0, 0, 0, 1> }\n"

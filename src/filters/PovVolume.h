@@ -51,7 +51,7 @@ public:
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
     // Brings the choices and counts a file may have spoilt into range.
-    void ClampChoices();
+    void ClampChoices() override;
 
     ConfItemINT_cls color;       // 0 own mono colour, 1-9 presets, 10 + k custom map k
     ConfItemFLOAT_cls emission;

@@ -359,7 +359,7 @@ std::string PovVolume_cls::WriteDensityBox(const std::string& containerName, con
     std::string text = "#declare " + containerName + "=\nobject {\n\tdifference {\n";
     const std::string merged = "Round_Box_Merge( " + PovSerialize_cls::AppendVec3dN("", lo, 12) +
                                PovSerialize_cls::AppendVec3dN(",", hi, 12) + "," +
-                               FormatC("%f", static_cast<double>(node.nestRoundCurve)) + ")";
+                               PovSerialize_cls::Format("%f", static_cast<double>(node.nestRoundCurve)) + ")";
     const std::string box =
         "box{" + PovSerialize_cls::AppendVec3dN("", clippedLo, 12) + PovSerialize_cls::AppendVec3dN(",", clippedHi, 12) + "}";
     if (node.nestedGrid && node.nestRoundCurve != 0.0f && node.depth >= 1) {

@@ -8,12 +8,14 @@
 
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/MessageBox.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterBase.h"
 #include "filters/FilterGUI.h"
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTextureData.h"
 #include "filters/TexPropertyGUI.h"
+#include "povray/PovImageFile.h"
 #include "widgets/ColourDialogEX.h"
 
 namespace {
@@ -111,9 +113,25 @@ void TexPropertyCtrl_cls::SyncColorCurve()
     if (target) values.colorType = static_cast<int>(target->colorType.value);
 }
 
+bool TexPropertyCtrl_cls::TakeImagePath()
+{
+    const wxString path = values.imagePath;
+    if (path.empty() || path == target->imagePath.GetValue()) return true;
+    const PovImageCheck image = CheckPovImage(path);
+    if (image.opened && !image.type.empty()) return true;
+    values.imagePath = target->imagePath.GetValue();
+    // Told once the handler that took the path has returned: the field may
+    // be losing the focus right now.
+    ShowMessageBoxLater(dialog, path + wxT("\n") + (image.opened ? image.refusal : _("The file cannot be opened.")),
+                        _("POV-Ray cannot read this picture"));
+    return false;
+}
+
 void TexPropertyCtrl_cls::Apply()
 {
     if (!target || applying) return;
+    // A picture POV-Ray cannot read would stop every render of the scene.
+    if (!TakeImagePath()) UpdateGUI(true);
     applying = true;
     FilterWithTextureData_cls& material = *target;
     const bool alphaEdited = values.alpha != appliedAlpha;

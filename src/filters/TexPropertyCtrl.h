@@ -60,6 +60,9 @@ public:
     // Whether the dialog shows the working copy's alpha (detached: nothing to show).
     bool ShowsCurrentAlpha() const { return !dialog || !target || shownAlpha == values.alpha; }
     void SyncColorCurve();
+    // A picture POV-Ray cannot read (a CMYK JPEG, a float TIFF, no picture
+    // at all, a file that is not there) is refused with a message, and the
+    // field shows the material's picture again.
     void Apply();
     // The shared colour dialog at (x, y) on the mono colour; OK applies the choice.
     void EditMonoColor(int x, int y);
@@ -83,6 +86,9 @@ private:
     // Writes the working copy as one undo step, nothing when nothing changed.
     void StoreAsEdit(FilterWithTextureData_cls& material, bool alphaEdited);
 
+    // False, after putting the material's path back and telling the user,
+    // when the working copy names a picture POV-Ray cannot read.
+    bool TakeImagePath();
     TexPropertyGUI_cls* dialog = nullptr;
     wxWeakRef<wxWindow> targetWindow;
     FilterWithTextureData_cls* target = nullptr;

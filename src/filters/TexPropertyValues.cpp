@@ -160,6 +160,21 @@ void TexPropertyValues::Hold()
         float& value = *bound.value;
         value = value >= bound.low ? std::min(value, bound.high) : bound.low;
     }
+    // The dialog's lists; the writers index their words by these. The colour
+    // choice is left: its list grows with the custom maps, which a project
+    // may read after the material.
+    struct Choice {
+        int* value;
+        int count, fallback;
+    };
+    const Choice choices[] = {
+        {&transmitType, 3, 0},    {&mappingType, 4, 0}, {&mappingCoord, 2, 0}, {&pattern, 13, 0},
+        {&plugin, 1, 0},          {&axis, 3, 2},        {&renderType, 2, 0},   {&dissolve, 3, 0},
+        {&reflectionType, 3, 0},  {&imageMapping, 3, 0}, {&imageColoring, 2, 0}, {&normalPattern[0], 12, 0},
+        {&normalPattern[1], 12, 0},
+    };
+    for (const Choice& choice : choices)
+        if (*choice.value < 0 || *choice.value >= choice.count) *choice.value = choice.fallback;
 }
 
 bool TexPropertyValues::SameItems(const TexPropertyValues& other) const

@@ -2,8 +2,8 @@
 // The texture dialog's working copy of a material, and which of its rows show.
 //
 // The dialog edits this copy and every edit writes the whole copy back into
-// the attached material, so the two stay equal between attaches. Choice values
-// read outside the dialog's lists are kept and written back unchanged. The
+// the attached material, so the two stay equal between attaches. A choice
+// read outside the dialog's list takes the list's default when held. The
 // alpha is not an item: it is written to the owner entry's key-framed
 // parameter (or the linked double) only when the dialog's alpha itself was
 // edited, so that another edit at another time keys no stale alpha.
@@ -63,8 +63,8 @@ struct TexPropertyValues {
     std::vector<Bound> Bounds();
     // The bound of that number of this copy; a zero range when it has none.
     Bound BoundOf(const float* value);
-    // Every number brought into its range; one that is no number takes the
-    // low end.
+    // Every number brought into its range, one that is no number taking the
+    // low end, and every choice but the colour into its list.
     void Hold();
 
     bool operator==(const TexPropertyValues& other) const = default;

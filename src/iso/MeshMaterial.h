@@ -109,8 +109,9 @@ public:
     // An image whose name cannot stand in a scene, whose extension has no
     // POV-Ray type, or that is no longer there, is left out (the material is
     // written without it): POV-Ray refuses the whole scene for it.
+    // With `filtered` the alpha filters ("rgbf") rather than transmits.
     void WriteDeclarations(std::string& text, const std::string& meshName, const float* given,
-                           const std::string& finish, const std::string& normal) const;
+                           const std::string& finish, const std::string& normal, bool filtered = false) const;
     // With two or more materials, the mesh2 "texture_list" section.
     void WriteTextureList(std::string& text, const std::string& meshName) const;
     // With exactly one material, the mesh's texture line.

@@ -68,7 +68,8 @@ float MeshMaterialList_cls::AlphaCurve(float alpha)
 }
 
 void MeshMaterialList_cls::WriteDeclarations(std::string& text, const std::string& meshName, const float* given,
-                                             const std::string& finish, const std::string& normal) const
+                                             const std::string& finish, const std::string& normal,
+                                             bool filtered) const
 {
     for (std::size_t i = 0; i < materials.size(); ++i) {
         const MeshMaterial_cls& material = materials[i];
@@ -81,7 +82,7 @@ void MeshMaterialList_cls::WriteDeclarations(std::string& text, const std::strin
             !PovSerialize_cls::AppendImageMap(imageMap, material.textureFile.utf8_string(), AlphaCurve(colours[3]),
                                               1.0f)) {
             text += "#declare " + name + "=\n";
-            PovSerialize_cls::AppendTexture(text, "", 0, colours, kMaterialRoughness, finish, normal, false, false);
+            PovSerialize_cls::AppendTexture(text, "", 0, colours, kMaterialRoughness, finish, normal, false, false, filtered);
             continue;
         }
         // An image's black texels reflect nothing, which POV-Ray's subsurface

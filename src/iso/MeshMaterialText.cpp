@@ -24,7 +24,8 @@ std::string FinishFirst(const std::string& finish)
 // diffuse 1 and kept inside (0, 1], the ambient colour its emission and the
 // highlight white by the specular colour's mean, as the views light it.
 std::string SubsurfaceSafeTexture(const std::string& indent, const float colours[12], float roughness,
-                                  const std::string& finish, const std::string& normal, bool filterAlpha)
+                                  const std::string& finish, const std::string& normal, bool filterAlpha,
+                                  bool filtered)
 {
     const float* ambient = colours;
     const float* diffuse = colours + 4;
@@ -32,9 +33,9 @@ std::string SubsurfaceSafeTexture(const std::string& indent, const float colours
     float lit[4] = {0.0f, 0.0f, 0.0f, diffuse[3]};
     for (int k = 0; k < 3; ++k) lit[k] = SubsurfaceSafeReflectance(diffuse[k]);
     const double highlight = (double{specular[0]} + specular[1] + specular[2]) / 3.0;
-    return indent + "\t" + GetPovPigmentColour(lit, filterAlpha) + "\n" + indent + "\tfinish { " +
+    return indent + "\t" + GetPovPigmentColour(lit, filterAlpha, filtered) + "\n" + indent + "\tfinish { " +
            FinishFirst(finish) +
-           FormatC("ambient 0 emission <%.4f,%.4f,%.4f> diffuse 1 specular %f roughness %f}",
+           PovSerialize_cls::Format("ambient 0 emission <%.4f,%.4f,%.4f> diffuse 1 specular %f roughness %f}",
                    double{ambient[0]} / lit[0], double{ambient[1]} / lit[1], double{ambient[2]} / lit[2],
                    std::max(0.0, highlight), double{roughness}) +
            normal + "\n";
@@ -42,9 +43,9 @@ std::string SubsurfaceSafeTexture(const std::string& indent, const float colours
 
 } // namespace
 
-std::string GetPovPigmentColour(const float colour[4], bool filterAlpha)
+std::string GetPovPigmentColour(const float colour[4], bool filterAlpha, bool filtered)
 {
-    return "pigment { " + PovSerialize_cls::ColorText(colour, 4, 1, filterAlpha ? 1 : 0) + "}";
+    return "pigment { " + PovSerialize_cls::ColorText(colour, 4, 1, filterAlpha ? 1 : 0, filtered) + "}";
 }
 
 std::string GetPovTextureBlock(const std::string& indent, const std::string& pigment, const std::string& finish,
@@ -66,7 +67,7 @@ std::string GetPovFinishText(const std::string& indent, const float emission[3],
                              float roughness, const std::string& extra)
 {
     return indent + "finish { " + FinishFirst(extra) +
-           FormatC("ambient 0 emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
+           PovSerialize_cls::Format("ambient 0 emission <%.3f,%.3f,%.3f> diffuse %.3f specular %.3f metallic roughness %.3f",
                    double{emission[0]}, double{emission[1]}, double{emission[2]}, double{diffuse},
                    double{specular}, double{roughness}) +
            "}";
@@ -82,7 +83,7 @@ std::string GetPovChannelFinish(const std::string& prefix, int channel, float ro
     if (channel == 0) text += FormatC("ambient 0 emission %d diffuse 0 specular 0", amount);
     else if (channel == 1) text += FormatC("ambient 0 emission 0 diffuse %d specular 0", amount);
     else
-        text += FormatC("ambient 0 emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
+        text += PovSerialize_cls::Format("ambient 0 emission 0 diffuse 0 specular %d metallic roughness %f", amount, double{roughness});
     return text + "}" + normal;
 }
 
@@ -92,28 +93,29 @@ std::string GetPovEmissionFinish(float roughness, const float ambient[4], const 
     double e[3];
     for (int k = 0; k < 3; ++k) e[k] = (2.0 * ambient[k]) / (double{specular[k]} + 0.002);
     return "finish { " + FinishFirst(finish) +
-           FormatC("ambient 0 emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0],
+           PovSerialize_cls::Format("ambient 0 emission rgb <%.4f,%.4f,%.4f> diffuse 0 specular 2 metallic roughness %f ", e[0],
                    e[1], e[2], double{roughness}) +
            "}" + normal;
 }
 
 std::string GetPovMaterialAverageTexture(const std::string& indent, const float colours[12], float roughness,
-                                         const std::string& finish, const std::string& normal, bool filterAlpha)
+                                         const std::string& finish, const std::string& normal, bool filterAlpha,
+                                         bool filtered)
 {
     const float* ambient = colours;
     const float* diffuse = colours + 4;
     const float* specular = colours + 8;
     if (FinishHasSubsurface(finish))
-        return SubsurfaceSafeTexture(indent, colours, roughness, finish, normal, filterAlpha);
+        return SubsurfaceSafeTexture(indent, colours, roughness, finish, normal, filterAlpha, filtered);
     const std::string inner = indent + "\t";
-    return inner + "average\n" + inner + "texture_map {\n" + inner + "\t[" + GetPovPigmentColour(diffuse, filterAlpha) +
+    return inner + "average\n" + inner + "texture_map {\n" + inner + "\t[" + GetPovPigmentColour(diffuse, filterAlpha, filtered) +
            GetPovChannelFinish(" ", 1, roughness, finish, normal, 2) + "]\n" + inner + "\t[" +
-           GetPovPigmentColour(specular, filterAlpha) + " " +
+           GetPovPigmentColour(specular, filterAlpha, filtered) + " " +
            GetPovEmissionFinish(roughness, ambient, specular, finish, normal) + "]\n" + inner + "}\n";
 }
 
 std::string GetPovMaterialPigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                                        const std::string& finish, bool filterAlpha, bool noDiffuse)
+                                        const std::string& finish, bool filterAlpha, bool noDiffuse, bool filtered)
 {
     const float* diffuse = colours + 4;
     const float* specular = colours + 8;
@@ -124,17 +126,17 @@ std::string GetPovMaterialPigmentFinish(const std::string& indent, const float c
     const double ratio = diffuseLength == 0.0 ? 0.0 : specularLength / diffuseLength;
     std::string colour;
     if (filterAlpha)
-        colour = FormatC("rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
+        colour = PovSerialize_cls::Format(filtered ? "rgbf <%f,%f,%f,1-%f*FilterAlpha>" : "rgbt <%f,%f,%f,1-%f*FilterAlpha>", double{diffuse[0]}, double{diffuse[1]},
                          double{diffuse[2]}, double{diffuse[3]});
     else
-        colour = PovSerialize_cls::ColorText(diffuse, 4, 1, 0);
+        colour = PovSerialize_cls::ColorText(diffuse, 4, 1, 0, filtered);
     float emission[3];
     for (int k = 0; k < 3; ++k) emission[k] = diffuse[k] != 0.0f ? colours[k] / diffuse[k] : colours[k];
     std::string text = indent + "\tpigment {" + colour + "}\n" + indent + "\tfinish {" +
-                       FormatC(" emission <%.4f,%.4f,%.4f> diffuse %f specular %f", double{emission[0]},
+                       PovSerialize_cls::Format(" emission <%.4f,%.4f,%.4f> diffuse %f specular %f", double{emission[0]},
                                double{emission[1]}, double{emission[2]}, noDiffuse ? 0.0 : 1.0, ratio);
     if (filterAlpha) text += "*FilterAlpha ";
-    text += FormatC(" metallic roughness %f", double{roughness});
+    text += PovSerialize_cls::Format(" metallic roughness %f", double{roughness});
     return text + finish + "}\n";
 }
 
@@ -143,15 +145,16 @@ namespace {
 class MeshMaterialTextBuilder_cls final : public PovMaterialTextBuilder {
 public:
     std::string PigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                              const std::string& finish, bool filterAlpha, bool noDiffuse) const override
+                              const std::string& finish, bool filterAlpha, bool noDiffuse,
+                              bool filtered) const override
     {
-        return GetPovMaterialPigmentFinish(indent, colours, roughness, finish, filterAlpha, noDiffuse);
+        return GetPovMaterialPigmentFinish(indent, colours, roughness, finish, filterAlpha, noDiffuse, filtered);
     }
     std::string AverageTexture(const std::string& indent, const float colours[12], float roughness,
                                const std::string& finish, const std::string& normal, bool filterAlpha,
-                               bool) const override
+                               bool, bool filtered) const override
     {
-        return GetPovMaterialAverageTexture(indent, colours, roughness, finish, normal, filterAlpha);
+        return GetPovMaterialAverageTexture(indent, colours, roughness, finish, normal, filterAlpha, filtered);
     }
 };
 

@@ -9,8 +9,9 @@
 // and are inserted as they are.
 #include <string>
 
-// "pigment { " + the colour (4 decimals, keyword) + "}".
-std::string GetPovPigmentColour(const float colour[4], bool filterAlpha);
+// "pigment { " + the colour (4 decimals, keyword) + "}"; with `filtered`
+// the alpha filters ("rgbf") rather than transmits ("rgbt").
+std::string GetPovPigmentColour(const float colour[4], bool filterAlpha, bool filtered = false);
 // A "texture {" block of a pigment identifier, a finish line and an
 // optional extra line, each behind `indent`.
 std::string GetPovTextureBlock(const std::string& indent, const std::string& pigment, const std::string& finish,
@@ -32,10 +33,12 @@ std::string GetPovEmissionFinish(float roughness, const float ambient[4], const 
 // what POV-Ray's subsurface transport renders (no diffuse amount above 1, no
 // colour channel of 0).
 std::string GetPovMaterialAverageTexture(const std::string& indent, const float colours[12], float roughness,
-                                         const std::string& finish, const std::string& normal, bool filterAlpha);
+                                         const std::string& finish, const std::string& normal, bool filterAlpha,
+                                         bool filtered = false);
 // A pigment line and a finish line; the caller's colours are not changed.
 std::string GetPovMaterialPigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                                        const std::string& finish, bool filterAlpha, bool noDiffuse);
+                                        const std::string& finish, bool filterAlpha, bool noDiffuse,
+                                        bool filtered = false);
 
 // Puts the two bodies above behind PovSerialize_cls::AppendTexture (true) or
 // takes them away again (false). The program does it once at start-up and at

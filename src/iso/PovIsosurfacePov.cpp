@@ -78,6 +78,7 @@ void PovIsosurface_cls::WritePov(std::string& out, const std::string& sfx, const
     const std::string id = Utf8(GetIdSuffix());
     const std::string name = id + sfx;
     std::string text;
+    bool empty = densityFile.empty();
     switch (common.outputType.value) {
     case PovIsosurfaceCommon_cls::kLinkDf3:
         text += WriteDensityFunction(name, densityFile, scale);
@@ -88,16 +89,29 @@ void PovIsosurface_cls::WritePov(std::string& out, const std::string& sfx, const
         const wxString path = GetMesh2LinkName(tag, frame);
         // A declared string: POV-Ray reads its escapes, so the name is
         // written as a text string, whatever characters it holds.
-        if (CanOpenForReading(path))
+        if (CanOpenForReading(path)) {
             text += "#declare ISOLINK=" + Serial::StringLiteral(Utf8(path)) + "\n";
-        else
+            text += "#include ISOLINK\n";
+            break;
+        }
+        if (CanOpenForReading(JoinDirectory(PovOutputDir, path))) {
             text += "#declare ISOLINK=concat(WORKINGDIR, " + Serial::StringLiteral(Utf8(path)) + ")\n";
-        text += "#include ISOLINK\n";
-        break;
+            text += "#include ISOLINK\n";
+            break;
+        }
+        // No mesh file has been exported under that name yet: POV-Ray would
+        // stop at the include, so the surface goes into the scene itself.
+        [[fallthrough]];
     }
     case PovIsosurfaceCommon_cls::kPackInPov:
         mesh.LightOptimize();
         mesh.MiddleOptimize();
+        // POV-Ray refuses a mesh2 without vertices: a surface that crosses
+        // no voxel is placed as the empty box a missing data file gives.
+        if (mesh.CountFaces() == 0) {
+            empty = true;
+            break;
+        }
         // A mesh that could not be written has been reported; the entry then
         // declares nothing, so the scene names nothing undeclared.
         if (!mesh.WriteMesh2(text, id, sfx, common.exportNormal.flag)) return;
@@ -108,7 +122,7 @@ void PovIsosurface_cls::WritePov(std::string& out, const std::string& sfx, const
     PovIsosurfaceData_cls& material = IsoData();
     text += "#declare ISOFINISH_" + name + "=finish{\n" + material.GetPovFinish() + "}\n";
     text += WriteIsoTexture(name);
-    text += WriteIsoBox(name, densityFile.empty() ? std::string("Empty") : sfx, node);
+    text += WriteIsoBox(name, empty ? std::string("Empty") : sfx, node);
     out += text;
 }
 
@@ -147,22 +161,22 @@ std::string PovIsosurface_cls::WriteIsoFunction(const std::string& name, const d
     std::string text = "\n#declare ISOSURF_" + name + "=isosurface{\n";
     if (IsoData().inverse.flag) {
         text += "\tfunction { + ISOFUNC_" + name + "(x, y, z) }\n";
-        text += FormatC("\tthreshold %g\n", threshold);
+        text += PovSerialize_cls::Format("\tthreshold %g\n", threshold);
     } else {
         text += "\tfunction { - ISOFUNC_" + name + "(x, y, z) }\n";
-        text += FormatC("\tthreshold %g\n", -threshold);
+        text += PovSerialize_cls::Format("\tthreshold %g\n", -threshold);
     }
-    text += FormatC("\taccuracy %f\n", static_cast<double>(common.accuracy.value));
+    text += PovSerialize_cls::Format("\taccuracy %f\n", static_cast<double>(common.accuracy.value));
     // POV-Ray starts a dynamic gradient from max_gradient. The field is
     // disabled then, so a small value left in it would hide the surface
     // whatever least gradient "evaluate" names: start from at least that one.
     const bool dynamic = common.typeGradient.value == PovIsosurfaceCommon_cls::kDynamic;
     const float startGradient =
         dynamic ? std::max(common.maxGradient.value, common.evaluateParm.values[0]) : common.maxGradient.value;
-    text += FormatC("\tmax_gradient %f\n", static_cast<double>(startGradient));
+    text += PovSerialize_cls::Format("\tmax_gradient %f\n", static_cast<double>(startGradient));
     if (dynamic) {
         const float* e = common.evaluateParm.values;
-        text += FormatC("\tevaluate %f, %f, %f\n", static_cast<double>(e[0]), static_cast<double>(e[1]),
+        text += PovSerialize_cls::Format("\tevaluate %f, %f, %f\n", static_cast<double>(e[0]), static_cast<double>(e[1]),
                         static_cast<double>(e[2]));
     }
     if (common.maxTrace.value != 0)
@@ -181,7 +195,7 @@ std::string PovIsosurface_cls::WriteIsoFunction(const std::string& name, const d
         low[axis] = std::max(low[axis], 0.0005);
         high[axis] = std::min({high[axis], limit, 0.9995});
     }
-    text += FormatC("\tcontained_by { box { <%g,%g,%g>, <%g,%g,%g> } }\n", low[0], low[1], low[2], high[0], high[1],
+    text += PovSerialize_cls::Format("\tcontained_by { box { <%g,%g,%g>, <%g,%g,%g> } }\n", low[0], low[1], low[2], high[0], high[1],
                     high[2]);
     return text + "}\n";
 }

@@ -76,11 +76,13 @@ public:
 
     // Appends the material declarations and the declaration of the mesh.
     // `colours` are the object's 12 (ambient, diffuse, specular RGBA); with
-    // useFileColours an OBJ mesh takes each material's own instead.
+    // useFileColours an OBJ mesh takes each material's own instead. With
+    // `filtered` the alpha filters ("rgbf") rather than transmits.
     void WriteDeclare(std::string& text, const std::string& objectName, bool useFileColours,
-                      const float colours[12], const std::string& finish, const std::string& normal);
+                      const float colours[12], const std::string& finish, const std::string& normal,
+                      bool filtered = false);
     void WriteMesh2(std::string& text, bool useFileColours, const float colours[12], const std::string& finish,
-                    const std::string& normal);
+                    const std::string& normal, bool filtered = false);
 
     void ComputeNormals();
     void GroupFaces();

@@ -35,14 +35,15 @@ bool PovObjectMesh_cls::WrapsMesh2File() const
 }
 
 void PovObjectMesh_cls::WriteDeclare(std::string& text, const std::string& objectName, bool withFileColours,
-                                     const float colours[12], const std::string& finish, const std::string& normal)
+                                     const float colours[12], const std::string& finish, const std::string& normal,
+                                     bool filtered)
 {
     const std::string name = MeshIdentifier(objectName);
     declaredName = wxString::FromUTF8(name);
     // A mesh whose libraries gave nothing draws and writes in the default material.
     materials.AddDefault();
     if (WrapsMesh2File()) {
-        materials.WriteDeclarations(text, name, colours, finish, normal);
+        materials.WriteDeclarations(text, name, colours, finish, normal, filtered);
         text += "#declare " + name + "=object{\n\t" + sourceMeshName.utf8_string() + "\n";
         materials.WriteObjectTexture(text, name);
         text += "};\n";
@@ -53,15 +54,15 @@ void PovObjectMesh_cls::WriteDeclare(std::string& text, const std::string& objec
         text += "#declare " + name + "=union{};\n";
         return;
     }
-    WriteMesh2(text, withFileColours, colours, finish, normal);
+    WriteMesh2(text, withFileColours, colours, finish, normal, filtered);
 }
 
 void PovObjectMesh_cls::WriteMesh2(std::string& text, bool withFileColours, const float colours[12],
-                                   const std::string& finish, const std::string& normal)
+                                   const std::string& finish, const std::string& normal, bool filtered)
 {
     const std::string name = declaredName.utf8_string();
     materials.AddDefault();
-    materials.WriteDeclarations(text, name, withFileColours ? nullptr : colours, finish, normal);
+    materials.WriteDeclarations(text, name, withFileColours ? nullptr : colours, finish, normal, filtered);
     text += "#declare " + name + "=mesh2{\n";
 
     const MeshGeometry_cls& g = geometry;

@@ -74,7 +74,7 @@ public:
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
     // Brings the axis and the clipping mode a file may have spoilt back into their lists.
-    void ClampChoices();
+    void ClampChoices() override;
     // The parameter's four values; null without a parameter of four.
     const double* GetValues();
 

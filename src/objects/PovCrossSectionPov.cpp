@@ -37,7 +37,7 @@ constexpr double kPovReliefScale = 0.0625;
 constexpr int32_t kWriteImages = 1;
 constexpr int32_t kRemoveImages = 2;
 
-std::string G(double value) { return FormatC("%g", value); }
+std::string G(double value) { return PovSerialize_cls::Format("%g", value); }
 
 } // namespace
 

@@ -60,7 +60,7 @@ public:
 
     // Brings what a file may have spoilt back into range: the type into
     // 0..3 (else a Box), a shape parameter that is not a number to 1.
-    void ClampChoices();
+    void ClampChoices() override;
     // The type the row, the views and the scene use.
     uint32_t GetShapeType() const { return type.value < kTypeCount ? type.value : kDefaultType; }
 

@@ -80,7 +80,7 @@ public:
     void ReadParameter(std::istream& stream, const wxString& line) override;
 
     // Brings choices a file may have spoilt back into their lists.
-    void ClampChoices();
+    void ClampChoices() override;
     uint32_t GetObjectKind() const { return kind.value; }
 
     ConfItemUINT_cls kind;

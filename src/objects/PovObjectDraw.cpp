@@ -1,6 +1,7 @@
 // The user object in the views: the preview mesh of the simple kinds, the
 // arrow, text blocks, wired box, loaded mesh and tree stand-in, and the
 // wire shape of a selected object.
+#include <array>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -316,6 +317,16 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     glDepthMask(GL_TRUE);
     glDisable(GL_TEXTURE_2D);
     SetGLMaterial(&data.material, 0.5f);
+    // The scene lets through what its transmit gives: the alpha where the
+    // material transmits, nothing under "no transmit".
+    const double opacity = data.material.GetShownOpacity();
+    if (opacity < 1.0) {
+        std::array<float, 4> diffuse = data.material.GetDiffuse(0.5f);
+        diffuse[3] = static_cast<float>(std::max(opacity, 0.0));
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glDisable(GL_CULL_FACE);
     // The arrow's shaft and head, and any object sized unevenly, stretch
     // their normals unevenly: rescaling by one factor would leave them too

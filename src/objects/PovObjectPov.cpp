@@ -61,7 +61,7 @@ constexpr double kObjectOpenExtent = 100000.0;
 
 std::string ObjectUtf8(const wxString& text) { return text.utf8_string(); }
 
-std::string ObjectGText(double value) { return FormatC("%g", value); }
+std::string ObjectGText(double value) { return PovSerialize_cls::Format("%g", value); }
 
 bool IsObjectMesh2File(const wxString& name) { return name.EndsWith(wxT(".pov")) || name.EndsWith(wxT(".POV")); }
 
@@ -197,8 +197,11 @@ std::string PovObject_cls::WriteShape(int32_t frame)
         const std::array<float, 4> parts[3] = {material.GetAmbient(0.0f), material.GetDiffuse(0.0f),
                                                material.GetSpecular(0.0f)};
         for (int i = 0; i < 3; ++i) std::copy(parts[i].begin(), parts[i].end(), colours + 4 * i);
+        // As every other kind writes it: "no transmit" is opaque whatever the alpha.
+        for (int i = 0; i < 3; ++i) colours[4 * i + 3] = static_cast<float>(material.GetShownOpacity());
+        // Under "filtered" the alpha filters, as in every other kind's colour.
         sceneMesh.WriteDeclare(text, id, data.materialType.value == 1, colours, material.GetPovFinish(),
-                               material.GetPovNormal(1.0f, 1.0f, 1.0f, true, 0));
+                               material.GetPovNormal(1.0f, 1.0f, 1.0f, true, 0), material.transmitType.value == 2);
     }
     if (kind == kObjectPlugIn) text += WritePluginDeclarations();
 
@@ -211,7 +214,10 @@ std::string PovObject_cls::WriteShape(int32_t frame)
     case 1: text += p + "box{\n" + p + "\t<-0.5, -0.5, -0.5> <0.5, 0.5, 0.5>\n"; break;
     case 2: text += p + "sphere{ <0, 0, 0>, 0.5\n"; break;
     case 3:
-        text += p + "cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> " + ObjectGText(0.5 * s) + (data.open.flag ? " open" : "") + "\n";
+        // The comma keeps a radius of a sign from being read as taken off the
+        // corner before it; a radius below 0 is none.
+        text += p + "cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, " + ObjectGText(std::max(0.0, 0.5 * s)) +
+                (data.open.flag ? " open" : "") + "\n";
         break;
     case 4: {
         const double g = 0.6 - 0.6 * s;

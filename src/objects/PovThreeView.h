@@ -67,7 +67,7 @@ public:
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
 
     // A mode a file may have spoilt becomes "Maximum", the default.
-    void ClampChoices();
+    void ClampChoices() override;
     // The parameter's six values; null without a parameter of six.
     const double* GetValues();
 

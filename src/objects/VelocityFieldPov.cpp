@@ -22,7 +22,7 @@ using Serial = PovSerialize_cls;
 std::string GText(double v)
 {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%g", v);
+    std::snprintf(buffer, sizeof buffer, "%g", Serial::Writable(v));
     return buffer;
 }
 

@@ -77,9 +77,9 @@ std::string PovFocalBlurPage_cls::WriteFocalBlur(const double focalPoint[3], dou
         break;
     }
     std::string text;
-    text += FormatC("\taperture %g\n", static_cast<double>(scale.value) * apertureFactor);
+    text += PovSerialize_cls::Format("\taperture %g\n", static_cast<double>(scale.value) * apertureFactor);
     text += FormatC("\tblur_samples %d\n", samples);
-    text += FormatC("\tconfidence %f\n", static_cast<double>(confidence));
+    text += PovSerialize_cls::Format("\tconfidence %f\n", static_cast<double>(confidence));
     text += FormatC("\tvariance 1/%d\n", variance);
     text += "\tfocal_point " + PovSerialize_cls::AppendVec3dN("", point, 12) + "\n";
     return text;

@@ -64,7 +64,7 @@ void PovFormatPage_cls::WriteIniText(std::string& text) const {
     text += FormatC("height=%d\n", height.value);
     text += FormatC("Antialias=%d\n", antialias.flag ? 1 : 0);
     if (antialias.flag) {
-        text += FormatC("Antialias_Threshold=%f\n", static_cast<double>(antialiasThreshold.value));
+        text += PovSerialize_cls::Format("Antialias_Threshold=%f\n", static_cast<double>(antialiasThreshold.value));
         text += FormatC("Antialias_Depth=%d\n", antialiasDepth.value);
     }
     text += FormatC("Jitter=%d\n", jitter.flag ? 1 : 0);

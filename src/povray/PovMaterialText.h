@@ -9,7 +9,8 @@
 // default texture.
 //
 // Colours are twelve floats: ambient r, g, b, a, diffuse r, g, b, a, specular
-// r, g, b, a. The builder is called from the GUI thread and from writer
+// r, g, b, a; `filtered` writes the alpha as a filter ("rgbf") rather than
+// as transmit. The builder is called from the GUI thread and from writer
 // threads alike, so it keeps no state.
 #include <string>
 
@@ -19,12 +20,13 @@ public:
 
     // A pigment line and a finish line (GetPovMaterialPigmentFinish).
     virtual std::string PigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                                      const std::string& finish, bool filterAlpha, bool noDiffuse) const = 0;
+                                      const std::string& finish, bool filterAlpha, bool noDiffuse,
+                                      bool filtered) const = 0;
 
     // An "average" texture map of two layers (GetPovMaterialAverageTexture).
     virtual std::string AverageTexture(const std::string& indent, const float colours[12], float roughness,
                                        const std::string& finish, const std::string& normal, bool filterAlpha,
-                                       bool noDiffuse) const = 0;
+                                       bool noDiffuse, bool filtered) const = 0;
 };
 
 // The installed builder, or nullptr.

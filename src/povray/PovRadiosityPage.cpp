@@ -8,6 +8,7 @@
 #include "core/CFormat.h"
 #include "core/FileSequence.h"
 #include "povray/PovRayNames.h"
+#include "povray/PovSerialize.h"
 
 namespace {
 
@@ -120,12 +121,12 @@ std::string PovRadiosityPage_cls::WriteRadiosity() const
         return std::string();
     std::string text = "\tradiosity {\n";
     text += type.value == 1 ? "\t\talways_sample off\n" : "\t\talways_sample on\n";
-    text += FormatC("\t\tpretrace_start %f\n", static_cast<double>(pretraceStart.value));
-    text += FormatC("\t\tpretrace_end %f\n", static_cast<double>(GetPretraceEnd()));
+    text += PovSerialize_cls::Format("\t\tpretrace_start %f\n", static_cast<double>(pretraceStart.value));
+    text += PovSerialize_cls::Format("\t\tpretrace_end %f\n", static_cast<double>(GetPretraceEnd()));
     text += FormatC("\t\tcount %d\n", count.value);
     text += FormatC("\t\tnearest_count %d\n", nearestCount.value);
-    text += FormatC("\t\terror_bound %f\n", static_cast<double>(errorBound.value));
-    text += FormatC("\t\tminimum_reuse %f\n", static_cast<double>(minimumReuse.value));
+    text += PovSerialize_cls::Format("\t\terror_bound %f\n", static_cast<double>(errorBound.value));
+    text += PovSerialize_cls::Format("\t\tminimum_reuse %f\n", static_cast<double>(minimumReuse.value));
     text += FormatC("\t\trecursion_limit %d\n", recursionLimit.value);
     if (media.flag)
         text += "\t\tmedia on\n";

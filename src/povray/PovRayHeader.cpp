@@ -8,6 +8,7 @@
 // picture's aspect. Both keep the constant 3.14159 for degrees, as every
 // scene this program wrote before did, so the same settings keep giving the
 // same pictures.
+#include <algorithm>
 #include <cmath>
 
 #include "core/CFormat.h"
@@ -19,6 +20,7 @@
 #include "povray/PovRenderTypePage.h"
 #include "povray/PovSceneLink.h"
 #include "povray/PovVolumeCommon.h"
+#include "povray/PovSerialize.h"
 
 namespace {
 
@@ -130,7 +132,7 @@ std::string PovRay_cls::CameraRightText()
 {
     const PovFormatPage_cls& format = GetFormatPage();
     const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
-    return FormatC("\tright < %g, 0, 0>\n", -aspect);
+    return PovSerialize_cls::Format("\tright < %g, 0, 0>\n", -aspect);
 }
 
 std::string PovRay_cls::CameraAngleText()
@@ -139,6 +141,9 @@ std::string PovRay_cls::CameraAngleText()
     const PovFormatPage_cls& format = GetFormatPage();
     const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
     const double a = GetViewAngle() * kDegreePi / 180.0;
-    const double h = 2.0 * std::atan(aspect * std::tan(a / 2.0));
-    return FormatC("\tangle %g", h * 180.0 / kDegreePi);
+    double h = 2.0 * std::atan(aspect * std::tan(a / 2.0)) * 180.0 / kDegreePi;
+    // The dialog goes up to 180 degrees, which POV-Ray refuses for every
+    // lens but the fisheye.
+    if (GetCameraType() != 2) h = std::min(h, 179.9);
+    return PovSerialize_cls::Format("\tangle %g", h);
 }

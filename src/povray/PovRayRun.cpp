@@ -26,6 +26,7 @@
 #include "povray/PovRayNames.h"
 #include "povray/PovSceneLink.h"
 #include "povray/PovSettingsPage.h"
+#include "povray/PovSerialize.h"
 
 namespace {
 
@@ -109,8 +110,8 @@ std::string PovRay_cls::WorkingPath(const wxString& fileName) const
 void PovRay_cls::WriteIni(std::string& text, const wxString& name)
 {
     text += "Version=3.7\n";
-    text += FormatC("Display_Gamma=%f\n", static_cast<double>(displayGamma.value));
-    text += FormatC("File_Gamma=%f\n", static_cast<double>(fileGamma.value));
+    text += PovSerialize_cls::Format("Display_Gamma=%f\n", static_cast<double>(displayGamma.value));
+    text += PovSerialize_cls::Format("File_Gamma=%f\n", static_cast<double>(fileGamma.value));
     if (workThreads.value != 0 || halfThreads) {
         uint32_t threads = workThreads.value;
         if (halfThreads) {

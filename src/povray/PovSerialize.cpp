@@ -1,5 +1,6 @@
 #include "povray/PovSerialize.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 
@@ -11,6 +12,7 @@
 #include "core/MessageBox.h"
 #include "core/TextCodec.h"
 #include "core/UserPresenter.h"
+#include "povray/PovImageFile.h"
 #include "povray/PovMaterialText.h"
 
 namespace {
@@ -26,6 +28,18 @@ bool DiffersFromOne(double value) { return value < 1.0 || value > 1.0; }
 
 } // namespace
 
+double PovSerialize_cls::Writable(double x)
+{
+    if (std::isnan(x)) return 0.0;
+    return std::clamp(x, -kPovLargestNumber, kPovLargestNumber);
+}
+
+double PovSerialize_cls::Held(double x, double low, double high, double fallback)
+{
+    if (std::isnan(x)) return fallback;
+    return std::clamp(x, low, high);
+}
+
 const PovMaterialTextBuilder* GetPovMaterialTextBuilder() { return materialTextBuilder.load(); }
 
 void SetPovMaterialTextBuilder(const PovMaterialTextBuilder* builder) { materialTextBuilder.store(builder); }
@@ -34,25 +48,25 @@ void PovSerialize_cls::AppendVec3f(std::string& text, const std::string& prefix,
 {
     const int n = Precision(decimals);
     text += prefix;
-    text += FormatC("<%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2]);
+    text += Format("<%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2]);
 }
 
 std::string PovSerialize_cls::AppendVec3fN(std::string prefix, const float v[3], unsigned decimals)
 {
     const int n = Precision(decimals);
-    return prefix += FormatC("<%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2]);
+    return prefix += Format("<%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2]);
 }
 
 std::string PovSerialize_cls::AppendVec3dN(std::string prefix, const double v[3], unsigned decimals)
 {
     const int n = Precision(decimals);
-    return prefix += FormatC("<%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2]);
+    return prefix += Format("<%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2]);
 }
 
 std::string PovSerialize_cls::AppendVec4f(std::string prefix, const float v[4], unsigned decimals)
 {
     const int n = Precision(decimals);
-    return prefix += FormatC("<%.*f,%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2], n, v[3]);
+    return prefix += Format("<%.*f,%.*f,%.*f,%.*f>", n, v[0], n, v[1], n, v[2], n, v[3]);
 }
 
 std::string PovSerialize_cls::AppendVec3fTrimmed(std::string prefix, const float v[3], unsigned decimals)
@@ -70,27 +84,27 @@ std::string PovSerialize_cls::Vec3dText(std::string prefix, const double v[3], u
 {
     const int n = Precision(decimals);
     prefix += '<';
-    prefix += TrimZeros(FormatC("%.*f", n, v[0]));
+    prefix += TrimZeros(Format("%.*f", n, v[0]));
     prefix += ',';
-    prefix += TrimZeros(FormatC("%.*f", n, v[1]));
+    prefix += TrimZeros(Format("%.*f", n, v[1]));
     prefix += ',';
-    prefix += TrimZeros(FormatC("%.*f", n, v[2]));
+    prefix += TrimZeros(Format("%.*f", n, v[2]));
     return prefix += '>';
 }
 
 std::string PovSerialize_cls::AppendVec3g(std::string prefix, float a, float b, float c)
 {
-    return prefix += FormatC("<%g,%g,%g>", a, b, c);
+    return prefix += Format("<%g,%g,%g>", a, b, c);
 }
 
-std::string PovSerialize_cls::FloatText(float x, unsigned decimals) { return FormatC("%.*f", Precision(decimals), x); }
+std::string PovSerialize_cls::FloatText(float x, unsigned decimals) { return Format("%.*f", Precision(decimals), x); }
 
 std::string PovSerialize_cls::AppendFloat(std::string prefix, float x, unsigned decimals)
 {
     return prefix += FloatText(x, decimals);
 }
 
-std::string PovSerialize_cls::NumberText(float x) { return TrimZeros(FormatC("%f", x)); }
+std::string PovSerialize_cls::NumberText(float x) { return TrimZeros(Format("%f", x)); }
 
 std::string PovSerialize_cls::TrimZeros(std::string number)
 {
@@ -110,26 +124,28 @@ std::string PovSerialize_cls::Indent(int n)
     return std::string(static_cast<size_t>(n), '\t');
 }
 
-std::string PovSerialize_cls::ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha)
+std::string PovSerialize_cls::ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha,
+                                        bool filtered)
 {
     const int n = Precision(decimals);
     const bool withKeyword = keyword == 1;
+    const char* const alphaKeyword = filtered ? "rgbf " : "rgbt ";
     if (filterAlpha == 1) {
-        return (withKeyword ? "rgbt " : "") +
-               FormatC("<%.*f,%.*f,%.*f,1-%.*f*FilterAlpha>", n, rgba[0], n, rgba[1], n, rgba[2], n, rgba[3]);
+        return (withKeyword ? alphaKeyword : "") +
+               Format("<%.*f,%.*f,%.*f,1-%.*f*FilterAlpha>", n, rgba[0], n, rgba[1], n, rgba[2], n, rgba[3]);
     }
     if (DiffersFromOne(rgba[3])) {
         const float transmit = 1.0f - rgba[3];
-        return (withKeyword ? "rgbt " : "") +
-               FormatC("<%.*f,%.*f,%.*f,%.*f>", n, rgba[0], n, rgba[1], n, rgba[2], n, transmit);
+        return (withKeyword ? alphaKeyword : "") +
+               Format("<%.*f,%.*f,%.*f,%.*f>", n, rgba[0], n, rgba[1], n, rgba[2], n, transmit);
     }
-    return (withKeyword ? "rgb " : "") + FormatC("<%.*f,%.*f,%.*f>", n, rgba[0], n, rgba[1], n, rgba[2]);
+    return (withKeyword ? "rgb " : "") + Format("<%.*f,%.*f,%.*f>", n, rgba[0], n, rgba[1], n, rgba[2]);
 }
 
 std::string PovSerialize_cls::ColorRgbftText(const float rgbft[5], unsigned decimals)
 {
     const int n = Precision(decimals);
-    return FormatC("rgbft <%.*f,%.*f,%.*f,%.*f,%.*f>", n, rgbft[0], n, rgbft[1], n, rgbft[2], n, rgbft[3], n,
+    return Format("rgbft <%.*f,%.*f,%.*f,%.*f,%.*f>", n, rgbft[0], n, rgbft[1], n, rgbft[2], n, rgbft[3], n,
                    rgbft[4]);
 }
 
@@ -157,19 +173,19 @@ bool PovSerialize_cls::AppendImageMap(std::string& text, const std::string& file
     if (file.empty()) return true;
     // POV-Ray reads the image by the type word, not by the file: a JPEG named
     // as "png" stops the parse.
-    const wxString type = GetPovImageType(PathParts_cls(wxString::FromUTF8(file)));
-    if (type == wxT("unknown_format")) return false;
+    const std::string type = PovImageTypeOfExtension(PathParts_cls(wxString::FromUTF8(file)).extension);
+    if (type.empty()) return false;
     std::string literal;
     if (!FileNameLiteral(file, literal)) return false;
     text += "uv_mapping image_map { ";
-    text += type.utf8_string();
+    text += type;
     text += ' ';
     text += literal;
-    text += FormatC(" gamma %.2f", gamma);
+    text += Format(" gamma %.2f", gamma);
     text += " interpolate 2";
     if (DiffersFromOne(opacity)) {
         const float transmit = static_cast<float>(1.0 - static_cast<double>(opacity));
-        text += FormatC(" transmit all %.3f", transmit);
+        text += Format(" transmit all %.3f", transmit);
     }
     text += '}';
     return true;
@@ -177,19 +193,19 @@ bool PovSerialize_cls::AppendImageMap(std::string& text, const std::string& file
 
 void PovSerialize_cls::AppendTexture(std::string& text, const std::string& indent, int form, const float colours[12],
                                      float roughness, const std::string& first, const std::string& second,
-                                     bool filterAlpha, bool noDiffuse)
+                                     bool filterAlpha, bool noDiffuse, bool filtered)
 {
     const PovMaterialTextBuilder* builder = GetPovMaterialTextBuilder();
     text += indent;
     text += "texture {\n";
     if (form == 1) {
-        if (builder) text += builder->PigmentFinish(indent, colours, roughness, first, filterAlpha, noDiffuse);
+        if (builder) text += builder->PigmentFinish(indent, colours, roughness, first, filterAlpha, noDiffuse, filtered);
         if (!second.empty()) {
             text += indent;
             text += second;
         }
     } else if (builder) {
-        text += builder->AverageTexture(indent, colours, roughness, first, second, filterAlpha, noDiffuse);
+        text += builder->AverageTexture(indent, colours, roughness, first, second, filterAlpha, noDiffuse, filtered);
     }
     text += indent;
     text += "}\n";

@@ -23,12 +23,37 @@
 // that ends in an odd run of backslashes (its last backslash would escape the
 // closing quote). Such a name is refused with a message to the user.
 //
+// Every number the scene holds passes Writable on its way into the text:
+// POV-Ray's parser knows no "nan" or "inf", so a number that is none becomes
+// 0 and one beyond kPovLargestNumber (an infinity too) that bound. Values the
+// program gives are far inside it and are written as they are; a value from a
+// file, a key frame or a paste that no dialog would give still parses. What a
+// kind of number needs beyond that (a colour channel above 0 under
+// subsurface, a count of at least 1) its writer holds.
+//
 // Texts are UTF-8 std::string: scenes are large and go to files as bytes.
 #include <string>
 #include <string_view>
+#include <type_traits>
+
+#include "core/CFormat.h"
+
+// A billion scene units: far beyond any data box, and its square still far
+// inside what POV-Ray's double arithmetic holds.
+inline constexpr double kPovLargestNumber = 1e9;
 
 class PovSerialize_cls {
 public:
+    // x held to what POV-Ray parses (see above): NaN gives 0.
+    static double Writable(double x);
+    // x held to [low, high]; NaN gives `fallback`.
+    static double Held(double x, double low, double high, double fallback);
+    // FormatC with every floating-point argument made Writable. For scene text only.
+    template <typename... Args> static std::string Format(const char* format, Args... args)
+    {
+        return FormatC(format, Hold(args)...);
+    }
+
     // prefix + "<%.Nf,%.Nf,%.Nf>" appended to text.
     static void AppendVec3f(std::string& text, const std::string& prefix, const float v[3], unsigned decimals);
     // prefix + "<%.Nf,%.Nf,%.Nf>".
@@ -57,8 +82,10 @@ public:
     //   filterAlpha: ["rgbt "]<r,g,b,1-a*FilterAlpha>  (FilterAlpha is a POV-Ray identifier)
     //   alpha not 1: ["rgbt "]<r,g,b,1-a>              (a NaN alpha counts as 1)
     //   otherwise:   ["rgb "]<r,g,b>
-    // with N decimals; the keyword is written when `keyword` is 1.
-    static std::string ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha);
+    // with N decimals; the keyword is written when `keyword` is 1, "rgbf" for
+    // "rgbt" when `filtered`: the alpha filters the light through.
+    static std::string ColorText(const float rgba[4], unsigned decimals, int keyword, int filterAlpha,
+                                 bool filtered = false);
     // "rgbft <r,g,b,f,t>" with N decimals.
     static std::string ColorRgbftText(const float rgbft[5], unsigned decimals);
 
@@ -68,7 +95,8 @@ public:
 
     // Appends `uv_mapping image_map { TYPE "file" gamma G interpolate 2[ transmit all T]}`
     // with T = 1 - opacity when the opacity is not 1 and TYPE the word of the
-    // file's extension ("png", "jpeg", ... as GetPovImageType gives it). An
+    // file's extension, letter case aside ("png", "jpeg", ...: the program's
+    // own side images, which may still be being written). An
     // empty name appends nothing. A name that cannot be written is refused with
     // a message, an extension without a type word without one; either way
     // nothing is appended and the answer is false.
@@ -77,10 +105,11 @@ public:
     // indent + "texture {\n", the material body (form 1: the pigment-and-finish
     // body, then indent + second text when that is not empty; any other form:
     // the averaged texture map of both texts), indent + "}\n". The bodies come
-    // from the installed PovMaterialTextBuilder (empty without one).
+    // from the installed PovMaterialTextBuilder (empty without one). With
+    // `filtered` the alpha filters ("rgbf") rather than transmits.
     static void AppendTexture(std::string& text, const std::string& indent, int form, const float colours[12],
                               float roughness, const std::string& first, const std::string& second,
-                              bool filterAlpha, bool noDiffuse);
+                              bool filterAlpha, bool noDiffuse, bool filtered = false);
 
     // A text as a POV-Ray string literal: in double quotes, `\` and `"` escaped.
     static std::string StringLiteral(std::string_view text);
@@ -91,4 +120,11 @@ public:
     static bool FileNameLiteral(std::string_view name, std::string& literal);
     // Tells the user that this name cannot go into a scene; from any thread.
     static void ReportUnwritableFileName(std::string_view name);
+
+private:
+    template <typename T> static auto Hold(T value)
+    {
+        if constexpr (std::is_floating_point_v<T>) return Writable(static_cast<double>(value));
+        else return value;
+    }
 };

@@ -71,17 +71,17 @@ std::string PovSkyPage_cls::WriteCloudLayers(bool radiosityOn) const
         text += "f_bozo(x,y,z) }";
         break;
     case 1:
-        text += FormatC("f_bozo(x,y,z) / (%g*sqrt(x*x + y*y)+1) }", 0.01 * cloudScale.value);
+        text += PovSerialize_cls::Format("f_bozo(x,y,z) / (%g*sqrt(x*x + y*y)+1) }", 0.01 * cloudScale.value);
         break;
     default:
-        text += FormatC("1 - (1 - f_bozo(x,y,z)) / (%g*sqrt(x*x + y*y)+1) }", 0.02 * cloudScale.value);
+        text += PovSerialize_cls::Format("1 - (1 - f_bozo(x,y,z)) / (%g*sqrt(x*x + y*y)+1) }", 0.02 * cloudScale.value);
         break;
     }
     text += "\n";
 
     text += "#macro CloudLayer(Height, CloudCrit)\n";
     text += "plane{<0,0,1>,0 hollow\n";
-    text += FormatC("\ttexture{ pigment{ function { CloudFunction (x,y,z + 0.01*Height) } turbulence %f scale %f\n",
+    text += PovSerialize_cls::Format("\ttexture{ pigment{ function { CloudFunction (x,y,z + 0.01*Height) } turbulence %f scale %f\n",
                     static_cast<double>(cloudTurbulence.value), static_cast<double>(cloudScale.value));
     text += "\t\tcolor_map {\n";
     // Under radiosity the clouds are lit by the scene, so they start white;
@@ -102,7 +102,7 @@ std::string PovSkyPage_cls::WriteCloudLayers(bool radiosityOn) const
         break;
     }
     if (type != 0)
-        text += FormatC("\t\tfinish {ambient 0 diffuse 0,%f} }\n", static_cast<double>(radiosityOn ? 0.6f : 2.0f));
+        text += PovSerialize_cls::Format("\t\tfinish {ambient 0 diffuse 0,%f} }\n", static_cast<double>(radiosityOn ? 0.6f : 2.0f));
     else if (radiosityOn)
         text += "\t\tfinish {ambient 0 diffuse 0,1} }\n";
     else
@@ -112,7 +112,7 @@ std::string PovSkyPage_cls::WriteCloudLayers(bool radiosityOn) const
     text += "#end\n\n";
 
     if (type == 0) {
-        text += FormatC("CloudLayer(0, %f)\n", static_cast<double>(crit0));
+        text += PovSerialize_cls::Format("CloudLayer(0, %f)\n", static_cast<double>(crit0));
         return text;
     }
     // The stacked layers bring their own parallel light, so that the scene's
@@ -124,9 +124,9 @@ std::string PovSkyPage_cls::WriteCloudLayers(bool radiosityOn) const
     text += "\t\tparallel\n";
     text += "\t}\n";
     if (type == 1) {
-        for (int j = 0; j < 8; ++j) text += FormatC("\tCloudLayer(%d,%g)\n", 4 * j, crit0 + 0.04 * j);
+        for (int j = 0; j < 8; ++j) text += PovSerialize_cls::Format("\tCloudLayer(%d,%g)\n", 4 * j, crit0 + 0.04 * j);
     } else {
-        for (int k = 0; k < 12; ++k) text += FormatC("\tCloudLayer(%d,%g)\n", 3 * k, crit0 + 0.03 * k);
+        for (int k = 0; k < 12; ++k) text += PovSerialize_cls::Format("\tCloudLayer(%d,%g)\n", 3 * k, crit0 + 0.03 * k);
     }
     text += "\tglobal_lights off\n";
     text += "}\n";
@@ -164,8 +164,8 @@ std::string PovSkyPage_cls::WriteStarField() const
     text += "#declare galaxy_pattern_origin = x * 1;\n";
     text += "#declare galaxy_turb_origin = x * -4;\n";
     text += std::string("#declare galaxy_object_name = \"") + kNebulaNames[type - 1] + "\"\n";
-    text += FormatC("#declare galaxy_object_scale = %f;\n", static_cast<double>(nebulaScale.value));
-    text += FormatC("#declare galaxy_object_flatten = %f;\n", static_cast<double>(nebulaFlat.value));
+    text += PovSerialize_cls::Format("#declare galaxy_object_scale = %f;\n", static_cast<double>(nebulaScale.value));
+    text += PovSerialize_cls::Format("#declare galaxy_object_flatten = %f;\n", static_cast<double>(nebulaFlat.value));
     text += "#declare galaxy_object_position = <0, 0, 0>;\n";
     text += "#declare galaxy_cluster_name = \"\"\n";
     text += kObjectInclude;

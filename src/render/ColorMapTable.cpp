@@ -188,7 +188,7 @@ std::string ColorMapTable_cls::GetPovColorMapEntry(int index, int slot, float x,
     if (largest == 0.0f) extra = 0;
 
     const float position = remap ? x / 2.0f + 0.5f : x;
-    std::string text = "\t[" + FormatC("%.3f", static_cast<double>(position));
+    std::string text = "\t[" + PovSerialize_cls::Format("%.3f", static_cast<double>(position));
     if (transmit == 0.0f) {
         text += PovSerialize_cls::AppendVec3fN(keyword, colour, 3 + extra);
     } else {
@@ -207,10 +207,11 @@ std::string ColorMapTable_cls::GetPovColorMap(int slot, int index, bool shade, f
     std::string text = "color_map {\n";
     if (!weighted && keysOnly && index >= 10 && customColours &&
         customColours->HasFewerThanThreeKeys(index - 10)) {
-        text += customColours->GetPovKeyEntries(index - 10, slot, shade, shadeAmount, false, transmit, keyword, remap,
-                                                levels, darken != 0);
-        text += "}";
-        return text;
+        const std::string entries = customColours->GetPovKeyEntries(index - 10, slot, shade, shadeAmount, false,
+                                                                    transmit, keyword, remap, levels, darken != 0);
+        // A map left without keys (a file's keys that could not be read) is
+        // sampled as any other: POV-Ray refuses a colour map without colours.
+        if (!entries.empty()) return text + entries + "}";
     }
     const bool density = index >= 10 ? (customColours ? customColours->GetDensityFlag(index - 10) : true) : true;
     for (float x = 0.0f; static_cast<double>(x) <= 1.001; x += 0.02f) {

@@ -391,5 +391,7 @@ void CameraPath_cls::ReadConfig(std::istream& stream, wxString line)
         watch.CountIfRefused(next);
     }
     if (geometry.value < Perspective || geometry.value > Panoramic) geometry.value = Perspective;
+    // The dialog's range: POV-Ray refuses a scene whose angle is not above 0.
     if (!std::isfinite(viewAngle.value)) viewAngle.value = angleBefore;
+    viewAngle.value = std::clamp(viewAngle.value, 1.0, 180.0);
 }

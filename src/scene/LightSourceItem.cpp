@@ -261,7 +261,7 @@ std::string LightSourcePovText(const LightSourceItem_cls& light, const float* ar
         text += "\tcylinder\n";
         text += "\tpoint_at " + V8(target) + "\n";
         text += "\tfalloff " + F(radius) + "\n";
-        text += "\tradius " + FormatC("%g", static_cast<double>(radius) * 0.75) + "\n";
+        text += "\tradius " + PovSerialize_cls::Format("%g", static_cast<double>(radius) * 0.75) + "\n";
     } else if (type == LightSourceItem_cls::kParallel) {
         text += "\tparallel\n";
         text += "\tpoint_at <0, 0, 0>\n";

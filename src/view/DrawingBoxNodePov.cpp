@@ -29,7 +29,7 @@ bool IsNestedGrid()
 
 std::string PathText(const DrawingBoxNode_cls& node) { return std::string(node.GetPathName().utf8_str()); }
 
-std::string GText(double value) { return FormatC("%g", value); }
+std::string GText(double value) { return PovSerialize_cls::Format("%g", value); }
 
 } // namespace
 
@@ -112,7 +112,7 @@ std::string DrawingBoxNode_cls::WritePovBox() const
         PovSerialize_cls::AppendVec3fN("", lower, 8) + "," + PovSerialize_cls::AppendVec3fN("", upper, 8);
     if (rule->nestRoundCurve.value != 0.0f) {
         const float radius = rule->nestRoundCurve.value * rule->nestScale.value;
-        return "\t\tRound_Box_Merge ( " + corners + ", " + FormatC("%f", radius) + " )\n";
+        return "\t\tRound_Box_Merge ( " + corners + ", " + PovSerialize_cls::Format("%f", radius) + " )\n";
     }
     return "\t\tbox { " + corners + " }\n";
 }

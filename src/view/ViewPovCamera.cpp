@@ -22,7 +22,7 @@ std::string PointAhead(const CameraRecord_cls& record, double amount)
 
 std::string RowText(const char* lead, const double* v)
 {
-    return FormatC("%s%g,%g,%g,\n", lead, v[0], v[1], v[2]);
+    return PovSerialize_cls::Format("%s%g,%g,%g,\n", lead, v[0], v[1], v[2]);
 }
 
 } // namespace
@@ -43,7 +43,7 @@ std::string WriteViewPovCameraMatrix(const CameraRecord_cls& record, double anch
     text += RowText("\t", record.frame.up);
     text += "0, 0, 0>\n";
     text += "#end\n";
-    text += FormatC("#declare SCALE=%g;\n", anchorDistance);
+    text += PovSerialize_cls::Format("#declare SCALE=%g;\n", anchorDistance);
     return text;
 }
 
@@ -56,7 +56,7 @@ std::string WriteViewPovRowMask(const CameraRecord_cls& record, int firstRow, in
     const float top = static_cast<float>((rows - 2.0f * static_cast<float>(firstRow - 1)) / rows * halfTan);
     const float bottom = static_cast<float>((rows - 2.0f * static_cast<float>(lastRow)) / rows * halfTan);
 
-    std::string text = FormatC("//%d,%d,%d,%g\n", firstRow, lastRow, imageHeight, viewAngle);
+    std::string text = PovSerialize_cls::Format("//%d,%d,%d,%g\n", firstRow, lastRow, imageHeight, viewAngle);
     text += "/*\n";
     text += "polygon {\n";
     text += "\t10, <0, -3, -2>, <0, 3, -2>, <0, 3, 2>, <0, -3, 2>, <0, -3, -2>,\n";

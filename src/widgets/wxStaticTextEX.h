@@ -3,6 +3,8 @@
 // parent window itself, keeping its own id: the generated input panels react
 // to clicks on their row labels. Drawn by wx itself (generic static text)
 // because the native GTK label is windowless and never sees the mouse.
+// The native label first: after the generic one alone it is never declared.
+#include <wx/stattext.h>
 #include <wx/generic/stattextg.h>
 
 class wxStaticTextEX : public wxGenericStaticText {

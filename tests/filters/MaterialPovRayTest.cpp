@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "MaterialScene.h"
+#include "PovPictures.h"
+#include "povray/PovImageFile.h"
 #include "filters/FilterWithTextureData.h"
 #include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
@@ -158,6 +160,121 @@ TEST(MaterialPovRay, ImageNameWithAQuoteStillGivesAScene)
     ASSERT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
     ExpectNear(run, 16, 16, {255, 255, 128});
     EXPECT_FALSE(vxtest::Ui().Messages().empty());
+}
+
+// A picture of any format POV-Ray reads, under any name, renders as an image
+// material: the scene names it by what the file is, not by its extension. A
+// file POV-Ray cannot read (named by the type it claims, POV-Ray stops or
+// aborts) leaves the image out, and the material renders in its mono colour.
+TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
+{
+    const vxtest::TempDir dir;
+    const std::vector<vxtest::PovPicture> pictures = vxtest::PovPictures();
+    std::vector<vxtest::PovRayJob> jobs;
+    std::vector<std::string> labels;
+    for (const vxtest::PovPicture& picture : pictures) {
+        ASSERT_FALSE(picture.bytes.empty()) << picture.name;
+        const std::filesystem::path file = dir / picture.name;
+        vxtest::WriteFileBytes(file, picture.bytes);
+        const wxString path = wxString::FromUTF8(file.string());
+        const PovImageCheck check = CheckPovImage(path);
+        EXPECT_EQ(check.type, picture.type) << picture.name;
+        EXPECT_EQ(check.refusal.empty(), !picture.type.empty()) << picture.name;
+        Material material = FlatMaterial();
+        material.colorType.value = 1;
+        material.mappingType.value = 2;
+        material.imagePath.SetValue(path);
+        vxtest::PovRayJob job{MaterialScene(material, "box { <-1,-1,0>, <1,1,0.1>", "color_map { [0 rgb 0] }\n"), {}};
+        job.options.width = job.options.height = 8;
+        jobs.push_back(job);
+        labels.push_back(picture.name + " in the material");
+        if (picture.type.empty()) {
+            // Named as the scene would have to name it, POV-Ray refuses it.
+            vxtest::PovRayJob raw{"#version 3.7;\ncamera { orthographic location <0,0,-5> look_at 0 }\n"
+                                  "box { <-1,-1,0>, <1,1,0.1> pigment { image_map { " +
+                                      picture.triedAs + " \"" + file.string() + "\" } } finish { ambient 1 } }\n",
+                                  {}};
+            raw.options.width = raw.options.height = 8;
+            jobs.push_back(raw);
+            labels.push_back(picture.name + " as " + picture.triedAs);
+        }
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    size_t run = 0;
+    for (const vxtest::PovPicture& picture : pictures) {
+        const vxtest::PovRayRun& material = runs[run];
+        const std::string& scene = jobs[run++].scene;
+        ASSERT_TRUE(material.Succeeded()) << labels[run - 1] << "\n" << material.Describe() << "\n" << scene;
+        const vxtest::Rgb centre = material.Pixel(4, 4);
+        if (picture.type.empty()) {
+            EXPECT_EQ(scene.find("image_map"), std::string::npos) << scene;
+            EXPECT_NEAR(centre[2], 128, 3) << picture.name << " shows the mono colour";
+            const vxtest::PovRayRun& raw = runs[run++];
+            EXPECT_FALSE(raw.Succeeded()) << labels[run - 1] << " renders: the program need not refuse it";
+        } else {
+            EXPECT_NE(scene.find("image_map { " + picture.type + " "), std::string::npos) << scene;
+            // Grey, not the mono colour's yellow.
+            EXPECT_NEAR(centre[0], centre[2], 8) << picture.name << " shows its picture";
+            EXPECT_GT(centre[2], 150) << picture.name << " shows its picture";
+        }
+    }
+}
+
+// A name the program cannot open here may be one POV-Ray finds in its own
+// folder: it is named by its extension, letter case aside.
+TEST(MaterialPovRay, APictureNotFoundHereGoesByItsExtension)
+{
+    EXPECT_TRUE(CheckPovImage(wxT("no such folder/grey.Png")).type.empty());
+    EXPECT_FALSE(CheckPovImage(wxT("no such folder/grey.Png")).opened);
+    EXPECT_EQ(PovImageTypeOf(wxT("no such folder/grey.Png")), "png");
+    EXPECT_EQ(PovImageTypeOf(wxT("no such folder/grey.JPG")), "jpeg");
+    EXPECT_EQ(PovImageTypeOf(wxT("no such folder/grey.bmp")), "bmp");
+    EXPECT_EQ(PovImageTypeOf(wxT("no such folder/grey.xcf")), "");
+}
+
+// Every whole-number setting of a material (its choices and switches, as the
+// item list holds them) read from a file below its list or past its end: the
+// material still writes a scene POV-Ray renders (a transmit type of -1 wrote a
+// pigment with no colour keyword). The colour choice is left at the mono
+// colour: its list is the custom maps a project reads after the material.
+TEST(MaterialPovRay, ChoicesReadOutsideTheirListsStillRender)
+{
+    Material probe;
+    std::vector<std::string> keys;
+    for (ConfItem_cls* item : probe.itemList.items)
+        if (dynamic_cast<ConfItemUINT_cls*>(item) && item->GetKey() != wxT("TexColorType="))
+            keys.push_back(item->GetKey().utf8_string());
+    ASSERT_GE(keys.size(), 10u);
+    for (const char* value : {"-1", "4096"}) {
+        Material material = FlatMaterial();
+        material.subsurfaceFactor.value = 0.5f;
+        for (const std::string& key : keys) material.ReadConfig(wxString::FromUTF8(key + value));
+        const std::string scene = MaterialScene(material, "sphere { <0,0,0>, 0.8");
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
+        EXPECT_TRUE(run.Succeeded()) << "every choice " << value << ": " << run.Describe() << "\n---- scene ----\n"
+                                     << scene;
+    }
+}
+
+// Two objects under the grass plug-in each write its declarations: the
+// second must not declare the height function again (POV-Ray refuses a
+// function declared twice). The add-on's macros stand in for its file.
+TEST(MaterialPovRay, TwoGrassMaterialsGiveOneScene)
+{
+    const double camera[3] = {0.0, -5.0, 0.0};
+    std::string scene = "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n#include \"functions.inc\"\n"
+                        "camera { orthographic location <0,0,-5> look_at 0 }\n";
+    for (float scale : {1.0f, 2.0f}) {
+        Material material = FlatMaterial();
+        material.mappingScale.value = scale;
+        scene += material.GetPovGrassDeclares(camera, "rgb 1", "rgb 1", "rgb 1");
+    }
+    scene += "box { <-1,-1,0>, <1,1,0.1> pigment { rgb 1 } finish { ambient 1 } }\n";
+    vxtest::PovRayRunOptions options;
+    options.width = options.height = 8;
+    options.files = {{"grasstex/grasstex.inc", "#macro gt_ground() pigment { rgb 1 } #end\n"}};
+    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+    EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << scene;
 }
 
 } // namespace

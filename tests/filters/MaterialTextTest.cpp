@@ -173,7 +173,7 @@ const std::vector<TextCase>& TextCases()
          "#declare gt_height =0.15;\n#declare gt_scale =0.06;\n#declare gt_color =GR;\n"
          "#declare gt_flowercolor =FL;\n#declare gt_groundcolors = color_map {\n\t[1.0 G]\n}\n"
          "#declare gt_offset = 0.05;\n#declare gt_samples = 25;\n#declare gt_turb = 0.500000;\n"
-         "#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n"},
+         "#ifndef (gt_heightmap)\n#declare gt_heightmap=function {0.3 + 0.7 * f_bozo(x*5,y*5,z*5)}\n#end\n"},
     };
     return cases;
 }

@@ -12,6 +12,7 @@
 #include <wx/slider.h>
 
 #include "MaterialScene.h"
+#include "PovPictures.h"
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "filters/FilterParamList.h"
@@ -23,7 +24,11 @@
 #include "render/CustomColor.h"
 #include "support/NativeDialogs.h"
 #include "support/PovRayCheck.h"
+#include "support/GtkLookUp.h"
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
+#include "support/TestEnv.h"
+#include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/GraphPanel.h"
@@ -497,6 +502,66 @@ TEST(MaterialSettingsRead, NumbersOutsideTheDialogsRangeAreHeld)
     EXPECT_FLOAT_EQ(material.ior.value, 0.0f);
     EXPECT_FLOAT_EQ(material.roughness.value, 0.005f);
     EXPECT_FLOAT_EQ(material.specular.value, 0.0f);
+}
+
+// Every picture a user may choose for an image material through the
+// field's browse button: one POV-Ray reads is taken as one undo step; one it
+// cannot read is refused with a message saying why, and the material, the
+// undo history and the field's own text keep the picture it had.
+TEST_F(TexPropertyDialog, APictureChosenThatPovRayCannotReadIsRefusedWithAMessage)
+{
+    const vxtest::TempDir dir;
+    const wxString first = wxString::FromUTF8((dir / "first.png").string());
+    vxtest::WriteFileBytes(dir / "first.png", vxtest::SolidPngBytes(10, 20, 30));
+    material.colorType.value = 1;
+    material.mappingType.value = 2;
+    material.imagePath.SetValue(first);
+    Attach();
+    auto* pathPanel = static_cast<AtoWXSTextPathCtrl_cls*>(Upper()->GetItemWindow(Rows().imagePath));
+    ASSERT_NE(pathPanel, nullptr);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return pathPanel->GetBrowseButton()->IsShownOnScreen(); }));
+    using EntryText = const char* (*)(void*);
+    const auto entryText = vxtest::LookUpGtk<EntryText>("gtk_entry_get_text");
+    ASSERT_NE(entryText, nullptr);
+    const auto shownText = [&] { return std::string(entryText(pathPanel->GetTextField()->GetHandle())); };
+    CommandHistory_cls& history = GetCommandHistory();
+
+    std::vector<vxtest::PovPicture> pictures = vxtest::PovPictures();
+    pictures.push_back({"not there.png", std::string(), ""});
+    for (const vxtest::PovPicture& picture : pictures) {
+        SCOPED_TRACE(picture.name);
+        const std::filesystem::path file = dir / picture.name;
+        if (!picture.bytes.empty()) vxtest::WriteFileBytes(file, picture.bytes);
+        const wxString chosen = wxString::FromUTF8(file.string());
+        const wxString before = material.imagePath.GetValue();
+        const int32_t steps = history.GetLength();
+        bool asked = false;
+        pathPanel->SetFileChooser([&](AtoWXSTextPathCtrl_cls&, const wxString&, const wxString&, wxString& path) {
+            asked = true;
+            path = chosen;
+            return true;
+        });
+        vxtest::Ui().Reset();
+        vxtest::ClickMiddle(pathPanel->GetBrowseButton());
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return asked; })) << "the browse button was clicked";
+        if (!picture.type.empty() && picture.bytes.size()) {
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return material.imagePath.GetValue() == chosen; }));
+            EXPECT_EQ(history.GetLength(), steps + 1);
+            EXPECT_TRUE(vxtest::Ui().Messages().empty()) << testing::PrintToString(vxtest::Ui().Messages());
+            EXPECT_EQ(shownText(), file.string());
+            continue;
+        }
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !vxtest::Ui().Messages().empty(); })) << "a message is shown";
+        const std::vector<vxtest::ShownMessage> messages = vxtest::Ui().Messages();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].caption, wxT("POV-Ray cannot read this picture"));
+        EXPECT_TRUE(messages[0].text.StartsWith(chosen + wxT("\n"))) << messages[0].text;
+        EXPECT_GT(messages[0].text.length(), chosen.length() + 10) << "it says why";
+        EXPECT_EQ(material.imagePath.GetValue(), before);
+        EXPECT_EQ(history.GetLength(), steps) << "a refused picture is no undo step";
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return shownText() == before.utf8_string(); }))
+            << "the field shows " << shownText();
+    }
 }
 
 } // namespace

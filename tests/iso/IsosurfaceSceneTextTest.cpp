@@ -315,8 +315,9 @@ TEST_F(IsoSceneText, TheMeshLinkFallsBackAndItsNameReadsBackInPovRay)
              ASSERT_TRUE(entry.ExportMesh(wxString::FromUTF8(plain.string()), true));
          },
          "#declare ISOLINK=concat(WORKINGDIR, \"my \\\"iso surf00.pov\")\n"},
-        {"neither", [&] { std::filesystem::remove(dir / "my \"iso surf00.pov"); },
-         "#declare ISOLINK=concat(WORKINGDIR, \"Isosurface.pov\")\n"},
+        // No file to link: an include of it would stop POV-Ray, so the
+        // surface is packed into the scene.
+        {"neither", [&] { std::filesystem::remove(dir / "my \"iso surf00.pov"); }, ""},
     };
     GetPovIsosurfaceCommon().mesh2Path.SetValue(wxString::FromUTF8(direct.string()));
     for (const Case& c : cases) {
@@ -324,7 +325,14 @@ TEST_F(IsoSceneText, TheMeshLinkFallsBackAndItsNameReadsBackInPovRay)
         c.setUp();
         list.ClearTextCaches();
         const std::string text = Write(entry);
-        EXPECT_EQ(text.substr(0, text.find("#include")), c.expectedLine);
+        if (!c.expectedLine.empty()) {
+            EXPECT_EQ(text.substr(0, text.find("#include")), c.expectedLine);
+            continue;
+        }
+        EXPECT_EQ(text.find("ISOLINK"), std::string::npos) << text.substr(0, 200);
+        EXPECT_NE(text.find("=mesh2{"), std::string::npos) << text.substr(0, 200);
+        const vxtest::PovRayRun packed = Render(text);
+        EXPECT_TRUE(packed.Succeeded()) << packed.Describe();
     }
 
     // What POV-Ray reads out of the string is the name on disk.

@@ -405,4 +405,42 @@ TEST_F(PovObjectDrawGL, AMaterialMappedByValueColoursTheBoxFromTheVolume)
     GetColorMapTable().SetCustomColours(nullptr);
 }
 
+// The view shows an object's alpha as the scene renders it: where its
+// material transmits, half an alpha lets half of what lies behind through;
+// under "no transmit" any alpha is opaque, as POV-Ray's "color rgb" is.
+TEST_F(PovObjectDrawGL, EveryKindShowsItsAlphaAsItsMaterialTransmits)
+{
+    VX_REQUIRE_GUI();
+    vxtest::GLTestWindow window(kSize, kSize);
+    ASSERT_TRUE(window.IsReady());
+    const double alphas[3] = {1.0, 0.5, 0.0};
+    for (uint32_t kind : {1u, 2u, 3u, 4u}) {
+        int brightness[2][3] = {}; // [transmit][alpha]
+        for (uint32_t transmit : {0u, 1u}) {
+            for (int a = 0; a < 3; ++a) {
+                list.RemoveAll();
+                PovObject_cls& object = Add(kind);
+                FilterWithTextureData_cls& material = object.ObjectData().material;
+                material.ambient.value = 1.0f;
+                material.diffuse.value = 0.0f;
+                material.specular.value = 0.0f;
+                material.transmitType.value = transmit;
+                Place(object, {0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 0, 0, 0, 0, alphas[a]});
+                Draw(object);
+                const vxtest::Rgb centre = At(window, 0.0, 0.0);
+                brightness[transmit][a] = centre[0] + centre[1] + centre[2];
+            }
+        }
+        SCOPED_TRACE(testing::Message() << "kind " << kind);
+        EXPECT_GT(brightness[0][0], 60);
+        for (int a = 1; a < 3; ++a)
+            EXPECT_NEAR(brightness[0][a], brightness[0][0], 6) << "no transmit: opaque at alpha " << alphas[a];
+        EXPECT_NEAR(brightness[1][0], brightness[0][0], 6) << "an alpha of 1 is opaque";
+        // Black lies behind: each face lets half of what is behind it through.
+        EXPECT_LT(brightness[1][1], brightness[1][0] * 9 / 10) << "transmit: half an alpha lets some through";
+        EXPECT_GT(brightness[1][1], brightness[1][0] / 4);
+        EXPECT_LT(brightness[1][2], 6) << "transmit: an alpha of 0 shows only what lies behind";
+    }
+}
+
 } // namespace povobject_draw_test

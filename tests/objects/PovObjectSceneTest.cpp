@@ -9,6 +9,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,10 @@
 #include "core/PovNodeValues.h"
 #include "filters/FilterClipping.h"
 #include "filters/FilterGlobals.h"
+#include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
 #include "filters/PovFog.h"
+#include "iso/MeshMaterialText.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
 #include "support/Df3Fixture.h"
@@ -117,9 +120,9 @@ TEST_F(PovObjectScene, EachKindAndSettingWritesItsDeclarations)
           "#declare POVOBJ_@=\nobject {\n\tPOVOBJ_GEOM_@\n\ttexture { POVOBJ_TEX_@}\n"},
          {"intersection", "MESH_"}},
         {"a pointed cone", 3, [](PovObject_cls& o) { o.ObjectData().shapeParameter.value = 0.0f; },
-         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> 0\n"}, {" open"}},
+         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, 0\n"}, {" open"}},
         {"an open cylinder", 3, [](PovObject_cls& o) { o.ObjectData().open.flag = true; },
-         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5> 0.5 open\n"}, {}},
+         {"cone{ <0, 0, -0.5>, 0.5, <0, 0, 0.5>, 0.5 open\n"}, {}},
         {"an arrow with the default head", 4, nullptr,
          {"\t\tcylinder { <0, 0, -0.6>, <0, 0, 0.001 >, 0.1 }\n", "\t\tcone { <0, 0, -0.001 >, 0.25, <0, 0, 0.6>, 0 }\n"},
          {}},
@@ -292,7 +295,7 @@ TEST_F(PovObjectScene, NumbersStayCInACommaLocale)
     object.ObjectData().shapeParameter.value = 0.25f;
     const std::string text = Write(object);
     std::setlocale(LC_NUMERIC, saved.c_str());
-    EXPECT_NE(text.find("<0, 0, 0.5> 0.125\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("<0, 0, 0.5>, 0.125\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("0,125"), std::string::npos) << text;
 }
 
@@ -319,6 +322,38 @@ TEST_F(PovObjectScene, EveryShapeStandsWhereItIsPlaced)
                 if (kind != 0) EXPECT_TRUE(IsSceneBackground(run.Pixel(1, 1)));
             }
         }
+    }
+}
+
+// A block read into an entry that is already there (as a file's lines are)
+// holds its choices as a new entry does: a kind or plug-in outside its list
+// declared an empty geometry POV-Ray refuses.
+TEST_F(PovObjectScene, ChoicesReadIntoALivingEntryAreHeldToTheirLists)
+{
+    // The tree plug-in's files are not on this machine: its cases are read as text.
+    const struct {
+        const char* lines;
+        const char* written;
+    } cases[] = {
+        {"PovObjectType=-1\n", nullptr},
+        {"PovObjectType=9\n", nullptr},
+        {"PovObjectType=8\nPovObjectPluginType=1\n", "\tobject { TREE rotate"},
+        {"PovObjectPluginType=-1\nPovObjectType=8\n", "\tobject { TREE rotate"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        list.RemoveAll();
+        PovObject_cls& object = Add(1);
+        Place(object);
+        std::istringstream stream(c.lines);
+        ReadFilterBlock(stream, object.GetData());
+        const std::string text = Write(object);
+        if (c.written) {
+            EXPECT_NE(text.find(c.written), std::string::npos) << text;
+            continue;
+        }
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(UserObjectScene(text, Id(object)));
+        EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n---- scene ----\n" << text;
     }
 }
 
@@ -372,6 +407,51 @@ TEST_F(PovObjectScene, ANumberedMeshGivesEachExportedFrameItsOwnMesh)
         }
         EXPECT_NE(texts[0], texts[1]);
         EXPECT_NE(texts[1], texts[2]);
+    }
+}
+
+// An object's alpha counts only where its material transmits, alike for
+// every kind: under "no transmit" an alpha of 0 stays opaque, under
+// "transmit" it lets the background through, under "filtered" it lets the
+// background through tinted by the red material (the blue background turns
+// dark), where a transmitted colour would leave it blue.
+TEST_F(PovObjectScene, EveryKindTakesItsAlphaAsItsMaterialTransmits)
+{
+    // The mesh's material text, as the program installs it.
+    struct MeshText {
+        MeshText() { InstallMeshMaterialText(true); }
+        ~MeshText() { InstallMeshMaterialText(false); }
+    } meshText;
+    const std::string meshObj = WriteFile("square.obj", "v 0 0 0.5\nv 1 0 0.5\nv 1 1 0.5\nv 0 1 0.5\nf 1 2 3\nf 1 3 4\n");
+    const char* const transmitNames[] = {"no transmit", "transmit", "filtered"};
+    std::vector<vxtest::PovRayJob> jobs;
+    std::vector<std::string> labels;
+    std::vector<uint32_t> transmits;
+    // Box, sphere, cylinder, arrow and mesh: the text and the wire box cover
+    // too little of the middle, the plane all of the background.
+    for (uint32_t kind : {1u, 2u, 3u, 4u, 7u}) {
+        for (uint32_t transmit : {0u, 1u, 2u}) {
+            list.RemoveAll();
+            PovObject_cls& object = Add(kind);
+            Place(object, 0.5);
+            object.GetParameter()->GetValue()[PovObjectData_cls::kAlphaChannel] = 0.0;
+            object.ObjectData().meshPath.SetValue(wxString::FromUTF8(meshObj));
+            FilterWithTextureData_cls& material = object.ObjectData().material;
+            material.transmitType.value = transmit;
+            material.colorArray.values[0] = 1.0f;
+            material.colorArray.values[1] = 0.0f;
+            material.colorArray.values[2] = 0.0f;
+            jobs.push_back({UserObjectScene(Write(object), Id(object)), {}});
+            labels.push_back("kind " + std::to_string(kind) + ", " + transmitNames[transmit]);
+            transmits.push_back(transmit);
+        }
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        ASSERT_TRUE(runs[i].Succeeded()) << labels[i] << "\n" << runs[i].Describe();
+        const vxtest::Rgb pixel = runs[i].Pixel(16, 16);
+        EXPECT_EQ(IsSceneBackground(pixel), transmits[i] == 1) << labels[i] << "\n" << jobs[i].scene;
+        if (transmits[i] == 2) EXPECT_LT(pixel[2], 128) << labels[i] << "\n" << jobs[i].scene;
     }
 }
 

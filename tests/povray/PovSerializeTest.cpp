@@ -69,6 +69,8 @@ std::vector<Case> FormatterCases()
         {P::ColorText(unknownAlpha, 3, 1, 0), "rgb <1.000,0.500,0.000>"},
         // Flags count only when they equal 1.
         {P::ColorText(orangeQuarter, 4, 2, 2), "<1.0000,0.5000,0.0000,0.7500>"},
+        {P::ColorText(orangeQuarter, 3, 1, 0, true), "rgbf <1.000,0.500,0.000,0.750>"},
+        {P::ColorText(orange, 3, 1, 0, true), "rgb <1.000,0.500,0.000>"},
         {P::ColorRgbftText(white, 2), "rgbft <1.00,1.00,1.00,0.00,0.50>"},
         {P::RotateText("\t", angles), "\trotate<0,0,45>\n\trotate<20,0,0>\n\trotate<0,0,10>\n"},
         {imageMap, "uv_mapping image_map { png \"slice.png\" gamma 2.20 interpolate 2 transmit all 0.750}"},
@@ -193,14 +195,14 @@ TEST(PovSerialize, RefusalOnAWorkerThreadIsShownOnTheGuiThread)
 class FakeMaterialText : public PovMaterialTextBuilder {
 public:
     std::string PigmentFinish(const std::string& indent, const float colours[12], float roughness,
-                              const std::string& finish, bool filterAlpha, bool noDiffuse) const override
+                              const std::string& finish, bool filterAlpha, bool noDiffuse, bool) const override
     {
         return indent + "PF(" + P::NumberText(colours[4]) + "," + P::NumberText(roughness) + "," + finish + "," +
                (filterAlpha ? "1" : "0") + (noDiffuse ? "1" : "0") + ")\n";
     }
     std::string AverageTexture(const std::string& indent, const float colours[12], float roughness,
                                const std::string& finish, const std::string& normal, bool filterAlpha,
-                               bool noDiffuse) const override
+                               bool noDiffuse, bool) const override
     {
         return indent + "AV(" + P::NumberText(colours[11]) + "," + finish + "," + normal + "," +
                (filterAlpha ? "1" : "0") + (noDiffuse ? "1" : "0") + ")\n";
