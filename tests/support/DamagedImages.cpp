@@ -1,8 +1,10 @@
 #include "support/DamagedImages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <vector>
 
@@ -175,7 +177,13 @@ std::string JpegWithSecondFrame(const std::string& jpeg, int components)
     return bytes;
 }
 
-std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level)
+namespace {
+
+// libjpeg's compressor over memory: `tune` sets what differs from its
+// defaults at quality 90, `fill` writes each row's samples.
+std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
+                           const std::function<void(jpeg_compress_struct&)>& tune,
+                           const std::function<void(std::vector<unsigned char>&, uint32_t)>& fill)
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -186,15 +194,15 @@ std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint
     jpeg_mem_dest(&info, &buffer, &size);
     info.image_width = width;
     info.image_height = height;
-    info.input_components = coding.colour ? 3 : 1;
-    info.in_color_space = coding.colour ? JCS_RGB : JCS_GRAYSCALE;
+    info.input_components = colour ? 3 : 1;
+    info.in_color_space = colour ? JCS_RGB : JCS_GRAYSCALE;
     jpeg_set_defaults(&info);
     jpeg_set_quality(&info, 90, TRUE);
-    info.arith_code = coding.arithmetic ? TRUE : FALSE;
-    if (coding.progressive) jpeg_simple_progression(&info);
+    tune(info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(size_t{width} * (coding.colour ? 3 : 1), level);
+    std::vector<unsigned char> row(size_t{width} * (colour ? 3 : 1));
     while (info.next_scanline < info.image_height) {
+        fill(row, info.next_scanline);
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
     }
@@ -203,6 +211,19 @@ std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint
     std::string bytes(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return bytes;
+}
+
+} // namespace
+
+std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level)
+{
+    return CompressedJpeg(
+        width, height, coding.colour,
+        [&coding](jpeg_compress_struct& info) {
+            info.arith_code = coding.arithmetic ? TRUE : FALSE;
+            if (coding.progressive) jpeg_simple_progression(&info);
+        },
+        [level](std::vector<unsigned char>& row, uint32_t) { std::fill(row.begin(), row.end(), level); });
 }
 
 std::string JpegOfScans(uint32_t width, uint32_t height, int scans, uint8_t level)
@@ -224,33 +245,15 @@ std::string JpegOfScans(uint32_t width, uint32_t height, int scans, uint8_t leve
         for (int bit = 10; bit > 0; --bit) add(coefficient, bit, bit - 1);
     }
     if (static_cast<int>(script.size()) < scans) return {};
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = width;
-    info.image_height = height;
-    info.input_components = 1;
-    info.in_color_space = JCS_GRAYSCALE;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    info.scan_info = script.data();
-    info.num_scans = static_cast<int>(script.size());
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(width);
-    while (info.next_scanline < info.image_height) {
-        for (uint32_t x = 0; x < width; ++x) row[x] = static_cast<unsigned char>(level + (x * 7 + info.next_scanline * 3) % 64);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
+    return CompressedJpeg(
+        width, height, false,
+        [&script](jpeg_compress_struct& info) {
+            info.scan_info = script.data();
+            info.num_scans = static_cast<int>(script.size());
+        },
+        [level](std::vector<unsigned char>& row, uint32_t y) {
+            for (uint32_t x = 0; x < row.size(); ++x) row[x] = static_cast<unsigned char>(level + (x * 7 + y * 3) % 64);
+        });
 }
 
 std::string TiffClaiming(uint32_t width, uint32_t height, uint16_t compression, const std::string& data)
