@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Builds the 32-bit x86 program and its tests into build32/ (or $VOXLUME_BUILD32_DIR)
 # from the same sources, through Debian's i386 multiarch packages. Installs them
-# first when they are missing. Extra arguments go to cmake's configure step.
+# first when they are missing (unless VOXLUME_PACKAGES_READY=1 says that is
+# done). Extra arguments go to cmake's configure step.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh" --i386
+# scripts/test.sh installs everything before its tests start, so that no
+# package changes under them.
+[[ "${VOXLUME_PACKAGES_READY:-0}" == 1 ]] || "$root/scripts/install-deps.sh" --i386
 build=${VOXLUME_BUILD32_DIR:-$root/build32}
 cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386-linux-gnu.cmake" \
   -DCMAKE_BUILD_TYPE="${VOXLUME_BUILD_TYPE:-RelWithDebInfo}" -DVOXLUME_BENCH=OFF "$@" >/dev/null

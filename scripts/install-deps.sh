@@ -65,20 +65,42 @@ updateLists() {
   done
 }
 
+# Told once, with what to do, before anything is built.
+fail() {
+  printf 'install-deps: %s\n' "$@" >&2
+  exit 1
+}
+
 if ((${#missing[@]})); then
   echo "Installing: ${missing[*]}"
   # Takes no lock of apt's or dpkg's own.
   if ((i386)) && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $SUDO dpkg --add-architecture i386
+    $SUDO dpkg --add-architecture i386 || fail "could not add the i386 architecture to dpkg." \
+      "Run 'sudo dpkg --add-architecture i386' to see why, or set VOXLUME_NO_32BIT=1 to leave the 32-bit tree out."
   fi
-  updateLists
-  aptGet install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  updateLists || fail "apt-get update failed (its message is above): the package lists could not be read." \
+    "Mend what apt names (the network, /etc/apt/sources.list) and run this command again."
+  aptGet install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+    fail "apt-get could not install the packages (its message is above): ${missing[*]}" \
+      "Mend what apt names (often 'sudo dpkg --configure -a' or 'sudo apt-get -f install') and run this command again."
 fi
 
-# The tests run number formatting under a comma-decimal locale.
-if ! locale -a 2>/dev/null | grep -qi '^de_DE\.utf-\?8$'; then
-  $SUDO localedef -i de_DE -f UTF-8 de_DE.UTF-8
+# The tests format numbers under a comma-decimal locale, which the build makes
+# from the de_DE sources of the "locales" package into its own tree (the test
+# binaries read it through LOCPATH): a locale made into the system's archive is
+# gone whenever apt upgrades libc or "locales", whose locale-gen rebuilds the
+# archive from /etc/locale.gen. Here only its making is tried, so that a
+# missing source is told before the build starts.
+probe=$(mktemp -d)
+made=0
+localedef -c -i de_DE -f UTF-8 "$probe/de_DE.utf8" >"$probe/said" 2>&1 || made=$?
+if ((made > 1)) || [[ ! -s $probe/de_DE.utf8/LC_NUMERIC ]]; then
+  said=$(cat "$probe/said")
+  rm -rf "$probe"
+  fail "the comma-decimal locale the tests need (de_DE.UTF-8) cannot be made: localedef said:" "$said" \
+    "Install the 'locales' package (sudo apt-get install --reinstall locales), which holds its sources, and run this command again."
 fi
+rm -rf "$probe"
 
 # A kernel built without 32-bit support (some virtual machines) cannot start an
 # i386 program; then the kernel hands such programs to qemu's user-mode

@@ -6,7 +6,16 @@
 # is already on). VOXLUME_NO_32BIT=1 leaves the 32-bit tree out.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-"$root/scripts/install-deps.sh"
+# Every package both trees need is installed before anything else runs: an
+# install beside the tests (the i386 libraries upgrade libc and "locales" on a
+# machine older than the archive) changes the system under them. The 32-bit
+# build then installs nothing of its own.
+if [[ "${VOXLUME_NO_32BIT:-0}" != 1 ]]; then
+  "$root/scripts/install-deps.sh" --i386
+else
+  "$root/scripts/install-deps.sh"
+fi
+export VOXLUME_PACKAGES_READY=1
 "$root/scripts/check-layers.sh"
 "$root/scripts/build.sh" -DVOXLUME_BENCH=OFF
 build=${VOXLUME_BUILD_DIR:-$root/build}

@@ -4,6 +4,10 @@
 # and checks that every run ends with its "FLAKY:" and "SLOW:" summaries and
 # the right status: all green; a 64-bit test that fails; every 64-bit test
 # green but the 32-bit build failed (the run stopped before its summaries).
+# Every run also installs all it installs, for both trees, before its first
+# test starts: an install beside the tests (the i386 libraries upgrade libc
+# and "locales") changes the system under them. The real build32.sh runs, its
+# cmake a stand-in.
 # Usage: CheckTestScriptSummaries.sh <source root> <work folder>
 set -uo pipefail
 source=$1
@@ -11,16 +15,27 @@ work=$2/test-script-summaries
 rm -rf "$work"
 mkdir -p "$work/root/scripts" "$work/bin" "$work/project"
 root=$work/root
-for file in test.sh flaky-tests.awk slowest-cases.sh; do cp "$source/scripts/$file" "$root/scripts/"; done
-for file in install-deps.sh check-layers.sh build.sh; do printf '#!/bin/sh\nexit 0\n' >"$root/scripts/$file"; done
-# The 32-bit build ends as FAKE_BUILD32_STATUS says; its tree is the same project.
-cat >"$root/scripts/build32.sh" <<'EOF'
+for file in test.sh build32.sh flaky-tests.awk slowest-cases.sh; do cp "$source/scripts/$file" "$root/scripts/"; done
+for file in check-layers.sh build.sh; do printf '#!/bin/sh\nexit 0\n' >"$root/scripts/$file"; done
+# The install takes its time, as apt does, and says when it starts and ends.
+cat >"$root/scripts/install-deps.sh" <<'EOF'
 #!/bin/sh
-echo "building the 32-bit tree"
-[ "$FAKE_BUILD32_STATUS" = 0 ] || exit "$FAKE_BUILD32_STATUS"
-cmake -S "$FAKE_PROJECT" -B "$VOXLUME_BUILD32_DIR" >/dev/null
+echo "install $* started" >>"$FAKE_ORDER_LOG"
+sleep 1
+echo "install $* ended" >>"$FAKE_ORDER_LOG"
 EOF
-chmod +x "$root/scripts"/*
+# The 32-bit build's cmake: its configure makes the same small project, its
+# build ends as FAKE_BUILD32_STATUS says; every other call is the real cmake.
+realCmake=$(command -v cmake)
+cat >"$work/bin/cmake" <<EOF
+#!/bin/sh
+case " \$* " in
+  *" --build "*) echo "building the 32-bit tree"; exit "\$FAKE_BUILD32_STATUS" ;;
+  *CMAKE_TOOLCHAIN_FILE*) exec "$realCmake" -S "\$FAKE_PROJECT" -B "\$VOXLUME_BUILD32_DIR" ;;
+  *) exec "$realCmake" "\$@" ;;
+esac
+EOF
+chmod +x "$root/scripts"/* "$work/bin/cmake"
 # xvfb-run without a display of its own: its options, then the command.
 cat >"$work/bin/xvfb-run" <<'EOF'
 #!/bin/sh
@@ -41,7 +56,7 @@ cat >"$work/project/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.20)
 project(summaries NONE)
 enable_testing()
-add_test(NAME timed COMMAND sh -c "mkdir -p ${CMAKE_BINARY_DIR}/test-times && printf '<testcase name=\"Slowly\" classname=\"Fake\" time=\"1.25\"/>\\n' > ${CMAKE_BINARY_DIR}/test-times/timed.xml")
+add_test(NAME timed COMMAND sh -c "echo 'test started' >>$ENV{FAKE_ORDER_LOG}; mkdir -p ${CMAKE_BINARY_DIR}/test-times && printf '<testcase name=\"Slowly\" classname=\"Fake\" time=\"1.25\"/>\\n' > ${CMAKE_BINARY_DIR}/test-times/timed.xml")
 set_tests_properties(timed PROPERTIES LABELS core)
 add_test(NAME judged COMMAND sh -c "exit $FAKE_64_STATUS")
 set_tests_properties(judged PROPERTIES LABELS core)
@@ -50,15 +65,27 @@ EOF
 mkdir -p "$root/build/bin" "$root/build/tests"
 printf '#!/bin/sh\nexit 0\n' >"$root/build/tests/test_filters"
 chmod +x "$root/build/tests/test_filters"
-cmake -S "$work/project" -B "$root/build" >/dev/null || { echo "the small project did not configure"; exit 1; }
+FAKE_ORDER_LOG=$work/order cmake -S "$work/project" -B "$root/build" >/dev/null ||
+  { echo "the small project did not configure"; exit 1; }
 
 failed=0
 check() {
   local what=$1 no32=$2 status64=$3 status32=$4 wantStatus=$5 status
+  : >"$work/order"
   PATH="$work/bin:$PATH" FAKE_PROJECT=$work/project FAKE_64_STATUS=$status64 FAKE_BUILD32_STATUS=$status32 \
-    VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build VOXLUME_BUILD32_DIR=$root/build32 \
-    bash "$root/scripts/test.sh" >"$work/out" 2>&1
+    FAKE_ORDER_LOG=$work/order VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build \
+    VOXLUME_BUILD32_DIR=$root/build32 bash "$root/scripts/test.sh" >"$work/out" 2>&1
   status=$?
+  # The 32-bit packages are installed with the rest, by one install that
+  # ends before the first test starts.
+  local install="install  ended"
+  ((no32)) || install="install --i386 ended"
+  if ! grep -qx "$install" "$work/order" || [[ $(grep -c '^install' "$work/order") != 2 ]] ||
+    sed -n '/^test started/,$p' "$work/order" | grep -q '^install'; then
+    echo "---- $what: one install, ended before the first test starts:"
+    cat "$work/order"
+    failed=1
+  fi
   if { ((wantStatus == 0)) && ((status != 0)); } || { ((wantStatus != 0)) && ((status == 0)); } ||
     ! grep -q "^FLAKY: " "$work/out" || ! grep -q "^SLOW: .*Fake\.Slowly" "$work/out"; then
     echo "---- $what: status $status, the summaries must follow every run:"

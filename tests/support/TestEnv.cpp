@@ -18,7 +18,7 @@ void WithCommaLocale(const std::function<void()>& body)
             break;
         }
     }
-    ASSERT_NE(chosen, nullptr) << "no comma-decimal locale installed (scripts/install-deps.sh makes de_DE.UTF-8)";
+    ASSERT_NE(chosen, nullptr) << "no comma-decimal locale (the build makes de_DE.UTF-8 into its test-locales folder, which LOCPATH names)";
     char probe[16];
     std::snprintf(probe, sizeof probe, "%.1f", 0.5);
     EXPECT_STREQ(probe, "0,5") << "locale " << chosen << " does not use a decimal comma";

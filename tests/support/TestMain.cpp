@@ -224,6 +224,17 @@ bool SelectGroup()
     return true;
 }
 
+// The tests' comma-decimal locale lives in the build tree (tests/CMakeLists.txt
+// says why); glibc then looks for every locale in these folders, its own
+// folder last, and no longer in the system's archive. Set before anything
+// reads the locale, and inherited by the programs the tests start.
+void UseTheBuildsLocales()
+{
+    std::string path = VOXLUME_TEST_LOCALES;
+    if (const char* earlier = std::getenv("LOCPATH"); earlier && *earlier) path += std::string(":") + earlier;
+    setenv("LOCPATH", path.c_str(), 1);
+}
+
 } // namespace
 
 namespace vxtest {
@@ -232,6 +243,7 @@ bool HasGui() { return guiRunning; }
 
 int main(int argc, char** argv)
 {
+    UseTheBuildsLocales();
     testing::InitGoogleTest(&argc, argv);
     if (!SelectGroup()) return 2;
     EnterRunTimeFolder();
