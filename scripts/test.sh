@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Installs what Voxlume needs, builds it and runs every test under a virtual display;
-# meanwhile it builds the 32-bit x86 program (scripts/build32.sh), and then runs the
-# tests of the layers whose behaviour depends on the pointer size, and its start, there too.
-# Arguments go to ctest in both trees (e.g. -L core, -R iso; --output-on-failure
-# is already on). VOXLUME_NO_32BIT=1 leaves the 32-bit tree out.
+# meanwhile it builds the 32-bit x86 program (scripts/build32.sh) and a small
+# sanitizer tree, and then runs the tests of the layers whose behaviour depends on
+# the pointer size, and its start, in the 32-bit tree, and the image decoders' tests
+# and fuzz cases under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Arguments go to ctest in every tree (e.g. -L core, -R iso; --output-on-failure
+# is already on). VOXLUME_NO_32BIT=1 leaves the 32-bit tree out, VOXLUME_NO_ASAN=1
+# the sanitizer tree.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 # Every package both trees need is installed before anything else runs: an
@@ -19,34 +22,54 @@ export VOXLUME_PACKAGES_READY=1
 "$root/scripts/check-layers.sh"
 "$root/scripts/build.sh" -DVOXLUME_BENCH=OFF
 build=${VOXLUME_BUILD_DIR:-$root/build}
-build32=""
-# Each tree's ctest output, read for the summary of reruns, and the 32-bit build's log.
+build32="" buildAsan=""
+[[ "${VOXLUME_NO_32BIT:-0}" == 1 ]] || build32=${VOXLUME_BUILD32_DIR:-$root/build32}
+[[ "${VOXLUME_NO_ASAN:-0}" == 1 ]] || buildAsan=${VOXLUME_ASAN_DIR:-$root/build-asan}
+# Each tree's ctest output, read for the summary of reruns, and the side builds' logs.
 logs=$(mktemp -d)
 # Both trees leave a project and a DF3 here and compare them with the other's.
 cross=$(mktemp -d)
-build32Job=""
+sideJob=""
 # The run's own status stands: a build that ended already is no failure.
-trap 'if [[ -n $build32Job ]]; then kill -- "-$build32Job" 2>/dev/null || true; fi; rm -rf "$cross" "$logs"' EXIT
-if [[ "${VOXLUME_NO_32BIT:-0}" != 1 ]]; then
-  build32=${VOXLUME_BUILD32_DIR:-$root/build32}
-  # The 32-bit tree builds while the 64-bit tests run, at the lowest
-  # priority: the window tests spend much of their time waiting on their
-  # displays, POV-Ray and the event loop, and the compiler takes only what
-  # they leave idle. Its own process group, so that an interrupted run stops it.
+trap 'if [[ -n $sideJob ]]; then kill -- "-$sideJob" 2>/dev/null || true; fi; rm -rf "$cross" "$logs"' EXIT
+if [[ -n $build32$buildAsan ]]; then
+  # The 32-bit tree, then the sanitizer tree, build while the 64-bit tests
+  # run, at the lowest priority: the window tests spend much of their time
+  # waiting on their displays, POV-Ray and the event loop, and the compiler
+  # takes only what they leave idle. One after the other, in a process group
+  # of their own, so that an interrupted run stops them. The sanitizer tree
+  # holds only the core library and its tests: the image decoders read
+  # outside files, and an over-read there shows only under the sanitizers.
   set -m
   (
-    rc=0
-    nice -n 19 "$root/scripts/build32.sh" || rc=$?
-    echo "$rc" >"$logs/build32.rc"
-  ) >"$logs/build32" 2>&1 &
-  build32Job=$!
+    if [[ -n $build32 ]]; then
+      rc=0
+      nice -n 19 "$root/scripts/build32.sh" >"$logs/build32" 2>&1 || rc=$?
+      echo "$rc" >"$logs/build32.rc"
+    fi
+    if [[ -n $buildAsan ]]; then
+      rc=0
+      {
+        cmake -S "$root" -B "$buildAsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXLUME_SANITIZE=ON \
+          -DVOXLUME_BENCH=OFF >/dev/null &&
+          nice -n 19 cmake --build "$buildAsan" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
+            --target test_core -- --no-print-directory
+      } >"$logs/buildAsan" 2>&1 || rc=$?
+      echo "$rc" >"$logs/buildAsan.rc"
+    fi
+  ) &
+  sideJob=$!
   set +m
 fi
 export LIBGL_ALWAYS_SOFTWARE=1 GDK_BACKEND=x11 NO_AT_BRIDGE=1
+# Leaks kept inside system libraries are theirs (scripts/lsan.supp names
+# only those); every leak of our own code is still reported.
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp print_suppressions=0 ${LSAN_OPTIONS:-}"
 # Each case's time, for the list of the slowest at the end; a report left by
 # an earlier run would be counted again.
-rm -rf "$build/test-times"
-[[ -n $build32 ]] && rm -rf "$build32/test-times"
+for tree in "$build" "$build32" "$buildAsan"; do
+  [[ -n $tree ]] && rm -rf "$tree/test-times"
+done
 export VOXLUME_CROSS_ARCH_DIR=$cross
 # A test binary that fails is run once more: the window tests read pixels from
 # a virtual display shared with POV-Ray renders, and on a loaded machine a
@@ -60,19 +83,21 @@ export VOXLUME_CROSS_ARCH_DIR=$cross
 jobs=$((2 * $(nproc)))
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 flakyScript=$4 logs=$5 slowest=$6 jobs=$7; shift 7
+  build=$1 build32=$2 buildAsan=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7; shift 7
   status=0
   (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" "$@") 2>&1 | tee "$logs/64"
   [[ ${PIPESTATUS[0]} == 0 ]] || status=1
+  # A side build ends in the status file it leaves.
+  sideBuild() {
+    while [[ ! -s "$logs/$1.rc" ]]; do sleep 1; done
+    cat "$logs/$1"
+    [[ "$(cat "$logs/$1.rc")" == 0 ]]
+  }
   if [[ -n "$build32" ]]; then
     echo "---- 32-bit x86 tree: $build32"
-    # The build started before the 64-bit tests, outside this shell: its
-    # end is the status file it leaves.
-    while [[ ! -s "$logs/build32.rc" ]]; do sleep 1; done
-    cat "$logs/build32"
     # A failed build fails the run, but the summaries below still tell how
     # the 64-bit tests went.
-    if [[ "$(cat "$logs/build32.rc")" != 0 ]]; then
+    if ! sideBuild build32; then
       echo "the 32-bit build failed"
       status=1
     else
@@ -87,12 +112,24 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         status=1
     fi
   fi
+  if [[ -n "$buildAsan" ]]; then
+    echo "---- sanitizer tree (AddressSanitizer, UndefinedBehaviorSanitizer): $buildAsan"
+    if ! sideBuild buildAsan; then
+      echo "the sanitizer build failed"
+      status=1
+    else
+      (cd "$buildAsan" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" -L "^sanitized\$" "$@") 2>&1 |
+        tee "$logs/asan"
+      [[ ${PIPESTATUS[0]} == 0 ]] || status=1
+    fi
+  fi
   echo "---- tests that passed only when run again"
   flaky=$( (awk -f "$flakyScript" "$logs/64" | sed "s/^FLAKY: /FLAKY: 64-bit /"
-            [[ -f "$logs/32" ]] && awk -f "$flakyScript" "$logs/32" | sed "s/^FLAKY: /FLAKY: 32-bit /") | sort)
+            [[ -f "$logs/32" ]] && awk -f "$flakyScript" "$logs/32" | sed "s/^FLAKY: /FLAKY: 32-bit /"
+            [[ -f "$logs/asan" ]] && awk -f "$flakyScript" "$logs/asan" | sed "s/^FLAKY: /FLAKY: sanitizer /") | sort)
   if [[ -n "$flaky" ]]; then echo "$flaky"; else echo "FLAKY: none"; fi
   # The next slow test shows here when it comes.
   echo "---- the slowest cases"
-  "$slowest" "$build/test-times" ${build32:+"$build32/test-times"}
-  exit $status' test-sh "$build" "$build32" "" "$root/scripts/flaky-tests.awk" "$logs" \
+  "$slowest" "$build/test-times" ${build32:+"$build32/test-times"} ${buildAsan:+"$buildAsan/test-times"}
+  exit $status' test-sh "$build" "$build32" "$buildAsan" "$root/scripts/flaky-tests.awk" "$logs" \
   "$root/scripts/slowest-cases.sh" "$jobs" "$@"

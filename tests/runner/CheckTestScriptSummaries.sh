@@ -24,14 +24,23 @@ echo "install $* started" >>"$FAKE_ORDER_LOG"
 sleep 1
 echo "install $* ended" >>"$FAKE_ORDER_LOG"
 EOF
-# The 32-bit build's cmake: its configure makes the same small project, its
-# build ends as FAKE_BUILD32_STATUS says; every other call is the real cmake.
+# The side trees' cmake: a configure of the 32-bit or the sanitizer tree
+# makes the same small project there, the 32-bit build ends as
+# FAKE_BUILD32_STATUS says and the sanitizer build as FAKE_ASAN_STATUS;
+# every other call is the real cmake.
 realCmake=$(command -v cmake)
 cat >"$work/bin/cmake" <<EOF
-#!/bin/sh
+#!/usr/bin/env bash
+tree=""
+for ((i = 1; i < \$#; ++i)); do
+  [[ \${!i} == -B || \${!i} == --build ]] && { next=\$((i + 1)); tree=\${!next}; }
+done
 case " \$* " in
-  *" --build "*) echo "building the 32-bit tree"; exit "\$FAKE_BUILD32_STATUS" ;;
-  *CMAKE_TOOLCHAIN_FILE*) exec "$realCmake" -S "\$FAKE_PROJECT" -B "\$VOXLUME_BUILD32_DIR" ;;
+  *" --build "*)
+    echo "building \$tree"
+    [[ \$tree == "\$VOXLUME_BUILD32_DIR" ]] && exit "\$FAKE_BUILD32_STATUS"
+    exit "\${FAKE_ASAN_STATUS:-0}" ;;
+  *CMAKE_TOOLCHAIN_FILE* | *VOXLUME_SANITIZE=ON*) exec "$realCmake" -S "\$FAKE_PROJECT" -B "\$tree" ;;
   *) exec "$realCmake" "\$@" ;;
 esac
 EOF
@@ -51,7 +60,8 @@ EOF
 chmod +x "$work/bin/xvfb-run"
 
 # One test with a report of its cases, as the GoogleTest binaries leave in
-# test-times; one that passes or fails as FAKE_64_STATUS says.
+# test-times; one that passes or fails as FAKE_64_STATUS says; one of the
+# sanitizer tree's, as FAKE_SANITIZED_STATUS says.
 cat >"$work/project/CMakeLists.txt" <<'EOF'
 cmake_minimum_required(VERSION 3.20)
 project(summaries NONE)
@@ -60,6 +70,8 @@ add_test(NAME timed COMMAND sh -c "echo 'test started' >>$ENV{FAKE_ORDER_LOG}; m
 set_tests_properties(timed PROPERTIES LABELS core)
 add_test(NAME judged COMMAND sh -c "exit $FAKE_64_STATUS")
 set_tests_properties(judged PROPERTIES LABELS core)
+add_test(NAME decoders COMMAND sh -c "exit $FAKE_SANITIZED_STATUS")
+set_tests_properties(decoders PROPERTIES LABELS sanitized)
 EOF
 # The test scripts and the cross-tree check the 64-bit tree runs after the 32-bit tests.
 mkdir -p "$root/build/bin" "$root/build/tests"
@@ -69,12 +81,16 @@ FAKE_ORDER_LOG=$work/order cmake -S "$work/project" -B "$root/build" >/dev/null 
   { echo "the small project did not configure"; exit 1; }
 
 failed=0
+# What the run is, whether it leaves the 32-bit tree out, how the 64-bit
+# test, the 32-bit build, the sanitizer build and the sanitized test end, and
+# whether the run must fail.
 check() {
-  local what=$1 no32=$2 status64=$3 status32=$4 wantStatus=$5 status
+  local what=$1 no32=$2 status64=$3 status32=$4 statusAsan=$5 statusSanitized=$6 wantStatus=$7 status
   : >"$work/order"
   PATH="$work/bin:$PATH" FAKE_PROJECT=$work/project FAKE_64_STATUS=$status64 FAKE_BUILD32_STATUS=$status32 \
-    FAKE_ORDER_LOG=$work/order VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build \
-    VOXLUME_BUILD32_DIR=$root/build32 bash "$root/scripts/test.sh" >"$work/out" 2>&1
+    FAKE_ASAN_STATUS=$statusAsan FAKE_SANITIZED_STATUS=$statusSanitized FAKE_ORDER_LOG=$work/order \
+    VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build VOXLUME_BUILD32_DIR=$root/build32 \
+    VOXLUME_ASAN_DIR=$root/build-asan bash "$root/scripts/test.sh" >"$work/out" 2>&1
   status=$?
   # The 32-bit packages are installed with the rest, by one install that
   # ends before the first test starts.
@@ -92,9 +108,17 @@ check() {
     cat "$work/out"
     failed=1
   fi
+  # The sanitizer tree's test ran, unless its build failed.
+  if ((statusAsan == 0)) && ! grep -q "Test *#[0-9]*: decoders" "$work/out"; then
+    echo "---- $what: the sanitized tests did not run:"
+    cat "$work/out"
+    failed=1
+  fi
 }
-check "all green" 1 0 0 0
-check "a 64-bit test fails" 1 1 0 1
-check "the 32-bit build fails, every 64-bit test green" 0 0 2 1
-check "both trees green" 0 0 0 0
+check "all green" 1 0 0 0 0 0
+check "a 64-bit test fails" 1 1 0 0 0 1
+check "the 32-bit build fails, every 64-bit test green" 0 0 2 0 0 1
+check "both trees green" 0 0 0 0 0 0
+check "the sanitizer build fails" 0 0 0 2 0 1
+check "a sanitized test fails" 1 0 0 0 1 1
 exit $failed
