@@ -1,11 +1,11 @@
 // A fuzz harness of the image loader: small sound and damaged files of every
 // format (among them a JPEG with a second frame header, claims past each
-// coding's bound, TIFFs of strips, tiles and planes, bitmaps and an icon
-// in run lengths of both depths) mutated a few thousand
+// coding's bound, TIFFs of strips, tiles and planes, real JBIG pages, bitmaps
+// and an icon in run lengths of both depths) mutated a few thousand
 // times over, each mutant measured and, where its claim is small, decoded.
-// Each lies in a buffer of exactly its length, so the sanitizer build sees
-// any read past it (or past a decoder's own tables), and every run takes the
-// same mutants. A mutant may be refused or decoded; it must do neither by
+// Each lies read-only just before an unreadable page, so any read past it
+// (or a write into it) ends the run, and the sanitizer build sees reads past
+// a decoder's own tables; every run takes the same mutants. A mutant may be refused or decoded; it must do neither by
 // reading what is not there.
 #include <cstdint>
 #include <memory>
@@ -20,6 +20,7 @@
 
 #include "core/ImageDecode.h"
 #include "support/DamagedImages.h"
+#include "support/LimitedChild.h"
 
 namespace imagefuzz {
 
@@ -39,6 +40,13 @@ std::vector<std::string> Seeds()
     for (const uint16_t coding : {COMPRESSION_NONE, COMPRESSION_LZW, COMPRESSION_ADOBE_DEFLATE, COMPRESSION_PACKBITS,
                                   COMPRESSION_CCITTFAX4, COMPRESSION_JBIG, COMPRESSION_LERC, COMPRESSION_WEBP})
         seeds.push_back(vxtest::TiffClaiming(12, 5, coding, std::string(60, '\x21')));
+    // Real JBIG streams, as libtiff's coder and fax writers make them: both
+    // bit orders, a height given after the header, strips libtiff refuses.
+    if (vxtest::JbigTiffsRead()) {
+        for (const uint16_t fillOrder : {FILLORDER_MSB2LSB, FILLORDER_LSB2MSB}) seeds.push_back(vxtest::JbigTiff(45, 31, fillOrder));
+        seeds.push_back(vxtest::JbigTiff(45, 31, FILLORDER_MSB2LSB, true));
+        seeds.push_back(vxtest::JbigTiff(45, 31, FILLORDER_LSB2MSB, false, 8));
+    }
     for (const uint32_t bits : {8u, 4u}) seeds.push_back(vxtest::RunLengthBmp(bits));
     seeds.push_back(vxtest::RunLengthIcon());
     for (const vxtest::ClaimingImage& claiming : vxtest::ImagesClaiming(300, 200)) seeds.push_back(claiming.bytes);
@@ -79,14 +87,16 @@ TEST(ImageLoaderFuzz, MutantsOfEveryFormatReadNothingPastTheirBytes)
     std::mt19937 random(20261216);
     const std::vector<std::string> seeds = Seeds();
     ASSERT_GT(seeds.size(), 40u);
+    size_t longest = 0;
+    for (const std::string& seed : seeds) longest = std::max(longest, seed.size());
+    vxtest::GuardedBytes guarded(longest + 16);
     int decoded = 0, refused = 0;
     for (int round = 0; round < 1500; ++round)
         for (const std::string& seed : seeds) {
             const std::string mutant = round == 0 ? seed : Mutant(seed, random);
-            // Exactly its length: a read past the end is past the allocation.
-            const std::unique_ptr<char[]> exact(new char[std::max<size_t>(mutant.size(), 1)]);
-            std::copy(mutant.begin(), mutant.end(), exact.get());
-            const std::string_view bytes(exact.get(), mutant.size());
+            // Ending where an unreadable page begins, and read-only: a read
+            // past the end, or a write into the bytes, ends the run.
+            const std::string_view bytes = guarded.Hold(mutant);
             const ImageCheck measured = DecodeImage(bytes, ImageFormat::Any, nullptr);
             if (measured.verdict != ImageVerdict::Decoded ||
                 measured.claim.width * measured.claim.height > kDecodedPixels) {

@@ -74,6 +74,19 @@ std::string RunLengthIcon();
 uint32_t PngChunkSum(const std::string& typeAndData);
 std::string BigEndian32(uint32_t value);
 
+// Whether this build reads JBIG-coded TIFFs (libtiff and libjbig both there).
+bool JbigTiffsRead();
+// A sound JBIG-coded TIFF of a one-bit page (0 white), each strip coded by
+// libjbig as libtiff's coder codes it, stored in the TIFF's `fillOrder` (1:
+// libtiff hands libjbig the strip's bits reversed). `laterLength`: the
+// header announces 4294967295 rows and a NEWLEN marker after it gives the
+// strip's, as fax writers do. Empty without JBIG.
+std::string JbigTiff(uint32_t width, uint32_t height, uint16_t fillOrder, bool laterLength = false,
+                     uint32_t rowsPerStrip = 0);
+// The JBIG TIFF with its first strip's JBIG header (BIH) saying width x
+// height pixels in `planes` planes, in the strip's bit order.
+std::string WithJbigHeader(std::string tiff, uint32_t width, uint32_t height, uint8_t planes = 1);
+
 // A hand-written uncompressed TIFF of grey samples of the bit depth (8 or 16),
 // all of the value.
 std::string GreyTiff(uint32_t width, uint32_t height, int bits, uint16_t value);
