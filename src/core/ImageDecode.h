@@ -25,7 +25,8 @@
 //         arithmetic coder, which may end its data early and have the decoder
 //         stuff zeros, reaches no useful bound and is held to S / 2^20;
 //   BMP   uncompressed rows as they are; run lengths, which may end the
-//         picture after any run and leave the rest blank, S / 2^20;
+//         picture after any run and leave the rest blank, a byte for 65536
+//         pixels;
 //   TIFF  none S; PackBits S / 64; LZW 9 bits per 4096 bytes; deflate
 //         S / 1032, PixarLog the same of its 16-bit samples; JPEG a bit per 16 x 16 pixels; NeXT, ThunderScan
 //         and SGI LogLuv a byte per 63 pixels; LZMA and Zstandard S / 32768

@@ -40,10 +40,13 @@ private:
 };
 
 // Run lengths may end the picture after any run (the end of the bitmap),
-// leaving every pixel no run reached at index 0's colour: a sound file of
-// a few bytes may be a large blank picture. They are held to the ratio of
-// the codings without a useful bound, and two bytes at least.
-uint64_t RunLengthLeastBytes(uint64_t pixels) { return std::max<uint64_t>(2, pixels / kUnboundedRatio); }
+// leaving every pixel no run reached at index 0's colour: a sound file of a
+// few bytes may be a large blank picture, and its runs reach no useful
+// bound. They are held to 65536 pixels a byte, two bytes at least: a bitmap
+// of a few hundred bytes of runs claimed a billion pixels, gigabytes of
+// rows, where a full run gives 255 pixels for two bytes.
+constexpr uint64_t kRunLengthRatio = uint64_t{1} << 16;
+uint64_t RunLengthLeastBytes(uint64_t pixels) { return std::max<uint64_t>(2, pixels / kRunLengthRatio); }
 
 bool IsWindowsHeader(uint64_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 

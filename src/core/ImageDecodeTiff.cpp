@@ -753,15 +753,8 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     const uint64_t unitBytes = static_cast<uint64_t>(
         std::max<int64_t>(TIFFIsTiled(tiff.get()) ? TIFFTileSize64(tiff.get()) : TIFFStripSize64(tiff.get()), 0));
     tiff.reset();
-    // libtiff hands a JBIG strip to its coder in the mapped file's own
-    // bytes, and the coder reverses their bits in place (fill order 1) and
-    // has libjbig write a later height into the strip's header: a copy is
-    // decoded, so that the caller's bytes (read again, or read-only) stay
-    // as they are.
-    std::string jbigCopy;
-    if (compression == COMPRESSION_JBIG) jbigCopy.assign(bytes);
     TiffSource decoding;
-    decoding.bytes = compression == COMPRESSION_JBIG ? std::string_view(jbigCopy) : bytes;
+    decoding.bytes = bytes;
     tiff.reset(OpenTiff(decoding, std::max(HeaderBudget(bytes.size()), Times(unitBytes, 4))));
     if (!tiff || !TIFFReadDirectory(tiff.get())) return Fail(check, ImageFault::PixelsDoNotDecode, decoding.failure);
     TIFFRGBAImage image;

@@ -599,10 +599,12 @@ TEST(DamagedImageFile, AJbigHeaderClaimingAnotherPictureThanItsStripIsRefusedBef
 
 // Sound JBIG pages read as libtiff's own reader reads them, in either bit
 // order and with their height given after the header (a NEWLEN marker, as
-// fax writers send it), and leave their bytes as they were: libtiff reversed
-// a strip's bits for libjbig in the caller's own bytes, so the same bytes
-// read twice were another picture (and read-only bytes ended the program).
-// A page of several JBIG strips, which libtiff does not read, is refused.
+// fax writers send it, which libjbig writes into the header it reads): the
+// header read before libjbig runs is read as libjbig reads it. They read
+// alike twice, and leave their bytes as they were: neither the header's
+// reading nor libtiff's reversing of the strip's bits for libjbig touches
+// the caller's bytes. A page of several JBIG strips, which libtiff does not
+// read, is refused.
 TEST(DamagedImageFile, SoundJbigPagesReadAsLibtiffReadsThemAndLeaveTheirBytesAsTheyWere)
 {
     if (!vxtest::JbigTiffsRead()) GTEST_SKIP() << "this libtiff reads no JBIG";
@@ -621,6 +623,7 @@ TEST(DamagedImageFile, SoundJbigPagesReadAsLibtiffReadsThemAndLeaveTheirBytesAsT
                     for (int time = 0; time < 2; ++time) {
                         DecodedImage image;
                         const ImageCheck check = DecodeImage(held, ImageFormat::Tiff, &image);
+                        if (!guarded.Intact()) told += "bytes changed;";
                         if (check.verdict != ImageVerdict::Decoded) {
                             told += "refused;";
                             continue;

@@ -3,11 +3,13 @@
 // coding's bound, TIFFs of strips, tiles and planes, real JBIG pages, bitmaps
 // and an icon in run lengths of both depths) mutated a few thousand
 // times over, each mutant measured and, where its claim is small, decoded.
-// Each lies read-only just before an unreadable page, so any read past it
-// (or a write into it) ends the run, and the sanitizer build sees reads past
-// a decoder's own tables; every run takes the same mutants. A mutant may be refused or decoded; it must do neither by
+// Each lies just before an unreadable page, so any read past it ends the
+// run, which is a child's under a memory limit, and a write into it fails
+// it; the sanitizer build sees reads past a decoder's own tables. Every run
+// takes the same mutants. A mutant may be refused or decoded; it must do neither by
 // reading what is not there.
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 #include <random>
 #include <string>
@@ -84,35 +86,53 @@ constexpr uint64_t kDecodedPixels = uint64_t{1} << 22;
 
 TEST(ImageLoaderFuzz, MutantsOfEveryFormatReadNothingPastTheirBytes)
 {
-    std::mt19937 random(20261216);
     const std::vector<std::string> seeds = Seeds();
     ASSERT_GT(seeds.size(), 40u);
     size_t longest = 0;
     for (const std::string& seed : seeds) longest = std::max(longest, seed.size());
-    vxtest::GuardedBytes guarded(longest + 16);
+    // The run is a child's, under 1 GB: a mutant that made a decoder take
+    // what its file cannot justify (libjbig decoding what a flipped header
+    // claimed took gigabytes) fails the run, not the machine.
+    const vxtest::ChildOutcome outcome = vxtest::RunInChild(
+        [&]() -> std::string {
+            // Just before an unreadable page: a read past the end of a
+            // mutant ends the run; a write into it fails it.
+            vxtest::GuardedBytes guarded(longest + 16);
+            std::mt19937 random(20261216);
+            int decoded = 0, refused = 0;
+            for (int round = 0; round < 1500; ++round)
+                for (size_t s = 0; s < seeds.size(); ++s) {
+                    const std::string mutant = round == 0 ? seeds[s] : Mutant(seeds[s], random);
+                    const std::string_view bytes = guarded.Hold(mutant);
+                    const auto touched = [&] {
+                        return "round " + std::to_string(round) + ", seed " + std::to_string(s) +
+                               ": the decoder wrote into its bytes";
+                    };
+                    const ImageCheck measured = DecodeImage(bytes, ImageFormat::Any, nullptr);
+                    if (!guarded.Intact()) return touched();
+                    if (measured.verdict != ImageVerdict::Decoded ||
+                        measured.claim.width * measured.claim.height > kDecodedPixels) {
+                        ++refused;
+                        continue;
+                    }
+                    DecodedImage image;
+                    const ImageCheck check = DecodeImage(bytes, ImageFormat::Any, &image);
+                    if (!guarded.Intact()) return touched();
+                    if (check.verdict != ImageVerdict::Decoded) {
+                        ++refused;
+                        continue;
+                    }
+                    ++decoded;
+                    if (uint64_t{image.width} != check.claim.width || !image.rgb)
+                        return "round " + std::to_string(round) + ", seed " + std::to_string(s) +
+                               ": decoded otherwise than measured";
+                }
+            return std::to_string(decoded) + " " + std::to_string(refused);
+        },
+        {uint64_t{1} << 30, 600});
+    ASSERT_TRUE(outcome.failure.empty()) << outcome.failure;
     int decoded = 0, refused = 0;
-    for (int round = 0; round < 1500; ++round)
-        for (const std::string& seed : seeds) {
-            const std::string mutant = round == 0 ? seed : Mutant(seed, random);
-            // Ending where an unreadable page begins, and read-only: a read
-            // past the end, or a write into the bytes, ends the run.
-            const std::string_view bytes = guarded.Hold(mutant);
-            const ImageCheck measured = DecodeImage(bytes, ImageFormat::Any, nullptr);
-            if (measured.verdict != ImageVerdict::Decoded ||
-                measured.claim.width * measured.claim.height > kDecodedPixels) {
-                ++refused;
-                continue;
-            }
-            DecodedImage image;
-            const ImageCheck check = DecodeImage(bytes, ImageFormat::Any, &image);
-            if (check.verdict != ImageVerdict::Decoded) {
-                ++refused;
-                continue;
-            }
-            ++decoded;
-            ASSERT_EQ(uint64_t{image.width}, check.claim.width);
-            ASSERT_NE(image.rgb, nullptr);
-        }
+    ASSERT_EQ(std::sscanf(outcome.text.c_str(), "%d %d", &decoded, &refused), 2) << outcome.text;
     // The harness reaches both ends: pictures decoded and files refused.
     EXPECT_GT(decoded, 100);
     EXPECT_GT(refused, 100);

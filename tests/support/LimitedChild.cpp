@@ -1,6 +1,8 @@
 #include "support/LimitedChild.h"
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -84,6 +86,19 @@ std::string OneLine(std::string text)
     return text;
 }
 
+// Where a child keeps the item under way and when it began it, in memory
+// its parent reads: a pipe message an item cost more than most items.
+struct SharedProgress {
+    std::atomic<long> current{-1};
+    std::atomic<int64_t> startedNs{0};
+};
+
+int64_t NowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 // One child of RunItemsInChildren: the items from `next` on, every
 // `stride`-th.
 struct Worker {
@@ -119,6 +134,9 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
     const size_t stride = static_cast<size_t>(std::max(children, 1));
     const uint64_t baseResident = StatusBytes(0, "VmRSS");
     std::vector<Worker> workers(stride);
+    void* shared = mmap(nullptr, sizeof(SharedProgress) * stride, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (shared == MAP_FAILED) return {{0, "child progress could not be shared"}};
+    auto* progress = new (shared) SharedProgress[stride];
     const auto start = [&](Worker& worker) {
         if (worker.next >= count) {
             worker.done = true;
@@ -130,15 +148,19 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
             worker.done = true;
             return;
         }
+        SharedProgress& mine = progress[&worker - workers.data()];
+        mine.current = -1;
         const pid_t pid = fork();
         if (pid == 0) {
             close(pipes[0]);
             LimitChild(limits);
             for (size_t item = worker.next; item < count; item += stride) {
-                WriteAll(pipes[1], "S" + std::to_string(item) + "\n");
+                mine.startedNs = NowNs();
+                mine.current = static_cast<long>(item);
                 const std::string result = work(item);
                 if (!result.empty()) WriteAll(pipes[1], "F" + std::to_string(item) + " " + OneLine(result) + "\n");
             }
+            mine.current = -1;
             WriteAll(pipes[1], "E\n");
             _exit(0);
         }
@@ -147,7 +169,13 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
         worker.fd = pipes[0];
         worker.pending.clear();
         worker.current = -1;
-        worker.started = std::chrono::steady_clock::now();
+    };
+    // The item a child is at, and for how long, from its shared progress.
+    const auto follow = [&](Worker& worker) {
+        const SharedProgress& its = progress[&worker - workers.data()];
+        worker.current = its.current.load();
+        if (worker.current >= 0) worker.next = static_cast<size_t>(worker.current);
+        worker.started = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(its.startedNs.load()));
     };
     for (size_t k = 0; k < stride; ++k) {
         workers[k].next = k;
@@ -160,6 +188,7 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
             kill(worker.pid, SIGKILL);
             waitpid(worker.pid, nullptr, 0);
         }
+        follow(worker);
         close(worker.fd);
         const size_t at = worker.current >= 0 ? static_cast<size_t>(worker.current) : worker.next;
         failures.push_back({at, "child " + why});
@@ -190,15 +219,10 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
                         const std::string line = worker.pending.substr(0, end);
                         worker.pending.erase(0, end + 1);
                         if (line.empty()) continue;
-                        if (line[0] == 'S') {
-                            worker.current = std::stol(line.substr(1));
-                            worker.next = static_cast<size_t>(worker.current);
-                            worker.started = now;
-                        } else if (line[0] == 'F') {
+                        if (line[0] == 'F') {
                             const size_t space = line.find(' ');
                             failures.push_back({std::stoul(line.substr(1, space - 1)), line.substr(space + 1)});
                         } else if (line[0] == 'E') {
-                            worker.current = -1;
                             worker.next = count;
                         }
                     }
@@ -208,7 +232,7 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
                 int status = 0;
                 waitpid(worker.pid, &status, 0);
                 worker.pid = -1;
-                if (worker.next >= count && worker.current < 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+                if (worker.next >= count && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
                     close(worker.fd);
                     worker.done = true;
                 } else {
@@ -216,6 +240,7 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
                 }
                 continue;
             }
+            follow(worker);
             if (worker.current >= 0 &&
                 std::chrono::duration<double>(now - worker.started).count() > limits.seconds) {
                 replace(worker, "took more than " + std::to_string(static_cast<int>(limits.seconds)) + " s");
@@ -229,6 +254,7 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
                                     std::to_string(limits.memoryBytes >> 20) + " MB beyond its start");
         }
     }
+    munmap(shared, sizeof(SharedProgress) * stride);
     std::sort(failures.begin(), failures.end(), [](const ItemFailure& a, const ItemFailure& b) { return a.item < b.item; });
     return failures;
 }
@@ -251,12 +277,15 @@ GuardedBytes::~GuardedBytes()
 std::string_view GuardedBytes::Hold(std::string_view bytes)
 {
     if (!base_) return {};
-    bytes = bytes.substr(0, dataBytes_);
-    mprotect(base_, dataBytes_, PROT_READ | PROT_WRITE);
-    char* at = base_ + dataBytes_ - bytes.size();
-    std::memcpy(at, bytes.data(), bytes.size());
-    mprotect(base_, dataBytes_, PROT_READ);
-    return {at, bytes.size()};
+    given_.assign(bytes.substr(0, dataBytes_));
+    char* at = base_ + dataBytes_ - given_.size();
+    std::memcpy(at, given_.data(), given_.size());
+    return {at, given_.size()};
+}
+
+bool GuardedBytes::Intact() const
+{
+    return !base_ || std::memcmp(base_ + dataBytes_ - given_.size(), given_.data(), given_.size()) == 0;
 }
 
 } // namespace vxtest

@@ -48,9 +48,10 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
 // Whether this build runs under AddressSanitizer.
 bool UnderAddressSanitizer();
 
-// Bytes laid so that they end where an unreadable page begins, and are
-// themselves read-only: a decoder that reads past their end, or writes into
-// them, ends by a signal (also without a sanitizer).
+// Bytes laid so that they end where an unreadable page begins: a decoder
+// that reads past their end ends by a signal (also without a sanitizer).
+// Whether it wrote into them says Intact (protecting the pages at every
+// Hold cost more than the decodes).
 class GuardedBytes {
 public:
     explicit GuardedBytes(size_t capacity);
@@ -59,10 +60,13 @@ public:
     GuardedBytes& operator=(const GuardedBytes&) = delete;
     // The bytes copied in (at most the capacity), until the next Hold.
     std::string_view Hold(std::string_view bytes);
+    // Whether the bytes held are still those given.
+    bool Intact() const;
 
 private:
     char* base_ = nullptr;
     size_t dataBytes_ = 0;
+    std::string given_;
 };
 
 } // namespace vxtest
