@@ -477,8 +477,8 @@ bool TiffRows::StripsTogether()
 
 // Planes kept apart are read a strip of each at a time: reading their rows
 // in turn would start each plane's strip again for every row. So are the
-// strips of a coder that decodes whole strips only (JBIG, old-style JPEG). The strip's
-// buffer is taken as it is decoded into, not filled first.
+// strips of a coder that decodes whole strips only (JBIG, old-style JPEG).
+// The strip's buffer is taken as it is decoded into, not filled first.
 bool TiffRows::WholeStrips()
 {
     const uint16_t planeCount = image_.isContig ? 1 : std::min<uint16_t>(image_.samplesperpixel, 4);

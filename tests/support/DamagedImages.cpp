@@ -10,7 +10,10 @@
 
 #include <jpeglib.h>
 #include <tiffio.h>
-#ifdef VOXLUME_HAVE_JBIG
+// The decoder reads JBIG pages where libjbig's header is there (CMake finds
+// it beside the other headers); so does this kit make them.
+#if __has_include(<jbig.h>)
+#define VXTEST_JBIG 1
 // libjbig's header declares C functions without saying so.
 extern "C" {
 #include <jbig.h>
@@ -302,7 +305,7 @@ std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey)
 
 bool JbigTiffsRead()
 {
-#ifdef VOXLUME_HAVE_JBIG
+#ifdef VXTEST_JBIG
     return TIFFIsCODECConfigured(COMPRESSION_JBIG) != 0;
 #else
     return false;
@@ -326,7 +329,7 @@ constexpr size_t kJbigFirstStripAt = 8;
 
 std::string JbigTiff(uint32_t width, uint32_t height, uint16_t fillOrder, bool laterLength, uint32_t rowsPerStrip)
 {
-#ifdef VOXLUME_HAVE_JBIG
+#ifdef VXTEST_JBIG
     const uint32_t stripRows = rowsPerStrip == 0 ? height : rowsPerStrip;
     const uint32_t rowBytes = (width + 7) / 8;
     std::vector<unsigned char> page(size_t{rowBytes} * height);
