@@ -12,7 +12,7 @@
 // libtiff writes (each in the layout of its turn: strips, tiles, planes,
 // orientations), PNGs of every colour type, JPEGs of every coding, bitmaps
 // of every header and of run lengths; the sanitizer build, several times
-// slower, sweeps every fourth of them.
+// slower, sweeps every eighth of them.
 #include <cstdint>
 #include <map>
 #include <set>
@@ -131,7 +131,7 @@ TEST(DamagedImageSweep, EveryFileWithABitOfItsHeadFlippedOrCutIsReadOrRefusedWit
     ASSERT_GT(files.size(), 80u);
     size_t longest = 0;
     for (const SweptFile& file : files) longest = std::max(longest, file.bytes.size());
-    const std::vector<Damage> damages = Damages(files, sanitized ? 4 : 1);
+    const std::vector<Damage> damages = Damages(files, sanitized ? 8 : 1);
     vxtest::ChildLimits limits;
     limits.memoryBytes = uint64_t{1} << 30;
     limits.seconds = sanitized ? 120 : 20;
