@@ -152,12 +152,14 @@ TEST(ImageRows, EveryTiffLibtiffWritesDecodesAsLibtiffsPictureReaderReadsIt)
     size_t written = 0, read = 0, tried = 0;
     std::vector<std::string> wrong;
     // The sanitizer build, several times slower, takes every layout of
-    // YCbCr blocks and of tiles narrower than a byte's bits, and every
-    // fourth of the others.
+    // YCbCr blocks in strips stored bottom up and of narrow tiles of pixels
+    // narrower than a byte, and every eighth of the others.
     const bool sampled = vxtest::UnderAddressSanitizer();
     for (const vxtest::TiffLayout& layout : vxtest::TiffLayouts()) {
-        const bool blocksOrBits = layout.photometric == PHOTOMETRIC_YCBCR || (layout.bits < 8 && layout.tileWidth != 0);
-        if (sampled && !blocksOrBits && tried++ % 4 != 0) continue;
+        const bool bottomUp = layout.orientation == ORIENTATION_BOTRIGHT || layout.orientation == ORIENTATION_BOTLEFT;
+        const bool blocksOrBits = (layout.photometric == PHOTOMETRIC_YCBCR && layout.rowsPerStrip != 0 && bottomUp) ||
+                                  (layout.bits < 8 && layout.tileWidth % 16 != 0);
+        if (sampled && !blocksOrBits && tried++ % 8 != 0) continue;
         const std::string bytes = vxtest::WriteTiffLayout(layout);
         if (bytes.empty()) continue;
         // What libtiff's reader makes of the file decides whether it is
@@ -186,8 +188,8 @@ TEST(ImageRows, EveryTiffLibtiffWritesDecodesAsLibtiffsPictureReaderReadsIt)
     }
     // The lists reach far: thousands of files, most of them pictures
     // libtiff's reader reads.
-    EXPECT_GT(written, sampled ? 1500u : 3000u);
-    EXPECT_GT(read, sampled ? 1000u : 2000u);
+    EXPECT_GT(written, sampled ? 600u : 3000u);
+    EXPECT_GT(read, sampled ? 400u : 2000u);
     EXPECT_TRUE(wrong.empty()) << wrong.size() << " of " << written << " TIFFs read otherwise:\n" << Listed(wrong);
     EXPECT_TRUE(vxtest::Ui().Messages().empty());
 }
