@@ -832,38 +832,21 @@ std::vector<size_t> ScanStarts(const std::string& jpeg)
 // A sequential JPEG whose three components come in three scans.
 std::string JpegOfAScanAComponent()
 {
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 45;
-    info.image_height = 31;
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_scan_info scans[3] = {};
+    static jpeg_scan_info scans[3] = {};
     for (int c = 0; c < 3; ++c) {
         scans[c].comps_in_scan = 1;
         scans[c].component_index[0] = c;
         scans[c].Se = 63;
     }
-    info.scan_info = scans;
-    info.num_scans = 3;
-    jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(45 * 3);
-    while (info.next_scanline < info.image_height) {
-        for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 5 + info.next_scanline * 9);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    std::string bytes(reinterpret_cast<const char*>(buffer), size);
-    std::free(buffer);
-    return bytes;
+    return vxtest::CompressedJpeg(
+        45, 31, true,
+        [](jpeg_compress_struct& info) {
+            info.scan_info = scans;
+            info.num_scans = 3;
+        },
+        [](std::vector<unsigned char>& row, uint32_t y) {
+            for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 5 + y * 9);
+        });
 }
 
 // A JPEG whose data end where its end marker would begin: writers leave the

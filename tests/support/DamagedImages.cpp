@@ -186,8 +186,6 @@ std::string JpegWithSecondFrame(const std::string& jpeg, int components)
     return bytes;
 }
 
-namespace {
-
 // libjpeg's compressor over memory: `tune` sets what differs from its
 // defaults at quality 90, `fill` writes each row's samples.
 std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
@@ -222,7 +220,6 @@ std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
     return bytes;
 }
 
-} // namespace
 
 std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level)
 {

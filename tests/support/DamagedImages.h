@@ -10,8 +10,11 @@
 // size is wrong. The extension says the format, as the stacks and the
 // materials choose decoders by it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct jpeg_compress_struct;
 
 namespace vxtest {
 
@@ -48,6 +51,12 @@ struct JpegCoding {
     bool arithmetic = false;
 };
 std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level = 90);
+// libjpeg's compressor at quality 90 over width x height of one grey or
+// three RGB samples a pixel: `tune` sets what differs from its defaults,
+// `fill` writes each row's samples.
+std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
+                           const std::function<void(jpeg_compress_struct&)>& tune,
+                           const std::function<void(std::vector<unsigned char>&, uint32_t)>& fill);
 // A sound progressive JPEG of one grey component in `scans` scans: the DC
 // scan, then each coefficient in turn refined bit by bit, as a valid scan
 // script may go on for 694 scans.
