@@ -24,7 +24,9 @@
 //         progressive scan (its DC code), two in a sequential one; an
 //         arithmetic coder, which may end its data early and have the decoder
 //         stuff zeros, reaches no useful bound and is held to S / 2^20;
-//   BMP   uncompressed rows as they are, run lengths 255 pixels for two bytes;
+//   BMP   uncompressed rows as they are; run lengths, which may end the
+//         picture after any run and leave the rest blank, a byte for 65536
+//         pixels;
 //   TIFF  none S; PackBits S / 64; LZW 9 bits per 4096 bytes; deflate
 //         S / 1032, PixarLog the same of its 16-bit samples; JPEG a bit per 16 x 16 pixels; NeXT, ThunderScan
 //         and SGI LogLuv a byte per 63 pixels; LZMA and Zstandard S / 32768
@@ -35,8 +37,10 @@
 //         reach no useful bound, S / 2^20; and in every coding at least the
 //         samples over 2^20, counting each sample a byte as it is decoded
 //         (a blank page's one-bit rows, a bit each in CCITT's codes, claimed
-//         a gigabyte from 250 bytes); a coding libtiff was built without is
-//         refused;
+//         a gigabyte from 250 bytes), S counting a YCbCr block's samples as
+//         stored (a 2 x 2 block holds six); a coding libtiff was built
+//         without is refused, and a JBIG strip is decoded only once its own
+//         header, by which libjbig allocates, claims the strip's size;
 //   ICO   the one image the icon is read at (the largest of its directory),
 //         a PNG or a bitmap body whose height counts its mask rows.
 // The 2^20 : 1 of the codings without a bound is no bound of theirs but a

@@ -39,8 +39,14 @@ private:
     std::string_view bytes_;
 };
 
-// Run lengths give at most 255 pixels for two bytes.
-uint64_t RunLengthLeastBytes(uint64_t pixels) { return Times(CeilDiv(pixels, 255), 2); }
+// Run lengths may end the picture after any run (the end of the bitmap),
+// leaving every pixel no run reached at index 0's colour: a sound file of a
+// few bytes may be a large blank picture, and its runs reach no useful
+// bound. They are held to 65536 pixels a byte, two bytes at least: a bitmap
+// of a few hundred bytes of runs claimed a billion pixels, gigabytes of
+// rows, where a full run gives 255 pixels for two bytes.
+constexpr uint64_t kRunLengthRatio = uint64_t{1} << 16;
+uint64_t RunLengthLeastBytes(uint64_t pixels) { return std::max<uint64_t>(2, pixels / kRunLengthRatio); }
 
 bool IsWindowsHeader(uint64_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
@@ -93,18 +99,27 @@ void PutIndex(const Dib& dib, uint32_t index, uint8_t* rgb)
     else std::memset(rgb, 0, 3);
 }
 
-// The uncompressed rows, each read from where the file keeps it.
-bool DecodeRows(const LittleBytes& file, const Dib& dib, RgbRows& sink)
+// A pixel's samples in a row of `channels` (3, or 4 with alpha).
+void PutPixel(uint8_t* row, uint32_t x, int channels, const uint8_t* rgb, uint8_t alpha)
+{
+    uint8_t* pixel = row + uint64_t{x} * static_cast<uint64_t>(channels);
+    std::memcpy(pixel, rgb, 3);
+    if (channels == 4) pixel[3] = alpha;
+}
+
+// The uncompressed rows, each read from where the file keeps it, handed on
+// top first. DataEndEarly when a row lies past the file's end.
+ImageFault DecodeRows(const LittleBytes& file, const Dib& dib, ImageRowTarget& target, int channels)
 {
     const uint64_t rowBytes = CeilDiv(uint64_t{dib.width} * dib.bits, 8);
+    std::vector<uint8_t> samples(uint64_t{dib.width} * static_cast<uint64_t>(channels));
     for (uint32_t y = 0; y < dib.height; ++y) {
         const uint64_t at = dib.pixelsAt + uint64_t{dib.topDown ? y : dib.height - 1 - y} * dib.stride;
-        if (!file.Has(at, rowBytes) || !sink.Reserve(y + 1)) return false;
+        if (!file.Has(at, rowBytes)) return ImageFault::DataEndEarly;
         const uint8_t* row = file.At(at);
-        uint8_t* rgb = sink.Rgb(y);
-        uint8_t* alpha = sink.Alpha(y);
-        for (uint32_t x = 0; x < dib.width; ++x, rgb += 3) {
+        for (uint32_t x = 0; x < dib.width; ++x) {
             const uint32_t sample = SampleAt(row, x, dib.bits);
+            uint8_t rgb[3];
             if (dib.bits <= 8) {
                 PutIndex(dib, sample, rgb);
             } else if (dib.bits == 24) {
@@ -113,59 +128,76 @@ bool DecodeRows(const LittleBytes& file, const Dib& dib, RgbRows& sink)
             } else {
                 rgb[0] = dib.red.Of(sample), rgb[1] = dib.green.Of(sample), rgb[2] = dib.blue.Of(sample);
             }
-            if (alpha) alpha[x] = dib.alphaMask.mask ? dib.alphaMask.Of(sample) : 255;
+            PutPixel(samples.data(), x, channels, rgb, dib.alphaMask.mask ? dib.alphaMask.Of(sample) : 255);
         }
+        if (!target.Row(y, samples.data())) return ImageFault::OutOfMemory;
     }
-    return true;
+    return ImageFault::None;
 }
 
-// Run lengths of 8-bit (or 4-bit) indices, rows bottom up; pixels that no
-// run reaches (after a jump or the end of the picture) are index 0's colour,
-// as a picture of zeros is and as the toolkit's reader leaves them. An
-// icon's body of runs is opaque but where its mask says otherwise.
-bool DecodeRuns(const LittleBytes& file, const Dib& dib, RgbRows& sink)
+// Run lengths of 8-bit (or 4-bit) indices, rows bottom up, handed on bottom
+// first as each is left: a run stays in its row and a jump only goes on, so
+// no row but the current one is held. Pixels that no run reaches (after a
+// jump, the end of a row or of the picture) are index 0's colour, as a
+// picture of zeros is and as the toolkit's reader leaves them; all opaque.
+// DataEndEarly when the runs end before the picture does.
+ImageFault DecodeRuns(const LittleBytes& file, const Dib& dib, ImageRowTarget& target, int channels)
 {
-    if (!sink.ReserveAll()) return false;
+    const uint64_t rowSamples = uint64_t{dib.width} * static_cast<uint64_t>(channels);
+    std::vector<uint8_t> blank(rowSamples), row;
     uint8_t background[3];
     PutIndex(dib, 0, background);
-    for (uint32_t y = 0; y < dib.height; ++y) {
-        uint8_t* rgb = sink.Rgb(y);
-        for (uint32_t x = 0; x < dib.width; ++x, rgb += 3) std::memcpy(rgb, background, 3);
-        if (uint8_t* alpha = sink.Alpha(y)) std::memset(alpha, 255, dib.width);
-    }
+    for (uint32_t x = 0; x < dib.width; ++x) PutPixel(blank.data(), x, channels, background, 255);
+    row = blank;
     const bool four = dib.bits == 4;
     uint64_t at = dib.pixelsAt;
-    uint64_t x = 0, row = 0; // row 0 is the bottom one
+    uint64_t x = 0, current = 0; // row 0 is the bottom one
+    // Hands the current row and blank ones on until row `next` is current.
+    const auto moveTo = [&](uint64_t next) {
+        for (next = std::min<uint64_t>(next, dib.height); current < next; ++current) {
+            if (!target.Row(static_cast<uint32_t>(current), row.data())) return false;
+            std::memcpy(row.data(), blank.data(), rowSamples);
+        }
+        return true;
+    };
     const auto put = [&](uint32_t index) {
-        if (x < dib.width && row < dib.height) PutIndex(dib, index, sink.Rgb(dib.height - 1 - row) + 3 * x);
+        if (x < dib.width) {
+            uint8_t rgb[3];
+            PutIndex(dib, index, rgb);
+            PutPixel(row.data(), static_cast<uint32_t>(x), channels, rgb, 255);
+        }
         ++x;
     };
-    while (row < dib.height) {
-        if (!file.Has(at, 2)) return false;
+    while (current < dib.height) {
+        if (!file.Has(at, 2)) return ImageFault::DataEndEarly;
         const uint32_t count = static_cast<uint32_t>(file.Read(at, 1));
         const uint32_t value = static_cast<uint32_t>(file.Read(at + 1, 1));
         at += 2;
+        bool handed = true;
         if (count > 0) {
             for (uint32_t i = 0; i < count; ++i) put(four ? (i % 2 ? value & 15 : value >> 4) : value);
         } else if (value == 0) {
-            x = 0, ++row;
+            x = 0;
+            handed = moveTo(current + 1);
         } else if (value == 1) {
-            break;
+            handed = moveTo(dib.height);
         } else if (value == 2) {
-            if (!file.Has(at, 2)) return false;
-            x += file.Read(at, 1), row += file.Read(at + 1, 1);
+            if (!file.Has(at, 2)) return ImageFault::DataEndEarly;
+            x += file.Read(at, 1);
+            handed = moveTo(current + file.Read(at + 1, 1));
             at += 2;
         } else {
             const uint64_t bytes = four ? CeilDiv(value, 2) : value;
-            if (!file.Has(at, bytes)) return false;
+            if (!file.Has(at, bytes)) return ImageFault::DataEndEarly;
             for (uint32_t i = 0; i < value; ++i) {
                 const uint32_t byte = static_cast<uint32_t>(file.Read(at + (four ? i / 2 : i), 1));
                 put(four ? (i % 2 ? byte & 15 : byte >> 4) : byte);
             }
             at += bytes + (bytes & 1); // absolute runs end on a word
         }
+        if (!handed) return ImageFault::OutOfMemory;
     }
-    return true;
+    return ImageFault::None;
 }
 
 // The transparency mask after an icon body's colours: a set bit is a
@@ -290,13 +322,31 @@ ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_
         check.verdict = ImageVerdict::Decoded;
         return check;
     }
-    RgbRows sink(dib.width, dib.height, iconBody || dib.alphaMask.mask != 0);
-    if (!(runs ? DecodeRuns(file, dib, sink) : DecodeRows(file, dib, sink)))
-        return Fail(check, ImageFault::DataEndEarly);
+    const int channels = iconBody || dib.alphaMask.mask != 0 ? 4 : 3;
+    const auto decode = [&](ImageRowTarget& target) {
+        return runs ? DecodeRuns(file, dib, target, channels) : DecodeRows(file, dib, target, channels);
+    };
+    // A bitmap's rows go on as they are decoded; an icon's are held for its
+    // mask.
+    if (!iconBody) {
+        if (!out->Begin(dib.width, dib.height, channels, runs)) {
+            check.verdict = ImageVerdict::Refused;
+            return check;
+        }
+        if (const ImageFault fault = decode(*out); fault != ImageFault::None) return Fail(check, fault);
+        out->End();
+        check.verdict = ImageVerdict::Decoded;
+        return check;
+    }
+    RgbRowTarget held;
+    held.Begin(dib.width, dib.height, channels, runs);
+    if (const ImageFault fault = decode(held); fault != ImageFault::None) return Fail(check, fault);
+    held.End();
+    RgbRows& sink = held.Rows();
     // Deep bodies of older icons leave the fourth byte 0 and keep their
     // transparency in the mask, as shallower ones do.
-    bool maskOnly = iconBody && dib.bits != 32;
-    if (iconBody && dib.bits == 32) {
+    bool maskOnly = dib.bits != 32;
+    if (dib.bits == 32) {
         maskOnly = true;
         for (uint32_t y = 0; y < dib.height && maskOnly; ++y)
             for (uint32_t x = 0; x < dib.width && maskOnly; ++x) maskOnly = sink.Alpha(y)[x] == 0;

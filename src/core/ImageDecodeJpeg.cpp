@@ -23,6 +23,10 @@ struct JpegErrors {
     std::jmp_buf jump;
     int corrupt = 0;
     bool decoding = false;
+    // The data ended without an end marker (libjpeg then reads one of its
+    // own making); the components the scans so far coded, a bit each.
+    bool endMissing = false;
+    uint32_t componentsScanned = 0;
     // The first message that refuses the file, in libjpeg's words.
     std::string failure;
     int failureCode = 0;
@@ -95,14 +99,41 @@ namespace {
 }
 
 // A header's lost data is counted, so that its size can be named first;
-// while pixels are decoded it ends the decode at once.
+// while pixels are decoded it ends the decode at once. The end of the data
+// without an end marker is not lost data by itself: many writers leave the
+// marker out. A Huffman decoder that then needs bits it has not got says so
+// (JWRN_HIT_MARKER), and scans missing whole are seen when the rows are
+// done. An arithmetic decoder stuffs zeros for the bits it has not got
+// without a word, so there the end is taken for lost data.
 void JpegTells(j_common_ptr common, int level)
 {
     auto* errors = reinterpret_cast<JpegErrors*>(common->err);
     if (level >= 0 || !TellsOfLostData(errors->manager.msg_code)) return;
     NoteFailure(common);
+    if (errors->decoding && errors->manager.msg_code == JWRN_JPEG_EOF &&
+        !reinterpret_cast<j_decompress_ptr>(common)->arith_code) {
+        errors->endMissing = true;
+        return;
+    }
     ++errors->corrupt;
     if (errors->decoding) std::longjmp(errors->jump, 1);
+}
+
+// Whether the scans read so far code the whole picture: every coefficient of
+// a progressive one to its last bit, every component of a sequential one.
+// Only while libjpeg still holds the picture (before the decode finishes).
+bool ScansComplete(const jpeg_decompress_struct& info, const JpegErrors& errors)
+{
+    if (info.progressive_mode) {
+        if (!info.coef_bits) return false;
+        for (int c = 0; c < info.num_components; ++c)
+            for (int k = 0; k < DCTSIZE2; ++k)
+                if (info.coef_bits[c][k] != 0) return false;
+        return true;
+    }
+    for (int c = 0; c < info.num_components; ++c)
+        if (!(errors.componentsScanned >> c & 1u)) return false;
+    return true;
 }
 
 void JpegQuiet(j_common_ptr) {}
@@ -116,8 +147,13 @@ constexpr int kMostScans = 100;
 void JpegProgress(j_common_ptr common)
 {
     const auto* decompress = reinterpret_cast<j_decompress_ptr>(common);
-    if (decompress->input_scan_number <= kMostScans) return;
     auto* errors = reinterpret_cast<JpegErrors*>(common->err);
+    // Each scan is under way at one call at least.
+    for (int i = 0; i < decompress->comps_in_scan && i < MAX_COMPS_IN_SCAN; ++i)
+        if (const jpeg_component_info* component = decompress->cur_comp_info[i];
+            component && component->component_index >= 0 && component->component_index < 32)
+            errors->componentsScanned |= 1u << component->component_index;
+    if (decompress->input_scan_number <= kMostScans) return;
     if (errors->failure.empty()) errors->failure = "more than " + std::to_string(kMostScans) + " scans";
     std::longjmp(errors->jump, 1);
 }
@@ -277,6 +313,8 @@ ImageCheck DecodeJpeg(std::string_view bytes, ImageRowTarget* out)
             JpegFails(reinterpret_cast<j_common_ptr>(&info));
         }
     }
+    // Every row is decoded; scans missing whole leave no other trace.
+    if (errors.endMissing && !ScansComplete(info, errors)) JpegFails(reinterpret_cast<j_common_ptr>(&info));
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     out->End();

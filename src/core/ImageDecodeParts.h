@@ -73,6 +73,8 @@ public:
     bool Row(uint32_t y, const uint8_t* samples) override;
     void End() override;
     void MoveTo(DecodedImage& out) { rows_->MoveTo(out); }
+    // The rows handed over, after Begin.
+    RgbRows& Rows() { return *rows_; }
 
 private:
     std::unique_ptr<RgbRows> rows_;

@@ -13,6 +13,12 @@
 #include <vector>
 
 #include <tiffio.h>
+#ifdef VOXLUME_HAVE_JBIG
+// libjbig's header declares C functions without saying so.
+extern "C" {
+#include <jbig.h>
+}
+#endif
 
 #include "core/ImageDecodeParts.h"
 
@@ -103,10 +109,17 @@ int TiffWarnings(TIFF*, void* user, const char* module, const char* format, va_l
     }
     // A strip whose codes all decoded but whose end code some writers leave
     // out is whole, and so is a strip's JPEG data with stray bytes before
-    // its end marker, as a JPEG file is; any other warning while decoding is
-    // of lost data.
+    // its end marker, as a JPEG file is; so is a last strip whose JPEG data
+    // hold more rows than the picture (libtiff reads the rows the picture
+    // has), and an old-style JPEG picture, which libtiff reads after a
+    // notice that the form is deprecated. Any other warning while decoding
+    // is of lost data.
+    const auto moduleIs = [&](const char* name) { return module && std::strcmp(module, name) == 0; };
     const bool whole = std::strstr(format, "not terminated with EOI") ||
-                       (module && std::strcmp(module, "JPEGLib") == 0 && JpegWarningOfBytesBeforeItsEnd(text));
+                       (moduleIs("JPEGLib") && JpegWarningOfBytesBeforeItsEnd(text)) ||
+                       (moduleIs("JPEGPreDecode") &&
+                        std::string_view(format).starts_with("JPEG strip size exceeds expected dimensions")) ||
+                       moduleIs("OJPEGSetupDecode");
     if (source->decoding && !whole) {
         ++source->faults;
         if (source->failure.empty()) source->failure = text;
@@ -168,10 +181,12 @@ bool ShapesThePixels(uint32_t tag)
 
 constexpr uint64_t kAdaptiveMaxRatio = 32768;
 
-// The fewest bytes the first directory's pixels take in its coding.
-uint64_t CodingLeastBytes(uint64_t pixels, uint64_t width, uint64_t height, uint64_t samples, uint64_t sampleBytes,
+// The fewest bytes the first directory's pixels take in its coding, for
+// `storedSamples` samples of `sampleBytes` bytes in all.
+uint64_t CodingLeastBytes(uint64_t width, uint64_t height, uint64_t storedSamples, uint64_t sampleBytes,
                           uint16_t compression)
 {
+    const uint64_t pixels = Times(width, height);
     switch (compression) {
     case COMPRESSION_NONE: return sampleBytes;
     case COMPRESSION_CCITTRLE: return height;                // rows of whole bytes
@@ -185,7 +200,7 @@ uint64_t CodingLeastBytes(uint64_t pixels, uint64_t width, uint64_t height, uint
     case COMPRESSION_DEFLATE: return sampleBytes / kDeflateMaxRatio;
     // Deflate over samples widened to 16 bits, whatever the depth stored.
     case COMPRESSION_PIXARLOG:
-    case COMPRESSION_PIXARFILM: return Times(Times(pixels, samples), 2) / kDeflateMaxRatio;
+    case COMPRESSION_PIXARFILM: return Times(storedSamples, 2) / kDeflateMaxRatio;
     case COMPRESSION_PACKBITS: return sampleBytes / 64; // 128 bytes from two
     case COMPRESSION_NEXT:
     case COMPRESSION_THUNDERSCAN:
@@ -197,17 +212,35 @@ uint64_t CodingLeastBytes(uint64_t pixels, uint64_t width, uint64_t height, uint
     }
 }
 
+// The samples a picture's strips hold: every pixel's, or for YCbCr kept in
+// blocks of h x v pixels, each block's h x v luma samples and its two chroma
+// ones, as libtiff sizes those strips. An uncompressed picture of 2 x 2
+// blocks holds half the samples of its pixels.
+uint64_t StoredSamples(TIFF* tiff, uint64_t width, uint64_t height, uint64_t samples)
+{
+    uint16_t photometric = 0, planar = PLANARCONFIG_CONTIG, across = 1, down = 1;
+    TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_YCBCRSUBSAMPLING, &across, &down);
+    const auto factor = [](uint16_t f) { return f == 1 || f == 2 || f == 4; };
+    if (photometric != PHOTOMETRIC_YCBCR || planar != PLANARCONFIG_CONTIG || samples != 3 || !factor(across) ||
+        !factor(down))
+        return Times(Times(width, height), samples);
+    return Times(Times(CeilDiv(width, across), CeilDiv(height, down)), uint64_t{across} * down + 2);
+}
+
 // The coding's bound, and never more than 2^20 samples a byte, counted as
 // they are decoded (a byte each at least, whatever the depth stored): a
 // bound of rows (a CCITT row like the one above is one bit) or of one-bit
 // samples (JBIG's) let a blank page of 250 bytes claim 400000 x 1000 pixels
 // that decoded for seconds into a gigabyte.
-uint64_t TiffLeastBytes(uint64_t width, uint64_t height, uint64_t samples, uint64_t bits, uint16_t compression)
+uint64_t TiffLeastBytes(TIFF* tiff, uint64_t width, uint64_t height, uint64_t samples, uint64_t bits,
+                        uint16_t compression)
 {
-    const uint64_t pixels = Times(width, height);
-    const uint64_t sampleBytes = Times(Times(pixels, samples), bits) / 8;
-    const uint64_t decodedSamples = std::max(sampleBytes, Times(pixels, samples));
-    return std::max(CodingLeastBytes(pixels, width, height, samples, sampleBytes, compression),
+    const uint64_t storedSamples = StoredSamples(tiff, width, height, samples);
+    const uint64_t sampleBytes = Times(storedSamples, bits) / 8;
+    const uint64_t decodedSamples = std::max(sampleBytes, storedSamples);
+    return std::max(CodingLeastBytes(width, height, storedSamples, sampleBytes, compression),
                     decodedSamples / kUnboundedRatio);
 }
 
@@ -229,6 +262,97 @@ TIFF* OpenTiff(TiffSource& source, uint64_t budget)
                                    TiffUnmap, options);
     TIFFOpenOptionsFree(options);
     return tiff;
+}
+
+#ifdef VOXLUME_HAVE_JBIG
+constexpr bool kJbigHeadersRead = true;
+#else
+// Without libjbig's own reader of its header, no JBIG strip can be measured
+// before libjbig takes what its header claims: such files are not read.
+constexpr bool kJbigHeadersRead = false;
+#endif
+
+// libjbig takes the memory for the whole picture its own header (the BIH,
+// the first 20 bytes of the strip's data) claims before it decodes a pixel,
+// and ends the process when it cannot have it; libtiff compares the sizes
+// only after the strip decoded. A header of 4294967295 x 40000 pixels in a
+// strip of 45 x 31 ended the program, one of 400000 x 31 took 2 GB first.
+// So the header of strip or tile `unit` is read as libjbig will read it and
+// compared with the unit before libtiff decodes it: one plane, `width`
+// pixels wide and `rows` high. libtiff reverses the data's bits for libjbig
+// when its fill order is the handle's own, and lets libjbig take a later
+// length (its NEWLEN marker) into the header first: so does the copy read
+// here. False, with the reason in `why`, when the header claims anything else.
+bool JbigHeaderFits(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t width, uint64_t rows,
+                    std::string& why)
+{
+    const std::string unitName = (TIFFIsTiled(tiff) ? "tile " : "strip ") + std::to_string(unit);
+#ifdef VOXLUME_HAVE_JBIG
+    constexpr uint64_t kHeaderBytes = 20;
+    const uint64_t at = TIFFGetStrileOffset(tiff, unit);
+    const uint64_t length = at > bytes.size() ? 0 : std::min<uint64_t>(TIFFGetStrileByteCount(tiff, unit), bytes.size() - at);
+    if (length < kHeaderBytes) {
+        why = "the JBIG data of " + unitName + " hold no whole header";
+        return false;
+    }
+    std::vector<unsigned char> data(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                                    bytes.begin() + static_cast<std::ptrdiff_t>(at + length));
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+    if ((fillOrder == FILLORDER_MSB2LSB) == (TIFFIsMSB2LSB(tiff) != 0))
+        TIFFReverseBits(data.data(), static_cast<tmsize_t>(data.size()));
+    jbg_newlen(data.data(), data.size());
+    const auto big32 = [&](size_t from) {
+        return uint64_t{data[from]} << 24 | uint64_t{data[from + 1]} << 16 | uint64_t{data[from + 2]} << 8 | data[from + 3];
+    };
+    const uint64_t planes = data[2], headerWidth = big32(4), headerRows = big32(8);
+    if (planes == 1 && headerWidth == width && headerRows == rows) return true;
+    why = "the JBIG header of " + unitName + " claims " + std::to_string(headerWidth) + " x " +
+          std::to_string(headerRows) + " pixels" + (planes != 1 ? " in " + std::to_string(planes) + " planes" : "") +
+          ", where the " + unitName.substr(0, unitName.find(' ')) + " holds " + std::to_string(width) + " x " +
+          std::to_string(rows);
+    return false;
+#else
+    why = "no JBIG header can be read";
+    return false;
+#endif
+}
+
+// The strips or tiles that hold rows [y, y + rows) of every plane, each as
+// JbigHeaderFits takes it.
+bool JbigHeadersFit(TIFF* tiff, std::string_view bytes, uint32_t y, uint32_t rows, std::string& why)
+{
+    uint32_t width = 0, height = 0;
+    uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetField(tiff, TIFFTAG_IMAGEWIDTH, &width);
+    TIFFGetField(tiff, TIFFTAG_IMAGELENGTH, &height);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const uint16_t planes = planar == PLANARCONFIG_SEPARATE ? samples : 1;
+    const uint32_t end = static_cast<uint32_t>(std::min<uint64_t>(uint64_t{y} + rows, height));
+    if (TIFFIsTiled(tiff)) {
+        uint32_t tileWidth = 0, tileLength = 0;
+        TIFFGetField(tiff, TIFFTAG_TILEWIDTH, &tileWidth);
+        TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength);
+        if (tileWidth == 0 || tileLength == 0) return true;
+        for (uint16_t plane = 0; plane < planes; ++plane)
+            for (uint64_t top = y - y % tileLength; top < end; top += tileLength)
+                for (uint64_t x = 0; x < width; x += tileWidth)
+                    if (!JbigHeaderFits(tiff, bytes,
+                                        TIFFComputeTile(tiff, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, plane),
+                                        tileWidth, tileLength, why))
+                        return false;
+        return true;
+    }
+    uint32_t stripRows = height;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows);
+    stripRows = std::clamp<uint32_t>(stripRows, 1, std::max<uint32_t>(height, 1));
+    for (uint16_t plane = 0; plane < planes; ++plane)
+        for (uint64_t top = y - y % stripRows; top < end; top += stripRows)
+            if (!JbigHeaderFits(tiff, bytes, TIFFComputeStrip(tiff, static_cast<uint32_t>(top), plane), width,
+                                std::min<uint64_t>(stripRows, height - top), why))
+                return false;
+    return true;
 }
 
 struct TiffCloser {
@@ -257,10 +381,13 @@ private:
     // as libtiff decodes them.
     bool TakesRowsAsTheyAre() const;
     bool Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4]);
+    // False, with the fault noted, when a JBIG header of the strips or tiles
+    // of rows [y, y + rows) claims another picture than they hold.
+    bool UnitsFit(uint32_t y, uint32_t rows);
     bool StripsTogether();
     bool WholeStrips();
     bool Tiles();
-    bool Bands();
+    bool Bands(bool bottomUp);
 
     TIFF* tiff_;
     TIFFRGBAImage& image_;
@@ -270,6 +397,7 @@ private:
     int channels_ = 3;
     bool mirror_ = false;
     bool direct_ = false;
+    bool jbig_ = false;
     std::vector<uint32_t> packed_;
     std::vector<uint8_t> row_;
     bool targetFull_ = false;
@@ -327,6 +455,15 @@ bool TiffRows::Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4])
     return source_.faults == 0;
 }
 
+bool TiffRows::UnitsFit(uint32_t y, uint32_t rows)
+{
+    std::string why;
+    if (!jbig_ || JbigHeadersFit(tiff_, source_.bytes, y, rows, why)) return true;
+    ++source_.faults;
+    if (source_.failure.empty()) source_.failure = why;
+    return false;
+}
+
 // Row by row through the strips: nothing but a row is held.
 bool TiffRows::StripsTogether()
 {
@@ -340,8 +477,8 @@ bool TiffRows::StripsTogether()
 
 // Planes kept apart are read a strip of each at a time: reading their rows
 // in turn would start each plane's strip again for every row. So are the
-// strips of a coder that decodes whole strips only (JBIG). The strip's
-// buffer is taken as it is decoded into, not filled first.
+// strips of a coder that decodes whole strips only (JBIG, old-style JPEG).
+// The strip's buffer is taken as it is decoded into, not filled first.
 bool TiffRows::WholeStrips()
 {
     const uint16_t planeCount = image_.isContig ? 1 : std::min<uint16_t>(image_.samplesperpixel, 4);
@@ -359,6 +496,7 @@ bool TiffRows::WholeStrips()
     for (auto& strip : strips) strip.reset(new unsigned char[static_cast<size_t>(stripBytes)]);
     for (uint32_t y = 0; y < height_; y += stripRows) {
         const uint32_t rows = std::min(stripRows, height_ - y);
+        if (!UnitsFit(y, rows)) return false;
         for (uint16_t plane = 0; plane < planeCount; ++plane)
             if (TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, y, plane), strips[plane].get(),
                                      static_cast<tmsize_t>(rowBytes * rows)) < 0 ||
@@ -373,8 +511,22 @@ bool TiffRows::WholeStrips()
     return true;
 }
 
+// Copies `count` bits from the start of `from` to bit `at` of `to` (bits
+// counted from each byte's top, as TIFF packs samples).
+void CopyBits(const unsigned char* from, unsigned char* to, uint64_t at, uint64_t count)
+{
+    for (uint64_t bit = 0; bit < count; ++bit, ++at) {
+        const unsigned value = (from[bit / 8] >> (7 - bit % 8)) & 1u;
+        unsigned char& into = to[at / 8];
+        const auto mask = static_cast<unsigned char>(0x80u >> (at % 8));
+        into = static_cast<unsigned char>(value ? into | mask : into & ~mask);
+    }
+}
+
 // A row of tiles at a time, laid side by side so that each picture row is
-// one run of samples, as in a strip.
+// one run of samples, as in a strip. A tile's row ends on a whole byte: of
+// pixels narrower than a byte (one or two bits) only the tile's own pixels
+// are laid in, so no padding bits come between them.
 bool TiffRows::Tiles()
 {
     uint32_t tileWidth = 0, tileLength = 0;
@@ -385,7 +537,9 @@ bool TiffRows::Tiles()
     const uint64_t across = CeilDiv(width_, tileWidth);
     const uint64_t tileRowBytes = static_cast<uint64_t>(TIFFTileRowSize64(tiff_));
     const uint64_t tileBytes = static_cast<uint64_t>(TIFFTileSize64(tiff_));
-    const uint64_t wideRowBytes = Times(across, tileRowBytes);
+    const uint64_t pixelBits = uint64_t{image_.bitspersample} * (image_.isContig ? image_.samplesperpixel : 1);
+    const bool wholeBytes = Times(tileWidth, pixelBits) % 8 == 0;
+    const uint64_t wideRowBytes = wholeBytes ? Times(across, tileRowBytes) : CeilDiv(Times(width_, pixelBits), 8);
     const uint64_t bandBytes = Times(wideRowBytes, tileLength);
     if (bandBytes > SIZE_MAX || tileBytes > SIZE_MAX) {
         targetFull_ = true;
@@ -393,17 +547,24 @@ bool TiffRows::Tiles()
     }
     std::unique_ptr<unsigned char[]> tile(new unsigned char[static_cast<size_t>(tileBytes)]);
     std::vector<std::unique_ptr<unsigned char[]>> bands(planeCount);
-    for (auto& band : bands) band.reset(new unsigned char[static_cast<size_t>(bandBytes)]);
+    for (auto& band : bands) band.reset(new unsigned char[static_cast<size_t>(bandBytes)]());
     for (uint32_t y = 0; y < height_; y += tileLength) {
+        if (!UnitsFit(y, tileLength)) return false;
+        const uint32_t rows = std::min(tileLength, height_ - y);
         for (uint16_t plane = 0; plane < planeCount; ++plane)
             for (uint64_t t = 0; t < across; ++t) {
                 const auto x = static_cast<uint32_t>(t * tileWidth);
                 if (TIFFReadTile(tiff_, tile.get(), x, y, 0, plane) < 0 || source_.faults != 0) return false;
-                for (uint32_t r = 0; r < tileLength; ++r)
-                    std::memcpy(bands[plane].get() + r * wideRowBytes + t * tileRowBytes, tile.get() + r * tileRowBytes,
-                                tileRowBytes);
+                unsigned char* band = bands[plane].get();
+                for (uint32_t r = 0; r < rows; ++r) {
+                    if (wholeBytes)
+                        std::memcpy(band + r * wideRowBytes + t * tileRowBytes, tile.get() + r * tileRowBytes,
+                                    tileRowBytes);
+                    else
+                        CopyBits(tile.get() + r * tileRowBytes, band + r * wideRowBytes, x * pixelBits,
+                                 std::min<uint64_t>(tileWidth, width_ - x) * pixelBits);
+                }
             }
-        const uint32_t rows = std::min(tileLength, height_ - y);
         for (uint32_t r = 0; r < rows; ++r) {
             unsigned char* planes[4] = {};
             for (uint16_t plane = 0; plane < planeCount; ++plane) planes[plane] = bands[plane].get() + wideRowBytes * r;
@@ -414,26 +575,51 @@ bool TiffRows::Tiles()
 }
 
 // Chroma kept for blocks of rows (YCbCr subsampled without JPEG) is read
-// by libtiff's picture reader itself, a strip's band at a time.
-bool TiffRows::Bands()
+// by libtiff's picture reader itself, a strip's (or a row of tiles') band at
+// a time. The rows are asked for as they are stored, neither turned nor
+// mirrored: a band of a picture stored bottom up comes in the order of the
+// rows the target is told of, and the mirroring is done here. Tiles are
+// read whole, the reader's picture widened to the tiles across: libtiff's
+// reader skews the rows of a tile it clips at the picture's edge (in 4 x 4
+// blocks), and takes no raster wider than its picture.
+bool TiffRows::Bands(bool bottomUp)
 {
+    image_.req_orientation = image_.orientation;
     uint32_t band = height_;
-    uint32_t rows = 0;
-    if (TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &rows)) band = std::clamp<uint32_t>(rows, 1, height_);
+    uint64_t across = width_;
+    uint32_t rows = 0, tileWidth = 0;
+    if (TIFFIsTiled(tiff_)) {
+        if (!TIFFGetField(tiff_, TIFFTAG_TILELENGTH, &rows) || !TIFFGetField(tiff_, TIFFTAG_TILEWIDTH, &tileWidth) ||
+            rows == 0 || tileWidth == 0)
+            return false;
+        across = Times(CeilDiv(width_, tileWidth), tileWidth);
+        if (across > UINT32_MAX) return false;
+        image_.width = static_cast<uint32_t>(across);
+    } else {
+        TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &rows);
+    }
+    band = std::clamp<uint32_t>(rows, 1, height_);
+    if (Times(across, band) > SIZE_MAX / sizeof(uint32_t)) {
+        targetFull_ = true;
+        return false;
+    }
     std::vector<uint32_t> raster;
     for (uint32_t y = 0; y < height_; y += band) {
         const uint32_t count = std::min(band, height_ - y);
-        raster.resize(uint64_t{width_} * count);
+        if (!UnitsFit(y, count)) return false;
+        raster.resize(across * count);
         image_.row_offset = static_cast<int>(y);
-        if (!TIFFRGBAImageGet(&image_, raster.data(), width_, count) || source_.faults != 0) return false;
+        if (!TIFFRGBAImageGet(&image_, raster.data(), static_cast<uint32_t>(across), count) || source_.faults != 0)
+            return false;
         for (uint32_t r = 0; r < count; ++r) {
-            const uint32_t* packed = raster.data() + uint64_t{r} * width_;
+            const uint32_t* packed = raster.data() + r * across;
             uint8_t* out = row_.data();
             for (uint32_t x = 0; x < width_; ++x) {
-                *out++ = static_cast<uint8_t>(TIFFGetR(packed[x]));
-                *out++ = static_cast<uint8_t>(TIFFGetG(packed[x]));
-                *out++ = static_cast<uint8_t>(TIFFGetB(packed[x]));
-                if (channels_ == 4) *out++ = static_cast<uint8_t>(TIFFGetA(packed[x]));
+                const uint32_t pixel = packed[mirror_ ? width_ - 1 - x : x];
+                *out++ = static_cast<uint8_t>(TIFFGetR(pixel));
+                *out++ = static_cast<uint8_t>(TIFFGetG(pixel));
+                *out++ = static_cast<uint8_t>(TIFFGetB(pixel));
+                if (channels_ == 4) *out++ = static_cast<uint8_t>(TIFFGetA(pixel));
             }
             if (!target_.Row(y + r, row_.data())) {
                 targetFull_ = true;
@@ -461,19 +647,21 @@ ImageCheck& TiffRows::Decode(ImageCheck& check)
     const bool blocks = image_.photometric == PHOTOMETRIC_YCBCR && (subsampling[0] != 1 || subsampling[1] != 1);
     direct_ = !blocks && TakesRowsAsTheyAre();
     channels_ = direct_ ? image_.samplesperpixel : image_.alpha != 0 ? 4 : 3;
-    if (!target_.Begin(width_, height_, channels_, bottomUp && !blocks)) {
+    if (!target_.Begin(width_, height_, channels_, bottomUp)) {
         check.verdict = ImageVerdict::Refused;
         return check;
     }
-    if (blocks) image_.req_orientation = ORIENTATION_TOPLEFT;
     packed_.resize(width_);
     row_.resize(uint64_t{width_} * 4);
     bool decoded = false;
     try {
         uint16_t compression = COMPRESSION_NONE;
         TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
-        const bool rowByRow = image_.isContig && compression != COMPRESSION_JBIG;
-        decoded = blocks ? Bands() : TIFFIsTiled(tiff_) ? Tiles() : rowByRow ? StripsTogether() : WholeStrips();
+        jbig_ = compression == COMPRESSION_JBIG;
+        // JBIG's strips are decoded whole, each after its header is
+        // measured; old-style JPEG's too, as its coder reads no single rows.
+        const bool rowByRow = image_.isContig && !jbig_ && compression != COMPRESSION_OJPEG;
+        decoded = blocks ? Bands(bottomUp) : TIFFIsTiled(tiff_) ? Tiles() : rowByRow ? StripsTogether() : WholeStrips();
     } catch (const std::bad_alloc&) {
         targetFull_ = true;
     }
@@ -513,10 +701,10 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     TIFFGetFieldDefaulted(tiff.get(), TIFFTAG_COMPRESSION, &compression);
     check.claim.width = width;
     check.claim.height = height;
-    check.claim.leastBytes = TiffLeastBytes(width, height, std::max<uint16_t>(samples, 1),
+    check.claim.leastBytes = TiffLeastBytes(tiff.get(), width, height, std::max<uint16_t>(samples, 1),
                                             std::max<uint16_t>(bits, 1), compression);
     char why[1024] = "";
-    if (!TIFFIsCODECConfigured(compression)) {
+    if (!TIFFIsCODECConfigured(compression) || (compression == COMPRESSION_JBIG && !kJbigHeadersRead)) {
         check.verdict = ImageVerdict::UnknownCoding;
         return check;
     }
@@ -539,7 +727,8 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     uint32_t tileWidth = 0, tileLength = 0;
     if (TIFFIsTiled(tiff.get()) && TIFFGetField(tiff.get(), TIFFTAG_TILEWIDTH, &tileWidth) &&
         TIFFGetField(tiff.get(), TIFFTAG_TILELENGTH, &tileLength) && tileWidth != 0 && tileLength != 0 &&
-        TiffLeastBytes(Times(CeilDiv(width, tileWidth), tileWidth), Times(CeilDiv(height, tileLength), tileLength),
+        TiffLeastBytes(tiff.get(), Times(CeilDiv(width, tileWidth), tileWidth),
+                       Times(CeilDiv(height, tileLength), tileLength),
                        std::max<uint16_t>(samples, 1), std::max<uint16_t>(bits, 1), compression) > bytes.size()) {
         check.verdict = ImageVerdict::DecoderMemory;
         check.askedBytes = static_cast<uint64_t>(std::max<int64_t>(TIFFTileSize64(tiff.get()), 0));
@@ -549,6 +738,10 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
         check.verdict = ImageVerdict::UnknownCoding;
         return check;
     }
+    // The first strip's JBIG header is measured with the directory; the
+    // others before each is decoded.
+    if (std::string jbigFault; compression == COMPRESSION_JBIG && !JbigHeadersFit(tiff.get(), bytes, 0, 1, jbigFault))
+        return Fail(check, ImageFault::PixelsDoNotDecode, jbigFault);
     if (!out) {
         check.verdict = ImageVerdict::Decoded;
         return check;

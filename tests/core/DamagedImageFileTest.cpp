@@ -20,8 +20,11 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include "core/ImageDecode.h"
 #include "core/ImageFile.h"
 #include "support/DamagedImages.h"
+#include "support/LimitedChild.h"
+#include "support/SoundImages.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -534,6 +537,107 @@ TEST(DamagedImageFile, AnInterlacedPngThatFailsEarlyCostsTheRowsItHeld)
                     (sizeof(void*) < 8 && text.find("there is not enough memory to decode it") != std::string::npos))
             << text;
     }
+}
+
+// The verdict, the decoder's words and the milliseconds of a decode of the
+// bytes, as a child reports them: "4|<words>|<ms>".
+std::string DecodedInChild(const std::string& bytes)
+{
+    const auto start = std::chrono::steady_clock::now();
+    DecodedImage image;
+    const ImageCheck check = DecodeImage(bytes, ImageFormat::Tiff, &image);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    return std::to_string(static_cast<int>(check.verdict)) + "|" + check.detail + "|" + std::to_string(took.count());
+}
+
+// A JBIG strip's own header (BIH) claiming another picture than the strip:
+// libjbig takes what its header claims before it decodes a pixel. A 45 x 31
+// page whose header said 4294967295 x 40000 ended the program (libjbig's
+// allocator aborts), one bit of the width flipped kept it busy for minutes
+// and gigabytes, 400000 wide took 2 GB before the refusal. Each is refused
+// at once, in either bit order, by a decoder in a child under 1 GB.
+TEST(DamagedImageFile, AJbigHeaderClaimingAnotherPictureThanItsStripIsRefusedBeforeLibjbigRuns)
+{
+    if (!vxtest::JbigTiffsRead()) GTEST_SKIP() << "this libtiff reads no JBIG";
+    const struct {
+        const char* name;
+        uint32_t width, height;
+        uint8_t planes;
+    } headers[] = {
+        {"4294967295 x 40000", 0xffffffffu, 40000, 1},
+        {"400000 wide", 400000, 31, 1},
+        {"a width one bit larger (bit 5)", 45 ^ (1u << 5), 31, 1},
+        {"a width one bit larger (bit 20)", 45 ^ (1u << 20), 31, 1},
+        {"a width one bit larger (bit 31)", 45 ^ (1u << 31), 31, 1},
+        {"a width one bit smaller", 45 ^ 1u, 31, 1},
+        {"40000 rows", 45, 40000, 1},
+        {"4294967295 rows and no later length", 45, 0xffffffffu, 1},
+        {"a row fewer", 45, 30, 1},
+        {"two planes", 45, 31, 2},
+        {"255 planes", 45, 31, 255},
+    };
+    for (const uint16_t fillOrder : {FILLORDER_MSB2LSB, FILLORDER_LSB2MSB})
+        for (const auto& header : headers) {
+            SCOPED_TRACE(std::string(header.name) + ", fill order " + std::to_string(fillOrder));
+            const std::string damaged =
+                vxtest::WithJbigHeader(vxtest::JbigTiff(45, 31, fillOrder), header.width, header.height, header.planes);
+            const vxtest::ChildOutcome outcome = vxtest::RunInChild([&] { return DecodedInChild(damaged); }, {});
+            ASSERT_TRUE(outcome.failure.empty()) << outcome.failure;
+            const size_t bar = outcome.text.find('|'), lastBar = outcome.text.rfind('|');
+            EXPECT_EQ(outcome.text.substr(0, bar), std::to_string(static_cast<int>(ImageVerdict::Damaged)));
+            EXPECT_NE(outcome.text.find("JBIG header"), std::string::npos) << outcome.text;
+            EXPECT_LT(std::stoi(outcome.text.substr(lastBar + 1)), 500) << outcome.text;
+        }
+    // What the user is told names the header's claim.
+    DecodedImage image;
+    const std::string file = vxtest::WithJbigHeader(vxtest::JbigTiff(45, 31, FILLORDER_MSB2LSB), 0xffffffffu, 40000);
+    const ImageCheck check = DecodeImage(file, ImageFormat::Tiff, &image);
+    EXPECT_EQ(std::string(ImageRefusalText(check, file.size()).utf8_str().data()),
+              "is a damaged TIFF image: its header claims 45 x 31 pixels, and its pixels do not decode (the JBIG "
+              "header of strip 0 claims 4294967295 x 40000 pixels, where the strip holds 45 x 31)");
+}
+
+// Sound JBIG pages read as libtiff's own reader reads them, in either bit
+// order and with their height given after the header (a NEWLEN marker, as
+// fax writers send it, which libjbig writes into the header it reads): the
+// header read before libjbig runs is read as libjbig reads it. They read
+// alike twice, and leave their bytes as they were: neither the header's
+// reading nor libtiff's reversing of the strip's bits for libjbig touches
+// the caller's bytes. A page of several JBIG strips, which libtiff does not
+// read, is refused.
+TEST(DamagedImageFile, SoundJbigPagesReadAsLibtiffReadsThemAndLeaveTheirBytesAsTheyWere)
+{
+    if (!vxtest::JbigTiffsRead()) GTEST_SKIP() << "this libtiff reads no JBIG";
+    for (const uint16_t fillOrder : {FILLORDER_MSB2LSB, FILLORDER_LSB2MSB})
+        for (const bool laterLength : {false, true})
+            for (const uint32_t rowsPerStrip : {0u, 8u}) {
+                SCOPED_TRACE("fill order " + std::to_string(fillOrder) + (laterLength ? ", a later length" : "") +
+                             ", strips of " + std::to_string(rowsPerStrip) + " rows");
+                const std::string bytes = vxtest::JbigTiff(45, 31, fillOrder, laterLength, rowsPerStrip);
+                const vxtest::RgbaPicture theirs = vxtest::LibtiffPicture(bytes);
+                EXPECT_EQ(theirs.read, rowsPerStrip == 0);
+                const vxtest::ChildOutcome outcome = vxtest::RunInChild([&] {
+                    vxtest::GuardedBytes guarded(bytes.size());
+                    const std::string_view held = guarded.Hold(bytes);
+                    std::string told;
+                    for (int time = 0; time < 2; ++time) {
+                        DecodedImage image;
+                        const ImageCheck check = DecodeImage(held, ImageFormat::Tiff, &image);
+                        if (!guarded.Intact()) told += "bytes changed;";
+                        if (check.verdict != ImageVerdict::Decoded) {
+                            told += "refused;";
+                            continue;
+                        }
+                        uint64_t wrong = 0;
+                        for (uint64_t i = 0; i < uint64_t{image.width} * image.height; ++i)
+                            for (int c = 0; c < 3; ++c) wrong += image.rgb[3 * i + c] != theirs.rgba[4 * i + c];
+                        told += std::to_string(wrong) + " samples wrong;";
+                    }
+                    return told;
+                });
+                ASSERT_TRUE(outcome.failure.empty()) << outcome.failure;
+                EXPECT_EQ(outcome.text, theirs.read ? "0 samples wrong;0 samples wrong;" : "refused;refused;");
+            }
 }
 
 } // namespace

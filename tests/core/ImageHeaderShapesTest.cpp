@@ -15,12 +15,15 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <jpeglib.h>
 #include <tiffio.h>
 #include <wx/image.h>
 #include <wx/mstream.h>
 
+#include "core/ImageDecode.h"
 #include "core/ImageFile.h"
 #include "support/DamagedImages.h"
+#include "support/SoundImages.h"
 
 // Helpers in a namespace of their own: the test sources are compiled in
 // batches, beside other files' helpers of the same names.
@@ -692,7 +695,7 @@ TEST(ImageHeaderShapes, JpegWithStrayBytesBeforeItsEndReadsAndOneCutShortIsRefus
         ExpectRefusedAtOnceOrSound({"4 stray bytes before the end marker", bytes, "", true}, picture, probe);
     }
     for (const auto& [name, length] : {std::pair{"half", sound.size() / 2}, std::pair{"three quarters", sound.size() * 3 / 4},
-                                       std::pair{"two bytes before the end", sound.size() - 2}}) {
+                                       std::pair{"three bytes before the end", sound.size() - 3}}) {
         SCOPED_TRACE(std::string("cut at ") + name);
         wxImage image;
         wxString problem;
@@ -793,6 +796,180 @@ TEST(ImageHeaderShapes, ASecondFrameHeaderIsRefusedNamingTheFirstFramesSize)
         EXPECT_FALSE(DecodeImageBytes(image, bytes, wxBITMAP_TYPE_ANY, &problem));
         EXPECT_EQ(problem.utf8_string().rfind("is a damaged JPEG image: its header claims 16 x 16 pixels, and ", 0), 0u)
             << problem;
+    }
+}
+
+// The decode of the bytes: its verdict and fault, and the pixels.
+struct Decoded {
+    ImageCheck check;
+    DecodedImage image;
+};
+Decoded DecodeAll(const std::string& bytes, ImageFormat format)
+{
+    Decoded decoded;
+    decoded.check = DecodeImage(bytes, format, &decoded.image);
+    return decoded;
+}
+
+bool SamePixels(const DecodedImage& a, const DecodedImage& b)
+{
+    const uint64_t samples = uint64_t{a.width} * a.height * 3;
+    return a.width == b.width && a.height == b.height && a.rgb && b.rgb &&
+           std::equal(a.rgb.get(), a.rgb.get() + samples, b.rgb.get());
+}
+
+// Where the scans of a JPEG begin (their SOS markers; a marker's bytes are
+// never data inside a scan).
+std::vector<size_t> ScanStarts(const std::string& jpeg)
+{
+    std::vector<size_t> starts;
+    for (size_t at = jpeg.find(std::string("\xff\xda", 2)); at != std::string::npos;
+         at = jpeg.find(std::string("\xff\xda", 2), at + 2))
+        starts.push_back(at);
+    return starts;
+}
+
+// A sequential JPEG whose three components come in three scans.
+std::string JpegOfAScanAComponent()
+{
+    static jpeg_scan_info scans[3] = {};
+    for (int c = 0; c < 3; ++c) {
+        scans[c].comps_in_scan = 1;
+        scans[c].component_index[0] = c;
+        scans[c].Se = 63;
+    }
+    return vxtest::CompressedJpeg(
+        45, 31, true,
+        [](jpeg_compress_struct& info) {
+            info.scan_info = scans;
+            info.num_scans = 3;
+        },
+        [](std::vector<unsigned char>& row, uint32_t y) {
+            for (size_t i = 0; i < row.size(); ++i) row[i] = static_cast<unsigned char>(i * 5 + y * 9);
+        });
+}
+
+// A JPEG whose data end where its end marker would begin: writers leave the
+// marker out, and the rows are all there (djpeg's output is the whole
+// file's, byte for byte). It was refused as data ending before the last
+// row. Every sampling and coding of the table reads as its whole file,
+// restarts and progressive scans too. Cut inside its data, or before its
+// last scan (progressive, or a scan a component), it is still refused; so is
+// one coded arithmetically, whose decoder makes up the bits past the data's
+// end without a word, so that no cut could be told from a lost marker.
+TEST(ImageHeaderShapes, AJpegMissingOnlyItsEndMarkerReadsAndOneCutShortIsRefused)
+{
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const vxtest::JpegForm& form : vxtest::JpegForms()) files.emplace_back(form.name, vxtest::WriteJpeg(form));
+    files.emplace_back("a scan a component", JpegOfAScanAComponent());
+    for (const auto& [name, whole] : files) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(whole.substr(whole.size() - 2), std::string("\xff\xd9", 2));
+        const Decoded reference = DecodeAll(whole, ImageFormat::Jpeg);
+        ASSERT_EQ(reference.check.verdict, ImageVerdict::Decoded);
+        const bool arithmetic = name.find("arithmetic") != std::string::npos;
+        const Decoded noEnd = DecodeAll(whole.substr(0, whole.size() - 2), ImageFormat::Jpeg);
+        if (arithmetic) {
+            EXPECT_EQ(noEnd.check.fault, ImageFault::DataEndEarly);
+        } else {
+            ASSERT_EQ(noEnd.check.verdict, ImageVerdict::Decoded) << noEnd.check.detail;
+            EXPECT_TRUE(SamePixels(noEnd.image, reference.image));
+        }
+        std::vector<size_t> cuts = {whole.size() * 3 / 4, whole.size() - 3};
+        if (const std::vector<size_t> scans = ScanStarts(whole); scans.size() > 1) cuts.push_back(scans.back());
+        for (const size_t cut : cuts) {
+            const Decoded cutShort = DecodeAll(whole.substr(0, cut), ImageFormat::Jpeg);
+            EXPECT_EQ(cutShort.check.fault, ImageFault::DataEndEarly) << "cut at " << cut << " of " << whole.size();
+        }
+    }
+}
+
+// An old-style JPEG TIFF (compression 6) whose JPEG stream lies whole in the
+// file, where its interchange-format tags and its strip point. "Deprecated
+// and troublesome old-style JPEG", libtiff's notice as it sets out to decode
+// one, refused every such file; they read as libtiff's own reader reads them
+// (a grey one, whose tables libtiff does not find, it reads not, nor we).
+std::string OldStyleJpegTiff(const std::string& jpeg, int components, uint16_t across, uint16_t down)
+{
+    const uint16_t entries = components == 3 ? 13 : 11;
+    const uint32_t afterDirectory = 8 + 2 + 12 * entries + 4;
+    const uint32_t jpegAt = afterDirectory + (components == 3 ? 8 : 0);
+    std::string directory;
+    const auto entry = [&](uint16_t tag, uint16_t type, uint32_t count, uint32_t value) {
+        directory += Little16(tag) + Little16(type) + Little32(count) +
+                     (type == 3 && count == 1 ? Little16(value) + Little16(0) : Little32(value));
+    };
+    entry(256, 3, 1, 45);
+    entry(257, 3, 1, 31);
+    entry(258, 3, components == 3 ? 3 : 1, components == 3 ? afterDirectory : 8);
+    entry(259, 3, 1, COMPRESSION_OJPEG);
+    entry(262, 3, 1, components == 3 ? PHOTOMETRIC_YCBCR : PHOTOMETRIC_MINISBLACK);
+    entry(273, 4, 1, jpegAt);
+    entry(277, 3, 1, static_cast<uint32_t>(components));
+    entry(278, 3, 1, 31);
+    entry(279, 4, 1, static_cast<uint32_t>(jpeg.size()));
+    entry(512, 3, 1, 1);
+    entry(513, 4, 1, jpegAt);
+    entry(514, 4, 1, static_cast<uint32_t>(jpeg.size()));
+    if (components == 3) directory += Little16(530) + Little16(3) + Little32(2) + Little16(across) + Little16(down);
+    std::string bytes = "II*" + std::string(1, '\0') + Little32(8) + Little16(entries) + directory + Little32(0);
+    if (components == 3) bytes += Little16(8) + Little16(8) + Little16(8) + Little16(0);
+    return bytes + jpeg;
+}
+
+TEST(ImageHeaderShapes, OldStyleJpegTiffsReadWhereLibtiffsOwnReaderReadsThem)
+{
+    if (!TIFFIsCODECConfigured(COMPRESSION_OJPEG)) GTEST_SKIP() << "this libtiff reads no old-style JPEG";
+    int read = 0;
+    for (const auto& [components, across, down] :
+         {std::tuple{3, 2, 2}, std::tuple{3, 1, 1}, std::tuple{3, 2, 1}, std::tuple{1, 1, 1}}) {
+        vxtest::JpegForm form;
+        form.components = components;
+        form.colourSpace = components == 3 ? JCS_YCbCr : JCS_GRAYSCALE;
+        form.lumaSampling[0] = across;
+        form.lumaSampling[1] = down;
+        const std::string file = OldStyleJpegTiff(vxtest::WriteJpeg(form), components, static_cast<uint16_t>(across),
+                                                  static_cast<uint16_t>(down));
+        SCOPED_TRACE(std::to_string(components) + " components, " + std::to_string(across) + " x " + std::to_string(down));
+        const vxtest::RgbaPicture theirs = vxtest::LibtiffPicture(file);
+        const Decoded ours = DecodeAll(file, ImageFormat::Tiff);
+        ASSERT_EQ(ours.check.verdict == ImageVerdict::Decoded, theirs.read) << ours.check.detail;
+        if (!theirs.read) continue;
+        ++read;
+        ASSERT_EQ(ours.image.width, theirs.width);
+        for (uint64_t i = 0; i < uint64_t{theirs.width} * theirs.height; ++i)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(ours.image.rgb[3 * i + c], theirs.rgba[4 * i + c]) << i;
+    }
+    EXPECT_EQ(read, 3);
+}
+
+// A JPEG-coded TIFF whose last strip's JPEG data hold a whole strip of rows,
+// more than the picture has left (a writer that pads the last strip):
+// libtiff reads the rows the picture has, after its warning "JPEG strip size
+// exceeds expected dimensions", which refused the file.
+TEST(ImageHeaderShapes, AJpegCodedTiffWhoseLastStripHoldsMoreRowsThanThePictureReads)
+{
+    if (!TIFFIsCODECConfigured(COMPRESSION_JPEG)) GTEST_SKIP() << "this libtiff reads no JPEG";
+    for (const uint16_t photometric : {PHOTOMETRIC_RGB, PHOTOMETRIC_YCBCR, PHOTOMETRIC_MINISBLACK}) {
+        SCOPED_TRACE(photometric);
+        vxtest::TiffLayout layout;
+        layout.form = "padded last strip";
+        layout.photometric = photometric;
+        layout.samples = photometric == PHOTOMETRIC_MINISBLACK ? 1 : 3;
+        layout.subsampling[0] = layout.subsampling[1] = 2;
+        layout.compression = COMPRESSION_JPEG;
+        layout.rowsPerStrip = 16;
+        layout.height = 32;
+        std::string file = vxtest::WriteTiffLayout(layout);
+        ASSERT_FALSE(file.empty());
+        ASSERT_TRUE(vxtest::PatchTiffTag(file, TIFFTAG_IMAGELENGTH, 31));
+        const vxtest::RgbaPicture theirs = vxtest::LibtiffPicture(file);
+        ASSERT_TRUE(theirs.read);
+        const Decoded ours = DecodeAll(file, ImageFormat::Tiff);
+        ASSERT_EQ(ours.check.verdict, ImageVerdict::Decoded) << ours.check.detail;
+        ASSERT_EQ(ours.image.height, 31u);
+        for (uint64_t i = 0; i < uint64_t{theirs.width} * theirs.height; ++i)
+            for (int c = 0; c < 3; ++c) ASSERT_EQ(ours.image.rgb[3 * i + c], theirs.rgba[4 * i + c]) << i;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "support/DamagedImages.h"
 #include "support/FrameTestKit.h"
 #include "support/ImageStackFixture.h"
+#include "support/LimitedChild.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 
@@ -422,6 +423,33 @@ TEST(ImageStack, ASliceWhoseStripDoesNotDecodeIsAReadErrorNamingIt)
         }
     }
     vxtest::Ui().Reset();
+}
+
+// A JBIG slice whose own header claims 4294967295 x 40000 pixels, where its
+// TIFF is 45 x 31: opening the stack ended the program (libjbig's allocator
+// aborts). It is refused at once, with a box naming the file and the claim;
+// the stack is read in a child, so the old end fails this test alone.
+TEST(ImageStack, AJbigSliceWhoseHeaderClaimsAnotherPictureIsRefusedWithABoxNamingIt)
+{
+    if (!vxtest::JbigTiffsRead()) GTEST_SKIP() << "this libtiff reads no JBIG";
+    vxtest::TempDir dir;
+    const fs::path page = dir / "page0000.tif";
+    vxtest::WriteFileBytes(page, vxtest::WithJbigHeader(vxtest::JbigTiff(45, 31, FILLORDER_MSB2LSB), 0xffffffffu, 40000));
+    const vxtest::ChildOutcome outcome = vxtest::RunInChild([&] {
+        vxtest::Ui().Reset();
+        DF3Frame_cls frame;
+        frame.SetSource(StackPath(page), StackPath(page), 0);
+        std::string told = frame.ReadHeader(nullptr) ? "read" : "refused";
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            told += "|" + StackText(message.caption) + "|" + StackText(message.text);
+        return told;
+    });
+    ASSERT_TRUE(outcome.failure.empty()) << outcome.failure;
+    // The child's text comes back on one line.
+    EXPECT_EQ(outcome.text, "refused|read error Header Info Image|" + page.string() +
+                                " is a damaged TIFF image: its header claims 45 x 31 pixels, and its pixels do not "
+                                "decode (the JBIG header of strip 0 claims 4294967295 x 40000 pixels, where the strip "
+                                "holds 45 x 31)");
 }
 
 TEST(ImageStack, ImageWithoutNumberIsAStackOfOne)

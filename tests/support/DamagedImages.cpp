@@ -10,6 +10,15 @@
 
 #include <jpeglib.h>
 #include <tiffio.h>
+// The decoder reads JBIG pages where libjbig's header is there (CMake finds
+// it beside the other headers); so does this kit make them.
+#if __has_include(<jbig.h>)
+#define VXTEST_JBIG 1
+// libjbig's header declares C functions without saying so.
+extern "C" {
+#include <jbig.h>
+}
+#endif
 #include <wx/image.h>
 #include <wx/mstream.h>
 
@@ -177,8 +186,6 @@ std::string JpegWithSecondFrame(const std::string& jpeg, int components)
     return bytes;
 }
 
-namespace {
-
 // libjpeg's compressor over memory: `tune` sets what differs from its
 // defaults at quality 90, `fill` writes each row's samples.
 std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
@@ -213,7 +220,6 @@ std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
     return bytes;
 }
 
-} // namespace
 
 std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level)
 {
@@ -292,6 +298,108 @@ std::string ImageBytes(uint32_t width, uint32_t height, int type, uint8_t grey)
     std::string bytes(stream.GetLength(), '\0');
     stream.CopyTo(bytes.data(), bytes.size());
     return bytes;
+}
+
+bool JbigTiffsRead()
+{
+#ifdef VXTEST_JBIG
+    return TIFFIsCODECConfigured(COMPRESSION_JBIG) != 0;
+#else
+    return false;
+#endif
+}
+
+namespace {
+
+uint8_t ReversedBits(uint8_t byte)
+{
+    uint8_t reversed = 0;
+    for (int bit = 0; bit < 8; ++bit)
+        if (byte >> bit & 1) reversed = static_cast<uint8_t>(reversed | 0x80 >> bit);
+    return reversed;
+}
+
+// The JBIG TIFFs below keep their first strip right after the 8-byte header.
+constexpr size_t kJbigFirstStripAt = 8;
+
+} // namespace
+
+std::string JbigTiff(uint32_t width, uint32_t height, uint16_t fillOrder, bool laterLength, uint32_t rowsPerStrip)
+{
+#ifdef VXTEST_JBIG
+    const uint32_t stripRows = rowsPerStrip == 0 ? height : rowsPerStrip;
+    const uint32_t rowBytes = (width + 7) / 8;
+    std::vector<unsigned char> page(size_t{rowBytes} * height);
+    for (size_t i = 0; i < page.size(); ++i) page[i] = static_cast<unsigned char>((i * 37) ^ (i >> 3));
+    std::string strips;
+    std::vector<uint32_t> offsets, counts;
+    for (uint32_t y = 0; y < height; y += stripRows) {
+        const uint32_t rows = std::min(stripRows, height - y);
+        std::string coded;
+        jbg_enc_state encoder{};
+        unsigned char* planes[1] = {page.data() + size_t{rowBytes} * y};
+        jbg_enc_init(&encoder, width, rows, 1, planes,
+                     [](unsigned char* start, size_t length, void* into) {
+                         static_cast<std::string*>(into)->append(reinterpret_cast<const char*>(start), length);
+                     },
+                     &coded);
+        if (laterLength) {
+            jbg_enc_options(&encoder, -1, JBG_TPBON | JBG_TPDON | JBG_DPON | JBG_VLENGTH, -1, -1, -1);
+            encoder.yd1 = 0xffffffffu;
+        }
+        jbg_enc_out(&encoder);
+        jbg_enc_free(&encoder);
+        if (fillOrder == FILLORDER_MSB2LSB)
+            for (char& byte : coded) byte = static_cast<char>(ReversedBits(static_cast<uint8_t>(byte)));
+        offsets.push_back(static_cast<uint32_t>(kJbigFirstStripAt + strips.size()));
+        counts.push_back(static_cast<uint32_t>(coded.size()));
+        strips += coded;
+    }
+    // The directory after the strips; arrays of more than one value after it.
+    const uint32_t directoryAt = static_cast<uint32_t>(kJbigFirstStripAt + strips.size());
+    constexpr uint16_t entries = 10;
+    uint32_t arraysAt = directoryAt + 2 + 12 * entries + 4;
+    std::string arrays;
+    const auto entry = [&](uint16_t tag, uint16_t type, const std::vector<uint32_t>& values) {
+        std::string bytes = Little16(tag) + Little16(type) + Little32(static_cast<uint32_t>(values.size()));
+        if (values.size() == 1) return bytes + (type == 3 ? Little16(values[0]) + Little16(0) : Little32(values[0]));
+        bytes += Little32(arraysAt + static_cast<uint32_t>(arrays.size()));
+        for (const uint32_t value : values) arrays += Little32(value);
+        return bytes;
+    };
+    std::string bytes = "II*" + std::string(1, '\0') + Little32(directoryAt) + strips + Little16(entries);
+    bytes += entry(256, 4, {width});
+    bytes += entry(257, 4, {height});
+    bytes += entry(258, 3, {1});
+    bytes += entry(259, 3, {COMPRESSION_JBIG});
+    bytes += entry(262, 3, {PHOTOMETRIC_MINISWHITE});
+    bytes += entry(266, 3, {fillOrder});
+    bytes += entry(273, 4, offsets);
+    bytes += entry(277, 3, {1});
+    bytes += entry(278, 4, {stripRows});
+    bytes += entry(279, 4, counts);
+    return bytes + Little32(0) + arrays;
+#else
+    (void)width, (void)height, (void)fillOrder, (void)laterLength, (void)rowsPerStrip;
+    return {};
+#endif
+}
+
+std::string WithJbigHeader(std::string tiff, uint32_t width, uint32_t height, uint8_t planes)
+{
+    // The fill order is the sixth entry's value.
+    const uint32_t directoryAt = static_cast<uint8_t>(tiff[4]) | static_cast<uint8_t>(tiff[5]) << 8 |
+                                 static_cast<uint8_t>(tiff[6]) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(tiff[7])) << 24;
+    const bool reversed = tiff[directoryAt + 2 + 5 * 12 + 8] == FILLORDER_MSB2LSB;
+    const auto put = [&](size_t at, uint8_t value) {
+        tiff[kJbigFirstStripAt + at] = static_cast<char>(reversed ? ReversedBits(value) : value);
+    };
+    put(2, planes);
+    for (int i = 0; i < 4; ++i) {
+        put(4 + i, static_cast<uint8_t>(width >> (24 - 8 * i)));
+        put(8 + i, static_cast<uint8_t>(height >> (24 - 8 * i)));
+    }
+    return tiff;
 }
 
 std::string GreyTiff(uint32_t width, uint32_t height, int bits, uint16_t value)

@@ -10,8 +10,11 @@
 // size is wrong. The extension says the format, as the stacks and the
 // materials choose decoders by it.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
+
+struct jpeg_compress_struct;
 
 namespace vxtest {
 
@@ -48,6 +51,12 @@ struct JpegCoding {
     bool arithmetic = false;
 };
 std::string EncodedJpeg(uint32_t width, uint32_t height, JpegCoding coding, uint8_t level = 90);
+// libjpeg's compressor at quality 90 over width x height of one grey or
+// three RGB samples a pixel: `tune` sets what differs from its defaults,
+// `fill` writes each row's samples.
+std::string CompressedJpeg(uint32_t width, uint32_t height, bool colour,
+                           const std::function<void(jpeg_compress_struct&)>& tune,
+                           const std::function<void(std::vector<unsigned char>&, uint32_t)>& fill);
 // A sound progressive JPEG of one grey component in `scans` scans: the DC
 // scan, then each coefficient in turn refined bit by bit, as a valid scan
 // script may go on for 694 scans.
@@ -73,6 +82,19 @@ std::string RunLengthIcon();
 // The check sum of a PNG chunk's type and data.
 uint32_t PngChunkSum(const std::string& typeAndData);
 std::string BigEndian32(uint32_t value);
+
+// Whether this build reads JBIG-coded TIFFs (libtiff and libjbig both there).
+bool JbigTiffsRead();
+// A sound JBIG-coded TIFF of a one-bit page (0 white), each strip coded by
+// libjbig as libtiff's coder codes it, stored in the TIFF's `fillOrder` (1:
+// libtiff hands libjbig the strip's bits reversed). `laterLength`: the
+// header announces 4294967295 rows and a NEWLEN marker after it gives the
+// strip's, as fax writers do. Empty without JBIG.
+std::string JbigTiff(uint32_t width, uint32_t height, uint16_t fillOrder, bool laterLength = false,
+                     uint32_t rowsPerStrip = 0);
+// The JBIG TIFF with its first strip's JBIG header (BIH) saying width x
+// height pixels in `planes` planes, in the strip's bit order.
+std::string WithJbigHeader(std::string tiff, uint32_t width, uint32_t height, uint8_t planes = 1);
 
 // A hand-written uncompressed TIFF of grey samples of the bit depth (8 or 16),
 // all of the value.

@@ -1,0 +1,72 @@
+#pragma once
+// Work run in child processes under a memory and a time limit, so that a
+// decoder that aborts, takes too much memory or runs too long fails a case
+// and names it, instead of ending (or starving) the test binary.
+//
+//   const vxtest::ChildOutcome outcome = vxtest::RunInChild([] { return Decode(...); });
+//   EXPECT_TRUE(outcome.failure.empty()) << outcome.failure;
+//
+// Each child limits its address space to what it held when it started and
+// the limit beyond (setrlimit RLIMIT_AS); under AddressSanitizer, whose
+// shadow memory alone is terabytes of address space, the parent watches the
+// child's resident memory instead and ends it past the limit. A child that
+// ends by a signal (an abort, a read outside its memory), exits otherwise
+// than the helper does, or runs past the time limit is a failure.
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vxtest {
+
+struct ChildLimits {
+    uint64_t memoryBytes = uint64_t{1} << 30;
+    double seconds = 60; // for the whole work, or for each item
+};
+
+struct ChildOutcome {
+    std::string text;    // what the work returned
+    std::string failure; // empty when the child ended as it should
+};
+
+// Runs `work` in a child; its text comes back.
+ChildOutcome RunInChild(const std::function<std::string()>& work, const ChildLimits& limits = {});
+
+struct ItemFailure {
+    size_t item;
+    std::string what;
+};
+
+// Runs `work(i)` for every i below `count` in `children` children side by
+// side, each item under the time limit; an item whose work returns a text,
+// or whose child ends badly (another child then goes on after it), fails.
+std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const std::function<std::string(size_t)>& work,
+                                            const ChildLimits& limits = {});
+
+// Whether this build runs under AddressSanitizer.
+bool UnderAddressSanitizer();
+
+// Bytes laid so that they end where an unreadable page begins: a decoder
+// that reads past their end ends by a signal (also without a sanitizer).
+// Whether it wrote into them says Intact (protecting the pages at every
+// Hold cost more than the decodes).
+class GuardedBytes {
+public:
+    explicit GuardedBytes(size_t capacity);
+    ~GuardedBytes();
+    GuardedBytes(const GuardedBytes&) = delete;
+    GuardedBytes& operator=(const GuardedBytes&) = delete;
+    // The bytes copied in (at most the capacity), until the next Hold.
+    std::string_view Hold(std::string_view bytes);
+    // Whether the bytes held are still those given.
+    bool Intact() const;
+
+private:
+    char* base_ = nullptr;
+    size_t dataBytes_ = 0;
+    std::string given_;
+};
+
+} // namespace vxtest
