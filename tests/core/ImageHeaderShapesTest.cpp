@@ -23,6 +23,7 @@
 #include "core/ImageDecode.h"
 #include "core/ImageFile.h"
 #include "support/DamagedImages.h"
+#include "support/LimitedChild.h"
 #include "support/SoundImages.h"
 
 // Helpers in a namespace of their own: the test sources are compiled in
@@ -37,7 +38,9 @@ double ThreadSeconds()
     return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-constexpr double kRefusalSeconds = 0.2;
+// "At once" is against the minutes and gigabytes a trusted header costs; the
+// sanitizers make every decode several times dearer in processor time too.
+const double kRefusalSeconds = vxtest::UnderAddressSanitizer() ? 1.0 : 0.2;
 constexpr uint64_t kRefusalMemory = 50u << 20;
 
 std::string Little16(uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
