@@ -29,13 +29,6 @@ template <typename Item, typename Value> void HoldWithin(Item& item, Value low, 
     item.value = std::clamp(item.value, low, high);
 }
 
-// A nan or an infinity would be integrated into every point and written
-// into every tube, and POV-Ray refuses the whole scene for it.
-void HoldFinite(float& value, float fallback)
-{
-    if (!std::isfinite(value)) value = fallback;
-}
-
 // The velocity scale of an axis: the step factor over the data box's half
 // extent, an empty extent counting as 1 (as the mapping box does).
 float VelocityScale(float stepFactor, double halfExtent)

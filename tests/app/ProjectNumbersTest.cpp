@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 
 #include "FormNumbersKit.h"
 #include "core/CommandIds.h"
@@ -99,6 +100,27 @@ constexpr size_t kOtherRuns = 8;
 
 class ProjectNumbers : public apptest::FormNumbersWindow {
 protected:
+    void SetUp() override
+    {
+        // A volume and a series where work that grows with a number read
+        // shows: a count read unheld runs for minutes here.
+        volumeSize[0] = volumeSize[1] = volumeSize[2] = 64;
+        volumeFrames = 2;
+        FormNumbersWindow::SetUp();
+    }
+
+    // Every number a form of the program shows, the rows of the entries
+    // read and every settings window built, holds what its control takes:
+    // a file holds numbers the user could not type.
+    void ExpectHeldToControls(const std::string& after)
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            for (const apptest::FoundForm& found : apptest::FormsIn(top))
+                for (const std::string& beyond : apptest::ValuesBeyondControls(*found.form))
+                    ADD_FAILURE() << "after " << after << ": in \"" << top->GetLabel().utf8_string() << "\" "
+                                  << beyond;
+    }
+
     // The scene: every `kParts`-th kind of the Filter menu from `part` on in
     // slot 0, a light and a hot spot more, saved as a project; its lines and
     // their numbers.
@@ -209,6 +231,7 @@ protected:
                 fileAnswer.clear();
                 watch.Step(step + ": the views drawing");
                 ExpectAnswers(step);
+                ExpectHeldToControls(step);
             }
         }
         EXPECT_GE(runs.size(), kEntryRuns) << "runs read back";
