@@ -105,7 +105,8 @@ void PovStreamLineData_cls::ClampValues()
     // Both divide.
     colourStep.value = std::max(colourStep.value, 1);
     skip.value = std::max(skip.value, 1);
-    pointNumber.value = std::max(pointNumber.value, 0);
+    // What the row's point density slider and field take.
+    HoldInRange(pointNumber.value, 0, kMostPointNumber);
     for (int axis = 0; axis < 3; ++axis)
         seedsPerAxis.values[axis] = std::clamp(seedsPerAxis.values[axis], 0, kMaxStreamSeedsPerAxis);
     const StreamLineEditable defaults;
