@@ -314,7 +314,7 @@ void HoldInRange(uint32_t& value, uint32_t low, uint32_t high) { value = std::cl
 
 void HoldInRange(double& value, double low, double high, double fallback)
 {
-    if (std::isnan(value)) value = fallback;
+    if (!std::isfinite(value)) value = fallback;
     value = std::clamp(value, low, high);
 }
 

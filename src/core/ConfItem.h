@@ -25,8 +25,8 @@
 #include <wx/string.h>
 
 // Holds a number a file brought to the closed range of the control that
-// edits it, as the owners' readers do; a value that is no number (or an
-// infinite one where the range is open) takes the fallback.
+// edits it, as the owners' readers do; a value that is no number or an
+// infinite one takes the fallback.
 void HoldInRange(int32_t& value, int32_t low, int32_t high);
 void HoldInRange(uint32_t& value, uint32_t low, uint32_t high);
 void HoldInRange(float& value, double low, double high, double fallback);
