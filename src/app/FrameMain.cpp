@@ -457,9 +457,9 @@ void FrameMain_cls::BuildPlayPage(wxWindow* parent)
     page.AddChoiceItem(&time.playMode, 4, kPlayRanges, wxGetTranslation(wxT("Play Range")));
     page.AddGroup(&pairSize, wxGetTranslation(wxT("Interval")));
     page.AddItem(NumericalInputItem_cls::kSliderInt, &time.step.value, wxString());
-    page.SetRange(1, 30);
+    page.SetRange(1, SceneTime_cls::kMostStep);
     page.AddItem(NumericalInputItem_cls::kSpin, &time.step.value, wxString());
-    page.SetRange(1, 30);
+    page.SetRange(1, SceneTime_cls::kMostStep);
     page.AddGroup(&pairSize, wxGetTranslation(wxT("Wait(ms)")));
     page.AddItem(NumericalInputItem_cls::kSliderInt, &framePeriod, wxString());
     page.SetRange(25, 1000);
@@ -508,7 +508,7 @@ void FrameMain_cls::BuildDownSizePage(wxWindow* parent)
         page.AddGroup(&tripleSize, label);
         for (int axis = 0; axis < 3; ++axis) {
             page.AddItem(NumericalInputItem_cls::kSpin, reinterpret_cast<int32_t*>(&values[axis]), wxString());
-            page.SetRange(1, 8);
+            page.SetRange(1, kDownSizeMostStep);
         }
     };
     addTriple(wxT("Layer"), DownSizeLayer().values);

@@ -44,6 +44,7 @@
 #include "app/Main.h"
 #include "app/Preference.h"
 #include "app/ShortcutManager.h"
+#include "iso/ExportIsosurfSeq.h"
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
 #include "core/DF3Seq.h"
@@ -335,6 +336,9 @@ void FrameMain_cls::ReadProjectText(const std::string& bytes, ConfigSource sourc
         }
 
         parts.RegisterItems(ImportList_cls::kPresetAll);
+        // The first number of an isosurface sequence, as its dialog takes it.
+        if (isoSequenceExport)
+            HoldInRange(isoSequenceExport->startNumber.value, 0, ExportIsosurfSeq_cls::kMaxStartNumber);
         SetPanelLayout(static_cast<int32_t>(std::min<uint32_t>(panelLayout.value, 4)));
         RefreshSettingsDialogs();
         cameraPaths->RefreshCameraChoices();

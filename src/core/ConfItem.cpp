@@ -1,6 +1,7 @@
 #include "core/ConfItem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -305,4 +306,26 @@ bool ConfItemList_cls::ParseLine(const std::wstring& line)
     bool taken = false;
     for (ConfItem_cls* item : items) taken |= item->Parse(line);
     return taken;
+}
+
+void HoldInRange(int32_t& value, int32_t low, int32_t high) { value = std::clamp(value, low, high); }
+
+void HoldInRange(uint32_t& value, uint32_t low, uint32_t high) { value = std::clamp(value, low, high); }
+
+void HoldInRange(double& value, double low, double high, double fallback)
+{
+    if (!std::isfinite(value)) value = fallback;
+    value = std::clamp(value, low, high);
+}
+
+void HoldInRange(float& value, double low, double high, double fallback)
+{
+    double wide = value;
+    HoldInRange(wide, low, high, fallback);
+    value = static_cast<float>(wide);
+}
+
+void HoldFinite(float& value, double fallback)
+{
+    if (!std::isfinite(value)) value = static_cast<float>(fallback);
 }

@@ -24,6 +24,16 @@
 
 #include <wx/string.h>
 
+// Holds a number a file brought to the closed range of the control that
+// edits it, as the owners' readers do; a value that is no number or an
+// infinite one takes the fallback.
+void HoldInRange(int32_t& value, int32_t low, int32_t high);
+void HoldInRange(uint32_t& value, uint32_t low, uint32_t high);
+void HoldInRange(float& value, double low, double high, double fallback);
+void HoldInRange(double& value, double low, double high, double fallback);
+// Only no number: any finite value stays.
+void HoldFinite(float& value, double fallback);
+
 class ConfItem_cls {
 public:
     ConfItem_cls();

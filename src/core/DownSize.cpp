@@ -16,12 +16,10 @@ ConfItemUINTARRAY_cls& DownSizeLayer()
 
 namespace {
 
-constexpr uint32_t kLargestStep = 65535;
-
 bool ParseWithinSteps(ConfItemUINTARRAY_cls& item, const std::wstring& line)
 {
     if (!item.Parse(line)) return false;
-    for (uint32_t i = 0; i < item.count; ++i) item.values[i] = std::clamp(item.values[i], 1u, kLargestStep);
+    for (uint32_t i = 0; i < item.count; ++i) item.values[i] = std::clamp(item.values[i], 1u, kDownSizeMostStep);
     return true;
 }
 

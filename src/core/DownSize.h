@@ -6,13 +6,14 @@
 // "DownSizeLayer=" holds the steps with which the slice renderer draws every
 // n-th slice across each axis. Both are written and read with the data
 // controller's text. Each value divides sizes or steps a loop over slices, so
-// a value read from a file is kept within 1..65535 (a DF3 axis has at most
-// 65535 voxels, so a larger step would not change what is drawn or read):
+// a value read from a file is kept within 1..8, what the page's spins take:
 // nothing divides by zero and no slice counter can wrap.
 #include <cstdint>
 #include <string>
 
 #include "core/ConfItem.h"
+
+inline constexpr uint32_t kDownSizeMostStep = 8;
 
 ConfItemUINTARRAY_cls& DownSizeSRC();
 ConfItemUINTARRAY_cls& DownSizeLayer();

@@ -389,7 +389,10 @@ wxString SceneTime_cls::ToConfigText()
 void SceneTime_cls::ParseConfig(std::istream& stream, const wxString& line)
 {
     const bool remapBefore = useTimeRemap.flag;
-    bool remapRead = items.ParseLine(line.ToStdWstring()) && useTimeRemap.flag != remapBefore;
+    const bool taken = items.ParseLine(line.ToStdWstring());
+    bool remapRead = taken && useTimeRemap.flag != remapBefore;
+    // The play page's interval takes 1..kMostStep.
+    if (taken) HoldInRange(step.value, 1, kMostStep);
     if (IsTagLine(line, kTimeRemapTag)) {
         // Only the curve's own block belongs to the tag; any other line (a
         // file cut after the tag) is left to the readers after this one.

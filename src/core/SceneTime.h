@@ -121,6 +121,7 @@ public:
     ConfItemINT_cls activeMax;
     ConfItemBOOL_cls useTimeRemap;
     ConfItemINT_cls step;
+    static constexpr int32_t kMostStep = 30;
     ConfItemBOOL_cls repeat;
     ConfItemUINT_cls lengthType; // 0 keys keep their times, 1 their frames
     // One flag per frame: the frames holding a key of a shown row.

@@ -1,5 +1,7 @@
 #include "filters/BlurGauss.h"
 
+#include <algorithm>
+
 #include "filters/FilterCommands.h"
 
 #include <array>
@@ -58,6 +60,13 @@ void BlurGaussData_cls::RegisterItems()
     items.Add(&kernelType, wxT("GaussBlurKernelType="), wxT("0"));
     items.Add(&kernelSize, wxT("GaussBlurKernelSize="), wxT("0"));
     items.Add(&assymSize, wxT("GaussBlurAssymSize="), wxT("0 0 0"));
+}
+
+void BlurGaussData_cls::ClampChoices()
+{
+    kernelType.value = std::min(kernelType.value, 1u);
+    kernelSize.value = ClampBlurWidth(kernelSize.value);
+    for (int axis = 0; axis < 3; ++axis) assymSize.values[axis] = ClampBlurWidth(assymSize.values[axis]);
 }
 
 FilterBase_cls* BlurGaussData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)

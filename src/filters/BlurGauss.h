@@ -42,6 +42,10 @@ public:
     float GetAxisWidth(int32_t axis) const;
     bool IsEllipsoid() const { return kernelType.value == 1; }
 
+    // Held as the row and the kernel hold them: a kernel of the list, widths
+    // of 0 to the widest kernel (no number: 0).
+    void ClampChoices() override;
+
     ConfItemUINT_cls kernelType;    // 0 "Sphere", 1 "Ellipsoid"
     ConfItemFLOAT_cls kernelSize;   // the width of all axes for the sphere
     ConfItemFLOATARRAY_cls assymSize; // the widths x, y, z for the ellipsoid

@@ -3,6 +3,7 @@
 #include <wx/intl.h>
 
 #include "filters/BlurGauss.h"
+#include "filters/BlurGaussPasses.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -34,9 +35,13 @@ void BlurGaussGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels, 
     // The kernel type is stored unsigned; the choice writes the same 32 bits.
     panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.kernelType.value), 2, KernelChoices(), wxString());
     widthItem = panel->AddItem(Item::kFloat, &data.kernelSize.value, wxString());
+    panel->SetRange(0.0, kMaxBlurWidth);
     axisGroupItem = panel->AddGroup(&axisGroupSize, wxString());
     const wchar_t* axes[3] = {L"X", L"Y", L"Z"};
-    for (int axis = 0; axis < 3; ++axis) panel->AddItem(Item::kFloat, &data.assymSize.values[axis], axes[axis]);
+    for (int axis = 0; axis < 3; ++axis) {
+        panel->AddItem(Item::kFloat, &data.assymSize.values[axis], axes[axis]);
+        panel->SetRange(0.0, kMaxBlurWidth);
+    }
     panel->Realize(rowSizer, true, index);
     // Kind 5 hands over the panel as a plain window.
     panel->AddCallback([](void* window, void*) { UpdateRowOfPanel(static_cast<wxWindow*>(window)); },

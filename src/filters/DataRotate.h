@@ -15,6 +15,7 @@
 //
 // The row: the axis choice and the angle, which an edit keys at the current
 // time. GUI thread only; the workers run inside Apply.
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 
@@ -36,6 +37,8 @@ public:
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    // An axis of the row's list.
+    void ClampChoices() override { axis.value = std::min(axis.value, 2u); }
 
     ConfItemUINT_cls axis;
     ConfItemBOOL_cls trim;

@@ -24,6 +24,7 @@
 // list run again.
 // GUI thread only; the slabs run on the worker pool inside Compute.
 #include <array>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -43,6 +44,8 @@ public:
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    // A type of the row's two.
+    void ClampChoices() override { type.value = std::min(type.value, 1u); }
 
     static constexpr uint32_t kTypeNormalised = 0;
     static constexpr uint32_t kTypeDisplay = 1;

@@ -5,6 +5,7 @@
 #include "core/Parameter.h"
 #include "filters/FilterWithParameter.h"
 #include "filters/TexPropertyValues.h"
+#include "povray/PovSubsurface.h"
 #include "povray/PovVolumeCommon.h"
 #include "render/ColorMapTable.h"
 #include "render/CustomColor.h"
@@ -160,6 +161,9 @@ void FilterWithTextureData_cls::ReadConfig(const wxString& line)
     values.LoadFrom(*this);
     values.Hold();
     values.StoreInto(*this, false);
+    // The translucency colour has no control; it is held as the scene writes it.
+    for (int c = 0; c < 3; ++c)
+        subsurfaceColorArray.values[c] = SubsurfaceSafeReflectance(subsurfaceColorArray.values[c]);
     if (alphaLink) *alphaLink = alpha.value;
 }
 

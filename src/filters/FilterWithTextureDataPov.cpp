@@ -40,9 +40,14 @@ std::string FilterWithTextureData_cls::GetPovFinish() const
     // of 0 or above 1; the back side's amount does not enter it.
     const float front = HasSubsurface() ? SubsurfaceSafeReflectance(diffuse.value) : diffuse.value;
     text += "\tdiffuse " + MaterialFloat(front) + "," + MaterialFloat(diffuseBack.value) + "\n";
-    if (HasSubsurface())
-        text += "\tsubsurface { translucency " + P::AppendVec3fN("", subsurfaceColorArray.values, 8) + "*" +
+    if (HasSubsurface()) {
+        // A channel that lets no light through (0, below, or no number)
+        // aborts POV-Ray's single-scattering term as a dark diffuse does.
+        float translucency[3];
+        for (int c = 0; c < 3; ++c) translucency[c] = SubsurfaceSafeReflectance(subsurfaceColorArray.values[c]);
+        text += "\tsubsurface { translucency " + P::AppendVec3fN("", translucency, 8) + "*" +
                 MaterialFloat(subsurfaceFactor.value) + "}\n";
+    }
     if (reflectionType.value != 0 && (reflectionMin.value != 0.0f || reflectionMax.value != 0.0f)) {
         text += "\treflection {" + MaterialFloat(reflectionMin.value) + "," + MaterialFloat(reflectionMax.value);
         if (reflectionType.value == 2) text += "\tmetallic";

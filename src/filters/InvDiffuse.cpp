@@ -1,5 +1,6 @@
 #include "filters/InvDiffuse.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <wx/intl.h>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int32_t kDiffuseRowLabelWidth = 60;
-constexpr int32_t kMaxRowIterations = 6;
 
 } // namespace
 
@@ -33,6 +33,11 @@ void InvDiffuseData_cls::RegisterItems()
 {
     FilterData_cls::RegisterItems();
     items.Add(&iterations, wxT("InvDiffuseIteration="), wxT("1"));
+}
+
+void InvDiffuseData_cls::ClampChoices()
+{
+    iterations.value = std::clamp(iterations.value, kMinIterations, kMaxIterations);
 }
 
 FilterBase_cls* InvDiffuseData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)
@@ -96,7 +101,7 @@ void InvDiffuseGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels,
     panel->AddGroup(&iterationGroupSize, _("Iteration"));
     iterationItem = panel->AddItem(NumericalInputItem_cls::kSpin, &diffuse->GetDiffuseData().iterations.value,
                                    wxString());
-    panel->SetRange(1, kMaxRowIterations, iterationItem);
+    panel->SetRange(InvDiffuseData_cls::kMinIterations, InvDiffuseData_cls::kMaxIterations, iterationItem);
     panel->Realize(rowSizer, true, index);
     BindPanelHandlers(panel, [](wxWindow* window) {
         if (FilterGUI_cls* row = FilterGUI_cls::FindByPanel(window)) row->UpdateControls();

@@ -2,8 +2,10 @@
 // The inverse-diffusion entry (kind 7, "Inverse Diffuse") of a filter list.
 //
 // It sharpens the frame across slices with the transport of
-// InvDiffusePasses.h, "InvDiffuseIteration=" times (the row offers 1..6; a
-// file may hold more, which run longer, and less than 1 counts as 1). A
+// InvDiffusePasses.h, "InvDiffuseIteration=" times: 1..6, as the row offers.
+// A count read from a file is held there, since each iteration is a pass
+// over the whole volume on the thread that filters (a count of millions
+// would hold the program for hours). A
 // volume of fewer than 5 slices passes through. When the working buffers
 // cannot be allocated this is reported and the input passes through.
 //
@@ -26,7 +28,10 @@ public:
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    void ClampChoices() override;
 
+    static constexpr int32_t kMinIterations = 1;
+    static constexpr int32_t kMaxIterations = 6;
     ConfItemINT_cls iterations;
 };
 

@@ -1,5 +1,7 @@
 #include "filters/LayerColorCurve.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 #include <wx/intl.h>
@@ -51,6 +53,13 @@ void LayerColorCurveData_cls::RegisterItems()
     items.Add(&dither, wxT("LayerColorCurveDither="), wxT("1"));
     items.Add(&densityIn, wxT("LayerColorCurveDensityIn="), wxT("0"));
     items.Add(&densityOut, wxT("LayerColorCurveDensityOut="), wxT("0.1"));
+}
+
+void LayerColorCurveData_cls::ClampChoices()
+{
+    type.value = std::min<uint32_t>(type.value, kCompositeModes - 1);
+    HoldFinite(densityIn.value, 0.0);
+    HoldFinite(densityOut.value, 0.0);
 }
 
 FilterBase_cls* LayerColorCurveData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)

@@ -38,6 +38,8 @@ public:
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    // A mode of the row's list; densities its fields take (no "nan").
+    void ClampChoices() override;
 
     ConfItemUINT_cls type;
     ConfItemBOOL_cls dither;

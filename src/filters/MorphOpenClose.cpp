@@ -1,5 +1,6 @@
 #include "filters/MorphOpenClose.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -22,6 +23,7 @@ using Item = NumericalInputItem_cls;
 
 constexpr int32_t kMorphRowLabelWidth = 45;
 constexpr int32_t kRowComboWidth = 65;
+constexpr uint32_t kOperationCount = 6;
 
 std::atomic<uint64_t> allocationLimit{0};
 
@@ -35,7 +37,7 @@ std::unique_ptr<uint8_t[]> TryAllocate(uint64_t count)
 const wxString* OperationChoices()
 {
     // The choice box keeps the pointer.
-    static const wxString choices[6] = {
+    static const wxString choices[kOperationCount] = {
         _("Dilation(Expand)"),   _("Erosion(Shirink)"), _("Opening(Remove Noise)"),
         _("Closing(Fill Gaps)"), _("Opening(EEDD)"),    _("Closing(DDEE)"),
     };
@@ -70,6 +72,14 @@ void MorphOpenCloseData_cls::RegisterItems()
     items.Add(&kernelType, wxT("MorphOpenCloseKernelType="), wxT("0"));
     items.Add(&kernelSize, wxT("MorphOpenCloseKernelSize="), wxT("2"));
     items.Add(&asymSize, wxT("MorphOpenCloseAsymSize="), wxT("2 2 2"));
+}
+
+void MorphOpenCloseData_cls::ClampChoices()
+{
+    type.value = std::min(type.value, kOperationCount - 1);
+    kernelType.value = std::min(kernelType.value, 1u);
+    kernelSize.value = std::clamp(kernelSize.value, 1, kMorphMaxRadius);
+    for (int axis = 0; axis < 3; ++axis) asymSize.values[axis] = std::clamp(asymSize.values[axis], 0, kMorphMaxRadius);
 }
 
 FilterBase_cls* MorphOpenCloseData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)
@@ -166,7 +176,8 @@ void MorphOpenCloseGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pan
     panel->labelWidth = kMorphRowLabelWidth;
     panel->comboWidth = kRowComboWidth;
     // The settings are stored unsigned; the choices write the same 32 bits.
-    panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.type.value), 6, OperationChoices(), wxString());
+    panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.type.value), static_cast<int32_t>(kOperationCount),
+                         OperationChoices(), wxString());
     panel->AddGroup(&kernelGroupSize, wxGetTranslation(wxT("Kernel")));
     panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.kernelType.value), 2, KernelChoices(), wxString());
     radiusItem = panel->AddItem(Item::kSpin, &data.kernelSize.value, wxString());

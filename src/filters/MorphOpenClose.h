@@ -40,6 +40,9 @@ public:
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    // What a file brings is held to what the row offers: an operation and a
+    // kernel of its lists, the radius 1..12 and the axes' radii 0..12.
+    void ClampChoices() override;
 
     bool IsEllipsoid() const { return kernelType.value == 1; }
 

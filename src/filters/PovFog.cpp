@@ -37,6 +37,13 @@ void PovFogData_cls::RegisterItems()
     items.Add(&containerSize, wxT("FogContainerSize="), wxT("100 100 100"));
 }
 
+void PovFogData_cls::ClampChoices()
+{
+    globalType.value = std::min(globalType.value, 1u);
+    for (ConfItemFLOAT_cls* number : {&emission, &absorption, &scattering, &distance, &layerOffset, &layerScaleHeight})
+        HoldFinite(number->value, 0.0);
+}
+
 FilterBase_cls* PovFogData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)
 {
     return list.Insert(index, std::make_unique<PovFog_cls>(&list, this));

@@ -24,6 +24,8 @@ public:
     void RegisterItems() override;
     FilterBase_cls* CreateFilter(int32_t index, FilterParamList_cls& list) override;
     std::unique_ptr<ComFilterParamBase_cls> MakeAddCommand(FilterParamList_cls& list, int32_t index) const override;
+    // A fog type of the row's list; numbers its fields take (no "nan").
+    void ClampChoices() override;
 
     ConfItemFLOAT_cls emission;
     ConfItemFLOAT_cls absorption;

@@ -53,8 +53,11 @@ void PovVolumeData_cls::ClampChoices()
     scatterType.value = std::min(scatterType.value, kScatterTypeCount - 1);
     noise.value = std::min(noise.value, kNoiseCount - 1);
     dataForColoring.value = std::clamp(dataForColoring.value, 0, kColouringChoices - 1);
-    AtLeastOne(sampleMin);
-    AtLeastOne(sampleMax);
+    // The advanced box's spins.
+    HoldInRange(sampleMin.value, 1, kMostSamples);
+    HoldInRange(sampleMax.value, 2, kMostSamples);
+    for (ConfItemFLOAT_cls* number : {&emission, &absorption, &scattering, &noiseScale, &complementaryAbsorption})
+        HoldFinite(number->value, 0.0);
 }
 
 FilterBase_cls* PovVolumeData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)

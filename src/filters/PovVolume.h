@@ -52,6 +52,7 @@ public:
 
     // Brings the choices and counts a file may have spoilt into range.
     void ClampChoices() override;
+    static constexpr int32_t kMostSamples = 2048;
 
     ConfItemINT_cls color;       // 0 own mono colour, 1-9 presets, 10 + k custom map k
     ConfItemFLOAT_cls emission;

@@ -271,9 +271,9 @@ void PovVolume_cls::ShowAdvancedSetting(wxWindow* parent)
     dialog->labelWidth = 120;
     dialog->AddGroup(&samplesGroupSize, _("Samples(min,max)"));
     dialog->AddItem(Item::kSpin, &data.sampleMin.value, wxString());
-    dialog->SetRange(1, 2048);
+    dialog->SetRange(1, PovVolumeData_cls::kMostSamples);
     dialog->AddItem(Item::kSpin, &data.sampleMax.value, wxString());
-    dialog->SetRange(2, 2048);
+    dialog->SetRange(2, PovVolumeData_cls::kMostSamples);
     dialog->AddGroup(&scatterGroupSize, _("Scattering Type"));
     dialog->AddChoiceItem(reinterpret_cast<int32_t*>(&data.scatterType.value), 5, scatterTypes, wxString());
     scatterColourItem = dialog->AddButtonItem(wxID_ANY, _("Color"));

@@ -61,9 +61,9 @@ void PovThreeViewData_cls::RegisterItems()
 void PovThreeViewData_cls::ClampChoices()
 {
     if (mode.value > kThreeViewCrossSection) mode.value = kThreeViewMaximum;
-    // NaN or an infinite offset would reach every vertex and the scene.
-    for (int axis = 0; axis < 3; ++axis)
-        if (!std::isfinite(offset.values[axis])) offset.values[axis] = 0.0f;
+    // The row's sliders take offsets of 0..1; no number would reach every
+    // vertex and the scene.
+    for (int axis = 0; axis < 3; ++axis) HoldInRange(offset.values[axis], 0.0, 1.0, 0.0);
 }
 
 wxString PovThreeViewData_cls::WriteParameter()

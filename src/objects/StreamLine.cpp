@@ -29,13 +29,6 @@ template <typename Item, typename Value> void HoldWithin(Item& item, Value low, 
     item.value = std::clamp(item.value, low, high);
 }
 
-// A nan or an infinity would be integrated into every point and written
-// into every tube, and POV-Ray refuses the whole scene for it.
-void HoldFinite(float& value, float fallback)
-{
-    if (!std::isfinite(value)) value = fallback;
-}
-
 // The velocity scale of an axis: the step factor over the data box's half
 // extent, an empty extent counting as 1 (as the mapping box does).
 float VelocityScale(float stepFactor, double halfExtent)
@@ -112,7 +105,8 @@ void PovStreamLineData_cls::ClampValues()
     // Both divide.
     colourStep.value = std::max(colourStep.value, 1);
     skip.value = std::max(skip.value, 1);
-    pointNumber.value = std::max(pointNumber.value, 0);
+    // What the row's point density slider and field take.
+    HoldInRange(pointNumber.value, 0, kMostPointNumber);
     for (int axis = 0; axis < 3; ++axis)
         seedsPerAxis.values[axis] = std::clamp(seedsPerAxis.values[axis], 0, kMaxStreamSeedsPerAxis);
     const StreamLineEditable defaults;

@@ -72,6 +72,7 @@ struct StreamLineEditable {
 class PovStreamLineData_cls : public PovVelocityDataCommon_cls, public FilterWithParameterData_cls {
 public:
     static constexpr uint32_t kIntensityLevels = 9; // "Very High" .. "No Line"
+    static constexpr int32_t kMostPointNumber = 100;
     static constexpr uint32_t kAnimationChoices = 2;
     static constexpr uint32_t kPointTypeChoices = 3;
     static constexpr uint32_t kSeedPlacements = 2; // orderly, random

@@ -96,9 +96,9 @@ void PovStreamLineGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pane
 
     pointDensityGroup = panel->AddGroup(&pointDensityGroupSize, _("Point Dens."));
     panel->AddItem(Item::kSliderInt, &data.pointNumber.value, wxString());
-    panel->SetRange(0.0, 100.0);
+    panel->SetRange(0.0, PovStreamLineData_cls::kMostPointNumber);
     panel->AddItem(Item::kInt, &data.pointNumber.value, wxString());
-    panel->SetRange(0.0, 100.0);
+    panel->SetRange(0.0, PovStreamLineData_cls::kMostPointNumber);
 
     panel->AddGroup(&buttonGroupSize, wxString());
     const int32_t componentsItem = panel->AddButtonItem(kComponentsCommand, _("Set VxVyVz"));

@@ -23,14 +23,6 @@
 
 namespace {
 
-// A value that is not a finite number takes the default; "nan" or "inf" in a
-// scene stops POV-Ray.
-void FiniteOr(ConfItemFLOAT_cls& item, float fallback, float low)
-{
-    if (!std::isfinite(item.value)) item.value = fallback;
-    item.value = std::max(item.value, low);
-}
-
 // Why the components (each of its size, null when it has no voxels yet)
 // give no grid; empty when they give one.
 wxString GridRefusal(const uint8_t* const blocks[3], const uint32_t sizes[3][3])
@@ -89,9 +81,12 @@ void PovVelFieldData_cls::ReadParameter(std::istream& stream, const wxString& li
 void PovVelFieldData_cls::ClampValues()
 {
     ClampSlots();
-    FiniteOr(arrowWidth, 1.0f, 0.0f);
-    FiniteOr(arrowHeadSize, 1.0f, 0.0f);
-    FiniteOr(arrowLength, 0.2f, -FLT_MAX);
+    // Each within what its slider takes (its field takes a tenth or a
+    // hundredth of that); no number takes the default: "nan" or "inf" in a
+    // scene stops POV-Ray.
+    HoldInRange(arrowWidth.value, 0.0, kMostArrowWidth, 1.0);
+    HoldInRange(arrowHeadSize.value, 0.0, kMostArrowHead, 1.0);
+    HoldInRange(arrowLength.value, 0.0, kMostArrowLength, 0.2);
     for (int axis = 0; axis < 3; ++axis) arrowNumber.values[axis] = GetArrowCount(axis);
 }
 

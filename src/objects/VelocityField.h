@@ -48,6 +48,9 @@ class MultiNumericalInputs_cls;
 class PovVelFieldData_cls : public PovVelocityDataCommon_cls, public FilterWithParameterData_cls {
 public:
     static constexpr int32_t kMaxArrowsPerAxis = 40;
+    static constexpr double kMostArrowLength = 200.0;
+    static constexpr double kMostArrowWidth = 50.0;
+    static constexpr double kMostArrowHead = 40.0;
 
     // With use-defaults, reserves a fresh parameter holding (1, 1).
     PovVelFieldData_cls(FilterParamList_cls* owner, bool useDefaults);

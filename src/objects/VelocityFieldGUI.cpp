@@ -36,7 +36,7 @@ void PovVelFieldGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels
 
     panel->AddGroup(&lengthGroupSize, _("Length"));
     lengthSliderItem = panel->AddItem(Item::kSliderFloat, &data.arrowLength.value, wxString());
-    panel->SetRange(0.0, 200.0, Inputs::kLast, 100);
+    panel->SetRange(0.0, PovVelFieldData_cls::kMostArrowLength, Inputs::kLast, 100);
     lengthItem = panel->AddItem(Item::kFloat, &data.arrowLength.value, wxString());
     panel->SetRange(0.0, 2.0);
 
@@ -82,12 +82,12 @@ void PovVelField_cls::ShowAdvancedSetting(wxWindow* parent)
     }
     dialog->AddGroup(&two, _("Arrow Width"));
     dialog->AddItem(Item::kSliderFloat, &data.arrowWidth.value, wxString());
-    dialog->SetRange(0.0, 50.0, Inputs::kLast, 10);
+    dialog->SetRange(0.0, PovVelFieldData_cls::kMostArrowWidth, Inputs::kLast, 10);
     dialog->AddItem(Item::kFloat, &data.arrowWidth.value, wxString());
     dialog->SetRange(0.0, 5.0);
     dialog->AddGroup(&two, _("Arrow Head Size"));
     dialog->AddItem(Item::kSliderFloat, &data.arrowHeadSize.value, wxString());
-    dialog->SetRange(0.0, 40.0, Inputs::kLast, 10);
+    dialog->SetRange(0.0, PovVelFieldData_cls::kMostArrowHead, Inputs::kLast, 10);
     dialog->AddItem(Item::kFloat, &data.arrowHeadSize.value, wxString());
     dialog->SetRange(0.0, 4.0);
     dialog->ShowInputs(false, false, true);

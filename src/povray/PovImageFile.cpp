@@ -91,9 +91,16 @@ PovImageCheck CheckBmp(const std::vector<unsigned char>& head)
     return Readable("bmp");
 }
 
-// POV-Ray 3.7 reads TIFF samples of 8 or 16 bits stored pixel by pixel;
-// anything else (1, 4, 12, 32 or 64 bits, floating point, planes) makes it
-// abort while it reads the file.
+// POV-Ray 3.7 asks the TIFF library for the size of one scan line and
+// aborts the whole program unless that line holds exactly samples-per-pixel
+// samples a pixel, counted in whole bytes (two for 16-bit samples, one for
+// any other size); the library counts a line of planes stored apart as one
+// plane's, a line of subsampled YCbCr by its sampling blocks, and a line of
+// fewer than 8 bits a sample in bits (so such a picture passes only when it
+// is one pixel wide). Past that check it shows samples of 8 bits in grey,
+// RGB, palette, CMYK or YCbCr pictures, of 16 bits in grey and RGB ones and
+// of fewer bits in grey ones; any other it reads as black or garbled (a
+// 16-bit palette's indexes byte by byte), so those are refused too.
 PovImageCheck CheckTiff(const OpenFile& file, const std::vector<unsigned char>& head)
 {
     const bool little = head[0] == 'I';
@@ -106,30 +113,68 @@ PovImageCheck CheckTiff(const OpenFile& file, const std::vector<unsigned char>& 
     const uint32_t count = number(countBytes.data(), 2);
     const std::vector<unsigned char> entries = file.Read(directory + 2, static_cast<size_t>(count) * 12);
     if (entries.size() < static_cast<size_t>(count) * 12) return Refused(cut);
-    const wxString unreadable = _("POV-Ray 3.7 reads TIFF pictures of 8 or 16 bits per sample, stored pixel by pixel, "
-                                  "only; it stops reading this one.");
-    // A file that names no sample size has one bit per sample (a fax or
-    // other black-and-white page): POV-Ray aborts on it as on any other.
-    bool sized = false;
+    const wxString unreadable = _("POV-Ray 3.7 reads TIFF pictures of 8 bits per sample (grey, RGB, palette, CMYK or "
+                                  "YCbCr without subsampling) or 16 bits (grey or RGB), stored pixel by pixel, only; "
+                                  "it stops reading this one.");
+    // The tags' defaults, as the library gives them: a file that names no
+    // sample size has one bit per sample (a fax or other black-and-white
+    // page), YCbCr is subsampled 2 x 2 unless it says otherwise.
+    uint32_t width = 0, photometric = 0, samples = 1, planar = 1, subsampling[2] = {2, 2};
+    std::vector<uint32_t> bits = {1};
+    const auto valuesOf = [&](const unsigned char* entry, std::vector<uint32_t>& out) {
+        const uint32_t kind = number(entry + 2, 2);
+        const uint32_t n = std::min<uint32_t>(number(entry + 4, 4), 16);
+        const int size = kind == 3 ? 2 : kind == 4 ? 4 : 0;
+        if (size == 0 || n == 0) return false;
+        std::vector<unsigned char> bytes;
+        // Values of up to four bytes stand in the entry itself, more lie elsewhere.
+        if (static_cast<uint32_t>(size) * n <= 4) bytes.assign(entry + 8, entry + 8 + size * n);
+        else bytes = file.Read(number(entry + 8, 4), static_cast<size_t>(size) * n);
+        if (bytes.size() < static_cast<size_t>(size) * n) return false;
+        out.clear();
+        for (uint32_t k = 0; k < n; ++k) out.push_back(number(&bytes[static_cast<size_t>(k) * size], size));
+        return true;
+    };
     for (uint32_t i = 0; i < count; ++i) {
         const unsigned char* entry = &entries[static_cast<size_t>(i) * 12];
         const uint32_t tag = number(entry, 2);
-        const uint32_t kind = number(entry + 2, 2);
-        const uint32_t values = number(entry + 4, 4);
-        if (tag == 284 && kind == 3 && number(entry + 8, 2) != 1) return Refused(unreadable);
-        if (tag != 258 || kind != 3) continue;
-        sized = true;
-        // Up to two shorts stand in the entry itself, more lie elsewhere.
-        std::vector<unsigned char> bits;
-        if (values <= 2) bits.assign(entry + 8, entry + 8 + 2 * values);
-        else bits = file.Read(number(entry + 8, 4), static_cast<size_t>(std::min<uint32_t>(values, 16)) * 2);
-        if (bits.empty()) return Refused(cut);
-        for (size_t k = 0; k + 1 < bits.size(); k += 2) {
-            const uint32_t sample = number(&bits[k], 2);
-            if (sample != 8 && sample != 16) return Refused(unreadable);
+        if (tag != 256 && tag != 258 && tag != 262 && tag != 277 && tag != 284 && tag != 530) continue;
+        std::vector<uint32_t> values;
+        if (!valuesOf(entry, values)) return Refused(cut);
+        switch (tag) {
+        case 256: width = values[0]; break;
+        case 258: bits = values; break;
+        case 262: photometric = values[0]; break;
+        case 277: samples = values[0]; break;
+        case 284: planar = values[0]; break;
+        case 530:
+            subsampling[0] = values[0];
+            subsampling[1] = values.size() > 1 ? values[1] : 2;
+            break;
+        default: break;
         }
     }
-    if (!sized) return Refused(unreadable);
+    const uint32_t sampleBits = bits[0];
+    for (uint32_t b : bits)
+        if (b != sampleBits) return Refused(unreadable);
+    if (width == 0 || samples == 0) return Refused(unreadable);
+    const auto bytesFor = [](uint64_t sampleCount, uint32_t size) { return (sampleCount * size + 7) / 8; };
+    uint64_t lineBytes = 0;
+    if (planar == 1 && photometric == 6) {
+        const uint32_t h = subsampling[0], v = subsampling[1];
+        const auto allowed = [](uint32_t f) { return f == 1 || f == 2 || f == 4; };
+        if (!allowed(h) || !allowed(v)) return Refused(unreadable);
+        const uint64_t blocks = (static_cast<uint64_t>(width) + h - 1) / h;
+        lineBytes = bytesFor(blocks * (h * v + 2), sampleBits) / v;
+    } else {
+        lineBytes = bytesFor(static_cast<uint64_t>(width) * (planar == 1 ? samples : 1), sampleBits);
+    }
+    const uint64_t bytesPerSample = sampleBits == 16 ? 2 : 1;
+    if (lineBytes / width / bytesPerSample != samples) return Refused(unreadable);
+    const bool shown = sampleBits == 8    ? photometric <= 3 || photometric == 5 || photometric == 6
+                       : sampleBits == 16 ? photometric <= 2
+                                          : sampleBits < 8 && photometric <= 1;
+    if (!shown) return Refused(unreadable);
     return Readable("tiff");
 }
 

@@ -210,6 +210,9 @@ void PovRay_cls::ReadConfig(const wxString& line, bool fromUserSettings) {
     if (items.ParseLine(wide)) {
         bufferSize.value = std::min<uint32_t>(bufferSize.value, kBufferSizeCount - 1);
         workThreads.value = std::min(workThreads.value, kMaxWorkThreads);
+        // Two-way choices of the advanced dialog.
+        for (ConfItemUINT_cls* choice : {&boundingMethod, &removeFile, &showTweaks})
+            choice->value = std::min(choice->value, 1u);
         bounds.Hold();
     }
     GetPovVolumeCommon().ReadLine(line);

@@ -50,6 +50,7 @@ void PovVolumeCommon_cls::ClampChoices()
     AtLeastOne(sampleMin);
     AtLeastOne(sampleMax);
     AtLeastOne(aaLevel);
+    HoldInRange(splitBox.value, kFinestSplit, kCoarsestSplit, -3.0);
 }
 
 PovVolumeCommon_cls& GetPovVolumeCommon()

@@ -24,6 +24,9 @@ public:
     // The nine lines in their order.
     wxString ToText();
     void ClampChoices();
+    // The split box exponent its slider takes.
+    static constexpr double kFinestSplit = -6.0;
+    static constexpr double kCoarsestSplit = -2.0;
 
     ConfItemUINT_cls interpolate;    // 0 none, 1 tri-linear, 2 tri-cubic
     ConfItemUINT_cls samplingMethod; // 1 random, 2 evenly, 3 adaptive

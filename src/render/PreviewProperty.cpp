@@ -92,6 +92,11 @@ void PreviewProperty_cls::ClampChoices()
         {&shading, 1},       {&shadingCoord, 1},   {&shadingPattern, 1}, {&texFilter, 1},
     };
     for (const auto& [item, last] : choices) item->value = std::min(item->value, last);
+    // Numbers the shade fields take: any but no number.
+    HoldFinite(absorption.value, 0.0);
+    HoldFinite(absorptionComplement.value, 0.0);
+    HoldFinite(luminanceFactor.value, 1.0);
+    HoldFinite(shadeOffset.value, 0.001);
 }
 
 wxString PreviewProperty_cls::WriteConfig() { return itemList.ToText(); }
@@ -103,9 +108,15 @@ void PreviewProperty_cls::SetGLVersion(int major, int minor)
 
 uint32_t PreviewProperty_cls::GetTexFilter() const { return texFilter.value == 1 ? kGLLinear : kGLNearest; }
 
-int PreviewProperty_cls::GetNormalLayerCount() const
+int PreviewProperty_cls::GetChosenLayerCount() const
 {
     return kNormalLayerCounts[std::min<uint32_t>(normalQuality.value, 12)];
+}
+
+int PreviewProperty_cls::GetNormalLayerCount() const
+{
+    const int chosen = GetChosenLayerCount();
+    return motionLayerCap > 0 ? std::min(chosen, motionLayerCap) : chosen;
 }
 
 bool PreviewProperty_cls::UsesFilteredData(int slot) const

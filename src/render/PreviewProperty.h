@@ -81,7 +81,15 @@ public:
     void SetGLVersion(int major, int minor);
     // GL_LINEAR or GL_NEAREST.
     uint32_t GetTexFilter() const;
+    // The camera-facing layers a paint draws: the chosen count, or the cap
+    // while one is set.
     int GetNormalLayerCount() const;
+    // The paints that follow the mouse draw fewer layers when a paint of
+    // all would take seconds (0: no cap). Not a setting: the view that
+    // paints sets it around its paint.
+    void SetMotionLayerCap(int cap) { motionLayerCap = cap; }
+    int GetMotionLayerCap() const { return motionLayerCap; }
+    int GetChosenLayerCount() const;
     bool UsesFilteredData(int slot) const;
     // x through every level-and-gamma entry of the slot's filter list; x
     // itself without settings object or data controller.
@@ -116,6 +124,7 @@ public:
     ConfItemUINT_cls texFilter;
 
 private:
+    int motionLayerCap = 0;
     void ClampChoices();
 
     PreviewPropertyView_cls* view = nullptr;

@@ -97,7 +97,8 @@ void LightSRCGUI_cls::BuildPanels(wxSizer* sizer)
     row(kFadeGroup, panel.AddSliderItem(2, &placeholderFloat[0], wxT("Fade Distance"), -2, -2));
     rowIndex[kFadeSlider] = rowIndex[kFadeGroup] + 1;
     rowIndex[kFadeField] = rowIndex[kFadeGroup] + 2;
-    panel.SetRange(0.02, 1.0, rowIndex[kFadeSlider], 50);
+    using Light = LightSourceItem_cls;
+    panel.SetRange(Light::kFadeDistanceRange[0], Light::kFadeDistanceRange[1], rowIndex[kFadeSlider], 50);
     row(kLightType, panel.AddChoiceItem(&placeholderInt[1], 4, kTypeNames, kNoValue));
     row(kSpotTarget, panel.AddChoiceItem(&placeholderInt[2], 4, kTargetNames, kNoValue));
     row(kSpotPosGroup, panel.AddGroup(&groupThree, wxString()));
@@ -107,12 +108,12 @@ void LightSRCGUI_cls::BuildPanels(wxSizer* sizer)
     row(kAngleGroup, panel.AddSliderItem(2, &placeholderFloat[0], wxT("Spot Angle"), -2, -2));
     rowIndex[kAngleSlider] = rowIndex[kAngleGroup] + 1;
     rowIndex[kAngleField] = rowIndex[kAngleGroup] + 2;
-    panel.SetRange(10.0, 70.0, rowIndex[kAngleSlider], 1);
-    panel.SetRange(10.0, 70.0, rowIndex[kAngleField], 1);
+    panel.SetRange(Light::kSpotAngleRange[0], Light::kSpotAngleRange[1], rowIndex[kAngleSlider], 1);
+    panel.SetRange(Light::kSpotAngleRange[0], Light::kSpotAngleRange[1], rowIndex[kAngleField], 1);
     row(kBeamGroup, panel.AddSliderItem(2, &placeholderFloat[0], wxT("Beam Radius"), -2, -2));
     rowIndex[kBeamSlider] = rowIndex[kBeamGroup] + 1;
     rowIndex[kBeamField] = rowIndex[kBeamGroup] + 2;
-    panel.SetRange(0.1, 5.0, rowIndex[kBeamSlider], 10);
+    panel.SetRange(Light::kBeamRadiusRange[0], Light::kBeamRadiusRange[1], rowIndex[kBeamSlider], 10);
     row(kAreaGroup, panel.AddGroup(&groupTwo, wxT("Area Light")));
     row(kArea, panel.AddItem(Item::kBool, &placeholderBool[2], wxString()));
     row(kJitter, panel.AddItem(Item::kBool, &placeholderBool[3], wxT("Jitter")));

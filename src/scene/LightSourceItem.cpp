@@ -105,6 +105,11 @@ bool LightSourceItem_cls::ParseLine(const std::wstring& line)
 {
     if (!items.ParseLine(line)) return false;
     areaQuality.value = ClampQuality(areaQuality.value);
+    // What the light dialog's sliders and fields take.
+    fadeType.value = std::min(fadeType.value, kFadeTypes - 1);
+    HoldInRange(fadeDistance.value, kFadeDistanceRange[0], kFadeDistanceRange[1], 0.1);
+    HoldInRange(spotAngle.value, kSpotAngleRange[0], kSpotAngleRange[1], 35.0);
+    HoldInRange(beamRadius.value, kBeamRadiusRange[0], kBeamRadiusRange[1], 1.0);
     return true;
 }
 

@@ -53,6 +53,10 @@ public:
     ConfItemBOOL_cls childOfCamera;
     ConfItemBOOL_cls area;
     ConfItemBOOL_cls object;
+    static constexpr uint32_t kFadeTypes = 3;
+    static constexpr double kFadeDistanceRange[2] = {0.02, 1.0};
+    static constexpr double kSpotAngleRange[2] = {10.0, 70.0};
+    static constexpr double kBeamRadiusRange[2] = {0.1, 5.0};
     ConfItemUINT_cls fadeType;
     ConfItemUINT_cls spotTarget;
     ConfItemFLOAT_cls fadeDistance;

@@ -88,6 +88,8 @@ MainGLCanvas_cls::MainGLCanvas_cls(ViewHost_cls* hostIn, GLCanvasCtrl_cls* panel
     gizmos[1] = std::make_unique<Gizmo_cls>(1);
     gizmos[2] = std::make_unique<Gizmo_cls>(3);
     Bind(wxEVT_PAINT, &MainGLCanvas_cls::OnPaint, this);
+    restTimer.SetOwner(this);
+    Bind(wxEVT_TIMER, &MainGLCanvas_cls::OnRestTimer, this, restTimer.GetId());
     Bind(wxEVT_SIZE, &MainGLCanvas_cls::OnSize, this);
     BindMouseEvents();
 }

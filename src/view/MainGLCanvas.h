@@ -69,6 +69,7 @@
 
 #include <wx/glcanvas.h>
 #include <wx/stopwatch.h>
+#include <wx/timer.h>
 
 #include "core/CameraRecord.h"
 #include "core/ConfItem.h"
@@ -247,6 +248,16 @@ public:
     void BeginCapture();
     // Renders at once, and view 4 too when this is view 0 and it copies it.
     void PaintNow();
+    // A paint for what the mouse moved, made once the events waiting are
+    // handled: wheel notches and drag steps that come faster than a paint
+    // are drawn in one. When a paint of every camera-facing layer takes
+    // longer than a hand waits, it draws fewer while the mouse moves, and
+    // all of them again once it rests.
+    void RequestMotionPaint();
+    // The layer cap of the last paint that drew the scene (0: every layer),
+    // and whether a paint for the mouse, or the one at rest, is still due.
+    int GetLastPaintLayerCap() const { return lastPaintLayerCap; }
+    bool IsMotionPaintDue() const { return motionPaintScheduled || restTimer.IsRunning(); }
     bool IsCursorInside(const wxPoint& screenPoint);
     MainGLCanvas_cls* FindViewUnderCursor(const wxPoint& screenPoint);
     bool PassWheelFocus(const wxPoint& screenPoint);
@@ -374,6 +385,8 @@ private:
     // Keeps values read from a file within their tables.
     void KeepInTables(const int32_t* before);
     void OnPaint(wxPaintEvent& event);
+    void PaintMotion();
+    void OnRestTimer(wxTimerEvent& event);
     // The projection follows the client size at once, so picking between a
     // resize and the next frame projects with the new size.
     void OnSize(wxSizeEvent& event);
@@ -408,6 +421,13 @@ private:
     int sceneDrawCount = 0;
     int32_t leafCount = 0;
     int32_t flaggedLeafCount = 0;
+
+    bool motionPaintScheduled = false;
+    // What one camera-facing layer cost in the last paint that drew the
+    // scene, for the count the next paint for the mouse can afford.
+    double secondsPerLayer = 0.0;
+    int lastPaintLayerCap = 0;
+    wxTimer restTimer;
 
     std::unique_ptr<MouseState_cls> mouseState;
     std::unique_ptr<MouseState_cls> inertiaState;

@@ -3,9 +3,11 @@
 // orbit the main loop replays, keyboard forwarding and the view's navigation
 // commands.
 //
-// GTK renders a synthetic paint event later, not at once, so the immediate
-// repaints here call PaintView directly. A lost capture ends a drag exactly
-// as a release does, so a manipulator drag is committed and no flag stays.
+// GTK renders a synthetic paint event later, not at once, so the repaints
+// here call PaintView themselves: a press at once, what the mouse moved once
+// the input waiting has been taken in (RequestMotionPaint). A lost capture
+// ends a drag exactly as a release does, so a manipulator drag is committed
+// and no flag stays.
 #include <wx/menu.h>
 #include <wx/toplevel.h>
 
@@ -109,7 +111,7 @@ void MainGLCanvas_cls::OnMouse(wxMouseEvent& event)
     if (event.LeftUp() || event.MiddleUp() || mouse.wheel) FinishDrag(moved);
     if (moved) {
         if (GetViewMode() == kModeFree || GetViewMode() >= kFirstCameraMode) host->UpdateCameraTopFromSky();
-        PaintNow();
+        RequestMotionPaint();
     }
     if (!mouse.wheel && !HasCapture()) event.Skip();
 }
@@ -128,7 +130,7 @@ void MainGLCanvas_cls::FinishDrag(bool moved)
         if (!state.repaintLinked && !other->showOtherCam.flag) continue;
         other->SyncViewFromCamera();
         if (moved) other->wanted.ForceRedraw();
-        other->PaintView();
+        other->RequestMotionPaint();
     }
     state.repaintLinked = false;
     if (committed && !moved) PaintNow();

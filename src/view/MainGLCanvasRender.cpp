@@ -2,6 +2,7 @@
 // and sub-passes, the off-screen targets and their composition, the stereo
 // combination of the eyes, and the reuse of the last frame.
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <GL/gl.h>
@@ -16,6 +17,7 @@
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "platform/GLEntryPoints.h"
+#include "render/PreviewProperty.h"
 #include "view/DrawingBoxNode.h"
 #include "view/DrawingBoxTreeCache.h"
 #include "view/GLText.h"
@@ -138,14 +140,74 @@ bool MainGLCanvas_cls::PaintView()
     RefilterCurrentFrames();
     bool drawn = false;
     DF3SeqCtrl_cls* data = GetViewState().dataController;
+    const int drawsBefore = sceneDrawCount;
+    auto start = std::chrono::steady_clock::now();
     if (showData.flag && data && !data->PrepareCurrentFrames()) {
         // The frame is not there yet: every view tries again later.
         if (wxWindow* top = wxGetTopLevelParent(this)) PostCommandEvent(top, cmd::RedrawViews);
     } else {
+        // Preparing a frame (reading, filtering) is no part of what a layer costs.
+        start = std::chrono::steady_clock::now();
         drawn = Render();
+    }
+    if (sceneDrawCount != drawsBefore) {
+        const PreviewProperty_cls* preview = GetPreviewProperty();
+        const int layers = preview ? preview->GetNormalLayerCount() : 0;
+        lastPaintLayerCap = preview ? preview->GetMotionLayerCap() : 0;
+        if (layers > 0)
+            secondsPerLayer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / layers;
     }
     renderingFlag = false;
     return drawn;
+}
+
+namespace {
+
+// What a paint for the mouse may take: the hand that turns a wheel or drags
+// waits no longer between two pictures. The fewest layers it draws are the
+// fewest the preview offers.
+constexpr double kMotionPaintSeconds = 0.2;
+constexpr int kFewestMotionLayers = PreviewProperty_cls::kNormalLayerCounts[0];
+// The mouse counts as resting once it has moved nothing for this long.
+constexpr int kRestMs = 300;
+
+} // namespace
+
+void MainGLCanvas_cls::RequestMotionPaint()
+{
+    restTimer.Stop();
+    if (motionPaintScheduled) return;
+    motionPaintScheduled = true;
+    // After every event that waits now: the toolkit hands over the input
+    // it holds before the calls queued here.
+    CallAfter(&MainGLCanvas_cls::PaintMotion);
+}
+
+void MainGLCanvas_cls::PaintMotion()
+{
+    motionPaintScheduled = false;
+    PreviewProperty_cls* preview = GetPreviewProperty();
+    int cap = 0;
+    if (preview && secondsPerLayer > 0.0) {
+        const int chosen = preview->GetChosenLayerCount();
+        const int affordable = static_cast<int>(kMotionPaintSeconds / secondsPerLayer);
+        if (affordable < chosen) cap = std::max(affordable, kFewestMotionLayers);
+        if (cap >= chosen) cap = 0;
+    }
+    if (preview) preview->SetMotionLayerCap(cap);
+    PaintNow();
+    if (preview) preview->SetMotionLayerCap(0);
+    restTimer.StartOnce(kRestMs);
+}
+
+void MainGLCanvas_cls::OnRestTimer(wxTimerEvent&)
+{
+    if (motionPaintScheduled) return;
+    // The picture of fewer layers is never kept as the view's last frame.
+    if (lastPaintLayerCap != 0) {
+        wanted.ForceRedraw();
+        PaintNow();
+    }
 }
 
 void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)

@@ -139,6 +139,7 @@ void StereoGram_cls::ReadConfig(std::istream& stream, const wxString& line)
     if (!items.ParseLine(line.ToStdWstring())) return;
     if (type.value >= kTypeCount) type.value = oldType;
     if (eye.value >= kEyeCount) eye.value = oldEye;
+    HoldInRange(toeInAngle.value, 0.0, kMostToeIn, 0.5);
 }
 
 void StereoGram_cls::PostToFrame(int id) const

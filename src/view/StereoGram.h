@@ -47,6 +47,7 @@ class StereoGram_cls : public DialogControl_cls {
 public:
     static constexpr uint32_t kTypeCount = 3;
     static constexpr uint32_t kEyeCount = 6;
+    static constexpr double kMostToeIn = 45.0; // degrees, as its field takes
     enum Type : uint32_t { kMono = 0, kOffAxis = 1, kToeIn = 2 };
     enum Eye : uint32_t { kNoParallax = 0, kLeft = 1, kRight = 2, kLineByLine = 3, kRedCyan = 4, kYellowBlue = 5 };
 

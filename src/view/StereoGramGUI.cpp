@@ -35,7 +35,7 @@ StereoGramGUI_cls::StereoGramGUI_cls(wxWindow* parent, StereoGram_cls* ownerIn, 
     typeRow = inputs->AddChoiceItem(reinterpret_cast<int32_t*>(&owner->type.value), 3, kTypeChoices, _("Stereogram"));
     eyeRow = inputs->AddChoiceItem(reinterpret_cast<int32_t*>(&owner->eye.value), 6, kEyeChoices, _("Eye (Cam0)"));
     toeInRow = inputs->AddItem(NumericalInputItem_cls::kDouble, &owner->toeInAngle.value, _("Toe-In Angle"));
-    inputs->SetRange(0.0, 45.0);
+    inputs->SetRange(0.0, StereoGram_cls::kMostToeIn);
     distanceRow = inputs->AddItem(NumericalInputItem_cls::kDouble, owner->distanceOfEyes.GetValue(),
                                   _("Parallax Distance"));
     focusRow = inputs->AddItem(NumericalInputItem_cls::kDouble, &owner->focusDistance, _("Distance to Focus"), false);

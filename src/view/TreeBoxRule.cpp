@@ -105,6 +105,11 @@ void TreeBoxRule_cls::ClampValues()
         if (item->value > last) item->value = 0;
     depthMax.value = std::clamp(depthMax.value, 0, kMaxDepth);
     depthMin.value = std::clamp(depthMin.value, 0, kMaxDepth);
+    // The numbers the dialog's fields and sliders take.
+    HoldFinite(nestScale.value, 0.5);
+    for (int axis = 0; axis < 3; ++axis) HoldFinite(nestOffset.values[axis], 0.0);
+    HoldInRange(nestRoundCurve.value, 0.0, kMostRoundCurve, 0.0);
+    HoldInRange(critScale.value, 0.0, kMostCritScale, 1.0);
 }
 
 void TreeBoxRule_cls::GetNestBox(float* lower, float* upper) const

@@ -65,6 +65,8 @@ public:
     static constexpr uint32_t kOctoTree = 0;
     static constexpr uint32_t kNestedGrid = 1;
     static constexpr int32_t kMaxDepth = 15;
+    static constexpr double kMostRoundCurve = 0.49;
+    static constexpr double kMostCritScale = 3.0;
 
     explicit TreeBoxRule_cls(wxWindow* parent);
     ~TreeBoxRule_cls() override;

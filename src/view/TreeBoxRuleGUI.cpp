@@ -6,7 +6,9 @@
 #include <wx/sizer.h>
 #include <wx/textctrl.h>
 
+#include "povray/PovVolumeCommon.h"
 #include "view/DrawingBoxNode.h"
+#include "view/TreeBoxRule.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -119,9 +121,9 @@ void TreeBoxRuleGUI_cls::BuildTreePanel()
     for (int axis = 0; axis < 3; ++axis) treePanel->AddItem(Item::kFloat, &rule.nestOffset.values[axis], wxString());
     // The slider ranges are given in values; the slider counts ticks per unit.
     treePanel->AddSliderItem(2, &rule.nestRoundCurve.value, _("rounded corner"), -2, -2);
-    treePanel->SetRange(0.0, 0.49, MultiNumericalInputsBase_cls::kLastTwo, 100);
+    treePanel->SetRange(0.0, TreeBoxRule_cls::kMostRoundCurve, MultiNumericalInputsBase_cls::kLastTwo, 100);
     treePanel->AddSliderItem(3, &rule.critScale.value, _("Critical Factor"), -2, -2);
-    treePanel->SetRange(0.0, 3.0, MultiNumericalInputsBase_cls::kLastTwo, 20);
+    treePanel->SetRange(0.0, TreeBoxRule_cls::kMostCritScale, MultiNumericalInputsBase_cls::kLastTwo, 20);
     treePanel->AddGroup(&useTreeGroupSize, _("Use Tree"));
     treePanel->AddItem(Item::kBool, box ? &box->useTree.flag : &spareFlags[0], _("Main Box"));
     treePanel->AddItem(Item::kBool, box ? &box->useTreeForCopy.flag : &spareFlags[1], _("Copied Boxes"));
@@ -129,7 +131,8 @@ void TreeBoxRuleGUI_cls::BuildTreePanel()
     treePanel->AddItem(Item::kBool, &rule.scanFile.flag, _("Real Time"));
     treePanel->AddItem(Item::kLabel, nullptr, wxString());
     treePanel->AddSliderItem(2, &SplitBoxValue(), _("Split Box"), -2, -2);
-    treePanel->SetRange(-6.0, -2.0, MultiNumericalInputsBase_cls::kLastTwo, 10);
+    treePanel->SetRange(PovVolumeCommon_cls::kFinestSplit, PovVolumeCommon_cls::kCoarsestSplit,
+                        MultiNumericalInputsBase_cls::kLastTwo, 10);
     treePanel->AddItem(Item::kString, &dataSlotBuffer, _("Data Slot with Tree"));
     static const wxString qualityChoices[] = {_("Constant for world coordinate"), _("deminish factor 1.75"),
                                               _("deminish factor 1.5"), _("deminish factor 1.25"),

@@ -9,6 +9,7 @@
 // a million either way, zero, "nan" and a word. A form or control added to a window later is
 // found the same way.
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -340,6 +341,88 @@ inline bool SetExtreme(const FormNumber& number, Extreme extreme)
     default:
         return false;
     }
+}
+
+// The values the numbers of a form hold that no control of theirs could:
+// beyond a spin's, a slider's or a ranged field's ends, off a choice's list,
+// past the last icon, or no number at all. A number that two controls show
+// (a slider and its field) may hold what either takes. Read from the
+// variables the items are bound to, which a row of a filter entry shares
+// with the entry's settings: what a file brought in shows here as the model
+// holds it.
+inline std::vector<std::string> ValuesBeyondControls(const MultiNumericalInputsBase_cls& form)
+{
+    using Item = NumericalInputItem_cls;
+    struct Takes {
+        size_t item = 0;
+        bool anything = false; // a typed field without a range
+        double low = 0.0, high = 0.0;
+        std::vector<double> values;
+    };
+    std::vector<std::pair<const void*, Takes>> numbers;
+    for (size_t i = 0; i < form.items.size(); ++i) {
+        const Item& item = form.items[i];
+        if (!item.var || !item.control) continue;
+        std::vector<double> values;
+        bool isFloat = false;
+        double low = item.min, high = item.max;
+        switch (item.type) {
+        case Item::kInt: case Item::kInt2: case Item::kSliderInt: case Item::kSpin: case Item::kSpinNoTab:
+            values.push_back(*static_cast<const int32_t*>(item.var));
+            break;
+        case Item::kFloat: case Item::kSliderFloat:
+            values.push_back(*static_cast<const float*>(item.var));
+            isFloat = true;
+            break;
+        case Item::kDouble: case Item::kSliderDouble:
+            values.push_back(*static_cast<const double*>(item.var));
+            break;
+        case Item::kDualSlider:
+            values.push_back(static_cast<const double*>(item.var)[0]);
+            values.push_back(static_cast<const double*>(item.var)[1]);
+            break;
+        case Item::kChoice:
+            if (item.count <= 0) continue;
+            values.push_back(*static_cast<const int32_t*>(item.var));
+            low = item.first;
+            high = item.first + item.count - 1;
+            break;
+        case Item::kIcons:
+            if (item.max <= 0) continue;
+            values.push_back(*static_cast<const int32_t*>(item.var));
+            low = 0;
+            high = item.max - 1;
+            break;
+        default:
+            continue;
+        }
+        if (isFloat) {
+            // A float variable holds its range's ends as floats.
+            low = static_cast<float>(low);
+            high = static_cast<float>(high);
+        }
+        const bool bounded = low < high || item.type == Item::kChoice || item.type == Item::kIcons;
+        auto found = std::find_if(numbers.begin(), numbers.end(), [&](const auto& n) { return n.first == item.var; });
+        if (found == numbers.end()) {
+            numbers.push_back({item.var, {i, !bounded, low, high, values}});
+            continue;
+        }
+        Takes& takes = found->second;
+        takes.anything = takes.anything || !bounded;
+        takes.low = std::min(takes.low, low);
+        takes.high = std::max(takes.high, high);
+    }
+    std::vector<std::string> beyond;
+    for (const auto& [var, takes] : numbers)
+        for (double value : takes.values) {
+            if (std::isnan(value))
+                beyond.push_back(FormNumberLabel(form, takes.item) + " holds nan, no number");
+            else if (!takes.anything && (value < takes.low || value > takes.high))
+                beyond.push_back(FormNumberLabel(form, takes.item) + " holds " + FormatC("%g", value) +
+                                 ", its controls take " + FormatC("%g", takes.low) + " to " +
+                                 FormatC("%g", takes.high));
+        }
+    return beyond;
 }
 
 // What a number control shows now, to be put back after the extremes.

@@ -65,9 +65,12 @@ protected:
         DF3SeqCtrl_cls& data = *frame->GetDataController();
         data.SetActiveSlotIndex(slot);
         const std::string name = "small" + std::to_string(slot) + "000.df3";
-        vxtest::WriteDf3(dir / name, 12, 10, 8, 8, [slot](uint32_t x, uint32_t y, uint32_t z) {
-            return (x * 20 + y * 7 + z * 11 + static_cast<uint32_t>(slot) * 30) % 230 + 20;
-        });
+        for (uint32_t frame = 0; frame < volumeFrames; ++frame)
+            vxtest::WriteDf3(dir / ("small" + std::to_string(slot) + "00" + std::to_string(frame) + ".df3"),
+                             volumeSize[0], volumeSize[1], volumeSize[2], 8,
+                             [slot, frame](uint32_t x, uint32_t y, uint32_t z) {
+                                 return (x * 20 + y * 7 + z * 11 + static_cast<uint32_t>(slot) * 30 + frame * 9) % 230 + 20;
+                             });
         fileAnswer = Name(dir / name);
         WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
         Flush();
@@ -159,6 +162,11 @@ protected:
         }
     }
 
+    // The data each slot opens: a small volume of one frame draws fast for
+    // walks that draw hundreds of times; a walk of numbers read from a file
+    // takes a larger one, where work that grows with a number shows.
+    uint32_t volumeSize[3] = {12, 10, 8};
+    uint32_t volumeFrames = 1;
     HangWatch watch{kHangSeconds};
     double baselineMB = 0.0;
     int numbersSet = 0;

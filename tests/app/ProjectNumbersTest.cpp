@@ -6,8 +6,8 @@
 // the Filter menu, a light and a hot spot, so a setting or a kind added later
 // is read back changed too. Each change covers a run of lines (a few blocks)
 // at once, the large values alternating in sign so that a pair of bounds
-// gets the widest range. Four suites, each with a quarter of the kinds and a
-// quarter of the rest of the file.
+// gets the widest range. Eight suites, each with an eighth of the kinds and
+// an eighth of the rest of the file.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/menu.h>
+#include <wx/toplevel.h>
 
 #include "FormNumbersKit.h"
 #include "core/CommandIds.h"
@@ -57,15 +58,19 @@ void FindNumbers(const std::string& line, size_t lineIndex, std::vector<TextNumb
     }
 }
 
-enum class Variant { Millions, Huge, Zero, NotANumber, Text };
-constexpr Variant kVariants[] = {Variant::Millions, Variant::Huge, Variant::Zero, Variant::NotANumber,
-                                 Variant::Text};
+// The large values alternate in sign, one way and then the other, so that
+// every number is read large both ways.
+enum class Variant { Millions, MillionsOtherWay, Huge, HugeOtherWay, Zero, NotANumber, Text };
+constexpr Variant kVariants[] = {Variant::Millions, Variant::MillionsOtherWay, Variant::Huge, Variant::HugeOtherWay,
+                                 Variant::Zero,     Variant::NotANumber,       Variant::Text};
 
 const char* VariantName(Variant variant)
 {
     switch (variant) {
     case Variant::Millions: return "-1000000 and 1000000 in turn";
+    case Variant::MillionsOtherWay: return "1000000 and -1000000 in turn";
     case Variant::Huge: return "-1e30 and 1e30 in turn";
+    case Variant::HugeOtherWay: return "1e30 and -1e30 in turn";
     case Variant::Zero: return "0";
     case Variant::NotANumber: return "nan";
     case Variant::Text: return "text";
@@ -78,7 +83,9 @@ std::string VariantText(Variant variant, size_t index)
     const bool negative = index % 2 == 0;
     switch (variant) {
     case Variant::Millions: return negative ? "-1000000" : "1000000";
+    case Variant::MillionsOtherWay: return negative ? "1000000" : "-1000000";
     case Variant::Huge: return negative ? "-1e30" : "1e30";
+    case Variant::HugeOtherWay: return negative ? "1e30" : "-1e30";
     case Variant::Zero: return "0";
     case Variant::NotANumber: return "nan";
     case Variant::Text: return "text";
@@ -91,7 +98,9 @@ bool StartsBlock(const std::string& line)
     return line.rfind("--", 0) == 0 || line.rfind("Parameter_", 0) == 0 || line.rfind("ActiveDataSlot=", 0) == 0;
 }
 
-constexpr int kParts = 4;
+// Eight parts: each reads a 64-voxel series back some hundred times, and a
+// ctest group of the window tests must end within its time on two cores.
+constexpr int kParts = 8;
 // Runs of the lines of a part's own entries, and of the rest of the file
 // (dealt to the parts in turn).
 constexpr size_t kEntryRuns = 3;
@@ -99,6 +108,27 @@ constexpr size_t kOtherRuns = 8;
 
 class ProjectNumbers : public apptest::FormNumbersWindow {
 protected:
+    void SetUp() override
+    {
+        // A volume and a series where work that grows with a number read
+        // shows: a count read unheld runs for minutes here.
+        volumeSize[0] = volumeSize[1] = volumeSize[2] = 64;
+        volumeFrames = 2;
+        FormNumbersWindow::SetUp();
+    }
+
+    // Every number a form of the program shows, the rows of the entries
+    // read and every settings window built, holds what its control takes:
+    // a file holds numbers the user could not type.
+    void ExpectHeldToControls(const std::string& after)
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            for (const apptest::FoundForm& found : apptest::FormsIn(top))
+                for (const std::string& beyond : apptest::ValuesBeyondControls(*found.form))
+                    ADD_FAILURE() << "after " << after << ": in \"" << top->GetLabel().utf8_string() << "\" "
+                                  << beyond;
+    }
+
     // The scene: every `kParts`-th kind of the Filter menu from `part` on in
     // slot 0, a light and a hot spot more, saved as a project; its lines and
     // their numbers.
@@ -209,6 +239,7 @@ protected:
                 fileAnswer.clear();
                 watch.Step(step + ": the views drawing");
                 ExpectAnswers(step);
+                ExpectHeldToControls(step);
             }
         }
         EXPECT_GE(runs.size(), kEntryRuns) << "runs read back";
@@ -225,10 +256,18 @@ class ProjectPart1 : public ProjectNumbers {};
 class ProjectPart2 : public ProjectNumbers {};
 class ProjectPart3 : public ProjectNumbers {};
 class ProjectPart4 : public ProjectNumbers {};
+class ProjectPart5 : public ProjectNumbers {};
+class ProjectPart6 : public ProjectNumbers {};
+class ProjectPart7 : public ProjectNumbers {};
+class ProjectPart8 : public ProjectNumbers {};
 
 TEST_F(ProjectPart1, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(0); }
 TEST_F(ProjectPart2, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(1); }
 TEST_F(ProjectPart3, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(2); }
 TEST_F(ProjectPart4, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(3); }
+TEST_F(ProjectPart5, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(4); }
+TEST_F(ProjectPart6, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(5); }
+TEST_F(ProjectPart7, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(6); }
+TEST_F(ProjectPart8, EveryNumberReadBackChangedOpensAndDraws) { ReadBackPart(7); }
 
 } // namespace

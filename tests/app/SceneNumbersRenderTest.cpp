@@ -4,7 +4,8 @@
 // and of the settings file, is replaced in turn by "nan", 1e30, -1e30, -1, 0
 // and a word, read back as the program reads those files, and the scene
 // "PovRay Export" writes then is rendered small by the real POV-Ray, with the
-// program's own .ini: it must neither stop at a parse error nor abort.
+// program's own .ini, at the quality that traces all of it: it must neither
+// stop at a parse error nor abort.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -290,7 +291,11 @@ protected:
         text = SetKey(text, "PovFocalBlurScale=", "0.1");
         text = SetKey(text, "PovSkySphereType=", "1");
         text = SetKey(text, "PovBGType=", "1");
-        // Every feature at its cheapest: the renders are there to parse.
+        // Every feature at its cheapest, traced in full: rays that reflect
+        // and refract through every transparent object and media box, and
+        // radiosity that gathers again at each bounce, take minutes a pixel.
+        text = SetKey(text, "PovMaxTraceLevel=", "2");
+        text = SetKey(text, "PovRadiosityRecursionLimit=", "1");
         text = SetKey(text, "PovPhotonsCount=", "1");
         text = SetKey(text, "PovRadiosityCount=", "2");
         text = SetKey(text, "PovSSSQuality1=", "1");
@@ -701,11 +706,12 @@ protected:
     {
         platform::ProcessCommand command;
         command.program = vxtest::kPovRayExecutable;
-        // The program's .ini, then a picture too small to take time.
         // The program's .ini, then a picture too small to take time, at the
-        // quality that parses all and traces little: a scene of every feature
-        // at once would take minutes a pixel.
-        command.arguments = {"povsnap0000.ini", "+W8", "+H8", "-A", "-D", "+FN", "+Opicture.png", "+Q0",
+        // quality where POV-Ray traces everything the scene holds (subsurface
+        // light, media, radiosity, photons, focal blur): an abort while
+        // tracing fails the scene as a parse error does. The features run
+        // at their cheapest settings (WithEveryFeature).
+        command.arguments = {"povsnap0000.ini", "+W4", "+H4", "-A", "-D", "+FN", "+Opicture.png", "+Q9",
                              "+L/usr/share/povray-3.7/include", "+WT1"};
         command.workingDirectory = run.folder;
         command.output = platform::ProcessOutput::Capture();

@@ -155,9 +155,10 @@ TEST_F(DataController, NumbersThatDivideOrLoopAreKeptUsableOnRead)
     };
     const Case cases[] = {
         {"DownSizeLayer=0 0 0", {1, 1, 1}, {1, 1, 1}},
-        {"DownSizeLayer=4294967295 2 70000", {65535, 2, 65535}, {1, 1, 1}},
-        {"DownSizeLayer=-1 3 1", {65535, 3, 1}, {1, 1, 1}},
-        {"DownSizeSRC=0 3 4294967295", {1, 1, 1}, {1, 3, 65535}},
+        // Held to what the page's spins take.
+        {"DownSizeLayer=4294967295 2 70000", {8, 2, 8}, {1, 1, 1}},
+        {"DownSizeLayer=-1 3 1", {8, 3, 1}, {1, 1, 1}},
+        {"DownSizeSRC=0 3 4294967295", {1, 1, 1}, {1, 3, 8}},
         {"DownSizeSRC=2 2 2", {1, 1, 1}, {2, 2, 2}}, // values the program writes stay
     };
     vxtest::SourceReduction restoreSource(1, 1, 1);

@@ -234,21 +234,29 @@ TEST(DensityCurve, TheEntrySignsItsSettingsAndReadsBack)
     read.EvaluateParameters(0.0);
     EXPECT_EQ(copy->GetSignature(), curve.GetSignature());
 
-    // A file's densities and mode are kept as written and used within range.
+    // A file's densities are kept as written; a mode off the row's list is
+    // held to its last entry, as the row shows it, and used so.
     wxString odd = text;
     odd.Replace(wxT("LayerColorCurveType=2"), wxT("LayerColorCurveType=9"));
     odd.Replace(wxT("LayerColorCurveDensityOut=0.100000"), wxT("LayerColorCurveDensityOut=5.000000"));
+    wxString held = odd;
+    held.Replace(wxT("LayerColorCurveType=9"), wxT("LayerColorCurveType=3"));
     FilterParamList_cls oddList(nullptr, 3);
     ReadInto(oddList, odd);
     ASSERT_EQ(oddList.GetCount(), 1);
-    EXPECT_EQ(std::string(oddList.ToText().utf8_str()), std::string(odd.utf8_str()));
+    EXPECT_EQ(std::string(oddList.ToText().utf8_str()), std::string(held.utf8_str()));
+    FilterParamList_cls heldList(nullptr, 1);
+    ReadInto(heldList, held);
     auto* oddCurve = dynamic_cast<LayerColorCurve_cls*>(oddList.GetAt(0));
+    auto* heldCurve = dynamic_cast<LayerColorCurve_cls*>(heldList.GetAt(0));
     ASSERT_NE(oddCurve, nullptr);
+    ASSERT_NE(heldCurve, nullptr);
     const uint32_t dims[3] = {3, 2, 2};
     const std::vector<uint8_t> in = CurveNoise(12, 3);
-    std::vector<uint8_t> out(12, 0);
+    std::vector<uint8_t> out(12, 0), expected(12, 1);
     EXPECT_TRUE(oddCurve->Apply(out.data(), in.data(), dims));
-    EXPECT_EQ(out, in) << "an unknown mode passes the input through";
+    EXPECT_TRUE(heldCurve->Apply(expected.data(), in.data(), dims));
+    EXPECT_EQ(out, expected) << "the mode held is the mode used";
     curve.GetData()->SetValid(false);
     EXPECT_EQ(curve.GetSignature(), wxT("ColorCurve::0::"));
 }

@@ -1,4 +1,5 @@
 // A material's POV-Ray text as the real POV-Ray reads and renders it.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -217,6 +218,73 @@ TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
             EXPECT_NEAR(centre[0], centre[2], 8) << picture.name << " shows its picture";
             EXPECT_GT(centre[2], 150) << picture.name << " shows its picture";
         }
+    }
+}
+
+// Every layout a TIFF reader lists, each made as a small file: the material
+// takes it exactly when POV-Ray itself, naming it a TIFF, renders it and
+// shows its picture (where POV-Ray aborts, stops or reads black the dialog
+// refuses it); each it takes renders through a material and shows it.
+TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
+{
+    const vxtest::TempDir dir;
+    const std::vector<vxtest::TiffLayout> layouts = vxtest::TiffLayouts();
+    std::vector<vxtest::PovRayJob> raw;
+    std::vector<PovImageCheck> checks;
+    for (const vxtest::TiffLayout& layout : layouts) {
+        const std::filesystem::path file = dir / layout.Name();
+        vxtest::WriteFileBytes(file, vxtest::TiffOf(layout));
+        checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
+        vxtest::PovRayJob job{"#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+                              "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
+                              "box { <-1,-1,0>, <1,1,0.1> pigment { image_map { tiff \"" +
+                                  file.string() + "\" } } finish { ambient 1 diffuse 0 } }\n",
+                              {}};
+        job.options.width = job.options.height = 8;
+        raw.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> rawRuns = vxtest::RenderAllWithPovRay(raw, 3);
+    std::vector<vxtest::PovRayJob> materials;
+    std::vector<size_t> taken;
+    size_t aborted = 0;
+    for (size_t i = 0; i < layouts.size(); ++i) {
+        const vxtest::PovRayRun& run = rawRuns[i];
+        aborted += run.process.signal != 0;
+        // The picture fills the view: every pixel shows its light grey.
+        bool shown = run.Succeeded();
+        for (int y = 0; y < 8 && shown; ++y)
+            for (int x = 0; x < 8 && shown; ++x) {
+                const vxtest::Rgb pixel = run.Pixel(x, y);
+                shown = pixel[1] > 150 && std::abs(pixel[0] - pixel[2]) < 10;
+            }
+        const std::string name = layouts[i].Name();
+        EXPECT_EQ(checks[i].type == "tiff", shown)
+            << name << ": POV-Ray " << (shown ? "shows it" : run.Succeeded() ? "renders it dark" : "does not render it")
+            << (run.process.signal != 0 ? " (it aborts)" : "") << ", the material dialog "
+            << (checks[i].type.empty() ? "refuses it" : "takes it");
+        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << name;
+        if (checks[i].type != "tiff") continue;
+        Material material = FlatMaterial();
+        material.colorType.value = 1;
+        material.mappingType.value = 2;
+        material.imagePath.SetValue(wxString::FromUTF8((dir / name).string()));
+        vxtest::PovRayJob job{MaterialScene(material, "box { <-1,-1,0>, <1,1,0.1>", "color_map { [0 rgb 0] }\n"), {}};
+        job.options.width = job.options.height = 8;
+        materials.push_back(job);
+        taken.push_back(i);
+    }
+    // The layouts hold what POV-Ray aborts on and what it shows.
+    EXPECT_GT(aborted, 0u);
+    EXPECT_GT(taken.size(), 10u);
+    const std::vector<vxtest::PovRayRun> materialRuns = vxtest::RenderAllWithPovRay(materials, 3);
+    for (size_t k = 0; k < taken.size(); ++k) {
+        const vxtest::PovRayRun& run = materialRuns[k];
+        const std::string name = layouts[taken[k]].Name();
+        ASSERT_TRUE(run.Succeeded()) << name << " in the material\n" << run.Describe() << "\n" << materials[k].scene;
+        EXPECT_NE(materials[k].scene.find("image_map { tiff "), std::string::npos) << name;
+        const vxtest::Rgb centre = run.Pixel(4, 4);
+        EXPECT_NEAR(centre[0], centre[2], 10) << name << " shows its picture, not the mono colour";
+        EXPECT_GT(centre[1], 150) << name << " shows its picture";
     }
 }
 

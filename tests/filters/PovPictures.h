@@ -142,6 +142,206 @@ inline std::string GreyGif()
                        35);
 }
 
+// One way a TIFF may lay out its pixels, as the TIFF library reads them.
+struct TiffLayout {
+    uint16_t photometric = 1; // 0 white is 0, 1 black is 0, 2 RGB, 3 palette, 5 CMYK, 6 YCbCr, 8 CIE L*a*b*
+    uint16_t bits = 8;        // per sample
+    uint16_t samples = 1;     // per pixel, extra (alpha) samples included
+    uint16_t planar = 1;      // 1 pixel by pixel, 2 plane by plane
+    uint16_t subsampling[2] = {0, 0}; // YCbCr chroma; 0 0 names none (the library's default is 2 x 2)
+    uint16_t width = 4;
+    uint16_t height = 4;
+
+    std::string Name() const
+    {
+        std::string name = "photometric " + std::to_string(photometric) + ", " + std::to_string(bits) + " bits, " +
+                           std::to_string(samples) + " samples" + (planar == 2 ? " in planes" : "");
+        if (photometric == 6)
+            name += subsampling[0] ? ", chroma " + std::to_string(subsampling[0]) + "x" + std::to_string(subsampling[1])
+                                   : ", chroma unnamed";
+        return name + ", " + std::to_string(width) + "x" + std::to_string(height) + ".tif";
+    }
+};
+
+// An uncompressed TIFF of the layout, every pixel a light grey in its
+// photometric kind (white is 0: a dark value; CMYK: black ink only; YCbCr:
+// grey chroma; palette: a grey entry, 256 for 16 bits).
+inline std::string TiffOf(const TiffLayout& layout)
+{
+    const uint32_t bits = layout.bits;
+    const uint64_t top = bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1;
+    const auto sample = [&](int channel) -> uint32_t {
+        // Rounded, so that a sample of one bit is light too.
+        const auto part = [top](uint64_t percent) { return static_cast<uint32_t>((top * percent + 50) / 100); };
+        switch (layout.photometric) {
+        case 0: return part(22);
+        // An entry whose index reads otherwise byte by byte.
+        case 3: return bits == 16 ? 256u : 1u;
+        case 5: return channel == 3 ? part(22) : 0;
+        case 6: case 8: return channel == 0 ? part(78) : static_cast<uint32_t>((top + 1) / 2);
+        default: return part(78);
+        }
+    };
+    // Samples packed from the high bit on, as TIFF packs them, each row apart.
+    struct Packer {
+        std::string bytes;
+        uint64_t held = 0;
+        uint32_t count = 0;
+        uint32_t size;
+        void Put(uint32_t value)
+        {
+            if (size == 32) {
+                bytes += Le32(value);
+                return;
+            }
+            if (size == 16) {
+                bytes += Le16(value);
+                return;
+            }
+            held = held << size | (value & ((1u << size) - 1));
+            count += size;
+            while (count >= 8) {
+                bytes += static_cast<char>(held >> (count - 8));
+                count -= 8;
+                held &= (1ull << count) - 1;
+            }
+        }
+        void EndRow()
+        {
+            if (count) bytes += static_cast<char>(held << (8 - count));
+            held = count = 0;
+        }
+    };
+    std::vector<std::string> strips;
+    const bool blocks = layout.photometric == 6 && layout.planar == 1;
+    const uint16_t h = layout.subsampling[0] ? layout.subsampling[0] : 2;
+    const uint16_t v = layout.subsampling[0] ? layout.subsampling[1] : 2;
+    if (blocks && (h != 1 || v != 1)) {
+        Packer packer{{}, 0, 0, bits};
+        for (int by = 0; by < (layout.height + v - 1) / v; ++by)
+            for (int bx = 0; bx < (layout.width + h - 1) / h; ++bx) {
+                for (int k = 0; k < h * v; ++k) packer.Put(sample(0));
+                packer.Put(sample(1));
+                packer.Put(sample(2));
+            }
+        packer.EndRow();
+        strips.push_back(packer.bytes);
+    } else if (layout.planar == 1) {
+        Packer packer{{}, 0, 0, bits};
+        for (int y = 0; y < layout.height; ++y) {
+            for (int x = 0; x < layout.width; ++x)
+                for (int c = 0; c < layout.samples; ++c) packer.Put(sample(c));
+            packer.EndRow();
+        }
+        strips.push_back(packer.bytes);
+    } else {
+        for (int c = 0; c < layout.samples; ++c) {
+            Packer packer{{}, 0, 0, bits};
+            for (int y = 0; y < layout.height; ++y) {
+                for (int x = 0; x < layout.width; ++x) packer.Put(sample(c));
+                packer.EndRow();
+            }
+            strips.push_back(packer.bytes);
+        }
+    }
+    struct Entry {
+        uint16_t tag;
+        uint16_t kind; // 3 short, 4 long
+        std::vector<uint32_t> values;
+    };
+    std::vector<Entry> entries = {{256, 3, {layout.width}}, {257, 3, {layout.height}},
+                                  {258, 3, std::vector<uint32_t>(layout.samples, bits)}, {259, 3, {1}},
+                                  {262, 3, {layout.photometric}}, {273, 4, std::vector<uint32_t>(strips.size(), 0)},
+                                  {277, 3, {layout.samples}}, {278, 3, {layout.height}}, {279, 4, {}},
+                                  {284, 3, {layout.planar}}};
+    for (const std::string& strip : strips) entries[8].values.push_back(static_cast<uint32_t>(strip.size()));
+    if (layout.photometric == 3) {
+        std::vector<uint32_t> map(3u << bits, 0);
+        for (int c = 0; c < 3; ++c) map[(static_cast<size_t>(c) << bits) + sample(0)] = 51400;
+        entries.push_back({320, 3, map});
+    }
+    const int colourSamples = layout.photometric == 2 || layout.photometric >= 6 ? 3 : layout.photometric == 5 ? 4 : 1;
+    if (layout.samples > colourSamples)
+        entries.push_back({338, 3, std::vector<uint32_t>(static_cast<size_t>(layout.samples - colourSamples), 2)});
+    if (layout.photometric == 6 && layout.subsampling[0])
+        entries.push_back({530, 3, {layout.subsampling[0], layout.subsampling[1]}});
+    const auto valueBytes = [](const Entry& entry) {
+        std::string bytes;
+        for (uint32_t value : entry.values) bytes += entry.kind == 3 ? Le16(value) : Le32(value);
+        return bytes;
+    };
+    // The directory, then the values that do not fit an entry, then the strips.
+    uint32_t at = 8 + 2 + 12u * static_cast<uint32_t>(entries.size()) + 4;
+    std::vector<uint32_t> placed(entries.size(), 0);
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const uint32_t size = static_cast<uint32_t>(valueBytes(entries[i]).size());
+        if (size > 4) {
+            placed[i] = at;
+            at += size + (size & 1);
+        }
+    }
+    for (size_t k = 0; k < strips.size(); ++k) {
+        entries[5].values[k] = at;
+        at += static_cast<uint32_t>(strips[k].size());
+    }
+    std::string bytes = std::string("II*\0", 4) + Le32(8) + Le16(static_cast<uint32_t>(entries.size()));
+    std::string outside;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::string values = valueBytes(entries[i]);
+        bytes += Le16(entries[i].tag) + Le16(entries[i].kind) + Le32(static_cast<uint32_t>(entries[i].values.size()));
+        if (values.size() <= 4) {
+            bytes += values + std::string(4 - values.size(), '\0');
+        } else {
+            bytes += Le32(placed[i]);
+            outside += values + std::string(values.size() & 1, '\0');
+        }
+    }
+    bytes += Le32(0) + outside;
+    for (const std::string& strip : strips) bytes += strip;
+    return bytes;
+}
+
+// The layouts a TIFF reader lists: every photometric kind with its sample
+// counts (with an alpha sample and without), every sample size, pixel by
+// pixel and plane by plane, every chroma subsampling of YCbCr; each a few
+// pixels wide and one pixel wide, where a reader's rounding differs.
+inline std::vector<TiffLayout> TiffLayouts()
+{
+    struct Kind {
+        uint16_t photometric;
+        std::vector<uint16_t> samples;
+    };
+    const Kind kinds[] = {{0, {1, 2}}, {1, {1, 2}}, {2, {3, 4}}, {3, {1}}, {5, {4, 5}}, {6, {3}}, {8, {3}}};
+    const uint16_t sizes[] = {1, 4, 8, 12, 16, 32};
+    const uint16_t chroma[][2] = {{1, 1}, {2, 1}, {2, 2}, {4, 2}, {1, 2}, {0, 0}};
+    std::vector<TiffLayout> layouts;
+    for (const Kind& kind : kinds)
+        for (uint16_t samples : kind.samples)
+            for (uint16_t bits : sizes) {
+                if (kind.photometric == 3 && bits > 16) continue;
+                for (uint16_t planar : {1, 2}) {
+                    if (planar == 2 && samples == 1) continue;
+                    for (const auto& sub : chroma) {
+                        if (kind.photometric != 6 && sub[0] != 0) continue;
+                        if (kind.photometric == 6 && planar == 2 && sub[0] != 1) continue;
+                        for (uint16_t width : {3, 1}) {
+                            TiffLayout layout;
+                            layout.photometric = kind.photometric;
+                            layout.bits = bits;
+                            layout.samples = samples;
+                            layout.planar = planar;
+                            layout.subsampling[0] = sub[0];
+                            layout.subsampling[1] = sub[1];
+                            layout.width = width;
+                            layout.height = 4;
+                            layouts.push_back(layout);
+                        }
+                    }
+                }
+            }
+    return layouts;
+}
+
 inline std::vector<PovPicture> PovPictures()
 {
     const std::string png = ImageBytes(2, 2, wxBITMAP_TYPE_PNG, 200);

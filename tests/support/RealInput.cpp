@@ -1,6 +1,9 @@
 #include "support/RealInput.h"
 
+#include <dlfcn.h>
+
 #include <X11/Xlib.h>
+#include <wx/uiaction.h>
 #include <wx/utils.h>
 
 #include "support/GtkLookUp.h"
@@ -19,6 +22,32 @@ void LetInputArrive()
         wxYield();
         if (eventsPending && !eventsPending()) break;
     }
+}
+
+bool WheelNotchesAt(wxWindow* window, const wxPoint& at, int notches, bool up)
+{
+    // The XTest call the toolkit's own input simulator uses, found where the
+    // toolkit loaded it or in the library itself.
+    using FakeButton = int (*)(Display*, unsigned int, int, unsigned long);
+    static const auto fakeButton = [] {
+        auto found = LookUpGtk<FakeButton>("XTestFakeButtonEvent");
+        if (!found)
+            if (void* library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_GLOBAL))
+                found = reinterpret_cast<FakeButton>(dlsym(library, "XTestFakeButtonEvent"));
+        return found;
+    }();
+    auto* display = static_cast<Display*>(wxGetDisplay());
+    if (!fakeButton || !display || !window) return false;
+    wxUIActionSimulator input;
+    input.MouseMove(window->ClientToScreen(at));
+    LetInputArrive();
+    const unsigned int button = up ? 4 : 5;
+    for (int n = 0; n < notches; ++n) {
+        fakeButton(display, button, True, 0);
+        fakeButton(display, button, False, 0);
+    }
+    XSync(display, False);
+    return true;
 }
 
 bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer)

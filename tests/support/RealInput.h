@@ -33,6 +33,13 @@ inline void ClickAt(wxWindow* window, const wxPoint& at)
     LetInputArrive();
 }
 
+// Wheel notches at a point of the window's client area, sent all at once
+// (up turns away from the user, as X's button 4): they stand in the
+// toolkit's queue together, as notches a hand turns faster than the program
+// paints. Returns once the display has them; nothing of the program has run.
+// False when the X server takes no test input.
+bool WheelNotchesAt(wxWindow* window, const wxPoint& at, int notches, bool up);
+
 // Where the X server has a top-level window: its client area's corner and
 // the corner of its outermost window (the frame a window manager put
 // around it, else the window itself), on the screen. False without GTK or

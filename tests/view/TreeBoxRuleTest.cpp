@@ -65,7 +65,7 @@ TEST_F(DrawingBoxTest, RuleAndBoxTextsReadBackUnchanged)
     rule->scanFile.flag = true;
     rule->depthMax.value = 7;
     rule->depthMin.value = 2;
-    rule->critScale.value = 12.5;
+    rule->critScale.value = 2.5;
     rule->volumeQuality.value = 4;
     rule->depthParams[3].value = 0.75;
     TreeBoxDataSlot().SetValue(wxT("13"));

@@ -1,0 +1,87 @@
+// Wheel notches over a view whose paint grows with the camera-facing layer
+// count, sent through the X server faster than the view paints: the window
+// keeps answering (a call posted behind them is handled without waiting for
+// a paint per notch), the notches are drawn together, and the picture the
+// view shows once the wheel rests has every layer.
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "AnswerKit.h"
+#include "SlotZeroWindow.h"
+#include "core/CommandIds.h"
+#include "render/PreviewProperty.h"
+#include "support/RealInput.h"
+#include "support/ViewPixels.h"
+
+namespace {
+
+using apptest::Flush;
+
+class ManyLayers : public apptest::SlotZeroWindow {};
+
+double Since(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ManyLayers, WheelNotchesFasterThanAPaintLeaveTheWindowAnsweringAndEndWithEveryLayer)
+{
+    ShowWithDataInSlotZero("cloud000.df3", 64, [](uint32_t x, uint32_t y, uint32_t z) {
+        return (x * 3 + y * 5 + z * 7) % 200 + 30;
+    });
+    if (HasFatalFailure()) return;
+    frame->SetSize(1200, 900);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+    Flush();
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 600; }));
+    // Camera-facing layers, the most the preview offers.
+    PreviewProperty_cls& preview = *GetPreviewProperty();
+    ASSERT_NE(preview.use3DTexture, 0) << "software OpenGL has 3D textures";
+    preview.previewType3D.value = 1;
+    preview.normalQuality.value = 12;
+    ASSERT_EQ(preview.GetNormalLayerCount(), 2048);
+
+    // One paint of every layer, as the view's own loop makes it.
+    double paintMs = 0.0;
+    for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 60000, 60000)) {
+        ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
+        paintMs = std::max(paintMs, draw.paintMs);
+    }
+    ASSERT_EQ(view->GetLastPaintLayerCap(), 0) << "the paint drew every layer";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+    const int drawsBefore = view->GetSceneDrawCount();
+    RecordProperty("paintMs", static_cast<int>(paintMs));
+
+    constexpr int kNotches = 10;
+    const wxPoint centre(view->GetClientSize().x / 2, view->GetClientSize().y / 2);
+    ASSERT_TRUE(vxtest::WheelNotchesAt(view, centre, kNotches, true));
+    const auto sent = std::chrono::steady_clock::now();
+    double answeredMs = -1.0;
+    frame->CallAfter([&] { answeredMs = Since(sent); });
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return answeredMs >= 0.0; }, 120000)) << "the window answered";
+    // Ten paints of every layer would hold it for ten times a paint; the
+    // notches are taken in at once and drawn after.
+    EXPECT_LT(answeredMs, 2.0 * paintMs + 1000.0) << "one paint of every layer takes " << paintMs << " ms";
+
+    // The paint for the wheel, then the one at rest.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->GetSceneDrawCount() > drawsBefore; }, 120000));
+    if (paintMs > 1000.0)
+        EXPECT_GT(view->GetLastPaintLayerCap(), 0) << "a paint of " << paintMs << " ms draws fewer layers while the wheel turns";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
+    EXPECT_EQ(view->GetLastPaintLayerCap(), 0) << "at rest the view shows every layer";
+    EXPECT_LE(view->GetSceneDrawCount() - drawsBefore, 3) << kNotches << " notches drawn together";
+
+    // What it shows at rest is what a paint of every layer from there shows.
+    const std::vector<unsigned char> atRest = vxtest::ReadViewPixels(*view);
+    view->GetWantedState().ForceRedraw();
+    ASSERT_TRUE(view->PaintView());
+    const std::vector<unsigned char> full = vxtest::ReadViewPixels(*view);
+    EXPECT_EQ(view->GetLastPaintLayerCap(), 0);
+    EXPECT_EQ(vxtest::CountDifferingPixels(atRest, full, view->GetClientSize()), 0) << "the picture at rest has every layer";
+}
+
+} // namespace
