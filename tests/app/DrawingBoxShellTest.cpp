@@ -79,7 +79,7 @@ TEST_F(CoreTest, TimeStepGivesTheTreeItsParametersAndTheBoxItsCorners)
     rule.ReadConfig(wxT("TreeFocusType=2"));
     rule.ReadConfig(wxT("TreeDepthMax=99"));
     rule.ReadConfig(wxT("TreeDepthMin=2"));
-    rule.ReadConfig(wxT("TreeCritScale=4.5"));
+    rule.ReadConfig(wxT("TreeCritScale=2.5"));
     const double corners[6] = {-2, -1, 0, 2, 1, 5};
     core->GetBoxSizeParam().ClearKeys(corners);
 
@@ -87,7 +87,7 @@ TEST_F(CoreTest, TimeStepGivesTheTreeItsParametersAndTheBoxItsCorners)
     const DrawingBoxTreeState& state = GetDrawingBoxTreeState();
     EXPECT_EQ(state.maxDepth, 15);
     EXPECT_EQ(state.minDepth, 2);
-    EXPECT_DOUBLE_EQ(state.detailFactor, 4.5);
+    EXPECT_DOUBLE_EQ(state.detailFactor, 2.5);
     EXPECT_DOUBLE_EQ(state.focus[0], 20.0) << "the anchor";
     EXPECT_DOUBLE_EQ(state.focus[2], 22.0);
     const DrawingBoxSettings_cls& box = core->GetDrawingBoxSettings();

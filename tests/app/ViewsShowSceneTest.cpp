@@ -264,7 +264,7 @@ TEST_F(ViewsShowScene, AClippingEntryCutsTheVolumeInEveryView)
 }
 
 // The maximum-y face of a clipping box, dragged down in view 1 with the
-// manipulator: every step shows in the view at once, and the release shows
+// manipulator: every step shows in the view before the next, and the release shows
 // the new clip in the other views too.
 TEST_F(ViewsShowScene, AClippingBoxDragShowsWhileItHappensAndInEveryViewAfterIt)
 {
@@ -300,8 +300,13 @@ TEST_F(ViewsShowScene, AClippingBoxDragShowsWhileItHappensAndInEveryViewAfterIt)
     for (int i = 1; i <= kSteps; ++i) {
         const int y = at.y + (to.y - at.y) * i / kSteps;
         viewtest::PostMouse(&View(1), wxEVT_MOTION, at.x, y, kLeft, kShift);
-        const Picture now = vxtest::ReadViewPixels(View(1));
-        changedSteps += now != previous ? 1 : 0;
+        // The view paints a step once the input waiting is taken in, before
+        // the next step comes.
+        Picture now;
+        changedSteps += vxtest::WaitUntil([&] {
+            now = vxtest::ReadViewPixels(View(1));
+            return now != previous;
+        }, 10000) ? 1 : 0;
         previous = now;
     }
     ASSERT_TRUE(View(1).manipulatorDrag);

@@ -200,7 +200,7 @@ TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
             labels.push_back(picture.name + " as " + picture.triedAs);
         }
     }
-    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
     size_t run = 0;
     for (const vxtest::PovPicture& picture : pictures) {
         const vxtest::PovRayRun& material = runs[run];
@@ -228,12 +228,12 @@ TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
 TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
 {
     const vxtest::TempDir dir;
-    const std::vector<vxtest::TiffLayout> layouts = vxtest::TiffLayouts();
+    const std::vector<vxtest::PovTiffLayout> layouts = vxtest::PovTiffLayouts();
     std::vector<vxtest::PovRayJob> raw;
     std::vector<PovImageCheck> checks;
-    for (const vxtest::TiffLayout& layout : layouts) {
+    for (const vxtest::PovTiffLayout& layout : layouts) {
         const std::filesystem::path file = dir / layout.Name();
-        vxtest::WriteFileBytes(file, vxtest::TiffOf(layout));
+        vxtest::WriteFileBytes(file, vxtest::PovTiffOf(layout));
         checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
         vxtest::PovRayJob job{"#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
                               "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
@@ -243,7 +243,9 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
         job.options.width = job.options.height = 8;
         raw.push_back(job);
     }
-    const std::vector<vxtest::PovRayRun> rawRuns = vxtest::RenderAllWithPovRay(raw, 3);
+    // POV-Ray spends most of a run this small asleep between its threads'
+    // hand-overs: many run at once on few cores.
+    const std::vector<vxtest::PovRayRun> rawRuns = vxtest::RenderAllWithPovRay(raw, 16);
     std::vector<vxtest::PovRayJob> materials;
     std::vector<size_t> taken;
     size_t aborted = 0;
@@ -276,7 +278,7 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
     // The layouts hold what POV-Ray aborts on and what it shows.
     EXPECT_GT(aborted, 0u);
     EXPECT_GT(taken.size(), 10u);
-    const std::vector<vxtest::PovRayRun> materialRuns = vxtest::RenderAllWithPovRay(materials, 3);
+    const std::vector<vxtest::PovRayRun> materialRuns = vxtest::RenderAllWithPovRay(materials, 16);
     for (size_t k = 0; k < taken.size(); ++k) {
         const vxtest::PovRayRun& run = materialRuns[k];
         const std::string name = layouts[taken[k]].Name();

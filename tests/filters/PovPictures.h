@@ -143,7 +143,7 @@ inline std::string GreyGif()
 }
 
 // One way a TIFF may lay out its pixels, as the TIFF library reads them.
-struct TiffLayout {
+struct PovTiffLayout {
     uint16_t photometric = 1; // 0 white is 0, 1 black is 0, 2 RGB, 3 palette, 5 CMYK, 6 YCbCr, 8 CIE L*a*b*
     uint16_t bits = 8;        // per sample
     uint16_t samples = 1;     // per pixel, extra (alpha) samples included
@@ -166,7 +166,7 @@ struct TiffLayout {
 // An uncompressed TIFF of the layout, every pixel a light grey in its
 // photometric kind (white is 0: a dark value; CMYK: black ink only; YCbCr:
 // grey chroma; palette: a grey entry, 256 for 16 bits).
-inline std::string TiffOf(const TiffLayout& layout)
+inline std::string PovTiffOf(const PovTiffLayout& layout)
 {
     const uint32_t bits = layout.bits;
     const uint64_t top = bits >= 32 ? 0xFFFFFFFFull : (1ull << bits) - 1;
@@ -305,7 +305,7 @@ inline std::string TiffOf(const TiffLayout& layout)
 // counts (with an alpha sample and without), every sample size, pixel by
 // pixel and plane by plane, every chroma subsampling of YCbCr; each a few
 // pixels wide and one pixel wide, where a reader's rounding differs.
-inline std::vector<TiffLayout> TiffLayouts()
+inline std::vector<PovTiffLayout> PovTiffLayouts()
 {
     struct Kind {
         uint16_t photometric;
@@ -314,7 +314,7 @@ inline std::vector<TiffLayout> TiffLayouts()
     const Kind kinds[] = {{0, {1, 2}}, {1, {1, 2}}, {2, {3, 4}}, {3, {1}}, {5, {4, 5}}, {6, {3}}, {8, {3}}};
     const uint16_t sizes[] = {1, 4, 8, 12, 16, 32};
     const uint16_t chroma[][2] = {{1, 1}, {2, 1}, {2, 2}, {4, 2}, {1, 2}, {0, 0}};
-    std::vector<TiffLayout> layouts;
+    std::vector<PovTiffLayout> layouts;
     for (const Kind& kind : kinds)
         for (uint16_t samples : kind.samples)
             for (uint16_t bits : sizes) {
@@ -325,7 +325,7 @@ inline std::vector<TiffLayout> TiffLayouts()
                         if (kind.photometric != 6 && sub[0] != 0) continue;
                         if (kind.photometric == 6 && planar == 2 && sub[0] != 1) continue;
                         for (uint16_t width : {3, 1}) {
-                            TiffLayout layout;
+                            PovTiffLayout layout;
                             layout.photometric = kind.photometric;
                             layout.bits = bits;
                             layout.samples = samples;
