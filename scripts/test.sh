@@ -38,7 +38,7 @@ if [[ -n $build32$buildAsan ]]; then
   # waiting on their displays, POV-Ray and the event loop, and the compiler
   # takes only what they leave idle. One after the other, in a process group
   # of their own, so that an interrupted run stops them. The sanitizer tree
-  # holds only the core library and its tests: the image decoders read
+  # holds only the core library and its image tests: the image decoders read
   # outside files, and an over-read there shows only under the sanitizers.
   set -m
   (
@@ -53,7 +53,7 @@ if [[ -n $build32$buildAsan ]]; then
         cmake -S "$root" -B "$buildAsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXLUME_SANITIZE=ON \
           -DVOXLUME_BENCH=OFF >/dev/null &&
           nice -n 19 cmake --build "$buildAsan" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-            --target test_core -- --no-print-directory
+            --target test_images -- --no-print-directory
       } >"$logs/buildAsan" 2>&1 || rc=$?
       echo "$rc" >"$logs/buildAsan.rc"
     fi
