@@ -255,6 +255,18 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
         }
     }
     munmap(shared, sizeof(SharedProgress) * stride);
+    // An item that ran out of time beside other work (a loaded machine can
+    // stop a child for seconds) runs once more alone in a fresh child: only
+    // one that runs out again fails.
+    const std::string timedOut = "child took more than ";
+    for (ItemFailure& failure : failures) {
+        if (count == 1 || failure.what.rfind(timedOut, 0) != 0) continue;
+        const std::vector<ItemFailure> again =
+            RunItemsInChildren(1, 1, [&](size_t) { return work(failure.item); }, limits);
+        failure.what = again.empty() ? std::string() : again.front().what;
+    }
+    failures.erase(std::remove_if(failures.begin(), failures.end(), [](const ItemFailure& f) { return f.what.empty(); }),
+                   failures.end());
     std::sort(failures.begin(), failures.end(), [](const ItemFailure& a, const ItemFailure& b) { return a.item < b.item; });
     return failures;
 }

@@ -42,6 +42,7 @@ struct ItemFailure {
 // Runs `work(i)` for every i below `count` in `children` children side by
 // side, each item under the time limit; an item whose work returns a text,
 // or whose child ends badly (another child then goes on after it), fails.
+// An item out of time is tried once more alone before it fails.
 std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const std::function<std::string(size_t)>& work,
                                             const ChildLimits& limits = {});
 
