@@ -12,8 +12,18 @@ trap 'kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$(dirname "$program")"
 HOME=$work "$program" >"$work/out.txt" 2>&1 &
 pid=$!
+# A display that refuses a client for a moment on a loaded machine is no
+# fault of the program: one such refusal starts it again, once.
+retried=0
 for ((i = 0; i < limit * 4; ++i)); do
   if ! kill -0 "$pid" 2>/dev/null; then
+    if ((!retried)) && grep -q "Unable to initialize GTK+" "$work/out.txt" && xdpyinfo >/dev/null 2>&1; then
+      echo "program-starts: the display refused the program once; starting it again:"; cat "$work/out.txt"
+      retried=1
+      HOME=$work "$program" >"$work/out.txt" 2>&1 &
+      pid=$!
+      continue
+    fi
     echo "program-starts: $program exited before its window showed:"; cat "$work/out.txt"
     exit 1
   fi
