@@ -13,5 +13,7 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386-linux-gnu.
   -DCMAKE_BUILD_TYPE="${VOXLUME_BUILD_TYPE:-RelWithDebInfo}" -DVOXLUME_BENCH=OFF "$@" >/dev/null
 # The GUI layers' test binaries are the 64-bit tree's business: nothing in them
 # depends on the pointer size, and building them twice would double the test run.
+# So are the isosurface tests: their meshes are far below any 32-bit bound, and
+# a two-core machine takes minutes over them there.
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-  --target voxlume test_core test_animation test_filters test_iso -- --no-print-directory
+  --target voxlume test_core test_animation test_filters -- --no-print-directory

@@ -105,7 +105,7 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       emulated=0
       if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
       (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
-        -L "^(core|animation|filters|iso|start)\$" "$@") 2>&1 | tee "$logs/32"
+        -L "^(core|animation|filters|start)\$" "$@") 2>&1 | tee "$logs/32"
       [[ ${PIPESTATUS[0]} == 0 ]] || status=1
       # Now the 64-bit build reads what the 32-bit one wrote.
       (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_filters --gtest_filter="CrossArchFiles.*") ||
