@@ -126,15 +126,15 @@ std::string Decode(std::string_view bytes)
 
 TEST(DamagedImageSweep, EveryFileWithABitOfItsHeadFlippedOrCutIsReadOrRefusedWithinItsLimits)
 {
-    const bool sanitized = vxtest::UnderAddressSanitizer();
+    const bool slowed = vxtest::RunsSlowed();
     const std::vector<SweptFile> files = SweptFiles();
     ASSERT_GT(files.size(), 80u);
     size_t longest = 0;
     for (const SweptFile& file : files) longest = std::max(longest, file.bytes.size());
-    const std::vector<Damage> damages = Damages(files, sanitized ? 8 : 1);
+    const std::vector<Damage> damages = Damages(files, slowed ? 8 : 1);
     vxtest::ChildLimits limits;
     limits.memoryBytes = uint64_t{1} << 30;
-    limits.seconds = sanitized ? 120 : 20;
+    limits.seconds = slowed ? 120 : 20;
     const std::vector<vxtest::ItemFailure> failures = vxtest::RunItemsInChildren(
         damages.size(), 2,
         [&](size_t item) {

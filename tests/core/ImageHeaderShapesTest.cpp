@@ -39,8 +39,9 @@ double ThreadSeconds()
 }
 
 // "At once" is against the minutes and gigabytes a trusted header costs; the
-// sanitizers make every decode several times dearer in processor time too.
-const double kRefusalSeconds = vxtest::UnderAddressSanitizer() ? 1.0 : 0.2;
+// sanitizers or an emulator make every decode several times dearer in
+// processor time too.
+const double kRefusalSeconds = vxtest::RunsSlowed() ? 1.0 : 0.2;
 constexpr uint64_t kRefusalMemory = 50u << 20;
 
 std::string Little16(uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }

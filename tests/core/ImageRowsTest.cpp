@@ -151,10 +151,10 @@ TEST(ImageRows, EveryTiffLibtiffWritesDecodesAsLibtiffsPictureReaderReadsIt)
     vxtest::TempDir dir;
     size_t written = 0, read = 0, tried = 0;
     std::vector<std::string> wrong;
-    // The sanitizer build, several times slower, takes every layout of
+    // A slowed build (sanitizers, emulator), several times slower, takes every layout of
     // YCbCr blocks in strips stored bottom up and of narrow tiles of pixels
     // narrower than a byte, and every eighth of the others.
-    const bool sampled = vxtest::UnderAddressSanitizer();
+    const bool sampled = vxtest::RunsSlowed();
     for (const vxtest::TiffLayout& layout : vxtest::TiffLayouts()) {
         const bool bottomUp = layout.orientation == ORIENTATION_BOTRIGHT || layout.orientation == ORIENTATION_BOTLEFT;
         const bool blocksOrBits = (layout.photometric == PHOTOMETRIC_YCBCR && layout.rowsPerStrip != 0 && bottomUp) ||

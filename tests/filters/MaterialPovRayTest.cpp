@@ -10,6 +10,7 @@
 #include "povray/PovImageFile.h"
 #include "filters/FilterWithTextureData.h"
 #include "support/Df3Fixture.h"
+#include "support/LimitedChild.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -228,7 +229,11 @@ TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
 TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
 {
     const vxtest::TempDir dir;
-    const std::vector<vxtest::PovTiffLayout> layouts = vxtest::PovTiffLayouts();
+    // Where every instruction is dearer (an emulator, the sanitizers), every
+    // fourth layout.
+    const std::vector<vxtest::PovTiffLayout> every = vxtest::PovTiffLayouts();
+    std::vector<vxtest::PovTiffLayout> layouts;
+    for (size_t i = 0; i < every.size(); i += vxtest::RunsSlowed() ? 4 : 1) layouts.push_back(every[i]);
     std::vector<vxtest::PovRayJob> raw;
     std::vector<PovImageCheck> checks;
     for (const vxtest::PovTiffLayout& layout : layouts) {

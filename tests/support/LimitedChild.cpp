@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -32,6 +33,12 @@ bool UnderAddressSanitizer()
 #else
     return false;
 #endif
+}
+
+bool RunsSlowed()
+{
+    const char* emulated = std::getenv("VOXLUME_I386_EMULATED");
+    return UnderAddressSanitizer() || (emulated && std::string(emulated) == "1");
 }
 
 namespace {

@@ -48,6 +48,10 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
 
 // Whether this build runs under AddressSanitizer.
 bool UnderAddressSanitizer();
+// Whether every instruction costs several times what it does natively:
+// under the sanitizers, or where an emulator runs the 32-bit build
+// (scripts/test.sh sets VOXLUME_I386_EMULATED=1). Sweeps take a sample then.
+bool RunsSlowed();
 
 // Bytes laid so that they end where an unreadable page begins: a decoder
 // that reads past their end ends by a signal (also without a sanitizer).
