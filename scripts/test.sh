@@ -83,7 +83,7 @@ export VOXLUME_CROSS_ARCH_DIR=$cross
 jobs=$((2 * $(nproc)))
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 buildAsan=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7; shift 7
+  build=$1 build32=$2 buildAsan=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7 ownDisplay=$8; shift 8
   status=0
   (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" "$@") 2>&1 | tee "$logs/64"
   [[ ${PIPESTATUS[0]} == 0 ]] || status=1
@@ -102,11 +102,23 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       status=1
     else
       # Tests of the kernel'"'"'s own limits skip where qemu runs the 32-bit program.
-      emulated=0
-      if grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then emulated=1; fi
+      # VOXLUME_I386_EMULATED=0 or 1 says it for a machine that hides it.
+      emulated=${VOXLUME_I386_EMULATED:-0}
+      if [[ -z ${VOXLUME_I386_EMULATED:-} ]] && grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
+        emulated=1
+      fi
+      # Under an emulator every instruction costs several times its native
+      # price: the filters'"'"' tests stay with the 64-bit tree, and the 32-bit
+      # one writes only the files the 64-bit build compares below.
+      labels="core|animation|filters|start"
+      ((emulated)) && labels="core|animation|start"
       (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
-        -L "^(core|animation|filters|start)\$" "$@") 2>&1 | tee "$logs/32"
+        -L "^($labels)\$" "$@") 2>&1 | tee "$logs/32"
       [[ ${PIPESTATUS[0]} == 0 ]] || status=1
+      if ((emulated)); then
+        (cd "$build32/bin" && "$ownDisplay" ../tests/test_filters --gtest_color=no --gtest_filter="CrossArchFiles.*") ||
+          status=1
+      fi
       # Now the 64-bit build reads what the 32-bit one wrote.
       (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_filters --gtest_filter="CrossArchFiles.*") ||
         status=1
@@ -132,4 +144,4 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   echo "---- the slowest cases"
   "$slowest" "$build/test-times" ${build32:+"$build32/test-times"} ${buildAsan:+"$buildAsan/test-times"}
   exit $status' test-sh "$build" "$build32" "$buildAsan" "$root/scripts/flaky-tests.awk" "$logs" \
-  "$root/scripts/slowest-cases.sh" "$jobs" "$@"
+  "$root/scripts/slowest-cases.sh" "$jobs" "$root/tests/support/own-display.sh" "$@"

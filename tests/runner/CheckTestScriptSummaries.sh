@@ -89,7 +89,7 @@ check() {
   : >"$work/order"
   PATH="$work/bin:$PATH" FAKE_PROJECT=$work/project FAKE_64_STATUS=$status64 FAKE_BUILD32_STATUS=$status32 \
     FAKE_ASAN_STATUS=$statusAsan FAKE_SANITIZED_STATUS=$statusSanitized FAKE_ORDER_LOG=$work/order \
-    VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build VOXLUME_BUILD32_DIR=$root/build32 \
+    VOXLUME_I386_EMULATED=0 VOXLUME_NO_32BIT=$no32 VOXLUME_BUILD_DIR=$root/build VOXLUME_BUILD32_DIR=$root/build32 \
     VOXLUME_ASAN_DIR=$root/build-asan bash "$root/scripts/test.sh" >"$work/out" 2>&1
   status=$?
   # The 32-bit packages are installed with the rest, by one install that
