@@ -102,6 +102,7 @@ TEST(DF3Frame, VolumeLimitIsTwoToTheThirtyOneVoxels)
     frame.SetSource(FramePathName(atLimit), FramePathName(atLimit), 0);
     ASSERT_TRUE(frame.ReadHeader(nullptr));
     if constexpr (sizeof(void*) > 4) {
+        const vxtest::RoomForUntouchedMemory room(uint64_t{5} << 30);
         EXPECT_TRUE(frame.AllocVolume()); // untouched, so it costs address space only
         EXPECT_TRUE(frame.HasVolume());
         EXPECT_EQ(frame.GetMemoryKB(), 2 * (uint64_t{1} << 21));

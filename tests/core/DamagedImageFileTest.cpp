@@ -482,6 +482,8 @@ TEST(DamagedImageFile, AnInterlacedPngThatFailsEarlyCostsTheRowsItHeld)
 {
     vxtest::TempDir dir;
     const vxtest::PeakMemoryWatch probe;
+    // The larger picture is allocated (4.3 GB) and never touched.
+    const vxtest::RoomForUntouchedMemory room(uint64_t{5} << 30);
     const auto chunk = [](const std::string& type, const std::string& data) {
         const uint32_t sum = static_cast<uint32_t>(
             crc32(crc32(0, reinterpret_cast<const Bytef*>(type.data()), 4), reinterpret_cast<const Bytef*>(data.data()),

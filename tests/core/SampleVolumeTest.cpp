@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "core/SampleVolume.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -108,6 +109,7 @@ TEST(SampleVolume, IndexesVolumesBeyondFourGigavoxels)
     // pages read are ever touched.
     constexpr uint32_t n = 65536;
     const size_t bytes = static_cast<size_t>(n) * n * 2;
+    const vxtest::RoomForUntouchedMemory room(bytes);
     void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (mapping == MAP_FAILED) GTEST_SKIP() << "cannot reserve 8 GiB of address space";
     auto* voxels = static_cast<uint8_t*>(mapping);

@@ -60,6 +60,15 @@ bool Program::Start(std::string& why)
         // in the sanitizer build that is not the program's leak.
         {"LSAN_OPTIONS", "suppressions=" + (fs::path(VOXLUME_SOURCE_DIR) / "tests/support/lsan.supp").string()},
     };
+    // A program that runs away with memory fails the run alone, before it
+    // takes the machine: it inherits this process's bound on written memory
+    // (tests/support/TestMain.cpp), and in the AddressSanitizer build, which
+    // no such bound lets start, the sanitizer bounds its resident memory.
+#if defined(__SANITIZE_ADDRESS__)
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    command.environment.emplace_back("ASAN_OPTIONS",
+                                     std::string(asan && *asan ? std::string(asan) + ":" : "") + "hard_rss_limit_mb=6144");
+#endif
     process_ = std::make_unique<platform::Process>();
     if (!process_->Start(command)) {
         why = process_->Result().startError;

@@ -1,9 +1,12 @@
 #include "support/TestEnv.h"
 
+#include <algorithm>
 #include <clocale>
 #include <fstream>
 #include <random>
 #include <sstream>
+
+#include <sys/resource.h>
 
 namespace vxtest {
 
@@ -72,6 +75,24 @@ void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+RoomForUntouchedMemory::RoomForUntouchedMemory(unsigned long long bytes)
+{
+    rlimit limit{};
+    if (getrlimit(RLIMIT_DATA, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return;
+    bound_ = limit.rlim_cur;
+    const rlim_t room = limit.rlim_max == RLIM_INFINITY ? RLIM_INFINITY : limit.rlim_max - limit.rlim_cur;
+    limit.rlim_cur += std::min<rlim_t>(static_cast<rlim_t>(bytes), room);
+    widened_ = setrlimit(RLIMIT_DATA, &limit) == 0;
+}
+
+RoomForUntouchedMemory::~RoomForUntouchedMemory()
+{
+    rlimit limit{};
+    if (!widened_ || getrlimit(RLIMIT_DATA, &limit) != 0) return;
+    limit.rlim_cur = static_cast<rlim_t>(bound_);
+    setrlimit(RLIMIT_DATA, &limit);
 }
 
 } // namespace vxtest

@@ -49,6 +49,22 @@ private:
     std::filesystem::path path_;
 };
 
+// Every test binary bounds the memory it writes (TestMain.cpp), so that a
+// case running away with memory fails alone. A case that reserves far more
+// than it touches (a volume of gigabytes of which a few pages are read)
+// widens the bound by that much for its lifetime.
+class RoomForUntouchedMemory {
+public:
+    explicit RoomForUntouchedMemory(unsigned long long bytes);
+    ~RoomForUntouchedMemory();
+    RoomForUntouchedMemory(const RoomForUntouchedMemory&) = delete;
+    RoomForUntouchedMemory& operator=(const RoomForUntouchedMemory&) = delete;
+
+private:
+    bool widened_ = false;
+    unsigned long long bound_ = 0;
+};
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);
 

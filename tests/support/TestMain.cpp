@@ -11,9 +11,14 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
@@ -22,6 +27,11 @@
 #include <wx/log.h>
 
 #include "core/PaintGuard.h"
+// The sanitizers map terabytes of shadow memory at their start, which any
+// bound on written memory would refuse (see LimitMemory). AddressSanitizer
+// bounds the resident memory instead: a case running away with memory ends
+// the binary there, with the sanitizer's report of the bound.
+#define VOXLUME_TEST_ASAN_OPTIONS ":hard_rss_limit_mb=6144"
 #include "platform/SanitizerDefaults.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
@@ -235,6 +245,87 @@ void UseTheBuildsLocales()
     setenv("LOCPATH", path.c_str(), 1);
 }
 
+// A case that runs away with memory (a bound lost somewhere, a count read
+// from a file) fails alone, at once and saying why, rather than growing
+// until the kernel ends the binary, or another process on the machine.
+// RLIMIT_DATA bounds the process's private writable memory (heap, anonymous
+// mappings, thread stacks), counted as it is allocated, touched or not; not
+// the address space reserved without access, as glibc's malloc arenas
+// reserve it by the gigabyte (a case that allocates gigabytes it never
+// touches widens the bound: vxtest::RoomForUntouchedMemory). An allocation
+// past it fails: `new` throws, and GoogleTest fails the case that asked. The
+// programs a test starts (the random user's program) inherit the bound.
+// VOXLUME_TEST_MEMORY_MB sets it (0: none); a lower bound already set stays.
+constexpr unsigned long kDefaultMemoryMb = 4096;
+bool memoryLimitTold = false;
+
+// What the process has written now, in bytes: the data field of
+// /proc/self/statm, read without allocating (memory is what ran out).
+rlim_t WrittenBytes()
+{
+    char text[256] = {};
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (file < 0) return 0;
+    const ssize_t got = ::read(file, text, sizeof(text) - 1);
+    ::close(file);
+    if (got <= 0) return 0;
+    // size resident shared text lib data dirty, in pages
+    unsigned long field[6] = {};
+    if (std::sscanf(text, "%lu %lu %lu %lu %lu %lu", &field[0], &field[1], &field[2], &field[3], &field[4],
+                    &field[5]) != 6)
+        return 0;
+    return static_cast<rlim_t>(field[5]) * static_cast<rlim_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Called by `new` when an allocation fails. A request of an absurd size
+// fails far below the bound, as a test may mean it to; near the bound it is
+// the bound, told once per case.
+void TellMemoryLimit()
+{
+    rlimit limit{};
+    const rlim_t written = WrittenBytes();
+    const rlim_t memoryLimit = getrlimit(RLIMIT_DATA, &limit) == 0 ? limit.rlim_cur : RLIM_INFINITY;
+    if (!memoryLimitTold && memoryLimit != RLIM_INFINITY && written + (memoryLimit >> 4) >= memoryLimit) {
+        memoryLimitTold = true;
+        char line[256];
+        const int length = std::snprintf(line, sizeof(line),
+                                         "\n*** The test binary reached its memory limit: %lu of %lu MB written "
+                                         "(RLIMIT_DATA; VOXLUME_TEST_MEMORY_MB sets it). The running case "
+                                         "grows without bound.\n",
+                                         static_cast<unsigned long>(written >> 20),
+                                         static_cast<unsigned long>(memoryLimit >> 20));
+        if (length > 0) [[maybe_unused]] const ssize_t put = ::write(2, line, static_cast<size_t>(length));
+    }
+    throw std::bad_alloc();
+}
+
+class ResetMemoryLimitNote : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { memoryLimitTold = false; }
+};
+
+void LimitMemory()
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    return;
+#else
+    unsigned long megabytes = kDefaultMemoryMb;
+    if (const char* set = std::getenv("VOXLUME_TEST_MEMORY_MB"); set && *set) {
+        char* end = nullptr;
+        const unsigned long value = std::strtoul(set, &end, 10);
+        if (end && *end == '\0') megabytes = value;
+    }
+    if (megabytes == 0) return;
+    rlimit limit{};
+    if (getrlimit(RLIMIT_DATA, &limit) != 0) return;
+    rlim_t bytes = static_cast<rlim_t>(megabytes) << 20;
+    if (limit.rlim_max != RLIM_INFINITY) bytes = std::min(bytes, limit.rlim_max);
+    if (limit.rlim_cur != RLIM_INFINITY) bytes = std::min(bytes, limit.rlim_cur);
+    limit.rlim_cur = bytes;
+    if (setrlimit(RLIMIT_DATA, &limit) != 0) return;
+    std::set_new_handler(TellMemoryLimit);
+#endif
+}
+
 } // namespace
 
 namespace vxtest {
@@ -243,6 +334,7 @@ bool HasGui() { return guiRunning; }
 
 int main(int argc, char** argv)
 {
+    LimitMemory();
     UseTheBuildsLocales();
     testing::InitGoogleTest(&argc, argv);
     if (!SelectGroup()) return 2;
@@ -268,6 +360,7 @@ int main(int argc, char** argv)
 
     SetUserPresenter(&vxtest::Ui());
     testing::UnitTest::GetInstance()->listeners().Append(new ResetPresenter);
+    testing::UnitTest::GetInstance()->listeners().Append(new ResetMemoryLimitNote);
     testing::UnitTest::GetInstance()->listeners().Append(new FailureSummary);
     const int status = RUN_ALL_TESTS();
     SetUserPresenter(nullptr);
