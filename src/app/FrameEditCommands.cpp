@@ -166,8 +166,9 @@ bool FrameMain_cls::IsAddCommandAvailable(int id)
 
 void FrameMain_cls::OnUpdateAddCommand(wxUpdateUIEvent& event)
 {
-    // The menus are held while a run goes on: an item opened meanwhile stays grey.
-    event.Enable(GetRunKind() == RunKind::None && IsAddCommandAvailable(event.GetId()));
+    // While a run goes on, the run's hold greys the items again as soon as
+    // the menu enables them (RunWindowHold.h).
+    event.Enable(IsAddCommandAvailable(event.GetId()));
 }
 
 void FrameMain_cls::OnAddFilterEntry(wxCommandEvent& event)

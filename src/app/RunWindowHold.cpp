@@ -73,7 +73,72 @@ void GiveFrameKeysTo(wxWindow* frame, wxWindow* window)
     if (setFocus && frame->GetHandle() && frame->IsShown() && widget) setFocus(frame->GetHandle(), widget);
 }
 
+// GLib's and GTK's signatures, by their C types.
+using SignalCallback = void (*)(void* instance, void* property, void* data);
+using ClosureNotify = void (*)(void* data, void* closure);
+using SourceFunction = int (*)(void* data);
+// Above the window system's events (GDK's priority is GLib's default, 0).
+constexpr int kBeforeInput = -100;
+
 } // namespace
+
+RunWindowHold_cls::~RunWindowHold_cls()
+{
+    // The widgets that outlive the hold must not call into it.
+    StopWatching();
+}
+
+void RunWindowHold_cls::Watch(void* widget)
+{
+    using Connect = unsigned long (*)(void*, const char*, SignalCallback, void*, ClosureNotify, int);
+    static const auto connect = LookUp<Connect>("g_signal_connect_data");
+    if (!widget || !connect) return;
+    if (!watchedWidgets.insert(widget).second) return;
+    const SignalCallback changed = [](void* instance, void*, void* data) {
+        using IsSensitive = int (*)(void*);
+        using AddSource = unsigned (*)(int, SourceFunction, void*, void*);
+        static const auto sensitive = LookUp<IsSensitive>("gtk_widget_get_sensitive");
+        static const auto addSource = LookUp<AddSource>("g_idle_add_full");
+        RunWindowHold_cls* hold = static_cast<Watched*>(data)->hold;
+        if (!hold->holding || hold->holdAgainSource != 0 || !sensitive || !addSource || !sensitive(instance)) return;
+        hold->holdAgainSource = addSource(kBeforeInput, &RunWindowHold_cls::HoldAgain, hold, nullptr);
+    };
+    // A widget destroyed meanwhile drops its handler; its address may come
+    // again with another widget.
+    const ClosureNotify dropped = [](void* data, void*) {
+        auto* entry = static_cast<Watched*>(data);
+        entry->gone = true;
+        entry->hold->watchedWidgets.erase(entry->widget);
+    };
+    auto entry = std::make_unique<Watched>(Watched{this, widget, 0, false});
+    entry->handler = connect(widget, "notify::sensitive", changed, entry.get(), dropped, 0);
+    if (entry->handler != 0)
+        watched.push_back(std::move(entry));
+    else
+        watchedWidgets.erase(widget);
+}
+
+void RunWindowHold_cls::StopWatching()
+{
+    using Disconnect = void (*)(void*, unsigned long);
+    using RemoveSource = int (*)(unsigned);
+    static const auto disconnect = LookUp<Disconnect>("g_signal_handler_disconnect");
+    static const auto removeSource = LookUp<RemoveSource>("g_source_remove");
+    for (const std::unique_ptr<Watched>& entry : watched)
+        if (!entry->gone && disconnect) disconnect(entry->widget, entry->handler);
+    watched.clear();
+    watchedWidgets.clear();
+    if (holdAgainSource != 0 && removeSource) removeSource(holdAgainSource);
+    holdAgainSource = 0;
+}
+
+int RunWindowHold_cls::HoldAgain(void* data)
+{
+    auto* hold = static_cast<RunWindowHold_cls*>(data);
+    hold->holdAgainSource = 0;
+    if (hold->holding && hold->frame) hold->Hold(*hold->frame, Kept(), hold->firstView.get());
+    return 0;
+}
 
 void RunWindowHold_cls::Hold(wxFrame& frameIn, const Kept& keptIn, wxWindow* firstViewIn)
 {
@@ -123,6 +188,7 @@ void RunWindowHold_cls::Release()
 {
     if (!holding) return;
     holding = false;
+    StopWatching();
     for (wxWeakRef<wxWindow>& window : disabled)
         if (window) window->Enable(true);
     // The menu bar lives as long as the frame, and no run changes a menu.
@@ -161,6 +227,8 @@ void RunWindowHold_cls::Release()
 
 void RunWindowHold_cls::Disable(wxWindow* window)
 {
+    // Watched even when insensitive already: other code may enable it.
+    Watch(window->GetHandle());
     if (!window->IsThisEnabled()) return;
     window->Enable(false);
     if (!Contains(disabled, window)) disabled.emplace_back(window);
@@ -196,9 +264,11 @@ void RunWindowHold_cls::HoldMenuItems(wxMenu* menu)
             HoldMenuItems(item->GetSubMenu());
             continue;
         }
-        if (item->IsSeparator() || !item->IsEnabled() ||
+        if (item->IsSeparator() ||
             std::find(keptCommands.begin(), keptCommands.end(), item->GetId()) != keptCommands.end())
             continue;
+        Watch(item->GetMenuItem());
+        if (!item->IsEnabled()) continue;
         item->Enable(false);
         if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);
     }

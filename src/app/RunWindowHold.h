@@ -15,8 +15,13 @@
 // Modal boxes are never held: the run's own questions and the boxes that
 // answer a refused key come and go while the rest stays held. A window shown
 // after the hold began is held by the next Hold call, which the main window
-// makes from its idle handler; a window that other code enabled again (a
-// modal box gives back what it disabled) is disabled again there too.
+// makes from its idle handler. A window the hold visited that other code
+// makes sensitive again (a modal box gives back what it disabled, a dialog
+// enables its own rows) is held again before the toolkit takes any more
+// input: GTK tells of the change, and the hold runs again from a source of
+// higher priority than the window system's events. Waiting for the idle
+// handler would not do: input comes before idle time, and a busy machine
+// (a view painting for seconds) would leave the window open meanwhile.
 //
 // Release gives back exactly what the hold took: a control that was
 // insensitive before the run stays so, a window closed meanwhile is
@@ -29,6 +34,8 @@
 // keyboard goes back where it was, or to the main window's first view.
 //
 // GUI thread only.
+#include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include <wx/weakref.h>
@@ -52,7 +59,7 @@ public:
 
     RunWindowHold_cls() = default;
     // A window going away takes its windows with it: nothing is given back.
-    ~RunWindowHold_cls() = default;
+    ~RunWindowHold_cls();
     RunWindowHold_cls(const RunWindowHold_cls&) = delete;
     RunWindowHold_cls& operator=(const RunWindowHold_cls&) = delete;
 
@@ -71,6 +78,10 @@ private:
     void HoldAllBut(wxWindow* window);
     bool HoldsKeptControl(wxWindow* window) const;
     void HoldMenuItems(wxMenu* menu);
+    // Hears when GTK makes the widget sensitive while the hold lasts.
+    void Watch(void* widget);
+    void StopWatching();
+    static int HoldAgain(void* hold);
 
     bool holding = false;
     wxWeakRef<wxFrame> frame;
@@ -81,6 +92,18 @@ private:
     // What the hold made insensitive, and only that, is given back.
     std::vector<wxWeakRef<wxWindow>> disabled;
     std::vector<wxMenuItem*> items;
+    // A widget watched and its handler; `gone` once GTK dropped the handler
+    // (the widget was destroyed), so it is not disconnected twice.
+    struct Watched {
+        RunWindowHold_cls* hold;
+        void* widget;
+        unsigned long handler;
+        bool gone;
+    };
+    std::vector<std::unique_ptr<Watched>> watched;
+    std::unordered_set<void*> watchedWidgets;
+    // The pending source that holds again; 0 when none is pending.
+    unsigned holdAgainSource = 0;
     // The window that had the keyboard, and the one that keeps it meanwhile.
     wxWeakRef<wxWindow> focus;
     wxWeakRef<wxWindow> keyHolder;

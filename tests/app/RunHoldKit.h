@@ -5,6 +5,7 @@
 // through the X server.
 #include <dlfcn.h>
 
+#include <wx/menu.h>
 #include <wx/menuitem.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -58,6 +59,65 @@ inline void SendButtonOver(wxWindow* window, unsigned button)
     const wxSize size = window->GetClientSize();
     SendButtonAt(window->ClientToScreen(wxPoint(size.x / 2, size.y / 2)), button);
 }
+// A press and release of the key of that X keysym, sent as they are.
+inline void SendKeysym(unsigned long keysym)
+{
+    using ToKeycode = unsigned char (*)(void*, unsigned long);
+    using FakeKey = int (*)(void*, unsigned, int, unsigned long);
+    static const auto toKeycode = reinterpret_cast<ToKeycode>(dlsym(RTLD_DEFAULT, "XKeysymToKeycode"));
+    static const auto key = reinterpret_cast<FakeKey>(dlsym(RTLD_DEFAULT, "XTestFakeKeyEvent"));
+    void* display = wxGetDisplay();
+    if (!display || !toKeycode || !key) return;
+    const unsigned code = toKeycode(display, keysym);
+    key(display, code, 1, 0);
+    key(display, code, 0, 0);
+    SyncDisplay();
+}
+inline constexpr unsigned long kDownKey = 0xff54;
+inline constexpr unsigned long kRightKey = 0xff53;
+inline constexpr unsigned long kReturnKey = 0xff0d;
+inline constexpr unsigned long kEscapeKey = 0xff1b;
+
+// Where the menu bar shows the title of its menu of that index, on the
+// screen; empty when GTK cannot tell.
+inline wxRect MenuTitlePlace(wxMenuBar* bar, int index)
+{
+    struct Allocation {
+        int x, y, width, height;
+    };
+    using Children = void* (*)(void*);
+    using Nth = void* (*)(void*, unsigned);
+    using FreeList = void (*)(void*);
+    using GetWindow = void* (*)(void*);
+    using GetAllocation = void (*)(void*, Allocation*);
+    using Origin = int (*)(void*, int*, int*);
+    static const auto children = vxtest::LookUpGtk<Children>("gtk_container_get_children");
+    static const auto nth = vxtest::LookUpGtk<Nth>("g_list_nth_data");
+    static const auto freeList = vxtest::LookUpGtk<FreeList>("g_list_free");
+    static const auto windowOf = vxtest::LookUpGtk<GetWindow>("gtk_widget_get_window");
+    static const auto allocationOf = vxtest::LookUpGtk<GetAllocation>("gtk_widget_get_allocation");
+    static const auto origin = vxtest::LookUpGtk<Origin>("gdk_window_get_origin");
+    if (!bar || !bar->GetHandle() || !children || !nth || !freeList || !windowOf || !allocationOf || !origin)
+        return wxRect();
+    void* list = children(bar->GetHandle());
+    void* title = list ? nth(list, static_cast<unsigned>(index)) : nullptr;
+    if (list) freeList(list);
+    if (!title || !windowOf(title)) return wxRect();
+    Allocation place{};
+    allocationOf(title, &place);
+    int x = 0, y = 0;
+    origin(windowOf(title), &x, &y);
+    return wxRect(x + place.x, y + place.y, place.width, place.height);
+}
+
+// Whether GTK has the widget on the screen.
+inline bool MappedForUser(void* widget)
+{
+    using GetMapped = int (*)(void*);
+    static const auto mapped = vxtest::LookUpGtk<GetMapped>("gtk_widget_get_mapped");
+    return widget && mapped && mapped(widget) != 0;
+}
+
 inline constexpr unsigned kLeftButton = 1;
 inline constexpr unsigned kRightButton = 3;
 inline constexpr unsigned kWheelDown = 5;

@@ -325,8 +325,8 @@ TEST_F(RunHoldsItsWindows, TheStereogramDialogCannotChangeARunningImageSequence)
 // window disabler enables again, once it ends, every window it disabled,
 // whatever the run did with them meanwhile. The Stereogram dialog was
 // insensitive already when the click held the windows; given back after two
-// files, it is held again at the next turn of the loop, and the eye turned
-// there changes no file.
+// files, it is held again before the toolkit takes any more input: the eye
+// turned at once changes no file.
 TEST_F(RunHoldsItsWindows, AWindowGivenBackDuringARunIsHeldAgain)
 {
     OpenOffAxisStereoDialog();
@@ -338,18 +338,100 @@ TEST_F(RunHoldsItsWindows, AWindowGivenBackDuringARunIsHeldAgain)
     bool heldAgain = false;
     EXPECT_TRUE(RunActingAfter("f0", 2, [&] {
         disabler.reset();
-        heldAgain = vxtest::WaitUntil([this] { return !apptest::SensitiveForUser(EyeChoice()); }, 1000);
         // GTK took the keyboard off the choice while it was insensitive; the
-        // user tabs back to it.
+        // user tabs back to it and turns the eye, before the window turns
+        // its loop again.
         EyeChoice()->SetFocus();
-        Flush();
         TurnEye();
+        heldAgain = vxtest::WaitUntil([this] { return !apptest::SensitiveForUser(EyeChoice()); });
     })) << "the dialog was given back while the run went on";
     EXPECT_TRUE(heldAgain) << "the dialog given back is insensitive again";
     EXPECT_EQ(Stereo().GetEyeMode(), static_cast<uint32_t>(StereoGram_cls::kNoParallax));
     EXPECT_EQ(LastMessage(), endAlone);
     ExpectSameFiles(alone, TakeFiles(dir / "out"));
     EXPECT_TRUE(apptest::SensitiveForUser(EyeChoice())) << "the dialog takes input after the run";
+}
+
+// Opening a menu asks each of its items whether it is available, and the
+// Filter menu's "Add" items answer as when no run goes on: they are enabled
+// again. The run holds them again before the toolkit takes the user's next
+// key: the Filter menu opened during the run with a click on its title, and
+// the keys that pick "Object Filter" and then one of its kinds, pick
+// nothing and bring up no box; every item of the menu stays grey for GTK
+// until the run ends, and each is afterwards as it was before the run.
+TEST_F(RunHoldsItsWindows, AMenuThatEnablesItsItemsDuringARunIsHeldAgain)
+{
+    wxMenuBar* bar = frame->GetMenuBar();
+    int filter = -1;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        if (bar->GetMenuLabelText(i).StartsWith(wxT("Filter"))) filter = static_cast<int>(i);
+    ASSERT_GE(filter, 0);
+    wxMenu* menu = bar->GetMenu(static_cast<size_t>(filter));
+    std::vector<wxMenuItem*> leaves;
+    const std::function<void(wxMenu*)> collect = [&](wxMenu* from) {
+        for (wxMenuItem* item : from->GetMenuItems())
+            if (item->IsSubMenu())
+                collect(item->GetSubMenu());
+            else if (!item->IsSeparator())
+                leaves.push_back(item);
+    };
+    collect(menu);
+    std::map<wxMenuItem*, bool> before;
+    for (wxMenuItem* item : leaves) before[item] = apptest::SensitiveForUser(item);
+    ASSERT_GT(std::count_if(before.begin(), before.end(), [](const auto& seen) { return seen.second; }), 10)
+        << "the kinds the menu adds";
+    const int32_t entries = list->GetCount();
+    const auto anyOpen = [&] {
+        return std::any_of(leaves.begin(), leaves.end(), [](wxMenuItem* item) { return apptest::SensitiveForUser(item); });
+    };
+
+    const auto [endAlone, alone] = RunLeftAlone([this] { StartImages("f%04d.png"); }, "f");
+    StartImages("f%04d.png");
+    bool started = false;
+    bool opened = false;
+    bool heldWhileOpen = false;
+    int openDuringRun = 0;
+    EXPECT_TRUE(vxtest::RunLoopUntil(
+        [&] {
+            started = started || Running();
+            if (opened && Running() && anyOpen()) ++openDuringRun;
+            if (!opened && Running() && FileCount(dir / "out", "f0") >= 2) {
+                opened = true;
+                EXPECT_FALSE(anyOpen()) << "the run holds the menu's items";
+                // The title clicked, then Down to "Object Filter", Right into
+                // it, Down to a kind and Return, all before the window turns
+                // its loop again.
+                const size_t boxes = vxtest::Ui().Messages().size();
+                const wxRect title = apptest::MenuTitlePlace(bar, filter);
+                EXPECT_FALSE(title.IsEmpty());
+                apptest::SendButtonAt(wxPoint(title.x + title.width / 2, title.y + title.height / 2),
+                                      apptest::kLeftButton);
+                for (unsigned long key : {apptest::kDownKey, apptest::kRightKey, apptest::kDownKey, apptest::kReturnKey})
+                    apptest::SendKeysym(key);
+                apptest::TakeInInput();
+                EXPECT_TRUE(Running()) << "the menu was opened while the run went on";
+                EXPECT_EQ(vxtest::Ui().Messages().size(), boxes)
+                    << "a kind was picked from the held menu: " << LastMessage().utf8_string();
+                EXPECT_EQ(list->GetCount(), entries);
+                heldWhileOpen = apptest::MappedForUser(menu->m_menu) && vxtest::WaitUntil([&] { return !anyOpen(); });
+                apptest::SendKeysym(apptest::kEscapeKey);
+                apptest::SendKeysym(apptest::kEscapeKey);
+                apptest::TakeInInput();
+                EXPECT_TRUE(vxtest::WaitUntil([&] { return !apptest::MappedForUser(menu->m_menu); })) << "the menu closes";
+            }
+            return started && !Running();
+        },
+        60000, true));
+    Flush();
+    core->GetSnapshotSaver().Shutdown();
+    EXPECT_TRUE(opened);
+    EXPECT_TRUE(heldWhileOpen) << "the opened menu's items are grey";
+    EXPECT_EQ(openDuringRun, 0) << "turns of the loop in which an item of the menu took input during the run";
+    EXPECT_EQ(LastMessage(), endAlone);
+    ExpectSameFiles(alone, TakeFiles(dir / "out"));
+    int changed = 0;
+    for (wxMenuItem* item : leaves) changed += apptest::SensitiveForUser(item) != before[item];
+    EXPECT_EQ(changed, 0) << "every item of the menu as it was before the run";
 }
 
 // The eye turned during "PovRay Export" of the animation: the frames after
