@@ -28,6 +28,7 @@
 #include <wx/button.h>
 #include <wx/checkbox.h>
 #include <wx/choice.h>
+#include <wx/eventfilter.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/utils.h>
@@ -693,6 +694,125 @@ TEST_F(RunHoldsItsWindows, TheCloseBoxWaitsForARunningImageSequence)
     EXPECT_TRUE(frame->IsShown());
     EXPECT_EQ(LastMessage(), endAlone);
     ExpectSameFiles(alone, TakeFiles(dir / "out"));
+}
+
+// The end of a sequence tells the frames it wrote: "finished" only when every
+// frame of the work area was written, and otherwise after how many it
+// stopped, as many as the files really there. Each run is stopped by a click
+// on its own Abort button once k of its n frames are written: after the
+// first, and with one frame left, where a count one short still reads as the
+// end; and one is left alone.
+class RunEndsTellWhatWasWritten : public RunHoldsItsWindows {
+protected:
+    // Acts once, at the main window's first turn of its loop after `due`
+    // holds, in place of that turn: the window takes no step of its run
+    // before what `act` sent is heard.
+    class AtTheWindowsTurn : public wxEventFilter {
+    public:
+        AtTheWindowsTurn(wxWindow* window, std::function<bool()> due, std::function<void()> act)
+            : window(window), due(std::move(due)), act(std::move(act))
+        {
+            wxEvtHandler::AddFilter(this);
+        }
+        ~AtTheWindowsTurn() override { wxEvtHandler::RemoveFilter(this); }
+        int FilterEvent(wxEvent& event) override
+        {
+            if (acted || event.GetEventType() != wxEVT_IDLE || event.GetEventObject() != window || !due())
+                return Event_Skip;
+            acted = true;
+            act();
+            return Event_Processed;
+        }
+        bool acted = false;
+
+    private:
+        wxWindow* window;
+        std::function<bool()> due;
+        std::function<void()> act;
+    };
+
+    struct Sequence {
+        std::function<void()> start;
+        // The frames the run has written (an image sequence: handed to its
+        // writer), as the run counts them.
+        std::function<int()> written;
+        wxButton* abort;
+        std::string prefix;
+        wxString finished;
+        wxString stopped;
+    };
+
+    // The run started, stopped by a click on its Abort once `stopAfter`
+    // frames are written (never when that is every frame); the end text
+    // against the files written.
+    void CheckEnd(const Sequence& sequence, int stopAfter)
+    {
+        SCOPED_TRACE("stopped after " + std::to_string(stopAfter) + " of " + std::to_string(kFrames));
+        vxtest::Ui().Reset();
+        sequence.start();
+        bool clicked = false;
+        {
+            const AtTheWindowsTurn abort(
+                frame, [&] { return Running() && stopAfter < kFrames && sequence.written() >= stopAfter; },
+                [&] {
+                    ASSERT_TRUE(apptest::SensitiveForUser(sequence.abort)) << "the run's own Abort works";
+                    apptest::SendButtonOver(sequence.abort, apptest::kLeftButton);
+                    apptest::TakeInInput();
+                    clicked = true;
+                });
+            bool started = false;
+            EXPECT_TRUE(vxtest::RunLoopUntil(
+                [&] {
+                    started = started || Running();
+                    return started && !Running();
+                },
+                120000, true));
+            Flush();
+            core->GetSnapshotSaver().Shutdown();
+        }
+        const int files = FileCount(dir / "out", sequence.prefix);
+        if (stopAfter < kFrames) {
+            EXPECT_TRUE(clicked) << "Abort was clicked during the run";
+            EXPECT_EQ(files, stopAfter) << "the run stops where Abort was clicked";
+            EXPECT_EQ(LastMessage().utf8_string(), wxString::Format(sequence.stopped, files, kFrames).utf8_string());
+        } else {
+            EXPECT_EQ(files, kFrames) << "the run left alone writes every frame";
+            EXPECT_EQ(LastMessage().utf8_string(), sequence.finished.utf8_string());
+        }
+        TakeFiles(dir / "out");
+    }
+};
+
+TEST_F(RunEndsTellWhatWasWritten, IsosurfaceSequence)
+{
+    list->GetAt(0)->GetData()->SetValid(false);
+    ASSERT_NE(AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface), nullptr);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::ExportIsosurfaceSequence);
+    Flush();
+    PutBeside(Meshes().GetDialog());
+    frame->SetFramePeriod(25);
+    const Sequence meshes{[this] { StartMeshes("m0000.obj"); },
+                          [this] { return FileCount(dir / "out", "m"); },
+                          Meshes().GetDialog()->GetExportButton(),
+                          "m",
+                          wxT("Finished: Isosurface sequence output finished."),
+                          wxT("Export Isosurface Sequence: The isosurface sequence stopped after %d of %d frames.")};
+    for (int stopAfter : {1, kFrames - 1, kFrames}) CheckEnd(meshes, stopAfter);
+}
+
+TEST_F(RunEndsTellWhatWasWritten, ImageSequence)
+{
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveImageSequence);
+    Flush();
+    PutBeside(Images().GetDialog());
+    frame->SetFramePeriod(25);
+    const Sequence images{[this] { StartImages("f%04d.png"); },
+                          [this] { return Images().GetSavedCount(); },
+                          Images().GetDialog()->GetRenderButton(),
+                          "f",
+                          wxT("Finished: Image sequence output finished."),
+                          wxT("Output Image Sequence: The image sequence stopped after %d of %d frames.")};
+    for (int stopAfter : {1, kFrames - 1, kFrames}) CheckEnd(images, stopAfter);
 }
 
 } // namespace runholds

@@ -509,41 +509,6 @@ TEST_F(RunKeepsItsData, UndoAndRedoWaitUntilTheRunEnds)
     EXPECT_EQ(history.GetPosition(), stepped - 1);
 }
 
-// "Abort" on either sequence's dialog after two frames: the end names how
-// many frames of how many were written, and never says "finished".
-TEST_F(RunKeepsItsData, AnAbortedSequenceSaysHowManyOfItsFramesItWrote)
-{
-    struct Case {
-        const char* what;
-        std::function<void()> start;
-        std::function<void()> abort;
-        std::function<int()> written;
-        std::string prefix;
-        wxString caption;
-        wxString told;
-    };
-    const std::vector<Case> cases = {
-        {"isosurface sequence", [&] { StartIsosurfaceSequence(dir / "cut0000.obj"); },
-         [&] { ClickIsosurfaceButton(*frame->GetIsosurfaceSequenceExport()); },
-         [&] { return frame->GetIsosurfaceSequenceExport() ? FilesNamed("cut") : 0; }, "cut",
-         wxT("Export Isosurface Sequence"), wxT("The isosurface sequence stopped after %d of %d frames.")},
-        {"image sequence", [&] { StartImageSequence(dir / "part%04d.png"); },
-         [&] { ClickRenderButton(*core->GetImageSequence()); },
-         [&] { return core->GetImageSequence()->GetSavedCount(); }, "part", wxT("Output Image Sequence"),
-         wxT("The image sequence stopped after %d of %d frames.")},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        vxtest::Ui().Reset();
-        c.start();
-        ASSERT_TRUE(RunWith([&] { return c.written() >= 2; }, c.abort));
-        const int files = FilesNamed(c.prefix);
-        EXPECT_GE(files, 2);
-        EXPECT_LT(files, kSeriesFrames);
-        EXPECT_EQ(LastMessage(), c.caption + wxT(": ") + wxString::Format(c.told, files, kSeriesFrames));
-    }
-}
-
 // The export serves events between its frames, with its menus greyed: the
 // keys of the open commands and drops reach the window, and are refused.
 TEST_F(RunKeepsItsData, AnAnimationExportRefusesDataChangesFromKeysAndDrops)
