@@ -4,11 +4,14 @@
 // memory the process holds, and a watch that ends the binary, naming the
 // step, when a step never returns (a paint that loops cannot be failed from
 // inside the loop it holds).
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -86,9 +89,39 @@ struct ViewDraw {
     // the paints of the views before it); negative when it did not draw
     // within the limit.
     double answeredMs = -1.0;
-    // Its own paint: the view drawn once more, alone, when it answered late.
+    // Its own paint: when it answered late, the view drawn once more, alone,
+    // timed by the processor time of the busiest thread (BusiestThreadMs).
     double paintMs = -1.0;
 };
+
+// The processor time each thread of the process has had so far, in
+// milliseconds, by thread id (the kernel's schedstat).
+inline std::map<long, double> ThreadCpuMs()
+{
+    std::map<long, double> used;
+    std::error_code error;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        double nanoseconds = 0.0;
+        if (stat >> nanoseconds) used[std::strtol(task.path().filename().c_str(), nullptr, 10)] = nanoseconds / 1e6;
+    }
+    return used;
+}
+
+// The most processor time one thread had between two takes: what the work
+// between them takes on a machine with nothing else to do, the GUI
+// thread's and each of Mesa's drawing threads' share side by side. A busy
+// machine stretches the wall time of a paint, not this; a paint whose work
+// grew with a number grows it.
+inline double BusiestThreadMs(const std::map<long, double>& before, const std::map<long, double>& after)
+{
+    double busiest = 0.0;
+    for (const auto& [thread, ms] : after) {
+        const auto earlier = before.find(thread);
+        busiest = std::max(busiest, ms - (earlier == before.end() ? 0.0 : earlier->second));
+    }
+    return busiest;
+}
 
 // Every shown view of the main window and the extra window asked to draw
 // anew, as a change of what it shows asks; then the window's own loop runs
@@ -131,13 +164,14 @@ inline std::vector<ViewDraw> DrawShownViews(FrameMain_cls* frame, int limitMs, d
             continue;
         }
         // Twice, the faster counting: the first may still make what the
-        // change asked for (a texture, a filtered frame), and a busy machine
-        // may hold any one paint back; a paint whose work grew stays slow.
+        // change asked for (a texture, a filtered frame); a paint whose work
+        // grew stays slow. Timed by processor time: a busy machine held a
+        // paint of 3 s back for 12.
         for (int attempt = 0; attempt < 2; ++attempt) {
             views[i]->GetWantedState().ForceRedraw();
-            const auto paint = std::chrono::steady_clock::now();
+            const std::map<long, double> before = ThreadCpuMs();
             if (!views[i]->PaintView()) continue;
-            const double ms = since(paint);
+            const double ms = BusiestThreadMs(before, ThreadCpuMs());
             if (draws[i].paintMs < 0.0 || ms < draws[i].paintMs) draws[i].paintMs = ms;
         }
     }

@@ -26,10 +26,12 @@
 
 namespace apptest {
 
-// A paint of a small volume takes some tens of milliseconds here, but a
-// busy 2-core machine holds one back for seconds; ten seconds tells a paint
-// whose work grew with a number (a million typed is minutes of it) from a
-// slow machine. How many layers a box cuts is counted in the render tests.
+// A paint of a small volume takes some tens of milliseconds here, the
+// heaviest of these forms about three seconds of processor time; ten tells
+// a paint whose work grew with a number (a million typed is minutes of it)
+// from a slow one. A busy machine holds a paint back for many seconds more:
+// a view that answers late is painted again and timed by processor time
+// (DrawShownViews). How many layers a box cuts is counted in the render tests.
 inline constexpr double kAnswerMs = 10000.0;
 // What the window may hold on top of what it held with its data open.
 inline constexpr double kMemoryBoundMB = 600.0;
