@@ -760,15 +760,7 @@ protected:
                     apptest::TakeInInput();
                     clicked = true;
                 });
-            bool started = false;
-            EXPECT_TRUE(vxtest::RunLoopUntil(
-                [&] {
-                    started = started || Running();
-                    return started && !Running();
-                },
-                120000, true));
-            Flush();
-            core->GetSnapshotSaver().Shutdown();
+            RunActingAfter(sequence.prefix, 0, nullptr);
         }
         const int files = FileCount(dir / "out", sequence.prefix);
         if (stopAfter < kFrames) {
