@@ -88,7 +88,7 @@ RunWindowHold_cls::~RunWindowHold_cls()
     StopWatching();
 }
 
-void RunWindowHold_cls::Watch(void* widget)
+void RunWindowHold_cls::Watch(void* widget, bool menuItem)
 {
     using Connect = unsigned long (*)(void*, const char*, SignalCallback, void*, ClosureNotify, int);
     static const auto connect = LookUp<Connect>("g_signal_connect_data");
@@ -96,12 +96,21 @@ void RunWindowHold_cls::Watch(void* widget)
     if (!watchedWidgets.insert(widget).second) return;
     const SignalCallback changed = [](void* instance, void*, void* data) {
         using IsSensitive = int (*)(void*);
+        using SetSensitive = void (*)(void*, int);
         using AddSource = unsigned (*)(int, SourceFunction, void*, void*);
         static const auto sensitive = LookUp<IsSensitive>("gtk_widget_get_sensitive");
+        static const auto setSensitive = LookUp<SetSensitive>("gtk_widget_set_sensitive");
         static const auto addSource = LookUp<AddSource>("g_idle_add_full");
-        RunWindowHold_cls* hold = static_cast<Watched*>(data)->hold;
-        if (!hold->holding || hold->holdAgainSource != 0 || !sensitive || !addSource || !sensitive(instance)) return;
-        hold->holdAgainSource = addSource(kBeforeInput, &RunWindowHold_cls::HoldAgain, hold, nullptr);
+        const Watched& entry = *static_cast<Watched*>(data);
+        RunWindowHold_cls* hold = entry.hold;
+        if (!hold->holding || !sensitive || !sensitive(instance)) return;
+        // A menu item is made insensitive for GTK at once: a submenu that
+        // enables its items as it opens selects the first one before the
+        // loop turns again. wx is told, and the item noted for the release,
+        // from the source below, as for a window.
+        if (entry.menuItem && setSensitive) setSensitive(instance, 0);
+        if (hold->holdAgainSource == 0 && addSource)
+            hold->holdAgainSource = addSource(kBeforeInput, &RunWindowHold_cls::HoldAgain, hold, nullptr);
     };
     // A widget destroyed meanwhile drops its handler; its address may come
     // again with another widget.
@@ -110,7 +119,7 @@ void RunWindowHold_cls::Watch(void* widget)
         entry->gone = true;
         entry->hold->watchedWidgets.erase(entry->widget);
     };
-    auto entry = std::make_unique<Watched>(Watched{this, widget, 0, false});
+    auto entry = std::make_unique<Watched>(Watched{this, widget, menuItem, 0, false});
     entry->handler = connect(widget, "notify::sensitive", changed, entry.get(), dropped, 0);
     if (entry->handler != 0)
         watched.push_back(std::move(entry));
@@ -228,7 +237,7 @@ void RunWindowHold_cls::Release()
 void RunWindowHold_cls::Disable(wxWindow* window)
 {
     // Watched even when insensitive already: other code may enable it.
-    Watch(window->GetHandle());
+    Watch(window->GetHandle(), false);
     if (!window->IsThisEnabled()) return;
     window->Enable(false);
     if (!Contains(disabled, window)) disabled.emplace_back(window);
@@ -267,7 +276,7 @@ void RunWindowHold_cls::HoldMenuItems(wxMenu* menu)
         if (item->IsSeparator() ||
             std::find(keptCommands.begin(), keptCommands.end(), item->GetId()) != keptCommands.end())
             continue;
-        Watch(item->GetMenuItem());
+        Watch(item->GetMenuItem(), true);
         if (!item->IsEnabled()) continue;
         item->Enable(false);
         if (std::find(items.begin(), items.end(), item) == items.end()) items.push_back(item);

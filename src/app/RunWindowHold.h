@@ -15,13 +15,16 @@
 // Modal boxes are never held: the run's own questions and the boxes that
 // answer a refused key come and go while the rest stays held. A window shown
 // after the hold began is held by the next Hold call, which the main window
-// makes from its idle handler. A window the hold visited that other code
-// makes sensitive again (a modal box gives back what it disabled, a dialog
-// enables its own rows) is held again before the toolkit takes any more
-// input: GTK tells of the change, and the hold runs again from a source of
-// higher priority than the window system's events. Waiting for the idle
-// handler would not do: input comes before idle time, and a busy machine
-// (a view painting for seconds) would leave the window open meanwhile.
+// makes from its idle handler. A window or menu item the hold visited that
+// other code makes sensitive again (a modal box gives back what it
+// disabled, a menu asks its items whether they are available as it opens)
+// is held again before the toolkit takes any more input: GTK tells of the
+// change, and the hold runs again from a source of higher priority than the
+// window system's events. Waiting for the idle handler would not do: input
+// comes before idle time, and a busy machine (a view painting for seconds)
+// would leave the window open meanwhile. A menu item is also made
+// insensitive for GTK there and then: a submenu the keyboard opens enables
+// its items and selects the first in one turn of the loop.
 //
 // Release gives back exactly what the hold took: a control that was
 // insensitive before the run stays so, a window closed meanwhile is
@@ -79,7 +82,7 @@ private:
     bool HoldsKeptControl(wxWindow* window) const;
     void HoldMenuItems(wxMenu* menu);
     // Hears when GTK makes the widget sensitive while the hold lasts.
-    void Watch(void* widget);
+    void Watch(void* widget, bool menuItem);
     void StopWatching();
     static int HoldAgain(void* hold);
 
@@ -93,10 +96,12 @@ private:
     std::vector<wxWeakRef<wxWindow>> disabled;
     std::vector<wxMenuItem*> items;
     // A widget watched and its handler; `gone` once GTK dropped the handler
-    // (the widget was destroyed), so it is not disconnected twice.
+    // (the widget was destroyed), so it is not disconnected twice. A menu
+    // item is made insensitive for GTK as soon as it is enabled.
     struct Watched {
         RunWindowHold_cls* hold;
         void* widget;
+        bool menuItem;
         unsigned long handler;
         bool gone;
     };

@@ -5,6 +5,9 @@
 // through the X server.
 #include <dlfcn.h>
 
+#include <utility>
+#include <vector>
+
 #include <wx/menu.h>
 #include <wx/menuitem.h>
 #include <wx/utils.h>
@@ -109,6 +112,37 @@ inline wxRect MenuTitlePlace(wxMenuBar* bar, int index)
     origin(windowOf(title), &x, &y);
     return wxRect(x + place.x, y + place.y, place.width, place.height);
 }
+
+// Counts, while it lives, GTK's selections of the menu items: the item
+// highlighted in an open menu, which Return or a button's release would
+// pick. GTK selects only an item it holds sensitive.
+class MenuSelections {
+public:
+    explicit MenuSelections(const std::vector<wxMenuItem*>& items)
+    {
+        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
+        static const auto connect = vxtest::LookUpGtk<Connect>("g_signal_connect_data");
+        for (wxMenuItem* item : items)
+            if (void* widget = item->GetMenuItem(); widget && connect)
+                handlers.emplace_back(widget, connect(widget, "select", reinterpret_cast<void (*)()>(&OnSelect), this,
+                                                      nullptr, 0));
+    }
+    ~MenuSelections()
+    {
+        using Disconnect = void (*)(void*, unsigned long);
+        static const auto disconnect = vxtest::LookUpGtk<Disconnect>("g_signal_handler_disconnect");
+        for (const auto& [widget, handler] : handlers)
+            if (handler != 0 && disconnect) disconnect(widget, handler);
+    }
+    MenuSelections(const MenuSelections&) = delete;
+    MenuSelections& operator=(const MenuSelections&) = delete;
+    int Count() const { return count; }
+
+private:
+    static void OnSelect(void*, void* data) { ++static_cast<MenuSelections*>(data)->count; }
+    std::vector<std::pair<void*, unsigned long>> handlers;
+    int count = 0;
+};
 
 // Whether GTK has the widget on the screen.
 inline bool MappedForUser(void* widget)

@@ -355,11 +355,12 @@ TEST_F(RunHoldsItsWindows, AWindowGivenBackDuringARunIsHeldAgain)
 
 // Opening a menu asks each of its items whether it is available, and the
 // Filter menu's "Add" items answer as when no run goes on: they are enabled
-// again. The run holds them again before the toolkit takes the user's next
-// key: the Filter menu opened during the run with a click on its title, and
-// the keys that pick "Object Filter" and then one of its kinds, pick
-// nothing and bring up no box; every item of the menu stays grey for GTK
-// until the run ends, and each is afterwards as it was before the run.
+// again, and a submenu the keyboard opens selects its first item in the
+// same turn. During the run the Filter menu is opened with a click on its
+// title, and the keys that would go down to "Object Filter", into it, down
+// to a kind and pick it select no item of the menu and bring up no box;
+// the items are grey while the menu is open, and each is afterwards as it
+// was before the run.
 TEST_F(RunHoldsItsWindows, AMenuThatEnablesItsItemsDuringARunIsHeldAgain)
 {
     wxMenuBar* bar = frame->GetMenuBar();
@@ -385,49 +386,51 @@ TEST_F(RunHoldsItsWindows, AMenuThatEnablesItsItemsDuringARunIsHeldAgain)
     const auto anyOpen = [&] {
         return std::any_of(leaves.begin(), leaves.end(), [](wxMenuItem* item) { return apptest::SensitiveForUser(item); });
     };
+    const auto anyMenuShown = [bar] {
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            if (apptest::MappedForUser(bar->GetMenu(i)->m_menu)) return true;
+        return false;
+    };
 
     const auto [endAlone, alone] = RunLeftAlone([this] { StartImages("f%04d.png"); }, "f");
     StartImages("f%04d.png");
-    bool started = false;
-    bool opened = false;
-    bool heldWhileOpen = false;
-    int openDuringRun = 0;
-    EXPECT_TRUE(vxtest::RunLoopUntil(
-        [&] {
-            started = started || Running();
-            if (opened && Running() && anyOpen()) ++openDuringRun;
-            if (!opened && Running() && FileCount(dir / "out", "f0") >= 2) {
-                opened = true;
-                EXPECT_FALSE(anyOpen()) << "the run holds the menu's items";
-                // The title clicked, then Down to "Object Filter", Right into
-                // it, Down to a kind and Return, all before the window turns
-                // its loop again.
-                const size_t boxes = vxtest::Ui().Messages().size();
-                const wxRect title = apptest::MenuTitlePlace(bar, filter);
-                EXPECT_FALSE(title.IsEmpty());
-                apptest::SendButtonAt(wxPoint(title.x + title.width / 2, title.y + title.height / 2),
-                                      apptest::kLeftButton);
-                for (unsigned long key : {apptest::kDownKey, apptest::kRightKey, apptest::kDownKey, apptest::kReturnKey})
-                    apptest::SendKeysym(key);
-                apptest::TakeInInput();
-                EXPECT_TRUE(Running()) << "the menu was opened while the run went on";
-                EXPECT_EQ(vxtest::Ui().Messages().size(), boxes)
-                    << "a kind was picked from the held menu: " << LastMessage().utf8_string();
-                EXPECT_EQ(list->GetCount(), entries);
-                heldWhileOpen = apptest::MappedForUser(menu->m_menu) && vxtest::WaitUntil([&] { return !anyOpen(); });
-                apptest::SendKeysym(apptest::kEscapeKey);
-                apptest::SendKeysym(apptest::kEscapeKey);
-                apptest::TakeInInput();
-                EXPECT_TRUE(vxtest::WaitUntil([&] { return !apptest::MappedForUser(menu->m_menu); })) << "the menu closes";
-            }
-            return started && !Running();
-        },
-        60000, true));
-    Flush();
-    core->GetSnapshotSaver().Shutdown();
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(heldWhileOpen) << "the opened menu's items are grey";
-    EXPECT_EQ(openDuringRun, 0) << "turns of the loop in which an item of the menu took input during the run";
+    bool shown = false;
+    bool greyWhileShown = false;
+    int selected = 0;
+    bool closed = false;
+    EXPECT_TRUE(RunActingAfter("f0", 2, [&] {
+        EXPECT_FALSE(anyOpen()) << "the run holds the menu's items";
+        const size_t boxes = vxtest::Ui().Messages().size();
+        const apptest::MenuSelections selections(leaves);
+        const wxRect title = apptest::MenuTitlePlace(bar, filter);
+        ASSERT_FALSE(title.IsEmpty());
+        apptest::SendButtonAt(wxPoint(title.x + title.width / 2, title.y + title.height / 2), apptest::kLeftButton);
+        shown = vxtest::WaitUntil([&] {
+            apptest::TakeInInput();
+            return apptest::MappedForUser(menu->m_menu);
+        });
+        greyWhileShown = !anyOpen();
+        for (unsigned long key : {apptest::kDownKey, apptest::kRightKey, apptest::kDownKey, apptest::kReturnKey})
+            apptest::SendKeysym(key);
+        apptest::TakeInInput();
+        selected = selections.Count();
+        EXPECT_EQ(vxtest::Ui().Messages().size(), boxes)
+            << "a kind was picked from the held menu: " << LastMessage().utf8_string();
+        EXPECT_EQ(list->GetCount(), entries);
+        // A click beside every window closes whatever menu the keys left
+        // open: Escape does not close one they reached with no item to
+        // select.
+        const wxSize screen = wxGetDisplaySize();
+        apptest::SendButtonAt(wxPoint(screen.x - 1, screen.y - 1), apptest::kLeftButton);
+        closed = vxtest::WaitUntil([&] {
+            apptest::TakeInInput();
+            return !anyMenuShown();
+        });
+    })) << "the menu was opened while the run went on";
+    EXPECT_TRUE(shown) << "a click on the title opens the menu";
+    EXPECT_TRUE(greyWhileShown) << "the opened menu's items are grey";
+    EXPECT_EQ(selected, 0) << "selections of the held menu's items";
+    EXPECT_TRUE(closed) << "a click beside the menus closes them";
     EXPECT_EQ(LastMessage(), endAlone);
     ExpectSameFiles(alone, TakeFiles(dir / "out"));
     int changed = 0;
