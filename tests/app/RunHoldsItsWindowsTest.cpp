@@ -275,12 +275,13 @@ protected:
         ASSERT_TRUE(vxtest::WaitUntil([this] { return wxWindow::FindFocus() == EyeChoice(); }));
     }
     // The eye chosen with the keyboard: Down turns no parallax into "1"
-    // (the left eye).
+    // (the left eye). The key is sent as it is: a simulator that yields
+    // until the key arrives would let the window turn its loop first.
     void TurnEye()
     {
         vxtest::KeyboardGrab grab(Stereo().GetDialog());
         EXPECT_TRUE(grab.IsHeld());
-        wxUIActionSimulator().Char(WXK_DOWN);
+        apptest::SendKeysym(apptest::kDownKey);
         apptest::TakeInInput();
     }
 };
