@@ -98,13 +98,15 @@ void FrameMain_cls::RefreshAfterHistoryStep(int32_t flags)
 {
     TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI();
     if (timeLine) timeLine->RefreshParameterPanels();
-    // The views' next render brings every setting to the current time and
-    // refreshes the open dialogs with it.
+    // Every setting comes to the current time and the open dialogs show it
+    // now, not only at the views' next render: a view showing its memo draws
+    // nothing, and its fields would show the step undone while a save writes
+    // the keys. A paint also compares the filter lists' signatures before
+    // its render evaluates them: an undone key of a voxel filter would reach
+    // the picture one paint late unless the entries hold the current time's
+    // values now.
     dialogRefreshCount = std::max(dialogRefreshCount, 1);
-    // A paint compares the filter lists' signatures before its render
-    // evaluates them: an undone key of a voxel filter would reach the picture
-    // one paint late unless the entries hold the current time's values now.
-    dataController->EvaluateFilterParams(GetSceneTime().GetTime());
+    ApplySettings();
     RefreshCanvas(-1, true);
     if (previewPanel) previewPanel->Layout();
     GetSceneTime().Update(false);

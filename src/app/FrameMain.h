@@ -227,14 +227,18 @@ public:
     // frame field moves them. Refused with the run named on the status line.
     bool RefuseFrameMove() override;
 
-    // ---- commands that read the scene (FrameSceneReaders.cpp)
+    // ---- commands take the typed text first (FrameSceneReaders.cpp)
     // The command writes or shows what the scene holds: a save, an export,
     // a render, a snapshot or an image sequence. Such a command first
     // commits the field being typed in (CommitFocusedField), from a key, a
     // menu or a button alike, so it reads what the window shows.
     static bool ReadsScene(int commandId);
-    // Commits the focused field when the event is such a command.
-    void CommitFieldBeforeSceneRead(const wxEvent& event);
+    // A command of the menu bar or the shortcut table, or one that reads
+    // the scene: it commits the field being typed in before it runs.
+    bool IsUserCommand(int commandId) const;
+    // Commits the field being typed in when the event is such a command.
+    // True when the event is spent: an Undo whose typing made no step.
+    bool CommitFieldBeforeCommand(const wxEvent& event);
 
     // ---- layout
     // Stores the layout (0-4) and lets the views arrange themselves for it.

@@ -33,6 +33,7 @@
 #include "scene/CameraPathCtrl.h"
 #include "view/MainGLCanvas.h"
 #include "view/ViewShared.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/FocusKeys.h"
 #include "widgets/MultiNumericalInputs.h"
@@ -185,6 +186,9 @@ bool FrameMain_cls::RunShortcut(const wxKeyEvent& event)
     if (event.AltDown()) modifiers |= ShortcutManager_cls::kModifierAlt;
     if (event.ControlDown()) modifiers |= ShortcutManager_cls::kModifierCtrl;
     if (event.ShiftDown()) modifiers |= ShortcutManager_cls::kModifierShift;
+    // A key that acts by itself (a frame step, a view's mode) refreshes the
+    // windows from the model as a menu command does: the typing is taken first.
+    if (shortcuts->CommandOfKey(modifiers, event.GetKeyCode()) == 0) CommitFocusedField();
     return shortcuts->OnKey(modifiers, event.GetKeyCode());
 }
 

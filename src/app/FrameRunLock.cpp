@@ -289,6 +289,6 @@ bool FrameMain_cls::TryBefore(wxEvent& event)
             GetMenuBar()->Check(cmd::ToolTip, core->GetToolTipItem().flag);
         return true;
     }
-    CommitFieldBeforeSceneRead(event);
+    if (CommitFieldBeforeCommand(event)) return true;
     return wxFrame::TryBefore(event);
 }

@@ -111,6 +111,8 @@ public:
     // id its entry posts, 0 when the entry acts by itself (a view or
     // time-line action), -1 when no entry takes the key.
     int32_t CommandOfKey(int32_t modifiers, int32_t keyCode) const;
+    // Whether an entry's key posts the command.
+    bool PostsCommand(int32_t commandId) const { return FindCommandIndex(commandId) >= 0; }
     // Whether the key's entry acts on the time line: a frame, key or
     // work-area step, play, or the time line's zoom.
     bool IsTimeLineKey(int32_t modifiers, int32_t keyCode) const;

@@ -151,6 +151,7 @@ wxBEGIN_EVENT_TABLE(PovRayGUI_cls, wxDialogEXKey)
     EVT_BUTTON(PovRayGUI_cls::kRenderSnap, PovRayGUI_cls::OnRenderSnap)
     EVT_BUTTON(PovRayGUI_cls::kRenderAnim, PovRayGUI_cls::OnRenderAnim)
     EVT_BUTTON(PovRayGUI_cls::kPathEnter, PovRayGUI_cls::OnPathText)
+    EVT_CHAR(PovRayGUI_cls::OnFieldCommitted)
     EVT_BUTTON(PovRayGUI_cls::kSetDefault, PovRayGUI_cls::OnSetDefault)
     EVT_BUTTON(PovRayGUI_cls::kAdvanced, PovRayGUI_cls::OnAdvanced)
     EVT_BUTTON(wxID_CANCEL, PovRayGUI_cls::OnClose)
@@ -505,6 +506,17 @@ void PovRayGUI_cls::OnRenderSnap(wxCommandEvent&) { RunSequence(true, 6073); }
 void PovRayGUI_cls::OnRenderAnim(wxCommandEvent&) { RunSequence(true, 6074); }
 
 void PovRayGUI_cls::OnPathText(wxCommandEvent&) { TransferFromControls(); }
+
+void PovRayGUI_cls::OnFieldCommitted(wxKeyEvent& event) {
+    if (event.GetKeyCode() != WXK_RETURN)
+        return;
+    const int id = event.GetId();
+    bool own = counterSpin && counterSpin->GetId() == id;
+    for (ConfItemSTRWXGUI_cls* item : {&owner->povRayPath, &owner->workingDir, &owner->snapPattern, &owner->animPattern})
+        own = own || (item->GetTextField() && item->GetTextField()->GetId() == id);
+    if (own)
+        TransferFromControls();
+}
 
 void PovRayGUI_cls::OnBrowsePovRay(wxCommandEvent&) {
     if (FileDialogEX* files = GetFileDialogEX()) {

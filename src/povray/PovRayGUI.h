@@ -105,6 +105,10 @@ private:
     void OnRenderSnap(wxCommandEvent& event);
     void OnRenderAnim(wxCommandEvent& event);
     void OnPathText(wxCommandEvent& event);
+    // A field of the dialog's own (a path, a name pattern, the counter)
+    // committed what was typed: the settings take it at once, as a field of
+    // the pages does, so a save or a run finds what the dialog shows.
+    void OnFieldCommitted(wxKeyEvent& event);
     void OnSetDefault(wxCommandEvent& event);
     void OnAdvanced(wxCommandEvent& event);
     void OnClose(wxCommandEvent& event);

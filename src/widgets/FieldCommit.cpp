@@ -8,6 +8,8 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "widgets/TextCtrlEX.h"
+
 namespace {
 
 // The field typed into last that has not committed since.
@@ -54,6 +56,14 @@ void NoteFieldTyped(wxWindow* field)
 void NoteFieldCommitted(wxWindow* field)
 {
     if (TypedField().get() == field) TypedField() = nullptr;
+}
+
+bool HasTypedText()
+{
+    if (CanCommit(TypedField().get())) return true;
+    // Text changed without a text event (a program's ChangeValue) counts too.
+    const auto* text = dynamic_cast<const TextCtrlEX_cls*>(FocusedTypedField());
+    return text && text->IsTyped();
 }
 
 bool CommitFocusedField()

@@ -1,14 +1,16 @@
 #pragma once
-// Committing the field being typed in before a command reads what it holds.
+// Committing the field being typed in before a command acts.
 //
 // A typed field takes its text only when it loses the focus (or on Tab,
-// Enter or Space): until then the value the window shows is not the value
-// of the scene. A command that reads the scene (a save, an export, a render,
-// a snapshot) must see what the window shows, so it first commits the field
-// being typed in, exactly as a focus change would: the field gets the
-// focus-loss event itself, so whatever the control does when it loses the
-// focus (a typed field commits and tells its panel, a combo box takes a
-// typed size) happens, once, and becomes one undo step as any commit does.
+// Enter or, in a number field, Space): until then the value the window shows
+// is not the value of the scene. A command that reads the scene (a save, an
+// export, a render, a snapshot) must see what the window shows, and one that
+// refreshes the windows from the scene (a new row, Undo, a view's turn) would
+// write over the typing; so a command first commits the field being typed
+// in, exactly as a focus change would: the field gets the focus-loss event
+// itself, so whatever the control does when it loses the focus (a typed
+// field commits and tells its panel, a combo box takes a typed size)
+// happens, once, and becomes one undo step as any commit does.
 //
 // The field being typed in is the focused one, and also the program's typed
 // field (TextCtrlEX_cls, SpinCtrlEX_cls) that the user typed into last and
@@ -34,9 +36,13 @@ class wxWindow;
 wxWindow* FocusedTypedField();
 
 // The typed fields tell these when the user changed their text while they
-// held the focus, and when they committed.
+// held the focus, and when they committed (or the program wrote over it).
 void NoteFieldTyped(wxWindow* field);
 void NoteFieldCommitted(wxWindow* field);
+
+// A field CommitFocusedField would commit holds text the user typed since
+// it last committed.
+bool HasTypedText();
 
 // Commits the field being typed in as its focus loss does and runs the
 // events the commit queued. False when there was none (then nothing runs).

@@ -186,7 +186,9 @@ public:
     int32_t labelWidth = -1;
     int32_t width = -1;
     bool enabled = true;
-    bool spaceSelectsAll = true;
+    // String and path fields only: the space key commits and selects the
+    // text instead of typing a blank. Off unless asked for: a blank is text.
+    bool spaceSelectsAll = false;
     double min = 0.0;
     double max = 0.0;
     int32_t ticks = 1;

@@ -27,7 +27,7 @@ SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
 
 void SpinCtrlEX_cls::OnText(wxCommandEvent& event)
 {
-    NoteFieldTyped(this);
+    if (!writing_) NoteFieldTyped(this);
     event.Skip();
 }
 
@@ -107,19 +107,26 @@ void AtoiSpinCtrl_cls::SetValue(int32_t value)
     NoteControlWrite("spin field");
     const wxString text(FormatC("%d", value));
     if (GetTextValue() == text && wxSpinCtrl::GetValue() == value) return;
+    writing_ = true;
     wxSpinCtrl::SetValue(text);
+    writing_ = false;
 }
 
 void AtoiSpinCtrl_cls::SetRange(int32_t minimum, int32_t maximum)
 {
     lower_ = minimum;
     upper_ = maximum;
+    writing_ = true;
     wxSpinCtrl::SetRange(minimum, maximum);
+    writing_ = false;
 }
 
 void AtoiSpinCtrl_cls::CommitValue(bool notify)
 {
     NoteFieldCommitted(this);
-    (void)wxSpinCtrl::GetValue();
+    // The value is the typed text read within the range; GTK shows it in
+    // place of the text only when its entry loses the focus, which a
+    // command's commit does not do: the field would show "0" while it holds 1.
+    SetValue(wxSpinCtrl::GetValue());
     if (notify) PostEnterChar(GetParent(), GetId());
 }

@@ -4,8 +4,9 @@
 // key code 13 and the field's id to the parent window itself. Unlike the text
 // fields there is no change test: every focus loss notifies, and so does
 // every step of the "+" and "-" buttons or the arrow keys, so each step
-// reaches the owner as an edit of its own (the spin control keeps its own
-// range and its own value, so there is nothing to rewrite).
+// reaches the owner as an edit of its own; the owner compares the value with
+// what it holds. The spin control keeps its own range; a commit shows the
+// value it took in place of the typed text.
 //
 // GTK delivers the Enter key of a spin button as its activate signal rather
 // than as a char event once the entry handled it, so the text-enter event is
@@ -28,6 +29,10 @@ public:
     const bool commitOnTab = true;
     const bool enterMovesOn = true;
     const bool spaceSelectsAll = true;
+
+protected:
+    // Set while the program writes the control: its text events are no typing.
+    bool writing_ = false;
 
 private:
     void OnSetFocus(wxFocusEvent& event);

@@ -15,6 +15,7 @@ TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
     // does that freeze come to our DoFreeze.
     Create(parent, id, text, position, size, style | wxTE_PROCESS_TAB | wxTE_PROCESS_ENTER | wxWANTS_CHARS, validator,
            wxS("text"));
+    settledText_ = wxTextCtrl::GetValue();
     Bind(wxEVT_SET_FOCUS, &TextCtrlEX_cls::OnSetFocus, this, GetId());
     Bind(wxEVT_KILL_FOCUS, &TextCtrlEX_cls::OnKillFocus, this, GetId());
     Bind(wxEVT_KEY_DOWN, &TextCtrlEX_cls::OnKeyDown, this, GetId());
@@ -24,8 +25,20 @@ TextCtrlEX_cls::TextCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
 
 void TextCtrlEX_cls::OnText(wxCommandEvent& event)
 {
-    NoteFieldTyped(this);
+    if (!writing_) {
+        typed_ = true;
+        NoteFieldTyped(this);
+    }
     event.Skip();
+}
+
+bool TextCtrlEX_cls::IsTyped() const { return typed_ || wxTextCtrl::GetValue() != settledText_; }
+
+void TextCtrlEX_cls::Settle()
+{
+    typed_ = false;
+    settledText_ = wxTextCtrl::GetValue();
+    NoteFieldCommitted(this);
 }
 
 TextCtrlEX_cls::~TextCtrlEX_cls()
@@ -54,10 +67,14 @@ void TextCtrlEX_cls::DoThaw()
 void TextCtrlEX_cls::PutText(const wxString& text)
 {
     NoteControlWrite("text field");
-    if (wxTextCtrl::GetValue() == text) return;
-    const long caret = GetInsertionPoint();
-    wxTextCtrl::SetValue(text);
-    SetInsertionPoint(std::min(caret, GetLastPosition()));
+    if (wxTextCtrl::GetValue() != text) {
+        const long caret = GetInsertionPoint();
+        writing_ = true;
+        wxTextCtrl::SetValue(text);
+        writing_ = false;
+        SetInsertionPoint(std::min(caret, GetLastPosition()));
+    }
+    Settle();
 }
 
 void TextCtrlEX_cls::BindEnterCommand(wxWindow* target, wxEventType type, int id)
@@ -181,21 +198,21 @@ float AtofTextCtrl_cls::GetValue() { return static_cast<float>(GetDoubleValue())
 void AtofTextCtrl_cls::CommitValue()
 {
     NoteFieldCommitted(this);
+    const bool typed = IsTyped();
+    const wxString text = wxTextCtrl::GetValue();
     double value;
-    const bool readable = ReadText(value);
-    if (!readable) value = goodValue_;
+    if (!ReadText(value)) value = goodValue_;
     if (lower_ != 0.0 || upper_ != 0.0) {
         const double lower = static_cast<float>(lower_);
         const double upper = static_cast<float>(upper_);
         if (value < lower) value = lower;
         if (value > upper) value = upper;
-        SetValue(value);
-    } else if (!readable) {
-        SetValue(value);
     }
-    const bool changed = value != lastValue_;
+    SetValue(value);
     lastValue_ = value;
-    if (changed) NotifyParent();
+    // Untyped, the text changes only when the range cut the value the
+    // program wrote: the owner still holds that one.
+    if (typed || wxTextCtrl::GetValue() != text) NotifyParent();
 }
 
 AtoiTextCtrl_cls::AtoiTextCtrl_cls(wxWindow* parent, wxWindowID id, int32_t value, const wxPoint& position,
@@ -223,15 +240,16 @@ int32_t AtoiTextCtrl_cls::GetValue()
 void AtoiTextCtrl_cls::CommitValue()
 {
     NoteFieldCommitted(this);
+    const bool typed = IsTyped();
+    const wxString text = wxTextCtrl::GetValue();
     int32_t value = GetValue();
     if (lower_ != 0 || upper_ != 0) {
         if (value < lower_) value = lower_;
         if (value > upper_) value = upper_;
-        SetValue(value);
     }
-    const bool changed = value != lastValue_;
+    SetValue(value);
     lastValue_ = value;
-    if (changed) NotifyParent();
+    if (typed || wxTextCtrl::GetValue() != text) NotifyParent();
 }
 
 AtoWXSTextCtrl_cls::AtoWXSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wxString& text,
@@ -239,13 +257,13 @@ AtoWXSTextCtrl_cls::AtoWXSTextCtrl_cls(wxWindow* parent, wxWindowID id, const wx
                                        const wxValidator& validator)
     : TextCtrlEX_cls(parent, id, text, position, size, style, validator)
 {
+    spaceSelectsAll = false;
 }
 
 void AtoWXSTextCtrl_cls::CommitValue()
 {
     NoteFieldCommitted(this);
-    const wxString text = wxTextCtrl::GetValue();
-    const bool changed = text != lastText_;
-    lastText_ = text;
-    if (changed) NotifyParent();
+    const bool typed = IsTyped();
+    Settle();
+    if (typed) NotifyParent();
 }

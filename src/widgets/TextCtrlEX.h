@@ -2,22 +2,34 @@
 // Typed text fields: float, int and string.
 //
 // The protocol every owner relies on: the user edits freely; the field
-// commits when it loses the focus, on Tab and on space (Enter passes the key
-// to the parent and moves the focus on, so the focus loss commits). A commit
-// parses the text, clamps it into the optional range, writes the clamped
-// value back and, when the value differs from the last commit, posts a char
-// event with key code 13 and the field's id to the parent window itself. That
-// Enter char is the parent's only news of a new value; the Enter key itself
-// also reaches the parent in this form, changed value or not (but for a
-// multi-line field, where Enter is a line break of the text being typed).
+// commits when it loses the focus, on Tab and, in a number field, on space
+// (Enter passes the key to the parent and moves the focus on, so the focus
+// loss commits). A commit parses the text, clamps it into the optional range,
+// shows the value it took and, when the user edited the text since the
+// program last wrote it or the field last committed, posts a char event with
+// key code 13 and the field's id to the parent window itself. That Enter char
+// is the parent's only news of a typed value; the Enter key itself also
+// reaches the parent in this form (but for a multi-line field, where Enter is
+// a line break of the text being typed).
+//
+// The field does not judge whether a typed value is new: it cannot know what
+// its owner holds now (an Undo, a project read or a frame change may have
+// moved it since the last commit, and a form builds its number fields with
+// 0). The owner compares the value with its model; a value the model already
+// holds changes nothing there and adds no undo step.
+//
+// A blank typed into a string field is text: only number fields take the
+// space key as a commit.
 //
 // Numbers are read like the C library's atof/strtol (leading number of the
 // first line, 0 when there is none, "12abc" gives 12) but always with a point
 // as decimal separator; the float field holds a 32-bit float, so a commit of
 // 0.1 stores 0.1f.
 //
-// A range with both bounds 0 means none: such a field never clamps and never
-// rewrites its text.
+// A range with both bounds 0 means none: such a field never clamps. A
+// committed number field shows the number it took ("%g" or "%d"): a text
+// that reads otherwise ("", "12abc", "0.10") would show one value while the
+// owner holds another.
 //
 // The program's writes leave a field whose text is already the one written
 // untouched, and keep the caret where it was when the text changes: refreshes
@@ -53,9 +65,14 @@ public:
     // False: Enter goes on to the text control; a multi-line field breaks the
     // line and, unlike a one-line field, does not tell its parent.
     bool enterMovesOn = true;
-    // Space commits, selects the text and goes to the parent instead of being typed.
+    // Space commits, selects the text and goes to the parent instead of being
+    // typed. Off in string fields, where a blank is part of the text.
     bool spaceSelectsAll = true;
     bool hasEnterCommand = false;
+
+    // The user changed the text since the program last wrote it or the field
+    // last committed.
+    bool IsTyped() const;
 
 protected:
     // The toolkit's multi-line field swaps its text buffer for an empty one
@@ -70,8 +87,11 @@ protected:
     // The text before the first line break.
     wxString FirstLine() const;
     // Writes the text unless the field holds it already; the caret stays.
+    // What the field holds then is no longer typed.
     void PutText(const wxString& text);
     void NotifyParent();
+    // A commit took the text: what the field holds is no longer typed.
+    void Settle();
 
 private:
     void OnSetFocus(wxFocusEvent& event);
@@ -86,6 +106,12 @@ private:
     wxWindow* enterTarget_ = nullptr;
     wxEventType enterType_ = wxEVT_NULL;
     int enterId_ = 0;
+    // The text as the program last wrote it or a commit left it; a text
+    // changed without events (ChangeValue) counts as typed too.
+    wxString settledText_;
+    // A text-updated event came from the user, not from PutText.
+    bool typed_ = false;
+    bool writing_ = false;
 };
 
 class AtofTextCtrl_cls : public TextCtrlEX_cls {
@@ -114,7 +140,7 @@ private:
 
     double lower_ = 0.0;
     double upper_ = 0.0;
-    // Starts at the start value, so an unedited first commit stays silent.
+    // What the last commit took (the start value before any).
     double lastValue_;
     // The last value written and its text.
     double writtenValue_;
@@ -139,6 +165,7 @@ public:
 private:
     int32_t lower_ = 0;
     int32_t upper_ = 0;
+    // What the last commit took (the start value before any).
     int32_t lastValue_;
 };
 
@@ -148,11 +175,8 @@ public:
                        const wxPoint& position = wxDefaultPosition, const wxSize& size = wxDefaultSize,
                        long style = 0, const wxValidator& validator = wxDefaultValidator);
 
-    // Commits the whole text, every line; never rewrites it.
+    // Commits the whole text, every line, as typed (blanks at either end
+    // too); never rewrites it.
     void CommitValue() override;
     void SetValue(const wxString& text) override { PutText(text); }
-
-private:
-    // Empty at first: a field created with a text notifies on its first commit.
-    wxString lastText_;
 };

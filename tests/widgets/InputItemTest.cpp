@@ -227,13 +227,18 @@ TEST_F(InputItem, DoubleSliderAndStringsStoreButNeverReportAChange)
     EXPECT_EQ(field.GetValeuWXStr(), "two");
     EXPECT_EQ(path, "/tmp/b.df3");
 
-    // The string field's space flag follows the item.
-    field.ClearSpaceSelectsAll();
-    pathItem.ClearSpaceSelectsAll();
+    // The string field's space flag follows the item: a blank is text
+    // unless the item asks for the space key to commit.
     field.ApplyRange();
     pathItem.ApplyRange();
     EXPECT_FALSE(static_cast<AtoWXSTextCtrl_cls*>(field.control)->spaceSelectsAll);
     EXPECT_FALSE(static_cast<AtoWXSTextPathCtrl_cls*>(pathItem.control)->GetTextField()->spaceSelectsAll);
+    field.spaceSelectsAll = true;
+    field.ApplyRange();
+    EXPECT_TRUE(static_cast<AtoWXSTextCtrl_cls*>(field.control)->spaceSelectsAll);
+    field.ClearSpaceSelectsAll();
+    field.ApplyRange();
+    EXPECT_FALSE(static_cast<AtoWXSTextCtrl_cls*>(field.control)->spaceSelectsAll);
 }
 
 TEST_F(InputItem, DualSliderExchangesBothEnds)

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <functional>
 
 #include <wx/uiaction.h>
 
@@ -24,7 +25,7 @@ void TypeAndLeave(wxTextCtrl* field, const wxString& text)
     field->HandleWindowEvent(leave);
 }
 
-TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
+TEST_F(TypedFields, FloatFieldClampsShowsWhatItTookAndNotifiesWhenTyped)
 {
     struct Case {
         double lower, upper;
@@ -33,9 +34,10 @@ TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
         float value;
     };
     const Case cases[] = {
-        {0, 0, "1234567", "1234567", 1234567.f}, // no range: the text stays as typed
-        {0, 0, "12abc", "12abc", 12.f},
-        {0, 0, "abc", "abc", 0.f},
+        {0, 0, "1234567", "1.23457e+06", 1234567.f}, // no range, no clamp: it shows what it took
+        {0, 0, "12abc", "12", 12.f},
+        {0, 0, "abc", "0", 0.f},
+        {0, 0, "", "0", 0.f},
         {-1, 0, "5", "0", 0.f},                   // -1..0 is a range
         {-1e9, 1e9, "1234567", "1.23457e+06", 1234567.f},
         {-1e9, 1e9, "0.10", "0.1", 0.1f},
@@ -52,7 +54,7 @@ TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
         EXPECT_EQ(field->wxTextCtrl::GetValue(), c.textAfter);
         EXPECT_EQ(field->GetLastCommitted(), static_cast<double>(c.value));
         Flush();
-        ASSERT_EQ(log.Of(wxEVT_CHAR).size(), 1u) << "a changed value notifies once";
+        ASSERT_EQ(log.Of(wxEVT_CHAR).size(), 1u) << "a typed value notifies once";
         EXPECT_EQ(log.Of(wxEVT_CHAR)[0].keyCode, WXK_RETURN);
         EXPECT_EQ(log.Of(wxEVT_CHAR)[0].id, 40) << "the notice carries the field's id";
 
@@ -61,7 +63,8 @@ TEST_F(TypedFields, FloatFieldClampsRewritesAndNotifiesOnChange)
         Flush();
         // Also after a rewrite: the field keeps the value it wrote, although
         // "1.23457e+06" alone would read as 1234570.
-        EXPECT_TRUE(CharsAtPanel().empty()) << "the same value again is silent";
+        EXPECT_TRUE(CharsAtPanel().empty()) << "a focus loss without typing is silent";
+        EXPECT_EQ(field->GetValue(), c.value);
         delete field;
     }
 }
@@ -132,7 +135,7 @@ TEST_F(TypedFields, IntFieldTakesTheLeadingInteger)
         int value;
     };
     const Case cases[] = {
-        {0, 0, "3.9", "3.9", 3},   {0, 0, "-", "-", 0},     {0, 0, "-17x", "-17x", -17},
+        {0, 0, "3.9", "3", 3},     {0, 0, "-", "0", 0},     {0, 0, "-17x", "-17", -17},
         {1, 10, "3.9", "3", 3},    {1, 10, "0", "1", 1},    {1, 10, "11", "10", 10},
     };
     for (const Case& c : cases) {
@@ -157,6 +160,78 @@ TEST_F(TypedFields, StringFieldNotifiesWhenTheWholeTextChanged)
     EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN, WXK_RETURN}));
 }
 
+// The field cannot know what its owner holds: a program's write, an Undo or
+// a project read may have moved it since the last commit, and a form builds
+// its number fields with 0. So a typed value is passed on whatever came
+// before (the last commit, the start value, a program's write), typed over
+// the same text too; the owner compares it with its model. A focus loss
+// without typing tells nothing.
+TEST_F(TypedFields, ATypedValueIsPassedOnWhateverCameBefore)
+{
+    struct Case {
+        const char* what;
+        std::function<TextCtrlEX_cls*()> make;
+        std::function<void(TextCtrlEX_cls*)> before; // commits and program writes
+        const char* typed;
+    };
+    const auto floatField = [this] { return new AtofTextCtrl_cls(panel, 60, 0.0f); };
+    const auto intField = [this] { return new AtoiTextCtrl_cls(panel, 60, 0); };
+    const auto textField = [this] { return new AtoWXSTextCtrl_cls(panel, 60, wxString()); };
+    const Case cases[] = {
+        {"the start value after a program's write", floatField,
+         [](TextCtrlEX_cls* f) { static_cast<AtofTextCtrl_cls*>(f)->SetValue(1.0); }, "0"},
+        {"the last commit after a program's write", floatField,
+         [](TextCtrlEX_cls* f) {
+             TypeAndLeave(f, "5");
+             static_cast<AtofTextCtrl_cls*>(f)->SetValue(7.0);
+         },
+         "5"},
+        {"an int's start value after a program's write", intField,
+         [](TextCtrlEX_cls* f) { static_cast<AtoiTextCtrl_cls*>(f)->SetValue(1); }, "0"},
+        {"a text's last commit after an Undo wrote the old one", textField,
+         [](TextCtrlEX_cls* f) {
+             TypeAndLeave(f, "Zq7");
+             static_cast<AtoWXSTextCtrl_cls*>(f)->SetValue("Text");
+         },
+         "Zq7"},
+    };
+    WatchPanel();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextCtrlEX_cls* field = c.make();
+        c.before(field);
+        Flush();
+        log.Clear();
+        TypeAndLeave(field, c.typed);
+        Flush();
+        EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN}));
+        log.Clear();
+        wxFocusEvent leave = MakeFocus(wxEVT_KILL_FOCUS, field);
+        field->HandleWindowEvent(leave);
+        Flush();
+        EXPECT_TRUE(CharsAtPanel().empty()) << "a focus loss without typing";
+        delete field;
+    }
+
+    // Typed through the X server over the same text: GTK replaces the
+    // selection with what is typed, and that is typing.
+    auto* field = new AtofTextCtrl_cls(panel, 61, 0.0f, wxPoint(0, 0), wxSize(80, -1));
+    field->SetValue(1.0);
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->IsShownOnScreen(); }));
+    field->SetFocus();
+    ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
+    EXPECT_FALSE(field->IsTyped());
+    wxUIActionSimulator keys;
+    keys.Char('A', wxMOD_CONTROL);
+    keys.Text("1");
+    EXPECT_TRUE(vxtest::YieldUntil([&] { return field->IsTyped(); }));
+    log.Clear();
+    field->CommitValue();
+    Flush();
+    EXPECT_EQ(CharsAtPanel(), (std::vector<int>{WXK_RETURN}));
+    EXPECT_FALSE(field->IsTyped());
+}
+
 TEST_F(TypedFields, SpaceCommitsSelectsAllAndGoesToTheParent)
 {
     auto* field = new AtoiTextCtrl_cls(panel, 45, 0);
@@ -179,6 +254,14 @@ TEST_F(TypedFields, SpaceCommitsSelectsAllAndGoesToTheParent)
     field->HandleWindowEvent(space);
     Flush();
     EXPECT_TRUE(CharsAtPanel().empty());
+
+    // In a string field a blank is text: it goes on to be typed.
+    auto* text = new AtoWXSTextCtrl_cls(panel, 46, "run");
+    EXPECT_FALSE(text->spaceSelectsAll);
+    space = MakeKey(wxEVT_CHAR, WXK_SPACE, text);
+    EXPECT_FALSE(text->HandleWindowEvent(space)) << "the blank goes on to the text control";
+    Flush();
+    EXPECT_TRUE(CharsAtPanel().empty()) << "and commits nothing";
 }
 
 TEST_F(TypedFields, EnterReachesTheParentAndFiresTheBoundCommand)

@@ -1,0 +1,31 @@
+#pragma once
+// Keys and clicks through the X server's test extension, as
+// wxUIActionSimulator sends them, but without its wait after every event
+// (some 80 ms each), which a test typing and clicking thousands of times
+// cannot afford. The input still reaches the program only through the X
+// server and GTK, in order; each call returns once the display has it and
+// GTK has taken it in (LetInputArrive). Keys: printable ASCII only.
+#include <wx/gdicmn.h>
+#include <wx/string.h>
+
+class wxWindow;
+
+namespace vxtest {
+
+// Whether the display has the test extension this input goes through.
+bool QuickInputUsable();
+
+// Ctrl+A (the focused field's whole text selected), then the text typed
+// over it; an empty text is a Backspace, which deletes the selection.
+void TypeOverSelection(const wxString& text);
+
+// One Tab.
+void TypeTab();
+
+// The pointer to a point of the window's client area.
+void MovePointerTo(wxWindow* window, const wxPoint& at);
+
+// A left click there.
+void ClickQuickly(wxWindow* window, const wxPoint& at);
+
+} // namespace vxtest
