@@ -389,8 +389,10 @@ bool Main_cls::AppendData(const wxString& path)
 {
     DF3Seq_cls& slot = GetActiveSlot();
     if (!slot.CheckFirstMember(path, 0)) return false;
+    // A file chosen in the picker is the first slice of its stack: the
+    // first slice number of "Edit path" stays there for the next open by name.
     DF3Seq_cls::SequenceChoice choice;
-    if (!slot.ChooseFileSequence(path, true, false, 0, slot.firstSliceNumber, choice)) return false;
+    if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice)) return false;
     slot.startNumberOverride = 0;
     LoadChosenData(path, choice);
     return true;
@@ -398,14 +400,15 @@ bool Main_cls::AppendData(const wxString& path)
 
 bool Main_cls::OpenData(const wxString& path)
 {
-    // The chosen file starts its sequence, whatever first number a project
-    // read earlier gave this slot.
+    // The chosen file starts its sequence, and a stack at its first slice,
+    // whatever numbers "Edit path" or a project read earlier gave this slot;
+    // the first slice number stays for the next open by name.
     DF3Seq_cls& slot = GetActiveSlot();
     if (!slot.CheckFirstMember(path, 0)) return false;
     // The questions (one volume or a frame per image, the colour channel)
     // come before the slot is emptied: a Cancel keeps the data it holds.
     DF3Seq_cls::SequenceChoice choice;
-    if (!slot.ChooseFileSequence(path, true, false, 0, slot.firstSliceNumber, choice)) return false;
+    if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice)) return false;
     slot.startNumberOverride = 0;
     const int32_t length = sceneTime->GetSceneLength();
     const int32_t workMin = sceneTime->workMin.value;

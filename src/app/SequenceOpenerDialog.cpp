@@ -15,6 +15,9 @@ MultiNumericalInputs_cls* openerDialog = nullptr;
 // The opener whose fields the dialog's items point at.
 SequenceOpener_cls* boundOpener = nullptr;
 int32_t openerRangeGroup = 3;
+// What the two numbers are, under them: the second is a stack's first slice
+// only where the command opens data.
+wxString openerRangeText;
 
 constexpr int32_t kFirstNumberItem = 2;
 constexpr int32_t kLastNumberItem = 3;
@@ -22,6 +25,13 @@ constexpr int32_t kLastNumberItem = 3;
 // Button set 7: OK and Cancel, with "Help".
 constexpr int32_t kOpenerButtons = 7;
 constexpr int kOpenerWidth = 480;
+
+wxString RangeText(bool slices)
+{
+    return slices ? wxGetTranslation(wxT("The first file's number; the first slice of each image stack\n"
+                                         "opened here (File > Open data file starts at the file chosen)."))
+                  : wxGetTranslation(wxT("The first file's number."));
+}
 
 void BuildOpenerDialog(SequenceOpener_cls& opener)
 {
@@ -40,6 +50,9 @@ void BuildOpenerDialog(SequenceOpener_cls& opener)
     dialog.AddItem(NumericalInputItem_cls::kSpin, &opener.lastNumber, wxString());
     dialog.SetRange(0, 65535);
     dialog.AddButtonItem(cmd::ReferenceButton, wxGetTranslation(wxT("Reference")));
+    // Made with its longer text, so that its row is wide and high enough for either.
+    openerRangeText = RangeText(true);
+    dialog.AddItem(NumericalInputItem_cls::kLabel, &openerRangeText, wxString());
     dialog.Realize();
     dialog.SetSize(kOpenerWidth, dialog.GetSize().GetHeight());
 }
@@ -56,6 +69,7 @@ bool ShowOpenerDialog(SequenceOpener_cls& opener, const wxString& caption)
     BuildOpenerDialog(opener);
     MultiNumericalInputs_cls& dialog = *openerDialog;
     dialog.helpText = opener.helpText;
+    openerRangeText = RangeText(opener.editLast);
     dialog.UpdateAllControls(false);
     EnableRange(opener);
     dialog.SetTitle(wxString::Format(wxT("%s-%s"), caption, wxGetTranslation(wxT("Edit path"))));

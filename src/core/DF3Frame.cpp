@@ -175,7 +175,7 @@ std::vector<FileStamp> DF3FrameBase_cls::MemberStamps() const
     if (sourcePattern.empty()) return stamps;
     const FileSequence_cls slices(sourcePattern);
     if (FileSequence_cls::CountNumberFields(slices.GetPattern()) == 0) return stamps;
-    const int64_t firstSlice = Owner().GetFirstSliceNumber();
+    const int64_t firstSlice = Owner().GetFirstSliceNumber(frameIndex);
     for (int64_t z = 1; z <= std::max(srcSize[2], 0); ++z)
         stamps.push_back(FileStamp::Of(slices.GetFileName(firstSlice + z, 0, true)));
     return stamps;

@@ -230,6 +230,13 @@ bool DF3Seq_cls::ChooseFileSequence(const wxString& fileName, bool askChannel, b
             if (!askChannel)
                 text += wxGetTranslation(wxT("Reading Channnel: ")) + sequence.GetChannelName() + wxT("\n");
             if (!noQuestion) {
+                // A stack read from another slice than the chosen file says
+                // so before the user takes it, naming the slice it starts at.
+                if (firstSlice != 0)
+                    text += wxString::Format(wxGetTranslation(wxT("As one volume its slices start at slice %u: %s")),
+                                             firstSlice,
+                                             FileSequence_cls(sequence.GetFileName(0, 0, false)).GetFileName(firstSlice)) +
+                            wxT("\n");
                 text += wxGetTranslation(wxT("Read ImgSequence for 1 data snap.")) + wxT("\n") +
                         wxGetTranslation(wxT("Yes: the images are the slices of one volume.\n"
                                              "No: each image is a frame of its own."));
@@ -288,6 +295,16 @@ void DF3Seq_cls::AssignFrames()
             frame.usable = 1;
         }
     }
+}
+
+uint32_t DF3Seq_cls::GetFirstSliceNumber(int32_t frameIndex) const
+{
+    int64_t end = 0;
+    for (const FileSequence_cls& sequence : sequences) {
+        end += std::max(sequence.count, 0);
+        if (frameIndex < end) return sequence.secondNumber;
+    }
+    return 0;
 }
 
 void DF3Seq_cls::Clear()
@@ -527,7 +544,7 @@ wxString DF3Seq_cls::ToConfigText()
     sequenceCount.value = static_cast<uint32_t>(sequences.size());
     wxString text = sequenceCount.ToLine();
     for (const FileSequence_cls& sequence : sequences) {
-        text += wxString::FromAscii(FormatC("%d %u %u\n", sequence.start, sequence.channel, firstSliceNumber).c_str());
+        text += wxString::FromAscii(FormatC("%d %u %u\n", sequence.start, sequence.channel, sequence.secondNumber).c_str());
         text += sequence.GetName() + wxT("\n");
     }
     return text;

@@ -95,7 +95,8 @@ public:
 
     // ---- what its frames ask of the slot
     int GetSlotIndex() const override { return slotIndex; }
-    uint32_t GetFirstSliceNumber() const override { return firstSliceNumber; }
+    // The second number of the sequence that holds the frame.
+    uint32_t GetFirstSliceNumber(int32_t frameIndex) const override;
     bool UsesFilteredData() override;
     bool IsFilterChanged() override;
     bool IsTimeRemapOn() override;
@@ -205,6 +206,11 @@ public:
     // its own (the user did not take them as one volume).
     std::vector<uint8_t> imagePerFrame;
     ConfItemUINT_cls sequenceCount;
+    // The two numbers of "Edit path" as the user left them for this slot:
+    // the first file number and the first slice number of the sequence it
+    // opens by name (and of a sequence the project reader adds). A plain
+    // open starts at the chosen file and slice 0; each sequence keeps its
+    // own numbers once added.
     uint32_t startNumberOverride = 0;
     uint32_t firstSliceNumber = 0;
     uint32_t nextChannel = 0;

@@ -23,9 +23,14 @@ public:
     virtual ~FrameOwner_cls() = default;
 
     virtual int GetSlotIndex() const { return 0; }
-    // The number of the first slice image of the slot's image stacks: slice k
-    // of a stack is member (first + k) of its slice pattern.
-    virtual uint32_t GetFirstSliceNumber() const { return 0; }
+    // The number of the first slice image of the stack at the frame: slice k
+    // of the stack is member (first + k) of its slice pattern. Each stack
+    // keeps the number it was opened with.
+    virtual uint32_t GetFirstSliceNumber(int32_t frameIndex) const
+    {
+        (void)frameIndex;
+        return 0;
+    }
     // True when the slot is shown and exported through its filtered block.
     virtual bool UsesFilteredData() { return false; }
     // Whether the filter signature of the slot at the current frame changed

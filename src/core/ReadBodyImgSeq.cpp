@@ -220,7 +220,7 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
     DF3Frame_cls& target = *frame;
     const FileSequence_cls slices = SlicesOf(target);
-    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber();
+    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber(target.frameIndex);
 
     int32_t sliceCount = 0;
     if (FileSequence_cls::CountNumberFields(slices.GetPattern()) == 0) {
@@ -254,7 +254,7 @@ bool ReadBodyImgSeq_cls::ReadBody(bool blocking, wxWindow* parent)
     const int threadCount = GetImageReaderThreadCount();
     Start(target.dim[2]);
     target.memoryAge = 10;
-    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber();
+    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber(target.frameIndex);
 
     // Reading into a volume that was never allocated, or allocated for other
     // sizes, would write outside it.

@@ -100,6 +100,8 @@ struct EditPathSeen {
     wxString path;
     bool firstEnabled = false;
     bool lastEnabled = false;
+    // The line under the numbers that says what they are.
+    wxString numbersText;
 };
 
 class EditPathTest : public CoreTest {
@@ -119,7 +121,9 @@ protected:
                   [&](wxDialog&) {
                       MultiNumericalInputs_cls* dialog = GetSequenceOpenerDialog();
                       seen = {dialog->GetTitle(), static_cast<wxTextCtrl*>(dialog->GetItemWindow(0))->GetValue(),
-                              dialog->GetItemWindow(2)->IsEnabled(), dialog->GetItemWindow(3)->IsEnabled()};
+                              dialog->GetItemWindow(2)->IsEnabled(), dialog->GetItemWindow(3)->IsEnabled(),
+                              dialog->items.size() > 5 && dialog->items[5].control ? dialog->items[5].control->GetLabel()
+                                                                                      : wxString()};
                       during(*dialog);
                   });
         Flush();
@@ -146,6 +150,9 @@ TEST_F(EditPathTest, EachCommandAsksWithItsCaptionAndLocksWhatItDoesNotUse)
         EXPECT_EQ(seen.title.utf8_string(), c.title);
         EXPECT_TRUE(seen.firstEnabled);
         EXPECT_EQ(seen.lastEnabled, c.lastEnabled);
+        // The second number is named only where it applies.
+        EXPECT_EQ(seen.numbersText.Contains(wxT("first slice of each image stack")), c.lastEnabled) << seen.numbersText;
+        EXPECT_TRUE(seen.numbersText.StartsWith(wxT("The first file's number"))) << seen.numbersText;
     }
     EXPECT_TRUE(core->GetActiveSlot().GetSequences().empty()) << "Cancel leaves the slot";
     EXPECT_EQ(GetSequenceOpenerDialog()->GetSize().GetWidth(), 480);

@@ -437,6 +437,45 @@ TEST_F(DataSlot, ImageFilesInOneFolderMayFormOneVolume)
     }
 }
 
+// Two stacks in one slot, the second added with a first slice number (as a
+// project holds it): each reads from its own first slice, and the question
+// says where the second one starts before it is taken as one volume.
+TEST_F(DataSlot, EachStackReadsFromItsOwnFirstSliceAndTheQuestionNamesIt)
+{
+    for (const char* prefix : {"a", "b"})
+        for (int i = 0; i < 7; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, "%s%04d.png", prefix, i);
+            vxtest::WriteSliceImage(dir / name, 3, 2, [i](uint32_t, uint32_t, int) { return static_cast<uint8_t>(i); });
+        }
+    DF3Seq_cls slot(0, &controller, &time);
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    ASSERT_TRUE(slot.AddFileSequence(Name(dir / "a0000.png"), false, false));
+    slot.firstSliceNumber = 3;
+    vxtest::Ui().QueueAnswer(wxID_YES);
+    ASSERT_TRUE(slot.AddFileSequence(Name(dir / "b0000.png"), false, false));
+    slot.AssignFrames();
+    const auto asked = vxtest::Ui().Messages();
+    ASSERT_EQ(asked.size(), 2u);
+    EXPECT_EQ(asked[0].text.Find(wxT("start at slice")), wxNOT_FOUND) << "the first stack starts at the file chosen";
+    EXPECT_NE(asked[1].text.Find(wxT("As one volume its slices start at slice 3: ") + Name(dir / "b0003.png") +
+                                 wxT("\n")),
+              wxNOT_FOUND)
+        << asked[1].text;
+    ASSERT_EQ(slot.GetLastFrameIndex(), 1);
+    const struct {
+        int32_t frame;
+        uint32_t slices;
+        uint8_t firstSlice;
+    } stacks[] = {{0, 7, 0}, {1, 4, 3}};
+    for (const auto& stack : stacks) {
+        SCOPED_TRACE(stack.frame);
+        ASSERT_EQ(slot.PrepareFrame(stack.frame, true, true), 2);
+        EXPECT_EQ(slot.GetFrame(stack.frame).GetDim(2), stack.slices);
+        EXPECT_EQ(slot.GetFrame(stack.frame).volume[0], stack.firstSlice);
+    }
+}
+
 TEST_F(DataSlot, ImagesNotTakenAsOneVolumeAreOneFrameEach)
 {
     constexpr int kImages = 6;
@@ -585,8 +624,9 @@ TEST_F(DataSlot, ProjectBlockReadsBackTheSameFrames)
     slot.AssignFrames();
     ASSERT_EQ(slot.GetLastFrameIndex(), 4);
 
+    // Each sequence keeps the first slice number it was added with.
     const std::string text = EncodeUtf8(slot.ToConfigText());
-    EXPECT_EQ(text, "DF3SequenceNumber=2\n2 0 4\n" + File("a", 0).string() + "\n1 2 4\n" + File("b", 1).string() +
+    EXPECT_EQ(text, "DF3SequenceNumber=2\n2 0 0\n" + File("a", 0).string() + "\n1 2 4\n" + File("b", 1).string() +
                         "\n");
 
     DF3Seq_cls read(1, &controller, &time);

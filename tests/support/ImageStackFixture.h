@@ -28,7 +28,7 @@ std::string ReadImageChannel(const std::filesystem::path& path, int channel, int
 class SliceOwner : public FrameOwner_cls {
 public:
     explicit SliceOwner(uint32_t firstSlice = 0) : first(firstSlice) {}
-    uint32_t GetFirstSliceNumber() const override { return first; }
+    uint32_t GetFirstSliceNumber(int32_t) const override { return first; }
     uint32_t first;
 };
 
