@@ -1731,6 +1731,58 @@ TEST_F(PovDialogFromMenuTest, CameraChoiceFollowsCamerasAddedWhileItIsOpen)
     EXPECT_EQ(box->GetString(8), wxT("Cam3"));
 }
 
+// "Render/Export Both" picked in the render settings while the views show
+// no parallax comes back with File > Open project: the dialog shows it, and
+// PovRay Export (Snap) writes the left and the right eye's scene.
+TEST_F(PovDialogFromMenuTest, RenderExportBothComesBackWithTheProject)
+{
+    if (!core) GTEST_SKIP();
+    OpenBall();
+    StereoGram_cls* stereo = frame->GetStereoSettings();
+    ASSERT_NE(stereo, nullptr);
+    stereo->type.value = 1; // "1: Off-Axis", its eye "No Parallax"
+    stereo->SetEyeMode(0);
+    Post(cmd::RenderingPreference);
+    PovRenderTypePage_cls& page = Controller().GetRenderTypePage();
+    auto* choice = static_cast<wxComboBox*>(page.panel->items[page.stereoChoice].control);
+    ASSERT_NE(choice, nullptr);
+    EXPECT_TRUE(choice->IsShown()) << "the page offers the choice under a stereo type";
+    ASSERT_EQ(choice->GetCount(), 4u);
+    choice->SetSelection(3);
+    wxCommandEvent picked(wxEVT_COMBOBOX, choice->GetId());
+    picked.SetInt(3);
+    picked.SetEventObject(choice);
+    choice->GetEventHandler()->ProcessEvent(picked);
+    Flush();
+    ASSERT_EQ(page.stereoEye.value, 3u);
+
+    const fs::path project = dir / "both.nbp";
+    fileAnswer = Name(project);
+    Post(cmd::SaveProjectAs);
+    const std::string saved = vxtest::ReadFileBytes(project);
+    EXPECT_NE(saved.find("\nPovStereoEye=3\n"), std::string::npos);
+    EXPECT_NE(saved.find("\nStereogramEye=0\n"), std::string::npos);
+
+    Post(cmd::OpenProject);
+    Post(cmd::RenderingPreference);
+    EXPECT_EQ(page.stereoEye.value, 3u) << "the reopened project renders both eyes";
+    EXPECT_EQ(choice->GetSelection(), 3) << "and its dialog says so";
+    std::vector<wxString> asked;
+    FrameMain_cls::SetPovStereoChoiceAsker([&](wxWindow*, const wxString& caption, const wxString&) {
+        asked.push_back(caption);
+        return 0; // two stereogram snapshots
+    });
+    for (const std::string& name : Files()) fs::remove(work / name);
+    Post(cmd::PovExportSnap);
+    EXPECT_EQ(asked, std::vector<wxString>{wxT("Stereogram Snapshot")});
+    EXPECT_EQ(Files(), (std::vector<std::string>{"povsnapL0000.ini", "povsnapL0000.pov", "povsnapR0000.ini",
+                                                 "povsnapR0000.pov"}));
+    // Saved again, the project holds what it was opened from.
+    fileAnswer = Name(project);
+    Post(cmd::SaveProjectAs);
+    EXPECT_EQ(vxtest::ReadFileBytes(project), saved);
+}
+
 TEST_F(PovDialogFromMenuTest, AdvancedButtonOpensTheAdvancedBoxModally)
 {
     if (!core) GTEST_SKIP();
