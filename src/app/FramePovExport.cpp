@@ -192,19 +192,23 @@ void FrameMain_cls::WriteAnimationScript()
     // The script names what the export wrote: one pattern per pass, by the
     // passes' eyes. The stereo settings' eye is no guide; the export put it
     // back as it found it. The export queued each frame it wrote, pass after
-    // pass, first to last: one stopped early (or at a frame it could not
-    // write) wrote only the head of that, and the frames after it may be an
-    // older export's. One that ended before its frames (a No, a refusal)
-    // wrote none.
+    // pass, first to last, passing over the frames whose data could not be
+    // read: one stopped early (or at a frame it could not write) wrote only
+    // the head of that, and the frames after it may be an older export's.
+    // One that ended before its frames (a No, a refusal) wrote none.
     std::vector<RenderAnimPattern> patterns;
     int32_t queued = wroteFrames ? povRay->GetQueuedFrameCount() : 0;
     const int32_t perPass = std::max(last - first + 1, 0);
     for (int32_t pass = 0; pass < 2; ++pass) {
         const int32_t eye = povRay->GetPassEye(pass);
         if (eye < 0) continue;
-        const int32_t written = std::min(queued, perPass);
+        const std::vector<int32_t>& skipped = core->lastPovSkips[pass];
+        const int32_t skips = wroteFrames ? static_cast<int32_t>(skipped.size()) : 0;
+        const int32_t written = std::min(queued, perPass - skips);
         queued -= written;
-        patterns.push_back({povRay->GetFilePattern(true, eye), first, first + written - 1});
+        RenderAnimPattern pattern{povRay->GetFilePattern(true, eye), first, first + written + skips - 1};
+        if (wroteFrames) pattern.skipped = skipped;
+        patterns.push_back(pattern);
     }
     const std::string script = MakeRenderAnimScript(povRay->povRayPath.GetValue().utf8_string(), patterns);
     // Replaced whole or not at all. A script that could not be written fails

@@ -115,7 +115,14 @@ public:
     // Refuses image-slice data; asks when there is no object, or no light
     // for lit objects without a volume.
     bool CheckPovExport();
-    bool WritePovFrame(const wxString& name, int32_t frame);
+    // False when the frame was not written: after a box saying why, or,
+    // when a slot's data at the frame could not be read, without one and
+    // with `unreadable` naming that file (POV-Ray refuses a scene that
+    // names it; the caller tells which frames it skipped).
+    bool WritePovFrame(const wxString& name, int32_t frame, wxString& unreadable);
+    // The file of the first slot holding data whose shown frame could not
+    // be read; empty when every slot's could.
+    wxString UnreadableShownFrame();
     // The whole scene text of the current frame.
     std::string WritePovScene(int32_t frame);
     // The current frame under the snapshot pattern for the eye.
@@ -126,9 +133,13 @@ public:
     // How far the export came with its question about the files that exist
     // (alsoWritten among them): an export that ends before it, or whose
     // question was declined, writes nothing.
+    // A frame whose data a slot cannot read is skipped, in each pass, and
+    // the export goes on; at its end one box names the skipped frames and
+    // files (lastPovSkips keeps them per pass, first to last).
     enum class PovReplaceCheck { NotReached, Declined, Passed };
     bool ExportPovSequence(int32_t& first, int32_t& last, bool askForMany, const std::vector<wxString>& alsoWritten = {},
                            PovReplaceCheck* replaceCheck = nullptr);
+    std::vector<int32_t> lastPovSkips[2];
     // Asks once, before the first byte, about every file of the export that
     // exists (ConfirmReplacing): each pass's scene, settings and, when it
     // renders, picture, for the snapshot counter or each frame of first..last,

@@ -13,6 +13,7 @@
 #include "app/FrameMain.h"
 #include "app/Main.h"
 #include "core/CFormat.h"
+#include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
 #include "core/MessageBox.h"
 #include "core/ReplaceFile.h"
@@ -56,6 +57,37 @@ struct PovSideStemScope {
     PovSideStemScope(const PovSideStemScope&) = delete;
     PovSideStemScope& operator=(const PovSideStemScope&) = delete;
 };
+
+// "3, 7 and 2 more": the first few of a list.
+template <typename T, typename Format>
+wxString ListedFew(const std::vector<T>& values, Format format)
+{
+    wxString text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i == kListedNames) {
+            text += wxString::Format(_(" and %d more"), static_cast<int>(values.size() - i));
+            break;
+        }
+        if (i > 0) text += wxT(", ");
+        text += format(values[i]);
+    }
+    return text;
+}
+
+wxString SkippedFramesText(const std::vector<int32_t>& frames, const std::vector<wxString>& files, int32_t written,
+                           int32_t wanted, bool render)
+{
+    const wxString frameList = ListedFew(frames, [](int32_t f) { return wxString::Format(wxT("%d"), f); });
+    const wxString fileList = ListedFew(files, [](const wxString& file) { return file; });
+    wxString text = frames.size() == 1
+                        ? wxString::Format(_("Frame %s could not be written: its data could not be read (%s)."),
+                                           frameList, fileList)
+                        : wxString::Format(_("Frames %s could not be written: their data could not be read (%s)."),
+                                           frameList, fileList);
+    text += wxT("\n") + wxString::Format(_("The animation export wrote %d of %d frames."), written, wanted);
+    if (render) text += wxT("\n") + wxString(_("Those are rendered; the frames named above are not."));
+    return text;
+}
 
 } // namespace
 
@@ -150,8 +182,18 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     return text;
 }
 
-bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
+wxString Main_cls::UnreadableShownFrame()
 {
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        DF3Seq_cls& data = dataController->GetSlot(slot);
+        if (!data.GetSequences().empty() && !data.GetCurrentFrame().IsUsable()) return data.GetCurrentFileName();
+    }
+    return {};
+}
+
+bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame, wxString& unreadable)
+{
+    unreadable.clear();
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     povRay.postRemovals.clear();
     frame->SetStatus(wxString::FromUTF8(FormatC("making .pov %d/%d", sceneFrame, sceneTime->GetSceneLength())), 2);
@@ -178,6 +220,13 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame)
     // what the entries derive from them (meshes, slices) are made here, so
     // the scene's objects are of the frame whose data file it names.
     dataController->PrepareCurrentFrames();
+    // The scene would name the file (or leave out what was made of it):
+    // POV-Ray refuses it, and no file of this frame is written.
+    unreadable = UnreadableShownFrame();
+    if (!unreadable.empty()) {
+        if (view0) view0->viewRecord = kept;
+        return false;
+    }
     dataController->ApplyFiltersToCurrentFrames();
     const std::string scene = WritePovScene(sceneFrame);
     if (view0) view0->viewRecord = kept;
@@ -266,7 +315,17 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
     const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(false, eye), povRay.snapCounter);
     {
         const PovSideStemScope stem(povRay.GetSideFileStem(false, povRay.snapCounter));
-        if (!WritePovFrame(name, sceneTime->GetCurrentFrame())) return false;
+        wxString unreadable;
+        if (!WritePovFrame(name, sceneTime->GetCurrentFrame(), unreadable)) {
+            if (!unreadable.empty()) {
+                const wxString text =
+                    wxString::Format(_("Frame %s could not be written: its data could not be read (%s)."),
+                                     wxString::Format(wxT("%d"), sceneTime->GetCurrentFrame()), unreadable);
+                frame->SetStatus(text, 0);
+                ShowMessageBox(frame, text, _("Output .pov file"));
+            }
+            return false;
+        }
     }
     frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + name + wxT(".ini ") + name + wxT(".pov"), 0);
     return true;
@@ -331,6 +390,10 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     bool stopped = false;
     int32_t framesWritten = 0;
     int32_t framesWanted = 0;
+    for (std::vector<int32_t>& skips : lastPovSkips) skips.clear();
+    // The frames skipped, once each whatever the passes, and their files.
+    std::vector<int32_t> skippedFrames;
+    std::vector<wxString> unreadableFiles;
     for (int32_t pass = 0; pass < 2; ++pass)
         if (povRay.GetPassEye(pass) >= 0) framesWanted += last - first + 1;
     for (int32_t pass = 0; pass < 2 && !stopped; ++pass) {
@@ -347,7 +410,16 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
             sceneTime->SetCurrentFrame(f);
             const wxString name = PovRay_cls::FormatName(povRay.GetFilePattern(true, eye), f);
             const PovSideStemScope stem(povRay.GetSideFileStem(true, f));
-            if (!WritePovFrame(name, f)) {
+            wxString unreadable;
+            if (!WritePovFrame(name, f, unreadable)) {
+                if (!unreadable.empty()) {
+                    lastPovSkips[pass].push_back(f);
+                    if (std::find(skippedFrames.begin(), skippedFrames.end(), f) == skippedFrames.end())
+                        skippedFrames.push_back(f);
+                    if (std::find(unreadableFiles.begin(), unreadableFiles.end(), unreadable) == unreadableFiles.end())
+                        unreadableFiles.push_back(unreadable);
+                    continue;
+                }
                 result = false;
                 break;
             }
@@ -367,7 +439,14 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
                                           framesWanted),
                          0);
     }
-    if (result) {
+    if (!skippedFrames.empty()) {
+        // Told as the image and isosurface runs tell theirs: which frames,
+        // and why; the others were written (and are rendered).
+        const wxString text = SkippedFramesText(skippedFrames, unreadableFiles, framesWritten, framesWanted,
+                                                povRay.renderFlag != 0);
+        frame->SetStatus(text.BeforeFirst(wxT('\n')), 0);
+        ShowMessageBox(frame, text, _("Output .pov file"));
+    } else if (result) {
         const wxString pattern = povRay.GetFilePattern(true, 0);
         frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + pattern + wxT(".ini ") + pattern + wxT(".pov"), 0);
     }

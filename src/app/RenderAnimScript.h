@@ -3,9 +3,9 @@
 // range with POV-Ray outside the program:
 //     ./RenderAnim.sh [first step last]
 // One, two or three whole numbers, as seq takes them, for every pattern;
-// without any, each pattern's frames the export wrote, first to last (an
-// export stopped early wrote fewer, and the frames after them may be an
-// older export's). Anything else (a word, an option seq would take, a
+// without any, each pattern's frames the export wrote, first to last but
+// the frames it skipped (an export stopped early wrote fewer, and the
+// frames after them may be an older export's). Anything else (a word, an option seq would take, a
 // fraction, a step of 0, a range without a frame), or no numbers after an
 // export that wrote no frame, prints the usage and ends with status 2 before
 // anything renders; otherwise the status is 0 when every frame rendered,
@@ -49,11 +49,13 @@ inline std::string ShellSingleQuoted(const std::string& text)
 }
 
 // One pattern of the export and the frames it wrote under it, first to
-// last; last < first: none.
+// last but those skipped (their data could not be read; without numbers the
+// script passes over them); last < first: none.
 struct RenderAnimPattern {
     wxString pattern;
     int32_t first = 0;
     int32_t last = -1;
+    std::vector<int32_t> skipped;
 };
 
 inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std::vector<RenderAnimPattern>& patterns)
@@ -126,9 +128,13 @@ inline std::string MakeRenderAnimScript(const std::string& povRayPath, const std
         text += "\nHEAD=" + ShellSingleQuoted(head) + "\n";
         text += "TAIL=" + ShellSingleQuoted(tail) + "\n";
         text += written.last >= written.first ? "range=(" + rangeWords(written) + ")\n" : "range=()\n";
-        text += "[ $# -gt 0 ] && range=(\"$@\")\n";
+        std::string skip = " ";
+        for (int32_t frame : written.skipped) skip += std::to_string(frame) + " ";
+        text += "skip=\"" + skip + "\"\n";
+        text += "[ $# -gt 0 ] && range=(\"$@\") && skip=\" \"\n";
+        // The number base 10 whatever its leading zeros (bash reads 0010 as octal).
         text += "for f in `[ ${#range[@]} -eq 0 ] || seq -f " + seqFormat +
-                " -- \"${range[@]}\"`; do render \"\\\"${HEAD}${f}${TAIL}.ini\\\"\" || failed=1; done";
+                " -- \"${range[@]}\"`; do [[ $skip == *\" $((10#${f#-})) \"* ]] && continue; render \"\\\"${HEAD}${f}${TAIL}.ini\\\"\" || failed=1; done";
     }
     text += "\nexit $failed";
     return text;

@@ -2,8 +2,8 @@
 // isosurface on slot 0: stepped to frame 1 with the play controls, view 0
 // draws no surface (frame 0's stays behind otherwise) and its size label no
 // longer reads as a size; "Export isosurface" there is refused with a
-// message naming the frame and writes nothing; the scene of "PovRay
-// Export" packs no mesh beside member 1.
+// message naming the frame and writes nothing; "PovRay Export" there
+// writes no scene (none with frame 0's mesh beside member 1) and says why.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -101,6 +101,20 @@ protected:
         return dir / (fs::path(chosen).stem().string() + entry->GetIdSuffix().utf8_string() + ".obj");
     }
     std::string ExportScene() { return apptest::ExportSnapScene(frame, work); }
+    // "PovRay Export" at the frame whose data cannot be read: no scene, and
+    // a box naming the frame and its file.
+    void ExpectNoSceneAtTheUnreadableFrame()
+    {
+        vxtest::Ui().Reset();
+        for (const char* file : {"povsnap0000.pov", "povsnap0000.ini"}) fs::remove(work / file);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
+        Flush();
+        EXPECT_FALSE(fs::exists(work / "povsnap0000.pov")) << "no scene of frame 1, with or without frame 0's objects";
+        const std::vector<vxtest::ShownMessage> told = MessagesCaptioned(wxT("Output .pov file"));
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].text, wxT("Frame 1 could not be written: its data could not be read (") +
+                                    Name(dir / "blob001.df3") + wxT(")."));
+    }
     // A click on a step button of the play controls, until the frame is shown.
     bool StepTo(int32_t target, int button)
     {
@@ -163,9 +177,7 @@ TEST_F(DamagedFrameSurface, AFrameWhoseDataCannotBeReadShowsAndExportsNoSurfaceO
         << "frame 0's surface written as frame 1's";
     EXPECT_FALSE(fs::exists(secondMesh));
 
-    const std::string secondScene = ExportScene();
-    EXPECT_EQ(secondScene.find("vertex_vectors"), std::string::npos) << "no mesh of frame 0 beside member 1";
-    EXPECT_EQ(secondScene.find("ISOBOX_"), std::string::npos) << "and no surface named";
+    ExpectNoSceneAtTheUnreadableFrame();
 }
 
 } // namespace
@@ -173,7 +185,7 @@ TEST_F(DamagedFrameSurface, AFrameWhoseDataCannotBeReadShowsAndExportsNoSurfaceO
 namespace {
 
 // The slice of a cross section taken at frame 0 stays in its entry at frame
-// 1: it is neither drawn nor written there.
+// 1: it is not drawn there, and no scene of frame 1 is written.
 TEST_F(DamagedFrameSurface, ASliceOfAnotherFrameIsNeitherDrawnNorWrittenWhereTheDataCannotBeRead)
 {
     DamagedPicture empty;
@@ -199,7 +211,7 @@ TEST_F(DamagedFrameSurface, ASliceOfAnotherFrameIsNeitherDrawnNorWrittenWhereThe
             [&](const DamagedPicture& p) { return vxtest::CountDifferingPixels(p, empty, size) < 20; }, picture))
             << "frame 1 shows nothing of frame 0's; pixels differing: "
             << vxtest::CountDifferingPixels(picture, empty, size);
-        EXPECT_EQ(ExportScene().find(c.declared), std::string::npos);
+        ExpectNoSceneAtTheUnreadableFrame();
 
         ASSERT_TRUE(StepTo(0, ControlPanel_cls::kStepBackwardId));
         WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);

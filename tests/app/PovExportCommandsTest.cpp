@@ -621,6 +621,88 @@ TEST_F(PovExportTest, EachUserObjectKindStandsInTheRenderedSnapshotWhereItIsPlac
     }
 }
 
+// A series whose member 2 is cut short (its data cannot be read): PovRay
+// Export (Snap) at that frame writes nothing and names the frame and the
+// file; PovRay Export (Animation) writes the other frames and names frame 2
+// and its file, not "The files were written.", and its script renders the
+// others; Export and Render renders every other frame with the real
+// POV-Ray and blames no POV-Ray path.
+TEST_F(PovExportTest, AFrameWhoseDataCannotBeReadIsSkippedAndNamedByEveryExport)
+{
+    for (int f = 0; f < 5; ++f)
+        vxtest::WriteDf3(dir / ("ball00" + std::to_string(f) + ".df3"), 12, 12, 12, 8,
+                         [f](uint32_t x, uint32_t y, uint32_t z) {
+                             const double dx = x - 3.5 - f, dy = y - 5.5, dz = z - 5.5;
+                             return dx * dx + dy * dy + dz * dz < 12.0 ? 255u : 0u;
+                         });
+    const fs::path bad = dir / "ball002.df3";
+    vxtest::WriteFileBytes(bad, vxtest::ReadFileBytes(bad).substr(0, 106));
+    fileAnswer = Name(dir / "ball000.df3");
+    Post(cmd::OpenDataFile);
+    ASSERT_EQ(frame->GetDataController()->GetSlot(0).GetLastFrameIndex(), 4);
+    SceneTime_cls& time = frame->GetSceneTime();
+    time.workMin.value = 0;
+    time.workMax.value = 4;
+    const wxString skipped = wxT("Frame 2 could not be written: its data could not be read (") + Name(bad) + wxT(").");
+    const auto toldOnce = [&](const wxString& text) {
+        int told = 0;
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            if (message.caption == wxT("Output .pov file") && !(message.style & wxYES_NO)) {
+                ++told;
+                EXPECT_EQ(message.text, text);
+            }
+        EXPECT_EQ(told, 1);
+    };
+    const auto statusTells = [&] {
+        EXPECT_FALSE(Status(0).Contains(wxT("Suceed"))) << Status(0);
+        EXPECT_TRUE(Status(0).Contains(wxT("Frame 2 could not be written"))) << Status(0);
+    };
+
+    {
+        SCOPED_TRACE("PovRay Export (Snap) at frame 2");
+        time.SetCurrentFrame(2);
+        vxtest::Ui().Reset();
+        Post(cmd::PovExportSnap);
+        EXPECT_EQ(Files(), std::vector<std::string>{});
+        toldOnce(skipped);
+        statusTells();
+    }
+    {
+        SCOPED_TRACE("PovRay Export (Animation)");
+        vxtest::Ui().Reset();
+        // The script names the program it runs: the stand-in, which logs the frames.
+        UseStubPovRay(0.0, false);
+        Post(cmd::PovExportAnimation);
+        EXPECT_EQ(Files(), (std::vector<std::string>{"RenderAnim.sh", "povanim0000.ini", "povanim0000.pov",
+                                                     "povanim0001.ini", "povanim0001.pov", "povanim0003.ini",
+                                                     "povanim0003.pov", "povanim0004.ini", "povanim0004.pov"}));
+        toldOnce(skipped + wxT("\nThe animation export wrote 4 of 5 frames."));
+        statusTells();
+        const platform::ProcessResult result = RunScript({});
+        EXPECT_EQ(Log(), "povanim0000.ini\npovanim0001.ini\npovanim0003.ini\npovanim0004.ini\n")
+            << "without numbers the script renders the frames written\n" << result.output << result.errors;
+        EXPECT_EQ(result.exitCode, 0) << "every frame the export wrote rendered";
+    }
+    {
+        SCOPED_TRACE("Export and Render (Animation)");
+        ClearWork();
+        Controller().povRayPath.SetValue(wxString::FromUTF8(vxtest::kPovRayExecutable));
+        vxtest::Ui().Reset();
+        vxtest::Ui().QueueAnswer(wxID_YES); // "Execute it now?"
+        Post(cmd::PovRenderAnimation);
+        EXPECT_TRUE(vxtest::RunLoopUntil(
+            [&] { return FilesEndingIn(".png").size() >= 4 && !Controller().animRunning; }, 120000));
+        Controller().WaitForRenders();
+        Flush();
+        EXPECT_EQ(FilesEndingIn(".png"), (std::vector<std::string>{"povanim0000.png", "povanim0001.png",
+                                                                   "povanim0003.png", "povanim0004.png"}));
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+            EXPECT_NE(message.caption, wxT("Failed to start or finish Pov-Ray.")) << message.text;
+        toldOnce(skipped + wxT("\nThe animation export wrote 4 of 5 frames.\n") +
+                 wxT("Those are rendered; the frames named above are not."));
+    }
+}
+
 TEST_F(PovExportTest, StereoPairWritesLeftAndRightAndRestoresTheEye)
 {
     OpenBall();
