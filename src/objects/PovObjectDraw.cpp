@@ -320,9 +320,15 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     // The scene lets through what its transmit gives: the alpha where the
     // material transmits, nothing under "no transmit".
     const double opacity = data.material.GetShownOpacity();
+    const float shownAlpha = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
+    std::array<float, 4> diffuse = data.material.GetDiffuse(0.5f);
+    // The surface program takes its alpha from the current colour, the
+    // fixed pipeline from the diffuse material: both get the scene's, and
+    // no alpha an earlier draw left in the current colour.
+    glDisable(GL_COLOR_MATERIAL);
+    glColor4f(diffuse[0], diffuse[1], diffuse[2], shownAlpha);
     if (opacity < 1.0) {
-        std::array<float, 4> diffuse = data.material.GetDiffuse(0.5f);
-        diffuse[3] = static_cast<float>(std::max(opacity, 0.0));
+        diffuse[3] = shownAlpha;
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
         glEnable(GL_BLEND);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -354,8 +360,10 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
         glLineWidth(1.0f + shape);
         glPushMatrix();
         glTranslated(-0.5, -0.5, -0.5);
-        if (!Call(links.callBoxOutlineList)) {
-            glColor4d(1.0, 1.0, 0.2, 1.0);
+        // The shared outline list sets its own opaque colour: a wire that
+        // lets the scene through is drawn here with the alpha blended above.
+        if (opacity < 1.0 || !Call(links.callBoxOutlineList)) {
+            glColor4d(1.0, 1.0, 0.2, shownAlpha);
             glPushMatrix();
             glTranslated(0.5, 0.5, 0.5);
             DrawWireBox();
