@@ -51,6 +51,7 @@ PovStreamLineData_cls::PovStreamLineData_cls(FilterParamList_cls* owner, bool us
     RegisterItems();
     items.useDefaults = false;
     linesBuilt.Init(wxT("PovStreamLinesBuilt="), wxT("0"));
+    linesBuiltFrames.Init(wxT("PovStreamLinesBuiltFrames="), wxT("0 0 0"));
     if (useDefaults) {
         // A fresh entry's points are 3 pixels wide; an existing one keeps its keys.
         const double defaults[3] = {1.0, 1.0, 3.0};
@@ -83,13 +84,14 @@ void PovStreamLineData_cls::RegisterItems()
 wxString PovStreamLineData_cls::WriteParameter()
 {
     // Only a built entry says so: the block of one never built stays as it was.
-    const wxString built = linesBuilt.flag ? linesBuilt.ToLine() : wxString();
+    const wxString built = linesBuilt.flag ? linesBuilt.ToLine() + linesBuiltFrames.ToLine() : wxString();
     return built + material.WriteConfig() + FilterWithParameterData_cls::WriteParameter();
 }
 
 void PovStreamLineData_cls::ReadParameter(std::istream& stream, const wxString& line)
 {
     linesBuilt.Parse(line.ToStdWstring());
+    linesBuiltFrames.Parse(line.ToStdWstring());
     material.ReadConfig(line);
     FilterWithParameterData_cls::ReadParameter(stream, line);
 }
@@ -113,6 +115,8 @@ void PovStreamLineData_cls::ClampValues()
     HoldFinite(stepFactor.value, defaults.stepFactor);
     HoldFinite(lineWidth.value, kDefaultLineWidth);
     for (int c = 0; c < 3; ++c) HoldFinite(pointColour.values[c], defaults.pointColour[c]);
+    for (int c = 0; c < 3; ++c)
+        linesBuiltFrames.values[c] = std::clamp(linesBuiltFrames.values[c], 0, DF3Seq_cls::kMaxFrames - 1);
 }
 
 FilterBase_cls* PovStreamLineData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)
@@ -169,7 +173,14 @@ bool PovStreamLine_cls::ConstructStreams()
 {
     DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
     if (!controller) return Refuse(_("Streamlines: no data slots"));
-    const VelocitySources sources = GatherVelocitySources(controller, StreamData());
+    return ConstructStreamsAt(VelocitySourceFrames(controller, StreamData()));
+}
+
+bool PovStreamLine_cls::ConstructStreamsAt(const std::array<int32_t, 3>& frames)
+{
+    DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
+    if (!controller) return Refuse(_("Streamlines: no data slots"));
+    const VelocitySources sources = GatherVelocitySourcesAt(controller, StreamData(), frames);
     for (int c = 1; c < 3; ++c)
         for (int axis = 0; axis < 3; ++axis)
             if (sources.sizes[c][axis] != sources.sizes[0][axis])
@@ -178,8 +189,16 @@ bool PovStreamLine_cls::ConstructStreams()
     builtGenerations = sources.generations;
     fromSlots = true;
     buildWhenDataIsRead = false;
-    StreamData().linesBuilt.flag = true;
+    PovStreamLineData_cls& data = StreamData();
+    data.linesBuilt.flag = true;
+    for (int c = 0; c < 3; ++c) data.linesBuiltFrames.values[c] = frames[static_cast<size_t>(c)];
     return true;
+}
+
+std::array<int32_t, 3> PovStreamLine_cls::BuiltFrames()
+{
+    const PovStreamLineData_cls& data = StreamData();
+    return {data.linesBuiltFrames.values[0], data.linesBuiltFrames.values[1], data.linesBuiltFrames.values[2]};
 }
 
 bool PovStreamLine_cls::HoldsLinesOfShownData()
@@ -192,7 +211,7 @@ bool PovStreamLine_cls::HoldsLinesOfShownData()
         buildWhenDataIsRead = false;
         triedGenerations = sources.generations;
         // A refusal (components of different sizes) says why, as the button's does.
-        ConstructStreams();
+        ConstructStreamsAt(BuiltFrames());
     }
     if (!fromSlots) return true;
     const std::array<uint64_t, 3> now = VelocitySourceGenerations(GetFilterGlobals().dataController, StreamData());
@@ -201,7 +220,7 @@ bool PovStreamLine_cls::HoldsLinesOfShownData()
     // (and says so) is not tried again at every paint.
     if (now != triedGenerations) {
         triedGenerations = now;
-        ConstructStreams();
+        ConstructStreamsAt(BuiltFrames());
     }
     return fromSlots && now == builtGenerations;
 }

@@ -13,11 +13,14 @@
 // changes no voxels and its signature is constant, so its settings never
 // re-filter.
 //
-// The lines themselves are not saved, but that they were built is
-// ("PovStreamLinesBuilt=1" in the entry's block): an entry read so (from a
-// project, an import, an undone removal) integrates its lines again from the
-// component slots' current frames as soon as all three hold their data as
-// read, and draws and writes nothing before.
+// The lines themselves are not saved, but that they were built is, and from
+// which data frame of each component slot ("PovStreamLinesBuilt=1" and
+// "PovStreamLinesBuiltFrames=" in the entry's block): an entry read so (from
+// a project, an import, an undone removal) integrates its lines again from
+// those frames as soon as the component slots hold their data as read, and
+// draws and writes nothing before. Lines integrated again because a
+// component slot's data changed are integrated from the same frames too, so
+// the lines never depend on the frame the scene happens to show then.
 //
 // Its parameter "StreamLine" (line opacity, point opacity, point size) starts
 // at (1, 1, 3); the material's alpha is component 0.
@@ -108,9 +111,11 @@ public:
     ConfItemUINT_cls random;
     ConfItemINT_cls initAnimation;
     ConfItemINTARRAY_cls seedsPerAxis;
-    // Set once lines were integrated from the component slots; no setting
-    // of the row, so the row's edits and their undo never touch it.
+    // Set once lines were integrated from the component slots, with the data
+    // frame of each component they were integrated from; no settings of the
+    // row, so the row's edits and their undo never touch them.
     ConfItemBOOL_cls linesBuilt;
+    ConfItemINTARRAY_cls linesBuiltFrames;
 
     StreamLineMaterial material;
 };
@@ -131,7 +136,8 @@ public:
     static void ReserveStatic(int32_t slot);
 
     // Integrates every line from the current frames of the component slots
-    // on the preference's worker count. False (nothing changed, the old lines
+    // on the preference's worker count (ConstructStreamsAt: from the given
+    // data frames of the component slots, read first where needed). False (nothing changed, the old lines
     // and grid size kept, the reason in the status text) when the components
     // differ in size, one has no voxels yet, an axis has fewer than 2 voxels,
     // or the lines would not fit in memory (which is also told in a message).
@@ -139,6 +145,7 @@ public:
     // Either way the main window's status text tells this construction's
     // outcome.
     bool ConstructStreams();
+    bool ConstructStreamsAt(const std::array<int32_t, 3>& frames);
     // As above from blocks the caller holds (the three components, x fastest,
     // of the given common size), on the given worker count.
     bool ConstructStreams(const uint8_t* const components[3], const uint32_t size[3], int threads);
@@ -208,6 +215,8 @@ public:
 
 private:
     bool Refuse(const wxString& why);
+    // The data frames the lines were last integrated from (as saved).
+    std::array<int32_t, 3> BuiltFrames();
 
     void DrawLines(int32_t shown);
     void DrawLinesTextured(int32_t frame, int32_t shown);

@@ -1,7 +1,8 @@
 #pragma once
 // The three component volumes the stream lines and the velocity field read:
-// the current frames of the component slots, as read (their volume blocks),
-// with their sizes and the slots' data generations.
+// the current frames of the component slots (or the frames asked for), as
+// read (their volume blocks), with their sizes and the slots' data
+// generations.
 //
 // A component whose frame does not hold the voxels of its file in the slot's
 // data now (not yet read, failed, or read before another file was opened into
@@ -23,5 +24,13 @@ struct VelocitySources {
 
 // Without a controller every block is missing and the sizes are 0.
 VelocitySources GatherVelocitySources(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data);
+// The data frames `frames` of the component slots instead of their current
+// ones (each held within its slot's frames), read first, blocking and
+// without textures, where they do not hold their voxels; a frame that cannot
+// be read has no block (its reader has told why).
+VelocitySources GatherVelocitySourcesAt(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data,
+                                        const std::array<int32_t, 3>& frames);
+// The data frame each component slot shows now.
+std::array<int32_t, 3> VelocitySourceFrames(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data);
 // The data generations of the component slots alone.
 std::array<uint64_t, 3> VelocitySourceGenerations(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data);
