@@ -4,7 +4,8 @@
 // step button, every kind of the Filter menu is added to slot 0 (its stream
 // lines built with their button), and every choice of every window the
 // "Pov-Ray" and "Dialog" menus open is set away from what it held. After
-// File > Save project as and File > Open project, stepped to frame 2 again:
+// File > Save project as, stepped back to frame 0 as a program started
+// afresh shows it, File > Open project, seen there and stepped to frame 2:
 // the scene "PovRay Export" writes and view 0's picture equal those before
 // the save, and the project saves the same bytes.
 #include <algorithm>
@@ -88,13 +89,15 @@ protected:
         ASSERT_EQ(frame->GetDataController()->GetSlot(slot).GetLastFrameIndex(), kFrames - 1) << "slot " << slot;
     }
 
-    // The step button clicked until the scene shows the frame.
+    // A step button clicked until the scene shows the frame.
     void StepTo(int32_t to)
     {
-        wxWindow* button = frame->GetControlPanelWindow()->FindWindow(ControlPanel_cls::kStepForwardId);
+        const bool forward = frame->GetSceneTime().GetCurrentFrame() < to;
+        wxWindow* button = frame->GetControlPanelWindow()->FindWindow(forward ? ControlPanel_cls::kStepForwardId
+                                                                              : ControlPanel_cls::kStepBackwardId);
         ASSERT_NE(button, nullptr);
         for (int clicks = 0; frame->GetSceneTime().GetCurrentFrame() != to && clicks < kFrames; ++clicks) {
-            const int32_t next = frame->GetSceneTime().GetCurrentFrame() + 1;
+            const int32_t next = frame->GetSceneTime().GetCurrentFrame() + (forward ? 1 : -1);
             vxtest::ClickMiddle(button);
             ASSERT_TRUE(vxtest::RunLoopUntil([&] { return frame->GetSceneTime().GetCurrentFrame() == next; }, 10000,
                                              true))
@@ -336,10 +339,16 @@ TEST_F(ReopenedProjectWalk, EveryKindAndChoiceMadeAtAnotherFrameThanZeroComesBac
     ASSERT_TRUE(fs::exists(project));
     const std::string saved = vxtest::ReadFileBytes(project);
 
+    // As in a program started afresh, the scene shows frame 0 when the
+    // project is opened, and the project opens there.
+    StepTo(0);
+    if (HasFatalFailure()) return;
     WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
     Flush();
     fileAnswer.clear();
     TakeSlotZero();
+    ASSERT_EQ(frame->GetSceneTime().GetCurrentFrame(), 0);
+    Settled();
     StepTo(kBuiltAt);
     if (HasFatalFailure()) return;
     const Picture reopened = Settled();
