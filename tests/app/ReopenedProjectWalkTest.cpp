@@ -52,12 +52,13 @@ void MenuCommands(wxMenu* menu, std::vector<wxMenuItem*>& out)
     }
 }
 
-// The leaves of the menus whose titles start with one of the words.
+// The leaves of the menus whose titles start with the words, in the order
+// of the words.
 std::vector<wxMenuItem*> CommandsOf(wxMenuBar* bar, std::initializer_list<const wchar_t*> titles)
 {
     std::vector<wxMenuItem*> commands;
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-        for (const wchar_t* title : titles)
+    for (const wchar_t* title : titles)
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
             if (bar->GetMenuLabelText(i).StartsWith(title)) MenuCommands(bar->GetMenu(i), commands);
     return commands;
 }
@@ -160,7 +161,9 @@ protected:
         const std::set<int> runs = {cmd::PovExportSnap, cmd::PovExportAnimation, cmd::PovRenderSnap,
                                     cmd::PovRenderAnimation, cmd::Help, cmd::ViewCameraConfig};
         int set = 0;
-        for (wxMenuItem* item : CommandsOf(frame->GetMenuBar(), {L"Pov-Ray", L"Dialog"})) {
+        // The settings of the views before those of the render, as a user
+        // sets up the stereo views before the pictures' eyes.
+        for (wxMenuItem* item : CommandsOf(frame->GetMenuBar(), {L"Dialog", L"Pov-Ray"})) {
             if (!item->IsEnabled() || item->IsCheckable() || runs.count(item->GetId())) continue;
             std::vector<wxWindow*> shownBefore;
             for (wxWindow* top : wxTopLevelWindows)
