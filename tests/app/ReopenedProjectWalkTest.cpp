@@ -2,7 +2,7 @@
 // frame it was made at. Three slots hold a series of four frames whose
 // velocity field turns from frame to frame; at frame 2, reached with the
 // step button, every kind of the Filter menu is added to slot 0 (its stream
-// lines built with their button), and every choice of every window the
+// lines, three a side, built with their button), and every choice of every window the
 // "Pov-Ray" and "Dialog" menus open is set away from what it held. After
 // File > Save project as, stepped back to frame 0 as a program started
 // afresh shows it, File > Open project, seen there and stepped to frame 2:
@@ -21,11 +21,13 @@
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/menu.h>
+#include <wx/spinctrl.h>
 #include <wx/timer.h>
 
 #include "FormNumbers.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
+#include "app/FilterPanels.h"
 #include "core/SceneTime.h"
 #include "objects/StreamLine.h"
 #include "support/RealInput.h"
@@ -137,6 +139,7 @@ protected:
             FilterGUI_cls* row = stream->GetRow();
             EXPECT_NE(row, nullptr);
             if (!row) continue;
+            FewLines(stream);
             // "Construct Streamlines", as its click sends it.
             wxWindow* construct = row->GetButton(0);
             wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
@@ -147,6 +150,53 @@ protected:
                 << "Construct Streamlines built the lines";
         }
         return added;
+    }
+
+    // Three lines a side typed into "Stream Number" of the entry's
+    // "Advanced Setting", and OK: the forty a side it starts with make a
+    // scene of a hundred thousand lines, and their save and reopen show no
+    // more than nine lines do.
+    void FewLines(PovStreamLine_cls* stream)
+    {
+        bool typed = false;
+        bool busy = false;
+        wxTimer step;
+        step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            MultiNumericalInputs_cls* dialog = ShownInputsDialog();
+            if (busy || typed || !dialog || !vxtest::WaitRealized(dialog)) return;
+            busy = true;
+            typed = true;
+            NumericalInputItemArray& items = dialog->items;
+            size_t first = 0;
+            while (first < items.size() && items[first].label != wxT("Stream Number")) ++first;
+            for (size_t i = first + 1; i < std::min(first + 4, items.size()); ++i) {
+                auto* spin = dynamic_cast<wxSpinCtrl*>(items[i].control);
+                EXPECT_NE(spin, nullptr) << "a line count of \"Stream Number\"";
+                if (!spin) continue;
+                // The entry at the spin's left end, away from its buttons.
+                vxtest::ClickAt(spin, wxPoint(spin->GetClientSize().y / 2, spin->GetClientSize().y / 2));
+                EXPECT_TRUE(vxtest::WaitUntil([spin] { return spin->HasFocus(); }));
+                vxtest::TypeKey('A', wxMOD_CONTROL);
+                vxtest::TypeText(wxT("3"));
+                vxtest::TypeKey(WXK_TAB);
+                EXPECT_TRUE(vxtest::WaitUntil([spin] { return spin->GetValue() == 3; }));
+            }
+            vxtest::ClickMiddle(dialog->okButton);
+            busy = false;
+        });
+        step.Start(15);
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            ADD_FAILURE() << "the stream lines' \"Advanced Setting\" was not closed";
+            if (MultiNumericalInputs_cls* dialog = ShownInputsDialog()) dialog->EndModal(wxID_CANCEL);
+        });
+        guard.StartOnce(60000);
+        RowMenu(stream, FilterPanels_cls::kMenuAdvancedSetting);
+        guard.Stop();
+        step.Stop();
+        Flush();
+        const int32_t* seeds = stream->StreamData().seedsPerAxis.values;
+        EXPECT_EQ(std::vector<int32_t>(seeds, seeds + 3), std::vector<int32_t>(3, 3)) << "three lines a side";
     }
 
     // Every choice of every window the menus open (not a modal one) set to
