@@ -2,12 +2,12 @@
 // frame it was made at. Three slots hold a series of four frames whose
 // velocity field turns from frame to frame; at frame 2, reached with the
 // step button, every kind of the Filter menu is added to slot 0 (its stream
-// lines, three a side, built with their button), and every choice of every window the
-// "Pov-Ray" and "Dialog" menus open is set away from what it held. After
-// File > Save project as, stepped back to frame 0 as a program started
-// afresh shows it, File > Open project, seen there and stepped to frame 2:
-// the scene "PovRay Export" writes and view 0's picture equal those before
-// the save, and the project saves the same bytes.
+// lines, three a side, built with their button), and every choice of every
+// window the "Pov-Ray" and "Dialog" menus open is set away from what it
+// held. After File > Save project as, stepped back to frame 0 as a program
+// started afresh shows it, File > Open project, seen there and stepped to
+// frame 2: the scene "PovRay Export" writes and view 0's picture equal those
+// before the save, and the project saves the same bytes.
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -366,8 +366,8 @@ TEST_F(ReopenedProjectWalk, EveryKindAndChoiceMadeAtAnotherFrameThanZeroComesBac
 {
     ASSERT_TRUE(ShowWithOpenGL());
     vxtest::Ui().DeliverCommandsTo(frame);
-    frame->SetSize(760, 560);
-    ASSERT_TRUE(vxtest::WaitUntil([this] { return frame->GetSize() == wxSize(760, 560); }));
+    frame->SetSize(640, 480);
+    ASSERT_TRUE(vxtest::WaitUntil([this] { return frame->GetSize() == wxSize(640, 480); }));
     // Slots 2 and 1 first, so that slot 0 is the active one at the end.
     for (int32_t slot : {2, 1, 0}) {
         OpenSeries(slot, slot);
