@@ -8,14 +8,12 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
-#include <wx/timer.h>
 
 #include "SlotZeroWindow.h"
 #include "app/FilterPanels.h"
@@ -111,35 +109,6 @@ protected:
         }
     }
 
-    // Opens the entry's advanced dialog from its row's context menu; while
-    // it is up, `during` works on it through the real mouse and keys, and
-    // must close it.
-    void InAdvancedDialog(FilterBase_cls* entry, const std::function<void(MultiNumericalInputs_cls&)>& during)
-    {
-        bool reached = false;
-        bool busy = false;
-        wxTimer step;
-        step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            MultiNumericalInputs_cls* dialog = ShownInputsDialog();
-            if (busy || reached || !dialog || !vxtest::WaitRealized(dialog)) return;
-            busy = true;
-            reached = true;
-            during(*dialog);
-            busy = false;
-        });
-        step.Start(15);
-        wxTimer guard;
-        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            ADD_FAILURE() << "the dialog was not closed";
-            if (MultiNumericalInputs_cls* dialog = ShownInputsDialog()) dialog->EndModal(wxID_CANCEL);
-        });
-        guard.StartOnce(60000);
-        RowMenu(entry, FilterPanels_cls::kMenuAdvancedSetting);
-        guard.Stop();
-        step.Stop();
-        Flush();
-        EXPECT_TRUE(reached) << "the advanced dialog opened";
-    }
     // Clicks the dialog's OK or Cancel and lets it end.
     static void Close(MultiNumericalInputs_cls& dialog, bool ok)
     {

@@ -152,18 +152,6 @@ protected:
         if (alive) WalkNumbers(LooseNumbersIn(top), where + ", its other fields", alive);
     }
 
-    // The leaves of a menu and its sub-menus, in menu order.
-    static void MenuCommands(wxMenu* menu, std::vector<wxMenuItem*>& out)
-    {
-        for (wxMenuItem* item : menu->GetMenuItems()) {
-            if (item->IsSeparator()) continue;
-            if (item->GetSubMenu())
-                MenuCommands(item->GetSubMenu(), out);
-            else
-                out.push_back(item);
-        }
-    }
-
     // The data each slot opens: a small volume of one frame draws fast for
     // walks that draw hundreds of times; a walk of numbers read from a file
     // takes a larger one, where work that grows with a number shows.

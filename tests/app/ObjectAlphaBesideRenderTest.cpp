@@ -60,25 +60,6 @@ protected:
         frame->RefreshCanvas(-1, true);
         Flush();
     }
-    // The scene as exported, rendered at the view's size with the tree's
-    // stand-in include files beside it.
-    Image RenderedWithIncludes(const std::string& name)
-    {
-        const std::string scene = core->WritePovScene(0);
-        EXPECT_TRUE(WaitForSideImages().empty());
-        vxtest::PovRayRunOptions options;
-        const wxSize size = View().GetClientSize();
-        options.width = size.x;
-        options.height = size.y;
-        options.extraArguments = {"+L/usr/share/povray-3.7/include"};
-        options.files = kTreeIncludes;
-        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
-        EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n" << scene;
-        Image image{run.width, run.height, run.rgb};
-        vxtest::DumpViewPixels(UpsideDown(image), size, name + "-pov");
-        return image;
-    }
-
     // Every `parts`-th kind of the Filter menu's "Add Primitive" items from
     // `part` on.
     void EveryKindOfPart(int part, int parts);
@@ -138,10 +119,10 @@ void ObjectAlphaBesideRender::KindAtHalfAlpha(uint32_t kind)
 
     object->GetData()->SetValid(false);
     const Image viewWithout = Settled(name + "-without");
-    const Image renderWithout = RenderedWithIncludes(name + "-without");
+    const Image renderWithout = Rendered(name + "-without", kTreeIncludes);
     object->GetData()->SetValid(true);
     const Image viewOpaque = Settled(name + "-opaque");
-    const Image renderOpaque = RenderedWithIncludes(name + "-opaque");
+    const Image renderOpaque = Rendered(name + "-opaque", kTreeIncludes);
     ASSERT_EQ(viewOpaque.width, renderOpaque.width);
     ASSERT_EQ(viewOpaque.height, renderOpaque.height);
     const Footprint inView = FootprintOf(viewOpaque, viewWithout);
@@ -164,7 +145,7 @@ void ObjectAlphaBesideRender::KindAtHalfAlpha(uint32_t kind)
         object->GetParameter()->ClearKeys(placement);
         Edited();
         const Image view = Settled(name + "-" + transmit.name);
-        const Image render = RenderedWithIncludes(name + "-" + transmit.name);
+        const Image render = Rendered(name + "-" + transmit.name, kTreeIncludes);
         const double inViewShare = LightOver(view, viewWithout, inView) / viewLight;
         const double inRenderShare = LightOver(render, renderWithout, inRender) / renderLight;
         // One face halves the light, a second one seen through the first

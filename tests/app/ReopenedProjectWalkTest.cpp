@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <set>
 #include <sstream>
 #include <string>
@@ -27,7 +28,6 @@
 #include "FormNumbers.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
-#include "app/FilterPanels.h"
 #include "core/SceneTime.h"
 #include "objects/StreamLine.h"
 #include "support/RealInput.h"
@@ -42,31 +42,19 @@ using Picture = std::vector<unsigned char>;
 constexpr int kFrames = 4;
 constexpr int kBuiltAt = 2;
 
-// The leaves of a menu and its sub-menus, in menu order.
-void MenuCommands(wxMenu* menu, std::vector<wxMenuItem*>& out)
-{
-    for (wxMenuItem* item : menu->GetMenuItems()) {
-        if (item->IsSeparator()) continue;
-        if (item->GetSubMenu())
-            MenuCommands(item->GetSubMenu(), out);
-        else
-            out.push_back(item);
-    }
-}
-
-// The leaves of the menus whose titles start with the words, in the order
-// of the words.
-std::vector<wxMenuItem*> CommandsOf(wxMenuBar* bar, std::initializer_list<const wchar_t*> titles)
-{
-    std::vector<wxMenuItem*> commands;
-    for (const wchar_t* title : titles)
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            if (bar->GetMenuLabelText(i).StartsWith(title)) MenuCommands(bar->GetMenu(i), commands);
-    return commands;
-}
-
 class ReopenedProjectWalk : public apptest::SlotZeroWindow {
 protected:
+    // The leaves of the menus whose titles start with the words, in the order
+    // of the words.
+    static std::vector<wxMenuItem*> CommandsOf(wxMenuBar* bar, std::initializer_list<const wchar_t*> titles)
+    {
+        std::vector<wxMenuItem*> commands;
+        for (const wchar_t* title : titles)
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+                if (bar->GetMenuLabelText(i).StartsWith(title)) MenuCommands(bar->GetMenu(i), commands);
+        return commands;
+    }
+
     int pictures = 0;
     MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
 
@@ -158,15 +146,8 @@ protected:
     // more than nine lines do.
     void FewLines(PovStreamLine_cls* stream)
     {
-        bool typed = false;
-        bool busy = false;
-        wxTimer step;
-        step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            MultiNumericalInputs_cls* dialog = ShownInputsDialog();
-            if (busy || typed || !dialog || !vxtest::WaitRealized(dialog)) return;
-            busy = true;
-            typed = true;
-            NumericalInputItemArray& items = dialog->items;
+        InAdvancedDialog(stream, [](MultiNumericalInputs_cls& dialog) {
+            NumericalInputItemArray& items = dialog.items;
             size_t first = 0;
             while (first < items.size() && items[first].label != wxT("Stream Number")) ++first;
             for (size_t i = first + 1; i < std::min(first + 4, items.size()); ++i) {
@@ -181,20 +162,9 @@ protected:
                 vxtest::TypeKey(WXK_TAB);
                 EXPECT_TRUE(vxtest::WaitUntil([spin] { return spin->GetValue() == 3; }));
             }
-            vxtest::ClickMiddle(dialog->okButton);
-            busy = false;
+            vxtest::ClickMiddle(dialog.okButton);
+            EXPECT_TRUE(vxtest::WaitUntil([&dialog] { return !dialog.IsModal(); })) << "OK";
         });
-        step.Start(15);
-        wxTimer guard;
-        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
-            ADD_FAILURE() << "the stream lines' \"Advanced Setting\" was not closed";
-            if (MultiNumericalInputs_cls* dialog = ShownInputsDialog()) dialog->EndModal(wxID_CANCEL);
-        });
-        guard.StartOnce(60000);
-        RowMenu(stream, FilterPanels_cls::kMenuAdvancedSetting);
-        guard.Stop();
-        step.Stop();
-        Flush();
         const int32_t* seeds = stream->StreamData().seedsPerAxis.values;
         EXPECT_EQ(std::vector<int32_t>(seeds, seeds + 3), std::vector<int32_t>(3, 3)) << "three lines a side";
     }

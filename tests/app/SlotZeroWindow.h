@@ -5,6 +5,7 @@
 // object directly followed by TakeSlotZero).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/checkbox.h>
+#include <wx/menu.h>
 #include <wx/slider.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
@@ -158,6 +160,35 @@ protected:
         Flush();
     }
     void MoveUpFromRowMenu(FilterBase_cls* entry) { RowMenu(entry, FilterPanels_cls::kMenuUp); }
+    // Opens the entry's advanced dialog from its row's context menu; while
+    // it is up, `during` works on it through the real mouse and keys, and
+    // must close it.
+    void InAdvancedDialog(FilterBase_cls* entry, const std::function<void(MultiNumericalInputs_cls&)>& during)
+    {
+        bool reached = false;
+        bool busy = false;
+        wxTimer step;
+        step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            MultiNumericalInputs_cls* dialog = ShownInputsDialog();
+            if (busy || reached || !dialog || !vxtest::WaitRealized(dialog)) return;
+            busy = true;
+            reached = true;
+            during(*dialog);
+            busy = false;
+        });
+        step.Start(15);
+        wxTimer guard;
+        guard.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            ADD_FAILURE() << "the dialog was not closed";
+            if (MultiNumericalInputs_cls* dialog = ShownInputsDialog()) dialog->EndModal(wxID_CANCEL);
+        });
+        guard.StartOnce(60000);
+        RowMenu(entry, FilterPanels_cls::kMenuAdvancedSetting);
+        guard.Stop();
+        step.Stop();
+        Flush();
+        EXPECT_TRUE(reached) << "the advanced dialog opened";
+    }
     // Ticks or clears check box `item` of the entry's row as a click does.
     static void TickRow(FilterBase_cls* entry, int32_t item, bool value)
     {
@@ -208,6 +239,17 @@ protected:
         Flush();
     }
 
+    // The leaves of a menu and its sub-menus, in menu order.
+    static void MenuCommands(wxMenu* menu, std::vector<wxMenuItem*>& out)
+    {
+        for (wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            if (item->GetSubMenu())
+                MenuCommands(item->GetSubMenu(), out);
+            else
+                out.push_back(item);
+        }
+    }
     // The modal multi-input dialog on screen, if any.
     static MultiNumericalInputs_cls* ShownInputsDialog()
     {

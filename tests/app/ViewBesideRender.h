@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -205,8 +206,9 @@ protected:
                         &image.rgb[static_cast<size_t>(y) * size.x * 3]);
         return image;
     }
-    // The scene as "Output .pov file" writes it, rendered at the view's size.
-    Image Rendered(const std::string& name)
+    // The scene as "Output .pov file" writes it, rendered at the view's size,
+    // with the files (name and bytes) beside it that the scene includes.
+    Image Rendered(const std::string& name, const std::vector<std::pair<std::string, std::string>>& besides = {})
     {
         const std::string scene = core->WritePovScene(0);
         EXPECT_TRUE(WaitForSideImages().empty());
@@ -215,6 +217,7 @@ protected:
         options.width = size.x;
         options.height = size.y;
         options.extraArguments = {"+L/usr/share/povray-3.7/include"};
+        options.files = besides;
         const std::filesystem::path folder = (dir / "work");
         for (size_t at = scene.find("png \""); at != std::string::npos; at = scene.find("png \"", at + 1)) {
             const size_t start = at + 5;
