@@ -10,6 +10,8 @@ uint32_t PovSceneLinkFrame_cls::GetStereoType() const { return stereo ? stereo->
 
 uint32_t PovSceneLinkFrame_cls::GetStereoEye() const { return stereo ? stereo->GetEyeMode() : 0; }
 
+uint64_t PovSceneLinkFrame_cls::GetStereoChoiceCount() const { return stereo ? stereo->GetChoiceCount() : 0; }
+
 void PovSceneLinkFrame_cls::SetStereoEye(uint32_t eye) {
     if (!stereo)
         return;

@@ -19,6 +19,7 @@ public:
     const SceneTime_cls* GetSceneTime() const override { return time; }
     uint32_t GetStereoType() const override;
     uint32_t GetStereoEye() const override;
+    uint64_t GetStereoChoiceCount() const override;
     // Also refreshes the stereo settings' dialog.
     void SetStereoEye(uint32_t eye) override;
     PovCameraLens GetCameraLens(int32_t camera) const override;

@@ -24,6 +24,7 @@
 #include "povray/PovRadiosityPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRenderTypePage.h"
+#include "povray/PovSceneLink.h"
 #include "povray/PovSettingsPage.h"
 #include "povray/PovSkyPage.h"
 #include "povray/PovVolumeCommon.h"
@@ -484,6 +485,9 @@ void PovRayGUI_cls::RunSequence(bool render, int command) {
         return;
     owner->ApplyStereoEye();
     FillCameraViewChoice();
+    // Under mono a run renders no eye of a pair, whatever the page holds.
+    if (GetPovSceneLink().GetStereoType() == 0)
+        owner->GetRenderTypePage().SetStereoEye(PovRenderTypePage_cls::kNoStereo);
     owner->GetFormatPage().UpdateControls();
     owner->GetRenderTypePage().UpdateControls();
     PostCommandToMain(command);

@@ -26,7 +26,6 @@ bool PovRenderTypePage_cls::ReadConfig(const wxString& line) {
     if (!PovSettingsPage_cls::ReadConfig(line))
         return false;
     ClampValues();
-    followsEye = false;
     return true;
 }
 
@@ -43,12 +42,10 @@ uint32_t PovRenderTypePage_cls::GetStereoEye() const { return std::min(stereoEye
 
 void PovRenderTypePage_cls::SetStereoEye(uint32_t eye) { stereoEye.value = std::min(eye, kEyeCount - 1); }
 
-void PovRenderTypePage_cls::FollowStereoSettings(uint32_t stereoType, uint32_t eye) {
-    const uint32_t shown = stereoType != 0 ? eye : kNoStereo;
-    if (stereoType == 0 || (followsEye && shown != followedEye))
-        SetStereoEye(shown);
-    followsEye = true;
-    followedEye = shown;
+void PovRenderTypePage_cls::FollowStereoSettings(uint32_t stereoType, uint32_t eye, uint64_t choices) {
+    if (choices != followedChoices)
+        SetStereoEye(stereoType != 0 ? eye : kNoStereo);
+    followedChoices = choices;
 }
 
 void PovRenderTypePage_cls::GetRegion(const SceneTime_cls& time, int32_t& first, int32_t& last) const {

@@ -70,13 +70,15 @@ public:
     uint32_t GetStereoEye() const;
     // Takes a stereo settings' eye (0..5) as the page's eye.
     void SetStereoEye(uint32_t eye);
-    // The page follows the stereo settings: under a stereo type other than
-    // mono, an eye chosen there since the page last looked becomes the
-    // page's eye; under mono the page has no stereo. The page's own choice,
-    // made here or read from a file, stands until the stereo settings' eye
-    // changes: a file holds both, and "Render/Export Both" saved beside the
-    // views' "No Parallax" opens as it was saved.
-    void FollowStereoSettings(uint32_t stereoType, uint32_t eye);
+    // The page follows what the user chose in the stereo settings since the
+    // page last looked (`choices` counts those choices): under a stereo type
+    // other than mono their eye becomes the page's eye, under mono the page
+    // has no stereo. The page's own choice, made here or read from a file,
+    // stands until then: a project holds both, and "Render/Export Both" saved
+    // beside the views' "No Parallax" opens as it was saved, also where the
+    // page is looked at while the project's stereo settings are not yet read
+    // (a question on the way lets the loop run).
+    void FollowStereoSettings(uint32_t stereoType, uint32_t eye, uint64_t choices);
 
     PovRay_cls* owner = nullptr;
     // Panel indices of the region choice, the custom-region row, the stereo
@@ -97,10 +99,8 @@ public:
 private:
     void ClampValues();
 
-    // The stereo settings' eye (0 under mono) as the page last followed it;
-    // none after a read, so that the next look takes the eye as it stands.
-    bool followsEye = false;
-    uint32_t followedEye = 0;
+    // The count of the user's stereo choices when the page last looked.
+    uint64_t followedChoices = 0;
 };
 
 // Builds the page's panel ("Render Type" tab) inside the parent window, with

@@ -104,7 +104,7 @@ void OnRenderTypeChoice(PovRenderTypePage_cls& page, int choiceId) {
 
 void FillCameraChoice(PovRenderTypePage_cls& page) {
     const PovSceneLink_cls& scene = GetPovSceneLink();
-    page.FollowStereoSettings(scene.GetStereoType(), scene.GetStereoEye());
+    page.FollowStereoSettings(scene.GetStereoType(), scene.GetStereoEye(), scene.GetStereoChoiceCount());
     if (!page.panel || page.cameraChoice < 0)
         return;
     const int32_t cameras = std::clamp(scene.GetCameraCount(), 0, PovRenderTypePage_cls::kMaxCameras);

@@ -33,6 +33,9 @@ public:
     virtual uint32_t GetStereoType() const { return 0; }
     // "StereogramEye=" of the stereo settings, 0..5.
     virtual uint32_t GetStereoEye() const { return 0; }
+    // Counts the user's choices of a type or an eye in the stereo settings;
+    // it does not move when a file or a run sets them.
+    virtual uint64_t GetStereoChoiceCount() const { return 0; }
     // Sets the stereo settings' eye and refreshes their dialog.
     virtual void SetStereoEye(uint32_t eye) { (void)eye; }
 

@@ -158,6 +158,7 @@ void StereoGram_cls::OnValueEdited()
 
 void StereoGram_cls::OnChoiceSelected()
 {
+    ++choiceCount;
     UpdateGUI(false);
     if (dialog) dialog->UpdateControls();
     PostToFrame(cmd::RefreshRenderDialogs);

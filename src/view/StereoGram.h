@@ -76,6 +76,9 @@ public:
     uint32_t GetEyeMode() const { return eye.value; }
     void SetEyeMode(uint32_t mode) { eye.value = mode; }
     uint32_t GetType() const { return type.value; }
+    // How many times the user chose a type or an eye in the dialog (or its
+    // defaults): what a file brings or a run sets is no choice.
+    uint64_t GetChoiceCount() const { return choiceCount; }
     // Nothing for the mono type.
     void OffsetEye(CameraRecord_cls& record, int eyeArg) const;
 
@@ -116,4 +119,5 @@ private:
     void PostToFrame(int id) const;
 
     StereoGramGUI_cls* dialog = nullptr;
+    uint64_t choiceCount = 0;
 };

@@ -103,8 +103,9 @@ void StereoGramGUI_cls::OnSetDefault(wxCommandEvent&)
 {
     if (!owner || !AskYesNo(this, _("Query"), _("Set to default ?"))) return;
     owner->SetDefaults();
-    owner->UpdateGUI(false);
-    UpdateControls();
+    // The defaults are a choice of type and eye: the render settings and
+    // the views follow them as they follow a pick.
+    owner->OnChoiceSelected();
 }
 
 void StereoGramGUI_cls::OnClose(wxCommandEvent&)

@@ -18,6 +18,7 @@
 #include <wx/menu.h>
 #include <wx/statusbr.h>
 
+#include "ChannelTaken.h"
 #include "CoreFixture.h"
 #include "app/ControlPanel.h"
 #include "app/RenderAnimScript.h"
@@ -52,6 +53,7 @@
 #include "povray/PovRenderTypePage.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/ComboChoice.h"
 #include "support/ImageStackFixture.h"
 #include "PovSnapKit.h"
 #include "support/PovRayCheck.h"
@@ -60,6 +62,7 @@
 #include "support/X11Windows.h"
 #include "view/MainGLCanvas.h"
 #include "view/StereoGram.h"
+#include "view/StereoGramGUI.h"
 #include "widgets/WidgetCommon.h"
 
 namespace {
@@ -1863,6 +1866,74 @@ TEST_F(PovDialogFromMenuTest, RenderExportBothComesBackWithTheProject)
     fileAnswer = Name(project);
     Post(cmd::SaveProjectAs);
     EXPECT_EQ(vxtest::ReadFileBytes(project), saved);
+}
+
+// The same project opened into a session whose stereo settings are mono, as
+// a program started afresh has them, through its image stack's question,
+// whose box runs the loop as a modal box does: the refreshes of the render
+// settings that run then, before the project's stereo settings are read,
+// leave "Render/Export Both" as the project holds it. A stereo type picked
+// afterwards in the stereo settings is followed again.
+TEST_F(PovDialogFromMenuTest, RenderExportBothComesBackIntoAMonoSessionThroughAQuestion)
+{
+    if (!core) GTEST_SKIP();
+    vxtest::Ui().DeliverCommandsTo(frame);
+    for (int z = 0; z < 3; ++z)
+        vxtest::WriteSliceImage(dir / ("img000" + std::to_string(z) + ".png"), 6, 5,
+                                [z](uint32_t x, uint32_t, int) { return static_cast<uint8_t>(40 * z + x); });
+    {
+        apptest::ChannelTaken channel;
+        vxtest::Ui().QueueAnswer(wxID_YES); // one volume
+        fileAnswer = Name(dir / "img0000.png");
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+        ASSERT_TRUE(vxtest::WaitUntil([&] {
+            Flush();
+            return channel.Taken() > 0 && frame->GetDataController()->GetSlot(0).GetSequences().size() == 1;
+        })) << "the stack was opened";
+    }
+    StereoGram_cls* stereo = frame->GetStereoSettings();
+    ASSERT_NE(stereo, nullptr);
+    // Picked in the stereo settings' dialog, as the user picks it there.
+    const auto pickStereoType = [&](const wxString& type) {
+        Post(cmd::StereogramPreference);
+        StereoGramGUI_cls* dialog = stereo->GetDialog();
+        ASSERT_NE(dialog, nullptr);
+        auto* box = dynamic_cast<wxComboBox*>(dialog->GetInputs()->items[dialog->typeRow].control);
+        ASSERT_NE(box, nullptr);
+        vxtest::ChooseComboText(box, type);
+        Flush();
+    };
+    PovRenderTypePage_cls& page = Controller().GetRenderTypePage();
+    pickStereoType(wxT("1: Off-Axis"));
+    Post(cmd::RenderingPreference);
+    auto* choice = static_cast<wxComboBox*>(page.panel->items[page.stereoChoice].control);
+    ASSERT_NE(choice, nullptr);
+    vxtest::ChooseComboText(choice, wxT("Render/Export Both"));
+    Flush();
+    ASSERT_EQ(page.stereoEye.value, 3u);
+    const fs::path project = dir / "both.nbp";
+    fileAnswer = Name(project);
+    Post(cmd::SaveProjectAs);
+
+    pickStereoType(wxT("0: Monogram"));
+    Post(cmd::RenderingPreference);
+    ASSERT_EQ(page.stereoEye.value, 0u) << "under mono the render settings have no stereo";
+    int asked = 0;
+    vxtest::Ui().QueueAnswer([&] {
+        ++asked;
+        Flush();
+        return wxID_YES;
+    });
+    Post(cmd::OpenProject);
+    EXPECT_EQ(asked, 1) << "the stack's question";
+    EXPECT_EQ(stereo->GetType(), 1u);
+    Post(cmd::RenderingPreference);
+    EXPECT_EQ(page.stereoEye.value, 3u) << "the reopened project renders both eyes";
+    EXPECT_EQ(choice->GetStringSelection(), wxString(wxT("Render/Export Both"))) << "and its dialog says so";
+
+    pickStereoType(wxT("0: Monogram"));
+    Post(cmd::RenderingPreference);
+    EXPECT_EQ(page.stereoEye.value, 0u) << "mono picked in the stereo settings";
 }
 
 TEST_F(PovDialogFromMenuTest, AdvancedButtonOpensTheAdvancedBoxModally)

@@ -55,10 +55,19 @@ public:
     int32_t GetCameraCount() const override { return cameras; }
     uint32_t GetStereoType() const override { return stereoType; }
     uint32_t GetStereoEye() const override { return stereoEye; }
+    uint64_t GetStereoChoiceCount() const override { return choices; }
     void SetStereoEye(uint32_t eye) override { stereoEye = eye; }
+    // The user's pick of a type and an eye in the stereo settings.
+    void Choose(uint32_t type, uint32_t eye)
+    {
+        stereoType = type;
+        stereoEye = eye;
+        ++choices;
+    }
     int32_t cameras = 0;
     uint32_t stereoType = 0;
     uint32_t stereoEye = 0;
+    uint64_t choices = 0;
 };
 
 void ResetSharedSettings()
@@ -444,16 +453,30 @@ TEST_F(PovRayDialog, CameraChoiceFollowsTheCameraList)
         EXPECT_EQ(box->GetString(box->GetCount() - 1),
                   cameras ? wxString::Format(wxT("Cam%d"), cameras - 1) : wxString(wxT("Same view to Preview3")));
     }
-    // The stereo settings' eye becomes the page's; anaglyph eyes need both pictures.
-    scene.stereoType = 1;
+    // An eye chosen in the stereo settings becomes the page's; anaglyph eyes
+    // need both pictures.
     for (const auto& [eye, expected] : {std::pair{1u, 1u}, {2u, 2u}, {4u, 3u}, {5u, 3u}}) {
-        scene.stereoEye = eye;
+        scene.Choose(1, eye);
         dialog->FillCameraViewChoice();
         EXPECT_EQ(page.stereoEye.value, expected) << eye;
     }
-    scene.stereoType = 0;
+    scene.Choose(0, 5);
     dialog->FillCameraViewChoice();
-    EXPECT_EQ(page.stereoEye.value, 0u);
+    EXPECT_EQ(page.stereoEye.value, 0u) << "mono chosen: no stereo";
+
+    // The page's own choice, as a project brings it, stands while the page is
+    // looked at with whatever the stereo settings hold meanwhile (mono, then
+    // the project's "No Parallax"), until the user chooses there again.
+    page.stereoEye.value = 3;
+    for (const auto& [type, eye] : {std::pair{0u, 0u}, {1u, 0u}}) {
+        scene.stereoType = type;
+        scene.stereoEye = eye;
+        dialog->FillCameraViewChoice();
+        EXPECT_EQ(page.stereoEye.value, 3u) << type << " " << eye;
+    }
+    scene.Choose(1, 2);
+    dialog->FillCameraViewChoice();
+    EXPECT_EQ(page.stereoEye.value, 2u);
 }
 
 TEST_F(PovRayDialog, VolumeAndIsosurfacePagesShowTheirRows)
