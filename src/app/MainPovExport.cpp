@@ -394,8 +394,15 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     // The frames skipped, once each whatever the passes, and their files.
     std::vector<int32_t> skippedFrames;
     std::vector<wxString> unreadableFiles;
+    // A stereo pair writes each frame once per eye: what the user is told
+    // counts frames, each written once all its eyes are.
+    int32_t passes = 0;
     for (int32_t pass = 0; pass < 2; ++pass)
-        if (povRay.GetPassEye(pass) >= 0) framesWanted += last - first + 1;
+        if (povRay.GetPassEye(pass) >= 0) {
+            framesWanted += last - first + 1;
+            ++passes;
+        }
+    std::vector<int32_t> eyesWritten(static_cast<size_t>(std::max(last - first + 1, 0)), 0);
     for (int32_t pass = 0; pass < 2 && !stopped; ++pass) {
         const int32_t eye = povRay.GetPassEye(pass);
         if (eye < 0) continue;
@@ -425,6 +432,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
             }
             povRay.AddAnimFrame(eye, f);
             ++framesWritten;
+            ++eyesWritten[static_cast<size_t>(f - first)];
         }
     }
     if (stereo) stereo->SetEyeMode(keptEye);
@@ -442,8 +450,9 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     if (!skippedFrames.empty()) {
         // Told as the image and isosurface runs tell theirs: which frames,
         // and why; the others were written (and are rendered).
-        const wxString text = SkippedFramesText(skippedFrames, unreadableFiles, framesWritten, framesWanted,
-                                                povRay.renderFlag != 0);
+        const auto whole = std::count(eyesWritten.begin(), eyesWritten.end(), passes);
+        const wxString text = SkippedFramesText(skippedFrames, unreadableFiles, static_cast<int32_t>(whole),
+                                                static_cast<int32_t>(eyesWritten.size()), povRay.renderFlag != 0);
         frame->SetStatus(text.BeforeFirst(wxT('\n')), 0);
         ShowMessageBox(frame, text, _("Output .pov file"));
     } else if (result) {

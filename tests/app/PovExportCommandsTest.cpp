@@ -652,7 +652,7 @@ TEST_F(PovExportTest, AFrameWhoseDataCannotBeReadIsSkippedAndNamedByEveryExport)
         for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
             if (message.caption == wxT("Output .pov file") && !(message.style & wxYES_NO)) {
                 ++told;
-                EXPECT_EQ(message.text, text);
+                EXPECT_EQ(message.text.utf8_string(), text.utf8_string());
             }
         EXPECT_EQ(told, 1);
     };
@@ -685,6 +685,22 @@ TEST_F(PovExportTest, AFrameWhoseDataCannotBeReadIsSkippedAndNamedByEveryExport)
         EXPECT_EQ(Log(), "povanim0000.ini\npovanim0001.ini\npovanim0003.ini\npovanim0004.ini\n")
             << "without numbers the script renders the frames written\n" << result.output << result.errors;
         EXPECT_EQ(result.exitCode, 0) << "every frame the export wrote rendered";
+    }
+    {
+        SCOPED_TRACE("PovRay Export (Animation) of a stereo pair");
+        ClearWork();
+        vxtest::Ui().Reset();
+        Controller().GetRenderTypePage().stereoEye.value = 3;
+        Post(cmd::PovExportAnimation);
+        std::vector<std::string> written = {"RenderAnim.sh"};
+        for (const char* eye : {"L", "R"})
+            for (const char* f : {"0", "1", "3", "4"})
+                for (const char* extension : {".ini", ".pov"})
+                    written.push_back(std::string("povanim") + eye + "000" + f + extension);
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(Files(), written);
+        toldOnce(skipped + wxT("\nThe animation export wrote 4 of 5 frames."));
+        Controller().GetRenderTypePage().stereoEye.value = 0;
     }
     {
         SCOPED_TRACE("Export and Render (Animation)");
