@@ -65,6 +65,10 @@ void MultiNumericalInputsPanel_cls::Build()
     if (!sizer) sizer = new wxBoxSizer(wxVERTICAL);
     BuildControls(sizer, this, false);
     SetSizer(sizer);
+    // Until its parent lays it out, the panel stands at the size its
+    // controls need: laid out at a default size first, they were squeezed
+    // to slivers that GTK drew (and logged) before the parent's layout.
+    sizer->Fit(this);
 }
 
 void MultiNumericalInputsPanel_cls::Realize(wxSizer* parentSizer, bool show, int32_t index)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -458,8 +459,13 @@ TEST_F(InputItem, WidthsDecideStretchingAndFieldSizes)
     wideFloat.labelWidth = 60;
     for (Item* item : {&fixedInt, &stretchInt, &wideFloat}) Build(*item);
 
-    // An int field is 40 wide whatever the width; a width stops stretching.
-    EXPECT_EQ(fixedInt.control->GetMinSize().x, 40);
+    // An int field is 40 wide whatever the width, or as wide as it needs to
+    // show a number whole where that is more; a width stops stretching.
+    EXPECT_EQ(fixedInt.control->GetMinSize().x, std::max(40, fixedInt.control->GetBestSize().x));
+    EXPECT_GT(fixedInt.control->GetMinSize().x,
+              dynamic_cast<wxTextCtrl*>(fixedInt.control)->GetSizeFromTextSize(
+                  fixedInt.control->GetTextExtent(wxT("-0.123456")).x).x - 1)
+        << "a number of a float's digits shows whole";
     EXPECT_EQ(fixedInt.sizerMode, 0);
     EXPECT_EQ(stretchInt.sizerMode, 1);
     EXPECT_EQ(wideFloat.control->GetMinSize().x, 100);
