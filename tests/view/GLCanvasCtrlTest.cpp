@@ -213,6 +213,7 @@ TEST_F(ViewPanels, NarrowingHidesTheToolRowFromTheFront)
 
 TEST_F(ViewPanels, HiddenToolRowComesBackOnRequest)
 {
+    ASSERT_TRUE(ShowViews());
     wxCommandEvent hide(wxEVT_MENU, GLCanvasCtrl_cls::kHideToolRowCommand);
     panels[3]->GetEventHandler()->ProcessEvent(hide);
     EXPECT_FALSE(panels[3]->toolRowShown);
