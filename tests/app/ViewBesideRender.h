@@ -162,6 +162,10 @@ protected:
         ASSERT_TRUE(ShowWithOpenGL());
         // The scene's camera has the picture's 4:3 sides: the view gets them
         // too, so one pixel of each is the same ray.
+        // The window is wide enough that the view, beside the column of
+        // forms, shows a default text's letters in more than a few pixels.
+        frame->SetSize(std::max(frame->GetSize().x, 1200), frame->GetSize().y);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return frame->GetSize().x >= 1200; }));
         const wxSize window = frame->GetSize();
         const wxSize view = View().GetClientSize();
         frame->SetSize(window.x, window.y - view.y + view.x * 3 / 4);
