@@ -1,5 +1,7 @@
 #include "widgets/MultiNumericalInputsPanel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 
@@ -78,6 +80,16 @@ void MultiNumericalInputsPanel_cls::Realize(wxSizer* parentSizer, bool show, int
     if (parentSizer) AddWindowToSizer(this, parentSizer, index);
     UpdateAllControls(true);
     if (GetParent()) GetParent()->Layout();
+}
+
+bool MultiNumericalInputsPanel_cls::Layout()
+{
+    wxSizer* controls = GetSizer();
+    if (!controls) return wxPanel::Layout();
+    const wxSize room = GetClientSize();
+    const wxSize least = controls->GetMinSize();
+    controls->SetDimension(wxPoint(0, 0), wxSize(std::max(room.x, least.x), std::max(room.y, least.y)));
+    return true;
 }
 
 void MultiNumericalInputsPanel_cls::ShowPanel(bool show)
