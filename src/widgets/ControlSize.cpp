@@ -17,6 +17,33 @@ void FitToBestSize(wxWindow* control)
     if (least != given) control->SetInitialSize(least);
 }
 
+namespace {
+
+// wx asks GTK for a control's own size only from inside the control; a
+// member pointer named through a derived class reaches that question for any
+// control.
+struct ToolkitSize : wxControl {
+    static wxSize Of(const wxControl& control)
+    {
+#ifdef __WXGTK__
+        const auto ask = &ToolkitSize::GTKGetPreferredSize;
+        return (control.*ask)(control.GetHandle());
+#else
+        return control.GetBestSize();
+#endif
+    }
+};
+
+} // namespace
+
+void FitToToolkitHeight(wxControl* control)
+{
+    if (!control) return;
+    const wxSize given = control->GetMinSize();
+    const int height = ToolkitSize::Of(*control).y;
+    if (height > given.y) control->SetInitialSize(wxSize(given.x, height));
+}
+
 void FitToText(wxControl* field, const wxString& widest)
 {
     if (!field) return;

@@ -20,3 +20,8 @@ void FitToBestSize(wxWindow* control);
 // Raises a typed field's least width to what shows `widest` whole inside
 // the field's frame and padding.
 void FitToText(wxControl* field, const wxString& widest);
+
+// Raises the control's least height to the height GTK itself asks for, where
+// wx answers with the size the control was given: a multi-line field lower
+// than its frame and its scroll bar's least height draws the bar cut.
+void FitToToolkitHeight(wxControl* control);

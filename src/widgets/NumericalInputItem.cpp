@@ -202,7 +202,10 @@ void NumericalInputItem_cls::CreateControl(wxSizer* row, wxWindow* parent, int32
         const bool multiLine = (textStyle & kMultiLineStyle) != 0;
         auto* field = new AtoWXSTextCtrl_cls(parent, wxID_ANY, wxString(), at,
                                              wxSize(width, multiLine ? kMultiLineHeight : -1), textStyle);
-        if (multiLine) field->enterMovesOn = false;
+        if (multiLine) {
+            field->enterMovesOn = false;
+            FitToToolkitHeight(field);
+        }
         control = field;
         break;
     }

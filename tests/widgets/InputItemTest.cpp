@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/sizer.h>
 
+#include "support/ControlSizes.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
@@ -481,7 +482,8 @@ TEST_F(InputItem, WidthsDecideStretchingAndFieldSizes)
 
 TEST_F(InputItem, MultiLineStringBreaksLinesOnEnter)
 {
-    wxString text;
+    // More lines than the field shows: it shows its scroll bar.
+    wxString text = wxT("one\ntwo\nthree\nfour");
     Item item;
     item.SetBinding(Item::kString, &text, "Memo", true, 0, nullptr, 0, 0);
     item.textStyle = Item::kMultiLineStyle;
@@ -490,7 +492,14 @@ TEST_F(InputItem, MultiLineStringBreaksLinesOnEnter)
     auto* field = static_cast<AtoWXSTextCtrl_cls*>(item.control);
     EXPECT_TRUE(field->IsMultiLine());
     EXPECT_FALSE(field->enterMovesOn);
-    EXPECT_EQ(field->GetMinSize(), wxSize(120, 44));
+    // 44 high, or as high as GTK draws its frame and scroll bar whole.
+    EXPECT_EQ(field->GetMinSize().x, 120);
+    EXPECT_GE(field->GetMinSize().y, 44);
+    std::vector<std::string> cut;
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        cut = vxtest::ControlsCutIn(frame);
+        return field->IsShownOnScreen() && cut.empty();
+    })) << testing::PrintToString(cut);
 }
 
 TEST_F(InputItem, WindowsFocusAndTabChainsByType)
