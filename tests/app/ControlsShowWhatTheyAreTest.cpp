@@ -19,14 +19,18 @@
 #include <wx/tglbtn.h>
 
 #include "FormNumbersKit.h"
+#include "app/ControlPanel.h"
 #include "core/CommandIds.h"
+#include "core/DF3SeqCtrl.h"
 #include "support/ComboChoice.h"
 #include "support/ControlSizes.h"
+#include "support/RealInput.h"
 #include "support/ShownText.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/StereoGram.h"
 #include "view/StereoGramGUI.h"
 #include "widgets/NumericalInputItem.h"
+#include "widgets/wxCheckBoxEX.h"
 
 namespace {
 
@@ -139,6 +143,33 @@ TEST_F(ControlsShowWhatTheyAre, TheStereogramDialogsNumbersShowWhole)
             numbers += dynamic_cast<wxTextCtrl*>(grandChild) && grandChild->IsShown();
     EXPECT_EQ(numbers, 3) << "Toe-In Angle, Parallax Distance, Distance to Focus";
     ExpectWhole(dialog, "the Stereogram dialog with Toe-In and LEFT");
+}
+
+// In a window narrower than the play row, the row's groups go on to further
+// lines: every control stays whole and inside the window, and Prefetch on
+// the second line takes a click; widened again, the row is one line.
+TEST_F(ControlsShowWhatTheyAre, ThePlayRowWrapsInANarrowWindow)
+{
+    auto* row = dynamic_cast<ControlPanel_cls*>(frame->GetControlPanelWindow());
+    ASSERT_NE(row, nullptr);
+    frame->SetSize(600, 560);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetSize().x == 600 && row->GetLineCount() > 1; }))
+        << "lines at 600 pixels: " << row->GetLineCount();
+    const wxRect window(wxPoint(0, 0), frame->GetClientSize());
+    for (wxWindow* control : row->GetChildren()) {
+        const wxRect at(frame->ScreenToClient(control->GetScreenPosition()), control->GetSize());
+        EXPECT_TRUE(window.Contains(at)) << control->GetLabel().utf8_string() << " at " << at.x << "," << at.y
+                                         << " " << at.width << " x " << at.height;
+    }
+    ExpectWhole(row, "the play row 600 pixels wide");
+    wxWindow* prefetch = row->GetPrefetchBox();
+    DF3SeqCtrl_cls& data = *frame->GetDataController();
+    const bool before = data.IsPrefetchOn();
+    vxtest::ClickCheckBox(prefetch);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return data.IsPrefetchOn() != before; })) << "Prefetch takes a click";
+    frame->SetSize(1280, 560);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return frame->GetSize().x == 1280 && row->GetLineCount() == 1; }))
+        << "lines at 1280 pixels: " << row->GetLineCount();
 }
 
 // Each of the five toggles above a view draws its letter: the five look
