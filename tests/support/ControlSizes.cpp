@@ -25,6 +25,12 @@ struct Rectangle {
     int x, y, width, height;
 };
 using Visit = void (*)(void*, void*);
+// GList, as GLib lays it out.
+struct GList {
+    void* data;
+    GList* next;
+    GList* prev;
+};
 
 struct Gtk {
     template <typename F>
@@ -39,6 +45,10 @@ struct Gtk {
     GtkTypeId (*checkButtonType)() = Get<GtkTypeId (*)()>("gtk_check_button_get_type");
     void (*forall)(void*, Visit, void*) = Get<void (*)(void*, Visit, void*)>("gtk_container_forall");
     int (*mapped)(void*) = Get<int (*)(void*)>("gtk_widget_get_mapped");
+    int (*visible)(void*) = Get<int (*)(void*)>("gtk_widget_get_visible");
+    void (*allocation)(void*, Rectangle*) = Get<void (*)(void*, Rectangle*)>("gtk_widget_get_allocation");
+    GList* (*toplevels)() = Get<GList* (*)()>("gtk_window_list_toplevels");
+    void (*freeList)(GList*) = Get<void (*)(GList*)>("g_list_free");
     void* (*parent)(void*) = Get<void* (*)(void*)>("gtk_widget_get_parent");
     int (*width)(void*) = Get<int (*)(void*)>("gtk_widget_get_allocated_width");
     int (*height)(void*) = Get<int (*)(void*)>("gtk_widget_get_allocated_height");
@@ -62,7 +72,8 @@ struct Gtk {
 
     bool Complete() const
     {
-        return isA && typeName && containerType && entryType && checkButtonType && forall && mapped && parent && width && height &&
+        return isA && typeName && containerType && entryType && checkButtonType && forall && mapped && visible &&
+               allocation && toplevels && freeList && parent && width && height &&
                preferredWidth && preferredHeightFor && preferredHeight && entryLayout && entryTextArea && entryText &&
                layoutExtents && nthPage && tabLabel && toplevel && translate && gdkWindow && origin && xid;
     }
@@ -88,6 +99,14 @@ std::string Describe(wxWindow* window)
     text += " \"" + window->GetName().utf8_string() + "\"";
     if (!window->GetLabel().empty()) text += " labelled \"" + window->GetLabel().utf8_string() + "\"";
     if (!window->GetToolTipText().empty()) text += " (tip \"" + window->GetToolTipText().utf8_string() + "\")";
+    // Where it sits: its parents' names up to its window's title.
+    for (wxWindow* up = window->GetParent(); up; up = up->GetParent()) {
+        if (up->IsTopLevel()) {
+            text += " in \"" + up->GetLabel().utf8_string() + "\"";
+            break;
+        }
+        text += " in \"" + up->GetName().utf8_string() + "\"";
+    }
     return text;
 }
 
@@ -95,6 +114,11 @@ struct Walk {
     const Gtk& gtk;
     const std::map<void*, wxWindow*>& windows;
     std::vector<std::string>& cut;
+    // Every shown widget that GTK has laid out, mapped or not yet, and only
+    // its size: what a layout message of GTK's is about.
+    bool laidOut = false;
+    // Only widgets of this GTK type (its name), when given.
+    std::string type;
 
     wxWindow* OwnerOf(void* widget) const
     {
@@ -124,6 +148,7 @@ struct Walk {
 
     void Check(void* widget) const
     {
+        if (!type.empty() && type != gtk.typeName(widget)) return;
         bool needsWidth = false, needsHeight = false;
         Needs(widget, needsWidth, needsHeight);
         const int width = gtk.width(widget);
@@ -142,7 +167,7 @@ struct Walk {
                   << leastHeight;
             Note(widget, sizes.str());
         }
-        if (!gtk.isA(widget, gtk.entryType())) return;
+        if (laidOut || !gtk.isA(widget, gtk.entryType())) return;
         Rectangle ink{}, text{}, room{};
         gtk.layoutExtents(gtk.entryLayout(widget), &ink, &text);
         gtk.entryTextArea(widget, &room);
@@ -157,7 +182,15 @@ struct Walk {
     static void Each(void* widget, void* data)
     {
         const Walk& walk = *static_cast<const Walk*>(data);
-        if (!walk.gtk.mapped(widget)) return;
+        if (walk.laidOut) {
+            // A widget GTK has not laid out yet holds the allocation it was
+            // made with, -1, -1, 1 x 1.
+            Rectangle at{};
+            walk.gtk.allocation(widget, &at);
+            if (!walk.gtk.visible(widget) || (at.x == -1 && at.y == -1 && at.width == 1 && at.height == 1)) return;
+        } else if (!walk.gtk.mapped(widget)) {
+            return;
+        }
         walk.Check(widget);
         if (walk.gtk.isA(widget, walk.gtk.containerType())) walk.gtk.forall(widget, &Walk::Each, data);
     }
@@ -182,6 +215,20 @@ std::vector<std::string> ControlsCutIn(wxWindow* top)
     Walk walk{*gtk, windows, cut};
     if (gtk->mapped(top->GetHandle())) Walk::Each(top->GetHandle(), &walk);
     return cut;
+}
+
+std::vector<std::string> SqueezedWidgets(const std::string& type)
+{
+    std::vector<std::string> squeezed;
+    const Gtk* gtk = Calls();
+    if (!gtk) return squeezed;
+    std::map<void*, wxWindow*> windows;
+    for (wxWindow* top : wxTopLevelWindows) MapWindows(top, windows);
+    Walk walk{*gtk, windows, squeezed, true, type};
+    GList* tops = gtk->toplevels();
+    for (GList* top = tops; top; top = top->next) Walk::Each(top->data, &walk);
+    gtk->freeList(tops);
+    return squeezed;
 }
 
 std::vector<NotebookPages> NotebooksIn(wxWindow* top)

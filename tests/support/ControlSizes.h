@@ -25,6 +25,12 @@ namespace vxtest {
 // (or without GTK).
 std::vector<std::string> ControlsCutIn(wxWindow* top);
 
+// One line, as above, for each widget of the GTK type (its name, such as
+// "GtkCheckButton"; every type when empty) in any of the process's windows
+// that GTK has laid out smaller than its least size, shown or not yet: the
+// widgets a layout message of GTK's (which names only a type) is about.
+std::vector<std::string> SqueezedWidgets(const std::string& type);
+
 // The notebooks under the window, each with its page count, so that a walk
 // can show every page in turn.
 struct NotebookPages {
