@@ -17,6 +17,7 @@
 #include "core/SceneTime.h"
 #include "core/SceneTimeLinks.h"
 #include "widgets/BitmapPanel.h"
+#include "widgets/ControlSize.h"
 #include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 
@@ -98,6 +99,9 @@ ParametersPanel_cls::ParametersPanel_cls(Parameter_cls* parameterIn, ParametersP
     prevButton->SetBitmapDisabled(Art("wxART_LEFT_DISABLED"));
     keyCheckBox = new wxCheckBox(this, wxID_ANY, wxString(), wxDefaultPosition, wxSize(13, 14), 0,
                                  wxDefaultValidator, wxS("check"));
+    // GTK draws its box at no less than its own size; smaller, it is cut to
+    // a sliver and GTK logs a critical at every layout.
+    FitToBestSize(keyCheckBox);
     // Without a border like its partner: a bordered button of this size keeps
     // nothing of its picture inside GTK 3's padding.
     nextButton = new wxBitmapButtonEX(this, wxID_ANY, Art("wxART_RIGHT"), wxDefaultPosition, wxSize(14, 16),
@@ -123,16 +127,26 @@ ParametersPanel_cls::ParametersPanel_cls(Parameter_cls* parameterIn, ParametersP
     keyCheckBox->Bind(wxEVT_CHECKBOX, &ParametersPanel_cls::OnKeyCheckBox, this);
 
     auto* sizer = new wxBoxSizer(wxHORIZONTAL);
-    sizer->Add(timeIcon, 0);
-    sizer->Add(prevButton, 0);
-    sizer->Add(keyCheckBox, 0, wxALIGN_CENTER_VERTICAL);
-    sizer->Add(nextButton, 0);
-    sizer->Add(eyeIcon, 0);
+    lead = new wxBoxSizer(wxHORIZONTAL);
+    lead->Add(timeIcon, 0);
+    lead->Add(prevButton, 0);
+    lead->Add(keyCheckBox, 0, wxALIGN_CENTER_VERTICAL);
+    lead->Add(nextButton, 0);
+    lead->Add(eyeIcon, 0);
+    sizer->Add(lead, 0, wxEXPAND);
     sizer->Add(strip, 1, wxEXPAND);
     SetSizer(sizer);
 
     UpdateIcons();
     Show(shown);
+}
+
+int ParametersPanel_cls::GetNaturalLeadWidth() const { return lead->CalcMin().x; }
+
+void ParametersPanel_cls::SetLeadWidth(int width)
+{
+    lead->SetMinSize(width, -1);
+    Layout();
 }
 
 TimeLineRowsHost_cls& ParametersPanel_cls::Host() const

@@ -30,6 +30,7 @@ class ParametersPanelList_cls;
 class TimeLinePanel_cls;
 class TimeLineRowsHost_cls;
 class wxBitmapButtonEX;
+class wxBoxSizer;
 
 class ParametersPanel_cls : public wxPanel, public WidgetCommon_cls {
 public:
@@ -47,6 +48,12 @@ public:
     wxBitmapButtonEX* GetNextButton() const { return nextButton; }
     wxCheckBox* GetKeyCheckBox() const { return keyCheckBox; }
     ParametersPanelList_cls* GetList() const { return list; }
+
+    // The width of the controls before the strip, as they need it, and the
+    // width they are given: every row's strip starts where the time line's
+    // own strips above the rows start.
+    int GetNaturalLeadWidth() const;
+    void SetLeadWidth(int width);
 
     void UpdateIcons();
     void UpdateControls();
@@ -79,6 +86,7 @@ private:
     wxBitmapButtonEX* prevButton = nullptr;
     wxBitmapButtonEX* nextButton = nullptr;
     wxCheckBox* keyCheckBox = nullptr;
+    wxBoxSizer* lead = nullptr;
     int32_t paintedWidth = 0;
     int32_t paintedHeight = 0;
 };

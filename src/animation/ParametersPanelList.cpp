@@ -1,5 +1,7 @@
 #include "animation/ParametersPanelList.h"
 
+#include <algorithm>
+
 #include "animation/CameraTopKeys.h"
 #include "animation/ParametersPanel.h"
 #include "animation/TimeLinePanel.h"
@@ -27,9 +29,23 @@ ParametersPanel_cls* ParametersPanelList_cls::AddPanel(Parameter_cls* parameter,
 {
     const bool shown = !parameter || parameter->IsShown();
     auto* row = new ParametersPanel_cls(parameter, this, label, shown);
+    if (leadWidth > 0) row->SetLeadWidth(leadWidth);
     rows.push_back(row);
     labels.push_back(label);
     return row;
+}
+
+int ParametersPanelList_cls::GetNaturalLeadWidth() const
+{
+    int widest = 0;
+    for (const ParametersPanel_cls* row : rows) widest = std::max(widest, row->GetNaturalLeadWidth());
+    return widest;
+}
+
+void ParametersPanelList_cls::SetLeadWidth(int width)
+{
+    leadWidth = width;
+    for (ParametersPanel_cls* row : rows) row->SetLeadWidth(width);
 }
 
 void ParametersPanelList_cls::RelayoutPanels()

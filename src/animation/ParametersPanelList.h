@@ -34,6 +34,10 @@ public:
     SceneTime_cls* GetSceneTime() const { return sceneTime; }
 
     ParametersPanel_cls* AddPanel(Parameter_cls* parameter, const wxString& label);
+    // The widest lead (the controls before the strip) a row needs, and the
+    // lead width every row, present and added later, is given.
+    int GetNaturalLeadWidth() const;
+    void SetLeadWidth(int width);
     void RelayoutPanels();
     int32_t GetPanelCount() const { return static_cast<int32_t>(rows.size()); }
     ParametersPanel_cls* GetPanelAt(int32_t i) const;
@@ -75,6 +79,7 @@ private:
     wxBoxSizer* sizer;
     std::vector<ParametersPanel_cls*> rows;
     std::vector<wxString> labels;
+    int leadWidth = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

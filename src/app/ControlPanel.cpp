@@ -1,5 +1,7 @@
 #include "app/ControlPanel.h"
 
+#include <algorithm>
+
 #include <wx/artprov.h>
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
@@ -70,27 +72,76 @@ ControlPanel_cls::ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindowIn
     prefetchBox = new wxCheckBoxEX(this, kPrefetchId, wxS("Prefetch"), wxDefaultValidator, wxDefaultPosition,
                                    wxDefaultSize, 0, wxS("checkBox"));
 
-    auto* row = new wxBoxSizer(wxHORIZONTAL);
-    // An expanded button fills the row's height, which centres it too; wx
+    // An expanded button fills its line's height, which centres it too; wx
     // refuses the centring flag beside wxEXPAND.
     const int buttonFlags = wxEXPAND;
-    row->Add(anchorKeyButton, 0, buttonFlags);
-    row->Add(cameraKeyButton, 0, buttonFlags);
-    row->AddSpacer(10);
-    for (wxBitmapButtonEX* button : buttons) row->Add(button, 0, buttonFlags);
-    row->AddSpacer(20);
-    row->Add(repeatButton, 0, buttonFlags);
-    row->AddSpacer(10);
-    row->Add(quickShowBox, 0, wxEXPAND);
-    row->AddSpacer(10);
-    row->Add(prefetchBox, 0, wxEXPAND);
-    auto* column = new wxBoxSizer(wxVERTICAL);
-    column->Add(row, 0, wxEXPAND);
+    const auto group = [this](int gap) {
+        groups.push_back(new wxBoxSizer(wxHORIZONTAL));
+        gaps.push_back(gap);
+        return groups.back();
+    };
+    wxSizer* keys = group(0);
+    keys->Add(anchorKeyButton, 0, buttonFlags);
+    keys->Add(cameraKeyButton, 0, buttonFlags);
+    wxSizer* transport = group(10);
+    for (wxBitmapButtonEX* button : buttons) transport->Add(button, 0, buttonFlags);
+    group(20)->Add(repeatButton, 0, buttonFlags);
+    group(10)->Add(quickShowBox, 0, wxEXPAND);
+    group(10)->Add(prefetchBox, 0, wxEXPAND);
+    column = new wxBoxSizer(wxVERTICAL);
     SetSizer(column);
+    ArrangeLines({0});
     column->SetSizeHints(this);
 
     mainWindow->SetControlPanel(this);
     UpdateButtonColours();
+}
+
+std::vector<int> ControlPanel_cls::LineStartsFor(int width) const
+{
+    std::vector<int> starts{0};
+    int used = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        const int need = groups[i]->CalcMin().x;
+        if (i > 0 && used + gaps[i] + need > width) {
+            starts.push_back(static_cast<int>(i));
+            used = need;
+        } else {
+            used += (i > 0 ? gaps[i] : 0) + need;
+        }
+    }
+    return starts;
+}
+
+void ControlPanel_cls::ArrangeLines(const std::vector<int>& starts)
+{
+    if (starts == lineStarts) return;
+    // The groups move to new lines; the old lines, with their gaps, go.
+    for (wxSizerItem* line : column->GetChildren())
+        for (wxSizer* controls : groups) line->GetSizer()->Detach(controls);
+    column->Clear(true);
+    wxSizer* line = nullptr;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (std::find(starts.begin(), starts.end(), static_cast<int>(i)) != starts.end()) {
+            line = new wxBoxSizer(wxHORIZONTAL);
+            column->Add(line, 0, wxEXPAND);
+        } else {
+            line->AddSpacer(gaps[i]);
+        }
+        line->Add(groups[i], 0, wxEXPAND);
+    }
+    lineStarts = starts;
+}
+
+bool ControlPanel_cls::InformFirstDirection(int direction, int size, int)
+{
+    if (direction != wxHORIZONTAL || size <= 0) return false;
+    ArrangeLines(LineStartsFor(size));
+    // Any width down to the widest group; the height of the lines.
+    int widest = 0;
+    for (wxSizer* controls : groups) widest = std::max(widest, controls->CalcMin().x);
+    SetMinSize(wxSize(widest, column->CalcMin().y));
+    return true;
 }
 
 ControlPanel_cls::PlayColours ControlPanel_cls::WantedColours() const

@@ -19,10 +19,18 @@
 // handler recolours the buttons. Forward playback restarts the main
 // window's play stopwatch and its stop pauses it.
 //
+// The controls stand in one row. In a window narrower than the row, its
+// groups (the two keys, the transport buttons, repeat, QuickShow, Prefetch)
+// go on to further lines, as a text wraps, rather than being squeezed to
+// slivers or cut off at the window's edge: the frame's layout tells the
+// panel its width first (InformFirstDirection) and takes the height the
+// lines need.
+//
 // The main window forwards its commands 6023 and 6024 here as clicks on
 // play (6504) and play backward (6501). Key presses go on to the time-line
 // window and from there to the main window's shortcuts. GUI thread only.
 #include <cstdint>
+#include <vector>
 
 #include <wx/bitmap.h>
 #include <wx/colour.h>
@@ -37,6 +45,7 @@ class SceneTime_cls;
 class wxBitmapButtonEX;
 class wxButtonEX;
 class wxCheckBoxEX;
+class wxSizer;
 
 class ControlPanel_cls : public wxPanel, public WidgetCommon_cls, public ControlPanelLink_cls {
 public:
@@ -54,6 +63,11 @@ public:
     static constexpr int kStopCommand = 6022;
 
     ControlPanel_cls(wxWindow* parent, FrameMain_cls* mainWindow, DF3SeqCtrl_cls* dataController);
+
+    // Lays the groups out in as many lines as the width needs.
+    bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
+    // How many lines the controls stand in now.
+    int GetLineCount() const { return static_cast<int>(lineStarts.size()); }
 
     // ControlPanelLink_cls
     wxWindow* GetWindow() override { return this; }
@@ -91,6 +105,10 @@ private:
     PlayColours WantedColours() const;
     enum Transport { kStart, kPlayBackward, kStepBackward, kStepForward, kPlay, kEnd, kTransportCount };
 
+    // The groups' lines: each line starts with the group of that index.
+    std::vector<int> LineStartsFor(int width) const;
+    void ArrangeLines(const std::vector<int>& starts);
+
     // Play in the direction (+1 or -1); see the header.
     void TogglePlay(int32_t direction);
     void StopPlayback();
@@ -104,6 +122,12 @@ private:
     wxButtonEX* cameraKeyButton = nullptr;
     wxBitmapButtonEX* buttons[kTransportCount] = {};
     wxBitmapButtonEX* repeatButton = nullptr;
+    // The row's groups, in order, and the gap before each (none before the
+    // first, nor before the first group of a line).
+    std::vector<wxSizer*> groups;
+    std::vector<int> gaps;
+    std::vector<int> lineStarts;
+    wxSizer* column = nullptr;
     // The plain pictures, drawn again over the highlight colour.
     wxBitmap playPicture;
     wxBitmap playBackwardPicture;

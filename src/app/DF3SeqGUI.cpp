@@ -24,6 +24,7 @@
 #include "core/SceneTime.h"
 #include "filters/FilterParamList.h"
 #include "widgets/BitmapPanel.h"
+#include "widgets/ControlSize.h"
 #include "widgets/GlobalFonts.h"
 #include "widgets/OutsidePaint.h"
 #include "widgets/TextCtrlEX.h"
@@ -192,6 +193,7 @@ DF3SeqGUI_cls::DF3SeqGUI_cls(const FixedRows& fixed, DF3SeqCtrl_cls& dataControl
     const wxString placeholder = wxS("dummy");
     panelChoice = new wxComboBox(this, wxID_ANY, kPanelText, wxDefaultPosition, wxSize(69, 22), 1, &placeholder,
                                  wxCB_DROPDOWN, wxDefaultValidator, wxS("comboBox"));
+    FitToBestSize(panelChoice);
     panelChoice->SetToolTip(wxGetTranslation(wxS("Show Item on Time Line")));
     panelChoice->Bind(wxEVT_COMBOBOX, &DF3SeqGUI_cls::OnPanelChoice, this);
 
@@ -206,18 +208,32 @@ DF3SeqGUI_cls::DF3SeqGUI_cls(const FixedRows& fixed, DF3SeqCtrl_cls& dataControl
     Bind(wxEVT_CHAR, &DF3SeqGUI_cls::OnFrameEntered, this, frameField->GetId());
     lengthField = new AtoiTextCtrl_cls(this, wxID_ANY, 99, wxDefaultPosition, wxSize(34, -1));
     lengthField->Disable();
+    // Both show any frame of the longest scene whole.
+    const wxString longest = wxString::Format(wxS("%d"), kMaxSceneLength);
+    FitToText(frameField, longest);
+    FitToText(lengthField, longest);
     tickStrip = new TLPanelTics_cls(this, wxID_ANY, wxDefaultPosition, wxSize(-1, 12), sceneTime);
 
+    // Every strip, the rows' and the three above them, starts at one x, so
+    // that a frame lies at one place in all of them: the controls before
+    // them take the widest of what the rows and each row above need.
+    const auto width = [](wxWindow* control) { return control->GetMinSize().x; };
+    const int lead = std::max({width(zoomOutButton) + width(zoomInButton), width(frameField) + width(lengthField),
+                               width(panelChoice), rows->GetNaturalLeadWidth()});
+    rows->SetLeadWidth(lead);
     auto* zoomRow = new wxBoxSizer(wxHORIZONTAL);
     zoomRow->Add(zoomOutButton, 0, wxEXPAND);
     zoomRow->Add(zoomInButton, 0, wxEXPAND);
+    zoomRow->AddSpacer(lead - width(zoomOutButton) - width(zoomInButton));
     zoomRow->Add(activeAreaStrip, 1);
     auto* frameRow = new wxBoxSizer(wxHORIZONTAL);
     frameRow->Add(frameField, 0);
     frameRow->Add(lengthField, 0);
+    frameRow->AddSpacer(lead - width(frameField) - width(lengthField));
     frameRow->Add(tickStrip, 1, wxEXPAND);
     auto* choiceRow = new wxBoxSizer(wxHORIZONTAL);
     choiceRow->Add(panelChoice, 0);
+    choiceRow->AddSpacer(lead - width(panelChoice));
     choiceRow->Add(memoryStrip, 1);
     auto* column = new wxBoxSizer(wxVERTICAL);
     column->Add(zoomRow, 0, wxEXPAND);

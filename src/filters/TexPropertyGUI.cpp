@@ -346,7 +346,10 @@ void TexPropertyGUI_cls::FitNotebook()
         page->InvalidateBestSize();
         height = std::max(height, page->GetBestSize().GetHeight());
     }
-    notebook->SetMinSize(wxSize(-1, height + kNotebookMargin));
+    // GTK's tabs take what its theme says; a page held lower than its
+    // content squeezes its sliders and choices to slivers.
+    notebook->SetMinSize(
+        wxSize(-1, std::max(height + kNotebookMargin, notebook->CalcSizeFromPage(wxSize(0, height)).y)));
 }
 
 void TexPropertyGUI_cls::UpdateAllControls(bool force)

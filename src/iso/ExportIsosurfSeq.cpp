@@ -7,6 +7,7 @@
 #include <wx/intl.h>
 #include <wx/sizer.h>
 
+#include "widgets/ControlSize.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -62,10 +63,12 @@ ExportIsosurfSeqGUI_cls::ExportIsosurfSeqGUI_cls(ExportIsosurfSeq_cls* ownerIn, 
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     exportButton = new wxButtonEX(this, kExportButton, wxGetTranslation(wxT("Export Isosurface")), wxDefaultPosition,
-                                  wxSize(kSequenceButtonWidth, -1), 0, wxDefaultValidator, wxT("button"));
+                                  wxSize(kSequenceButtonWidth, -1), wxBU_EXACTFIT, wxDefaultValidator, wxT("button"));
+    // The width is the least: a translation longer than it widens the button.
+    FitToBestSize(exportButton);
     buttons->Add(exportButton, 0, wxEXPAND);
     buttons->Add(new wxButtonEX(this, wxID_CANCEL, wxGetTranslation(wxT("Close")), wxDefaultPosition,
-                                wxSize(kSequenceButtonWidth, -1), 0, wxDefaultValidator, wxT("button")),
+                                wxSize(kSequenceButtonWidth, -1), wxBU_EXACTFIT, wxDefaultValidator, wxT("button")),
                  0, wxEXPAND);
     sizer->Add(buttons, 0, wxEXPAND);
     SetSizer(sizer);

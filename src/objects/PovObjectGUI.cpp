@@ -136,7 +136,9 @@ void PovObjectGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* panels, 
     panel->buttonWidth = -1;
     pathItem = panel->AddItem(Item::kPath, data.meshPath.GetValuePointer(), wxT("Path"));
     fontGroup = panel->AddGroup(&pairSize, wxString());
-    panel->controlWidth = kObjectButtonWidth;
+    // The font's description ("DejaVu Sans 24") takes the row beside its
+    // button, so that it shows whole.
+    panel->controlWidth = -1;
     fontItem = panel->AddItem(Item::kString, data.textFont.GetValuePointer(), wxString());
     panel->buttonWidth = kObjectButtonWidth;
     const int32_t fontButton = panel->AddButtonItem(kObjectFirstButton + 2, _("Font"));

@@ -16,6 +16,7 @@
 #include "view/MainGLCanvas.h"
 #include "view/RenderTarget.h"
 #include "platform/SharedGLContext.h"
+#include "widgets/ControlSize.h"
 #include "widgets/OutsidePaint.h"
 #include "widgets/TextCtrlEX.h"
 #include "widgets/wxCheckBoxEX.h"
@@ -56,6 +57,8 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, ViewHost_cls* hostIn, long 
         firstChoices.Add(modeTexts[static_cast<std::size_t>(i)]);
     viewChoice = new wxComboBox(rowPanel, wxID_ANY, wxT("Free"), wxDefaultPosition, wxSize(kChoiceWidth, -1),
                                 firstChoices, wxCB_READONLY | wxCB_DROPDOWN, wxDefaultValidator, wxT("comboBox"));
+    // Never narrower than its longest mode's text ("From -X to +X").
+    FitToBestSize(viewChoice);
     viewChoice->SetToolTip(_("Point of View"));
     viewChoice->Bind(wxEVT_COMBOBOX, &GLCanvasCtrl_cls::OnChoice, this);
     rowSizer->Add(viewChoice, 0);
@@ -77,13 +80,20 @@ GLCanvasCtrl_cls::GLCanvasCtrl_cls(wxWindow* parent, ViewHost_cls* hostIn, long 
                    {&gridButton, wxT("G"), "Show/Hide Grid"},
                    {&dataButton, wxT("D"), "Show/Hide Data"}};
     for (const auto& toggle : toggles) {
+        // As narrow as GTK draws the letter inside the button's frame and
+        // padding: narrower, the letter is not drawn at all.
         *toggle.button = new wxToggleButton(rowPanel, wxID_ANY, toggle.label, wxDefaultPosition,
-                                            wxSize(kToggleWidth, -1), 0, wxDefaultValidator, wxT("check"));
+                                            wxSize(kToggleWidth, -1), wxBU_EXACTFIT, wxDefaultValidator,
+                                            wxT("check"));
+        FitToBestSize(*toggle.button);
         (*toggle.button)->SetToolTip(wxGetTranslation(toggle.tip));
         (*toggle.button)->Bind(wxEVT_TOGGLEBUTTON, &GLCanvasCtrl_cls::OnToggle, this);
         rowSizer->Add(*toggle.button, 0);
     }
     rowPanel->SetSizer(rowSizer);
+    // Laid out before the view has its size, the row starts as wide as its
+    // controls need, not squeezed into a default size.
+    rowSizer->Fit(rowPanel);
 
     auto* sizer = new wxBoxSizer(wxVERTICAL);
     sizer->Add(rowPanel, 0, wxEXPAND);
@@ -206,8 +216,7 @@ void GLCanvasCtrl_cls::ShowViewOrMemo()
     view->Show(!memo);
     for (std::size_t i = 1; i < rowControls.size(); ++i) rowControls[i]->Show(!memo);
     memoBox->Show(memo);
-    rowPanel->Layout();
-    Layout();
+    FitToolRow();
 }
 
 void GLCanvasCtrl_cls::RefreshMemo()
@@ -220,8 +229,7 @@ void GLCanvasCtrl_cls::ShowToolRow()
     rowPanel->Show();
     for (wxWindow* control : rowControls) control->Show();
     toolRowShown = true;
-    rowPanel->Layout();
-    Layout();
+    FitToolRow();
 }
 
 void GLCanvasCtrl_cls::HideToolRow()
@@ -281,6 +289,12 @@ void GLCanvasCtrl_cls::OnMemoText(wxCommandEvent&)
 
 void GLCanvasCtrl_cls::OnSize(wxSizeEvent& event)
 {
+    FitToolRow();
+    event.Skip();
+}
+
+void GLCanvasCtrl_cls::FitToolRow()
+{
     // Only the controls the row shows now take part: a hidden row, or the
     // memo's lone choice, stays as it is.
     std::vector<wxWindow*> shown;
@@ -289,10 +303,19 @@ void GLCanvasCtrl_cls::OnSize(wxSizeEvent& event)
         shown.assign(rowControls.begin(), memo ? rowControls.begin() + 1 : rowControls.end());
     }
     for (wxWindow* control : shown) control->Show();
-    // The view and the memo take any width; only the row has a best one.
-    for (wxWindow* control : shown)
-        if (GetClientSize().x < rowSizer->CalcMin().x) control->Hide();
-    event.Skip();
+    // The view and the memo take any size; only the row has a least one. A
+    // control squeezed below it is drawn cut (GTK logs criticals for it), so
+    // the row sheds its controls from the front until the rest fit, across
+    // and, in a view lower than the row, down.
+    const wxSize room = GetClientSize();
+    for (wxWindow* control : shown) {
+        const wxSize least = rowSizer->CalcMin();
+        if (room.x < least.x || room.y < least.y) control->Hide();
+    }
+    // The row is laid out anew even when its own size stays: the controls
+    // it kept take the room of those it shed.
+    Layout();
+    rowPanel->Layout();
 }
 
 void GLCanvasCtrl_cls::OnPaint(wxPaintEvent& event)

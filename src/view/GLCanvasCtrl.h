@@ -99,6 +99,8 @@ private:
     void OnToggle(wxCommandEvent& event);
     void OnMemoText(wxCommandEvent& event);
     void OnSize(wxSizeEvent& event);
+    // Shows the row's controls that fit the panel, shedding from the front.
+    void FitToolRow();
     void OnPaint(wxPaintEvent& event);
     void OnKeyDown(wxKeyEvent& event);
     void OnHideToolRow(wxCommandEvent& event);

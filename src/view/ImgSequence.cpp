@@ -16,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "view/SnapshotSaver.h"
 #include "view/ViewHost.h"
+#include "widgets/ControlSize.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -90,11 +91,13 @@ ImgSequenceGUI_cls::ImgSequenceGUI_cls(ImgSequence_cls* ownerIn, wxWindow* paren
 
     auto* buttons = new wxBoxSizer(wxHORIZONTAL);
     renderButton = new wxButtonEX(this, kRenderButton, wxGetTranslation(wxT("Render Anim")), wxDefaultPosition,
-                                  wxSize(kSequenceButtonWidth, -1), 0, wxDefaultValidator, wxT("button"));
+                                  wxSize(kSequenceButtonWidth, -1), wxBU_EXACTFIT, wxDefaultValidator, wxT("button"));
+    // The width is the least: a translation longer than it widens the button.
+    FitToBestSize(renderButton);
     buttons->Add(renderButton, 0, wxEXPAND);
     buttons->AddStretchSpacer(1);
     buttons->Add(new wxButtonEX(this, kCloseButton, wxGetTranslation(wxT("Close")), wxDefaultPosition,
-                                wxSize(kSequenceButtonWidth, -1), 0, wxDefaultValidator, wxT("button")),
+                                wxSize(kSequenceButtonWidth, -1), wxBU_EXACTFIT, wxDefaultValidator, wxT("button")),
                  0, wxEXPAND);
     sizer->Add(buttons, 0, wxEXPAND);
     SetSizer(sizer);

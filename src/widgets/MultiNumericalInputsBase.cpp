@@ -6,6 +6,7 @@
 #include <wx/window.h>
 
 #include "core/PaintGuard.h"
+#include "widgets/ControlSize.h"
 #include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxStaticTextEX.h"
@@ -394,8 +395,12 @@ void MultiNumericalInputsBase_cls::SetTabOrder()
 
 void MultiNumericalInputsBase_cls::CreateButtonBar(wxWindow* window, wxBoxSizer* bar)
 {
+    // A width given is the least: "Hide" at 40 pixels is wider on screen.
     auto makeButton = [window](int id, const wxString& text, const wxSize& size = wxDefaultSize) {
-        return new wxButtonEX(window, id, text, wxDefaultPosition, size, 0, wxDefaultValidator, "button");
+        auto* button = new wxButtonEX(window, id, text, wxDefaultPosition, size,
+                                      size.x != -1 ? wxBU_EXACTFIT : 0, wxDefaultValidator, "button");
+        FitToBestSize(button);
+        return button;
     };
     if (buttonFlags & 4) {
         helpButton = makeButton(wxID_ANY, "Help");

@@ -1,5 +1,7 @@
 #include "widgets/MultiNumericalInputsPanel.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/sizer.h>
 
@@ -65,6 +67,10 @@ void MultiNumericalInputsPanel_cls::Build()
     if (!sizer) sizer = new wxBoxSizer(wxVERTICAL);
     BuildControls(sizer, this, false);
     SetSizer(sizer);
+    // Until its parent lays it out, the panel stands at the size its
+    // controls need: laid out at a default size first, they were squeezed
+    // to slivers that GTK drew (and logged) before the parent's layout.
+    sizer->Fit(this);
 }
 
 void MultiNumericalInputsPanel_cls::Realize(wxSizer* parentSizer, bool show, int32_t index)
@@ -74,6 +80,16 @@ void MultiNumericalInputsPanel_cls::Realize(wxSizer* parentSizer, bool show, int
     if (parentSizer) AddWindowToSizer(this, parentSizer, index);
     UpdateAllControls(true);
     if (GetParent()) GetParent()->Layout();
+}
+
+bool MultiNumericalInputsPanel_cls::Layout()
+{
+    wxSizer* controls = GetSizer();
+    if (!controls) return wxPanel::Layout();
+    const wxSize room = GetClientSize();
+    const wxSize least = controls->GetMinSize();
+    controls->SetDimension(wxPoint(0, 0), wxSize(std::max(room.x, least.x), std::max(room.y, least.y)));
+    return true;
 }
 
 void MultiNumericalInputsPanel_cls::ShowPanel(bool show)

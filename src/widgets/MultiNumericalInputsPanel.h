@@ -48,6 +48,13 @@ public:
     void HighlightButtons(bool on);
     void SetMinWidth(int32_t width);
     int32_t GetMaxWidth(int32_t width) const;
+    // Lays the controls out in the panel's size, but never below the size
+    // they need: a panel laid out in less room (before its parent gave it
+    // its size, or in a column narrower than its rows) shows what fits of
+    // whole controls. Squeezed below their least size, GTK would draw them
+    // as slivers (a check box without its box, a spin button without its
+    // buttons) and log each.
+    bool Layout() override;
 
     MultiNumericalInputsPanel_cls** ownerSlot = nullptr;
 

@@ -10,6 +10,7 @@
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
 #include "widgets/ButtonColour.h"
+#include "widgets/ControlSize.h"
 #include "widgets/DualSlider.h"
 #include "widgets/IconSelector.h"
 #include "widgets/SliderInt.h"
@@ -201,7 +202,10 @@ void NumericalInputItem_cls::CreateControl(wxSizer* row, wxWindow* parent, int32
         const bool multiLine = (textStyle & kMultiLineStyle) != 0;
         auto* field = new AtoWXSTextCtrl_cls(parent, wxID_ANY, wxString(), at,
                                              wxSize(width, multiLine ? kMultiLineHeight : -1), textStyle);
-        if (multiLine) field->enterMovesOn = false;
+        if (multiLine) {
+            field->enterMovesOn = false;
+            FitToToolkitHeight(field);
+        }
         control = field;
         break;
     }
@@ -225,15 +229,20 @@ void NumericalInputItem_cls::CreateControl(wxSizer* row, wxWindow* parent, int32
     case kButton:
     case kHighlightButton:
         control = new wxButtonEX(parent, wxID_ANY, label, at, wxSize(width != -1 ? width : -1, -1),
-                                 exactFit ? wxBU_EXACTFIT : 0, wxDefaultValidator, "button");
-        // Never narrower than its label, whatever width was asked for.
-        if (exactFit && control->GetBestSize().x > width) control->SetMinSize(wxSize(control->GetBestSize().x, -1));
+                                 exactFit || width != -1 ? wxBU_EXACTFIT : 0, wxDefaultValidator, "button");
         border = bordered ? kBorder : 0;
         break;
     default:
         return;
     }
     if (!control) return;
+    // The table's widths are the least a control takes: a field, box or
+    // button is never drawn narrower than it needs to show its text whole.
+    // Sliders draw whole at any width, a caller's window keeps its own size,
+    // and a multi-line field scrolls its text.
+    if (!OneOf(type, {kSliderInt, kSliderFloat, kSliderDouble, kDualSlider, kWindow, kSeparator, kLabel, kIcons}) &&
+        !(type == kString && (textStyle & kMultiLineStyle) != 0))
+        FitToBestSize(control);
     id = control->GetId();
     if (IsButton() && first == -1) first = id;
     row->Add(control, GetControlFlags(border));

@@ -4,6 +4,7 @@
 
 #include "core/CFormat.h"
 #include "core/PaintGuard.h"
+#include "widgets/ControlSize.h"
 #include "widgets/FieldCommit.h"
 
 SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& text, const wxPoint& position,
@@ -13,9 +14,9 @@ SpinCtrlEX_cls::SpinCtrlEX_cls(wxWindow* parent, wxWindowID id, const wxString& 
 {
     // GTK draws the entry and both buttons at their own least width whatever
     // width is asked for; a narrower one only makes the sizers believe it,
-    // so the next control lands on the "+" or the panel's edge cuts it off.
-    const int least = GetSizeFromTextSize(0).x;
-    if (GetSize().x < least) SetInitialSize(wxSize(least, size.y));
+    // so the next control lands on the "+" or the panel's edge cuts it off,
+    // and GTK logs a critical for each layout.
+    FitToBestSize(this);
     Bind(wxEVT_SET_FOCUS, &SpinCtrlEX_cls::OnSetFocus, this, GetId());
     Bind(wxEVT_KILL_FOCUS, &SpinCtrlEX_cls::OnKillFocus, this, GetId());
     Bind(wxEVT_SPINCTRL, &SpinCtrlEX_cls::OnSpin, this, GetId());
@@ -119,6 +120,8 @@ void AtoiSpinCtrl_cls::SetRange(int32_t minimum, int32_t maximum)
     writing_ = true;
     wxSpinCtrl::SetRange(minimum, maximum);
     writing_ = false;
+    // GTK's entry widens with the digits of the range.
+    FitToBestSize(this);
 }
 
 void AtoiSpinCtrl_cls::CommitValue(bool notify)

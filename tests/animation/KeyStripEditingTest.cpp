@@ -98,8 +98,10 @@ TEST_F(KeyStrip, DragEndedOutsideTheBandOrByALostCaptureMovesNothing)
         bool loseCapture;
         int releaseY;
     };
-    const Case cases[] = {{"released three strip heights below", false, 3 * 16 + 8},
-                          {"released two strip heights above", false, -2 * 16 - 1},
+    // A row is as high as its tallest control (the key box GTK draws).
+    const int row = Strip("A")->GetParent()->GetSize().y;
+    const Case cases[] = {{"released three strip heights below", false, 3 * row + 8},
+                          {"released two strip heights above", false, -2 * row - 1},
                           {"capture lost before the release", true, rowtest::kY}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

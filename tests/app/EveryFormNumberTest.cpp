@@ -39,35 +39,6 @@ using apptest::KeptNumber;
 
 class EveryFormNumber : public apptest::FormNumbersWindow {
 protected:
-    // The kinds the Filter menu adds, every `parts`-th from `part` on, added
-    // to slot 0's list: a part of the kinds at a time keeps each paint short.
-    void AddKinds(int part, int parts)
-    {
-        wxMenu* filters = nullptr;
-        wxMenuBar* bar = frame->GetMenuBar();
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            if (bar->GetMenuLabelText(i).StartsWith(wxT("Filter"))) filters = bar->GetMenu(i);
-        ASSERT_NE(filters, nullptr);
-        std::vector<wxMenuItem*> commands;
-        MenuCommands(filters, commands);
-        commands.erase(std::remove_if(commands.begin(), commands.end(),
-                                      [](wxMenuItem* item) { return item->GetId() == cmd::AdvancedFilterSetting; }),
-                       commands.end());
-        int added = 0;
-        for (size_t i = static_cast<size_t>(part); i < commands.size(); i += static_cast<size_t>(parts)) {
-            frame->GetDataController()->SetActiveSlotIndex(0);
-            watch.Step("Filter > " + commands[i]->GetItemLabelText().utf8_string());
-            const int32_t before = list->GetCount();
-            WidgetCommon_cls::PostCommandEvent(frame, commands[i]->GetId());
-            Flush();
-            added += list->GetCount() > before;
-        }
-        watch.Step("the entries added");
-        ExpectAnswers("the kinds of the Filter menu added");
-        // A kind that needs what the scene lacks (a mesh file) adds nothing.
-        EXPECT_GE(added, static_cast<int>(commands.size()) / parts - 1) << "kinds added to slot 0's list";
-    }
-
     // Every form of slot 0's rows. The forms are found anew after each one:
     // a row may be rebuilt by a choice of its own.
     void WalkRows()
@@ -99,40 +70,6 @@ protected:
         RecordProperty("advancedBoxes", boxes);
     }
 
-    // Runs `body` on the modal dialog that `open` shows, then ends it as a
-    // click on its button of that id does (OK, or Cancel); false when no
-    // modal dialog came.
-    bool InsideModal(const std::function<void()>& open, const std::function<void(wxDialog*)>& body,
-                     int answer = wxID_OK)
-    {
-        bool seen = false;
-        bool inside = false;
-        // Looks for the box from the modal loop itself, whenever it shows.
-        wxTimer poll;
-        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
-            if (seen || inside) return;
-            for (wxWindow* top : wxTopLevelWindows) {
-                auto* dialog = dynamic_cast<wxDialog*>(top);
-                if (!dialog || !dialog->IsModal()) continue;
-                seen = inside = true;
-                body(dialog);
-                Flush();
-                if (wxWindow* button = dialog->FindWindow(answer)) {
-                    wxCommandEvent click(wxEVT_BUTTON, answer);
-                    click.SetEventObject(button);
-                    button->GetEventHandler()->ProcessEvent(click);
-                }
-                if (dialog->IsModal()) dialog->EndModal(answer);
-                inside = false;
-                return;
-            }
-        });
-        poll.Start(10);
-        open();
-        poll.Stop();
-        Flush();
-        return seen;
-    }
     // The numbers of a modal dialog: its forms' and its other fields'.
     static std::vector<FormNumber> NumbersOfDialog(wxDialog* dialog)
     {
@@ -177,14 +114,6 @@ protected:
             const std::vector<FormNumber> numbers = NumbersOfDialog(dialog);
             for (size_t i = 0; i < numbers.size() && i < kept.size(); ++i) apptest::PutBack(numbers[i], kept[i]);
         });
-    }
-
-    // Whether GTK has the window on the screen.
-    static bool Mapped(wxWindow* window)
-    {
-        using GetMapped = int (*)(void*);
-        static const auto mapped = vxtest::LookUpGtk<GetMapped>("gtk_widget_get_mapped");
-        return mapped && window->GetHandle() && mapped(window->GetHandle());
     }
 
     std::string EntryName(int32_t index)
@@ -261,66 +190,18 @@ TEST_F(KindsPart4, EveryNumberOfTheirRowsAndAdvancedBoxes)
 
 TEST_F(EveryFormNumber, EveryWindowTheMenusOpen)
 {
-    // Commands that end the program or the data, or start an outside
-    // program or a run, open no window of numbers.
-    const std::set<int> ends = {cmd::Quit,          cmd::CloseActiveData,    cmd::PovExportSnap,
-                                cmd::PovExportAnimation, cmd::PovRenderSnap, cmd::PovRenderAnimation,
-                                cmd::Help,          cmd::RunImageSequence,   cmd::RunIsosurfaceSequence};
-    std::vector<wxMenuItem*> commands;
-    wxMenuBar* bar = frame->GetMenuBar();
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
-        // The Filter menu's kinds add entries; their windows are the rows.
-        if (bar->GetMenuLabelText(i).StartsWith(wxT("Filter"))) {
-            std::vector<wxMenuItem*> filters;
-            MenuCommands(bar->GetMenu(i), filters);
-            for (wxMenuItem* item : filters)
-                if (item->GetId() == cmd::AdvancedFilterSetting) commands.push_back(item);
-            continue;
-        }
-        MenuCommands(bar->GetMenu(i), commands);
-    }
     int windows = 0;
-    for (wxMenuItem* item : commands) {
-        const int id = item->GetId();
-        if (ends.count(id) || !item->IsEnabled() || item->IsCheckable()) continue;
-        // Panel layouts keep the four views.
-        if (id >= cmd::PanelLayoutFirst && id < cmd::PanelLayoutFirst + 5) continue;
-        const std::string where = "the window of " + item->GetItemLabelText().utf8_string() + " (" +
-                                  std::to_string(id) + ")";
-        std::vector<wxWindow*> shownBefore;
-        for (wxWindow* top : wxTopLevelWindows)
-            if (top->IsShown()) shownBefore.push_back(top);
-        watch.Step(where + " opening");
-        const int before = walks;
-        bool modal = false;
-        // As a click on the menu item: the command runs at once.
-        const auto open = [this, id] {
-            wxCommandEvent command(wxEVT_MENU, id);
-            command.SetEventObject(frame);
-            frame->GetEventHandler()->ProcessEvent(command);
-            Flush();
-        };
-        modal = InsideModal(open, [](wxDialog*) {}, wxID_CANCEL);
-        if (modal) {
-            WalkModal(open, where);
-        } else {
-            for (wxWindow* top : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end())) {
-                if (!top->IsShown() || top == frame ||
-                    std::find(shownBefore.begin(), shownBefore.end(), top) != shownBefore.end())
-                    continue;
-                const wxWeakRef<wxWindow> window(top);
-                // On the screen for GTK too, so that its closing is not undone
-                // by the mapping that follows a show.
-                EXPECT_TRUE(vxtest::WaitUntil([&] { return !window || Mapped(window); })) << where << " shows";
-                WalkWindow(top, where);
-                // Closed as its close box closes it.
-                if (window && window->IsShown()) window->Close();
-                EXPECT_TRUE(vxtest::WaitUntil([&] { return !window || (!window->IsShownOnScreen() && !Mapped(window)); }))
-                    << where << " closes";
-            }
-        }
-        windows += walks > before;
-    }
+    ForEachWindowTheMenusOpen(
+        [&](const MenuWindow& menu) {
+            const int before = walks;
+            WalkModal(menu.open, menu.where);
+            windows += walks > before;
+        },
+        [&](wxWindow* top, const MenuWindow& menu) {
+            const int before = walks;
+            WalkWindow(top, menu.where);
+            windows += walks > before;
+        });
     EXPECT_GT(windows, 8) << "windows with numbers";
     RecordProperty("numbers", numbersSet);
 }

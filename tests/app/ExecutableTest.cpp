@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/ProgramTitle.h"
 #include "platform/Process.h"
 #include "support/TestEnv.h"
+#include "support/ToolkitWatch.h"
 #include "support/X11Windows.h"
 
 namespace {
@@ -131,6 +133,13 @@ TEST_P(Executable, ShowsItsOneWindowAndEndsWhenTheWindowIsClosed)
     EXPECT_TRUE(result.exited) << "signal " << result.signal << "\n" << result.errors;
     EXPECT_EQ(result.exitCode, 0) << result.errors;
     EXPECT_NE(result.output.find("delete Main\n"), std::string::npos) << result.output;
+    // Every control was laid out at no less than the size GTK draws it
+    // whole in: GTK told of no squeezed one, nor of anything else critical.
+    std::istringstream errors(result.errors);
+    for (std::string line; std::getline(errors, line);) {
+        EXPECT_EQ(line.find("CRITICAL"), std::string::npos) << line;
+        EXPECT_FALSE(line.find("-WARNING") != std::string::npos && vxtest::TellsOfASqueeze(line)) << line;
+    }
     EXPECT_TRUE(fs::exists(settingsFile)) << "Yes keeps the settings in the working directory";
 }
 

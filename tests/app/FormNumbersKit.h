@@ -4,9 +4,12 @@
 // each its own way, and the walk that sets every number of a window to its
 // extremes (FormNumbers.h), one extreme at a time over all numbers of a
 // form, each followed by a check that every view draws in time and the
-// process holds no more memory than a bound.
+// process holds no more memory than a bound; and the ways to every form: the
+// Filter menu's kinds added as rows, and every window the menus open.
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <wx/dialog.h>
 #include <wx/menu.h>
+#include <wx/timer.h>
 #include <wx/toplevel.h>
 
 #include "AnswerKit.h"
@@ -22,6 +26,7 @@
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "render/PreviewProperty.h"
+#include "support/GtkLookUp.h"
 #include "widgets/MultiNumericalInputs.h"
 
 namespace apptest {
@@ -150,6 +155,152 @@ protected:
         for (size_t i = 0; i < forms.size() && alive; ++i)
             WalkForm(forms[i], where + ", form " + std::to_string(i));
         if (alive) WalkNumbers(LooseNumbersIn(top), where + ", its other fields", alive);
+    }
+
+    // The kinds the Filter menu adds, every `parts`-th from `part` on, added
+    // to slot 0's list: a part of the kinds at a time keeps each paint short.
+    void AddKinds(int part, int parts)
+    {
+        wxMenu* filters = nullptr;
+        wxMenuBar* bar = frame->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+            if (bar->GetMenuLabelText(i).StartsWith(wxT("Filter"))) filters = bar->GetMenu(i);
+        ASSERT_NE(filters, nullptr);
+        std::vector<wxMenuItem*> commands;
+        MenuCommands(filters, commands);
+        commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                      [](wxMenuItem* item) { return item->GetId() == cmd::AdvancedFilterSetting; }),
+                       commands.end());
+        int added = 0;
+        for (size_t i = static_cast<size_t>(part); i < commands.size(); i += static_cast<size_t>(parts)) {
+            frame->GetDataController()->SetActiveSlotIndex(0);
+            watch.Step("Filter > " + commands[i]->GetItemLabelText().utf8_string());
+            const int32_t before = list->GetCount();
+            WidgetCommon_cls::PostCommandEvent(frame, commands[i]->GetId());
+            Flush();
+            added += list->GetCount() > before;
+        }
+        watch.Step("the entries added");
+        ExpectAnswers("the kinds of the Filter menu added");
+        // A kind that needs what the scene lacks (a mesh file) adds nothing.
+        EXPECT_GE(added, static_cast<int>(commands.size()) / parts - 1) << "kinds added to slot 0's list";
+    }
+
+    // Runs `body` on the modal dialog that `open` shows, then ends it as a
+    // click on its button of that id does (OK, or Cancel); false when no
+    // modal dialog came.
+    bool InsideModal(const std::function<void()>& open, const std::function<void(wxDialog*)>& body,
+                     int answer = wxID_OK)
+    {
+        bool seen = false;
+        bool inside = false;
+        // Looks for the box from the modal loop itself, whenever it shows.
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            if (seen || inside) return;
+            for (wxWindow* top : wxTopLevelWindows) {
+                auto* dialog = dynamic_cast<wxDialog*>(top);
+                if (!dialog || !dialog->IsModal()) continue;
+                seen = inside = true;
+                body(dialog);
+                Flush();
+                if (wxWindow* button = dialog->FindWindow(answer)) {
+                    wxCommandEvent click(wxEVT_BUTTON, answer);
+                    click.SetEventObject(button);
+                    button->GetEventHandler()->ProcessEvent(click);
+                }
+                if (dialog->IsModal()) dialog->EndModal(answer);
+                inside = false;
+                return;
+            }
+        });
+        poll.Start(10);
+        open();
+        poll.Stop();
+        Flush();
+        return seen;
+    }
+    // Whether GTK has the window on the screen.
+    static bool Mapped(wxWindow* window)
+    {
+        using GetMapped = int (*)(void*);
+        static const auto mapped = vxtest::LookUpGtk<GetMapped>("gtk_widget_get_mapped");
+        return mapped && window->GetHandle() && mapped(window->GetHandle());
+    }
+
+
+    // A command of the menu bar that may open a window.
+    struct MenuWindow {
+        int id;
+        std::string where;
+        // Runs the command as a click on its menu item does: at once.
+        std::function<void()> open;
+    };
+
+    // Every command of the menu bar that may open a window, run as a click
+    // on its menu item. Commands that end the program or the data, start
+    // an outside program or a run, switch a check item or the panel layout
+    // open none; of the Filter menu, whose kinds add rows, only the
+    // advanced box is taken. A command that opens a modal window is handed
+    // to `modal` (which opens it as often as it needs); each top-level
+    // window a command shows is handed to `shown` once GTK has it on the
+    // screen, and is closed afterwards as its close box closes it.
+    void ForEachWindowTheMenusOpen(const std::function<void(const MenuWindow&)>& modal,
+                                   const std::function<void(wxWindow*, const MenuWindow&)>& shown)
+    {
+        const std::set<int> ends = {cmd::Quit,          cmd::CloseActiveData,    cmd::PovExportSnap,
+                                    cmd::PovExportAnimation, cmd::PovRenderSnap, cmd::PovRenderAnimation,
+                                    cmd::Help,          cmd::RunImageSequence,   cmd::RunIsosurfaceSequence};
+        std::vector<wxMenuItem*> commands;
+        wxMenuBar* bar = frame->GetMenuBar();
+        for (size_t i = 0; i < bar->GetMenuCount(); ++i) {
+            if (bar->GetMenuLabelText(i).StartsWith(wxT("Filter"))) {
+                std::vector<wxMenuItem*> filters;
+                MenuCommands(bar->GetMenu(i), filters);
+                for (wxMenuItem* item : filters)
+                    if (item->GetId() == cmd::AdvancedFilterSetting) commands.push_back(item);
+                continue;
+            }
+            MenuCommands(bar->GetMenu(i), commands);
+        }
+        for (wxMenuItem* item : commands) {
+            const int id = item->GetId();
+            if (ends.count(id) || !item->IsEnabled() || item->IsCheckable()) continue;
+            // Panel layouts keep the four views.
+            if (id >= cmd::PanelLayoutFirst && id < cmd::PanelLayoutFirst + 5) continue;
+            const MenuWindow menu{id,
+                                  "the window of " + item->GetItemLabelText().utf8_string() + " (" +
+                                      std::to_string(id) + ")",
+                                  [this, id] {
+                                      wxCommandEvent command(wxEVT_MENU, id);
+                                      command.SetEventObject(frame);
+                                      frame->GetEventHandler()->ProcessEvent(command);
+                                      Flush();
+                                  }};
+            std::vector<wxWindow*> shownBefore;
+            for (wxWindow* top : wxTopLevelWindows)
+                if (top->IsShown()) shownBefore.push_back(top);
+            watch.Step(menu.where + " opening");
+            if (InsideModal(menu.open, [](wxDialog*) {}, wxID_CANCEL)) {
+                modal(menu);
+                continue;
+            }
+            for (wxWindow* top : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end())) {
+                if (!top->IsShown() || top == frame ||
+                    std::find(shownBefore.begin(), shownBefore.end(), top) != shownBefore.end())
+                    continue;
+                const wxWeakRef<wxWindow> window(top);
+                // On the screen for GTK too, so that its closing is not undone
+                // by the mapping that follows a show.
+                EXPECT_TRUE(vxtest::WaitUntil([&] { return !window || Mapped(window); })) << menu.where << " shows";
+                shown(top, menu);
+                // Closed as its close box closes it.
+                if (window && window->IsShown()) window->Close();
+                EXPECT_TRUE(
+                    vxtest::WaitUntil([&] { return !window || (!window->IsShownOnScreen() && !Mapped(window)); }))
+                    << menu.where << " closes";
+            }
+        }
     }
 
     // The data each slot opens: a small volume of one frame draws fast for

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <functional>
@@ -286,7 +287,10 @@ TEST_F(CoreTest, TimeLinePaneIsFittedToItsRowsButNeverAbove120Pixels)
     wxSplitterWindow* splitter = frame->GetSplitter();
     wxSizer* rows = frame->GetTimeLinePane()->GetSizer();
     ASSERT_NE(rows, nullptr);
-    for (const auto& [wanted, expected] : std::vector<std::pair<int, int>>{{110, 110}, {300, 120}}) {
+    // Never lower than its rows need: a wish below that fits them.
+    const int natural = rows->CalcMin().y;
+    for (const auto& [wanted, expected] :
+         std::vector<std::pair<int, int>>{{natural, std::min(natural, 120)}, {300, 120}}) {
         rows->SetMinSize(wxSize(-1, wanted));
         frame->FitTimeLinePane(true);
         EXPECT_EQ(splitter->GetMinimumPaneSize(), expected);

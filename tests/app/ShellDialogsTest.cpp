@@ -1,6 +1,7 @@
 // The shell's smaller doors: the "Edit path" dialog of the by-name and
 // sequence commands, files dropped on the window, the Help command, the
 // "Import" dialog, and the right press that asks for the Filter menu.
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -155,7 +156,9 @@ TEST_F(EditPathTest, EachCommandAsksWithItsCaptionAndLocksWhatItDoesNotUse)
         EXPECT_TRUE(seen.numbersText.StartsWith(wxT("The first file's number"))) << seen.numbersText;
     }
     EXPECT_TRUE(core->GetActiveSlot().GetSequences().empty()) << "Cancel leaves the slot";
-    EXPECT_EQ(GetSequenceOpenerDialog()->GetSize().GetWidth(), 480);
+    // 480 wide, or as wide as its fields need to show whole.
+    EXPECT_EQ(GetSequenceOpenerDialog()->GetSize().GetWidth(),
+              std::max(480, GetSequenceOpenerDialog()->GetMinSize().GetWidth()));
 }
 
 TEST_F(EditPathTest, ReferenceFillsThePathAndACancelledPickerKeepsTheTypedOne)

@@ -163,6 +163,10 @@ protected:
         ASSERT_TRUE(ShowWithOpenGL());
         // The scene's camera has the picture's 4:3 sides: the view gets them
         // too, so one pixel of each is the same ray.
+        // The window is wide enough that the view, beside the column of
+        // forms, shows a default text's letters in more than a few pixels.
+        frame->SetSize(std::max(frame->GetSize().x, leastWindowWidth), frame->GetSize().y);
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return frame->GetSize().x >= leastWindowWidth; }));
         const wxSize window = frame->GetSize();
         const wxSize view = View().GetClientSize();
         frame->SetSize(window.x, window.y - view.y + view.x * 3 / 4);
@@ -178,6 +182,7 @@ protected:
         frame->GetPovRay().GetController()->workingDir.SetValue(apptest::Name(dir / "work") + wxT("/"));
     }
     MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
+    int leastWindowWidth = 1200;
     // Opens a volume into slot 0 and turns its Volume entry off, so that
     // the objects stand on the background in the view and the render.
     void OpenHidden(const std::string& name, uint32_t nx, uint32_t ny, uint32_t nz, int bits,
@@ -282,6 +287,11 @@ protected:
 class MeshesBesideRender : public ViewBesideRender {};
 class ObjectsBesideRender : public ViewBesideRender {};
 class MirroredBesideRender : public ViewBesideRender {};
-class DensityBesideRender : public ViewBesideRender {};
+// In the window as the fixture makes it: the footprints' tolerances were
+// set for that view.
+class DensityBesideRender : public ViewBesideRender {
+protected:
+    DensityBesideRender() { leastWindowWidth = 0; }
+};
 
 } // namespace beside_render

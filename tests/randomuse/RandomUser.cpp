@@ -22,11 +22,6 @@ bool StartsWith(const std::string& text, const std::string& head) { return text.
 // refuse: a fault of the program, even where nothing shows on the screen.
 bool IsCritical(const std::string& line)
 {
-    // GTK's complaints about a control laid out smaller than its smallest
-    // size are layout diagnostics, which the suite leaves out everywhere
-    // unless VOXLUME_GTK_DIAGNOSTICS=1 asks for them.
-    if (line.find("gtk_box_gadget_distribute") != std::string::npos && !std::getenv("VOXLUME_GTK_DIAGNOSTICS"))
-        return false;
     return line.find("-CRITICAL **") != std::string::npos || line.find("CRITICAL **:") != std::string::npos ||
            line.find("): CRITICAL") != std::string::npos || line.find("assert \"") != std::string::npos ||
            line.find("ERROR: AddressSanitizer") != std::string::npos ||

@@ -3,7 +3,8 @@
 // program does, and installs the recording presenter, reset before every test.
 // A control written while a window paints fails the running test, whether the
 // program's own setters or wx and GTK wrote it, and so does every critical
-// message of GTK.
+// message of GTK and every layout warning of it (a control laid out smaller
+// than GTK draws it whole).
 #include <algorithm>
 #include <clocale>
 #include <cstdio>
@@ -43,16 +44,6 @@ bool guiRunning = false;
 
 class TestApp : public wxApp {
 public:
-    TestApp()
-    {
-        // GTK's layout warnings about widgets measured before the first show
-        // fill thousands of lines; a CI log cut to its head and tail then
-        // hides the one failure that matters. VOXLUME_GTK_DIAGNOSTICS=1 keeps them.
-        if (!std::getenv("VOXLUME_GTK_DIAGNOSTICS")) {
-            GTKAllowDiagnosticsControl();
-            GTKSuppressDiagnostics();
-        }
-    }
     bool OnInit() override { return true; }
 
     // As the program's application object: every paint handler runs inside
@@ -343,13 +334,11 @@ int main(int argc, char** argv)
 
     if (std::getenv("DISPLAY")) {
         SetControlWriteInPaintHandler(TestApp::FailControlWriteInPaint);
+        vxtest::FailOnToolkitCriticals();
         wxApp::SetInstance(new TestApp);
         guiRunning = wxEntryStart(argc, argv) && wxTheApp->CallOnInit();
         if (!guiRunning) wxEntryCleanup();
-        if (guiRunning) {
-            vxtest::FailOnToolkitCriticals();
-            vxtest::WatchToolkitWrites();
-        }
+        if (guiRunning) vxtest::WatchToolkitWrites();
     }
     if (!guiRunning && !wxInitialize()) return 2;
     delete wxLog::SetActiveTarget(new wxLogStderr); // no modal log boxes in tests

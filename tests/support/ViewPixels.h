@@ -1,6 +1,8 @@
 #pragma once
 // What a view shows after its frame: its back buffer read back. The views
-// swap by copying, so the back buffer still holds the frame after the swap.
+// swap by copying, so the back buffer still holds the frame after the swap,
+// until another view draws through the shared context: what the window
+// shows later is read from the X server (ScreenImage).
 #include <algorithm>
 #include <cstdlib>
 #include <functional>

@@ -213,13 +213,19 @@ TEST_F(ViewPanels, NarrowingHidesTheToolRowFromTheFront)
 
 TEST_F(ViewPanels, HiddenToolRowComesBackOnRequest)
 {
+    ASSERT_TRUE(ShowViews());
     wxCommandEvent hide(wxEVT_MENU, GLCanvasCtrl_cls::kHideToolRowCommand);
     panels[3]->GetEventHandler()->ProcessEvent(hide);
     EXPECT_FALSE(panels[3]->toolRowShown);
     for (wxWindow* control : panels[3]->rowControls) EXPECT_FALSE(control->IsShown());
     panels[3]->ShowToolRow();
     EXPECT_TRUE(panels[3]->toolRowShown);
-    for (wxWindow* control : panels[3]->rowControls) EXPECT_TRUE(control->IsShown());
+    // Back as far as the panel holds them whole: shed from the front.
+    const auto& row = panels[3]->rowControls;
+    const auto firstShown = std::find_if(row.begin(), row.end(), [](wxWindow* c) { return c->IsShown(); });
+    ASSERT_NE(firstShown, row.end());
+    for (auto control = firstShown; control != row.end(); ++control) EXPECT_TRUE((*control)->IsShown());
+    EXPECT_LE(panels[3]->rowSizer->CalcMin().x, panels[3]->GetClientSize().x);
 }
 
 TEST_F(ViewPanels, PanelSectionsAreTheirViews)

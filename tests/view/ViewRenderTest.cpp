@@ -18,6 +18,7 @@
 #include "filters/FilterKinds.h"
 #include "support/EventLoop.h"
 #include "support/ViewPixels.h"
+#include "support/X11Windows.h"
 #include "widgets/OutsidePaint.h"
 #include "view/PixelBuffer.h"
 #include "view/RenderTarget.h"
@@ -538,9 +539,18 @@ TEST_F(ViewRender, SnapshotsHoldTheCornerAxesButNoStatusText)
     };
     EXPECT_GT(lit(8, 72, 8, 72), 50) << "corner axes";
     EXPECT_EQ(lit(0, 200, Height() - 20, Height()), 0) << "no \"Box=\" line";
-    // The window shows the status text over the same picture.
-    const std::vector<unsigned char> rgb = Pixels();
-    EXPECT_GT(CountColour(rgb, 0, 200, Height() - 20, Height(), {255, 255, 255}), 20);
+    // The window shows the status text over the same picture. Read as the X
+    // server shows it: the views draw through one shared context, and once
+    // another view has drawn, this view's back buffer no longer holds the
+    // frame it swapped.
+    int shownText = 0;
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        const std::vector<unsigned char> shown = vxtest::ScreenImage(view->GetXWindow());
+        shownText = shown.size() == static_cast<std::size_t>(Width() * Height() * 3)
+                        ? CountColour(shown, 0, 200, 0, 20, {255, 255, 255})
+                        : 0;
+        return shownText > 20;
+    })) << "white status text pixels shown: " << shownText;
 
     // The clipboard takes the picture without asking for a file; a cancelled
     // file dialog saves nothing.

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <wx/sizer.h>
 
+#include "support/ControlSizes.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
@@ -458,8 +460,13 @@ TEST_F(InputItem, WidthsDecideStretchingAndFieldSizes)
     wideFloat.labelWidth = 60;
     for (Item* item : {&fixedInt, &stretchInt, &wideFloat}) Build(*item);
 
-    // An int field is 40 wide whatever the width; a width stops stretching.
-    EXPECT_EQ(fixedInt.control->GetMinSize().x, 40);
+    // An int field is 40 wide whatever the width, or as wide as it needs to
+    // show a number whole where that is more; a width stops stretching.
+    EXPECT_EQ(fixedInt.control->GetMinSize().x, std::max(40, fixedInt.control->GetBestSize().x));
+    EXPECT_GT(fixedInt.control->GetMinSize().x,
+              dynamic_cast<wxTextCtrl*>(fixedInt.control)->GetSizeFromTextSize(
+                  fixedInt.control->GetTextExtent(wxT("-0.123456")).x).x - 1)
+        << "a number of a float's digits shows whole";
     EXPECT_EQ(fixedInt.sizerMode, 0);
     EXPECT_EQ(stretchInt.sizerMode, 1);
     EXPECT_EQ(wideFloat.control->GetMinSize().x, 100);
@@ -475,7 +482,8 @@ TEST_F(InputItem, WidthsDecideStretchingAndFieldSizes)
 
 TEST_F(InputItem, MultiLineStringBreaksLinesOnEnter)
 {
-    wxString text;
+    // More lines than the field shows: it shows its scroll bar.
+    wxString text = wxT("one\ntwo\nthree\nfour");
     Item item;
     item.SetBinding(Item::kString, &text, "Memo", true, 0, nullptr, 0, 0);
     item.textStyle = Item::kMultiLineStyle;
@@ -484,7 +492,14 @@ TEST_F(InputItem, MultiLineStringBreaksLinesOnEnter)
     auto* field = static_cast<AtoWXSTextCtrl_cls*>(item.control);
     EXPECT_TRUE(field->IsMultiLine());
     EXPECT_FALSE(field->enterMovesOn);
-    EXPECT_EQ(field->GetMinSize(), wxSize(120, 44));
+    // 44 high, or as high as GTK draws its frame and scroll bar whole.
+    EXPECT_EQ(field->GetMinSize().x, 120);
+    EXPECT_GE(field->GetMinSize().y, 44);
+    std::vector<std::string> cut;
+    EXPECT_TRUE(vxtest::WaitUntil([&] {
+        cut = vxtest::ControlsCutIn(frame);
+        return field->IsShownOnScreen() && cut.empty();
+    })) << testing::PrintToString(cut);
 }
 
 TEST_F(InputItem, WindowsFocusAndTabChainsByType)
