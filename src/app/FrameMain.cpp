@@ -620,11 +620,18 @@ void FrameMain_cls::SetStatus(const wxString& text, int field)
     wxString shown = wxT(" ");
     if (field == 0) shown += wxDateTime::Now().Format(wxT("%H:%M:%S")) + wxT(" ");
     shown += text;
+    PushStatus(text, shown, field);
+}
+
+void FrameMain_cls::PushStatus(const wxString& text, const wxString& line, int field)
+{
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar || field < 0 || field >= kStatusFieldCount || field >= bar->GetFieldsCount()) return;
     // The bar redraws at once, which may paint a view that tells a status of
     // its own from inside this call: the books are kept before each change.
     ++statusCounts[field];
     statusTexts[field] = text;
-    bar->PushStatusText(shown, field);
+    bar->PushStatusText(line, field);
 }
 
 void FrameMain_cls::PopStatus(int field)

@@ -566,6 +566,11 @@ protected:
     wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
 private:
+    // Shows the line on the status field as the given text, over what it showed.
+    void PushStatus(const wxString& text, const wxString& line, int field);
+    // A run's end: its text off the status line, the text from before back.
+    void EndRunStatus();
+
     // The state of a running image sequence.
     struct ImageSequenceRun {
         int32_t refused = 0;
@@ -704,10 +709,14 @@ private:
     IsosurfaceRun isoRun;
     ImageSequenceRun imageRun;
     // What a run holds, the run it holds for, and the text the status line
-    // shows for it (popped when the run ends, unless another replaced it).
+    // shows for it (popped when the run ends, unless another replaced it,
+    // and the line's text from before the run given back: the text and the
+    // line as it read, its time of day included).
     RunWindowHold_cls runHold;
     RunKind heldRun = RunKind::None;
     wxString runStatusText;
+    wxString statusBeforeRun;
+    wxString statusLineBeforeRun;
     // The core's data export in progress, and its progress box.
     RunKind dataExport = RunKind::None;
     wxWeakRef<wxWindow> dataExportWindow;

@@ -167,6 +167,13 @@ void FrameMain_cls::OnKeyDown(wxKeyEvent& event)
 // keys it acts on itself; a key no entry takes goes on to it as well.
 void FrameMain_cls::OnCharHook(wxKeyEvent& event)
 {
+    // An open menu of the bar hands the bar the keys it does not take
+    // itself (Escape or an arrow while no item is lit): GTK closes or moves
+    // the menu with them, and no shortcut may act behind it.
+    if (GetMenuBar() && event.GetEventObject() == GetMenuBar()) {
+        event.Skip();
+        return;
+    }
     // A key refused here is not offered again as a key-down: one box per press.
     if (GetRunKind() != RunKind::None) {
         // The run's own Abort keeps the keys a button acts on.

@@ -42,6 +42,7 @@
 #include "povray/PovRayGUI.h"
 #include "view/ImgSequence.h"
 #include "view/MainGLCanvas.h"
+#include "widgets/OutsidePaint.h"
 
 namespace {
 
@@ -225,8 +226,7 @@ void FrameMain_cls::UpdateRunHold()
     // other parts working: held anew.
     if (run != heldRun && runHold.IsHeld()) {
         runHold.Release();
-        if (!runStatusText.empty() && statusTexts[0] == runStatusText) PopStatus(0);
-        runStatusText.clear();
+        EndRunStatus();
     }
     heldRun = run;
     if (run == RunKind::None) return;
@@ -260,9 +260,29 @@ void FrameMain_cls::UpdateRunHold()
     const bool first = !runHold.IsHeld();
     runHold.Hold(*this, kept, GetCanvas(0));
     if (first) {
+        // SetStatus takes the line's text off before it shows the run's.
+        statusBeforeRun = statusCounts[0] > 0 ? statusTexts[0] : wxString();
+        statusLineBeforeRun = GetStatusBar() ? GetStatusBar()->GetStatusText(0) : wxString();
         runStatusText = wxString::Format(wxGetTranslation(kHeldStatus), GetRunHoldingData());
         SetStatus(runStatusText, 0);
     }
+}
+
+void FrameMain_cls::EndRunStatus()
+{
+    // A text given during the run (its end, a refusal) stays: it is newer
+    // than the one from before.
+    if (!runStatusText.empty() && statusTexts[0] == runStatusText) {
+        const wxString text = statusBeforeRun;
+        const wxString line = statusLineBeforeRun;
+        RunOutsidePaint(&statusBeforeRun, this, [this, text, line] {
+            PopStatus(0);
+            if (!text.empty()) PushStatus(text, line, 0);
+        });
+    }
+    runStatusText.clear();
+    statusBeforeRun.clear();
+    statusLineBeforeRun.clear();
 }
 
 void FrameMain_cls::BeginDataExport(RunKind kind, wxWindow* progress)
