@@ -15,6 +15,7 @@
 // A failed run prints its seed, the command that replays it and every
 // action it took, with where it went, and keeps its folder (the data, the
 // program's output, a screenshot) in the build folder's random-use/.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,11 +83,15 @@ void WriteData(const fs::path& data)
 // The project the user opens first: the series in slot 0 with a volume, an
 // isosurface, a cross section and a blur, a second volume in slot 1, and key
 // frames on the camera, the box, the alpha and the isosurface's level. In
-// the program's own text (a project it saved, cut to these blocks).
+// the program's own text (a project it saved, cut to these blocks and the
+// size of the picture POV-Ray renders).
 std::string ProjectText(const fs::path& data)
 {
     const std::string folder = data.string();
-    std::string text = "ActiveDataSlot=0\nDF3SequenceNumber=1\n0 0 3\n" + folder + "/series%04d.df3\n";
+    // POV-Ray renders a small picture: a render the user starts ends in
+    // seconds, and the user watches it to its end.
+    std::string text = "PovCameraWidth=160\nPovCameraHeight=120\n";
+    text += "ActiveDataSlot=0\nDF3SequenceNumber=1\n0 0 3\n" + folder + "/series%04d.df3\n";
     text += R"(--Volume
 FilterValid=1
 FilterName=Volume00
@@ -240,10 +245,15 @@ void RunSeeds(const Plan& plan)
         options.openable = {folder / "data" / "series0000.df3", folder / "data" / "cube0000.df3", options.project};
         randomuse::RandomUser user(setup, options);
         const randomuse::Verdict verdict = user.Run();
+        std::vector<double> answers = verdict.answers;
+        std::sort(answers.begin(), answers.end());
+        auto share = [&](double part) { return answers.empty() ? 0.0 : answers[static_cast<size_t>(part * (answers.size() - 1))]; };
         std::printf("[ random   ] %s: %d actions in %.1f s, %d start(s), memory %ld MB after the start, "
-                    "%ld MB at most\n",
+                    "%ld MB at most; answers in %.2f s (half), %.2f s (nine in ten), %.2f s (slowest); "
+                    "checked %d fields, %d keys after commands, %d runs' status line (%.1f s)%s%s\n",
                     name.c_str(), verdict.actionsDone, verdict.seconds, verdict.starts, verdict.baseMb,
-                    verdict.peakMb);
+                    verdict.peakMb, share(0.5), share(0.9), share(1.0), verdict.fieldsChecked, verdict.keysChecked,
+                    verdict.runsChecked, verdict.checkSeconds, verdict.stopped.empty() ? "" : "; ", verdict.stopped.c_str());
         std::fflush(stdout);
         if (verdict.failed) {
             std::string log;
