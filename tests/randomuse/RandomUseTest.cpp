@@ -288,8 +288,10 @@ TEST(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
 }
 
 // A user who types large numbers wherever a number goes: the class of faults
-// where a number scales the work of a paint. Counted in actions, not time, so
-// the seed reaches the same fields on every machine.
+// where a number scales the work of a paint. The user looks through every
+// page of the main window and types into each number field found there (a
+// box's ranges among them), in an order drawn from the seed. Counted in
+// actions, not time, so the seed reaches the same fields on every machine.
 TEST(RandomUse, TheProgramAnswersLargeNumbersTypedIntoItsFields)
 {
     RunSeeds(Given({1}, 30, 0, "big-numbers", "random-use-numbers"));
