@@ -10,6 +10,9 @@
 //   VOXLUME_RANDOM_SCENARIO=big-numbers   every number typed is a large one
 //                                  (the second test always runs it)
 //   VOXLUME_RANDOM_MEMORY_MB=1536  growth of memory that fails the run
+//   VOXLUME_RANDOM_CHECKS=keys,status   the checks of what the program holds
+//                                  against what it shows to make (fields,
+//                                  keys, status; "none"), else all
 //   VOXLUME_RANDOM_VERBOSE=1       prints each action as it is taken
 //
 // A failed run prints its seed, the command that replays it and every
@@ -241,6 +244,12 @@ void RunSeeds(const Plan& plan)
         // A run of 150 actions once held 900 MB more than after its start for a
         // moment; a fault that grows without end passes the bound in seconds.
         options.memoryBoundMb = Number("VOXLUME_RANDOM_MEMORY_MB", 1536);
+        if (const char* checks = std::getenv("VOXLUME_RANDOM_CHECKS")) {
+            const std::string chosen = "," + std::string(checks) + ",";
+            options.checkFields = chosen.find(",fields,") != std::string::npos;
+            options.checkKeys = chosen.find(",keys,") != std::string::npos;
+            options.checkStatus = chosen.find(",status,") != std::string::npos;
+        }
         options.project = folder / "data" / "start.nbp";
         options.openable = {folder / "data" / "series0000.df3", folder / "data" / "cube0000.df3", options.project};
         randomuse::RandomUser user(setup, options);

@@ -72,12 +72,10 @@ Verdict RandomUser::Run()
             const std::string after = "action " + std::to_string(action);
             const size_t logged = stepLogged_;
             Screen screen = Look(after);
-            if (options_.checks) {
-                CheckStatus(screen);
-                if (!keysAfter_.empty()) {
-                    CheckKeys(screen);
-                    screen = Look(after);
-                }
+            if (options_.checkStatus) CheckStatus(screen);
+            if (options_.checkKeys && !keysAfter_.empty()) {
+                CheckKeys(screen);
+                screen = Look(after);
             }
             if (options_.scenario == "big-numbers" && !walked_) {
                 WalkForms(screen);
@@ -428,6 +426,19 @@ void RandomUser::Act(const Screen& screen)
         if (window.kind == "window" && !window.targets.empty()) others.push_back(&window);
     const Window* main = screen.Main();
     if (!main) throw Failure{"the main window is not shown"};
+    if (screen.RunHolds() && Chance(0.5)) {
+        // While a run holds the windows, the user looks what the menus offer meanwhile.
+        std::vector<const Target*> titles;
+        for (const Target& target : main->targets)
+            if (target.role == "menutitle") titles.push_back(&target);
+        if (!titles.empty()) {
+            const Target& title = *titles[Below(static_cast<int>(titles.size()))];
+            Note("opens the menu " + Quote(title.name) + " while the run goes on");
+            Focus(*main);
+            x_.Click(title.MidX(), title.MidY());
+            return;
+        }
+    }
     if (!others.empty() && Chance(0.3)) return ActInWindow(screen, *others[Below(static_cast<int>(others.size()))], false);
     ActInWindow(screen, *main, false);
 }
@@ -589,7 +600,8 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
     check->field = target;
     check->typed = text;
     check->ending = ending;
-    check->undo = ending.find("Undo") != std::string::npos;
+    check->command = ending.find(" > ") != std::string::npos;
+    check->undo = check->command && ending.find("Undo") != std::string::npos;
     fieldCheck_ = std::move(check);
 }
 

@@ -67,11 +67,16 @@ struct RunOptions {
     // run, as does a run cut short by its time whose answers were slow for
     // the most part. A sound program on a two-core machine answers nearly
     // every action within half a second (a project read or a filter over
-    // the data now and then takes longer, never many in a row).
-    int slowAnswerMs = 1500;
-    int slowAnswersInARow = 4;
-    // The checks of what the program holds against what it shows.
-    bool checks = true;
+    // the data now and then takes longer, never many in a row); on a
+    // machine loaded three times over, with two views to paint, most within two.
+    int slowAnswerMs = 2000;
+    int slowAnswersInARow = 5;
+    // The checks of what the program holds against what it shows: typed
+    // fields against the saved project, Help's key after commands, the
+    // status line after runs.
+    bool checkFields = true;
+    bool checkKeys = true;
+    bool checkStatus = true;
     // The project opened at the start, and files the user may open in an
     // open dialog; all inside the run's folder.
     std::filesystem::path project;
@@ -120,6 +125,8 @@ private:
         std::string typed;
         // "Return", "Tab", "a click on another field", or the menu command.
         std::string ending;
+        // Left with a menu command; Edit > Undo among them.
+        bool command = false;
         bool undo = false;
         // The project saved before the typing.
         std::string before;

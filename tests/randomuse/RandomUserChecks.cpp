@@ -172,7 +172,7 @@ size_t LineCount(const fs::path& file)
 
 bool RandomUser::Checkable(const Window& window, const Target& target, bool modal) const
 {
-    if (!options_.checks || !options_.scenario.empty() || modal || !IsProgramField(target)) return false;
+    if (!options_.checkFields || !options_.scenario.empty() || modal || !IsProgramField(target)) return false;
     if (window.kind != "main" && window.kind != "window") return false;
     // A dialog takes its values with its OK button, not field by field
     // (and Return there is its OK).
@@ -206,16 +206,25 @@ bool RandomUser::ChooseMenu(const std::vector<std::string>& path, std::string& c
         }
     };
     std::set<unsigned long> opened;
+    // A submenu opens while the pointer rests on its item; a click, when
+    // it does not, opens it too.
+    std::pair<int, int> submenu{-1, -1};
     for (size_t step = 1; step < path.size(); ++step) {
         const bool last = step + 1 == path.size();
         std::vector<const Target*> items;
-        const auto by = Clock::now() + std::chrono::seconds(10);
-        while (items.empty() && Clock::now() < by) {
+        const auto start = Clock::now();
+        bool clicked = submenu.first < 0;
+        while (items.empty() && Clock::now() < start + std::chrono::seconds(10)) {
             screen = Look("opening the menu " + chosen);
             const Window* menu = nullptr;
             for (const Window& window : screen.windows)
                 if (window.kind == "menu" && !opened.count(window.id) && !window.targets.empty()) menu = &window;
             if (!menu) {
+                if (!clicked && Clock::now() > start + std::chrono::milliseconds(1500)) {
+                    clicked = true;
+                    x_.Click(submenu.first, submenu.second);
+                    Answering("opening the menu " + chosen);
+                }
                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
                 continue;
             }
@@ -237,7 +246,12 @@ bool RandomUser::ChooseMenu(const std::vector<std::string>& path, std::string& c
         }
         const Target& item = *items[Below(static_cast<int>(items.size()))];
         chosen += " > " + item.name;
-        x_.Click(item.MidX(), item.MidY());
+        if (last) {
+            x_.Click(item.MidX(), item.MidY());
+        } else {
+            submenu = {item.MidX(), item.MidY()};
+            x_.MoveTo(submenu.first, submenu.second);
+        }
         Answering("choosing " + chosen);
     }
     return true;
@@ -332,7 +346,7 @@ void RandomUser::CheckField()
 
     // A command that drops the text being typed puts the field back: the
     // same text typed with Return is taken (it was not refused).
-    if (!check->undo && check->ending != "Return" && check->ending != "Tab" && typedChange && !fieldChanged) {
+    if (check->command && !check->undo && typedChange && !fieldChanged) {
         Note("types " + Quote(check->typed) + " and Return into the field again");
         Focus(place);
         x_.Click(field.role == "spin" ? field.x + std::max(4, (field.w - 2 * field.h) / 2) : field.MidX(), field.MidY());
