@@ -468,30 +468,35 @@ void RandomUser::ActInFileDialog(const Window& window)
         x_.Key("Escape");
         return;
     }
-    std::string path;
     if (window.kind == "file-save") {
         // A new name in the run's own folder, now and then one given before.
         static const char* const names[] = {"saved", "shot", "scene", "project", "export"};
         static const char* const endings[] = {"", ".nbp", ".png", ".df3", ".pov", ".jpg", ".obj"};
         const int number = Chance(0.3) && saveCount_ > 0 ? Below(saveCount_) : saveCount_++;
-        path = (setup_.folder / "out" / (std::string(names[Below(5)]) + std::to_string(number) + endings[Below(7)]))
-                   .string();
+        const std::string path =
+            (setup_.folder / "out" / (std::string(names[Below(5)]) + std::to_string(number) + endings[Below(7)]))
+                .string();
         Note("pastes " + Quote(path) + " and Return into the save dialog " + Quote(window.title));
-        x_.SetClipboard(path);
-        x_.Key("a", XSession::kCtrl);
-        x_.Key("v", XSession::kCtrl);
-    } else {
-        if (options_.openable.empty() || window.kind == "file-folder") {
-            Note("Escape cancels the " + window.kind + " dialog " + Quote(window.title));
-            x_.Key("Escape");
-            return;
-        }
-        path = options_.openable[Below(static_cast<int>(options_.openable.size()))].string();
-        Note("pastes " + Quote(path) + " and Return into the open dialog " + Quote(window.title));
-        x_.SetClipboard(path);
-        x_.Key("l", XSession::kCtrl);
-        x_.Key("v", XSession::kCtrl);
+        PastePath(path, "a");
+        return;
     }
+    if (options_.openable.empty() || window.kind == "file-folder") {
+        Note("Escape cancels the " + window.kind + " dialog " + Quote(window.title));
+        x_.Key("Escape");
+        return;
+    }
+    const std::string path = options_.openable[Below(static_cast<int>(options_.openable.size()))].string();
+    Note("pastes " + Quote(path) + " and Return into the open dialog " + Quote(window.title));
+    PastePath(path, "l");
+}
+
+void RandomUser::PastePath(const std::string& path, const char* selectKey)
+{
+    x_.SetClipboard(path);
+    x_.Key(selectKey, XSession::kCtrl);
+    x_.Key("v", XSession::kCtrl);
+    // The paste asks the clipboard's owner, who answers while the test
+    // waits for the window: two rounds and the text stands in the field.
     Answering("pasting a path");
     Answering("pasting a path");
     x_.Key("Return");

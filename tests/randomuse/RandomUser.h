@@ -143,6 +143,9 @@ private:
     void Act(const Screen& screen);
     void ActInMenu(const Screen& screen);
     void ActInFileDialog(const Window& window);
+    // Puts the path into the file dialog's name field (Ctrl with
+    // `selectKey` selects the field's text first) and presses Return.
+    void PastePath(const std::string& path, const char* selectKey);
     void ActInMessage(const Window& window);
     void ActInWindow(const Screen& screen, const Window& window, bool modal);
     void TypeInto(const Window& window, const Target& target, bool spin, bool modal);

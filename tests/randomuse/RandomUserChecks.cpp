@@ -274,12 +274,7 @@ bool RandomUser::SaveProject(std::string& text)
             const std::string path = (setup_.folder / "out" / "checked.nbp").string();
             Note("names the project " + Quote(path) + " in the save dialog " + Quote(holding->title));
             Focus(*holding);
-            x_.SetClipboard(path);
-            x_.Key("a", XSession::kCtrl);
-            x_.Key("v", XSession::kCtrl);
-            Answering("pasting a path");
-            Answering("pasting a path");
-            x_.Key("Return");
+            PastePath(path, "a");
             Answering("naming the project");
             continue;
         }
