@@ -88,7 +88,9 @@ Verdict RandomUser::Run()
             const auto acted = Clock::now();
             Answering(after);
             // The window has answered once its loop turns again; a paint
-            // that held the loop after the answer kept the user waiting too.
+            // that held the loop after the answer kept the user waiting too
+            // (the paint comes with the toolkit's next frame, a moment on).
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
             const Screen settled = Look(after);
             const double answeredIn =
                 std::max(std::chrono::duration<double>(Clock::now() - acted).count(), settled.heldMs / 1000.0);
