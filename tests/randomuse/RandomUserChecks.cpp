@@ -177,8 +177,11 @@ bool RandomUser::Checkable(const Window& window, const Target& target, bool moda
     // A dialog takes its values with its OK button, not field by field
     // (and Return there is its OK).
     for (const Target& button : window.targets) {
-        const std::string label = button.name.substr(button.name.find(' ') + 1);
-        if (button.role == "button" && (label == "OK" || label == "Cancel" || label == "Apply")) return false;
+        std::string label = button.name.substr(button.name.find(' ') + 1);
+        // A stock button names its kind ("gtk-ok").
+        if (StartsWith(label, "gtk-")) label = label.substr(4);
+        for (char& c : label) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (button.role == "button" && (label == "ok" || label == "cancel" || label == "apply")) return false;
     }
     return unsaved_.count(FieldKey(window, target)) == 0;
 }
