@@ -593,12 +593,7 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
         Look("saving the project");
     }
     Note("types " + Quote(text) + " into " + where);
-    // Into the text, away from a spin control's buttons.
-    const int x = spin ? target.x + std::max(4, (target.w - 2 * target.h) / 2) : target.MidX();
-    x_.Click(x, target.MidY());
-    x_.Key("Home");
-    x_.Key("End", XSession::kShift);
-    x_.Type(text);
+    TypeText(target, text);
     typedBefore_[FieldKey(window, target)] = text;
     ending = EndTyping(window, target, ending);
     if (!check || ending.empty()) return;
@@ -610,6 +605,17 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
     check->command = ending.find(" > ") != std::string::npos;
     check->undo = check->command && ending.find("Undo") != std::string::npos;
     fieldCheck_ = std::move(check);
+}
+
+void RandomUser::TypeText(const Target& field, const std::string& text)
+{
+    // Into the text, away from a spin control's buttons; what stood there
+    // is selected and typed over.
+    const int x = field.role == "spin" ? field.x + std::max(4, (field.w - 2 * field.h) / 2) : field.MidX();
+    x_.Click(x, field.MidY());
+    x_.Key("Home");
+    x_.Key("End", XSession::kShift);
+    x_.Type(text);
 }
 
 std::string RandomUser::EndTyping(const Window& window, const Target& target, const std::string& ending)

@@ -149,6 +149,8 @@ private:
     void ActInMessage(const Window& window);
     void ActInWindow(const Screen& screen, const Window& window, bool modal);
     void TypeInto(const Window& window, const Target& target, bool spin, bool modal);
+    // Clicks into the field and types the text over what it shows.
+    void TypeText(const Target& field, const std::string& text);
     // Leaves the field typed into as `ending` says ("Return", "Tab",
     // "click", "menu"); answers how it was left ("" when it was not).
     std::string EndTyping(const Window& window, const Target& target, const std::string& ending);

@@ -347,10 +347,7 @@ void RandomUser::CheckField()
     if (check->command && !check->undo && typedChange && !fieldChanged) {
         Note("types " + Quote(check->typed) + " and Return into the field again");
         Focus(place);
-        x_.Click(field.role == "spin" ? field.x + std::max(4, (field.w - 2 * field.h) / 2) : field.MidX(), field.MidY());
-        x_.Key("Home");
-        x_.Key("End", XSession::kShift);
-        x_.Type(check->typed);
+        TypeText(field, check->typed);
         x_.Key("Return");
         Answering(after);
         const Screen again = Look(after);
@@ -408,10 +405,7 @@ void RandomUser::CheckField()
     const std::string other = Format(between);
     Note("types " + Quote(other) + " and Return into the field, to see whether the project keeps its value");
     Focus(place);
-    x_.Click(field.role == "spin" ? field.x + std::max(4, (field.w - 2 * field.h) / 2) : field.MidX(), field.MidY());
-    x_.Key("Home");
-    x_.Key("End", XSession::kShift);
-    x_.Type(other);
+    TypeText(field, other);
     x_.Key("Return");
     Answering(after);
     std::string again;
