@@ -114,6 +114,23 @@ long Program::ResidentMb() const
     return -1;
 }
 
+bool Program::ChildRuns(const std::string& name) const
+{
+    if (!process_) return false;
+    // Any of its threads may have started it.
+    std::error_code error;
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid_) + "/task", error)) {
+        std::ifstream children(task.path() / "children");
+        for (long child; children >> child;) {
+            std::ifstream comm("/proc/" + std::to_string(child) + "/comm");
+            std::string command;
+            std::getline(comm, command);
+            if (command == name) return true;
+        }
+    }
+    return false;
+}
+
 std::vector<std::string> Program::NewErrorLines()
 {
     std::vector<std::string> lines;

@@ -2,8 +2,10 @@
 // itself from GTK_MODULES, as an accessibility bridge is) that tells the test
 // what a user sees on the screen now: the program's windows, and in each
 // the controls a user can click, type into, spin or drag, with their places
-// on the screen, their kinds, texts and ranges. It acts on nothing: every
-// click and key comes from the test, through the X server.
+// on the screen, their kinds, texts and ranges, the pages of their tabbed
+// forms, and the main window's status line and how many of its menu
+// commands can be chosen. It acts on nothing: every click and key comes
+// from the test, through the X server.
 //
 // The test listens on a Unix socket whose path it puts in
 // VOXLUME_RANDOM_AGENT. The module connects at GTK's start and answers each
@@ -33,7 +35,10 @@
 #include <vector>
 
 #include <wx/app.h>
+#include <wx/frame.h>
 #include <wx/listctrl.h>
+#include <wx/menu.h>
+#include <wx/statusbr.h>
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
@@ -103,6 +108,10 @@ struct Gtk {
     void* (*findInGroup)(void*, int (*)(void*, void*, void*), void*) = nullptr;
     const char* (*keyName)(unsigned) = nullptr;
     int (*ownSensitive)(Widget*) = nullptr;
+    Widget* (*menuAttached)(Widget*) = nullptr;
+    Widget* (*focusOf)(Widget*) = nullptr;
+    unsigned (*timeoutAdd)(int, unsigned, int (*)(void*), void*, void (*)(void*)) = nullptr;
+    long long (*monotonic)() = nullptr;
     GType window = 0, container = 0, button = 0, toggle = 0, check = 0, entry = 0, spin = 0, scale = 0,
           scrollbar = 0, combo = 0, notebook = 0, menuItem = 0, separatorItem = 0, menuBar = 0, menu = 0, label = 0,
           textView = 0, chooser = 0, messageDialog = 0, treeView = 0, range = 0;
@@ -156,6 +165,10 @@ struct Gtk {
         findInGroup = Find<decltype(findInGroup)>("gtk_accel_group_find");
         keyName = Find<decltype(keyName)>("gdk_keyval_name");
         ownSensitive = Find<decltype(ownSensitive)>("gtk_widget_get_sensitive");
+        menuAttached = Find<decltype(menuAttached)>("gtk_menu_get_attach_widget");
+        focusOf = Find<decltype(focusOf)>("gtk_window_get_focus");
+        timeoutAdd = Find<decltype(timeoutAdd)>("g_timeout_add_full");
+        monotonic = Find<decltype(monotonic)>("g_get_monotonic_time");
         window = type("gtk_window_get_type");
         container = type("gtk_container_get_type");
         button = type("gtk_button_get_type");
@@ -192,6 +205,33 @@ Gtk gtk;
 int channel = -1;
 std::string pending;
 
+// The longest the program's main loop went without turning since the last
+// question, in microseconds: a tick every 50 ms at the loop's first
+// priority notes each gap between two turns. A paint or a handler that
+// holds the loop for seconds keeps the user waiting though every question
+// that comes after it is answered at once.
+long long lastTurn = 0;
+long long longestHold = 0;
+
+int OnTick(void*)
+{
+    const long long now = gtk.monotonic();
+    if (lastTurn != 0) longestHold = std::max(longestHold, now - lastTurn);
+    lastTurn = now;
+    return 1;
+}
+
+// The longest hold since the last call, up to now.
+long long TakeLongestHold()
+{
+    if (!gtk.monotonic || lastTurn == 0) return 0;
+    const long long now = gtk.monotonic();
+    const long long held = std::max(longestHold, now - lastTurn);
+    longestHold = 0;
+    lastTurn = now;
+    return held;
+}
+
 std::string Clean(const char* text)
 {
     std::string clean;
@@ -203,6 +243,15 @@ std::string Clean(const char* text)
         else if (*c != '_') clean += *c;
     }
     return clean;
+}
+
+// A text as it stands (a field's, the status line's): one line, nothing left out.
+std::string Plain(const char* text)
+{
+    std::string plain = text ? text : "";
+    for (char& c : plain)
+        if (c == '\t' || c == '\n' || c == '\r') c = ' ';
+    return plain;
 }
 
 std::string ClassName(const wxWindow* window)
@@ -246,11 +295,77 @@ public:
             ListWindow(top);
         }
         gtk.freeList(windows);
+        Status();
         out_ += "end " + number + "\n";
         return out_;
     }
 
 private:
+    // What the main window's status line says, and how many of its menu
+    // commands can be chosen: a run that holds the windows leaves only its
+    // own ones.
+    void Status()
+    {
+        auto* frame = wxTheApp ? dynamic_cast<wxFrame*>(wxTheApp->GetTopWindow()) : nullptr;
+        if (!frame || frame->IsBeingDeleted()) return;
+        std::string text;
+        if (wxStatusBar* bar = frame->GetStatusBar()) text = Plain(bar->GetStatusText(0).utf8_str().data());
+        int enabled = 0, all = 0;
+        if (wxMenuBar* bar = frame->GetMenuBar())
+            for (size_t i = 0; i < bar->GetMenuCount(); ++i) CountCommands(bar->GetMenu(i), enabled, all);
+        // Where the main window's keyboard focus stands: the control of
+        // the program's that holds it, and the toolkit's widget inside it.
+        std::string focus = "-";
+        if (Widget* focused = gtk.focusOf && frame->m_widget ? gtk.focusOf(frame->m_widget) : nullptr) {
+            focus = gtk.typeName ? gtk.typeName(focused) : "?";
+            for (Widget* up = focused; up; up = gtk.parentOf(up)) {
+                const auto known = wx_.find(up);
+                if (known == wx_.end()) continue;
+                focus = ClassName(known->second) + " (" + focus + ")";
+                break;
+            }
+        }
+        out_ += "status\t" + text + "\t" + std::to_string(enabled) + "\t" + std::to_string(all) + "\t" + focus +
+                "\t" + std::to_string(TakeLongestHold() / 1000) + "\n";
+    }
+    static void CountCommands(const wxMenu* menu, int& enabled, int& all)
+    {
+        if (!menu) return;
+        for (const wxMenuItem* item : menu->GetMenuItems()) {
+            if (item->IsSeparator()) continue;
+            if (item->IsSubMenu()) {
+                CountCommands(item->GetSubMenu(), enabled, all);
+                continue;
+            }
+            ++all;
+            enabled += item->IsEnabled() ? 1 : 0;
+        }
+    }
+
+    // The text of the label before the field in its form (the row's name):
+    // the nearest label to its left on its line, else the last one above.
+    static std::string LabelOf(const wxWindow* field)
+    {
+        const wxWindow* parent = field ? field->GetParent() : nullptr;
+        if (!parent) return "";
+        const wxRect place = field->GetScreenRect();
+        const wxWindow* left = nullptr;
+        const wxWindow* above = nullptr;
+        for (const wxWindow* sibling : parent->GetChildren()) {
+            if (sibling == field || ClassName(sibling).find("StaticText") == std::string::npos || !sibling->IsShown())
+                continue;
+            const wxRect label = sibling->GetScreenRect();
+            const int middle = label.y + label.height / 2;
+            if (label.GetRight() <= place.x && middle >= place.y && middle <= place.GetBottom()) {
+                if (!left || label.x > left->GetScreenRect().x) left = sibling;
+            } else if (label.GetBottom() <= place.y && label.x <= place.x) {
+                if (!above || label.y > above->GetScreenRect().y) above = sibling;
+            }
+        }
+        const wxWindow* label = left ? left : above;
+        return label ? Clean(label->GetLabel().utf8_str().data()) : "";
+    }
+
     void MapWxWindows()
     {
         for (wxWindowList::compatibility_iterator node = wxTopLevelWindows.GetFirst(); node; node = node->GetNext())
@@ -295,7 +410,14 @@ private:
             kind = "main";
         }
         const auto known = wx_.find(top);
-        const std::string wxClass = known != wx_.end() ? ClassName(known->second) : "-";
+        std::string wxClass = known != wx_.end() ? ClassName(known->second) : "-";
+        // A combo box's list pops up as a menu too; its items choose a
+        // value, not a command.
+        if (kind == "menu" && gtk.menuAttached) {
+            Widget* owner = gtk.menuAttached(FindMenu(top));
+            while (owner && !gtk.Is(owner, gtk.combo)) owner = gtk.parentOf(owner);
+            if (owner) wxClass = "combo";
+        }
         char line[512];
         std::snprintf(line, sizeof line, "window\t%lu\t%s\t%d\t%d\t%d\t%d\t%d\t", id, kind.c_str(),
                       gtk.modal ? gtk.modal(top) : 0, x, y, size.width, size.height);
@@ -305,23 +427,24 @@ private:
         if (walk) Walk(top, Rect{x, y, size.width, size.height});
     }
 
-    bool HasMenu(Widget* widget)
+    bool HasMenu(Widget* widget) { return FindMenu(widget) != nullptr; }
+
+    Widget* FindMenu(Widget* widget)
     {
-        bool found = false;
-        if (gtk.Is(widget, gtk.menu)) return true;
-        if (!gtk.Is(widget, gtk.container)) return false;
+        if (gtk.Is(widget, gtk.menu)) return widget;
+        if (!gtk.Is(widget, gtk.container)) return nullptr;
         struct Search {
             Lister* self;
-            bool* found;
-        } search{this, &found};
+            Widget* found;
+        } search{this, nullptr};
         gtk.forall(
             widget,
             [](Widget* child, void* data) {
                 auto* search = static_cast<Search*>(data);
-                if (!*search->found && search->self->HasMenu(child)) *search->found = true;
+                if (!search->found) search->found = search->self->FindMenu(child);
             },
             &search);
-        return found;
+        return search.found;
     }
 
     // The part of the widget the user sees: its allocation, cut by every
@@ -353,7 +476,8 @@ private:
         return search.text;
     }
 
-    void Item(const char* role, const Rect& rect, const std::string& name, const std::string& extra)
+    void Item(const char* role, const Rect& rect, const std::string& name, const std::string& extra,
+              const std::string& label = "", const std::string& text = "")
     {
         // A control GTK reaches twice (a scrolled window's frame and its
         // inside, a combo box's entry) is one control to the user.
@@ -364,7 +488,7 @@ private:
         std::snprintf(line, sizeof line, "item\t%lu\t%s\t%d\t%d\t%d\t%d\t", windowId_, role, rect.x, rect.y, rect.w,
                       rect.h);
         out_ += line;
-        out_ += name + "\t" + extra + "\n";
+        out_ += name + "\t" + extra + "\t" + label + "\t" + text + "\n";
     }
 
     void Walk(Widget* widget, const Rect& clip)
@@ -392,12 +516,14 @@ private:
             double low = 0, high = 0;
             gtk.spinRange(widget, &low, &high);
             std::snprintf(extra, sizeof extra, "%.17g %.17g %u", low, high, gtk.spinDigits(widget));
-            Item("spin", rect, wxClass + " " + Clean(gtk.entryText(widget)), extra);
+            const std::string text = Plain(gtk.entryText(widget));
+            Item("spin", rect, wxClass + " " + text, extra, LabelOf(wxWindowHere), text);
             return;
         }
         if (gtk.Is(widget, gtk.entry)) {
             if (!active || (gtk.editable && !gtk.editable(widget))) return;
-            Item("entry", rect, wxClass + " " + Clean(gtk.entryText(widget)), "-");
+            const std::string text = Plain(gtk.entryText(widget));
+            Item("entry", rect, wxClass + " " + text, "-", LabelOf(wxWindowHere), text);
             return;
         }
         if (gtk.Is(widget, gtk.scale) || gtk.Is(widget, gtk.scrollbar)) {
@@ -425,6 +551,13 @@ private:
         if (gtk.Is(widget, gtk.notebook)) {
             const int pages = gtk.pageCount(widget);
             const int current = gtk.currentPage(widget);
+            // The page shown, named by its tab: what stands inside its
+            // place belongs to that page.
+            if (Widget* shown = current >= 0 ? gtk.nthPage(widget, current) : nullptr) {
+                Widget* tab = gtk.tabLabel(widget, shown);
+                const Rect pageRect = ScreenRect(shown, rect);
+                if (!pageRect.Empty()) Item("page", pageRect, tab ? LabelBelow(tab) : "", std::to_string(current));
+            }
             for (int page = 0; page < pages && active; ++page) {
                 Widget* tab = gtk.tabLabel(widget, gtk.nthPage(widget, page));
                 if (!tab || !gtk.mapped(tab) || page == current) continue;
@@ -591,4 +724,6 @@ extern "C" __attribute__((visibility("default"))) void gtk_module_init(int*, cha
     }
     // G_IO_IN | G_IO_HUP | G_IO_ERR
     gtk.unixFdAdd(channel, 1 | 16 | 8, OnRequest, nullptr);
+    // G_PRIORITY_HIGH: the tick runs as soon as the loop turns.
+    if (gtk.timeoutAdd && gtk.monotonic) gtk.timeoutAdd(-100, 50, OnTick, nullptr, nullptr);
 }

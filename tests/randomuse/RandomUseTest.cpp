@@ -10,11 +10,15 @@
 //   VOXLUME_RANDOM_SCENARIO=big-numbers   every number typed is a large one
 //                                  (the second test always runs it)
 //   VOXLUME_RANDOM_MEMORY_MB=1536  growth of memory that fails the run
+//   VOXLUME_RANDOM_CHECKS=keys,status   the checks of what the program holds
+//                                  against what it shows to make (fields,
+//                                  keys, status; "none"), else all
 //   VOXLUME_RANDOM_VERBOSE=1       prints each action as it is taken
 //
 // A failed run prints its seed, the command that replays it and every
 // action it took, with where it went, and keeps its folder (the data, the
 // program's output, a screenshot) in the build folder's random-use/.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -82,11 +86,15 @@ void WriteData(const fs::path& data)
 // The project the user opens first: the series in slot 0 with a volume, an
 // isosurface, a cross section and a blur, a second volume in slot 1, and key
 // frames on the camera, the box, the alpha and the isosurface's level. In
-// the program's own text (a project it saved, cut to these blocks).
+// the program's own text (a project it saved, cut to these blocks and the
+// size of the picture POV-Ray renders).
 std::string ProjectText(const fs::path& data)
 {
     const std::string folder = data.string();
-    std::string text = "ActiveDataSlot=0\nDF3SequenceNumber=1\n0 0 3\n" + folder + "/series%04d.df3\n";
+    // POV-Ray renders a small picture: a render the user starts ends in
+    // seconds, and the user watches it to its end.
+    std::string text = "PovCameraWidth=160\nPovCameraHeight=120\n";
+    text += "ActiveDataSlot=0\nDF3SequenceNumber=1\n0 0 3\n" + folder + "/series%04d.df3\n";
     text += R"(--Volume
 FilterValid=1
 FilterName=Volume00
@@ -236,14 +244,25 @@ void RunSeeds(const Plan& plan)
         // A run of 150 actions once held 900 MB more than after its start for a
         // moment; a fault that grows without end passes the bound in seconds.
         options.memoryBoundMb = Number("VOXLUME_RANDOM_MEMORY_MB", 1536);
+        if (const char* checks = std::getenv("VOXLUME_RANDOM_CHECKS")) {
+            const std::string chosen = "," + std::string(checks) + ",";
+            options.checkFields = chosen.find(",fields,") != std::string::npos;
+            options.checkKeys = chosen.find(",keys,") != std::string::npos;
+            options.checkStatus = chosen.find(",status,") != std::string::npos;
+        }
         options.project = folder / "data" / "start.nbp";
         options.openable = {folder / "data" / "series0000.df3", folder / "data" / "cube0000.df3", options.project};
         randomuse::RandomUser user(setup, options);
         const randomuse::Verdict verdict = user.Run();
+        std::vector<double> answers = verdict.answers;
+        std::sort(answers.begin(), answers.end());
+        auto share = [&](double part) { return answers.empty() ? 0.0 : answers[static_cast<size_t>(part * (answers.size() - 1))]; };
         std::printf("[ random   ] %s: %d actions in %.1f s, %d start(s), memory %ld MB after the start, "
-                    "%ld MB at most\n",
+                    "%ld MB at most; answers in %.2f s (half), %.2f s (nine in ten), %.2f s (slowest); "
+                    "checked %d fields, %d keys after commands, %d runs' status line (%.1f s)%s%s\n",
                     name.c_str(), verdict.actionsDone, verdict.seconds, verdict.starts, verdict.baseMb,
-                    verdict.peakMb);
+                    verdict.peakMb, share(0.5), share(0.9), share(1.0), verdict.fieldsChecked, verdict.keysChecked,
+                    verdict.runsChecked, verdict.checkSeconds, verdict.stopped.empty() ? "" : "; ", verdict.stopped.c_str());
         std::fflush(stdout);
         if (verdict.failed) {
             std::string log;
@@ -278,8 +297,10 @@ TEST(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
 }
 
 // A user who types large numbers wherever a number goes: the class of faults
-// where a number scales the work of a paint. Counted in actions, not time, so
-// the seed reaches the same fields on every machine.
+// where a number scales the work of a paint. The user looks through every
+// page of the main window and types into each number field found there (a
+// box's ranges among them), in an order drawn from the seed. Counted in
+// actions, not time, so the seed reaches the same fields on every machine.
 TEST(RandomUse, TheProgramAnswersLargeNumbersTypedIntoItsFields)
 {
     RunSeeds(Given({1}, 30, 0, "big-numbers", "random-use-numbers"));

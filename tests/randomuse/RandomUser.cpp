@@ -7,16 +7,12 @@
 #include <sstream>
 #include <thread>
 
+#include "LogText.h"
 #include "platform/Process.h"
 
 namespace randomuse {
 
-namespace fs = std::filesystem;
-using Clock = std::chrono::steady_clock;
-
 namespace {
-
-bool StartsWith(const std::string& text, const std::string& head) { return text.rfind(head, 0) == 0; }
 
 // What GTK, GLib and the toolkit write when the program did something they
 // refuse: a fault of the program, even where nothing shows on the screen.
@@ -28,21 +24,18 @@ bool IsCritical(const std::string& line)
            line.find("runtime error:") != std::string::npos;
 }
 
-std::string Quote(const std::string& text) { return "\"" + text + "\""; }
-
-std::string Format(double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
-}
-
 } // namespace
 
 RandomUser::RandomUser(const ProgramSetup& setup, RunOptions options)
     : setup_(setup), options_(std::move(options)), random_(options_.seed), agent_(setup.agentSocket),
       program_(setup)
 {
+}
+
+void RandomUser::NumberStepLines(size_t first)
+{
+    for (size_t line = first; line < verdict_.log.size(); ++line)
+        verdict_.log[line] = "action " + std::to_string(action_) + ": " + verdict_.log[line];
 }
 
 void RandomUser::Note(const std::string& line)
@@ -62,41 +55,67 @@ Verdict RandomUser::Run()
         if (!agent_.Listening()) throw Failure{"cannot listen on " + setup_.agentSocket.string()};
         StartAndOpenProject();
         const auto actionsStart = Clock::now();
-        for (int action = 1; action <= options_.actions; ++action) {
-            if (options_.seconds > 0 && Clock::now() - actionsStart > std::chrono::seconds(options_.seconds)) {
-                Note("the run's " + std::to_string(options_.seconds) + " s are over");
+        int lastAction = options_.actions;
+        for (int action = 1; action <= lastAction; ++action) {
+            action_ = action;
+            stepLogged_ = verdict_.log.size();
+            const double elapsed = std::chrono::duration<double>(Clock::now() - actionsStart).count();
+            if (options_.seconds > 0 && elapsed > options_.seconds) {
+                TimeOver(action - 1, elapsed);
                 break;
             }
             const std::string after = "action " + std::to_string(action);
-            const Screen screen = Look(after);
-            const size_t logged = verdict_.log.size();
-            Act(screen);
-            for (size_t line = logged; line < verdict_.log.size(); ++line)
-                verdict_.log[line] = "action " + std::to_string(action) + ": " + verdict_.log[line];
+            const size_t logged = stepLogged_;
+            Screen screen = Look(after);
+            if (options_.checkStatus) CheckStatus(screen);
+            if (options_.checkKeys && !keysAfter_.empty()) {
+                CheckKeys(screen);
+                screen = Look(after);
+            }
+            if (options_.scenario == "big-numbers" && !walked_) {
+                WalkForms(screen);
+                // Every field the walk found is typed into.
+                lastAction = std::max(lastAction, action - 1 + static_cast<int>(walk_.size()));
+            }
+            const size_t acting = verdict_.log.size();
+            if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
             verdict_.actionsDone = action;
             const auto acted = Clock::now();
             Answering(after);
+            // The window has answered once its loop turns again; a paint
+            // that held the loop after the answer kept the user waiting too
+            // (the paint comes with the toolkit's next frame, a moment on).
+            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            const Screen settled = Look(after);
+            const double answeredIn =
+                std::max(std::chrono::duration<double>(Clock::now() - acted).count(), settled.heldMs / 1000.0);
             // Slow answers show where the time goes, in the log of a failure.
-            const double answeredIn = std::chrono::duration<double>(Clock::now() - acted).count();
-            if (answeredIn > 2.0) {
+            if (answeredIn > 2.0 && verdict_.log.size() > acting) {
                 char note[64];
                 std::snprintf(note, sizeof note, " (answered after %.1f s)", answeredIn);
-                verdict_.log.back() += note;
+                verdict_.log[acting] += note;
                 if (std::getenv("VOXLUME_RANDOM_VERBOSE")) std::printf("%s\n", note);
             }
             // So does memory that an action took.
             const long resident = program_.ResidentMb();
-            if (lastResidentMb_ > 0 && resident - lastResidentMb_ >= 100) {
+            if (lastResidentMb_ > 0 && resident - lastResidentMb_ >= 100 && verdict_.log.size() > acting) {
                 const std::string note = " (memory " + std::to_string(lastResidentMb_) + " MB to " +
                                          std::to_string(resident) + " MB)";
-                verdict_.log.back() += note;
+                verdict_.log[acting] += note;
                 if (std::getenv("VOXLUME_RANDOM_VERBOSE")) std::printf("%s\n", note.c_str());
             }
             lastResidentMb_ = resident;
+            // A run the user started (its frames played through the loop) or
+            // a render (POV-Ray on the same cores) keeps the window busy on
+            // the user's own request.
+            if (!settled.RunHolds() && !Rendering()) Answered(answeredIn, action);
+            if (fieldCheck_) CheckField();
+            NumberStepLines(logged);
         }
         // The last action's effects (a paint, a load) have had their time.
         Settle(500, "the last action");
     } catch (const Failure& failure) {
+        if (action_ > 0) NumberStepLines(stepLogged_);
         verdict_.failed = true;
         verdict_.reason = failure.reason;
         // What the screen showed when the run failed, kept in the run's folder.
@@ -208,6 +227,47 @@ void RandomUser::Settle(int milliseconds, const std::string& after)
     }
 }
 
+void RandomUser::Answered(double seconds, int action)
+{
+    verdict_.answers.push_back(seconds);
+    answersSeconds_ += seconds;
+    if (seconds * 1000 < options_.slowAnswerMs) {
+        slowRun_.clear();
+        return;
+    }
+    slowRun_.push_back(seconds);
+    if (static_cast<int>(slowRun_.size()) < options_.slowAnswersInARow) return;
+    std::string times;
+    for (const double slow : slowRun_) times += (times.empty() ? "" : ", ") + Format(std::round(slow * 10) / 10);
+    throw Failure{"the window answered " + std::to_string(slowRun_.size()) + " actions in a row only after " + times +
+                  " s each, up to action " + std::to_string(action) + " (a sound program answers within " +
+                  Format(options_.slowAnswerMs / 1000.0) + " s): the program has grown slow"};
+}
+
+void RandomUser::TimeOver(int done, double seconds)
+{
+    int slow = 0;
+    for (const double answer : verdict_.answers) slow += answer * 1000 >= options_.slowAnswerMs;
+    std::vector<double> answers = verdict_.answers;
+    std::sort(answers.begin(), answers.end());
+    const double typical = answers.empty() ? 0.0 : answers[answers.size() / 2];
+    char text[320];
+    std::snprintf(text, sizeof text,
+                  "the run's %d s were over after %d of %d actions; the window took %.1f s of the %.1f s to answer "
+                  "them (%.2f s for half of them or less; %d answers after %.1f s or more)",
+                  options_.seconds, done, options_.actions, answersSeconds_, seconds, typical, slow,
+                  options_.slowAnswerMs / 1000.0);
+    Note(text);
+    // A note of the run, not of an action.
+    stepLogged_ = verdict_.log.size();
+    verdict_.stopped = text;
+    // Far fewer actions than asked because the window kept the user waiting
+    // at most of them: a run that would otherwise pass with the few actions
+    // it got. (A busy machine makes some answers slow, not most.)
+    if (done * 2 < options_.actions && typical * 1000 >= options_.slowAnswerMs)
+        throw Failure{std::string(text) + ": the program answered too slowly for the run to take its actions"};
+}
+
 Screen RandomUser::Look(const std::string& after)
 {
     Screen screen;
@@ -222,6 +282,12 @@ Screen RandomUser::Look(const std::string& after)
 void RandomUser::StartAndOpenProject()
 {
     ++verdict_.starts;
+    // What the user was checking belongs to the program that ended.
+    fieldCheck_.reset();
+    keysAfter_.clear();
+    runHeld_ = false;
+    runStatus_.clear();
+    lastStatus_.clear();
     std::string why;
     if (!program_.Start(why)) throw Failure{"the program did not start: " + why};
     // Start-up on a busy machine under the sanitizers takes its time.
@@ -322,8 +388,8 @@ void RandomUser::Focus(const Window& window)
 
 std::string RandomUser::Where(const Window& window, const Target& target) const
 {
-    return target.role + " " + Quote(target.name) + " of " + Name(window) + " at (" + std::to_string(target.MidX()) +
-           "," + std::to_string(target.MidY()) + ")";
+    return target.role + " " + Quote(target.name) + (target.label.empty() ? "" : " (" + target.label + ")") + " of " +
+           Name(window) + " at (" + std::to_string(target.MidX()) + "," + std::to_string(target.MidY()) + ")";
 }
 
 std::string RandomUser::Name(const Window& window)
@@ -357,6 +423,19 @@ void RandomUser::Act(const Screen& screen)
         if (window.kind == "window" && !window.targets.empty()) others.push_back(&window);
     const Window* main = screen.Main();
     if (!main) throw Failure{"the main window is not shown"};
+    if (screen.RunHolds() && Chance(0.5)) {
+        // While a run holds the windows, the user looks what the menus offer meanwhile.
+        std::vector<const Target*> titles;
+        for (const Target& target : main->targets)
+            if (target.role == "menutitle") titles.push_back(&target);
+        if (!titles.empty()) {
+            const Target& title = *titles[Below(static_cast<int>(titles.size()))];
+            Note("opens the menu " + Quote(title.name) + " while the run goes on");
+            Focus(*main);
+            x_.Click(title.MidX(), title.MidY());
+            return;
+        }
+    }
     if (!others.empty() && Chance(0.3)) return ActInWindow(screen, *others[Below(static_cast<int>(others.size()))], false);
     ActInWindow(screen, *main, false);
 }
@@ -375,6 +454,7 @@ void RandomUser::ActInMenu(const Screen& screen)
     const auto [window, target] = items[Below(static_cast<int>(items.size()))];
     Note("clicks " + Where(*window, *target));
     x_.Click(target->MidX(), target->MidY());
+    if (target->role == "menuitem" && window->wxClass != "combo") keysAfter_ = "the menu command " + Quote(target->name);
 }
 
 void RandomUser::ActInFileDialog(const Window& window)
@@ -385,30 +465,35 @@ void RandomUser::ActInFileDialog(const Window& window)
         x_.Key("Escape");
         return;
     }
-    std::string path;
     if (window.kind == "file-save") {
         // A new name in the run's own folder, now and then one given before.
         static const char* const names[] = {"saved", "shot", "scene", "project", "export"};
         static const char* const endings[] = {"", ".nbp", ".png", ".df3", ".pov", ".jpg", ".obj"};
         const int number = Chance(0.3) && saveCount_ > 0 ? Below(saveCount_) : saveCount_++;
-        path = (setup_.folder / "out" / (std::string(names[Below(5)]) + std::to_string(number) + endings[Below(7)]))
-                   .string();
+        const std::string path =
+            (setup_.folder / "out" / (std::string(names[Below(5)]) + std::to_string(number) + endings[Below(7)]))
+                .string();
         Note("pastes " + Quote(path) + " and Return into the save dialog " + Quote(window.title));
-        x_.SetClipboard(path);
-        x_.Key("a", XSession::kCtrl);
-        x_.Key("v", XSession::kCtrl);
-    } else {
-        if (options_.openable.empty() || window.kind == "file-folder") {
-            Note("Escape cancels the " + window.kind + " dialog " + Quote(window.title));
-            x_.Key("Escape");
-            return;
-        }
-        path = options_.openable[Below(static_cast<int>(options_.openable.size()))].string();
-        Note("pastes " + Quote(path) + " and Return into the open dialog " + Quote(window.title));
-        x_.SetClipboard(path);
-        x_.Key("l", XSession::kCtrl);
-        x_.Key("v", XSession::kCtrl);
+        PastePath(path, "a");
+        return;
     }
+    if (options_.openable.empty() || window.kind == "file-folder") {
+        Note("Escape cancels the " + window.kind + " dialog " + Quote(window.title));
+        x_.Key("Escape");
+        return;
+    }
+    const std::string path = options_.openable[Below(static_cast<int>(options_.openable.size()))].string();
+    Note("pastes " + Quote(path) + " and Return into the open dialog " + Quote(window.title));
+    PastePath(path, "l");
+}
+
+void RandomUser::PastePath(const std::string& path, const char* selectKey)
+{
+    x_.SetClipboard(path);
+    x_.Key(selectKey, XSession::kCtrl);
+    x_.Key("v", XSession::kCtrl);
+    // The paste asks the clipboard's owner, who answers while the test
+    // waits for the window: two rounds and the text stands in the field.
     Answering("pasting a path");
     Answering("pasting a path");
     x_.Key("Return");
@@ -431,16 +516,32 @@ void RandomUser::ActInMessage(const Window& window)
     x_.Click(button->MidX(), button->MidY());
 }
 
-std::string RandomUser::NumberFor(const Target& target, bool spin)
+std::string RandomUser::NumberFor(const Target& target, bool spin, const std::string& key)
 {
     double low = 0, high = 0;
     int digits = 3;
     const bool ranged = spin && std::sscanf(target.extra.c_str(), "%lf %lf %d", &low, &high, &digits) >= 2;
     static const char* const big[] = {"100000", "1000000", "1e9", "99999999", "1e300", "-1000000", "2147483648",
                                       "123456789012"};
-    if (options_.scenario == "big-numbers") return big[Below(8)];
+    if (options_.scenario == "big-numbers") {
+        // Large the way the field already goes: a negative field (the low
+        // end of a range) further down, so that a range grows rather than
+        // turns inside out. Beside the huge ones, the merely large a user
+        // types into a box's range.
+        static const char* const large[] = {"1000", "25000", "100000", "1000000", "1e9", "99999999", "1e300",
+                                            "2147483648", "123456789012"};
+        const std::string number = large[Below(9)];
+        return StartsWith(target.text, "-") ? "-" + number : number;
+    }
     const int kind = Below(100);
-    if (kind < 35) {
+    if (kind < 30) {
+        // What a user types again: the value the field shows, zero (what a
+        // field is built with), the value typed here before, or nothing.
+        const auto before = typedBefore_.find(key);
+        const std::string again[] = {target.text, "0", before != typedBefore_.end() ? before->second : "1", ""};
+        return again[Below(4)];
+    }
+    if (kind < 50) {
         // An ordinary value: inside the control's range, or a small one.
         const double from = ranged ? low : 0, to = ranged ? high : 10;
         const double value = from + (to - from) * static_cast<double>(Below(1001)) / 1000.0;
@@ -448,12 +549,12 @@ std::string RandomUser::NumberFor(const Target& target, bool spin)
         std::snprintf(text, sizeof text, "%.*f", Below(2) ? 0 : std::clamp(digits, 0, 3), value);
         return text;
     }
-    if (kind < 50) {
+    if (kind < 60) {
         const double ends[] = {low, high, low - 1, high + 1};
         return ranged ? Format(ends[Below(4)]) : std::to_string(Between(-5, 300));
     }
-    if (kind < 72) return big[Below(8)];
-    if (kind < 85) {
+    if (kind < 76) return big[Below(8)];
+    if (kind < 88) {
         static const char* const small[] = {"0", "-1", "-0.5", "0.001", "1", "-0"};
         return small[Below(6)];
     }
@@ -461,19 +562,89 @@ std::string RandomUser::NumberFor(const Target& target, bool spin)
     return odd[Below(11)];
 }
 
-void RandomUser::TypeInto(const Target& target, const std::string& where, bool spin)
+std::string RandomUser::FieldKey(const Window& window, const Target& field)
 {
-    const std::string text = NumberFor(target, spin);
-    const int ending = Below(10);
-    const std::string end = ending < 6 ? "Return" : ending < 9 ? "Tab" : "";
-    Note("types " + Quote(text) + (end.empty() ? "" : " and " + end) + " into " + where);
-    // Into the text, away from a spin control's buttons.
-    const int x = spin ? target.x + std::max(4, (target.w - 2 * target.h) / 2) : target.MidX();
-    x_.Click(x, target.MidY());
+    return (window.kind == "main" ? window.kind : window.title) + ": " + field.role + " " + field.label + " " +
+           std::to_string(field.x) + "," + std::to_string(field.y) + " " + field.name.substr(0, field.name.find(' '));
+}
+
+void RandomUser::TypeInto(const Window& window, const Target& target, bool spin, bool modal)
+{
+    const std::string where = Where(window, target);
+    const std::string text = NumberFor(target, spin, FieldKey(window, target));
+    // How the field is left: Return, Tab, a click on another field, a menu
+    // command (Edit > Undo, or one that adds a row), or not at all.
+    const int pick = Below(20);
+    std::string ending = pick < 6 ? "Return" : pick < 11 ? "Tab" : pick < 14 ? "click" : pick < 18 ? "menu" : "";
+    if (options_.scenario == "big-numbers") ending = pick < 12 ? "Return" : "Tab";
+    std::unique_ptr<FieldCheck> check;
+    if (!ending.empty() && Checkable(window, target, modal)) {
+        check = std::make_unique<FieldCheck>();
+        if (!SaveProject(check->before)) check.reset();
+        // The user comes back to the field's window; what the save held
+        // the program's loop for is not the typing's answer.
+        focused_ = 0;
+        Focus(window);
+        Look("saving the project");
+    }
+    Note("types " + Quote(text) + " into " + where);
+    TypeText(target, text);
+    typedBefore_[FieldKey(window, target)] = text;
+    ending = EndTyping(window, target, ending);
+    if (!check || ending.empty()) return;
+    check->window = window.id;
+    check->where = where;
+    check->field = target;
+    check->typed = text;
+    check->ending = ending;
+    check->command = ending.find(" > ") != std::string::npos;
+    check->undo = check->command && ending.find("Undo") != std::string::npos;
+    fieldCheck_ = std::move(check);
+}
+
+void RandomUser::TypeText(const Target& field, const std::string& text)
+{
+    // Into the text, away from a spin control's buttons; what stood there
+    // is selected and typed over.
+    const int x = field.role == "spin" ? field.x + std::max(4, (field.w - 2 * field.h) / 2) : field.MidX();
+    x_.Click(x, field.MidY());
     x_.Key("Home");
     x_.Key("End", XSession::kShift);
     x_.Type(text);
-    if (!end.empty()) x_.Key(end);
+}
+
+std::string RandomUser::EndTyping(const Window& window, const Target& target, const std::string& ending)
+{
+    if (ending == "Return" || ending == "Tab") {
+        Note("leaves it with " + ending);
+        x_.Key(ending);
+        return ending;
+    }
+    if (ending == "click") {
+        std::vector<const Target*> others;
+        for (const Target& other : window.targets)
+            if ((other.role == "entry" || other.role == "spin") && (other.x != target.x || other.y != target.y))
+                others.push_back(&other);
+        if (others.empty()) return EndTyping(window, target, "Tab");
+        const Target& other = *others[Below(static_cast<int>(others.size()))];
+        Note("leaves it with a click on " + Where(window, other));
+        x_.Click(other.role == "spin" ? other.x + std::max(4, (other.w - 2 * other.h) / 2) : other.MidX(),
+                 other.MidY());
+        return "a click on another field";
+    }
+    if (ending == "menu") {
+        // The text stands typed, not yet taken, while the command runs.
+        std::string chosen;
+        const bool undo = Chance(0.5);
+        if (!ChooseMenu(undo ? std::vector<std::string>{"Edit", "Undo"}
+                             : std::vector<std::string>{"Filter", "Add Primitive", ""},
+                        chosen))
+            return "";
+        Note("leaves it with the menu command " + chosen);
+        keysAfter_ = "the menu command " + Quote(chosen);
+        return chosen;
+    }
+    return "";
 }
 
 void RandomUser::PressRandomKey(const Window& window)
@@ -611,7 +782,7 @@ void RandomUser::ActInWindow(const Screen& screen, const Window& window, bool mo
             x_.Click(target->MidX(), target->MidY());
             x_.Type(word);
         } else {
-            TypeInto(*target, Where(window, *target), target->role == "spin");
+            TypeInto(window, *target, target->role == "spin", modal);
         }
         break;
     case kSpin: {
@@ -682,6 +853,7 @@ void RandomUser::ActInWindow(const Screen& screen, const Window& window, bool mo
         Note("presses the shortcut " + std::string(key) + " (modifiers " + std::to_string(modifiers) + ") of " +
              Quote(target->name) + " in " + Name(window));
         x_.Key(key, modifiers);
+        keysAfter_ = "the shortcut " + std::string(key) + " of " + Quote(target->name);
         break;
     }
     case kResize: {

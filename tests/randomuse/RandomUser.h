@@ -9,16 +9,33 @@
 // minimising or closing a window; in a question or a file dialog only what
 // answers it), sends it as X input, and waits until the window answers the
 // desktop's ping again. The run fails when the program ends without being
-// told to, when its window does not answer for the hang limit, when its
-// memory grows past the bound over what it held after its start, or when
-// it writes a GTK or GLib critical message (or a wx assertion).
+// told to, when its window does not answer for the hang limit, when it
+// answers slowly action after action, when its memory grows past the bound
+// over what it held after its start, or when it writes a GTK or GLib
+// critical message (or a wx assertion).
+//
+// Beyond those, the user checks what the program shows against what it
+// holds (RandomUserChecks.cpp):
+// - a value typed into a field of a form and left with Return, Tab, a click
+//   on another field or a menu command is what the program holds: the
+//   project saved through File > Save project before the typing and after
+//   it differs where, and only where, the field's value shows another
+//   number or text than before;
+// - after a command (a menu item, a shortcut) has run its course (its
+//   boxes answered, its run and its render ended), the key of Help opens
+//   the help without a click into the window;
+// - once a run that held the windows has ended, the status line no longer
+//   says that it runs.
 //
 // The choices come from one seeded generator and from what the program
 // shows, so a seed replays the same run as long as the program behaves the
 // same; every action is logged in words, with the place it went to.
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -40,8 +57,26 @@ struct RunOptions {
     // project was opened.
     long memoryBoundMb = 1536;
     // "" for the plain random user; "big-numbers": every number typed is a
-    // large one (the class of faults where a number scales a paint's work).
+    // large one (the class of faults where a number scales a paint's work),
+    // into every number field of the main window's forms in turn, in an
+    // order drawn from the seed, and then wherever the user goes.
     std::string scenario;
+    // An action the window answers later than this is a slow one (an answer
+    // lasts until the program's loop turns again after the action, and
+    // includes the paint it made); this many slow ones in a row fail the
+    // run, as does a run cut short by its time whose answers were slow for
+    // the most part. A sound program on a two-core machine answers nearly
+    // every action within half a second (a project read or a filter over
+    // the data now and then takes longer, never many in a row); on a
+    // machine loaded three times over, with two views to paint, most within two.
+    int slowAnswerMs = 2000;
+    int slowAnswersInARow = 5;
+    // The checks of what the program holds against what it shows: typed
+    // fields against the saved project, Help's key after commands, the
+    // status line after runs.
+    bool checkFields = true;
+    bool checkKeys = true;
+    bool checkStatus = true;
     // The project opened at the start, and files the user may open in an
     // open dialog; all inside the run's folder.
     std::filesystem::path project;
@@ -58,6 +93,17 @@ struct Verdict {
     int actionsDone = 0;
     int starts = 0;
     double seconds = 0;
+    // How long the window took to answer each action, in seconds.
+    std::vector<double> answers;
+    // Why the run stopped before its actions were done ("" when they were).
+    std::string stopped;
+    // What was checked: fields against the saved project, keys after
+    // commands, the status line after runs.
+    int fieldsChecked = 0;
+    int keysChecked = 0;
+    int runsChecked = 0;
+    // The time the checks took (the saves, the keys' effects).
+    double checkSeconds = 0;
 };
 
 class RandomUser {
@@ -68,6 +114,22 @@ public:
 private:
     struct Failure {
         std::string reason;
+    };
+
+    // A field typed into, checked against the saved project once the
+    // program has answered the typing.
+    struct FieldCheck {
+        unsigned long window = 0;
+        std::string where;
+        Target field;
+        std::string typed;
+        // "Return", "Tab", "a click on another field", or the menu command.
+        std::string ending;
+        // Left with a menu command; Edit > Undo among them.
+        bool command = false;
+        bool undo = false;
+        // The project saved before the typing.
+        std::string before;
     };
 
     void StartAndOpenProject();
@@ -81,16 +143,57 @@ private:
     void Act(const Screen& screen);
     void ActInMenu(const Screen& screen);
     void ActInFileDialog(const Window& window);
+    // Puts the path into the file dialog's name field (Ctrl with
+    // `selectKey` selects the field's text first) and presses Return.
+    void PastePath(const std::string& path, const char* selectKey);
     void ActInMessage(const Window& window);
     void ActInWindow(const Screen& screen, const Window& window, bool modal);
-    void TypeInto(const Target& target, const std::string& where, bool spin);
+    void TypeInto(const Window& window, const Target& target, bool spin, bool modal);
+    // Clicks into the field and types the text over what it shows.
+    void TypeText(const Target& field, const std::string& text);
+    // Leaves the field typed into as `ending` says ("Return", "Tab",
+    // "click", "menu"); answers how it was left ("" when it was not).
+    std::string EndTyping(const Window& window, const Target& target, const std::string& ending);
+    // A field's name for the user's memory: its window, kind, label and place.
+    static std::string FieldKey(const Window& window, const Target& field);
     void PressRandomKey(const Window& window);
-    std::string NumberFor(const Target& target, bool spin);
+    std::string NumberFor(const Target& target, bool spin, const std::string& key);
     std::string Where(const Window& window, const Target& target) const;
     static std::string Name(const Window& window);
     void Note(const std::string& line);
+    // Marks the lines logged since `first` with the action they belong to.
+    void NumberStepLines(size_t first);
     void Focus(const Window& window);
     std::string HangReport();
+    // How long the window took to answer the action; fails the run when it
+    // answered slowly too many actions in a row.
+    void Answered(double seconds, int action);
+    // At the end of the run's time: fails it when the time went mostly to
+    // waiting for the window.
+    void TimeOver(int action, double seconds);
+
+    // RandomUserChecks.cpp
+    // Whether the user may check what the field holds: a field of the
+    // program's own in a form of the main window or a tool window.
+    bool Checkable(const Window& window, const Target& target, bool modal) const;
+    // Saves the project through File > Save project (into the run's folder
+    // when it has no name yet) and reads it; false when the program cannot
+    // save now (a run holds the menus, a question came).
+    bool SaveProject(std::string& text);
+    // Clicks through the main window's menus: each step names an item by
+    // the start of its label, "" picks one at random. False, with the menu
+    // closed, when a step is not there or cannot be chosen now.
+    bool ChooseMenu(const std::vector<std::string>& path, std::string& chosen);
+    void CheckField();
+    // After a command, once the screen is quiet: Help's key acts.
+    void CheckKeys(const Screen& screen);
+    // The status line says a run goes on only while one holds the windows.
+    void CheckStatus(const Screen& screen);
+    // Whether a POV-Ray the program started still renders.
+    bool Rendering() const;
+    // The big-number user's walk over the main window's forms.
+    void WalkForms(const Screen& screen);
+    bool TypeIntoNextField(const Screen& screen);
 
     uint64_t Next() { return random_(); }
     int Below(int count) { return count <= 0 ? 0 : static_cast<int>(random_() % static_cast<uint64_t>(count)); }
@@ -110,6 +213,36 @@ private:
     unsigned long holder_ = 0;
     int saveCount_ = 0;
     long lastResidentMb_ = 0;
+    int slowInARow_ = 0;
+    std::vector<double> slowRun_;
+    double answersSeconds_ = 0;
+    int action_ = 0;
+    size_t stepLogged_ = 0;
+    // The check of the field typed into, when one is due.
+    std::unique_ptr<FieldCheck> fieldCheck_;
+    // Fields whose value the project does not hold (a view's own setting),
+    // and fields whose value it does (by FieldKey).
+    std::set<std::string> unsaved_;
+    std::set<std::string> saved_;
+    // The value last typed into each field (the one to type again after an Undo).
+    std::map<std::string, std::string> typedBefore_;
+    // The command after which Help's key must act once the screen is quiet.
+    std::string keysAfter_;
+    // What the status line said before a run held the windows, and what
+    // the hold wrote there.
+    bool runHeld_ = false;
+    std::set<std::string> runStatus_;
+    std::string statusBefore_;
+    std::string lastStatus_;
+    // The number fields of the main window's forms, in the order the
+    // big-number user types into them: the tab of the page each stands on
+    // ("" when on no page) and its place.
+    struct WalkField {
+        std::string tab;
+        Target field;
+    };
+    std::vector<WalkField> walk_;
+    bool walked_ = false;
 };
 
 } // namespace randomuse

@@ -66,7 +66,7 @@ const Window* Screen::Holding(const std::vector<unsigned long>& stacking) const
 
 bool Screen::Parse(const std::string& text, Screen& screen)
 {
-    screen.windows.clear();
+    screen = Screen{};
     std::istringstream lines(text);
     std::string line;
     while (std::getline(lines, line)) {
@@ -93,7 +93,17 @@ bool Screen::Parse(const std::string& text, Screen& screen)
             target.h = Int(fields[6]);
             target.name = fields[7];
             target.extra = fields[8];
+            if (fields.size() >= 11) {
+                target.label = fields[9];
+                target.text = fields[10];
+            }
             screen.windows.back().targets.push_back(target);
+        } else if (fields[0] == "status" && fields.size() >= 4) {
+            screen.status = fields[1];
+            screen.commandsEnabled = Int(fields[2]);
+            screen.commandsAll = Int(fields[3]);
+            if (fields.size() >= 5) screen.focus = fields[4];
+            if (fields.size() >= 6) screen.heldMs = Int(fields[5]);
         }
     }
     return false;

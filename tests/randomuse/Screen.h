@@ -12,13 +12,19 @@ struct Target {
     // "button", "check", "entry", "spin", "scale", "scrollbar", "combo",
     // "tab", "menutitle", "menuitem", "submenu", "text", "canvas" (an
     // OpenGL view), "area" (a window the program draws itself), "panel"
-    // (the same, with controls on it), "row" (of a list control).
+    // (the same, with controls on it), "row" (of a list control), "page"
+    // (the page a tabbed form shows, named by its tab), "shortcut" (a
+    // menu command's key, placed nowhere: "key modifiers" in extra).
     std::string role;
     int x = 0, y = 0, w = 0, h = 0;
     std::string name;
     // Per role: "min max digits" of a spin, "min max orientation" of a
     // scale, the row's index, a check's state.
     std::string extra;
+    // Of a field (entry, spin): the label before it in its form, and the
+    // text it shows now.
+    std::string label;
+    std::string text;
 
     int MidX() const { return x + w / 2; }
     int MidY() const { return y + h / 2; }
@@ -33,12 +39,24 @@ struct Window {
     bool modal = false;
     int x = 0, y = 0, w = 0, h = 0;
     std::string title;
+    // The toolkit's class of the window; of a menu, "combo" when it is a
+    // combo box's list.
     std::string wxClass;
     std::vector<Target> targets;
 };
 
 struct Screen {
     std::vector<Window> windows;
+    // The main window's status line, and how many of its menu commands can
+    // be chosen of how many there are.
+    std::string status;
+    int commandsEnabled = 0;
+    int commandsAll = 0;
+    // The control that holds the main window's keyboard focus ("-": none).
+    std::string focus;
+    // The longest the program's main loop was held (by a paint, a handler)
+    // since the question before, in milliseconds.
+    int heldMs = 0;
 
     const Window* Main() const;
     // The window that takes the user's input now: an open menu, else the
@@ -47,6 +65,8 @@ struct Screen {
     // window does).
     const Window* Holding(const std::vector<unsigned long>& stacking = {}) const;
     static bool Parse(const std::string& text, Screen& screen);
+    // A run holds the main window: nearly all of its menu commands wait.
+    bool RunHolds() const { return commandsAll > 0 && commandsEnabled * 4 < commandsAll; }
 };
 
 // The link to the agent: a Unix socket the test listens on.
