@@ -89,6 +89,10 @@ protected:
     void SetUp() override
     {
         VX_REQUIRE_GUI();
+        // Each case starts as a user's first start: no settings file a case
+        // before it left in the shared working folder.
+        std::error_code ignored;
+        std::filesystem::remove("VoxlumeConfigure.txt", ignored);
         ResetProcessState();
         FileDialogEX::SetShowFunction([this](wxFileDialog& dialog) {
             vxtest::LetFileChooserSettle(&dialog);
