@@ -133,9 +133,9 @@ const std::vector<std::pair<std::string, std::string>>& AddOnStandIns()
 }
 
 // POV-Ray's error lines, each with the scene line it names.
-std::string ErrorLines(const std::string& output, const fs::path& folder)
+std::string ErrorLines(const std::string& output, const fs::path& scenePath)
 {
-    const std::vector<std::string> scene = SplitLines(vxtest::ReadFileBytes(folder / "povsnap0000.pov"));
+    const std::vector<std::string> scene = SplitLines(vxtest::ReadFileBytes(scenePath));
     std::string text;
     for (const std::string& line : SplitLines(output)) {
         if (line.find("rror") == std::string::npos && line.find("ssert") == std::string::npos) continue;
@@ -161,6 +161,7 @@ struct RenderRun {
     std::string what; // the changes the scene was written with
     std::vector<Change> changes;
     fs::path folder;
+    std::string stem; // the snapshot's name: one eye's carries its letter
     std::unique_ptr<platform::Process> process;
     std::chrono::steady_clock::time_point deadline;
     int attempt = 0;
@@ -175,9 +176,16 @@ protected:
         ASSERT_TRUE(ShowWithOpenGL());
         vxtest::Ui().DeliverCommandsTo(frame);
         fs::current_path(dir.Path());
+        // A number that turns on "Render/Export Both" makes the export ask
+        // how to take the pair; one picture renders what the scene holds.
+        FrameMain_cls::SetPovStereoChoiceAsker([this](wxWindow*, const wxString&, const wxString&) {
+            ++stereoQuestions;
+            return 1;
+        });
     }
     void TearDown() override
     {
+        FrameMain_cls::SetPovStereoChoiceAsker({});
         FinishRenders(true);
         fs::current_path(VOXLUME_BIN_DIR);
         CoreTest::TearDown();
@@ -674,8 +682,17 @@ protected:
         WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
         Flush();
         const auto messages = vxtest::Ui().Messages();
-        if (!fs::exists(work / "povsnap0000.pov") || !fs::exists(work / "povsnap0000.ini")) {
-            ADD_FAILURE() << "no scene written with " << what << "; messages: " << testing::PrintToString(messages);
+        // A number may choose one eye of a stereo pair, which names the files.
+        std::string stem;
+        for (const char* name : {"povsnap0000", "povsnapL0000", "povsnapR0000"})
+            if (stem.empty() && fs::exists(work / (std::string(name) + ".pov")) &&
+                fs::exists(work / (std::string(name) + ".ini")))
+                stem = name;
+        if (stem.empty()) {
+            std::string written;
+            for (const auto& file : fs::directory_iterator(work, ignored)) written += " " + file.path().filename().string();
+            ADD_FAILURE() << "no scene written with " << what << "; messages: " << testing::PrintToString(messages)
+                          << "; files:" << written << "; stereo questions: " << stereoQuestions;
             return;
         }
         const fs::path folder = renders / std::to_string(runs.size() + finished);
@@ -683,11 +700,11 @@ protected:
         for (const auto& file : fs::directory_iterator(work)) fs::copy(file.path(), folder / file.path().filename());
         // The scene names its side images by the working directory, which the
         // next export clears while this one still renders: it reads its own.
-        std::string scene = vxtest::ReadFileBytes(folder / "povsnap0000.pov");
+        std::string scene = vxtest::ReadFileBytes(folder / (stem + ".pov"));
         const std::string workPrefix = work.string() + "/";
         for (size_t at = scene.find(workPrefix); at != std::string::npos; at = scene.find(workPrefix, at))
             scene.replace(at, workPrefix.size(), (folder / "").string());
-        vxtest::WriteFileBytes(folder / "povsnap0000.pov", scene);
+        vxtest::WriteFileBytes(folder / (stem + ".pov"), scene);
         for (const auto& [name, bytes] : AddOnStandIns()) {
             fs::create_directories((folder / name).parent_path());
             vxtest::WriteFileBytes(folder / name, bytes);
@@ -697,6 +714,7 @@ protected:
         run.what = what;
         run.changes = changes;
         run.folder = folder;
+        run.stem = stem;
         StartRender(run);
         runs.push_back(std::move(run));
         CollectRenders();
@@ -711,7 +729,7 @@ protected:
         // light, media, radiosity, photons, focal blur): an abort while
         // tracing fails the scene as a parse error does. The features run
         // at their cheapest settings (WithEveryFeature).
-        command.arguments = {"povsnap0000.ini", "+W4", "+H4", "-A", "-D", "+FN", "+Opicture.png", "+Q9",
+        command.arguments = {run.stem + ".ini", "+W4", "+H4", "-A", "-D", "+FN", "+Opicture.png", "+Q9",
                              "+L/usr/share/povray-3.7/include", "+WT1"};
         command.workingDirectory = run.folder;
         command.output = platform::ProcessOutput::Capture();
@@ -756,7 +774,7 @@ protected:
                 } else if (!parsed) {
                     ADD_FAILURE() << "POV-Ray " << (timedOut ? "ran past its time" : "failed") << " (exit "
                                   << result.exitCode << ", signal " << result.signal << ") on the scene written with "
-                                  << run.what << "\n" << ErrorLines(result.output, run.folder);
+                                  << run.what << "\n" << ErrorLines(result.output, run.folder / (run.stem + ".pov"));
                     failedFolders.push_back(run.folder);
                 } else {
                     std::error_code ignored;
@@ -827,6 +845,7 @@ protected:
     // At most this many scenes are written to find the changes POV-Ray refuses.
     static constexpr size_t kMostCulpritRenders = 300;
     size_t culpritRenders = 0;
+    int stereoQuestions = 0;
     std::set<std::tuple<size_t, size_t, size_t>> told; // unit, number, value of the faults told
     vxtest::TempDir dir;
     fs::path work;
@@ -871,6 +890,8 @@ TEST_F(SceneNumbers, EveryNumberOfAProjectGivesAScenePovRayRenders)
     RunVariants(units);
     FindCulprits(units);
     CollectRenders(true);
+    // The stereo eye is one of the numbers: its pair question came up.
+    EXPECT_GT(stereoQuestions, 0);
     std::printf("%zu renders in %.1f s\n", finished,
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
