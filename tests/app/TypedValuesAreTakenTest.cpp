@@ -304,14 +304,16 @@ protected:
         return nullptr;
     }
 
-    // What a save writes: the project, and the settings file (the program
-    // keeps its settings there at its end).
+    // What a save writes: the project, and the settings as the program
+    // keeps them at its end (written beside the project: the program's own
+    // settings file would start the next case's window with them).
     std::string SavedText()
     {
         const fs::path project = dir / "walk.nbp";
+        const fs::path settings = dir / "walk-settings.txt";
         EXPECT_TRUE(frame->SaveProject(apptest::Name(project), true));
-        EXPECT_TRUE(frame->SaveProject(FrameMain_cls::kSettingsFileName, false));
-        return vxtest::ReadFileBytes(project) + vxtest::ReadFileBytes(fs::path(FrameMain_cls::kSettingsFileName));
+        EXPECT_TRUE(frame->SaveProject(apptest::Name(settings), false));
+        return vxtest::ReadFileBytes(project) + vxtest::ReadFileBytes(settings);
     }
     // What a save wrote after the last commit into the field walked now:
     // nothing happens between two commits, and a save is a third of a
