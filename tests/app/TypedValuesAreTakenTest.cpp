@@ -304,14 +304,16 @@ protected:
         return nullptr;
     }
 
-    // What a save writes: the project, and the settings file (the program
-    // keeps its settings there at its end).
+    // What a save writes: the project, and the settings as the program
+    // keeps them at its end (written beside the project: the program's own
+    // settings file would start the next case's window with them).
     std::string SavedText()
     {
         const fs::path project = dir / "walk.nbp";
+        const fs::path settings = dir / "walk-settings.txt";
         EXPECT_TRUE(frame->SaveProject(apptest::Name(project), true));
-        EXPECT_TRUE(frame->SaveProject(FrameMain_cls::kSettingsFileName, false));
-        return vxtest::ReadFileBytes(project) + vxtest::ReadFileBytes(fs::path(FrameMain_cls::kSettingsFileName));
+        EXPECT_TRUE(frame->SaveProject(apptest::Name(settings), false));
+        return vxtest::ReadFileBytes(project) + vxtest::ReadFileBytes(settings);
     }
     // What a save wrote after the last commit into the field walked now:
     // nothing happens between two commits, and a save is a third of a
@@ -505,14 +507,18 @@ protected:
         if (reached && field.model() != start) TypeAndCheck(field, start, leave, "its first value again");
     }
 
-    void WalkEveryField(Leave leave)
+    // The walk over the first or the second half of the fields (half 0 or
+    // 1), each a window of its own.
+    void WalkHalfOfTheFields(Leave leave, size_t half)
     {
         EXPECT_GT(fields.size(), 150u) << "the rows and tool windows show their fields";
         // A fault common to many fields shows in the first few; each failed
         // check waits for what never comes, so the walk stops there.
         constexpr int kFailedFieldsShown = 3;
         int failedFields = 0;
-        for (const Field& field : fields) {
+        const size_t middle = fields.size() / 2;
+        for (size_t i = half == 0 ? 0 : middle; i < (half == 0 ? middle : fields.size()); ++i) {
+            const Field& field = fields[i];
             const int failuresBefore = FailureCount();
             Walk(field, leave);
             if (FailureCount() > failuresBefore && ++failedFields == kFailedFieldsShown) {
@@ -539,8 +545,8 @@ protected:
         };
         std::printf("Settings outside the undo history:%s\nValues in no file:%s\n", list(noStep).c_str(),
                     list(notSaved).c_str());
-        std::printf("%d commits into %zu fields, %zu of them out of reach at a turn\n", commits, fields.size(),
-                    outOfReach.size());
+        std::printf("%d commits into %zu of the %zu fields, %zu of them out of reach at a turn\n", commits,
+                    half == 0 ? middle : fields.size() - middle, fields.size(), outOfReach.size());
     }
 
     static int FailureCount()
@@ -560,14 +566,26 @@ protected:
     int commits = 0;
 };
 
-// Each way of leaving a field is a suite of its own, so that the three walks
-// may run side by side.
+// Each way of leaving a field, and each half of the fields, is a suite of
+// its own, so that the walks may run side by side.
 using TypedValuesLeftWithTab = TypedValuesAreTaken;
+using TypedValuesLeftWithTabInLaterFields = TypedValuesAreTaken;
 using TypedValuesLeftByAClick = TypedValuesAreTaken;
+using TypedValuesLeftByAClickInLaterFields = TypedValuesAreTaken;
 using TypedValuesLeftByAMenuCommand = TypedValuesAreTaken;
+using TypedValuesLeftByAMenuCommandInLaterFields = TypedValuesAreTaken;
 
-TEST_F(TypedValuesLeftWithTab, AreTakenInEveryField) { WalkEveryField(Leave::Tab); }
-TEST_F(TypedValuesLeftByAClick, AreTakenInEveryField) { WalkEveryField(Leave::Click); }
-TEST_F(TypedValuesLeftByAMenuCommand, AreTakenInEveryField) { WalkEveryField(Leave::Menu); }
+TEST_F(TypedValuesLeftWithTab, AreTakenInTheFirstHalfOfTheFields) { WalkHalfOfTheFields(Leave::Tab, 0); }
+TEST_F(TypedValuesLeftWithTabInLaterFields, AreTakenInTheSecondHalfOfTheFields) { WalkHalfOfTheFields(Leave::Tab, 1); }
+TEST_F(TypedValuesLeftByAClick, AreTakenInTheFirstHalfOfTheFields) { WalkHalfOfTheFields(Leave::Click, 0); }
+TEST_F(TypedValuesLeftByAClickInLaterFields, AreTakenInTheSecondHalfOfTheFields)
+{
+    WalkHalfOfTheFields(Leave::Click, 1);
+}
+TEST_F(TypedValuesLeftByAMenuCommand, AreTakenInTheFirstHalfOfTheFields) { WalkHalfOfTheFields(Leave::Menu, 0); }
+TEST_F(TypedValuesLeftByAMenuCommandInLaterFields, AreTakenInTheSecondHalfOfTheFields)
+{
+    WalkHalfOfTheFields(Leave::Menu, 1);
+}
 
 } // namespace
