@@ -419,8 +419,8 @@ TEST_F(RunHoldsItsWindows, AMenuThatEnablesItsItemsDuringARunIsHeldAgain)
             << "a kind was picked from the held menu: " << LastMessage().utf8_string();
         EXPECT_EQ(list->GetCount(), entries);
         // A click beside every window closes whatever menu the keys left
-        // open: Escape does not close one they reached with no item to
-        // select.
+        // open, wherever the keyboard is (a key that reached the main
+        // window would be answered there).
         const wxSize screen = wxGetDisplaySize();
         apptest::SendButtonAt(wxPoint(screen.x - 1, screen.y - 1), apptest::kLeftButton);
         closed = vxtest::WaitUntil([&] {
