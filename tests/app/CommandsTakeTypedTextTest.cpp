@@ -12,12 +12,15 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/bookctrl.h>
 #include <wx/menu.h>
 #include <wx/textctrl.h>
 #include <wx/toplevel.h>
 #include <wx/uiaction.h>
 
+#include "RunHoldKit.h"
 #include "SlotZeroWindow.h"
+#include "WindowActivation.h"
 #include "app/DF3SeqGUI.h"
 #include "core/CFormat.h"
 #include "core/CommandHistory.h"
@@ -149,6 +152,60 @@ TEST_F(CommandsTakeTypedText, AddingARowFromTheMenuTakesTheTypedValueFirst)
     fileAnswer.clear();
     Flush();
     EXPECT_TRUE(ShowsAndHolds(kZmin, wxT("-1.5"))) << "the saved project holds the typed value";
+}
+
+// Filter > Add Primitive > Sphere chosen with the pointer, through the
+// menu bar, while the caret is still in a field: the time line's frame
+// field, a number field of the Sim. Box page and the Play page's spin
+// control. The menu takes no keyboard focus, so the field keeps it; the
+// command takes the typed text first, the field and the model agree, and the
+// sphere's row is the only step Undo finds after it.
+TEST_F(CommandsTakeTypedText, AMenuChosenWithThePointerTakesTheTypedTextOfEveryKindOfField)
+{
+    // The window holds the X server's keyboard focus, as a window manager
+    // gives it: the menu's grab then takes it from the field while it is open.
+    ASSERT_TRUE(apptest::ActivateWindow(frame));
+    SceneTime_cls& time = frame->GetSceneTime();
+    auto* timeLine = dynamic_cast<DF3SeqGUI_cls*>(frame->GetTimeLinePane());
+    ASSERT_NE(timeLine, nullptr);
+    constexpr int32_t kIntervalSpin = 3;
+    MultiNumericalInputsPanel_cls* play = frame->GetPlayPage();
+    ASSERT_NE(play, nullptr);
+    const struct Case {
+        const char* what;
+        wxWindow* field;
+        const char* typed;
+        std::function<wxString()> model;
+    } cases[] = {
+        {"the time line's frame", timeLine->GetFrameField(), "40",
+         [&] { return wxString::Format(wxT("%d"), time.GetCurrentFrame()); }},
+        {"the box's Zrange min", BoxField(kZmin), "-1.5", [&] { return Shown(BoxValue(kZmin)); }},
+        {"the play interval", play->GetItemWindow(kIntervalSpin), "5",
+         [&] { return wxString::Format(wxT("%d"), time.step.value); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(c.field, nullptr);
+        // The field's notebook page in front, as the user turns to it.
+        for (wxWindow* at = c.field; at && !at->IsTopLevel(); at = at->GetParent())
+            if (auto* book = dynamic_cast<wxBookCtrlBase*>(at->GetParent()))
+                if (const int page = book->FindPage(at); page != wxNOT_FOUND) book->SetSelection(static_cast<size_t>(page));
+        Flush();
+        const wxString typed = wxString::FromUTF8(c.typed);
+        ASSERT_NE(c.model(), typed);
+        const int32_t rows = list->GetCount();
+        ASSERT_TRUE(TypeOver(c.field, typed));
+        ASSERT_TRUE(apptest::ChooseWithThePointer(frame->GetMenuBar(), kAddSphere));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return list->GetCount() == rows + 1; })) << "the sphere's row came";
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return c.model() == typed; }, 5000))
+            << "the model holds " << c.model() << ", typed " << typed;
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return vxtest::ShownText(c.field) == c.model(); }, 5000))
+            << "GTK holds \"" << vxtest::ShownText(c.field) << "\", the model " << c.model();
+        // One Undo takes the row back, and only it.
+        ChooseMenuItem(cmd::Undo);
+        EXPECT_EQ(list->GetCount(), rows);
+        EXPECT_EQ(c.model(), typed) << "Undo took back the row only";
+    }
 }
 
 // Edit > Undo with a value typed and not committed takes back that typing

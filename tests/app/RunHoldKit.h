@@ -81,36 +81,42 @@ inline constexpr unsigned long kRightKey = 0xff53;
 inline constexpr unsigned long kReturnKey = 0xff0d;
 inline constexpr unsigned long kEscapeKey = 0xff1b;
 
-// Where the menu bar shows the title of its menu of that index, on the
-// screen; empty when GTK cannot tell.
-inline wxRect MenuTitlePlace(wxMenuBar* bar, int index)
+// Where GTK shows the widget, on the screen; empty when GTK cannot tell
+// (or before the widget has its window).
+inline wxRect WidgetScreenPlace(void* widget)
 {
     struct Allocation {
         int x, y, width, height;
     };
-    using Children = void* (*)(void*);
-    using Nth = void* (*)(void*, unsigned);
-    using FreeList = void (*)(void*);
     using GetWindow = void* (*)(void*);
     using GetAllocation = void (*)(void*, Allocation*);
     using Origin = int (*)(void*, int*, int*);
-    static const auto children = vxtest::LookUpGtk<Children>("gtk_container_get_children");
-    static const auto nth = vxtest::LookUpGtk<Nth>("g_list_nth_data");
-    static const auto freeList = vxtest::LookUpGtk<FreeList>("g_list_free");
     static const auto windowOf = vxtest::LookUpGtk<GetWindow>("gtk_widget_get_window");
     static const auto allocationOf = vxtest::LookUpGtk<GetAllocation>("gtk_widget_get_allocation");
     static const auto origin = vxtest::LookUpGtk<Origin>("gdk_window_get_origin");
-    if (!bar || !bar->GetHandle() || !children || !nth || !freeList || !windowOf || !allocationOf || !origin)
-        return wxRect();
+    if (!widget || !windowOf || !allocationOf || !origin || !windowOf(widget)) return wxRect();
+    Allocation place{};
+    allocationOf(widget, &place);
+    int x = 0, y = 0;
+    origin(windowOf(widget), &x, &y);
+    return wxRect(x + place.x, y + place.y, place.width, place.height);
+}
+
+// Where the menu bar shows the title of its menu of that index, on the
+// screen; empty when GTK cannot tell.
+inline wxRect MenuTitlePlace(wxMenuBar* bar, int index)
+{
+    using Children = void* (*)(void*);
+    using Nth = void* (*)(void*, unsigned);
+    using FreeList = void (*)(void*);
+    static const auto children = vxtest::LookUpGtk<Children>("gtk_container_get_children");
+    static const auto nth = vxtest::LookUpGtk<Nth>("g_list_nth_data");
+    static const auto freeList = vxtest::LookUpGtk<FreeList>("g_list_free");
+    if (!bar || !bar->GetHandle() || !children || !nth || !freeList) return wxRect();
     void* list = children(bar->GetHandle());
     void* title = list ? nth(list, static_cast<unsigned>(index)) : nullptr;
     if (list) freeList(list);
-    if (!title || !windowOf(title)) return wxRect();
-    Allocation place{};
-    allocationOf(title, &place);
-    int x = 0, y = 0;
-    origin(windowOf(title), &x, &y);
-    return wxRect(x + place.x, y + place.y, place.width, place.height);
+    return WidgetScreenPlace(title);
 }
 
 // Counts, while it lives, GTK's selections of the menu items: the item
@@ -170,6 +176,56 @@ inline void TakeInInput()
     SyncDisplay();
     for (int turn = 0; turn < 500 && eventsPending && iteration && eventsPending(); ++turn) iteration(0);
     vxtest::Flush();
+}
+
+// Chooses the menu bar's item of that id as a user does with the pointer:
+// a click on its menu's title, one on each submenu's item on the way, and
+// one on the item itself, each once GTK shows it. The commands run as the
+// menu sends them; false when a menu or the item did not come up.
+inline bool ChooseWithThePointer(wxMenuBar* bar, int id)
+{
+    wxMenu* menu = nullptr;
+    wxMenuItem* const item = bar ? bar->FindItem(id, &menu) : nullptr;
+    if (!item || !menu) return false;
+    // The items to click, from the title's menu down to the item.
+    std::vector<wxMenuItem*> path{item};
+    for (wxMenu* sub = menu; sub->GetParent(); sub = sub->GetParent()) {
+        wxMenuItem* holder = nullptr;
+        for (wxMenuItem* candidate : sub->GetParent()->GetMenuItems())
+            if (candidate->GetSubMenu() == sub) holder = candidate;
+        if (!holder) return false;
+        path.insert(path.begin(), holder);
+        menu = sub->GetParent();
+    }
+    int title = -1;
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i)
+        if (bar->GetMenu(i) == menu) title = static_cast<int>(i);
+    const wxRect titlePlace = MenuTitlePlace(bar, title);
+    if (titlePlace.IsEmpty()) return false;
+    SendButtonAt(wxPoint(titlePlace.x + titlePlace.width / 2, titlePlace.y + titlePlace.height / 2), kLeftButton);
+    const auto shows = [](wxMenuItem* step, int limitMs) {
+        return vxtest::WaitUntil(
+            [step] {
+                TakeInInput();
+                return MappedForUser(step->GetMenuItem()) && !WidgetScreenPlace(step->GetMenuItem()).IsEmpty();
+            },
+            limitMs);
+    };
+    for (size_t i = 0; i < path.size(); ++i) {
+        if (!shows(path[i], 10000)) return false;
+        const wxRect place = WidgetScreenPlace(path[i]->GetMenuItem());
+        const wxPoint middle(place.x + place.width / 2, place.y + place.height / 2);
+        if (i + 1 == path.size()) {
+            SendButtonAt(middle, kLeftButton);
+            break;
+        }
+        // A submenu opens while the pointer rests on its item; a click
+        // opens it when it does not.
+        MovePointerTo(middle);
+        if (!shows(path[i + 1], 1500)) SendButtonAt(middle, kLeftButton);
+    }
+    TakeInInput();
+    return true;
 }
 
 } // namespace apptest

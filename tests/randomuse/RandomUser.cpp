@@ -610,7 +610,12 @@ void RandomUser::TypeText(const Target& field, const std::string& text)
     x_.Click(x, field.MidY());
     x_.Key("Home");
     x_.Key("End", XSession::kShift);
-    x_.Type(text);
+    // Typing nothing over the selection would leave the text as it was: an
+    // empty text is typed by deleting it.
+    if (text.empty())
+        x_.Key("Delete");
+    else
+        x_.Type(text);
 }
 
 std::string RandomUser::EndTyping(const Window& window, const Target& target, const std::string& ending)
