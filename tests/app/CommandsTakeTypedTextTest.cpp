@@ -204,7 +204,7 @@ TEST_F(CommandsTakeTypedText, AMenuChosenWithThePointerTakesTheTypedTextOfEveryK
         // One Undo takes the row back, and only it.
         ChooseMenuItem(cmd::Undo);
         EXPECT_EQ(list->GetCount(), rows);
-        EXPECT_EQ(c.model(), typed) << "Undo took back the row only";
+        EXPECT_TRUE(c.model() == typed) << "Undo took back the row only; the model holds " << c.model();
     }
 }
 
