@@ -15,5 +15,9 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/i386-linux-gnu.
 # depends on the pointer size, and building them twice would double the test run.
 # So are the isosurface tests: their meshes are far below any 32-bit bound, and
 # a two-core machine takes minutes over them there.
+# Under an emulator (VOXLUME_I386_EMULATED=1, as scripts/test.sh finds it)
+# the filters' tests too: only the files both trees write and compare.
+targets=(voxlume test_core test_animation test_crossarch)
+[[ "${VOXLUME_I386_EMULATED:-0}" == 1 ]] || targets+=(test_filters)
 cmake --build "$build" -j"${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" \
-  --target voxlume test_core test_animation test_filters -- --no-print-directory
+  --target "${targets[@]}" -- --no-print-directory

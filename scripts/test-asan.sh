@@ -9,7 +9,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build=${VOXLUME_BUILD_DIR:-$root/build-asan}
 
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVOXLUME_SANITIZE=ON -DVOXLUME_BENCH=OFF >/dev/null
-cmake --build "$build" -j"$(nproc)" --target test_core test_animation test_filters test_iso -- --no-print-directory
+cmake --build "$build" -j"$(nproc)" --target test_core test_animation test_filters test_crossarch test_iso -- --no-print-directory
 
 # Leaks inside the system libraries (font configuration, the session bus,
 # GTK's caches) are theirs to keep until exit; the suppressions name those

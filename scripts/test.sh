@@ -19,6 +19,15 @@ else
   "$root/scripts/install-deps.sh"
 fi
 export VOXLUME_PACKAGES_READY=1
+# Where qemu runs the 32-bit programs, every instruction there costs several
+# times its native price: the 32-bit build and its tests then keep to what
+# depends on the pointer size. VOXLUME_I386_EMULATED=0 or 1 says it for a
+# machine that hides it.
+if [[ -z ${VOXLUME_I386_EMULATED:-} ]]; then
+  VOXLUME_I386_EMULATED=0
+  grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null && VOXLUME_I386_EMULATED=1
+fi
+export VOXLUME_I386_EMULATED
 "$root/scripts/check-layers.sh"
 "$root/scripts/build.sh" -DVOXLUME_BENCH=OFF
 build=${VOXLUME_BUILD_DIR:-$root/build}
@@ -102,25 +111,20 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
       status=1
     else
       # Tests of the kernel'"'"'s own limits skip where qemu runs the 32-bit program.
-      # VOXLUME_I386_EMULATED=0 or 1 says it for a machine that hides it.
+      # Under an emulator the filters'"'"' tests stay with the 64-bit tree, and
+      # the 32-bit one writes only the files the 64-bit build compares below.
       emulated=${VOXLUME_I386_EMULATED:-0}
-      if [[ -z ${VOXLUME_I386_EMULATED:-} ]] && grep -qx enabled /proc/sys/fs/binfmt_misc/qemu-i386 2>/dev/null; then
-        emulated=1
-      fi
-      # Under an emulator every instruction costs several times its native
-      # price: the filters'"'"' tests stay with the 64-bit tree, and the 32-bit
-      # one writes only the files the 64-bit build compares below.
       labels="core|animation|filters|start"
       ((emulated)) && labels="core|animation|start"
       (cd "$build32" && VOXLUME_I386_EMULATED=$emulated ctest --output-on-failure --repeat until-pass:2 -j"$jobs" \
         -L "^($labels)\$" "$@") 2>&1 | tee "$logs/32"
       [[ ${PIPESTATUS[0]} == 0 ]] || status=1
       if ((emulated)); then
-        (cd "$build32/bin" && "$ownDisplay" ../tests/test_filters --gtest_color=no --gtest_filter="CrossArchFiles.*") ||
+        (cd "$build32/bin" && "$ownDisplay" ../tests/test_crossarch --gtest_color=no) ||
           status=1
       fi
       # Now the 64-bit build reads what the 32-bit one wrote.
-      (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_filters --gtest_filter="CrossArchFiles.*") ||
+      (cd "$build/bin" && VOXLUME_CROSS_ARCH_BOTH=1 ../tests/test_crossarch) ||
         status=1
     fi
   fi

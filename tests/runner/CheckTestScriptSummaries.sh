@@ -75,8 +75,8 @@ set_tests_properties(decoders PROPERTIES LABELS sanitized)
 EOF
 # The test scripts and the cross-tree check the 64-bit tree runs after the 32-bit tests.
 mkdir -p "$root/build/bin" "$root/build/tests"
-printf '#!/bin/sh\nexit 0\n' >"$root/build/tests/test_filters"
-chmod +x "$root/build/tests/test_filters"
+printf '#!/bin/sh\nexit 0\n' >"$root/build/tests/test_crossarch"
+chmod +x "$root/build/tests/test_crossarch"
 FAKE_ORDER_LOG=$work/order cmake -S "$work/project" -B "$root/build" >/dev/null ||
   { echo "the small project did not configure"; exit 1; }
 
