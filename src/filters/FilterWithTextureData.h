@@ -100,7 +100,8 @@ public:
     // An image whose texels may exceed 1 (HDR, OpenEXR) cannot be lit under
     // it, however its pigment is averaged: such a material renders without
     // subsurface, as the views show every material.
-    bool HasSubsurface() const { return subsurfaceFactor.value != 0.0f && !MapsUnboundedImage(); }
+    // A factor written as 0 is none: POV-Ray aborts on it.
+    bool HasSubsurface() const;
     // Whether the pigment is an image map of a format without a top texel.
     bool MapsUnboundedImage() const;
     // A pigment body of the caller's (a colour, a macro's colour argument) as

@@ -24,6 +24,11 @@ std::string MaterialFloat(float x) { return PovSerialize_cls::Format("%f", stati
 
 } // namespace
 
+bool FilterWithTextureData_cls::HasSubsurface() const
+{
+    return SubsurfaceFactorTraced(subsurfaceFactor.value) && !MapsUnboundedImage();
+}
+
 bool FilterWithTextureData_cls::MapsUnboundedImage() const
 {
     if (mappingType.value != 2 || imageColoring.value != 0) return false;

@@ -17,6 +17,12 @@ float SubsurfaceSafeReflectance(float amount)
     return std::min(amount, 1.0f);
 }
 
+bool SubsurfaceFactorTraced(float factor)
+{
+    const std::string written = FormatC("%f", static_cast<double>(factor));
+    return written[0] != '-' && written.find_first_of("123456789") != std::string::npos;
+}
+
 bool FinishHasSubsurface(const std::string& finish)
 {
     return finish.find(kSubsurface) != std::string::npos;

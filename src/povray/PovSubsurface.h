@@ -17,6 +17,11 @@ inline constexpr float kSubsurfaceLeastReflectance = 0.004f;
 // `amount` (a diffuse amount or a colour channel) inside the range above.
 float SubsurfaceSafeReflectance(float amount);
 
+// Whether a translucency factor lets light through as the finish writes it
+// ("%f"): one that prints as 0 (below half a millionth, or no number) aborts
+// POV-Ray's single-scattering term, as a translucency channel of 0 does.
+bool SubsurfaceFactorTraced(float factor);
+
 // Whether a finish text holds a "subsurface { ... }" block.
 bool FinishHasSubsurface(const std::string& finish);
 // The finish text without its subsurface blocks.

@@ -1,5 +1,6 @@
-// A subsurface translucency colour read from a project, as a damaged or
-// hand-edited file holds it (a channel of 0, below 0, no number), in every
+// A subsurface translucency colour and factor read from a project, as a
+// damaged or hand-edited file holds them (a channel of 0, below 0, no number;
+// a factor too small for the six decimals the finish writes), in every
 // material that writes one: the volume box's, an isosurface's and an
 // object's. "Export and Render" hands the real POV-Ray a scene it traces to
 // the end at its full quality, where a channel that lets no light through
@@ -73,11 +74,17 @@ TEST_F(TranslucencyFromProject, EveryMaterialRendersToTheEnd)
     const std::string base = vxtest::ReadFileBytes(dir / "base.nbp");
     ASSERT_GE(Count(base, "TexSubsurfaceColorArray="), 3u) << "the volume box, the surface, the object";
 
-    for (const char* translucency : {"1 0 1", "0 0 0", "-1 -1 -1", "nan nan nan"}) {
-        SCOPED_TRACE(std::string("TexSubsurfaceColorArray=") + translucency);
+    struct Case {
+        const char* translucency;
+        const char* factor;
+    };
+    for (const Case& each : {Case{"1 0 1", "0.5"}, Case{"0 0 0", "0.5"}, Case{"-1 -1 -1", "0.5"},
+                             Case{"nan nan nan", "0.5"}, Case{"1 1 1", "0.0000004"}, Case{"1 0.5 1", "1e-30"}}) {
+        SCOPED_TRACE(std::string("TexSubsurfaceColorArray=") + each.translucency + ", TexSubsurfaceFactor=" +
+                     each.factor);
         const fs::path project = dir / "translucent.nbp";
-        vxtest::WriteFileBytes(project, WithEvery(WithEvery(base, "TexSubsurfaceColorArray=", translucency),
-                                                  "TexSubsurfaceFactor=", "0.5"));
+        vxtest::WriteFileBytes(project, WithEvery(WithEvery(base, "TexSubsurfaceColorArray=", each.translucency),
+                                                  "TexSubsurfaceFactor=", each.factor));
         vxtest::Ui().Reset();
         vxtest::Ui().DeliverCommandsTo(frame);
         fileAnswer = Name(project);
@@ -103,7 +110,11 @@ TEST_F(TranslucencyFromProject, EveryMaterialRendersToTheEnd)
         WidgetCommon_cls::PostCommandEvent(frame, cmd::PovRenderSnap);
         Flush();
         const std::string scene = vxtest::ReadFileBytes(work / "povsnap0000.pov");
-        EXPECT_GE(Count(scene, "translucency"), 3u) << scene;
+        // A factor that writes as 0 is no subsurface light: the scene
+        // carries none rather than one POV-Ray stops on.
+        if (std::string(each.factor) == "0.5")
+            EXPECT_GE(Count(scene, "translucency"), 3u) << scene;
+        EXPECT_EQ(Count(scene, "*0.000000}"), 0u) << scene;
         const auto failed = [] {
             for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
                 if (message.caption == wxT("Failed to start or finish Pov-Ray.")) return true;
