@@ -110,6 +110,9 @@ bool LightSourceItem_cls::ParseLine(const std::wstring& line)
     HoldInRange(fadeDistance.value, kFadeDistanceRange[0], kFadeDistanceRange[1], 0.1);
     HoldInRange(spotAngle.value, kSpotAngleRange[0], kSpotAngleRange[1], 35.0);
     HoldInRange(beamRadius.value, kBeamRadiusRange[0], kBeamRadiusRange[1], 1.0);
+    // The colour dialog gives 0..1 and older files hold 0..255; a channel
+    // below 0 aborts POV-Ray's render wherever the light falls.
+    for (int k = 0; k < 3; ++k) HoldInRange(colour.values[k], 0.0, 255.0, 1.0);
     return true;
 }
 
