@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <locale>
+#include <sstream>
 
 #include <wx/intl.h>
 
+#include "core/CFormat.h"
 #include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
 #include "core/DF3SeqCtrl.h"
@@ -41,6 +44,17 @@ float VelocityScale(float stepFactor, double halfExtent)
     return static_cast<float>(k);
 }
 
+// A box coordinate as a project holds it: written with "%f" and read back
+// as the settings reader reads it.
+float AsSaved(double value)
+{
+    std::istringstream text(FormatC("%f", static_cast<double>(static_cast<float>(value))));
+    text.imbue(std::locale::classic());
+    float read = 0.0f;
+    text >> read;
+    return read;
+}
+
 } // namespace
 
 // ---- settings
@@ -52,6 +66,8 @@ PovStreamLineData_cls::PovStreamLineData_cls(FilterParamList_cls* owner, bool us
     items.useDefaults = false;
     linesBuilt.Init(wxT("PovStreamLinesBuilt="), wxT("0"));
     linesBuiltFrames.Init(wxT("PovStreamLinesBuiltFrames="), wxT("0 0 0"));
+    linesBuiltSeedMin.Init(wxT("PovStreamLinesSeedMin="), wxT("0 0 0"));
+    linesBuiltSeedMax.Init(wxT("PovStreamLinesSeedMax="), wxT("1 1 1"));
     if (useDefaults) {
         // A fresh entry's points are 3 pixels wide; an existing one keeps its keys.
         const double defaults[3] = {1.0, 1.0, 3.0};
@@ -84,7 +100,8 @@ void PovStreamLineData_cls::RegisterItems()
 wxString PovStreamLineData_cls::WriteParameter()
 {
     // Only a built entry says so: the block of one never built stays as it was.
-    const wxString built = linesBuilt.flag ? linesBuilt.ToLine() + linesBuiltFrames.ToLine() : wxString();
+    wxString built = linesBuilt.flag ? linesBuilt.ToLine() + linesBuiltFrames.ToLine() : wxString();
+    if (linesBuilt.flag && seedBoxKnown) built += linesBuiltSeedMin.ToLine() + linesBuiltSeedMax.ToLine();
     return built + material.WriteConfig() + FilterWithParameterData_cls::WriteParameter();
 }
 
@@ -92,6 +109,8 @@ void PovStreamLineData_cls::ReadParameter(std::istream& stream, const wxString& 
 {
     linesBuilt.Parse(line.ToStdWstring());
     linesBuiltFrames.Parse(line.ToStdWstring());
+    if (linesBuiltSeedMin.Parse(line.ToStdWstring()) || linesBuiltSeedMax.Parse(line.ToStdWstring()))
+        seedBoxKnown = true;
     material.ReadConfig(line);
     FilterWithParameterData_cls::ReadParameter(stream, line);
 }
@@ -117,6 +136,10 @@ void PovStreamLineData_cls::ClampValues()
     for (int c = 0; c < 3; ++c) HoldFinite(pointColour.values[c], defaults.pointColour[c]);
     for (int c = 0; c < 3; ++c)
         linesBuiltFrames.values[c] = std::clamp(linesBuiltFrames.values[c], 0, DF3Seq_cls::kMaxFrames - 1);
+    for (int axis = 0; axis < 3; ++axis) {
+        HoldInRange(linesBuiltSeedMin.values[axis], 0.0, 1.0, 0.0);
+        HoldInRange(linesBuiltSeedMax.values[axis], 0.0, 1.0, 1.0);
+    }
 }
 
 FilterBase_cls* PovStreamLineData_cls::CreateFilter(int32_t index, FilterParamList_cls& list)
@@ -176,7 +199,7 @@ bool PovStreamLine_cls::ConstructStreams()
     return ConstructStreamsAt(VelocitySourceFrames(controller, StreamData()));
 }
 
-bool PovStreamLine_cls::ConstructStreamsAt(const std::array<int32_t, 3>& frames)
+bool PovStreamLine_cls::ConstructStreamsAt(const std::array<int32_t, 3>& frames, bool inBuiltBox)
 {
     DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
     if (!controller) return Refuse(_("Streamlines: no data slots"));
@@ -185,7 +208,10 @@ bool PovStreamLine_cls::ConstructStreamsAt(const std::array<int32_t, 3>& frames)
         for (int axis = 0; axis < 3; ++axis)
             if (sources.sizes[c][axis] != sources.sizes[0][axis])
                 return Refuse(_("Streamlines: the velocity components differ in size"));
-    if (!ConstructStreams(sources.blocks, sources.sizes[0], GetFilterThreadCount())) return false;
+    seedInBuiltBox = inBuiltBox;
+    const bool constructed = ConstructStreams(sources.blocks, sources.sizes[0], GetFilterThreadCount());
+    seedInBuiltBox = false;
+    if (!constructed) return false;
     builtGenerations = sources.generations;
     fromSlots = true;
     buildWhenDataIsRead = false;
@@ -211,7 +237,7 @@ bool PovStreamLine_cls::HoldsLinesOfShownData()
         buildWhenDataIsRead = false;
         triedGenerations = sources.generations;
         // A refusal (components of different sizes) says why, as the button's does.
-        ConstructStreamsAt(BuiltFrames());
+        ConstructStreamsAt(BuiltFrames(), true);
     }
     if (!fromSlots) return true;
     const std::array<uint64_t, 3> now = VelocitySourceGenerations(GetFilterGlobals().dataController, StreamData());
@@ -220,7 +246,7 @@ bool PovStreamLine_cls::HoldsLinesOfShownData()
     // (and says so) is not tried again at every paint.
     if (now != triedGenerations) {
         triedGenerations = now;
-        ConstructStreamsAt(BuiltFrames());
+        ConstructStreamsAt(BuiltFrames(), true);
     }
     return fromSlots && now == builtGenerations;
 }
@@ -271,9 +297,24 @@ bool PovStreamLine_cls::AllocateStreams(int32_t length, const int32_t perAxis[3]
 
 void PovStreamLine_cls::PlaceSeeds()
 {
-    double min[3] = {0.0, 0.0, 0.0};
-    double max[3] = {1.0, 1.0, 1.0};
-    GetClipRange(min, max, GetFilterName() + wxT("_Root"));
+    PovStreamLineData_cls& data = StreamData();
+    if (!seedInBuiltBox || !data.seedBoxKnown) {
+        double clipMin[3] = {0.0, 0.0, 0.0};
+        double clipMax[3] = {1.0, 1.0, 1.0};
+        GetClipRange(clipMin, clipMax, GetFilterName() + wxT("_Root"));
+        for (int axis = 0; axis < 3; ++axis) {
+            data.linesBuiltSeedMin.values[axis] = AsSaved(clipMin[axis]);
+            data.linesBuiltSeedMax.values[axis] = AsSaved(clipMax[axis]);
+        }
+        data.seedBoxKnown = true;
+    }
+    // The box as a project holds it, so that the lines integrated again
+    // from a file start exactly where these start.
+    double min[3], max[3];
+    for (int axis = 0; axis < 3; ++axis) {
+        min[axis] = data.linesBuiltSeedMin.values[axis];
+        max[axis] = data.linesBuiltSeedMax.values[axis];
+    }
     int32_t perAxis[3];
     for (int axis = 0; axis < 3; ++axis) perAxis[axis] = arrays.GetPerAxis(axis);
     const int32_t grid[3] = {nx, ny, nz};

@@ -116,6 +116,14 @@ public:
     // row, so the row's edits and their undo never touch them.
     ConfItemBOOL_cls linesBuilt;
     ConfItemINTARRAY_cls linesBuiltFrames;
+    // The box the seeds were placed in, as the clipping entries left it when
+    // the lines were built (unit box coordinates, as a project holds them).
+    // Clipping boxes and cross sections may move with the scene time and
+    // the tracked data, so lines integrated again start where they started.
+    // A file without it (from before it was kept) seeds in the box of now.
+    ConfItemFLOATARRAY_cls linesBuiltSeedMin;
+    ConfItemFLOATARRAY_cls linesBuiltSeedMax;
+    bool seedBoxKnown = false;
 
     StreamLineMaterial material;
 };
@@ -145,7 +153,9 @@ public:
     // Either way the main window's status text tells this construction's
     // outcome.
     bool ConstructStreams();
-    bool ConstructStreamsAt(const std::array<int32_t, 3>& frames);
+    // `inBuiltBox`: the seeds go where the lines' own box puts them, not
+    // where the clipping entries put them now.
+    bool ConstructStreamsAt(const std::array<int32_t, 3>& frames, bool inBuiltBox = false);
     // As above from blocks the caller holds (the three components, x fastest,
     // of the given common size), on the given worker count.
     bool ConstructStreams(const uint8_t* const components[3], const uint32_t size[3], int threads);
@@ -222,6 +232,7 @@ private:
     void DrawLinesTextured(int32_t frame, int32_t shown);
 
     MultiNumericalInputs_cls* advancedInputs = nullptr;
+    bool seedInBuiltBox = false;
     StreamLineArrays arrays;
     std::vector<int32_t> drawList;
     std::unique_ptr<TextureMapping_cls> texture;

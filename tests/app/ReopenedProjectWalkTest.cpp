@@ -28,7 +28,9 @@
 #include "FormNumbers.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
+#include "core/Parameter.h"
 #include "core/SceneTime.h"
+#include "objects/PovCrossSection.h"
 #include "objects/StreamLine.h"
 #include "support/RealInput.h"
 
@@ -385,6 +387,104 @@ TEST_F(ReopenedProjectWalk, EveryKindAndChoiceMadeAtAnotherFrameThanZeroComesBac
     Flush();
     EXPECT_EQ(FirstDifference(saved, vxtest::ReadFileBytes(project)), "")
         << "the reopened project saves what it was opened from";
+}
+
+// Stream lines seed in the box the clipping entries leave them, and a cross
+// section that keeps what lies below its slice is one of those. With the
+// slice keyed to move through the series, the lines built at frame 2 start
+// below the slice of frame 2; opened again at frame 0, where the slice
+// stands elsewhere, they come back as built, and the scene of frame 2
+// writes the same tubes.
+TEST_F(ReopenedProjectWalk, StreamLinesBuiltInAMovingClipBoxComeBackAsBuilt)
+{
+    ASSERT_TRUE(ShowWithOpenGL());
+    vxtest::Ui().DeliverCommandsTo(frame);
+    for (int32_t slot : {2, 1, 0}) {
+        OpenSeries(slot, slot);
+        if (HasFatalFailure()) return;
+    }
+    TakeSlotZero();
+    vxtest::Ui().Reset();
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddCrossSection);
+    Flush();
+    PovCrossSection_cls* section = nullptr;
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+        if (auto* found = dynamic_cast<PovCrossSection_cls*>(list->GetAt(i))) section = found;
+    ASSERT_NE(section, nullptr);
+    section->SectionData().axis.value = 0;
+    section->SectionData().clipping.value = 1;
+    // The slice sweeps along x over the series: voxel 2 at frame 0, 10 at its last.
+    const SceneTime_cls& scene = frame->GetSceneTime();
+    Parameter_cls& slice = *section->GetParameter();
+    slice.SetTimeDependent(true);
+    std::vector<double> key(slice.GetValue(), slice.GetValue() + slice.GetDimension());
+    key[0] = 2.0;
+    slice.SetKeyAt(scene.GetTime(0), key.data());
+    key[0] = 10.0;
+    slice.SetKeyAt(scene.GetTime(kFrames - 1), key.data());
+
+    StepTo(kBuiltAt);
+    if (HasFatalFailure()) return;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
+    Flush();
+    PovStreamLine_cls* stream = nullptr;
+    for (int32_t i = 0; i < list->GetCount(); ++i)
+        if (auto* found = dynamic_cast<PovStreamLine_cls*>(list->GetAt(i))) stream = found;
+    ASSERT_NE(stream, nullptr);
+    FewLines(stream);
+    FilterGUI_cls* row = stream->GetRow();
+    ASSERT_NE(row, nullptr);
+    wxWindow* construct = row->GetButton(0);
+    wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
+    click.SetEventObject(construct);
+    construct->GetEventHandler()->ProcessEvent(click);
+    Flush();
+    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return stream->GetArrays().GetSeedCount() > 0; }, 20000, true))
+        << "Construct Streamlines built the lines";
+    const std::vector<float> seeds[3] = {stream->GetArrays().seedX, stream->GetArrays().seedY,
+                                         stream->GetArrays().seedZ};
+
+    // Saved, and opened once at the frame the lines were built at, so that
+    // what follows compares two reopened projects (the camera comes back
+    // with the decimals the project holds).
+    const fs::path project = dir / "moving-clip.nbp";
+    fileAnswer = Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
+    Flush();
+    ASSERT_TRUE(fs::exists(project));
+    std::string built;
+    for (const int32_t openedAt : {kBuiltAt, 0}) {
+        SCOPED_TRACE("opened at frame " + std::to_string(openedAt));
+        StepTo(openedAt);
+        if (HasFatalFailure()) return;
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+        Flush();
+        TakeSlotZero();
+        ASSERT_EQ(frame->GetSceneTime().GetCurrentFrame(), openedAt);
+        stream = nullptr;
+        for (int32_t i = 0; i < list->GetCount(); ++i)
+            if (auto* found = dynamic_cast<PovStreamLine_cls*>(list->GetAt(i))) stream = found;
+        ASSERT_NE(stream, nullptr);
+        // The lines come back once the views have drawn the data they are built from.
+        ASSERT_TRUE(vxtest::RunLoopUntil(
+            [&] {
+                frame->RefreshCanvas(-1, true);
+                return stream->GetArrays().GetSeedCount() > 0;
+            },
+            20000, true))
+            << "the lines were built again";
+        const StreamLineArrays& lines = stream->GetArrays();
+        StepTo(kBuiltAt);
+        if (HasFatalFailure()) return;
+        if (openedAt == kBuiltAt) built = core->WritePovScene(kBuiltAt);
+        EXPECT_EQ(lines.seedX, seeds[0]) << "the lines start where they started when they were built";
+        EXPECT_EQ(lines.seedY, seeds[1]);
+        EXPECT_EQ(lines.seedZ, seeds[2]);
+    }
+    fileAnswer.clear();
+    EXPECT_EQ(FirstDifference(built, core->WritePovScene(kBuiltAt)), "")
+        << "the scene of the reopened project at frame " << kBuiltAt;
 }
 
 } // namespace
