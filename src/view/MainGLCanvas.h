@@ -255,8 +255,10 @@ public:
     // all of them again once it rests.
     void RequestMotionPaint();
     // The layer cap of the last paint that drew the scene (0: every layer),
-    // and whether a paint for the mouse, or the one at rest, is still due.
+    // the ensemble samples it drew, and whether a paint for the mouse, or
+    // the one at rest, is still due.
     int GetLastPaintLayerCap() const { return lastPaintLayerCap; }
+    int GetLastPaintSampleCount() const { return lastPaintSamples; }
     bool IsMotionPaintDue() const { return motionPaintScheduled || restTimer.IsRunning(); }
     bool IsCursorInside(const wxPoint& screenPoint);
     MainGLCanvas_cls* FindViewUnderCursor(const wxPoint& screenPoint);
@@ -423,10 +425,18 @@ private:
     int32_t flaggedLeafCount = 0;
 
     bool motionPaintScheduled = false;
-    // What one camera-facing layer cost in the last paint that drew the
-    // scene, for the count the next paint for the mouse can afford.
+    // What one camera-facing layer of one ensemble sample cost in the last
+    // paint that drew the scene, for the count the next paint for the mouse
+    // can afford.
     double secondsPerLayer = 0.0;
     int lastPaintLayerCap = 0;
+    // The ensemble samples the last paint drew, and those the camera asked
+    // for. A paint for the mouse draws one: each sample is a whole pass of
+    // every layer, so an ensemble of 64 made each drag step take seconds
+    // however few layers it drew.
+    int lastPaintSamples = 1;
+    int lastWantedSamples = 1;
+    bool paintingMotion = false;
     wxTimer restTimer;
 
     std::unique_ptr<MouseState_cls> mouseState;

@@ -141,6 +141,7 @@ bool MainGLCanvas_cls::PaintView()
     bool drawn = false;
     DF3SeqCtrl_cls* data = GetViewState().dataController;
     const int drawsBefore = sceneDrawCount;
+    lastPaintSamples = lastWantedSamples = 1;
     auto start = std::chrono::steady_clock::now();
     if (showData.flag && data && !data->PrepareCurrentFrames()) {
         // The frame is not there yet: every view tries again later.
@@ -155,7 +156,8 @@ bool MainGLCanvas_cls::PaintView()
         const int layers = preview ? preview->GetNormalLayerCount() : 0;
         lastPaintLayerCap = preview ? preview->GetMotionLayerCap() : 0;
         if (layers > 0)
-            secondsPerLayer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / layers;
+            secondsPerLayer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                              (static_cast<double>(layers) * lastPaintSamples);
     }
     renderingFlag = false;
     return drawn;
@@ -195,7 +197,9 @@ void MainGLCanvas_cls::PaintMotion()
         if (cap >= chosen) cap = 0;
     }
     if (preview) preview->SetMotionLayerCap(cap);
+    paintingMotion = true;
     PaintNow();
+    paintingMotion = false;
     if (preview) preview->SetMotionLayerCap(0);
     restTimer.StartOnce(kRestMs);
 }
@@ -203,8 +207,8 @@ void MainGLCanvas_cls::PaintMotion()
 void MainGLCanvas_cls::OnRestTimer(wxTimerEvent&)
 {
     if (motionPaintScheduled) return;
-    // The picture of fewer layers is never kept as the view's last frame.
-    if (lastPaintLayerCap != 0) {
+    // The picture of fewer layers or samples is never kept as the view's last frame.
+    if (lastPaintLayerCap != 0 || lastPaintSamples < lastWantedSamples) {
         wanted.ForceRedraw();
         PaintNow();
     }
@@ -453,7 +457,11 @@ void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double dis
     FillFilterCamera(eyeRecord);
     ViewProcessState& shared = GetViewState();
     const bool offscreen = DrawsOffscreen();
-    const int count = offscreen ? std::clamp(host->GetEnsembleSampleCount(), 1, 64) : 1;
+    const int wanted = offscreen ? std::clamp(host->GetEnsembleSampleCount(), 1, 64) : 1;
+    // A paint for the mouse draws the plain sample alone; the ensemble comes back at rest.
+    const int count = paintingMotion ? 1 : wanted;
+    lastPaintSamples = count;
+    lastWantedSamples = wanted;
     auto& targets = count == 1 ? rowA : rowB;
     const bool warped = offscreen && (IsFishEye() || IsPanoramic());
     const bool stereo = IsStereo();

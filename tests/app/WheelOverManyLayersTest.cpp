@@ -13,6 +13,7 @@
 #include "SlotZeroWindow.h"
 #include "core/CommandIds.h"
 #include "render/PreviewProperty.h"
+#include "scene/CameraPathCtrl.h"
 #include "support/RealInput.h"
 #include "support/ViewPixels.h"
 
@@ -82,6 +83,57 @@ TEST_F(ManyLayers, WheelNotchesFasterThanAPaintLeaveTheWindowAnsweringAndEndWith
     const std::vector<unsigned char> full = vxtest::ReadViewPixels(*view);
     EXPECT_EQ(view->GetLastPaintLayerCap(), 0);
     EXPECT_EQ(vxtest::CountDifferingPixels(atRest, full, view->GetClientSize()), 0) << "the picture at rest has every layer";
+}
+
+// The camera's ensemble draws every layer once per sample, up to 64 times a
+// paint: notches over such a view draw the plain sample alone while the
+// wheel turns, so a paint for the wheel costs what its few layers cost, and
+// the ensemble comes back once the wheel rests.
+TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
+{
+    ShowWithDataInSlotZero("cloud000.df3", 64, [](uint32_t x, uint32_t y, uint32_t z) {
+        return (x * 3 + y * 5 + z * 7) % 200 + 30;
+    });
+    if (HasFatalFailure()) return;
+    frame->SetSize(1200, 900);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+    Flush();
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 600; }));
+    PreviewProperty_cls& preview = *GetPreviewProperty();
+    preview.previewType3D.value = 1;
+    preview.normalQuality.value = 4;
+    ASSERT_EQ(preview.GetNormalLayerCount(), 128);
+    view->useFBO.flag = true;
+    CameraPathCtrl_cls* cameras = frame->GetCameraPaths().GetList();
+    ASSERT_NE(cameras, nullptr);
+    cameras->useEnsemble.flag = true;
+    constexpr int kSamples = 32;
+    cameras->ensembleSamples.value = kSamples;
+
+    double paintMs = 0.0;
+    for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 120000, 120000)) {
+        ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
+        paintMs = std::max(paintMs, draw.paintMs);
+    }
+    ASSERT_EQ(view->GetLastPaintSampleCount(), kSamples) << "the paint drew the whole ensemble";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
+    RecordProperty("paintMs", static_cast<int>(paintMs));
+
+    const int drawsBefore = view->GetSceneDrawCount();
+    const wxPoint centre(view->GetClientSize().x / 2, view->GetClientSize().y / 2);
+    ASSERT_TRUE(vxtest::WheelNotchesAt(view, centre, 3, true));
+    const auto sent = std::chrono::steady_clock::now();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->GetSceneDrawCount() > drawsBefore; }, 120000));
+    const double motionMs = Since(sent);
+    RecordProperty("motionMs", static_cast<int>(motionMs));
+    // The fewest layers of every sample would take a quarter of a whole paint.
+    EXPECT_LT(motionMs, paintMs / 8.0 + 250.0)
+        << "the paint for the wheel; one of every layer and sample takes " << paintMs << " ms";
+
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
+    EXPECT_EQ(view->GetLastPaintLayerCap(), 0) << "at rest the view shows every layer";
+    EXPECT_EQ(view->GetLastPaintSampleCount(), kSamples) << "and every sample of the ensemble";
 }
 
 } // namespace
