@@ -13,14 +13,17 @@
 // changes no voxels and its signature is constant, so its settings never
 // re-filter.
 //
-// The lines themselves are not saved, but that they were built is, and from
-// which data frame of each component slot ("PovStreamLinesBuilt=1" and
-// "PovStreamLinesBuiltFrames=" in the entry's block): an entry read so (from
-// a project, an import, an undone removal) integrates its lines again from
-// those frames as soon as the component slots hold their data as read, and
-// draws and writes nothing before. Lines integrated again because a
-// component slot's data changed are integrated from the same frames too, so
-// the lines never depend on the frame the scene happens to show then.
+// The lines themselves are not saved, but that they were built is, from
+// which data frame of each component slot and in which seed box
+// ("PovStreamLinesBuilt=1", "PovStreamLinesBuiltFrames=",
+// "PovStreamLinesSeedMin=" and "PovStreamLinesSeedMax=" in the entry's
+// block): an entry read so (from a project, an import, an undone removal)
+// integrates its lines again from those frames and seeds them in that box as
+// soon as the component slots hold their data as read, and draws and writes
+// nothing before. Lines integrated again because a component slot's data
+// changed are integrated from the same frames and box too, so the lines never
+// depend on the frame the scene happens to show then (the clipping boxes and
+// cross sections that cut the seed box may be keyed to move with it).
 //
 // Its parameter "StreamLine" (line opacity, point opacity, point size) starts
 // at (1, 1, 3); the material's alpha is component 0.
