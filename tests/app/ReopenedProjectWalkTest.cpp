@@ -130,16 +130,21 @@ protected:
             EXPECT_NE(row, nullptr);
             if (!row) continue;
             FewLines(stream);
-            // "Construct Streamlines", as its click sends it.
-            wxWindow* construct = row->GetButton(0);
-            wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
-            click.SetEventObject(construct);
-            construct->GetEventHandler()->ProcessEvent(click);
-            Flush();
-            EXPECT_TRUE(vxtest::RunLoopUntil([&] { return stream->GetArrays().GetSeedCount() > 0; }, 20000, true))
-                << "Construct Streamlines built the lines";
+            Construct(*row, *stream);
         }
         return added;
+    }
+
+    // "Construct Streamlines", as its click sends it, and the lines it builds.
+    void Construct(FilterGUI_cls& row, PovStreamLine_cls& stream)
+    {
+        wxWindow* construct = row.GetButton(0);
+        wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
+        click.SetEventObject(construct);
+        construct->GetEventHandler()->ProcessEvent(click);
+        Flush();
+        EXPECT_TRUE(vxtest::RunLoopUntil([&] { return stream.GetArrays().GetSeedCount() > 0; }, 20000, true))
+            << "Construct Streamlines built the lines";
     }
 
     // Three lines a side typed into "Stream Number" of the entry's
@@ -435,13 +440,8 @@ TEST_F(ReopenedProjectWalk, StreamLinesBuiltInAMovingClipBoxComeBackAsBuilt)
     FewLines(stream);
     FilterGUI_cls* row = stream->GetRow();
     ASSERT_NE(row, nullptr);
-    wxWindow* construct = row->GetButton(0);
-    wxCommandEvent click(wxEVT_BUTTON, construct->GetId());
-    click.SetEventObject(construct);
-    construct->GetEventHandler()->ProcessEvent(click);
-    Flush();
-    ASSERT_TRUE(vxtest::RunLoopUntil([&] { return stream->GetArrays().GetSeedCount() > 0; }, 20000, true))
-        << "Construct Streamlines built the lines";
+    Construct(*row, *stream);
+    ASSERT_GT(stream->GetArrays().GetSeedCount(), 0);
     const std::vector<float> seeds[3] = {stream->GetArrays().seedX, stream->GetArrays().seedY,
                                          stream->GetArrays().seedZ};
 

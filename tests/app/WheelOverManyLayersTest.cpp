@@ -21,7 +21,23 @@ namespace {
 
 using apptest::Flush;
 
-class ManyLayers : public apptest::SlotZeroWindow {};
+class ManyLayers : public apptest::SlotZeroWindow {
+protected:
+    // A 64-voxel cloud in slot 0, shown in one view of a 1200 x 900 window.
+    MainGLCanvas_cls* ShowCloudInOneView()
+    {
+        ShowWithDataInSlotZero("cloud000.df3", 64, [](uint32_t x, uint32_t y, uint32_t z) {
+            return (x * 3 + y * 5 + z * 7) % 200 + 30;
+        });
+        if (HasFatalFailure()) return nullptr;
+        frame->SetSize(1200, 900);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+        Flush();
+        MainGLCanvas_cls* view = frame->GetCanvas(0);
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 600; }));
+        return view->IsShownOnScreen() ? view : nullptr;
+    }
+};
 
 double Since(std::chrono::steady_clock::time_point start)
 {
@@ -30,15 +46,8 @@ double Since(std::chrono::steady_clock::time_point start)
 
 TEST_F(ManyLayers, WheelNotchesFasterThanAPaintLeaveTheWindowAnsweringAndEndWithEveryLayer)
 {
-    ShowWithDataInSlotZero("cloud000.df3", 64, [](uint32_t x, uint32_t y, uint32_t z) {
-        return (x * 3 + y * 5 + z * 7) % 200 + 30;
-    });
-    if (HasFatalFailure()) return;
-    frame->SetSize(1200, 900);
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
-    Flush();
-    MainGLCanvas_cls* view = frame->GetCanvas(0);
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 600; }));
+    MainGLCanvas_cls* view = ShowCloudInOneView();
+    ASSERT_NE(view, nullptr) << "view 0 is shown";
     // Camera-facing layers, the most the preview offers.
     PreviewProperty_cls& preview = *GetPreviewProperty();
     ASSERT_NE(preview.use3DTexture, 0) << "software OpenGL has 3D textures";
@@ -91,15 +100,8 @@ TEST_F(ManyLayers, WheelNotchesFasterThanAPaintLeaveTheWindowAnsweringAndEndWith
 // the ensemble comes back once the wheel rests.
 TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
 {
-    ShowWithDataInSlotZero("cloud000.df3", 64, [](uint32_t x, uint32_t y, uint32_t z) {
-        return (x * 3 + y * 5 + z * 7) % 200 + 30;
-    });
-    if (HasFatalFailure()) return;
-    frame->SetSize(1200, 900);
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
-    Flush();
-    MainGLCanvas_cls* view = frame->GetCanvas(0);
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 600; }));
+    MainGLCanvas_cls* view = ShowCloudInOneView();
+    ASSERT_NE(view, nullptr) << "view 0 is shown";
     PreviewProperty_cls& preview = *GetPreviewProperty();
     preview.previewType3D.value = 1;
     preview.normalQuality.value = 4;
