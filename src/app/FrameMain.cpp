@@ -61,6 +61,7 @@
 #include "scene/CameraPathGLGUI.h"
 #include "view/DrawingBoxNode.h"
 #include "view/DrawingBoxTreeCache.h"
+#include "view/MainGLCanvas.h"
 #include "view/ShaderManager.h"
 #include "widgets/OutsidePaint.h"
 #include "widgets/StatusBarEX.h"
@@ -75,6 +76,7 @@
 #include "widgets/GlobalFonts.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
+#include "widgets/WindowKeys.h"
 
 namespace {
 
@@ -193,6 +195,13 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     CreateExtraWindow();
     views->CreateMouseStates(*preferences);
     CreatePreferenceDialog();
+    // Keys lost with the widget that held them (WindowKeys.h) go to the view
+    // the user last worked in, where every key of the table acts.
+    KeepWindowKeys(this, [this]() -> wxWindow* {
+        wxWindow* active = views ? views->GetActiveView() : nullptr;
+        if (active && active->IsEnabled() && active->IsShownOnScreen()) return active;
+        return GetCanvas(0);
+    });
     lastTick = platform::Now();
 }
 

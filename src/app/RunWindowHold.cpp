@@ -12,6 +12,8 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "widgets/WindowKeys.h"
+
 namespace {
 
 template <typename Item>
@@ -26,51 +28,12 @@ bool IsModalBox(wxWindow* window)
     return dialog && dialog->IsModal();
 }
 
-// Makes the window the one that gets the frame's keys once the frame is the
-// active window again, without making it active now (another window, the
-// run's own dialog, may have the keyboard). GTK is looked up at run time:
-// the program includes no toolkit header.
+// GTK and GLib are looked up at run time: the program includes no toolkit
+// header.
 template <typename Function>
 Function LookUp(const char* name)
 {
     return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-// The widget that takes the keys for the window: the window's own, or the
-// first of its inner widgets that can (a combo box takes them in its entry or
-// its button, never itself); nullptr when none can.
-void* KeyWidgetIn(void* widget)
-{
-    using CanFocus = int (*)(void*);
-    using TypeGetter = std::size_t (*)();
-    using IsA = int (*)(void*, std::size_t);
-    using Visit = void (*)(void*, void*);
-    using ForAll = void (*)(void*, Visit, void*);
-    static const auto canFocus = LookUp<CanFocus>("gtk_widget_get_can_focus");
-    static const auto containerType = LookUp<TypeGetter>("gtk_container_get_type");
-    static const auto isA = LookUp<IsA>("g_type_check_instance_is_a");
-    static const auto forAll = LookUp<ForAll>("gtk_container_forall");
-    if (!widget || !canFocus || !containerType || !isA || !forAll) return nullptr;
-    if (canFocus(widget)) return widget;
-    if (!isA(widget, containerType())) return nullptr;
-    void* found = nullptr;
-    const Visit visit = [](void* child, void* data) {
-        void*& first = *static_cast<void**>(data);
-        if (!first) first = KeyWidgetIn(child);
-    };
-    forAll(widget, visit, &found);
-    return found;
-}
-
-void GiveFrameKeysTo(wxWindow* frame, wxWindow* window)
-{
-    using SetFocus = void (*)(void* window, void* widget);
-    static const auto setFocus = LookUp<SetFocus>("gtk_window_set_focus");
-    // GTK takes only a widget that can have the keyboard. A hidden window
-    // keeps the widget, unreferenced, for when it is shown again, by which
-    // time the run's key holder is gone: its keys are given once it shows.
-    void* widget = KeyWidgetIn(window->GetHandle());
-    if (setFocus && frame->GetHandle() && frame->IsShown() && widget) setFocus(frame->GetHandle(), widget);
 }
 
 // GLib's and GTK's signatures, by their C types.
@@ -183,14 +146,9 @@ void RunWindowHold_cls::Hold(wxFrame& frameIn, const Kept& keptIn, wxWindow* fir
         else
             Disable(top);
     }
-    if (keyHolder) {
-        wxWindow* now = wxWindow::FindFocus();
-        if (!now || wxGetTopLevelParent(now) == frame.get()) {
-            if (now != keyHolder.get()) keyHolder->SetFocus();
-        } else {
-            GiveFrameKeysTo(frame.get(), keyHolder.get());
-        }
-    }
+    // Given inside the frame only: while another window is active, these
+    // are the keys the frame gets once it is active again.
+    if (keyHolder && !HoldsWindowKeys(keyHolder.get())) GiveWindowKeys(keyHolder.get());
 }
 
 void RunWindowHold_cls::Release()
@@ -204,22 +162,17 @@ void RunWindowHold_cls::Release()
     if (frame)
         for (wxMenuItem* item : items) item->Enable(true);
     if (keyHolder) {
-        // The keyboard goes back where it was; when that window is gone, or
-        // the keyboard was nowhere, to the main window's first view, or the
-        // keys would reach no handler until the user clicked into the window.
-        // While another window has the keyboard, the frame's own keys go there
-        // once it is active again.
-        wxWindow* now = wxWindow::FindFocus();
-        const bool hadKeys = now == keyHolder.get() || !now;
-        wxWindow* back = focus.get();
-        if (!back || !back->IsEnabled() || !back->IsShownOnScreen()) {
-            back = frame.get();
-            if (firstView && firstView->IsShownOnScreen()) back = firstView.get();
-        }
-        if (hadKeys && back) {
-            back->SetFocus();
-        } else if (frame && back && back != frame.get() && now && wxGetTopLevelParent(now) != frame.get()) {
-            GiveFrameKeysTo(frame.get(), back);
+        // The frame's keys go back where they were; when that window is gone
+        // or cannot take them (a panel none of whose controls can), to the
+        // main window's first view: the holder goes now, and a frame whose
+        // focus went with it hears no key until the user clicks into it.
+        // While another window is active, these are the keys the frame gets
+        // once it is active again. Keys the frame gave elsewhere meanwhile
+        // stay there.
+        if (frame && (HoldsWindowKeys(keyHolder.get()) || !HasWindowKeys(frame.get()))) {
+            wxWindow* back = focus.get();
+            const bool returned = back && back->IsEnabled() && back->IsShownOnScreen() && GiveWindowKeys(back);
+            if (!returned && firstView && firstView->IsShownOnScreen()) GiveWindowKeys(firstView.get());
         }
         keyHolder->Destroy();
     }

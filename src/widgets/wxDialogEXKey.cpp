@@ -1,5 +1,6 @@
 #include "widgets/wxDialogEXKey.h"
 
+#include <wx/app.h>
 #include <wx/colour.h>
 #include <wx/filename.h>
 #include <wx/icon.h>
@@ -11,6 +12,7 @@
 #include "widgets/FocusKeys.h"
 #include "widgets/MyArtProvider.h"
 #include "widgets/WidgetCommon.h"
+#include "widgets/WindowKeys.h"
 
 // Static entries come after the derived dialogs' own tables and every Bind,
 // so a dialog that handles 5101 itself wins over this fallback.
@@ -27,6 +29,9 @@ wxDialogEXKey::wxDialogEXKey(wxWindow* parent, wxWindowID id, const wxString& ti
     Bind(wxEVT_KEY_DOWN, &wxDialogEXKey::OnKeyDown, this, GetId());
     Bind(wxEVT_CHAR_HOOK, &wxDialogEXKey::OnCharHook, this);
     LoadIcon(artName);
+    // A control rebuilt or hidden while it held the focus (a project read,
+    // a choice that shows other rows) leaves the keys to the first control.
+    KeepWindowKeys(this);
 }
 
 void wxDialogEXKey::LoadIcon(const wxString& artName)
@@ -129,6 +134,25 @@ void wxDialogEXKey::OnCloseWindow(wxCloseEvent& event)
     PostCancel();
 }
 
+// The first shown top-level window up the parents, else the program's
+// main window.
+wxWindow* wxDialogEXKey::WindowBelow() const
+{
+    const auto shownTop = [this](wxWindow* window) {
+        return window && window != this && window->IsTopLevel() && window->IsShown();
+    };
+    wxWindow* below = GetParent();
+    while (below && !shownTop(below)) below = below->GetParent();
+    if (!below && wxTheApp) below = wxTheApp->GetTopWindow();
+    return shownTop(below) ? below : nullptr;
+}
+
+int wxDialogEXKey::ShowModal()
+{
+    const KeyboardAfterModal keyboard(WindowBelow());
+    return wxDialog::ShowModal();
+}
+
 void wxDialogEXKey::CloseDialog(int code)
 {
     if (rectStore_) {
@@ -147,6 +171,7 @@ void wxDialogEXKey::CloseDialog(int code)
         return;
     }
     Show(false);
+    GiveLostKeyboardTo(WindowBelow());
 }
 
 void wxDialogEXKey::OnSizeFit(wxSizeEvent& event)

@@ -26,14 +26,19 @@
 // also taken wherever the focus is inside the dialog (before the toolkit's
 // own Escape handling, which would end the dialog past CloseDialog), and the
 // window's close box presses Cancel the same way, so every way out goes
-// through CloseDialog.
+// through CloseDialog. A control that goes while it holds the focus leaves
+// the keys to the dialog's first control (WindowKeys.h), never to nothing.
 //
 // Closing (CloseDialog): the rectangle goes back into the controller's
 // store; a modal dialog ends its loop with the code and then posts command
 // 6113 to its parent window itself (the main window takes the focus back);
 // a modeless one is only hidden, to be shown again by its controller.
 //
-// Modality comes from ShowModal alone.
+// Modality comes from ShowModal alone. Once a modal dialog's loop has ended
+// with the keyboard nowhere, it goes back to the window that had it before
+// (or, when that one is gone or hidden, to the first shown window up the
+// parents, else the program's main window), as a window manager gives it
+// back; a modeless one that closes so gives it to that window below.
 //
 // GUI thread only.
 #include <cstdint>
@@ -56,6 +61,7 @@ public:
     int32_t* GetRectStore() const { return rectStore_; }
 
     void CloseDialog(int code);
+    int ShowModal() override;
 
     // For event tables of derived dialogs: refits the dialog to its sizer.
     void OnSizeFit(wxSizeEvent& event);
@@ -64,6 +70,8 @@ public:
 
 private:
     void OnCharHook(wxKeyEvent& event);
+    // The shown top-level window the keyboard goes to when this one closes.
+    wxWindow* WindowBelow() const;
     bool KeepsKey(const wxKeyEvent& event) const;
     bool IsCtrlWClose(const wxKeyEvent& event) const;
     wxWindow* ShortcutWindow() const;

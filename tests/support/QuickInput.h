@@ -4,7 +4,7 @@
 // (some 80 ms each), which a test typing and clicking thousands of times
 // cannot afford. The input still reaches the program only through the X
 // server and GTK, in order; each call returns once the display has it and
-// GTK has taken it in (LetInputArrive). Keys: printable ASCII only.
+// GTK has taken it in (LetInputArrive). Typed text: printable ASCII only.
 #include <wx/gdicmn.h>
 #include <wx/string.h>
 
@@ -21,6 +21,13 @@ void TypeOverSelection(const wxString& text);
 
 // One Tab.
 void TypeTab();
+
+// One key of the toolkit's key codes (a letter, a digit, a function,
+// cursor or editing key, Escape, Return, Tab) with wxMOD_* modifiers, to
+// whichever window has the X server's keyboard: the modifiers go down, the
+// key is pressed and released, the modifiers come up, as a quick hand types
+// them. False, and nothing typed, for a key not listed.
+bool TypeKeyQuickly(int keyCode, int modifiers = 0);
 
 // The pointer to a point of the window's client area.
 void MovePointerTo(wxWindow* window, const wxPoint& at);
