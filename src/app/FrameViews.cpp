@@ -36,6 +36,7 @@
 #include "view/MainGLCanvas.h"
 #include "view/MouseState.h"
 #include "view/StereoGram.h"
+#include "view/StereoGramGUI.h"
 #include "view/ViewShared.h"
 
 namespace {
@@ -390,7 +391,11 @@ Parameter_cls* FrameStereo_cls::GetEyeDistance() { return &settings->distanceOfE
 
 void FrameStereo_cls::RefreshDialog()
 {
-    if (settings->IsDialogShown()) settings->UpdateGUI(false);
+    if (!settings->IsDialogShown()) return;
+    settings->UpdateGUI(false);
+    // A project or an import may bring another type or eye: the rows they
+    // call for, as the dialog shows them when it opens.
+    if (StereoGramGUI_cls* dialog = settings->GetDialog()) dialog->UpdateControls();
 }
 
 wxString FrameStereo_cls::WriteConfig() { return settings->WriteConfig(); }

@@ -50,6 +50,13 @@ void LightSRC_cls::CreateGUI(wxWindow* parent)
     lightDialog->UpdateItemSelector();
 }
 
+void LightSRC_cls::UpdateGUI(bool force)
+{
+    if (!liveDialog) return;
+    MultiPointInput_cls::UpdateGUI(force);
+    liveDialog->UpdateVisibility();
+}
+
 int32_t LightSRC_cls::GetCount() const
 {
     if (!lightDialog) return 0;

@@ -58,6 +58,9 @@ public:
     ~LightSRC_cls() override;
 
     void CreateGUI(wxWindow* parent) override;
+    // The dialog's rows also follow the current light's values: a project
+    // read or an undo may bring another type, fade or area.
+    void UpdateGUI(bool force) override;
     LightSRCGUI_cls* GetLightDialog() const { return lightDialog; }
 
     // ---- the lights

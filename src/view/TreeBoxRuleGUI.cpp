@@ -184,6 +184,8 @@ void TreeBoxRuleGUI_cls::UpdateAllControls(bool force)
     LoadBuffers();
     if (aliasPanel) aliasPanel->UpdateAllControls(force);
     if (treePanel) treePanel->UpdateAllControls(force);
+    // A project may bring another alias use or grid: the rows they call for.
+    if (aliasPanel && treePanel) UpdateControls();
 }
 
 void TreeBoxRuleGUI_cls::UpdateControls()
