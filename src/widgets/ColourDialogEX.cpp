@@ -67,6 +67,11 @@ ColourDialogEX::~ColourDialogEX() { delete dialog_; }
 void ColourDialogEX::CreateDialog()
 {
     dialog_ = new wxColourDialog(parent_, this);
+    // While the main window is hidden the toolkit puts the dialog over
+    // another window (the active one, a tool window) and names that one its
+    // parent without telling it; the dialog, deleted when the main window
+    // ends, would then reach for a window gone before it.
+    if (dialog_->GetParent() != parent_) dialog_->SetParent(parent_);
 }
 
 void ColourDialogEX::SetColour(const wxColour& colour)
