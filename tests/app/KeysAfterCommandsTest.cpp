@@ -4,11 +4,11 @@
 // leaves it (in a row's field, in a view's memo box), each command is given
 // as the user gives it (its key when it has one the focused field does not
 // keep for its text, else as its menu item sends it), its boxes answered as
-// a user answers them (a click on a dialog's button, the toolkit's own
-// boxes by their answer; a command that asked is given once more, answered
-// Yes, so that what it starts - a run, an export, a render by a stand-in
-// POV-Ray - runs to its end). Once it has ended, a
-// shortcut typed through the X server into the main window runs its
+// a user answers them (a dialog No by Escape and Yes by a click on OK, the
+// toolkit's own boxes by their answer; a command that asked is given once
+// more, answered Yes, so that what it starts - a run, an export, a render
+// by a stand-in POV-Ray - runs to its end). Once it has ended, a shortcut
+// typed through the X server into the main window runs its
 // command, and one typed into each tool window the command opened does so
 // too, before Escape closes that window. No click comes between.
 //
@@ -90,7 +90,7 @@ bool IsModalBoxUp()
 }
 
 // Every box a command brings up is answered once its own loop runs, as a
-// user reads it and clicks: No (Cancel, Escape) or, when asked, Yes (OK).
+// user reads it and answers: No (Cancel, Escape) or, when asked, Yes (OK).
 class BoxAnswerer {
 public:
     BoxAnswerer()
@@ -115,26 +115,27 @@ private:
             vxtest::RespondToNativeDialog(colours, yes ? vxtest::kGtkResponseOk : vxtest::kGtkResponseCancel);
             return;
         }
-        // A dialog of the program's own is closed by a click on its button,
-        // once it has stood a turn of its loop; the click is sent once, and
-        // taken in by that loop.
+        // A dialog of the program's own, once it has stood a turn of its
+        // loop, is answered No by Escape typed where the keyboard is, Yes by
+        // a click on its OK button; the answer is sent once, and taken in
+        // by that loop.
         for (wxWindow* top : wxTopLevelWindows) {
             auto* box = dynamic_cast<wxDialog*>(top);
-            if (!box || !box->IsShown() || !box->IsModal() || box == clicked) continue;
+            if (!box || !box->IsShown() || !box->IsModal() || box == answeredBox) continue;
             if (box != seen) {
                 seen = box;
                 return;
             }
             ++answered;
-            clicked = box;
-            wxWindow* button = Button(box, yes ? wxID_OK : wxID_CANCEL);
-            if (!button) button = Button(box, wxID_CANCEL);
-            if (button)
-                apptest::SendButtonAt(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2,
-                                                                     button->GetClientSize().y / 2)),
+            answeredBox = box;
+            wxWindow* ok = yes ? Button(box, wxID_OK) : nullptr;
+            if (!yes)
+                apptest::SendKeysym(apptest::kEscapeKey);
+            else if (ok)
+                apptest::SendButtonAt(ok->ClientToScreen(wxPoint(ok->GetClientSize().x / 2, ok->GetClientSize().y / 2)),
                                       apptest::kLeftButton);
             else
-                box->EndModal(yes ? wxID_OK : wxID_CANCEL);
+                box->EndModal(wxID_OK);
             return;
         }
     }
@@ -145,7 +146,7 @@ private:
     }
     wxTimer timer;
     wxWindow* seen = nullptr;
-    wxWindow* clicked = nullptr;
+    wxWindow* answeredBox = nullptr;
 };
 
 // A command as the program offers it.
