@@ -369,27 +369,11 @@ protected:
         return nullptr;
     }
 
-    // The menu item of the command, chosen as a user does: a click on its
-    // menu's title in the bar, then one on the item.
+    // The menu item of the command, chosen with the pointer as a user
+    // does; the pointer goes on past the windows.
     void ChooseInMenu(int command)
     {
-        wxMenuBar* bar = frame->GetMenuBar();
-        wxMenu* menu = nullptr;
-        wxMenuItem* item = bar->FindItem(command, &menu);
-        ASSERT_NE(item, nullptr) << "no menu item of the command " << command;
-        int title = -1;
-        for (size_t i = 0; i < bar->GetMenuCount(); ++i)
-            if (bar->GetMenu(i) == menu) title = static_cast<int>(i);
-        ASSERT_GE(title, 0) << item->GetItemLabelText() << " lies in a menu of the bar itself";
-        const auto middle = [](const wxRect& place) {
-            return wxPoint(place.x + place.width / 2, place.y + place.height / 2);
-        };
-        apptest::SendButtonAt(middle(apptest::MenuTitlePlace(bar, title)), apptest::kLeftButton);
-        ASSERT_TRUE(vxtest::WaitUntil([item] {
-            apptest::TakeInInput();
-            return apptest::MappedForUser(item->GetMenuItem()) && !apptest::WidgetScreenPlace(item->GetMenuItem()).IsEmpty();
-        })) << "the menu of " << item->GetItemLabelText() << " opened";
-        apptest::SendButtonAt(middle(apptest::WidgetScreenPlace(item->GetMenuItem())), apptest::kLeftButton);
+        ASSERT_TRUE(apptest::ChooseWithThePointer(frame->GetMenuBar(), command)) << "the menu item " << command;
         apptest::MovePointerTo(kOutside);
         Flush();
     }
