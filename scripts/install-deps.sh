@@ -9,7 +9,7 @@ packages=(
   build-essential cmake pkg-config ccache
   libwxgtk3.2-dev libgtk-3-dev libtiff-dev libjpeg-dev libpng-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev mesa-utils libgl1-mesa-dri
-  xvfb xauth x11-utils
+  xvfb xauth x11-utils openbox
   povray povray-includes
   xdg-utils
   libgtest-dev libgmock-dev libbenchmark-dev

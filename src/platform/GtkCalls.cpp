@@ -111,6 +111,19 @@ void RemoveKeyGroup(GtkWidget* window, GtkAccelGroup* group)
     if (window && group && GTK_IS_WINDOW(window)) gtk_window_remove_accel_group(GTK_WINDOW(window), group);
 }
 
+void AllocateAtWantedSize(GtkWidget* window)
+{
+    if (!window || !GTK_IS_WINDOW(window) || gtk_widget_get_realized(window)) return;
+    GtkAllocation current;
+    gtk_widget_get_allocation(window, &current);
+    if (current.width != 1 || current.height != 1) return;
+    int width = 0, height = 0;
+    gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+    if (width < 1 || height < 1) return;
+    GtkAllocation wanted{0, 0, width, height};
+    gtk_widget_set_allocation(window, &wanted);
+}
+
 XWindowId XWindowOf(GtkWidget* window)
 {
     GdkWindow* drawn = window ? gtk_widget_get_window(window) : nullptr;

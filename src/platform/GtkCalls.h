@@ -40,6 +40,14 @@ std::vector<GtkWidget*> Children(GtkWidget* widget);
 GtkWidget* FocusWidget(GtkWidget* window);
 void SetFocusWidget(GtkWidget* window, GtkWidget* widget);
 void AddKeyGroup(GtkWidget* window, GtkAccelGroup* group);
+// Before a window's first show: gives it, as GTK's allocation, the size GTK
+// will ask the window manager for, in place of GTK's stand-in of a pixel.
+// Under a window manager wx realizes the window and shows it only once the
+// manager has told the size of its frame, and GTK then allocates the window
+// its current allocation until the manager's size arrives: the stand-in
+// would squeeze everything inside (a menu bar above the client area among
+// them) into a pixel or two. Nothing for a window shown or realized before.
+void AllocateAtWantedSize(GtkWidget* window);
 void RemoveKeyGroup(GtkWidget* window, GtkAccelGroup* group);
 
 // ---- the X server
