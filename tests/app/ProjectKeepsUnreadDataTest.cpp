@@ -113,7 +113,7 @@ TEST_F(ProjectKeepsUnreadData, MovedDataAreSavedAsNamedAndOpenOnceBack)
     // Other data opened in the slot are the slot's data from then on.
     OpenSeries(dir / "other", 1, 2, 4);
     if (HasFatalFailure()) return;
-    Command(cmd::SaveProject);
+    Command(cmd::SaveProjectAs, project);
     EXPECT_NE(DataLinesOf(vxtest::ReadFileBytes(project)).find((dir / "other" / "s1000.df3").string()), std::string::npos);
 }
 
@@ -121,8 +121,8 @@ TEST_F(ProjectKeepsUnreadData, DataRefusedForMemoryLeaveTheSlotAndTheSavedProjec
 {
     ASSERT_TRUE(ShowWithOpenGL());
     vxtest::Ui().DeliverCommandsTo(frame);
-    OpenSeries(dir / "series", 1, 7, 5);
     OpenSeries(dir / "series", 0, 3, 5);
+    OpenSeries(dir / "series", 1, 7, 5);
     if (HasFatalFailure()) return;
     const fs::path project = dir / "memory.nbp";
     Command(cmd::SaveProjectAs, project);

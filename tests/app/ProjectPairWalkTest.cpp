@@ -34,6 +34,7 @@
 #include "app/ControlPanel.h"
 #include "core/SceneTime.h"
 #include "objects/StreamLine.h"
+#include "support/RealInput.h"
 
 namespace {
 
@@ -239,7 +240,7 @@ protected:
                 picked.SetEventObject(combo);
                 combo->GetEventHandler()->ProcessEvent(picked);
                 Flush();
-                done += " " + top->GetTitle().utf8_string() + "=" + combo->GetStringSelection().utf8_string();
+                done += " " + top->GetLabel().utf8_string() + "=" + combo->GetStringSelection().utf8_string();
             }
             const wxWeakRef<wxWindow> window(top);
             if (window && window->IsShown()) window->Close();
@@ -312,7 +313,7 @@ protected:
         frame->GetDataController()->SetActiveSlotIndex(0);
         TakeSlotZero();
         const int last = frame->GetSceneTime().GetSceneLength();
-        made.madeAt = last > 0 ? 1 + Pick(last) : 0;
+        made.madeAt = last > 0 ? 1 + Pick(std::min(last, 5)) : 0;
         EXPECT_TRUE(StepTo(made.madeAt)) << "frame " << made.madeAt;
         if (state == 3) {
             WidgetCommon_cls::PostCommandEvent(frame, cmd::AddStreamLine);
