@@ -27,6 +27,7 @@
 #include <wx/combobox.h>
 #include <wx/menu.h>
 #include <wx/statusbr.h>
+#include <wx/timer.h>
 
 #include "FormNumbers.h"
 #include "PovSnapKit.h"
@@ -210,18 +211,22 @@ protected:
         std::vector<wxWindow*> before;
         for (wxWindow* top : wxTopLevelWindows)
             if (top->IsShown()) before.push_back(top);
+        // A modal dialog is left with Cancel: its choices are not the walk's.
+        wxTimer watch;
+        watch.Bind(wxEVT_TIMER, [](wxTimerEvent&) {
+            for (wxWindow* top : wxTopLevelWindows)
+                if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) dialog->EndModal(wxID_CANCEL);
+        });
+        watch.Start(100);
         wxCommandEvent open(wxEVT_MENU, command);
         open.SetEventObject(frame);
         frame->GetEventHandler()->ProcessEvent(open);
         Flush();
+        watch.Stop();
         std::string done;
         for (wxWindow* top : std::vector<wxWindow*>(wxTopLevelWindows.begin(), wxTopLevelWindows.end())) {
             if (!top->IsShown() || top == frame || std::find(before.begin(), before.end(), top) != before.end())
                 continue;
-            if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal()) {
-                dialog->EndModal(wxID_CANCEL);
-                continue;
-            }
             std::vector<wxComboBox*> combos;
             for (const apptest::FoundForm& found : apptest::FormsIn(top))
                 for (const NumericalInputItem_cls& input : found.form->items)
@@ -331,6 +336,12 @@ protected:
             made.what += " view0->Cam0";
         }
         if (state == 2) made.what += " stereo" + SetChoiceIn(cmd::StereogramPreference, 1);
+        if (state != 0) {
+            // A click on the "Sim. Box" page makes the volume box the
+            // material dialog's target.
+            core->TargetVolumeBoxTexture();
+            made.what += " box material" + SetChoiceIn(cmd::Texture);
+        }
         made.what += " at frame " + std::to_string(made.madeAt);
         SaveAs(made.file);
         EXPECT_TRUE(fs::exists(made.file));
@@ -352,6 +363,9 @@ protected:
         };
 
         // A block: a tag line and the lines after it up to the next tag.
+        // Each project gets two of the three kinds of damage, the one left
+        // out going round; the first keeps the two the users met.
+        const int skipped = (index + 2) % 3;
         std::vector<size_t> tags;
         for (size_t i = 0; i < lines.size(); ++i)
             if (lines[i].rfind("--", 0) == 0 && lines[i] != "--END") tags.push_back(i);
@@ -359,7 +373,7 @@ protected:
         if (index == 0)
             for (size_t i : tags)
                 if (lines[i] == "--TextureForVolumeBox") cut = i;
-        if (!tags.empty()) {
+        if (!tags.empty() && skipped != 0) {
             std::vector<std::string> text(lines.begin(), lines.begin() + static_cast<long>(cut));
             size_t end = cut + 1;
             while (end < lines.size() && lines[end].rfind("--", 0) != 0) ++end;
@@ -379,7 +393,7 @@ protected:
         if (index == 0)
             for (size_t i = 0; i < lines.size(); ++i)
                 if (lines[i].find("TexSubsurfaceColorArray=") != std::string::npos) items.assign(1, i);
-        if (!items.empty()) {
+        if (!items.empty() && skipped != 1) {
             std::vector<std::string> text = lines;
             std::string& line = text[items[static_cast<size_t>(Pick(static_cast<int>(items.size())))]];
             line = line.substr(0, line.find('=') + 1) + "abc";
@@ -387,6 +401,7 @@ protected:
         }
 
         // The data folder moved away.
+        if (skipped == 2) return copies;
         const std::string folder = (dir / ("data" + std::to_string(index))).string();
         std::vector<std::string> text = lines;
         for (std::string& line : text)
@@ -488,14 +503,16 @@ TEST_F(ProjectPairWalk, ProjectOpenedAfterAnotherShowsWhatItShowsInAFreshProgram
     }
     for (const WalkProject& p : projects) std::printf("project %s: %s\n", p.file.filename().c_str(), p.what.c_str());
 
-    constexpr int kPairs = 10;
+    // A drawn round of all projects: each is opened once after another and
+    // once before another.
+    std::vector<size_t> round(projects.size());
+    for (size_t i = 0; i < round.size(); ++i) round[i] = i;
+    std::shuffle(round.begin(), round.end(), random);
+    const int kPairs = static_cast<int>(round.size());
     int failing = 0;
     for (int pair = 0; pair < kPairs; ++pair) {
-        const size_t first = static_cast<size_t>(Pick(static_cast<int>(projects.size())));
-        const size_t second = (first + 1 + static_cast<size_t>(Pick(static_cast<int>(projects.size()) - 1))) %
-                              projects.size();
-        const WalkProject& a = projects[first];
-        const WalkProject& b = projects[second];
+        const WalkProject& a = projects[round[static_cast<size_t>(pair)]];
+        const WalkProject& b = projects[round[static_cast<size_t>(pair + 1) % round.size()]];
         ASSERT_TRUE(StartProgram());
         Open(a.file);
         StepTo(a.madeAt);
