@@ -375,6 +375,10 @@ void FrameMain_cls::ClearSceneForProject()
     if (!freshScene.empty()) {
         const RefusedLineCount ownText;
         ReadProjectText(freshScene, ConfigSource::Project);
+        // The entries and cameras a program starts with are not the
+        // project's: it names its own.
+        dataController->RemoveAllFilters();
+        cameraPaths->Clear();
     }
     ResetStatusLine();
 }
