@@ -167,6 +167,10 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     }
     // What each block produced last time orders this build's work.
     const std::vector<std::int64_t> previousKept = std::move(keptRawCounts);
+    // A welding rebuild writes each block's light lists into the memory of
+    // its last ones, which is there already; the lists of blocks it does not
+    // march go with these.
+    LightLists previousLight{std::move(lightVertices), std::move(lightNormals), std::move(lightIndices)};
     Reset();
     std::erase_if(reused, [](SoupArena* arena) {
         if (arena->Unshared()) {
@@ -224,8 +228,9 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     const bool sameSource = rangesValid_ && rangesClosed_ == closeSurface && rangeDims_[0] == nx &&
                             rangeDims_[1] == ny && rangeDims_[2] == nz;
     const bool computeRanges = recomputeRanges || !sameSource;
-    const bool complete =
-        StartMarching(marched, sseVariant, lightWeld, highQualityNormals, computeRanges, previousKept, arenas);
+    if (!lightWeld) previousLight = LightLists();
+    const bool complete = StartMarching(marched, sseVariant, lightWeld, highQualityNormals, computeRanges,
+                                        previousKept, arenas, previousLight);
     if (computeRanges) {
         rangesValid_ = true;
         rangesClosed_ = closeSurface;
@@ -233,14 +238,19 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
         rangeDims_[1] = ny;
         rangeDims_[2] = nz;
     }
-    keptRawCounts = rawCounts;
-    if (lightWeld) RunLightOptimize();
+    if (lightWeld) {
+        // The marching welded every block as the light weld would have.
+        lightLevelPrepared = true;
+    } else {
+        keptRawCounts = rawCounts;
+    }
     return complete;
 }
 
-bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVariant, bool /*lightWeld*/,
+bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld,
                                      bool highQualityNormals, bool computeRanges,
-                                     const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas)
+                                     const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas,
+                                     LightLists& previousLight)
 {
     const int truncatedThreshold = static_cast<int>(threshold);
     auto selected = [&](int block) {
@@ -277,6 +287,19 @@ bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVarian
         if (!selected(block)) return;
         const MarchingBlockRange range = BlockCells(block);
         if (range.xEnd <= range.xFirst || range.yEnd <= range.yFirst || range.zEnd <= range.zFirst) return;
+        if (lightWeld) {
+            if (block < static_cast<int>(previousLight.vertices.size())) {
+                lightVertices[block] = std::move(previousLight.vertices[block]);
+                lightNormals[block] = std::move(previousLight.normals[block]);
+                lightIndices[block] = std::move(previousLight.indices[block]);
+            }
+            MarchingBlockWeld weld{&lightVertices[block], &lightNormals[block], &lightIndices[block]};
+            if (!workers[worker]->MarchWelded(range, weld)) complete.store(false, std::memory_order_relaxed);
+            keptRawCounts[block] = weld.rawFloatCount;
+            lightFloatCounts[block] = static_cast<std::int64_t>(lightVertices[block].size());
+            lightDone[block] = weld.rawFloatCount != 0 ? 1 : 0;
+            return;
+        }
         MarchingBlockSoup soup;
         if (!workers[worker]->March(range, soup)) complete.store(false, std::memory_order_relaxed);
         rawVertices[block] = std::move(soup.vertices);

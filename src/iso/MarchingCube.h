@@ -230,9 +230,16 @@ private:
     bool rangesClosed_ = false;
     int rangeDims_[3] = {0, 0, 0};
 
+    struct LightLists {
+        std::vector<std::vector<float>> vertices;
+        std::vector<std::vector<float>> normals;
+        std::vector<std::vector<std::int32_t>> indices;
+    };
+
     MarchingBlockRange BlockCells(int block) const;
     void ComputeBlockRange(const unsigned char* voxels, int block);
     bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals,
-                       bool computeRanges, const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas);
+                       bool computeRanges, const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas,
+                       LightLists& previousLight);
     template <class Work> void ForBlocks(const std::vector<int>& blocks, Work work);
 };

@@ -22,10 +22,22 @@
 // gradient gives (0, 0, 1).
 //
 // A worker marches many blocks on one thread, in edge caches that the thread
-// keeps from build to build (they grow to the largest block met). It writes the soups of its blocks one after
-// the other into a run of its build's arenas (iso/SoupArena.h), each block
-// in place and at its exact size. A worker reads the voxels and the
-// constant tables only, and writes only its own caches and runs.
+// keeps from build to build (they grow to the largest block met). It writes
+// the soups of its blocks one after the other into a run of its build's
+// arenas (iso/SoupArena.h), each block in place and at its exact size. A
+// worker reads the voxels and the constant tables only, and writes only its
+// own caches and runs.
+//
+// MarchWelded gives the light weld of the block's soup (iso/VertexWeld.h)
+// instead, welding each vertex as the cell emits it: the soup itself is never
+// written. Most thresholds put the edge points of different edges at
+// different floats (the point lies strictly inside its edge, at least
+// |T - nearest integer| / 255 voxels from either end, which is more than a
+// float step at the volume's size); then a position can only match the
+// vertex its own edge gave, and each edge point remembers that vertex, so a
+// vertex costs one look-up instead of a search of the last nine. Thresholds
+// at or near an integer (two edges can meet at a voxel) search as the weld
+// does. Either way the lists are those of ThreadOptimizeA on the soup.
 #include <cstdint>
 #include <vector>
 
@@ -36,6 +48,14 @@ struct MarchingBlockRange {
     int xFirst = 0, xEnd = 0;
     int yFirst = 0, yEnd = 0;
     int zFirst = 0, zEnd = 0;
+};
+
+// Where MarchWelded puts a block's light lists (each replaced whole).
+struct MarchingBlockWeld {
+    std::vector<float>* vertices = nullptr;
+    std::vector<float>* normals = nullptr;
+    std::vector<std::int32_t>* indices = nullptr;
+    std::int64_t rawFloatCount = 0; // the floats of the soup the lists weld
 };
 
 struct MarchingBlockSoup {
@@ -57,10 +77,16 @@ public:
     // `soup` holds the block's triangles in buffers of exactly their size, or
     // nothing. Answers false when memory ran out; the block then has no soup.
     bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup);
+    // Marches the block into light lists, the same as welding its soup with
+    // ThreadOptimizeA. Answers false when memory ran out; the lists are
+    // then empty.
+    bool MarchWelded(const MarchingBlockRange& range, MarchingBlockWeld& weld);
 
     struct EdgeVertex {
         float position[3];
         float normal[3];
+        // The block's light vertex this point became last (by-edge weld).
+        std::int32_t light;
     };
 
 private:
@@ -87,6 +113,16 @@ private:
     std::vector<EdgeVertex> zEdges_;
     std::vector<unsigned char> columns_;
 
+    // The light weld of the block in work: positions and normals of its
+    // vertices (three floats each), one index per soup vertex.
+    bool welding_ = false;
+    bool weldByEdge_ = false;
+    std::vector<float> weldVertices_;
+    std::vector<float> weldNormals_;
+    std::vector<std::int32_t> weldIndices_;
+    std::int32_t weldCount_ = 0;     // light vertices
+    std::int64_t weldSoupCount_ = 0; // soup vertices
+
     // The run the blocks are written to: floats [0, runUsed_) of each stream
     // are taken, the block in work starts at blockStart_.
     SoupArenaSet* arenas_;
@@ -95,13 +131,15 @@ private:
     std::int64_t blockStart_ = 0;
 
     void SwapCaches();
-    bool MarchBlock(const MarchingBlockRange& range, MarchingBlockSoup& soup);
+    bool MarchCells(const MarchingBlockRange& range);
     void PrepareBlock(const MarchingBlockRange& range);
     void LoadLayer(int z, int slot, const MarchingBlockRange& range);
     void ComputeLayerEdges(int z, int slot, const MarchingBlockRange& range);
     void ComputeVerticalEdges(int z, int lower, int upper, const MarchingBlockRange& range);
     bool EmitSlice(int lower, int upper);
     bool Reserve(std::int64_t floats);
+    bool ReserveWeld(int points);
+    void Weld(EdgeVertex& point);
 
     double Voxel(int x, int y, int z) const
     {
