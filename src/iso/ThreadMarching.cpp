@@ -8,6 +8,10 @@
 
 #include "iso/MarchingCubeTables.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char kMixed = 0;
@@ -122,17 +126,46 @@ void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
     // Corners before the wrapped one are consecutive in memory.
     const int direct = std::min(width_, dims_[0] - range.xFirst);
     int layerBelow = 0;
+#if defined(__SSE2__)
+    // The rows of a block are short and a volume's row apart: the next layer
+    // is asked for now, so that it has arrived when this one's edges are done.
+    if (z + 1 - axisBase_[2] < static_cast<int>(axisOffset_[2].size())) {
+        const std::size_t nextOffset = axisOffset_[2][z + 1 - axisBase_[2]];
+        for (int j = 0; j < height_; ++j) {
+            const char* row = reinterpret_cast<const char*>(voxels_ + nextOffset +
+                                                            axisOffset_[1][range.yFirst + j - axisBase_[1]]);
+            _mm_prefetch(row + range.xFirst, _MM_HINT_T0);
+            _mm_prefetch(row + range.xFirst + direct - 1, _MM_HINT_T0);
+        }
+    }
+#endif
     for (int j = 0; j < height_; ++j) {
         const unsigned char* row = voxels_ + zOffset + axisOffset_[1][range.yFirst + j - axisBase_[1]];
         unsigned char* rowBelow = below + static_cast<std::size_t>(j) * width_;
         int rowCount = 0;
         const unsigned char* run = row + range.xFirst;
-        for (int i = 0; i < direct; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // v <= limit where min(v, limit) == v; a limit of -1 puts nothing below.
+        if (belowLimit_ >= 0 && direct >= 16) {
+            const __m128i limit = _mm_set1_epi8(static_cast<char>(belowLimit_));
+            const __m128i one = _mm_set1_epi8(1);
+            __m128i sums = _mm_setzero_si128();
+            for (; i + 16 <= direct; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+                const __m128i bits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v), one);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rowBelow + i), bits);
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(bits, _mm_setzero_si128()));
+            }
+            rowCount += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+        }
+#endif
+        for (; i < direct; ++i) {
             const unsigned char bit = run[i] <= belowLimit_ ? 1 : 0;
             rowBelow[i] = bit;
             rowCount += bit;
         }
-        for (int i = direct; i < width_; ++i) {
+        for (i = direct; i < width_; ++i) {
             const unsigned char bit = row[xOffset[i]] <= belowLimit_ ? 1 : 0;
             rowBelow[i] = bit;
             rowCount += bit;
@@ -301,7 +334,7 @@ bool ThreadMarching::ReserveWeld(int points)
     return true;
 }
 
-void ThreadMarching::Weld(EdgeVertex& point)
+inline void ThreadMarching::Weld(EdgeVertex& point)
 {
     // ThreadOptimizeA's rule: the soup's first three vertices are kept as
     // they come, every later one matches the oldest equal one among the last

@@ -139,9 +139,11 @@ private:
     bool EmitSlice(int lower, int upper);
     bool Reserve(std::int64_t floats);
     bool ReserveWeld(int points);
-    void Weld(EdgeVertex& point);
+    [[gnu::always_inline]] void Weld(EdgeVertex& point);
 
-    double Voxel(int x, int y, int z) const
+    // Inlined into the edge points, where it is read some twenty times per
+    // point and the offsets of neighbours fold together.
+    [[gnu::always_inline]] double Voxel(int x, int y, int z) const
     {
         return voxels_[axisOffset_[0][x - axisBase_[0]] + axisOffset_[1][y - axisBase_[1]] +
                        axisOffset_[2][z - axisBase_[2]]];
