@@ -195,6 +195,12 @@ public:
     // Level 0..1, set by the owner before each build.
     float level = 0.5f;
 
+    // For tests: workers split the blocks of others before they take new
+    // ones, so that most blocks are marched in several pieces.
+    bool splitFirst = false;
+    // Pieces taken from other workers' blocks in the last build.
+    int StolenPieces() const { return stolenPieces_; }
+
     unsigned char blockMinimum[kBlocksPerAxis][kBlocksPerAxis][kBlocksPerAxis] = {};
     unsigned char blockMaximum[kBlocksPerAxis][kBlocksPerAxis][kBlocksPerAxis] = {};
 
@@ -225,6 +231,7 @@ public:
 
 private:
     int texCoordBuilds = 0;
+    int stolenPieces_ = 0;
     // What the block ranges were computed from.
     bool rangesValid_ = false;
     bool rangesClosed_ = false;

@@ -91,8 +91,9 @@ public:
     SoupArenaSet(const SoupArenaSet&) = delete;
     SoupArenaSet& operator=(const SoupArenaSet&) = delete;
 
-    // A run of at least `floats` floats per stream. Thread-safe.
-    Run Claim(std::int64_t floats);
+    // A run of at least `floats` floats per stream (exactly that many when
+    // `exact`: a soup joined from parts). Thread-safe.
+    Run Claim(std::int64_t floats, bool exact = false);
 
 private:
     std::mutex mutex_;

@@ -115,7 +115,8 @@ void ThreadMarching::PrepareBlock(const MarchingBlockRange& range)
         yEdges_[slot].resize(static_cast<std::size_t>(width_) * (height_ - 1));
     }
     zEdges_.resize(corners);
-    columns_.resize(width_);
+    // Room for the sixteen-cell reads past the row's last column.
+    columns_.resize(static_cast<std::size_t>(width_) + 32);
 }
 
 void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
@@ -383,36 +384,64 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
         // The four corners of each corner column of the row's cells; a cell
         // is its left and right columns.
         unsigned char* column = columns_.data();
-        for (std::size_t i = 0; i < w; ++i) column[i] = b0[i] | b1[i] << 1 | t0[i] << 2 | t1[i] << 3;
-        for (int i = 0; i < cellsPerRow; ++i) {
-            const int pair = column[i] | column[i + 1] << 4;
-            if (pair == 0 || pair == 255) continue;
-            const int index = kCubeIndexOfColumns[pair];
-            EdgeVertex* xLow = xEdges_[lower].data() + j * (w - 1) + i;
-            EdgeVertex* xHigh = xEdges_[upper].data() + j * (w - 1) + i;
-            EdgeVertex* yLow = yEdges_[lower].data() + j * w + i;
-            EdgeVertex* yHigh = yEdges_[upper].data() + j * w + i;
-            EdgeVertex* zRow = zEdges_.data() + j * w + i;
-            EdgeVertex* edge[12] = {xLow,         yLow + 1, xLow + (w - 1), yLow,
-                                          xHigh,        yHigh + 1, xHigh + (w - 1), yHigh,
-                                          zRow,         zRow + 1, zRow + w + 1,   zRow + w};
-            const int* triangles = mc::kTriTable[index];
-            int points = 0;
-            while (points < 15 && triangles[points] >= 0) ++points;
-            if (welding_) {
-                if (!ReserveWeld(points)) return false;
-                for (int k = 0; k < points; ++k) Weld(*edge[triangles[k]]);
-                continue;
+        std::size_t c = 0;
+#if defined(__SSE2__)
+        // The corner bits are 0 or 1 per byte, so shifting 16-bit lanes
+        // never carries into the next byte.
+        for (; c + 16 <= w; c += 16) {
+            auto at = [c](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c)); };
+            const __m128i bits = _mm_or_si128(_mm_or_si128(at(b0), _mm_slli_epi16(at(b1), 1)),
+                                              _mm_or_si128(_mm_slli_epi16(at(t0), 2), _mm_slli_epi16(at(t1), 3)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + c), bits);
+        }
+#endif
+        for (; c < w; ++c) column[c] = b0[c] | b1[c] << 1 | t0[c] << 2 | t1[c] << 3;
+        // Sixteen cells at a time: the cut ones have a corner on each side.
+        for (int first = 0; first < cellsPerRow; first += 16) {
+            unsigned cut = 0;
+#if defined(__SSE2__)
+            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + first));
+            const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + first + 1));
+            const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(left, right), _mm_setzero_si128());
+            const __m128i all = _mm_cmpeq_epi8(_mm_and_si128(left, right), _mm_set1_epi8(15));
+            cut = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(none, all))) & 0xFFFFu;
+#else
+            for (int k = 0; k < 16 && first + k < cellsPerRow; ++k) {
+                const int pair = column[first + k] | column[first + k + 1] << 4;
+                if (pair != 0 && pair != 255) cut |= 1u << k;
             }
-            if (!Reserve(3 * points)) return false;
-            float* vertexOut = run_.vertices + runUsed_;
-            float* normalOut = run_.normals + runUsed_;
-            for (int k = 0; k < points; ++k) {
-                const EdgeVertex* point = edge[triangles[k]];
-                std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
-                std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
+#endif
+            if (cellsPerRow - first < 16) cut &= (1u << (cellsPerRow - first)) - 1;
+            for (; cut != 0; cut &= cut - 1) {
+                const int i = first + __builtin_ctz(cut);
+                const int pair = column[i] | column[i + 1] << 4;
+                const int index = kCubeIndexOfColumns[pair];
+                EdgeVertex* xLow = xEdges_[lower].data() + j * (w - 1) + i;
+                EdgeVertex* xHigh = xEdges_[upper].data() + j * (w - 1) + i;
+                EdgeVertex* yLow = yEdges_[lower].data() + j * w + i;
+                EdgeVertex* yHigh = yEdges_[upper].data() + j * w + i;
+                EdgeVertex* zRow = zEdges_.data() + j * w + i;
+                EdgeVertex* edge[12] = {xLow,  yLow + 1,  xLow + (w - 1),  yLow,
+                                        xHigh, yHigh + 1, xHigh + (w - 1), yHigh,
+                                        zRow,  zRow + 1,  zRow + w + 1,    zRow + w};
+                const int* triangles = mc::kTriTable[index];
+                int points = 0;
+                while (points < 15 && triangles[points] >= 0) ++points;
+                if (welding_) {
+                    if (!ReserveWeld(points)) return false;
+                    for (int k = 0; k < points; ++k) Weld(*edge[triangles[k]]);
+                    continue;
+                }
+                if (!Reserve(3 * points)) return false;
+                float* vertexOut = run_.vertices + runUsed_;
+                float* normalOut = run_.normals + runUsed_;
+                for (int k = 0; k < points; ++k) {
+                    const EdgeVertex* point = edge[triangles[k]];
+                    std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
+                    std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
+                }
+                runUsed_ += 3 * points;
             }
-            runUsed_ += 3 * points;
         }
     }
     return true;
@@ -435,14 +464,14 @@ void ThreadMarching::SwapCaches()
     weldIndices_.swap(kept.weldIndices);
 }
 
-bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup)
+bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup, MarchingSpan* span)
 {
     // The block works in the caches of the thread that runs it, and gives
     // them back at the end.
     SwapCaches();
     soup = MarchingBlockSoup();
     blockStart_ = runUsed_;
-    const bool ok = MarchCells(range);
+    const bool ok = MarchCells(range, span);
     const std::int64_t written = runUsed_ - blockStart_;
     if (!ok) {
         // The run's space is taken by the next block instead.
@@ -470,13 +499,13 @@ template <class T> void CopyInto(std::vector<T>& list, const T* values, std::siz
 
 } // namespace
 
-bool ThreadMarching::MarchWelded(const MarchingBlockRange& range, MarchingBlockWeld& weld)
+bool ThreadMarching::MarchWelded(const MarchingBlockRange& range, MarchingBlockWeld& weld, MarchingSpan* span)
 {
     SwapCaches();
     welding_ = true;
     weldCount_ = 0;
     weldSoupCount_ = 0;
-    bool ok = MarchCells(range);
+    bool ok = MarchCells(range, span);
     if (ok) {
         try {
             const std::size_t floats = 3 * static_cast<std::size_t>(weldCount_);
@@ -498,7 +527,7 @@ bool ThreadMarching::MarchWelded(const MarchingBlockRange& range, MarchingBlockW
     return ok;
 }
 
-bool ThreadMarching::MarchCells(const MarchingBlockRange& range)
+bool ThreadMarching::MarchCells(const MarchingBlockRange& range, MarchingSpan* span)
 {
     const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
     if (!hasCells) return true;
@@ -511,7 +540,8 @@ bool ThreadMarching::MarchCells(const MarchingBlockRange& range)
     int lower = 0;
     LoadLayer(range.zFirst, lower, range);
     ComputeLayerEdges(range.zFirst, lower, range);
-    for (int z = range.zFirst; z < range.zEnd && ok; ++z) {
+    for (int z = range.zFirst; ok; ++z) {
+        if (span ? !span->Claim(z) : z >= range.zEnd) break;
         const int upper = lower ^ 1;
         LoadLayer(z + 1, upper, range);
         if (layerState_[lower] == kMixed || layerState_[upper] == kMixed || layerState_[lower] != layerState_[upper]) {

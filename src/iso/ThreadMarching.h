@@ -38,6 +38,7 @@
 // vertex costs one look-up instead of a search of the last nine. Thresholds
 // at or near an integer (two edges can meet at a voxel) search as the weld
 // does. Either way the lists are those of ThreadOptimizeA on the soup.
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,60 @@ struct MarchingBlockRange {
     int xFirst = 0, xEnd = 0;
     int yFirst = 0, yEnd = 0;
     int zFirst = 0, zEnd = 0;
+};
+
+// The slices of a block (or of the upper part of one) that one worker
+// marches, lowest first. Another worker may take the upper half of the
+// slices it has not started; the two parts then give the block's soup one
+// after the other, bit for bit as the whole would.
+class MarchingSpan {
+public:
+    void Reset(int first, int end)
+    {
+        word_.store(Pack(first, end), std::memory_order_relaxed);
+    }
+    // The marcher: slice z (the next one) is still its own, and is now started.
+    bool Claim(int z)
+    {
+        std::uint64_t word = word_.load(std::memory_order_relaxed);
+        while (z < End(word)) {
+            if (word_.compare_exchange_weak(word, Pack(z + 1, End(word)), std::memory_order_relaxed)) return true;
+        }
+        return false;
+    }
+    // Another worker: takes [first, end), the upper half of the slices not
+    // yet started, when at least two are left.
+    bool Split(int& first, int& end)
+    {
+        std::uint64_t word = word_.load(std::memory_order_relaxed);
+        for (;;) {
+            const int next = Next(word);
+            const int last = End(word);
+            if (last - next < 2) return false;
+            const int middle = next + (last - next) / 2;
+            if (word_.compare_exchange_weak(word, Pack(next, middle), std::memory_order_relaxed)) {
+                first = middle;
+                end = last;
+                return true;
+            }
+        }
+    }
+    // Slices not yet started.
+    int Left() const
+    {
+        const std::uint64_t word = word_.load(std::memory_order_relaxed);
+        return End(word) - Next(word);
+    }
+
+private:
+    static std::uint64_t Pack(int next, int end)
+    {
+        return static_cast<std::uint64_t>(static_cast<std::uint32_t>(next)) << 32 | static_cast<std::uint32_t>(end);
+    }
+    static int Next(std::uint64_t word) { return static_cast<int>(static_cast<std::uint32_t>(word >> 32)); }
+    static int End(std::uint64_t word) { return static_cast<int>(static_cast<std::uint32_t>(word)); }
+
+    std::atomic<std::uint64_t> word_{0};
 };
 
 // Where MarchWelded puts a block's light lists (each replaced whole).
@@ -76,11 +131,13 @@ public:
     // Marches the block into `soup` (whatever it held is dropped). On return
     // `soup` holds the block's triangles in buffers of exactly their size, or
     // nothing. Answers false when memory ran out; the block then has no soup.
-    bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup);
+    // With a span, only the slices it leaves to this worker (the range's
+    // first one up to the span's end) are marched.
+    bool March(const MarchingBlockRange& range, MarchingBlockSoup& soup, MarchingSpan* span = nullptr);
     // Marches the block into light lists, the same as welding its soup with
     // ThreadOptimizeA. Answers false when memory ran out; the lists are
     // then empty.
-    bool MarchWelded(const MarchingBlockRange& range, MarchingBlockWeld& weld);
+    bool MarchWelded(const MarchingBlockRange& range, MarchingBlockWeld& weld, MarchingSpan* span = nullptr);
 
     struct EdgeVertex {
         float position[3];
@@ -131,7 +188,7 @@ private:
     std::int64_t blockStart_ = 0;
 
     void SwapCaches();
-    bool MarchCells(const MarchingBlockRange& range);
+    bool MarchCells(const MarchingBlockRange& range, MarchingSpan* span);
     void PrepareBlock(const MarchingBlockRange& range);
     void LoadLayer(int z, int slot, const MarchingBlockRange& range);
     void ComputeLayerEdges(int z, int slot, const MarchingBlockRange& range);

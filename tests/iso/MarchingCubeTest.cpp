@@ -490,6 +490,48 @@ TEST(MarchingCube, WeldWhileMarchingGivesTheLightWeldOfTheSoup)
     }
 }
 
+// Blocks split between workers: whichever worker marches which slices, the
+// joined soups and the welded lists are those of one worker. The workers
+// split others' blocks before taking their own here, and a build is
+// repeated until pieces were really taken (a worker may wake only after the
+// others have done everything).
+TEST(MarchingCube, BlocksSplitBetweenWorkersGiveTheSurfaceOfOneWorker)
+{
+    Volume volume = Waves(44, 37, 64);
+    MarchingCube_cls single;
+    BuildOn(single, volume, 0.45f);
+    const Soup soup = SoupOf(single);
+    single.RunLightOptimize();
+    for (const int count : {3, 8}) {
+        ScopedThreadCount threads(count);
+        for (const bool welded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << " threads, welded " << welded);
+            MarchingCube_cls split;
+            split.splitFirst = true;
+            split.level = 0.45f;
+            int stolen = 0;
+            for (int build = 0; build < 200 && (build < 3 || stolen == 0); ++build) {
+                ASSERT_TRUE(split.Build(volume.voxels.data(), volume.nx, volume.ny, volume.nz, false, build == 0,
+                                        welded, false, true));
+                stolen += split.StolenPieces();
+                EXPECT_EQ(split.keptRawCounts, single.keptRawCounts);
+                if (!welded) {
+                    ASSERT_TRUE(SameBits(SoupOf(split), soup));
+                    continue;
+                }
+                EXPECT_EQ(split.lightDone, single.lightDone);
+                for (int b = 0; b < MarchingCube_cls::kBlockEntries; ++b) {
+                    ASSERT_EQ(split.lightIndices[b], single.lightIndices[b]) << "block " << b;
+                    ASSERT_TRUE(SameBits({split.lightVertices[b], split.lightNormals[b]},
+                                         {single.lightVertices[b], single.lightNormals[b]}))
+                        << "block " << b;
+                }
+            }
+            EXPECT_GT(stolen, 0);
+        }
+    }
+}
+
 // Blocks marched into runs far shorter than their soups and arenas of a few
 // runs: each block moves to new runs and arenas many times, two workers
 // interleave their runs, and the soups must still be the store's bits.
