@@ -26,7 +26,8 @@
 // the soups of its blocks one after the other into a run of its build's
 // arenas (iso/SoupArena.h), each block in place and at its exact size. A
 // worker reads the voxels and the constant tables only, and writes only its
-// own caches and runs.
+// own caches and runs. Given a MarchingSpan, it marches only the slices the
+// span leaves it, claiming each before it starts it.
 //
 // MarchWelded gives the light weld of the block's soup (iso/VertexWeld.h)
 // instead, welding each vertex as the cell emits it: the soup itself is never
