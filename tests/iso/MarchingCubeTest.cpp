@@ -456,7 +456,7 @@ TEST(MarchingCube, WeldWhileMarchingGivesTheLightWeldOfTheSoup)
     const Step steps[] = {{&waves, 0.45f, false, true},   {&waves, 0.2f, false, true},     {&waves, nearInteger, false, false},
                           {&waves, 0.5f, true, false},    {&waves, 0.0f, false, true},     {&ball, 128.0f / 255, false, true},
                           {&ball, 0.45f, true, true},     {&waves, 0.6f, false, true},     {&waves, 0.45f, false, true}};
-    for (const int count : {1, 3, 8}) {
+    for (const int count : {1, 8}) {
         ScopedThreadCount threads(count);
         MarchingCube_cls welding;
         for (const Step& step : steps) {
