@@ -81,7 +81,10 @@ Verdict RandomUser::Run()
             largeTyped_ = false;
             if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
             verdict_.actionsDone = action;
-            const double answeredIn = AnswerTime(Clock::now(), after);
+            double answeredIn = AnswerTime(Clock::now(), after);
+            // The paint a large number asks for may come with the toolkit's
+            // next frame, after the loop answered: its time counts too.
+            if (largeTyped_) answeredIn = std::max(answeredIn, AnswerTime(Clock::now(), after));
             const Screen settled = Look(after);
             // Slow answers show where the time goes, in the log of a failure.
             if (answeredIn > 2.0 && verdict_.log.size() > acting) {
@@ -230,18 +233,30 @@ void RandomUser::LookAgainAfterSlowAnswer(const Screen& screen, int action)
 {
     const Window* main = screen.Main();
     if (!main) return;
+    // A window drawn again as it was may show the picture it kept; one made
+    // a little wider draws its views anew. Every other look puts the width
+    // back, so the fields stay where the walk found them.
+    const unsigned long id = main->id;
+    const int width = main->w, height = main->h;
+    int looks = 0;
     while (!slowRun_.empty()) {
-        const std::string after = "another window passing over the main window after action " + std::to_string(action);
-        Note("looks at the window again: another window passes over it");
-        const auto uncovered = Clock::now();
-        x_.Uncover(main->x, main->y, main->w, main->h);
-        const double answeredIn = AnswerTime(uncovered, after);
+        ++looks;
+        const bool wider = looks % 2 == 1;
+        const std::string after = "action " + std::to_string(action) + ", looked at again";
+        Note(wider ? "looks at the window again, made a little wider" : "looks at the window again, as wide as before");
+        const auto resized = Clock::now();
+        x_.Resize(id, wider ? width + 24 : width, height);
+        const double answeredIn = AnswerTime(resized, after);
         if (answeredIn > 2.0) {
             char note[64];
             std::snprintf(note, sizeof note, " (answered after %.1f s)", answeredIn);
             verdict_.log.back() += note;
         }
         Answered(answeredIn, action);
+    }
+    if (looks % 2 == 1) {
+        x_.Resize(id, width, height);
+        Answering("action " + std::to_string(action) + ", the window's width put back");
     }
 }
 

@@ -175,9 +175,10 @@ private:
     // it answered a ping and its loop was free again.
     double AnswerTime(std::chrono::steady_clock::time_point acted, const std::string& after);
     // After a large number's slow answer: the user looks at the window
-    // again, another window passing over it, until the answer is quick or
-    // slow answers in a row fail the run (a busy machine holds one paint
-    // back; a paint whose work grew with the number is slow every time).
+    // again, its width changed so that its views draw anew, until the
+    // answer is quick or slow answers in a row fail the run (a busy machine
+    // holds one paint back; a paint whose work grew with the number is slow
+    // every time).
     void LookAgainAfterSlowAnswer(const Screen& screen, int action);
     // At the end of the run's time: fails it when the time went mostly to
     // waiting for the window.

@@ -211,23 +211,6 @@ void XSession::Restore(unsigned long window)
     Sync();
 }
 
-void XSession::Uncover(int x, int y, int width, int height)
-{
-    Display* display = D(display_);
-    if (width <= 0 || height <= 0) return;
-    XSetWindowAttributes attributes;
-    std::memset(&attributes, 0, sizeof attributes);
-    // Past any window manager, as a tooltip or a menu is.
-    attributes.override_redirect = True;
-    const ::Window cover = XCreateWindow(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
-                                       static_cast<unsigned>(height), 0, CopyFromParent, InputOutput, CopyFromParent,
-                                       CWOverrideRedirect, &attributes);
-    XMapRaised(display, cover);
-    Sync();
-    XDestroyWindow(display, cover);
-    Sync();
-}
-
 void XSession::Close(unsigned long window)
 {
     Display* display = D(display_);

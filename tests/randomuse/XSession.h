@@ -47,9 +47,6 @@ public:
     void Minimise(unsigned long window);
     void Restore(unsigned long window);
     void Close(unsigned long window);
-    // Another window passes over the area and goes (a tooltip, a window
-    // dragged across): what was under it is drawn again.
-    void Uncover(int x, int y, int width, int height);
     // Keys go to the window (the window manager's "click to focus").
     void Focus(unsigned long window);
     // Whether the window is mapped (shown) now.
