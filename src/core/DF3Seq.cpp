@@ -314,13 +314,16 @@ void DF3Seq_cls::AssignFrames()
         }
     }
     // The frames past the data hold what was read before into them (voxels,
-    // copies, textures, sizes): nothing reads them again, so it goes now.
+    // copies, textures, sizes, a failure): nothing reads them again, and an
+    // empty slot's frame 0 is shown as it is, so it all goes now.
     for (int32_t i = k; i < kMaxFrames; ++i) {
         DF3Frame_cls& frame = frames[static_cast<size_t>(i)];
         if (frame.HasVolume() || frame.HasXY() || frame.HasTextureNames() || frame.HasTextures() ||
             frame.IsGeneratingTextures())
             FreeFrame(i, 255, false);
-        if (!frame.GetFileName().empty()) frame.SetSource(wxString(), wxString(), 0);
+        frame.SetSource(wxString(), wxString(), 0);
+        frame.usable = 1;
+        frame.failedName.clear();
     }
 }
 
