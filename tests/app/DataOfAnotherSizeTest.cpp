@@ -93,11 +93,12 @@ protected:
         time.Update(false);
         Paint();
     }
-    // The old series opened and drawn at frame 0, then at the frame shown.
+    // The old series opened (at the frame shown before) and drawn at frame
+    // 0, then at the frame shown.
     void OldDataShownAtFrame()
     {
         OpenFromMenu(dir / SeriesName("old", 0));
-        Paint();
+        ShowFrame(0);
         ShowFrame(kShownFrame);
         ASSERT_EQ(frame->GetDataController()->GetFrameDim(0, 0), kOld[0]);
     }
@@ -193,10 +194,10 @@ TEST_F(DataOfAnotherSize, EveryExportHoldsTheSizesOfTheDataItNames)
         // it does with a container as large as the data box.
         if (!rendered && !scene.empty()) {
             rendered = true;
+            const std::vector<std::string> written = ContainersIn(scene);
+            ASSERT_EQ(written.size(), 1u);
             std::string uncut = scene;
-            const size_t at = uncut.find(container);
-            ASSERT_NE(at, std::string::npos);
-            uncut.replace(at, container.size(), "contained_by { box { <0,0,0>, <1,1,1> } }");
+            uncut.replace(uncut.find(written[0]), written[0].size(), "contained_by { box { <0,0,0>, <1,1,1> } }");
             vxtest::PovRayRunOptions options;
             options.width = 48;
             options.height = 48;

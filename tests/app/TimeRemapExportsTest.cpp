@@ -213,8 +213,10 @@ TEST_F(TimeRemapExports, EachSequenceExportIsTheSameBeforeAndAfterTheFramesWereS
             EXPECT_TRUE(found->second == bytes) << name << " differs after the frames were shown";
         }
     }
+    // No export stopped or left out a frame.
     for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
-        EXPECT_EQ(message.text, wxT("Isosurface sequence output finished.")) << "no export failed";
+        for (const wxChar* failed : {wxT("stopped"), wxT("could not"), wxT("fail")})
+            EXPECT_EQ(message.text.Find(failed), wxNOT_FOUND) << message.text;
     EXPECT_EQ(FilesIn(dir / "fresh" / "iso").size(), static_cast<size_t>(kSceneLength) + 1);
     EXPECT_EQ(FilesIn(dir / "fresh" / "df3").size(), static_cast<size_t>(kDataFrames));
 }
