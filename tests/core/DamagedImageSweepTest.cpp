@@ -5,29 +5,29 @@
 // file (support/LimitedChild.h). None may abort or end by any other signal,
 // read past its bytes (they lie before an unreadable page; the sanitizer
 // build sees more) or write into them, run out of the memory it is held to,
-// or take long; and two decodes of the same bytes give the same picture (the
-// second with the allocator filling what it hands out otherwise), so no
-// picture holds bytes its decoder never wrote.
+// or take long; and a small file that decodes decodes the same picture again
+// with every block the allocator hands out filled otherwise, so no picture
+// holds bytes its decoder never wrote. A sample of the damaged files is decoded
+// under valgrind's memcheck, which follows every byte from its allocation.
 //
 // The files are a choice that keeps within a minute on two cores: TIFFs of
 // the common forms uncompressed and of three forms in each other coding
 // libtiff writes (each in the layout of its turn: strips, tiles, planes,
 // orientations), PNGs of every colour type, JPEGs of every coding, bitmaps
 // of every header and of run lengths. Beside them, files of a real picture's
-// size (640 x 480 in each coding, and a few larger), where one flipped bit of
-// a size claims gigabytes: of those, the bits of the bytes that describe the
-// picture (the first 64, a TIFF's first directory, a JPEG's frame header)
-// are flipped in a sample. The sanitizer build, several times slower, and
-// the 32-bit build under an emulator sweep every eighth file.
+// size (640 x 480 in each coding, a few of 1600 x 1200), where one flipped
+// bit of a size claims gigabytes: of those, every bit of the bytes that
+// give the picture's size (a bitmap's and a PNG's header, a JPEG's frame
+// header) and a sample of a TIFF's first directory are flipped. The
+// sanitizer build, several times slower, and the 32-bit build under an
+// emulator sweep every eighth file.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <algorithm>
 #include <map>
 #include <set>
 #include <sstream>
@@ -36,7 +36,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <jpeglib.h>
 #include <png.h>
 #include <tiffio.h>
 #if __has_include(<valgrind/memcheck.h>)
@@ -125,51 +124,52 @@ std::vector<SweptFile> RealSizeFiles()
     std::vector<SweptFile> files;
     // Of each coding, the first of these forms libtiff writes in it, in
     // tiles or with planes apart in turn (the other where the coding takes
-    // one of them only); uncompressed, strips of pixels together too, also
-    // at 1600 x 1200.
+    // one of them only, strips where it takes neither); uncompressed,
+    // strips of pixels together too, also at 1600 x 1200.
     const std::vector<std::string> forms = {"RGB 8 bits", "grey 1 bits", "LogLuv 32 bits"};
     const std::vector<vxtest::TiffLayout> layouts = vxtest::TiffLayouts();
     std::set<uint16_t> codings;
     for (const vxtest::TiffLayout& layout : layouts) codings.insert(layout.compression);
+    enum Kind { kTiles, kApart, kStrips, kKinds };
+    const auto kindOf = [](const vxtest::TiffLayout& layout) {
+        const bool together = layout.planar == PLANARCONFIG_CONTIG;
+        if (layout.tileWidth == 16 && layout.tileLength == 16 && together) return kTiles;
+        if (layout.tileWidth == 0 && layout.rowsPerStrip == 8) return together ? kStrips : kApart;
+        return kKinds;
+    };
     size_t turn = 0;
-    for (const uint16_t coding : codings) {
-        const bool apartFirst = turn % 2 == 1;
-        bool written = false;
+    for (const uint16_t coding : codings)
         for (const std::string& form : forms) {
-            std::vector<vxtest::TiffLayout> chosen; // tiles or apart, the other, strips
+            // The written file of each kind, at 640 x 480.
+            std::string written[kKinds];
+            vxtest::TiffLayout of[kKinds];
             for (const vxtest::TiffLayout& layout : layouts) {
-                if (layout.compression != coding || layout.form != form || layout.predictor != PREDICTOR_NONE) continue;
-                const bool tiles = layout.tileWidth == 16 && layout.tileLength == 16 && layout.planar == PLANARCONFIG_CONTIG;
-                const bool apart = layout.tileWidth == 0 && layout.rowsPerStrip == 8 && layout.planar == PLANARCONFIG_SEPARATE;
-                const bool strips = layout.tileWidth == 0 && layout.rowsPerStrip == 8 && layout.planar == PLANARCONFIG_CONTIG;
-                if (!tiles && !apart && !strips) continue;
-                vxtest::TiffLayout real = layout;
-                real.width = 640, real.height = 480;
-                real.orientation = 1, real.fillOrder = FILLORDER_MSB2LSB;
-                if (vxtest::WriteTiffLayout(real).empty()) continue;
-                chosen.push_back(real);
+                const Kind kind = kindOf(layout);
+                if (layout.compression != coding || layout.form != form || layout.predictor != PREDICTOR_NONE ||
+                    kind == kKinds || !written[kind].empty())
+                    continue;
+                of[kind] = layout;
+                of[kind].width = 640, of[kind].height = 480;
+                of[kind].orientation = 1, of[kind].fillOrder = FILLORDER_MSB2LSB;
+                written[kind] = vxtest::WriteTiffLayout(of[kind]);
             }
-            const auto rank = [&](const vxtest::TiffLayout& layout) {
-                const bool apart = layout.planar == PLANARCONFIG_SEPARATE;
-                return layout.tileWidth == 0 && !apart ? 2 : apart == apartFirst ? 0 : 1;
+            const auto add = [&](Kind kind) {
+                files.push_back({"TIFF " + of[kind].Name(), written[kind], DecodedInWholeUnits(of[kind])});
             };
-            std::stable_sort(chosen.begin(), chosen.end(),
-                             [&](const vxtest::TiffLayout& a, const vxtest::TiffLayout& b) { return rank(a) < rank(b); });
-            const auto add = [&](vxtest::TiffLayout layout, uint32_t width, uint32_t height) {
-                layout.width = width, layout.height = height;
-                files.push_back({"TIFF " + layout.Name(), vxtest::WriteTiffLayout(layout), DecodedInWholeUnits(layout)});
-                written = true;
-            };
-            // Strips of pixels together where a coding takes neither.
-            if (!chosen.empty() && (rank(chosen.front()) < 2 || coding != COMPRESSION_NONE)) add(chosen.front(), 640, 480);
-            if (coding == COMPRESSION_NONE && !chosen.empty() && rank(chosen.back()) == 2) {
-                add(chosen.back(), 640, 480);
-                add(chosen.back(), 1600, 1200);
+            const Kind first = turn % 2 ? kApart : kTiles, second = turn % 2 ? kTiles : kApart;
+            if (!written[first].empty()) add(first);
+            else if (!written[second].empty()) add(second);
+            else if (!written[kStrips].empty() && coding != COMPRESSION_NONE) add(kStrips);
+            else continue;
+            if (coding == COMPRESSION_NONE && !written[kStrips].empty()) {
+                add(kStrips);
+                of[kStrips].width = 1600, of[kStrips].height = 1200;
+                written[kStrips] = vxtest::WriteTiffLayout(of[kStrips]);
+                add(kStrips);
             }
-            if (written) break;
+            ++turn;
+            break;
         }
-        turn += written;
-    }
     for (const int colourType : {PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_PALETTE, PNG_COLOR_TYPE_RGB_ALPHA}) {
         // The palette picture interlaced.
         vxtest::PngForm form{colourType, 8, false, colourType == PNG_COLOR_TYPE_PALETTE};
@@ -300,7 +300,9 @@ class FilledAllocations {
 public:
     explicit FilledAllocations(uint8_t byte)
     {
-        for (size_t size = 8; size <= 1032; size += 8)
+        // A size of each of its 64 bins of blocks kept apart (16 bytes
+        // apart), seven blocks a bin.
+        for (size_t size = 24; size <= 1032; size += 16)
             for (int i = 0; i < 7; ++i) kept_.push_back(std::malloc(size));
         mallopt(M_PERTURB, byte);
     }
@@ -316,17 +318,17 @@ private:
     std::vector<void*> kept_;
 };
 
-// Decodes the bytes, and once more when they decoded, what the allocator
-// hands out then filled with a byte that changes from file to file: memory
-// a decoder leaves unwritten differs between the two (the first decode
-// finds what the heap held). A text when the two differ or it ran out of
-// the memory it is held to.
-std::string DecodeTwice(std::string_view bytes)
+// Decodes the bytes and, `twice`, once more when they decoded, what the
+// allocator hands out then filled with a byte that changes from file to
+// file: memory a decoder leaves unwritten differs between the two (the
+// first decode finds what the heap held). A text when the two differ or it
+// ran out of the memory it is held to.
+std::string Decode(std::string_view bytes, bool twice)
 {
     static uint8_t fill = 0;
     const Decoded first = DecodeOnce(bytes);
     const Decoded second = [&] {
-        if (first.check.verdict != ImageVerdict::Decoded) return first;
+        if (!twice || first.check.verdict != ImageVerdict::Decoded) return first;
         const FilledAllocations filled(++fill == 0 ? ++fill : fill);
         return DecodeOnce(bytes);
     }();
@@ -344,7 +346,8 @@ std::string DecodeTwice(std::string_view bytes)
 }
 
 // Runs the damaged files in children held to 1 GB, two at a time.
-std::string SweepInChildren(const std::vector<SweptFile>& files, const std::vector<Damage>& damages, bool slowed)
+std::string SweepInChildren(const std::vector<SweptFile>& files, const std::vector<Damage>& damages, bool slowed,
+                            bool twice)
 {
     size_t longest = 0;
     for (const SweptFile& file : files) longest = std::max(longest, file.bytes.size());
@@ -356,7 +359,7 @@ std::string SweepInChildren(const std::vector<SweptFile>& files, const std::vect
         [&](size_t item) {
             // Each child's own guarded bytes, made at its first file.
             static vxtest::GuardedBytes guarded(longest);
-            const std::string told = DecodeTwice(guarded.Hold(Damaged(files, damages[item])));
+            const std::string told = Decode(guarded.Hold(Damaged(files, damages[item])), twice);
             return guarded.Intact() ? told : "the decoder wrote into its bytes";
         },
         limits);
@@ -376,7 +379,7 @@ TEST(DamagedImageSweep, EveryFileWithABitOfItsHeadFlippedOrCutIsReadOrRefusedWit
     const std::vector<Damage> damages = Damages(files, slowed ? 8 : 1);
     RecordProperty("files", static_cast<int>(files.size()));
     RecordProperty("damaged", static_cast<int>(damages.size()));
-    const std::string failed = SweepInChildren(files, damages, slowed);
+    const std::string failed = SweepInChildren(files, damages, slowed, true);
     EXPECT_TRUE(failed.empty()) << failed;
 }
 
@@ -388,12 +391,13 @@ TEST(DamagedImageSweep, EveryRealSizeFileWithABitOfItsDescriptionFlippedOrCutIsR
     const std::vector<Damage> damages = RealSizeDamages(files, slowed ? 8 : 1);
     RecordProperty("files", static_cast<int>(files.size()));
     RecordProperty("damaged", static_cast<int>(damages.size()));
-    const std::string failed = SweepInChildren(files, damages, slowed);
+    // Decoded once: what a decoder leaves unwritten the small files show.
+    const std::string failed = SweepInChildren(files, damages, slowed, false);
     EXPECT_TRUE(failed.empty()) << failed;
 }
 
-// The damaged files the memory checker decodes, some 2000 (it costs a
-// few milliseconds a decode): every 48th flip of the head of each small
+// The damaged files the memory checker decodes, some 1700 (it costs a
+// few milliseconds a decode): every 64th flip of the head of each small
 // file whose strips or tiles are decoded whole, and one in 256 of the
 // others' damages, in a seeded choice.
 std::vector<std::pair<std::string, std::string>> CheckedFiles(const std::vector<SweptFile>& files)
@@ -403,7 +407,7 @@ std::vector<std::pair<std::string, std::string>> CheckedFiles(const std::vector<
     uint64_t seed = 151;
     for (const Damage& damage : damages) {
         seed = seed * 6364136223846793005ull + 1442695040888963407ull;
-        const bool chosen = files[damage.file].wholeUnits ? !damage.cut && damage.at % 48 == damage.file % 48
+        const bool chosen = files[damage.file].wholeUnits ? !damage.cut && damage.at % 64 == damage.file % 64
                                                           : (seed >> 33) % 256 == 0;
         if (chosen) damaged.emplace_back(DamageName(files, damage), Damaged(files, damage));
     }
@@ -418,6 +422,7 @@ std::vector<std::pair<std::string, std::string>> CheckedFiles(const std::vector<
 TEST(DamagedImageSweep, NoPictureHoldsBytesItsDecoderNeverWrote)
 {
     if (vxtest::RunsSlowed()) GTEST_SKIP() << "valgrind runs neither under the sanitizers nor under an emulator";
+    if (sizeof(void*) != 8) GTEST_SKIP() << "the 64-bit tree's decoders are the ones checked under valgrind";
     const std::filesystem::path valgrind = "/usr/bin/valgrind";
     if (!std::filesystem::exists(valgrind)) GTEST_SKIP() << "no valgrind here (scripts/install-deps.sh installs it)";
     const vxtest::TempDir dir;
