@@ -425,30 +425,41 @@ TEST(DamagedImageSweep, NoPictureHoldsBytesItsDecoderNeverWrote)
     if (sizeof(void*) != 8) GTEST_SKIP() << "the 64-bit tree's decoders are the ones checked under valgrind";
     const std::filesystem::path valgrind = "/usr/bin/valgrind";
     if (!std::filesystem::exists(valgrind)) GTEST_SKIP() << "no valgrind here (scripts/install-deps.sh installs it)";
-    const vxtest::TempDir dir;
     const std::vector<std::pair<std::string, std::string>> damaged = CheckedFiles(SweptFiles());
-    std::string names;
-    for (size_t i = 0; i < damaged.size(); ++i) {
-        vxtest::WriteFileBytes(dir / std::to_string(i), damaged[i].second);
-        names += damaged[i].first + "\n";
-    }
-    vxtest::WriteFileBytes(dir / "names", names);
-    platform::ProcessCommand command;
-    command.program = valgrind.string();
-    command.arguments = {"--tool=memcheck", "--error-exitcode=97", "--quiet", "--child-silent-after-fork=yes",
-                         std::filesystem::canonical("/proc/self/exe").string(),
-                         "--gtest_filter=DamagedImageSweep.DISABLED_DecodeEachFileOfTheFolderTwice",
-                         "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
-    command.output = platform::ProcessOutput::Capture();
-    command.errors = platform::ProcessOutput::Capture();
-    command.environment = {{"VOXLUME_DECODE_FOLDER", dir.Path().string()}, {"VOXLUME_TEST_GROUP", std::nullopt}};
-    const platform::ProcessResult result = platform::Process::Run(command);
     RecordProperty("damaged", static_cast<int>(damaged.size()));
-    ASSERT_TRUE(result.started) << result.startError;
-    EXPECT_TRUE(result.Succeeded()) << "valgrind ended with status " << result.exitCode << "\n"
-                                    << result.output.substr(0, 6000) << "\n" << result.errors.substr(0, 6000);
-    EXPECT_NE(result.output.find("decoded " + std::to_string(damaged.size()) + " files twice"), std::string::npos)
-        << result.output.substr(0, 6000);
+    // Two checkers side by side, each with every other file in a folder of
+    // its own.
+    constexpr size_t kCheckers = 2;
+    const vxtest::TempDir dir;
+    std::vector<platform::Process> checkers(kCheckers);
+    std::vector<size_t> counts(kCheckers, 0);
+    for (size_t k = 0; k < kCheckers; ++k) {
+        const std::filesystem::path folder = dir / std::to_string(k);
+        std::filesystem::create_directory(folder);
+        std::string names;
+        for (size_t i = k; i < damaged.size(); i += kCheckers, ++counts[k]) {
+            vxtest::WriteFileBytes(folder / std::to_string(counts[k]), damaged[i].second);
+            names += damaged[i].first + "\n";
+        }
+        vxtest::WriteFileBytes(folder / "names", names);
+        platform::ProcessCommand command;
+        command.program = valgrind.string();
+        command.arguments = {"--tool=memcheck", "--error-exitcode=97", "--quiet", "--child-silent-after-fork=yes",
+                             std::filesystem::canonical("/proc/self/exe").string(),
+                             "--gtest_filter=DamagedImageSweep.DISABLED_DecodeEachFileOfTheFolderTwice",
+                             "--gtest_also_run_disabled_tests", "--gtest_brief=1"};
+        command.output = platform::ProcessOutput::Capture();
+        command.errors = platform::ProcessOutput::Capture();
+        command.environment = {{"VOXLUME_DECODE_FOLDER", folder.string()}, {"VOXLUME_TEST_GROUP", std::nullopt}};
+        ASSERT_TRUE(checkers[k].Start(command)) << checkers[k].Result().startError;
+    }
+    for (size_t k = 0; k < kCheckers; ++k) {
+        const platform::ProcessResult& result = checkers[k].Wait();
+        EXPECT_TRUE(result.Succeeded()) << "valgrind ended with status " << result.exitCode << "\n"
+                                        << result.output.substr(0, 6000) << "\n" << result.errors.substr(0, 6000);
+        EXPECT_NE(result.output.find("decoded " + std::to_string(counts[k]) + " files twice"), std::string::npos)
+            << result.output.substr(0, 6000);
+    }
 }
 
 TEST(DamagedImageSweep, DISABLED_DecodeEachFileOfTheFolderTwice)
