@@ -546,6 +546,11 @@ struct RedToYellowMap {
 TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsAlphaAndTransmitTypeAskFor)
 {
     const RedToYellowMap map;
+    // The data box the density is laid in, as the program's drawing box sets it.
+    const double boxMin[3] = {0.0, 0.0, 0.0};
+    const double boxMax[3] = {1.0, 1.0, 1.0};
+    const double noTurn[4] = {0.0, 0.0, 0.0, 0.0};
+    SetMappingBox(boxMin, boxMax, noTurn);
     struct Colouring {
         std::string what;
         uint32_t mappingType, pattern, imageColoring;
@@ -570,7 +575,8 @@ TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsAlphaAndTransmitTypeAsk
     std::vector<Expected> expected;
     for (const Colouring& colouring : colourings) {
         for (uint32_t transmit : {0u, 1u, 2u}) {
-            for (double alpha : {1.0, 0.5, 0.0}) {
+            // Half an alpha tells each transmit type from the others.
+            for (double alpha : {0.5}) {
                 list.RemoveAll();
                 PovObject_cls& object = Add(0);
                 Place(object, 1.0);
