@@ -1,6 +1,7 @@
 // The scene of one eye pass: background, the difference-object layers, the
-// lights, fog, display objects, the grid and the volumes drawn through the
-// drawing-box tree, then the overlays drawn into the scene.
+// lights, fog, the opaque display objects, the grid and the volumes drawn
+// through the drawing-box tree, the display objects that let light through
+// (over all of these, without depth), then the overlays drawn into the scene.
 #include <algorithm>
 #include <cmath>
 

@@ -7,7 +7,9 @@
 // render lets through, whatever the order the entries are drawn in: over the
 // pixels the box and the isosurface cover, and over the whole picture, the
 // mean light and the number of lit pixels agree within the bounds below, and
-// POV-Ray reads the scene without a warning.
+// POV-Ray reads the scene without a warning. The scene renders at the view's
+// size (a small window) and at the program's quality: the render settings
+// write no quality and no antialiasing, so POV-Ray's +Q9 without +A.
 //
 // The combinations are too many to render all; a seeded sample of them is
 // dealt out so that each kind, colour type, transmit type, alpha and order
@@ -21,6 +23,9 @@
 // of channels (a pattern the view does not draw shows the curve's middle),
 // and a "filtered" colour is nearly white, so the light it lets through
 // differs from what the view's blending lets through by little.
+//
+// 24 combinations, the views one after another and the renders two at a
+// time: about 40 s.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +43,7 @@ namespace beside_render {
 
 namespace {
 
+// The view's status texts along its top and bottom edges.
 constexpr int kWalkTextRows = 24;
 // A pixel whose channels sum to less is background.
 constexpr int kWalkLit = 30;
