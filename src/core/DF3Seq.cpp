@@ -258,6 +258,11 @@ bool DF3Seq_cls::ChooseFileSequence(const wxString& fileName, bool askChannel, b
 bool DF3Seq_cls::AddChosenSequence(const SequenceChoice& choice, bool rescaleKeys)
 {
     if (choice.sequence.count <= 0) return false;
+    // Data added to a slot that keeps a project's unread block go after it.
+    if (!unreadNames.empty())
+        namedBlock.push_back({{static_cast<uint32_t>(choice.sequence.start), choice.sequence.channel,
+                               choice.sequence.secondNumber},
+                              choice.sequence.GetName()});
     sequences.push_back(choice.sequence);
     imagePerFrame.push_back(choice.oneImageEach ? 1 : 0);
     const int32_t old = lastFrameIndex;
@@ -312,6 +317,8 @@ void DF3Seq_cls::Clear()
     for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetSource(wxString(), wxString(), 0);
     sequences.clear();
     imagePerFrame.clear();
+    namedBlock.clear();
+    unreadNames.clear();
     lastFrameIndex = 0;
     AdvanceDataGeneration();
 }
@@ -541,6 +548,17 @@ void DF3Seq_cls::BuildPlayList()
 
 wxString DF3Seq_cls::ToConfigText()
 {
+    if (!unreadNames.empty()) {
+        // Written back as read: the data may be there again at the next open.
+        sequenceCount.value = static_cast<uint32_t>(namedBlock.size());
+        wxString text = sequenceCount.ToLine();
+        for (const NamedSequence& sequence : namedBlock) {
+            text += wxString::FromAscii(
+                FormatC("%u %u %u\n", sequence.numbers[0], sequence.numbers[1], sequence.numbers[2]).c_str());
+            text += sequence.name + wxT("\n");
+        }
+        return text;
+    }
     sequenceCount.value = static_cast<uint32_t>(sequences.size());
     wxString text = sequenceCount.ToLine();
     for (const FileSequence_cls& sequence : sequences) {
@@ -556,6 +574,8 @@ void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
     Clear();
     wxString numbers;
     wxString name;
+    std::vector<NamedSequence> named;
+    std::vector<wxString> unread;
     for (uint32_t i = 0; i < sequenceCount.value; ++i) {
         const std::streampos start = stream.tellg();
         // A truncated block ends at end of file.
@@ -571,9 +591,27 @@ void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
         startNumberOverride = fields[0];
         nextChannel = fields[1];
         firstSliceNumber = fields[2];
+        named.push_back({{fields[0], fields[1], fields[2]}, name});
         // The stored key times already refer to the stored length.
-        AddSequence(name, false, false, false);
+        if (!AddSequence(name, false, false, false)) unread.push_back(name);
     }
     nextChannel = 0;
     AssignFrames();
+    if (!unread.empty()) {
+        namedBlock = std::move(named);
+        unreadNames = std::move(unread);
+    }
+}
+
+bool DF3Seq_cls::FirstFrameFits(const SequenceChoice& choice)
+{
+    const FileSequence_cls& sequence = choice.sequence;
+    DF3Frame_cls trial(this);
+    trial.SetSource(sequence.GetFileName(0, 0, true), choice.oneImageEach ? wxString() : sequence.GetFileName(0, 0, false),
+                    static_cast<int32_t>(sequence.channel));
+    // A header that cannot be read is told when the frame is read.
+    if (!trial.ReadHeader(GetTopLevelWindow(), true)) return true;
+    // Untouched blocks cost address space only, and go back to the cache
+    // the frame's own allocation takes them from.
+    return trial.AllocVolume();
 }

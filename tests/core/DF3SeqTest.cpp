@@ -754,3 +754,43 @@ TEST_F(DataSlot, ColourLayersFollowTheVolumeEntry)
 }
 
 } // namespace
+
+namespace {
+
+// A block whose data are not all there: the slot opens what it can and
+// writes back the block as it read it, the data added since after it,
+// until it is cleared for other data.
+TEST_F(DataSlot, ProjectBlockWithDataThatAreNotThereIsWrittenBackAsRead)
+{
+    WriteSequence("a", 0, 3);
+    WriteSequence("c", 0, 2);
+    const std::string missing = (File("a", 0).parent_path() / "moved" / "b000.df3").string();
+    const std::string block = "DF3SequenceNumber=2\n0 0 0\n" + File("a", 0).string() + "\n7 1 3\n" + missing + "\n";
+    DF3Seq_cls slot(0, &controller, &time);
+    std::istringstream stream(block);
+    std::string first;
+    std::getline(stream, first);
+    slot.ReadConfig(stream, DecodeLenient(first));
+    EXPECT_EQ(slot.GetSequences().size(), 1u) << "what is there is opened";
+    EXPECT_EQ(slot.GetLastFrameIndex(), 2);
+    ASSERT_EQ(slot.GetUnreadNames().size(), 1u);
+    EXPECT_EQ(slot.GetUnreadNames()[0], wxString::FromUTF8(missing));
+    EXPECT_EQ(EncodeUtf8(slot.ToConfigText()), block);
+
+    // As a file picked in the dialog is added: from its own number and slice.
+    slot.startNumberOverride = 0;
+    slot.firstSliceNumber = 0;
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false));
+    EXPECT_EQ(EncodeUtf8(slot.ToConfigText()),
+              "DF3SequenceNumber=3\n0 0 0\n" + File("a", 0).string() + "\n7 1 3\n" + missing + "\n0 0 0\n" +
+                  File("c", 0).string() + "\n")
+        << "appended data follow the block";
+
+    slot.Clear();
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false));
+    EXPECT_TRUE(slot.GetUnreadNames().empty());
+    EXPECT_EQ(EncodeUtf8(slot.ToConfigText()), "DF3SequenceNumber=1\n0 0 0\n" + File("c", 0).string() + "\n")
+        << "other data opened in the slot are its data";
+}
+
+} // namespace
