@@ -336,9 +336,10 @@ void DF3SeqCtrl_cls::DrawVolumes(const VolumeDrawArgs& args)
 }
 
 void DF3SeqCtrl_cls::DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects,
-                                   bool differenceObjects)
+                                   bool differenceObjects, ObjectPass pass)
 {
-    for (auto& slot : slots) slot->GetFilterList().DrawPovObjectsGL(time, args, userObjects, differenceObjects);
+    for (auto& slot : slots)
+        slot->GetFilterList().DrawPovObjectsGL(time, args, userObjects, differenceObjects, pass);
 }
 
 void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args)
