@@ -3,6 +3,7 @@
 // moved away and put back, after data of other sizes and entries of another
 // project, and after the undo of an edit.
 #include <filesystem>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -10,7 +11,11 @@
 #include <gtest/gtest.h>
 #include <wx/menu.h>
 
+#include "PovSnapKit.h"
 #include "SlotZeroWindow.h"
+#include "app/ControlPanel.h"
+#include "iso/PovIsosurface.h"
+#include "support/CheckBoxClick.h"
 #include "core/KeyFrame.h"
 #include "core/SceneTime.h"
 
@@ -161,6 +166,44 @@ TEST_F(ProjectReadAfterUse, EditUndoneAfterAProjectReadSavesTheProject)
         Command(cmd::AddIsosurface);
         Command(cmd::Undo);
         EXPECT_EQ(FirstLineApart(expected, SavedAs(saved)), "") << "an entry added and undone";
+    }
+}
+
+// PovRay Export (Animation) writes the same files with QuickShow ticked,
+// which lets the view draw the nearest frame in memory, as without it: no
+// frame's isosurface is left out because its frame was not read.
+TEST_F(ProjectReadAfterUse, AnimationExportIsTheSameWithQuickShow)
+{
+    OpenSeries(dir / "data", 0, 6, 9, 7, 8);
+    if (HasFatalFailure()) return;
+    TakeSlotZero();
+    list->GetAt(0)->GetData()->SetValid(false);
+    ASSERT_NE(AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface), nullptr);
+    ShowFrame(0);
+    const fs::path work = dir / "work";
+    apptest::UsePovWorkingDirectory(frame, work);
+    std::map<std::string, std::string> files[2];
+    for (const bool quick : {false, true}) {
+        wxWindow* box = frame->GetControlPanelWindow()->FindWindow(ControlPanel_cls::kQuickShowId);
+        ASSERT_NE(box, nullptr);
+        vxtest::ClickCheckBox(box, quick);
+        Flush();
+        ASSERT_EQ(frame->GetDataController()->quickShow != 0, quick);
+        SceneTime_cls& time = frame->GetSceneTime();
+        time.workMin.value = 0;
+        time.workMax.value = 5;
+        for (const fs::directory_entry& entry : fs::directory_iterator(work)) fs::remove(entry.path());
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportAnimation);
+        Flush();
+        EXPECT_EQ(frame->GetDataController()->quickShow != 0, quick) << "QuickShow stays as ticked";
+        for (const fs::directory_entry& entry : fs::directory_iterator(work))
+            files[quick][entry.path().filename().string()] = vxtest::ReadFileBytes(entry.path());
+    }
+    EXPECT_FALSE(files[0].empty());
+    for (const auto& [name, bytes] : files[0]) {
+        const auto found = files[1].find(name);
+        ASSERT_NE(found, files[1].end()) << name;
+        EXPECT_EQ(FirstLineApart(bytes, found->second), "") << name;
     }
 }
 
