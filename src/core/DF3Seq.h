@@ -101,6 +101,9 @@ public:
     bool IsFilterChanged() override;
     bool IsTimeRemapOn() override;
     double GetFramePhase() override;
+    // Under time remap the shown frame blends the next data frame at the
+    // phase of the scene time; the next frame is read for it when needed.
+    const DF3FrameBase_cls* GetBlendPartner(int32_t frameIndex, double& weight) override;
     uint64_t GetDataGeneration() const override { return dataGeneration; }
     bool ReadersHold(int32_t frameIndex) override;
     void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
@@ -155,6 +158,8 @@ public:
     void InvalidateFrames();
 
     // ---- sizes and POV-Ray scale
+    // The sizes of the data open now: the shown frame's, else the first frame
+    // read under that data; 0 when none is.
     uint32_t GetDim(int axis);
     float GetVoxelScale(int axis, bool on);
     wxString GetPovStrVoxelScale(bool on);
