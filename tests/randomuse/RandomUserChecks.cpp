@@ -613,17 +613,20 @@ void RandomUser::TypeIntoWholePage(const Window& main, const WalkField& page)
 {
     Focus(main);
     if (!page.pageBack.empty()) {
+        // Typed back as fast as a user types: only the page as it was counts.
         Note("types back what every number field of the page " + Quote(page.tab) + " showed, each left with Return");
         for (const auto& [field, text] : page.pageBack) {
             TypeText(field, text);
             x_.Key("Return");
-            Answering("typing back into the page " + Quote(page.tab), options_.wholePageLimitMs);
         }
+        Answering("typing back into the page " + Quote(page.tab), options_.wholePageLimitMs);
         return;
     }
     // One number for all of them, large the way each field goes: a range
     // grows on every side, so the view stands inside what it draws, and
     // whatever scales with the product of the numbers meets all of them.
+    // Each field's paint is waited for: the numbers between draw scenes the
+    // last does not (a box grown on every side, not yet turned).
     static const char* const large[] = {"1000", "25000", "100000", "1000000"};
     const std::string number = large[Below(4)];
     WalkField back{page.tab, page.field};
@@ -640,9 +643,12 @@ void RandomUser::TypeIntoWholePage(const Window& main, const WalkField& page)
     }
     if (back.pageBack.empty()) return;
     // The paint the last number asks for comes with the toolkit's next
-    // frame, after the loop answered.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    Answering("every field of the page " + Quote(page.tab) + " typed into", options_.wholePageLimitMs);
+    // frame, after the loop answered; it is waited for here, not under the
+    // hang limit of the next action.
+    for (int look = 0; look < 3; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Answering("every field of the page " + Quote(page.tab) + " typed into", options_.wholePageLimitMs);
+    }
     walk_.push_back(back);
 }
 
