@@ -46,6 +46,18 @@ bool IsNumberField(const Target& field)
     return IsProgramField(field) && (field.role == "spin" || StartsWith(field.name, "Atof") || StartsWith(field.name, "Atoi"));
 }
 
+// The page a field stands on: the smallest that holds it (none when on no page).
+const Target* PageOf(const Window& main, const Target& field)
+{
+    const Target* page = nullptr;
+    for (const Target& shown : main.targets)
+        if (shown.role == "page" && field.MidX() >= shown.x && field.MidX() < shown.x + shown.w &&
+            field.MidY() >= shown.y && field.MidY() < shown.y + shown.h &&
+            (!page || shown.w * shown.h < page->w * page->h))
+            page = &shown;
+    return page;
+}
+
 bool IsWholeNumberField(const Target& field) { return field.role == "spin" || StartsWith(field.name, "Atoi"); }
 
 // The value the program reads from a field's text, as it reads one: the
@@ -504,15 +516,15 @@ void RandomUser::WalkForms(const Screen& first)
     auto collect = [&](const Window& main) {
         for (const Target& field : main.targets) {
             if (!IsNumberField(field)) continue;
-            // The page a field stands on: the smallest that holds it.
-            const Target* page = nullptr;
-            for (const Target& shown : main.targets)
-                if (shown.role == "page" && field.MidX() >= shown.x && field.MidX() < shown.x + shown.w &&
-                    field.MidY() >= shown.y && field.MidY() < shown.y + shown.h &&
-                    (!page || shown.w * shown.h < page->w * page->h))
-                    page = &shown;
+            const Target* page = PageOf(main, field);
             WalkField entry{page ? page->name : "", field};
             if (seen.insert(entry.tab + " " + FieldKey(main, field)).second) walk_.push_back(entry);
+            // Each page with number fields is also typed into as a whole.
+            if (page && seen.insert("page " + page->name).second) {
+                WalkField whole{page->name, field};
+                whole.wholePage = true;
+                walk_.push_back(whole);
+            }
         }
     };
     Screen screen = first;
@@ -533,10 +545,13 @@ void RandomUser::WalkForms(const Screen& first)
     std::string order;
     for (auto field = walk_.rbegin(); field != walk_.rend(); ++field)
         order += (order.empty() ? "" : ", ") + (field->tab.empty() ? "" : field->tab + ": ") +
-                 (field->field.label.empty() ? field->field.name : field->field.label);
+                 (field->wholePage                 ? std::string("every field at once")
+                  : field->field.label.empty() ? field->field.name
+                                               : field->field.label);
+    const auto pages = std::count_if(walk_.begin(), walk_.end(), [](const WalkField& f) { return f.wholePage; });
     Note("looks through the main window's pages (" + std::to_string(visited.size()) + " tabs): " +
-         std::to_string(walk_.size()) + " number fields, to be typed into in this order, each put back after: " +
-         order);
+         std::to_string(walk_.size() - pages) + " number fields and " + std::to_string(pages) +
+         " pages, to be typed into in this order, each put back after: " + order);
 }
 
 bool RandomUser::TypeIntoNextField(const Screen& first)
@@ -567,6 +582,10 @@ bool RandomUser::TypeIntoNextField(const Screen& first)
             main = screen.Main();
             if (!main || !onPage(*main, next.tab)) continue;
         }
+        if (next.wholePage) {
+            TypeIntoWholePage(*main, next);
+            return true;
+        }
         for (const Target& field : main->targets)
             if (field.role == next.field.role && field.x == next.field.x && field.y == next.field.y &&
                 field.w == next.field.w && field.h == next.field.h) {
@@ -588,6 +607,49 @@ bool RandomUser::TypeIntoNextField(const Screen& first)
             }
     }
     return false;
+}
+
+void RandomUser::TypeIntoWholePage(const Window& main, const WalkField& page)
+{
+    Focus(main);
+    if (!page.pageBack.empty()) {
+        // Typed back as fast as a user types: only the page as it was counts.
+        Note("types back what every number field of the page " + Quote(page.tab) + " showed, each left with Return");
+        for (const auto& [field, text] : page.pageBack) {
+            TypeText(field, text);
+            x_.Key("Return");
+        }
+        Answering("typing back into the page " + Quote(page.tab), options_.wholePageLimitMs);
+        return;
+    }
+    // One number for all of them, large the way each field goes: a range
+    // grows on every side, so the view stands inside what it draws, and
+    // whatever scales with the product of the numbers meets all of them.
+    // Each field's paint is waited for: the numbers between draw scenes the
+    // last does not (a box grown on every side, not yet turned).
+    static const char* const large[] = {"1000", "25000", "100000", "1000000"};
+    const std::string number = large[Below(4)];
+    WalkField back{page.tab, page.field};
+    back.wholePage = true;
+    for (const Target& field : main.targets) {
+        const Target* on = PageOf(main, field);
+        if (!IsNumberField(field) || !on || on->name != page.tab || field.text.empty()) continue;
+        const std::string typed = StartsWith(field.text, "-") ? "-" + number : number;
+        Note("types " + Quote(typed) + " into " + Where(main, field) + " and leaves it with Return");
+        TypeText(field, typed);
+        x_.Key("Return");
+        back.pageBack.emplace_back(field, field.text);
+        Answering("typing into the page " + Quote(page.tab), options_.wholePageLimitMs);
+    }
+    if (back.pageBack.empty()) return;
+    // The paint the last number asks for comes with the toolkit's next
+    // frame, after the loop answered; it is waited for here, not under the
+    // hang limit of the next action.
+    for (int look = 0; look < 3; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Answering("every field of the page " + Quote(page.tab) + " typed into", options_.wholePageLimitMs);
+    }
+    walk_.push_back(back);
 }
 
 } // namespace randomuse
