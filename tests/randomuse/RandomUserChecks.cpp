@@ -343,22 +343,43 @@ void RandomUser::CheckField()
     const bool fieldChanged = !SameValue(field.text, check->field.text, field);
 
     // A command that drops the text being typed puts the field back: the
-    // same text typed with Return is taken (it was not refused).
+    // same text typed with Return is taken (it was not refused). A command
+    // that adds an item may move the field's window to it, whose value the
+    // field then shows: the text typed again goes into lines the command
+    // wrote, and says nothing of the item typed into first.
     if (check->command && !check->undo && typedChange && !fieldChanged) {
+        std::string afterCommand;
+        if (!SaveProject(afterCommand)) return;
         Note("types " + Quote(check->typed) + " and Return into the field again");
         Focus(place);
         TypeText(field, check->typed);
         x_.Key("Return");
         Answering(after);
         const Screen again = Look(after);
+        bool takenAgain = false;
+        std::string taken;
         for (const Window& shown : again.windows)
             for (const Target& target : shown.targets)
                 if (shown.id == place.id && target.role == field.role && target.x == field.x && target.y == field.y &&
-                    !SameValue(target.text, field.text, field))
-                    throw Failure{typed + " as before: the command dropped the text being typed (typed again with "
-                                  "Return, the field takes it and shows " +
-                                  Quote(target.text) + ")"};
-        return;
+                    !SameValue(target.text, field.text, field)) {
+                    takenAgain = true;
+                    taken = target.text;
+                }
+        if (!takenAgain) return;
+        std::string retyped;
+        if (!SaveProject(retyped)) return;
+        std::map<std::string, int> written;
+        for (const std::string& line : ChangedLines(check->before, afterCommand)) ++written[line];
+        const std::vector<std::string> replaced = ChangedLines(retyped, afterCommand);
+        if (!replaced.empty() && std::all_of(replaced.begin(), replaced.end(),
+                                             [&](const std::string& line) { return written[line]-- > 0; })) {
+            Note("(the field is not checked: the text typed again went into lines " + check->ending +
+                 " wrote; the field shows the item the command made)");
+            return;
+        }
+        throw Failure{typed + " as before: the command dropped the text being typed (typed again with "
+                      "Return, the field takes it and shows " +
+                      Quote(taken) + ")"};
     }
 
     std::string saved;
