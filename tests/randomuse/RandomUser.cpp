@@ -641,6 +641,7 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
     ending = EndTyping(window, target, ending);
     if (!check || ending.empty()) return;
     check->window = window.id;
+    check->title = window.title;
     check->where = where;
     check->field = target;
     check->typed = text;

@@ -130,6 +130,10 @@ private:
     // program has answered the typing.
     struct FieldCheck {
         unsigned long window = 0;
+        // The window's title then: a window that names the item it edits
+        // ("Object03:Texture Property Configure") names another once a
+        // command moved it there.
+        std::string title;
         std::string where;
         Target field;
         std::string typed;

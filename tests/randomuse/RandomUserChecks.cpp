@@ -107,6 +107,46 @@ std::vector<std::string> ChangedLines(const std::string& before, const std::stri
     return changed;
 }
 
+// The lines of `after` an edit of `before` wrote, true at their places: the
+// lines outside a longest common subsequence of the two, after their common
+// start and end. A command may remove a line and write the same one
+// elsewhere (a new item with the value an old one had), which counting the
+// lines alike would not see.
+std::vector<bool> WrittenLines(const std::string& before, const std::string& after)
+{
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> from = split(before), to = split(after);
+    std::vector<bool> written(to.size(), true);
+    size_t head = 0, tail = 0;
+    while (head < from.size() && head < to.size() && from[head] == to[head]) written[head++] = false;
+    while (tail < from.size() - head && tail < to.size() - head &&
+           from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
+        written[to.size() - 1 - tail++] = false;
+    const size_t n = from.size() - head - tail, m = to.size() - head - tail;
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] = from[head + i] == to[head + j] ? common[i + 1][j + 1] + 1
+                                                          : std::max(common[i + 1][j], common[i][j + 1]);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (from[head + i] == to[head + j]) {
+            written[head + j] = false;
+            ++i;
+            ++j;
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return written;
+}
+
 // Whether one of the lines holds the value the field shows: a number among
 // the line's numbers, a text as the project writes it.
 bool HoldValue(const std::vector<std::string>& lines, const std::string& shown, const Target& field)
@@ -346,6 +386,10 @@ void RandomUser::CheckField()
         Note("(the field is not checked: it is not there any more)");
         return;
     }
+    if (window->title != check->title) {
+        Note("(the field is not checked: its window shows another item now, " + Quote(window->title) + ")");
+        return;
+    }
     const Target field = *found;
     const Window place = *window;
     const std::string key = FieldKey(place, field);
@@ -355,22 +399,48 @@ void RandomUser::CheckField()
     const bool fieldChanged = !SameValue(field.text, check->field.text, field);
 
     // A command that drops the text being typed puts the field back: the
-    // same text typed with Return is taken (it was not refused).
+    // same text typed with Return is taken (it was not refused). A command
+    // that adds an item may move the field's window to it, whose value the
+    // field then shows: the text typed again goes into lines the command
+    // wrote, and says nothing of the item typed into first.
     if (check->command && !check->undo && typedChange && !fieldChanged) {
+        std::string afterCommand;
+        if (!SaveProject(afterCommand)) return;
         Note("types " + Quote(check->typed) + " and Return into the field again");
         Focus(place);
         TypeText(field, check->typed);
         x_.Key("Return");
         Answering(after);
         const Screen again = Look(after);
+        bool takenAgain = false;
+        std::string taken;
         for (const Window& shown : again.windows)
             for (const Target& target : shown.targets)
                 if (shown.id == place.id && target.role == field.role && target.x == field.x && target.y == field.y &&
-                    !SameValue(target.text, field.text, field))
-                    throw Failure{typed + " as before: the command dropped the text being typed (typed again with "
-                                  "Return, the field takes it and shows " +
-                                  Quote(target.text) + ")"};
-        return;
+                    !SameValue(target.text, field.text, field)) {
+                    takenAgain = true;
+                    taken = target.text;
+                }
+        if (!takenAgain) return;
+        std::string retyped;
+        if (!SaveProject(retyped)) return;
+        // The lines of the project after the command that the text typed
+        // again replaced, and those the command wrote.
+        const std::vector<bool> replaced = WrittenLines(retyped, afterCommand);
+        const std::vector<bool> written = WrittenLines(check->before, afterCommand);
+        bool intoWritten = false, intoOthers = false;
+        for (size_t line = 0; line < replaced.size(); ++line)
+            if (replaced[line]) (written[line] ? intoWritten : intoOthers) = true;
+        if (intoWritten && !intoOthers) {
+            Note("(the field is not checked: the text typed again went into lines " + check->ending +
+                 " wrote; the field shows the item the command made)");
+            return;
+        }
+        throw Failure{typed + " as before: the command dropped the text being typed (typed again with "
+                      "Return, the field takes it and shows " +
+                      Quote(taken) + "; the command wrote these lines of the project:" +
+                      Excerpt(ChangedLines(check->before, afterCommand)) + "\n  and the text typed again these:" +
+                      Excerpt(ChangedLines(afterCommand, retyped)) + ")"};
     }
 
     std::string saved;
