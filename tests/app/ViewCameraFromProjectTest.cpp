@@ -16,6 +16,7 @@
 #include "core/CameraRecord.h"
 #include "core/CommandIds.h"
 #include "povray/PovRay.h"
+#include "povray/PovRenderTypePage.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
@@ -70,6 +71,8 @@ TEST_F(ViewCameraFromProject, ANumberFarBeyondAnyUseIsHeldWhereItIsReadAndRender
     Flush();
     const fs::path work = dir / "work";
     PovRay_cls& povRay = apptest::RenderIntoWorkingDirectory(frame, work);
+    // Rendered from view 0, as the render settings' camera choice names it.
+    povRay.GetRenderTypePage().camera.value = 1;
     ASSERT_TRUE(frame->SaveProject(Name(dir / "base.nbp"), true));
     const std::string base = vxtest::ReadFileBytes(dir / "base.nbp");
 
@@ -80,7 +83,7 @@ TEST_F(ViewCameraFromProject, ANumberFarBeyondAnyUseIsHeldWhereItIsReadAndRender
     for (const Case& each : {Case{"Position=", "Position=1e308 1e308 1e308"},
                              Case{"Position=", "Position=-1e308 1e308 -1e308"},
                              Case{"Direction=", "Direction=1e308 1e308 1e308 0 1 0 1 0 0"},
-                             Case{"Direction=", "Direction=1e308 0 0 0 1e308 0 0 0 1e308"},
+                             Case{"Direction=", "Direction=1e308 1e308 1e308 1e308 1e308 1e308 1e308 1e308 1e308"},
                              Case{"Direction=", "Direction=0 0 0 0 1 0 1 0 0"},
                              Case{"Panel0GLPersAngle=", "Panel0GLPersAngle=-5"},
                              Case{"Panel0GLPersAngle=", "Panel0GLPersAngle=1e308"}}) {
