@@ -371,7 +371,9 @@ bool PovStreamLine_cls::StartJob(const uint8_t* const blocks[3], const uint32_t 
             if (entryAlive.lock() && serial == buildSerial && job) FinishBuild();
         });
     };
-    job = std::make_unique<StreamBuildJob>(blocks, field, std::move(lines), threads, progressed, finished);
+    // A construction waited for here is taken here: it hands nothing on.
+    job = wait ? std::make_unique<StreamBuildJob>(blocks, field, std::move(lines), threads, nullptr, nullptr)
+               : std::make_unique<StreamBuildJob>(blocks, field, std::move(lines), threads, progressed, finished);
     constructionMessage.clear();
     // The old lines are no longer drawn.
     rebuild = true;
