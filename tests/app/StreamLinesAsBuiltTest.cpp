@@ -123,6 +123,10 @@ protected:
     // leaving it by Tab, and clicks OK: one edit.
     void TypeInAdvanced(PovStreamLine_cls* entry, std::initializer_list<Typed> fields)
     {
+        // A click in the window first, as the user's right click on the
+        // row: the dialog then asks the keyboard with a time after the one
+        // the last dialog's close gave it to the window below.
+        vxtest::ClickMiddle(frame->GetStatusBar());
         InAdvancedDialog(entry, [&](MultiNumericalInputs_cls& dialog) {
             NumericalInputItemArray& items = dialog.items;
             for (const Typed& typed : fields) {
