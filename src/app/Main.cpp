@@ -248,6 +248,7 @@ Main_cls::Main_cls()
 
     frame->RefreshSimBoxInputs(1);
     sceneLengthAnswered = false;
+    frame->KeepFreshScene();
 }
 
 Main_cls::~Main_cls()
@@ -392,7 +393,7 @@ bool Main_cls::AppendData(const wxString& path)
     // A file chosen in the picker is the first slice of its stack: the
     // first slice number of "Edit path" stays there for the next open by name.
     DF3Seq_cls::SequenceChoice choice;
-    if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice)) return false;
+    if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice) || !slot.FirstFrameFits(choice)) return false;
     slot.startNumberOverride = 0;
     LoadChosenData(path, choice);
     return true;
@@ -409,6 +410,9 @@ bool Main_cls::OpenData(const wxString& path)
     // come before the slot is emptied: a Cancel keeps the data it holds.
     DF3Seq_cls::SequenceChoice choice;
     if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice)) return false;
+    // Data refused for its size leave the slot, the scene length and what a
+    // save writes as they were, as every other refused file does.
+    if (!slot.FirstFrameFits(choice)) return false;
     slot.startNumberOverride = 0;
     const int32_t length = sceneTime->GetSceneLength();
     const int32_t workMin = sceneTime->workMin.value;
@@ -459,7 +463,9 @@ void Main_cls::OpenDataByName(const wxString& caption, bool replace)
     const auto firstSlice = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.lastNumber));
     // A Cancel of the channel question keeps the slot as it was.
     DF3Seq_cls::SequenceChoice choice;
-    if (!slot.ChooseFileSequence(sequenceDialog.path, true, true, startNumber, firstSlice, choice)) return;
+    if (!slot.ChooseFileSequence(sequenceDialog.path, true, true, startNumber, firstSlice, choice) ||
+        !slot.FirstFrameFits(choice))
+        return;
     if (replace) slot.Clear();
     slot.startNumberOverride = startNumber;
     slot.firstSliceNumber = firstSlice;

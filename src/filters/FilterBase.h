@@ -143,6 +143,10 @@ public:
     // picture that changed (sceneFrame: the frame the list's scene shows).
     virtual void AppendDrawState(std::string& out, int32_t sceneFrame) {}
     virtual void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) {}
+    // Display objects drawn by the user-object pass that let what lies
+    // behind them through: the views draw them after every opaque surface,
+    // without writing depth (ObjectPass).
+    virtual bool DrawsBlendedInViews() { return false; }
     // Display objects drawn by the user-object pass: appends every number
     // their picture depends on, so a view redraws when one changes instead
     // of laying back its saved pixels.

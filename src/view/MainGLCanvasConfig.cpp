@@ -62,6 +62,12 @@ wxString MainGLCanvas_cls::WriteConfig()
 void MainGLCanvas_cls::ReadConfig(std::istream& stream, const wxString& line)
 {
     if (IsTagLine(line, wxString::Format(wxT("--GLCanvas%d"), panelIndex))) {
+        // The section is the whole view: a camera the view followed before
+        // and the free view it kept while it showed an axis or a camera are
+        // the earlier scene's. A view the section binds to a camera is bound
+        // again once the cameras are read.
+        linkedCamera = nullptr;
+        savedFreeView = freshView;
         std::string next;
         std::streampos start;
         if (ReadLineMarked(stream, next, start)) {

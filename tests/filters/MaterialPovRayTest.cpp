@@ -1,9 +1,14 @@
 // A material's POV-Ray text as the real POV-Ray reads and renders it.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "MaterialScene.h"
 #include "PovPictures.h"
@@ -13,6 +18,7 @@
 #include "support/LimitedChild.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
+#include "support/SoundImages.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -222,76 +228,198 @@ TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
     }
 }
 
-// Every layout a TIFF reader lists, each made as a small file: the material
-// takes it exactly when POV-Ray itself, naming it a TIFF, renders it and
-// shows its picture (where POV-Ray aborts, stops or reads black the dialog
-// refuses it); each it takes renders through a material and shows it.
+// The TIFF layouts of the table below: those of PovTiffLayouts one pixel
+// wide (where a reader's rounding of narrow samples differs), and libtiff's
+// writers' own (SoundImages.h): every form it writes uncompressed, in one
+// strip and in tiles of 16 x 16, pixel by pixel and plane by plane, in one
+// orientation; and in every other coding it was built with, the first two
+// forms it writes in the coding of RGB, grey, RGBA and YCbCr of 8 bits,
+// grey of 16 and 1 bits and LogLuv, in strips of 8 rows and in tiles.
+struct TableTiff {
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<TableTiff> TiffTable()
+{
+    std::vector<TableTiff> table;
+    for (const vxtest::PovTiffLayout& layout : vxtest::PovTiffLayouts())
+        if (layout.width == 1) table.push_back({layout.Name(), vxtest::PovTiffOf(layout)});
+    const std::vector<vxtest::TiffLayout> layouts = vxtest::TiffLayouts();
+    std::set<std::string> seen;
+    const auto add = [&](const vxtest::TiffLayout& layout, bool tiles) {
+        // One orientation of each.
+        const std::string kind = layout.form + "|" + std::to_string(layout.compression) + "|" + std::to_string(tiles) +
+                                 "|" + std::to_string(layout.planar);
+        if (seen.count(kind)) return false;
+        std::string bytes = vxtest::WriteTiffLayout(layout);
+        if (bytes.empty()) return false;
+        seen.insert(kind);
+        table.push_back({layout.Name() + ".tif", std::move(bytes)});
+        return true;
+    };
+    for (const vxtest::TiffLayout& layout : layouts) {
+        if (layout.compression != COMPRESSION_NONE || layout.fillOrder != FILLORDER_MSB2LSB) continue;
+        const bool tiles = layout.tileWidth == 16 && layout.tileLength == 16;
+        if (tiles || (layout.tileWidth == 0 && layout.rowsPerStrip == 0)) add(layout, tiles);
+    }
+    const std::vector<std::string> forms = {"RGB 8 bits",   "grey 8 bits", "RGBA 8 bits",    "YCbCr 8 bits in blocks of 2 x 2",
+                                            "grey 16 bits", "grey 1 bits", "LogLuv 32 bits"};
+    std::map<uint16_t, std::set<std::string>> formsOf;
+    for (const std::string& form : forms)
+        for (const vxtest::TiffLayout& layout : layouts) {
+            if (layout.compression == COMPRESSION_NONE || layout.form != form || layout.predictor != PREDICTOR_NONE ||
+                layout.planar != PLANARCONFIG_CONTIG || layout.fillOrder != FILLORDER_MSB2LSB)
+                continue;
+            const bool tiles = layout.tileWidth == 16 && layout.tileLength == 16;
+            if (!tiles && !(layout.tileWidth == 0 && layout.rowsPerStrip == 8)) continue;
+            std::set<std::string>& taken = formsOf[layout.compression];
+            if (!taken.count(form) && taken.size() >= 2) continue;
+            if (add(layout, tiles)) taken.insert(form);
+        }
+    return table;
+}
+
+// An orthographic view of the picture alone, a texel a pixel, on a surface
+// of one side over black.
+std::string PictureScene(const std::filesystem::path& file)
+{
+    return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+           "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
+           "background { rgb 0 }\n"
+           "polygon { 5, <-1,-1>, <1,-1>, <1,1>, <-1,1>, <-1,-1>\n"
+           "\tpigment { image_map { tiff \"" +
+           file.string() + "\" once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
+}
+
+// The first pixel whose colour differs from the picture's by more than the
+// rounding of a sample, as text; empty when none does. POV-Ray takes a
+// TIFF's colours as already multiplied by their alpha (as libtiff's picture
+// reader gives most): over black a texel shows its colour, a transparent
+// one black. A texel whose colour exceeds its alpha is no such colour (the
+// tables' random samples make many) and shows anything.
+std::string FirstWrongPixel(const vxtest::PovRayRun& run, const vxtest::RgbaPicture& picture)
+{
+    if (!run.Succeeded()) return "no render";
+    if (!picture.read) return "libtiff's own reader does not read it";
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const uint8_t* texel = &picture.rgba[(uint64_t{y} * picture.width + x) * 4];
+            const uint8_t alpha = texel[3];
+            if (alpha != 0 && std::max({texel[0], texel[1], texel[2]}) > alpha) continue;
+            const vxtest::Rgb got = run.Pixel(static_cast<int>(x), static_cast<int>(y));
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(got[c] - (alpha == 0 ? 0 : texel[c])) > 3)
+                    return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(got[0]) +
+                           " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + ", the picture's " +
+                           std::to_string(texel[0]) + " " + std::to_string(texel[1]) + " " + std::to_string(texel[2]) +
+                           " at alpha " + std::to_string(alpha);
+        }
+    return {};
+}
+
+// A table of TIFFs made by libtiff's writers (and by hand, for the
+// narrowest ones): the material takes each exactly when POV-Ray itself,
+// naming it a TIFF, shows its picture: every pixel the colour libtiff's own
+// reader gives, the same in two renders (where POV-Ray aborts, stops, or
+// renders black or the stripes a buffer it never filled holds, the dialog
+// refuses it, saying why). Each picture it takes renders through a material
+// as the same picture stored plainly does.
 TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
 {
     const vxtest::TempDir dir;
     // Where every instruction is dearer (an emulator, the sanitizers), every
     // fourth layout.
-    const std::vector<vxtest::PovTiffLayout> every = vxtest::PovTiffLayouts();
-    std::vector<vxtest::PovTiffLayout> layouts;
+    const std::vector<TableTiff> every = TiffTable();
+    std::vector<TableTiff> layouts;
     for (size_t i = 0; i < every.size(); i += vxtest::RunsSlowed() ? 4 : 1) layouts.push_back(every[i]);
-    std::vector<vxtest::PovRayJob> raw;
+    std::vector<vxtest::RgbaPicture> pictures;
     std::vector<PovImageCheck> checks;
-    for (const vxtest::PovTiffLayout& layout : layouts) {
-        const std::filesystem::path file = dir / layout.Name();
-        vxtest::WriteFileBytes(file, vxtest::PovTiffOf(layout));
+    std::vector<vxtest::PovRayJob> raw;
+    for (const TableTiff& layout : layouts) {
+        const std::filesystem::path file = dir / layout.name;
+        vxtest::WriteFileBytes(file, layout.bytes);
         checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
-        vxtest::PovRayJob job{"#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-                              "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
-                              "box { <-1,-1,0>, <1,1,0.1> pigment { image_map { tiff \"" +
-                                  file.string() + "\" } } finish { ambient 1 diffuse 0 } }\n",
-                              {}};
-        job.options.width = job.options.height = 8;
+        pictures.push_back(vxtest::LibtiffPicture(layout.bytes));
+        vxtest::PovRayJob job{PictureScene(file), {}};
+        job.options.width = static_cast<int>(std::max<uint32_t>(pictures.back().width, 1));
+        job.options.height = static_cast<int>(std::max<uint32_t>(pictures.back().height, 1));
         raw.push_back(job);
     }
     // POV-Ray spends most of a run this small asleep between its threads'
     // hand-overs: many run at once on few cores.
-    const std::vector<vxtest::PovRayRun> rawRuns = vxtest::RenderAllWithPovRay(raw, 16);
-    std::vector<vxtest::PovRayJob> materials;
-    std::vector<size_t> taken;
-    size_t aborted = 0;
+    const std::vector<vxtest::PovRayRun> firstRuns = vxtest::RenderAllWithPovRay(raw, 16);
+    // A buffer POV-Ray never filled may hold the right colours by chance in
+    // one run: each that shows them is rendered again.
+    std::vector<size_t> again;
+    std::vector<vxtest::PovRayJob> againJobs;
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (FirstWrongPixel(firstRuns[i], pictures[i]).empty()) {
+            again.push_back(i);
+            againJobs.push_back(raw[i]);
+        }
+    const std::vector<vxtest::PovRayRun> secondRuns = vxtest::RenderAllWithPovRay(againJobs, 16);
+    std::vector<std::string> wrong(layouts.size());
+    for (size_t i = 0; i < layouts.size(); ++i) wrong[i] = FirstWrongPixel(firstRuns[i], pictures[i]);
+    for (size_t k = 0; k < again.size(); ++k)
+        if (secondRuns[k].rgb != firstRuns[again[k]].rgb)
+            wrong[again[k]] = "a second render shows other pixels: " + FirstWrongPixel(secondRuns[k], pictures[again[k]]);
+    size_t aborted = 0, black = 0, taken = 0;
+    std::map<std::string, size_t> firstOfPicture; // a taken layout of each picture
     for (size_t i = 0; i < layouts.size(); ++i) {
-        const vxtest::PovRayRun& run = rawRuns[i];
+        const vxtest::PovRayRun& run = firstRuns[i];
         aborted += run.process.signal != 0;
-        // The picture fills the view: every pixel shows its light grey.
-        bool shown = run.Succeeded();
-        for (int y = 0; y < 8 && shown; ++y)
-            for (int x = 0; x < 8 && shown; ++x) {
-                const vxtest::Rgb pixel = run.Pixel(x, y);
-                shown = pixel[1] > 150 && std::abs(pixel[0] - pixel[2]) < 10;
-            }
-        const std::string name = layouts[i].Name();
+        black += run.Succeeded() && !wrong[i].empty() && pictures[i].read;
+        const bool shown = wrong[i].empty();
         EXPECT_EQ(checks[i].type == "tiff", shown)
-            << name << ": POV-Ray " << (shown ? "shows it" : run.Succeeded() ? "renders it dark" : "does not render it")
-            << (run.process.signal != 0 ? " (it aborts)" : "") << ", the material dialog "
-            << (checks[i].type.empty() ? "refuses it" : "takes it");
-        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << name;
-        if (checks[i].type != "tiff") continue;
-        Material material = FlatMaterial();
-        material.colorType.value = 1;
-        material.mappingType.value = 2;
-        material.imagePath.SetValue(wxString::FromUTF8((dir / name).string()));
-        vxtest::PovRayJob job{MaterialScene(material, "box { <-1,-1,0>, <1,1,0.1>", "color_map { [0 rgb 0] }\n"), {}};
-        job.options.width = job.options.height = 8;
-        materials.push_back(job);
-        taken.push_back(i);
+            << layouts[i].name << ": POV-Ray " << (shown ? "shows it" : "does not show it: " + wrong[i])
+            << (run.process.signal != 0 ? " (it aborts)" : "") << "; the material dialog "
+            << (checks[i].type.empty() ? "refuses it: " + checks[i].refusal.utf8_string() : "takes it");
+        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << layouts[i].name;
+        if (checks[i].type != "tiff" || !shown) continue;
+        ++taken;
+        firstOfPicture.emplace(std::string(pictures[i].rgba.begin(), pictures[i].rgba.end()) + "|" +
+                                   std::to_string(pictures[i].width),
+                               i);
     }
-    // The layouts hold what POV-Ray aborts on and what it shows.
+    // The table holds what POV-Ray aborts on, what it renders wrong and what
+    // it shows.
     EXPECT_GT(aborted, 0u);
-    EXPECT_GT(taken.size(), 10u);
+    EXPECT_GT(black, 0u);
+    EXPECT_GT(taken, 10u);
+    RecordProperty("layouts", static_cast<int>(layouts.size()));
+    RecordProperty("taken", static_cast<int>(taken));
+
+    // Each picture through a material, from a layout the dialog took and
+    // from the plain file of the same picture.
+    std::vector<vxtest::PovRayJob> materials;
+    std::vector<size_t> materialOf;
+    for (const auto& [picture, i] : firstOfPicture) {
+        const std::filesystem::path plain = dir / ("plain " + std::to_string(i) + ".tif");
+        vxtest::WriteFileBytes(plain, vxtest::AssociatedRgbaTiff(pictures[i]));
+        for (const std::filesystem::path& file : {dir / layouts[i].name, plain}) {
+            Material material = FlatMaterial();
+            material.colorType.value = 1;
+            material.mappingType.value = 2;
+            material.imagePath.SetValue(wxString::FromUTF8(file.string()));
+            vxtest::PovRayJob job{MaterialScene(material, "box { <-1,-1,0>, <1,1,0.1>", "color_map { [0 rgb 0] }\n"), {}};
+            job.options.width = job.options.height = 16;
+            materials.push_back(job);
+        }
+        materialOf.push_back(i);
+    }
     const std::vector<vxtest::PovRayRun> materialRuns = vxtest::RenderAllWithPovRay(materials, 16);
-    for (size_t k = 0; k < taken.size(); ++k) {
-        const vxtest::PovRayRun& run = materialRuns[k];
-        const std::string name = layouts[taken[k]].Name();
-        ASSERT_TRUE(run.Succeeded()) << name << " in the material\n" << run.Describe() << "\n" << materials[k].scene;
-        EXPECT_NE(materials[k].scene.find("image_map { tiff "), std::string::npos) << name;
-        const vxtest::Rgb centre = run.Pixel(4, 4);
-        EXPECT_NEAR(centre[0], centre[2], 10) << name << " shows its picture, not the mono colour";
-        EXPECT_GT(centre[1], 150) << name << " shows its picture";
+    for (size_t k = 0; k < materialOf.size(); ++k) {
+        const std::string& name = layouts[materialOf[k]].name;
+        const vxtest::PovRayRun& run = materialRuns[2 * k];
+        const vxtest::PovRayRun& plain = materialRuns[2 * k + 1];
+        ASSERT_TRUE(run.Succeeded()) << name << " in the material\n" << run.Describe() << "\n" << materials[2 * k].scene;
+        ASSERT_TRUE(plain.Succeeded()) << name << " stored plainly\n" << plain.Describe();
+        EXPECT_NE(materials[2 * k].scene.find("image_map { tiff "), std::string::npos) << name;
+        EXPECT_NE(materials[2 * k + 1].scene.find("image_map { tiff "), std::string::npos) << name << " stored plainly";
+        int differing = 0;
+        for (size_t b = 0; b < run.rgb.size(); ++b) differing += std::abs(run.rgb[b] - plain.rgb[b]) > 3;
+        EXPECT_EQ(differing, 0) << name << " renders through a material otherwise than stored plainly";
     }
 }
 

@@ -30,6 +30,7 @@
 // The choices come from one seeded generator and from what the program
 // shows, so a seed replays the same run as long as the program behaves the
 // same; every action is logged in words, with the place it went to.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -59,7 +60,9 @@ struct RunOptions {
     // "" for the plain random user; "big-numbers": every number typed is a
     // large one (the class of faults where a number scales a paint's work),
     // into every number field of the main window's forms in turn, in an
-    // order drawn from the seed, and then wherever the user goes.
+    // order drawn from the seed, each put back before the next, and then
+    // wherever the user goes. A large number answered slowly is looked at
+    // again until the answer is quick or the slow answers fail the run.
     std::string scenario;
     // An action the window answers later than this is a slow one (an answer
     // lasts until the program's loop turns again after the action, and
@@ -168,6 +171,15 @@ private:
     // How long the window took to answer the action; fails the run when it
     // answered slowly too many actions in a row.
     void Answered(double seconds, int action);
+    // How long the window took to answer the action sent at `acted`: until
+    // it answered a ping and its loop was free again.
+    double AnswerTime(std::chrono::steady_clock::time_point acted, const std::string& after);
+    // After a large number's slow answer: the user looks at the window
+    // again, its width changed so that its views draw anew, until the
+    // answer is quick or slow answers in a row fail the run (a busy machine
+    // holds one paint back; a paint whose work grew with the number is slow
+    // every time).
+    void LookAgainAfterSlowAnswer(const Screen& screen, int action);
     // At the end of the run's time: fails it when the time went mostly to
     // waiting for the window.
     void TimeOver(int action, double seconds);
@@ -240,9 +252,14 @@ private:
     struct WalkField {
         std::string tab;
         Target field;
+        // The text the field showed before its large number, typed back
+        // with Return ("" for the large number itself).
+        std::string putBack;
     };
     std::vector<WalkField> walk_;
     bool walked_ = false;
+    // A large number was typed by the action under way.
+    bool largeTyped_ = false;
 };
 
 } // namespace randomuse

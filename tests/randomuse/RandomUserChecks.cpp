@@ -172,7 +172,7 @@ size_t LineCount(const fs::path& file)
 
 bool RandomUser::Checkable(const Window& window, const Target& target, bool modal) const
 {
-    if (!options_.checkFields || !options_.scenario.empty() || modal || !IsProgramField(target)) return false;
+    if (!options_.checkFields || modal || !IsProgramField(target)) return false;
     if (window.kind != "main" && window.kind != "window") return false;
     // A dialog takes its values with its OK button, not field by field
     // (and Return there is its OK).
@@ -535,7 +535,8 @@ void RandomUser::WalkForms(const Screen& first)
         order += (order.empty() ? "" : ", ") + (field->tab.empty() ? "" : field->tab + ": ") +
                  (field->field.label.empty() ? field->field.name : field->field.label);
     Note("looks through the main window's pages (" + std::to_string(visited.size()) + " tabs): " +
-         std::to_string(walk_.size()) + " number fields, to be typed into in this order: " + order);
+         std::to_string(walk_.size()) + " number fields, to be typed into in this order, each put back after: " +
+         order);
 }
 
 bool RandomUser::TypeIntoNextField(const Screen& first)
@@ -570,7 +571,19 @@ bool RandomUser::TypeIntoNextField(const Screen& first)
             if (field.role == next.field.role && field.x == next.field.x && field.y == next.field.y &&
                 field.w == next.field.w && field.h == next.field.h) {
                 Focus(*main);
+                if (!next.putBack.empty()) {
+                    Note("types " + Quote(next.putBack) + " back into " + Where(*main, field) + " and leaves it with Return");
+                    TypeText(field, next.putBack);
+                    x_.Key("Return");
+                    return true;
+                }
                 TypeInto(*main, field, field.role == "spin", false);
+                largeTyped_ = true;
+                // The next action puts back what the field showed: each large
+                // number meets the project as it was opened, not what the
+                // numbers before it made of it (a box already too large to
+                // draw, a volume reduced to nothing).
+                if (!field.text.empty()) walk_.push_back({next.tab, field, field.text});
                 return true;
             }
     }
