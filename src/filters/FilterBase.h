@@ -176,6 +176,15 @@ public:
     // they still hold another frame's product; the views draw none of it and
     // the scene declares none of it. False for what made nothing yet.
     virtual bool HoldsProductOfOtherData() { return false; }
+    // Called before a scene is written (GUI thread): an entry whose product
+    // is built in the background or on demand makes it now. False, with the
+    // reason, when a part the entry holds for the scene cannot be had: the
+    // export tells the user it wrote the scene without it.
+    virtual bool MakeReadyForScene(wxString& why)
+    {
+        (void)why;
+        return true;
+    }
 
     // ---- names
     // Stores the kind, takes a new id suffix from the list and sets the full
