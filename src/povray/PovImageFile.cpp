@@ -164,6 +164,48 @@ struct TiffCloser {
 // directory may ask for.
 constexpr tmsize_t kTiffCheckMemory = tmsize_t{1} << 28;
 
+// The picture reader POV-Ray reads the whole picture with lays the tiles
+// it clips at the right edge askew for some forms (16-bit grey, grey and
+// alpha): the first row of tiles is read as POV-Ray reads it and once more
+// as wide as its tiles, where none is clipped, and the two must agree.
+bool ClippedTilesLieStraight(TIFF* t, uint32_t width, uint32_t tileWidth, uint32_t tileLength)
+{
+    if (width % tileWidth == 0) return true;
+    uint32_t height = 0;
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    const uint64_t wide = (uint64_t{width} + tileWidth - 1) / tileWidth * tileWidth;
+    // Two rows show a skew; a row of tiles is read where it is no larger
+    // than a small picture.
+    constexpr uint64_t kPixels = uint64_t{1} << 22;
+    const uint64_t rows = std::min<uint64_t>({tileLength, height, std::max<uint64_t>(kPixels / wide, 2)});
+    if (rows == 0 || wide > UINT32_MAX || wide * rows > static_cast<uint64_t>(kTiffCheckMemory) / 8) return true;
+    const auto read = [&](uint64_t across, std::vector<uint32_t>& raster) {
+        char why[1024] = "";
+        TIFFRGBAImage image;
+        if (!TIFFRGBAImageBegin(&image, t, 0, why)) return false;
+        image.width = static_cast<uint32_t>(across);
+        raster.assign(static_cast<size_t>(across * rows), 0);
+        const bool got = TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(across), static_cast<uint32_t>(rows));
+        TIFFRGBAImageEnd(&image);
+        return got != 0;
+    };
+    std::vector<uint32_t> clipped, whole;
+    if (!read(width, clipped) || !read(wide, whole)) return false;
+    // A picture stored right to left is mirrored across the whole raster:
+    // its columns end the wider one's rows.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    const bool mirrored = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+                          orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+    const uint64_t shift = mirrored ? wide - width : 0;
+    for (uint64_t r = 0; r < rows; ++r)
+        if (!std::equal(clipped.begin() + static_cast<ptrdiff_t>(r * width),
+                        clipped.begin() + static_cast<ptrdiff_t>((r + 1) * width),
+                        whole.begin() + static_cast<ptrdiff_t>(r * wide + shift)))
+            return false;
+    return true;
+}
+
 // POV-Ray 3.7 reads a TIFF with the TIFF library, the way the steps below
 // follow, and checks nothing the library reports:
 //   - it asks for the size of one scan line and aborts the whole program
@@ -220,6 +262,15 @@ PovImageCheck CheckTiff(const OpenFile& file)
         if (bits != 8 || TIFFIsTiled(t) || !TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip))
             return Refused(_("POV-Ray 3.7 shows TIFF palette pictures of 8-bit indexes stored in strips only; it "
                              "would show this one in wrong colours."));
+        // Its own strip reader lays the rows as stored, whatever the
+        // orientation the file gives, where the view turns the picture as
+        // libtiff's picture reader does (which takes rows and columns
+        // swapped from the top left as they are stored).
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+        if (orientation != ORIENTATION_TOPLEFT && orientation != ORIENTATION_LEFTTOP)
+            return Refused(_("POV-Ray 3.7 shows a TIFF palette picture as its rows are stored, not turned as the "
+                             "file asks: it would show this one mirrored or upside down."));
         return Readable("tiff");
     }
     // The reader's own check lets some forms pass for which it then finds
@@ -241,6 +292,9 @@ PovImageCheck CheckTiff(const OpenFile& file)
         if (!TIFFReadRGBATile(t, 0, 0, raster.data()) || !stream.failure.empty())
             return Refused(_("POV-Ray 3.7 reads the tiles of this TIFF picture wrongly: it renders black, with "
                              "stripes that change from render to render. Saved in strips, or compressed, it shows."));
+        if (!ClippedTilesLieStraight(t, width, tileWidth, tileLength))
+            return Refused(_("POV-Ray 3.7 reads the tiles at this TIFF picture's right edge askew: it would show "
+                             "their rows shifted. Saved in strips, or in tiles that fit its width, it shows."));
     }
     return Readable("tiff");
 }
