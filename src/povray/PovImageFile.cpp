@@ -84,23 +84,74 @@ PovImageCheck Readable(const char* type) { return {type, wxString(), true}; }
 
 PovImageCheck Refused(const wxString& why) { return {std::string(), why, true}; }
 
-// POV-Ray reads BMPs of 1, 4, 8, 24 and 32 bits, run-length coded at 4 and
-// 8 bits; colour fields (16-bit and most 32-bit files of newer programs) and
-// rows stored from the top it refuses.
-PovImageCheck CheckBmp(const std::vector<unsigned char>& head)
+// Whether the run-length codes from `at` paint every pixel of the picture,
+// row by row, each row to its end and no further: POV-Ray leaves pixels the
+// codes pass over (the end of a row or of the picture, a jump) in another
+// colour than the view, and stops at some pictures ended on their last row.
+bool RunsPaintEveryPixel(const OpenFile& file, uint64_t at, uint32_t width, uint32_t height, bool four)
 {
+    // Codes that paint every pixel take no more than two bytes a pixel
+    // (absolute runs of three, padded) and the end of each row.
+    const uint64_t most = uint64_t{width} * height * 2 + uint64_t{height} * 4 + 16;
+    const uint64_t size = file.Size();
+    if (at >= size || size - at > most) return false;
+    const std::vector<unsigned char> codes = file.Read(at, static_cast<size_t>(size - at));
+    uint64_t x = 0, y = 0;
+    size_t i = 0;
+    while (i + 2 <= codes.size()) {
+        const unsigned count = codes[i], value = codes[i + 1];
+        i += 2;
+        if (count > 0) {
+            x += count;
+        } else if (value == 0 || value == 1) {
+            if (x != width) return false;
+            x = 0;
+            ++y;
+            if (value == 1) return y == height;
+            if (y == height) return i + 2 <= codes.size() && codes[i] == 0 && codes[i + 1] == 1;
+            continue;
+        } else if (value == 2) {
+            return false;
+        } else {
+            const size_t bytes = four ? (value + 1) / 2 : value;
+            i += bytes + (bytes & 1);
+            if (i > codes.size()) return false;
+            x += value;
+        }
+        if (x > width) return false;
+    }
+    return false;
+}
+
+// POV-Ray reads BMPs of 4, 8 and 24 bits as the view shows them, run-length
+// coded at 4 and 8 bits where the runs paint every pixel; it shows 1-bit
+// ones in other colours and takes the fourth byte of 32-bit ones for
+// transparency. Colour fields (16-bit and most 32-bit files of newer
+// programs) and rows stored from the top it refuses.
+PovImageCheck CheckBmp(const OpenFile& file, const std::vector<unsigned char>& head)
+{
+    const wxString depths = _("POV-Ray shows BMP pictures of 4, 8 or 24 bits per pixel without colour masks as they "
+                              "are; it would show this one otherwise.");
     if (head.size() < 26) return Refused(_("The BMP file is cut short."));
     const uint32_t headerSize = Little(&head[14], 4);
-    if (headerSize == 12) return Readable("bmp");
+    if (headerSize == 12) {
+        const uint32_t bits = Little(&head[24], 2);
+        if (bits != 4 && bits != 8 && bits != 24) return Refused(depths);
+        return Readable("bmp");
+    }
     if (head.size() < 34) return Refused(_("The BMP file is cut short."));
+    const auto width = static_cast<int32_t>(Little(&head[18], 4));
     const auto height = static_cast<int32_t>(Little(&head[22], 4));
     const uint32_t bits = Little(&head[28], 2);
     const uint32_t compression = Little(&head[30], 4);
-    const bool plain = compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
+    const bool plain = compression == 0 && (bits == 4 || bits == 8 || bits == 24);
     const bool runs = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
-    if (!plain && !runs)
-        return Refused(_("POV-Ray reads BMP pictures of 1, 4, 8, 24 or 32 bits per pixel without colour masks."));
+    if (!plain && !runs) return Refused(depths);
     if (height <= 0) return Refused(_("POV-Ray reads BMP pictures stored from the bottom row up only."));
+    if (runs && (width <= 0 || !RunsPaintEveryPixel(file, Little(&head[10], 4), static_cast<uint32_t>(width),
+                                                    static_cast<uint32_t>(height), bits == 4)))
+        return Refused(_("POV-Ray shows the pixels that the runs of this BMP picture leave out (at the end of a "
+                         "row, of the picture, or after a jump) in another colour than the view, or stops at them."));
     return Readable("bmp");
 }
 
@@ -361,7 +412,7 @@ PovImageCheck CheckPovImage(const wxString& path)
     if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8)) return Readable("png");
     if (StartsWith(head, "\xFF\xD8\xFF", 3)) return CheckJpeg(file);
     if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6)) return Readable("gif");
-    if (StartsWith(head, "BM", 2)) return CheckBmp(head);
+    if (StartsWith(head, "BM", 2)) return CheckBmp(file, head);
     if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4)) return CheckTiff(file);
     if (StartsWith(head, "#?RADIANCE", 10) || StartsWith(head, "#?RGBE", 6)) return Readable("hdr");
     if (StartsWith(head, "\x76\x2F\x31\x01", 4)) return Readable("exr");

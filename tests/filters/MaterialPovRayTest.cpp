@@ -283,14 +283,15 @@ std::vector<TableTiff> TiffTable()
 
 // An orthographic view of the picture alone, a texel a pixel, on a surface
 // of one side over black.
-std::string PictureScene(const std::filesystem::path& file)
+// Its samples taken as they are (gamma 1), as a material writes it.
+std::string PictureScene(const std::filesystem::path& file, const std::string& type = "tiff")
 {
     return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
            "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
            "background { rgb 0 }\n"
            "polygon { 5, <-1,-1>, <1,-1>, <1,1>, <-1,1>, <-1,-1>\n"
-           "\tpigment { image_map { tiff \"" +
-           file.string() + "\" once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
+           "\tpigment { image_map { " + type + " \"" +
+           file.string() + "\" gamma 1 once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
 }
 
 // The first pixel whose colour differs from the picture's by more than the
@@ -451,6 +452,47 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
         for (size_t b = 0; b < run.rgb.size(); ++b) differing += std::abs(run.rgb[b] - plain.rgb[b]) > 3;
         EXPECT_EQ(differing, 0) << name << " renders through a material otherwise than stored plainly";
     }
+}
+
+// Each BMP the material dialog takes renders in POV-Ray as the view shows
+// it: every header and depth, stored from the bottom or the top, and run
+// lengths that paint every pixel or leave some out (ended rows, jumps, the
+// picture ended early or on its last row).
+TEST(MaterialPovRay, EveryBmpTakenRendersAsTheViewShowsIt)
+{
+    std::vector<vxtest::BmpFile> table;
+    for (vxtest::BmpFile& file : vxtest::SoundBmps()) {
+        const bool header = file.name.rfind("12-byte", 0) == 0 || file.name.rfind("40-byte", 0) == 0 ||
+                            file.name.rfind("124-byte", 0) == 0;
+        if (file.picture.width == 45 && (header || file.name.rfind("run lengths", 0) == 0)) table.push_back(std::move(file));
+    }
+    const vxtest::TempDir dir;
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const vxtest::BmpFile& file : table) {
+        const std::filesystem::path path = dir / (std::to_string(jobs.size()) + ".bmp");
+        vxtest::WriteFileBytes(path, file.bytes);
+        checks.push_back(CheckPovImage(wxString::FromUTF8(path.string())));
+        vxtest::PovRayJob job{PictureScene(path, "bmp"), {}};
+        job.options.width = static_cast<int>(file.picture.width);
+        job.options.height = static_cast<int>(file.picture.height);
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
+    size_t taken = 0, refused = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << table[i].name;
+        if (checks[i].type.empty()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const std::string wrong = FirstPixelOtherThanShown(runs[i], table[i].bytes);
+        EXPECT_TRUE(wrong.empty()) << table[i].name << " is taken by the material dialog, and POV-Ray renders it "
+                                   << "otherwise than the view shows it: " << wrong;
+    }
+    EXPECT_GT(taken, 8u);
+    EXPECT_GT(refused, 8u);
 }
 
 // A name the program cannot open here may be one POV-Ray finds in its own
