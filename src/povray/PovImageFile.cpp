@@ -84,23 +84,74 @@ PovImageCheck Readable(const char* type) { return {type, wxString(), true}; }
 
 PovImageCheck Refused(const wxString& why) { return {std::string(), why, true}; }
 
-// POV-Ray reads BMPs of 1, 4, 8, 24 and 32 bits, run-length coded at 4 and
-// 8 bits; colour fields (16-bit and most 32-bit files of newer programs) and
-// rows stored from the top it refuses.
-PovImageCheck CheckBmp(const std::vector<unsigned char>& head)
+// Whether the run-length codes from `at` paint every pixel of the picture,
+// row by row, each row to its end and no further: POV-Ray leaves pixels the
+// codes pass over (the end of a row or of the picture, a jump) in another
+// colour than the view, and stops at some pictures ended on their last row.
+bool RunsPaintEveryPixel(const OpenFile& file, uint64_t at, uint32_t width, uint32_t height, bool four)
 {
+    // Codes that paint every pixel take no more than two bytes a pixel
+    // (absolute runs of three, padded) and the end of each row.
+    const uint64_t most = uint64_t{width} * height * 2 + uint64_t{height} * 4 + 16;
+    const uint64_t size = file.Size();
+    if (at >= size || size - at > most) return false;
+    const std::vector<unsigned char> codes = file.Read(at, static_cast<size_t>(size - at));
+    uint64_t x = 0, y = 0;
+    size_t i = 0;
+    while (i + 2 <= codes.size()) {
+        const unsigned count = codes[i], value = codes[i + 1];
+        i += 2;
+        if (count > 0) {
+            x += count;
+        } else if (value == 0 || value == 1) {
+            if (x != width) return false;
+            x = 0;
+            ++y;
+            if (value == 1) return y == height;
+            if (y == height) return i + 2 <= codes.size() && codes[i] == 0 && codes[i + 1] == 1;
+            continue;
+        } else if (value == 2) {
+            return false;
+        } else {
+            const size_t bytes = four ? (value + 1) / 2 : value;
+            i += bytes + (bytes & 1);
+            if (i > codes.size()) return false;
+            x += value;
+        }
+        if (x > width) return false;
+    }
+    return false;
+}
+
+// POV-Ray reads BMPs of 4, 8 and 24 bits as the view shows them, run-length
+// coded at 4 and 8 bits where the runs paint every pixel; it shows 1-bit
+// ones in other colours and takes the fourth byte of 32-bit ones for
+// transparency. Colour fields (16-bit and most 32-bit files of newer
+// programs) and rows stored from the top it refuses.
+PovImageCheck CheckBmp(const OpenFile& file, const std::vector<unsigned char>& head)
+{
+    const wxString depths = _("POV-Ray shows BMP pictures of 4, 8 or 24 bits per pixel without colour masks as they "
+                              "are; it would show this one otherwise.");
     if (head.size() < 26) return Refused(_("The BMP file is cut short."));
     const uint32_t headerSize = Little(&head[14], 4);
-    if (headerSize == 12) return Readable("bmp");
+    if (headerSize == 12) {
+        const uint32_t bits = Little(&head[24], 2);
+        if (bits != 4 && bits != 8 && bits != 24) return Refused(depths);
+        return Readable("bmp");
+    }
     if (head.size() < 34) return Refused(_("The BMP file is cut short."));
+    const auto width = static_cast<int32_t>(Little(&head[18], 4));
     const auto height = static_cast<int32_t>(Little(&head[22], 4));
     const uint32_t bits = Little(&head[28], 2);
     const uint32_t compression = Little(&head[30], 4);
-    const bool plain = compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
+    const bool plain = compression == 0 && (bits == 4 || bits == 8 || bits == 24);
     const bool runs = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
-    if (!plain && !runs)
-        return Refused(_("POV-Ray reads BMP pictures of 1, 4, 8, 24 or 32 bits per pixel without colour masks."));
+    if (!plain && !runs) return Refused(depths);
     if (height <= 0) return Refused(_("POV-Ray reads BMP pictures stored from the bottom row up only."));
+    if (runs && (width <= 0 || !RunsPaintEveryPixel(file, Little(&head[10], 4), static_cast<uint32_t>(width),
+                                                    static_cast<uint32_t>(height), bits == 4)))
+        return Refused(_("POV-Ray shows the pixels that the runs of this BMP picture leave out (at the end of a "
+                         "row, of the picture, or after a jump) in another colour than the view, or stops at them."));
     return Readable("bmp");
 }
 
@@ -164,6 +215,48 @@ struct TiffCloser {
 // directory may ask for.
 constexpr tmsize_t kTiffCheckMemory = tmsize_t{1} << 28;
 
+// The picture reader POV-Ray reads the whole picture with lays the tiles
+// it clips at the right edge askew for some forms (16-bit grey, grey and
+// alpha): the first row of tiles is read as POV-Ray reads it and once more
+// as wide as its tiles, where none is clipped, and the two must agree.
+bool ClippedTilesLieStraight(TIFF* t, uint32_t width, uint32_t tileWidth, uint32_t tileLength)
+{
+    if (width % tileWidth == 0) return true;
+    uint32_t height = 0;
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    const uint64_t wide = (uint64_t{width} + tileWidth - 1) / tileWidth * tileWidth;
+    // Two rows show a skew; a row of tiles is read where it is no larger
+    // than a small picture.
+    constexpr uint64_t kPixels = uint64_t{1} << 22;
+    const uint64_t rows = std::min<uint64_t>({tileLength, height, std::max<uint64_t>(kPixels / wide, 2)});
+    if (rows == 0 || wide > UINT32_MAX || wide * rows > static_cast<uint64_t>(kTiffCheckMemory) / 8) return true;
+    const auto read = [&](uint64_t across, std::vector<uint32_t>& raster) {
+        char why[1024] = "";
+        TIFFRGBAImage image;
+        if (!TIFFRGBAImageBegin(&image, t, 0, why)) return false;
+        image.width = static_cast<uint32_t>(across);
+        raster.assign(static_cast<size_t>(across * rows), 0);
+        const bool got = TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(across), static_cast<uint32_t>(rows));
+        TIFFRGBAImageEnd(&image);
+        return got != 0;
+    };
+    std::vector<uint32_t> clipped, whole;
+    if (!read(width, clipped) || !read(wide, whole)) return false;
+    // A picture stored right to left is mirrored across the whole raster:
+    // its columns end the wider one's rows.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    const bool mirrored = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+                          orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+    const uint64_t shift = mirrored ? wide - width : 0;
+    for (uint64_t r = 0; r < rows; ++r)
+        if (!std::equal(clipped.begin() + static_cast<ptrdiff_t>(r * width),
+                        clipped.begin() + static_cast<ptrdiff_t>((r + 1) * width),
+                        whole.begin() + static_cast<ptrdiff_t>(r * wide + shift)))
+            return false;
+    return true;
+}
+
 // POV-Ray 3.7 reads a TIFF with the TIFF library, the way the steps below
 // follow, and checks nothing the library reports:
 //   - it asks for the size of one scan line and aborts the whole program
@@ -220,6 +313,15 @@ PovImageCheck CheckTiff(const OpenFile& file)
         if (bits != 8 || TIFFIsTiled(t) || !TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip))
             return Refused(_("POV-Ray 3.7 shows TIFF palette pictures of 8-bit indexes stored in strips only; it "
                              "would show this one in wrong colours."));
+        // Its own strip reader lays the rows as stored, whatever the
+        // orientation the file gives, where the view turns the picture as
+        // libtiff's picture reader does (which takes rows and columns
+        // swapped from the top left as they are stored).
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+        if (orientation != ORIENTATION_TOPLEFT && orientation != ORIENTATION_LEFTTOP)
+            return Refused(_("POV-Ray 3.7 shows a TIFF palette picture as its rows are stored, not turned as the "
+                             "file asks: it would show this one mirrored or upside down."));
         return Readable("tiff");
     }
     // The reader's own check lets some forms pass for which it then finds
@@ -241,6 +343,9 @@ PovImageCheck CheckTiff(const OpenFile& file)
         if (!TIFFReadRGBATile(t, 0, 0, raster.data()) || !stream.failure.empty())
             return Refused(_("POV-Ray 3.7 reads the tiles of this TIFF picture wrongly: it renders black, with "
                              "stripes that change from render to render. Saved in strips, or compressed, it shows."));
+        if (!ClippedTilesLieStraight(t, width, tileWidth, tileLength))
+            return Refused(_("POV-Ray 3.7 reads the tiles at this TIFF picture's right edge askew: it would show "
+                             "their rows shifted. Saved in strips, or in tiles that fit its width, it shows."));
     }
     return Readable("tiff");
 }
@@ -307,7 +412,7 @@ PovImageCheck CheckPovImage(const wxString& path)
     if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8)) return Readable("png");
     if (StartsWith(head, "\xFF\xD8\xFF", 3)) return CheckJpeg(file);
     if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6)) return Readable("gif");
-    if (StartsWith(head, "BM", 2)) return CheckBmp(head);
+    if (StartsWith(head, "BM", 2)) return CheckBmp(file, head);
     if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4)) return CheckTiff(file);
     if (StartsWith(head, "#?RADIANCE", 10) || StartsWith(head, "#?RGBE", 6)) return Readable("hdr");
     if (StartsWith(head, "\x76\x2F\x31\x01", 4)) return Readable("exr");

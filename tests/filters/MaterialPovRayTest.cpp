@@ -11,6 +11,7 @@
 #include <tiffio.h>
 
 #include "MaterialScene.h"
+#include "core/ImageDecode.h"
 #include "PovPictures.h"
 #include "povray/PovImageFile.h"
 #include "filters/FilterWithTextureData.h"
@@ -282,14 +283,15 @@ std::vector<TableTiff> TiffTable()
 
 // An orthographic view of the picture alone, a texel a pixel, on a surface
 // of one side over black.
-std::string PictureScene(const std::filesystem::path& file)
+// Its samples taken as they are (gamma 1), as a material writes it.
+std::string PictureScene(const std::filesystem::path& file, const std::string& type = "tiff")
 {
     return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
            "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
            "background { rgb 0 }\n"
            "polygon { 5, <-1,-1>, <1,-1>, <1,1>, <-1,1>, <-1,-1>\n"
-           "\tpigment { image_map { tiff \"" +
-           file.string() + "\" once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
+           "\tpigment { image_map { " + type + " \"" +
+           file.string() + "\" gamma 1 once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
 }
 
 // The first pixel whose colour differs from the picture's by more than the
@@ -314,6 +316,31 @@ std::string FirstWrongPixel(const vxtest::PovRayRun& run, const vxtest::RgbaPict
                            " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + ", the picture's " +
                            std::to_string(texel[0]) + " " + std::to_string(texel[1]) + " " + std::to_string(texel[2]) +
                            " at alpha " + std::to_string(alpha);
+        }
+    return {};
+}
+
+// The first pixel of POV-Ray's render that differs from the picture the
+// view shows (the program's own decoder), as text; empty when none does.
+// Pixels of partial alpha are left out: over black a transparent texel
+// shows black.
+std::string FirstPixelOtherThanShown(const vxtest::PovRayRun& run, const std::string& bytes)
+{
+    if (!run.Succeeded()) return "no render";
+    DecodedImage image;
+    if (DecodeImage(bytes, ImageFormat::Any, &image).verdict != ImageVerdict::Decoded) return "the view shows none";
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint64_t p = uint64_t{y} * image.width + x;
+            const int alpha = image.alpha ? image.alpha[p] : 255;
+            if (alpha != 0 && alpha != 255) continue;
+            const vxtest::Rgb got = run.Pixel(static_cast<int>(x), static_cast<int>(y));
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(got[c] - (alpha == 0 ? 0 : image.rgb[p * 3 + c])) > 3)
+                    return "pixel " + std::to_string(x) + "," + std::to_string(y) + " renders " + std::to_string(got[0]) +
+                           " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + ", the view shows " +
+                           std::to_string(image.rgb[p * 3]) + " " + std::to_string(image.rgb[p * 3 + 1]) + " " +
+                           std::to_string(image.rgb[p * 3 + 2]);
         }
     return {};
 }
@@ -370,6 +397,10 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
         const vxtest::PovRayRun& run = firstRuns[i];
         aborted += run.process.signal != 0;
         black += run.Succeeded() && !wrong[i].empty() && pictures[i].read;
+        // libtiff's reader, which POV-Ray reads with, lays some tiles askew
+        // (support/SoundImages.h): tiles shown are as the view shows them too.
+        if (wrong[i].empty() && layouts[i].name.find("tiles") != std::string::npos)
+            wrong[i] = FirstPixelOtherThanShown(run, layouts[i].bytes);
         const bool shown = wrong[i].empty();
         EXPECT_EQ(checks[i].type == "tiff", shown)
             << layouts[i].name << ": POV-Ray " << (shown ? "shows it" : "does not show it: " + wrong[i])
@@ -423,8 +454,106 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
     }
 }
 
+// Each BMP the material dialog takes renders in POV-Ray as the view shows
+// it: every header and depth, stored from the bottom or the top, and run
+// lengths that paint every pixel or leave some out (ended rows, jumps, the
+// picture ended early or on its last row).
+TEST(MaterialPovRay, EveryBmpTakenRendersAsTheViewShowsIt)
+{
+    std::vector<vxtest::BmpFile> table;
+    for (vxtest::BmpFile& file : vxtest::SoundBmps()) {
+        const bool header = file.name.rfind("12-byte", 0) == 0 || file.name.rfind("40-byte", 0) == 0 ||
+                            file.name.rfind("124-byte", 0) == 0;
+        if (file.picture.width == 45 && (header || file.name.rfind("run lengths", 0) == 0)) table.push_back(std::move(file));
+    }
+    const vxtest::TempDir dir;
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const vxtest::BmpFile& file : table) {
+        const std::filesystem::path path = dir / (std::to_string(jobs.size()) + ".bmp");
+        vxtest::WriteFileBytes(path, file.bytes);
+        checks.push_back(CheckPovImage(wxString::FromUTF8(path.string())));
+        vxtest::PovRayJob job{PictureScene(path, "bmp"), {}};
+        job.options.width = static_cast<int>(file.picture.width);
+        job.options.height = static_cast<int>(file.picture.height);
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
+    size_t taken = 0, refused = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << table[i].name;
+        if (checks[i].type.empty()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const std::string wrong = FirstPixelOtherThanShown(runs[i], table[i].bytes);
+        EXPECT_TRUE(wrong.empty()) << table[i].name << " is taken by the material dialog, and POV-Ray renders it "
+                                   << "otherwise than the view shows it: " << wrong;
+    }
+    EXPECT_GT(taken, 8u);
+    EXPECT_GT(refused, 8u);
+}
+
 // A name the program cannot open here may be one POV-Ray finds in its own
 // folder: it is named by its extension, letter case aside.
+// Each TIFF the material dialog takes renders in POV-Ray as the view shows
+// it: pictures whose tiles the right edge clips (or not), in forms
+// libtiff's picture reader, which POV-Ray reads with, lays askew there
+// (16-bit grey, grey and alpha) and in forms it lays straight; and palette
+// pictures in every orientation, which POV-Ray reads as stored.
+TEST(MaterialPovRay, EveryTiffTakenRendersAsTheViewShowsIt)
+{
+    std::map<std::string, vxtest::TiffLayout> forms;
+    for (const vxtest::TiffLayout& layout : vxtest::TiffLayouts()) forms.emplace(layout.form, layout);
+    std::vector<vxtest::TiffLayout> table;
+    for (const char* form : {"grey 16 bits", "grey and alpha 8 bits", "RGB 16 bits", "RGB 8 bits"})
+        for (const auto& [tileWidth, tileLength] : {std::pair{32u, 16u}, std::pair{48u, 16u}})
+            for (const uint16_t coding : {COMPRESSION_NONE, COMPRESSION_LZW})
+                for (const auto& [width, height] : {std::pair{45u, 31u}, std::pair{64u, 31u}}) {
+                    vxtest::TiffLayout layout = forms.at(form);
+                    layout.compression = coding, layout.orientation = ORIENTATION_TOPLEFT;
+                    layout.tileWidth = tileWidth, layout.tileLength = tileLength;
+                    layout.width = width, layout.height = height;
+                    table.push_back(layout);
+                }
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        vxtest::TiffLayout layout = forms.at("palette 8 bits");
+        layout.orientation = orientation, layout.rowsPerStrip = 8;
+        table.push_back(layout);
+    }
+    const vxtest::TempDir dir;
+    std::vector<std::string> bytes;
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const vxtest::TiffLayout& layout : table) {
+        bytes.push_back(vxtest::WriteTiffLayout(layout));
+        ASSERT_FALSE(bytes.back().empty()) << layout.Name();
+        const std::filesystem::path file = dir / (std::to_string(jobs.size()) + ".tif");
+        vxtest::WriteFileBytes(file, bytes.back());
+        checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
+        vxtest::PovRayJob job{PictureScene(file), {}};
+        job.options.width = static_cast<int>(layout.width);
+        job.options.height = static_cast<int>(layout.height);
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
+    size_t taken = 0, refused = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (checks[i].type.empty()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const std::string wrong = FirstPixelOtherThanShown(runs[i], bytes[i]);
+        EXPECT_TRUE(wrong.empty()) << table[i].Name() << " is taken by the material dialog, and POV-Ray renders it "
+                                   << "otherwise than the view shows it: " << wrong;
+    }
+    // The table holds pictures of both kinds.
+    EXPECT_GT(taken, 10u);
+    EXPECT_GT(refused, 10u);
+}
+
 TEST(MaterialPovRay, APictureNotFoundHereGoesByItsExtension)
 {
     EXPECT_TRUE(CheckPovImage(wxT("no such folder/grey.Png")).type.empty());
