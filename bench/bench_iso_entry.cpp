@@ -8,6 +8,11 @@
 // bench/mc_reference.py on the same voxels; its output shares its points
 // too. Each timed run starts from the surface at 0.5, rebuilt untimed.
 //
+// iso_relevel_256_tN_busy1: the same on all threads while one core spins in
+// a pinned busy loop (bench/support/BusyCore.h), which spins through our
+// runs and the reference's alike: the figure for a machine where someone
+// else's work holds one core.
+//
 // iso_draw_256: the welded surface drawn by the entry's DrawGL into an
 // 800 x 600 window, against a plain glDrawElements per block on the same
 // arrays with the same lighting; both clear first and end with glFinish,
@@ -21,6 +26,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -42,6 +48,7 @@
 #include "support/BenchGLContext.h"
 #include "support/BenchThreadCount.h"
 #include "support/BlobVolume.h"
+#include "support/BusyCore.h"
 
 namespace {
 
@@ -132,8 +139,20 @@ int main()
     auto* entry = static_cast<PovIsosurface_cls*>(list.GetAt(0));
     double* level = entry->GetParameter()->GetValue();
 
-    for (const int threads : {1, allThreads}) {
+    struct Load {
+        int threads;
+        bool busyCore;
+    };
+    std::vector<Load> loads = {{1, false}};
+    if (allThreads > 1) {
+        loads.push_back({allThreads, false});
+        loads.push_back({allThreads, true});
+    }
+    for (const Load& load : loads) {
+        const int threads = load.threads;
         threadCount.count = threads;
+        std::optional<vxbench::BusyCore> busy;
+        if (load.busyCore) busy.emplace();
         std::vector<double> times;
         for (int run = 0; run <= kRuns; ++run) {
             level[0] = 0.5;
@@ -147,10 +166,11 @@ int main()
         long long triangles = 0;
         for (const auto& indices : entry->GetMesh().lightIndices) triangles += static_cast<long long>(indices.size() / 3);
         const FlyingEdges reference = RunFlyingEdges(raw, 0.45 * 255.0, threads);
-        vxbench::Report("iso_relevel_256_t" + std::to_string(threads), Median(times), reference.seconds,
-                        {{"threads", std::to_string(threads)},
-                         {"triangles", std::to_string(triangles) + "/" + std::to_string(reference.triangles)}});
-        if (allThreads == 1) break;
+        vxbench::Facts facts = {{"threads", std::to_string(threads)},
+                                {"triangles", std::to_string(triangles) + "/" + std::to_string(reference.triangles)}};
+        if (busy) facts.push_back({"busy_core", std::to_string(busy->Core())});
+        vxbench::Report("iso_relevel_256_t" + std::to_string(threads) + (busy ? "_busy1" : ""), Median(times),
+                        reference.seconds, facts);
     }
     std::filesystem::remove(raw);
 

@@ -11,7 +11,10 @@
 // is written over its previous one; the "_fresh" cases build a new store
 // each run and so also pay for fresh output memory. The lines of all threads
 // carry the thread scaling (one-thread time / all-threads time) of both
-// sides.
+// sides. The "_busy1" cases rebuild on all threads against flying edges
+// while one core spins in a pinned busy loop (bench/support/BusyCore.h)
+// through both sides' runs: a machine where someone else's work holds one
+// core.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -32,6 +36,7 @@
 #include "platform/Process.h"
 #include "support/BenchThreadCount.h"
 #include "support/BlobVolume.h"
+#include "support/BusyCore.h"
 
 namespace {
 
@@ -158,6 +163,31 @@ void RunCase(const Case& sizeCase, int allThreads)
             report(caseName + "_fresh", "vtkFlyingEdges3D", oursFresh, singleOursFresh, flying->second);
         }
         if (allThreads == 1) break;
+    }
+    if (allThreads > 1) {
+        threadCount.count = allThreads;
+        MarchingCube_cls cubes;
+        cubes.level = kLevel;
+        std::optional<vxbench::BusyCore> busy;
+        busy.emplace();
+        const double ours = vxbench::MedianSeconds(sizeCase.runs, [&] {
+            if (!cubes.Build(volume.data(), size, size, size, false, true, false, false, true)) std::abort();
+        });
+        long long triangles = 0;
+        for (long long count : cubes.rawCounts) triangles += count / 9;
+        const std::map<std::string, Reference> refs =
+            RunReferences(raw, size, allThreads, sizeCase.referenceRuns, {"vtkFlyingEdges3D"});
+        const int busyCore = busy->Core();
+        busy.reset();
+        if (const auto flying = refs.find("vtkFlyingEdges3D"); flying != refs.end()) {
+            vxbench::Report("mc_" + std::to_string(size) + "_t" + std::to_string(allThreads) + "_busy1", ours,
+                            flying->second.seconds,
+                            {{"ref_name", "vtkFlyingEdges3D"},
+                             {"triangles", std::to_string(triangles) + "/" + std::to_string(flying->second.triangles)},
+                             {"threads", std::to_string(allThreads)},
+                             {"ref_threads", std::to_string(flying->second.threads)},
+                             {"busy_core", std::to_string(busyCore)}});
+        }
     }
     SetFilterThreadCountSource(nullptr);
     std::filesystem::remove(raw);

@@ -12,7 +12,7 @@ packages=(
   xvfb xauth x11-utils openbox
   povray povray-includes
   xdg-utils
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev valgrind
   imagemagick
   locales gettext
   fonts-dejavu-core fonts-dejavu-extra fonts-liberation

@@ -124,12 +124,9 @@ void FrameMain_cls::RefreshAfterHistoryStep(int32_t flags)
 void FrameMain_cls::OnAutoRescale(wxCommandEvent&)
 {
     DF3Seq_cls& slot = dataController->GetSlot(0);
-    DF3Frame_cls& current = slot.GetCurrentFrame();
-    // A frame not read yet answers no sizes: the slot's first frame read does.
-    const auto size = [&](int axis) {
-        const uint32_t own = current.GetDim(axis);
-        return static_cast<double>(own != 0 ? own : slot.GetDim(axis));
-    };
+    // The shown frame's sizes, or while it is not read the slot's first frame
+    // read; never those of data opened before.
+    const auto size = [&](int axis) { return static_cast<double>(slot.GetDim(axis)); };
     const double sizes[3] = {size(0), size(1), size(2)};
     const double largest = std::max({sizes[0], sizes[1], sizes[2]});
     if (largest <= 0.0) return;

@@ -410,6 +410,9 @@ public:
     // The whole text SaveProject writes: every section of the settings file
     // (project false) or of a project, in their fixed order. Changes nothing.
     wxString GetProjectText(bool project);
+    // Takes the scene as a program started now holds it (after its settings
+    // file), which every project read starts from.
+    void KeepFreshScene();
     // The window title of a project: its path, then " @ " and the display
     // name of slot 0's first sequence when there is one, " - Nimbra".
     void SetProjectTitle(const wxString& path);
@@ -677,8 +680,16 @@ private:
     void RefreshAfterFailedRead();
     // The one box about a settings file that is there but could not be read.
     void ReportUnreadableSettings(const wxString& path, bool noRegularFile);
-    // Every filter entry of the four slots and every camera path removed.
+    // Every filter entry of the four slots and every camera path removed,
+    // and every setting a project names back at what a program just started
+    // holds: a project read sets only what it names.
     void ClearSceneForProject();
+    // The status line as a program just started shows it: no message of an
+    // earlier scene stays over the project opened now.
+    void ResetStatusLine();
+    // One box naming the data a project just opened names but that could
+    // not be opened.
+    void ReportUnreadData();
     // ---- file and edit commands
     // Asks "Really Quit ?" when mayAsk, and on Yes (or without asking) writes
     // the settings file; false when the user declined.
@@ -762,6 +773,8 @@ private:
     // Per status field: the last text given and how many texts were pushed.
     wxString statusTexts[kStatusFieldCount];
     int32_t statusCounts[kStatusFieldCount] = {0, 0, 0};
+    // The project text of the scene a program just started holds.
+    std::string freshScene;
 
     bool projectNamed = false;
     // The scene was opened from or saved as lastOpenedNBP in this session;

@@ -219,6 +219,8 @@ void FrameMain_cls::LoadSettingsDeferred()
     povRay->SetLights(core->GetLights());
     PostCommandEvent(this, cmd::RefillViewChoices);
     FitTimeLinePane(true);
+    // The settings file is part of what a program just started holds.
+    KeepFreshScene();
 }
 
 void FrameMain_cls::HandGLVersionToPreview()

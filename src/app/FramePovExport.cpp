@@ -139,6 +139,7 @@ bool FrameMain_cls::ExportPovScene(bool render)
         const int32_t frame = core->GetSceneTime().GetCurrentFrame();
         result = core->ConfirmPovExportReplacing(false, frame, frame, render);
     }
+    core->missingSceneParts.clear();
     for (int32_t pass = 0; pass < 2 && result; ++pass) {
         const int32_t eye = povRay->GetPassEye(pass);
         if (eye < 0) continue;
@@ -151,6 +152,8 @@ bool FrameMain_cls::ExportPovScene(bool render)
         }
         if (render) povRay->RenderSnap(eye);
     }
+    // Once for both eyes, whose scenes lack the same parts.
+    core->TellMissingSceneParts();
     // An eye that was written renders, also when the other failed.
     if (povRay->eyesInTurn) povRay->StartEyesInTurn();
     if (stereoSettings) stereoSettings->SetEyeMode(keptEye);

@@ -58,6 +58,7 @@
 #include "core/TextCodec.h"
 #include "filters/FilterGlobals.h"
 #include "platform/RegularFile.h"
+#include "povray/PovSceneLink.h"
 #include "render/CustomColor.h"
 #include "render/PreviewProperty.h"
 #include "scene/LightSRC.h"
@@ -362,10 +363,32 @@ void FrameMain_cls::RefreshAfterFailedRead()
 
 // ---- opening a project
 
+void FrameMain_cls::KeepFreshScene() { freshScene = EncodeUtf8(GetProjectText(true)); }
+
 void FrameMain_cls::ClearSceneForProject()
 {
     dataController->RemoveAllFilters();
     cameraPaths->Clear();
+    // A project written by hand, or one a block of which was lost or cannot
+    // be read, names less than the whole scene: what it leaves out is what a
+    // program started now holds, never what the project before it left.
+    if (!freshScene.empty()) {
+        const RefusedLineCount ownText;
+        ReadProjectText(freshScene, ConfigSource::Project);
+        // The entries and cameras a program starts with are not the
+        // project's: it names its own.
+        dataController->RemoveAllFilters();
+        cameraPaths->Clear();
+    }
+    ResetStatusLine();
+}
+
+void FrameMain_cls::ResetStatusLine()
+{
+    for (int field = 0; field < kStatusFieldCount; ++field)
+        while (statusCounts[field] > 0) PopStatus(field);
+    // Messages an earlier scene's work still has on their way are not this scene's.
+    DropStatusLater();
 }
 
 bool FrameMain_cls::OpenProject(const wxString& path)
@@ -404,8 +427,10 @@ bool FrameMain_cls::OpenProject(const wxString& path)
     GetSceneTime().ClampAreas();
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->RefreshParameterPanels();
     SetProjectTitle(path);
+    ShowFrameFileName();
     projectNamed = true;
     sceneFromProject = true;
+    ReportUnreadData();
     // A damaged file opens as far as it can be read, and says so once.
     if (refusedLines > 0)
         ShowMessageBox(this,
@@ -414,6 +439,19 @@ bool FrameMain_cls::OpenProject(const wxString& path)
                                         refusedLines, path),
                        wxGetTranslation(wxT("read error")));
     return true;
+}
+
+void FrameMain_cls::ReportUnreadData()
+{
+    wxString text;
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot)
+        for (const wxString& name : dataController->GetSlot(slot).GetUnreadNames())
+            text += wxString::Format(wxGetTranslation(wxT("Data%d: %s")), slot, name) + wxT("\n");
+    if (text.empty()) return;
+    // The project still names the data: they may only have been moved.
+    text += wxGetTranslation(wxT("These data of the project can not be opened. The project keeps naming them, and "
+                                 "Save project writes them as they were, until other data are opened in their slot."));
+    ShowMessageBox(this, text, wxGetTranslation(wxT("Open Error")));
 }
 
 void FrameMain_cls::SetProjectTitle(const wxString& path)

@@ -248,6 +248,7 @@ Main_cls::Main_cls()
 
     frame->RefreshSimBoxInputs(1);
     sceneLengthAnswered = false;
+    frame->KeepFreshScene();
 }
 
 Main_cls::~Main_cls()
@@ -392,7 +393,7 @@ bool Main_cls::AppendData(const wxString& path)
     // A file chosen in the picker is the first slice of its stack: the
     // first slice number of "Edit path" stays there for the next open by name.
     DF3Seq_cls::SequenceChoice choice;
-    if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice)) return false;
+    if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice) || !slot.FirstFrameFits(choice)) return false;
     slot.startNumberOverride = 0;
     LoadChosenData(path, choice);
     return true;
@@ -409,6 +410,9 @@ bool Main_cls::OpenData(const wxString& path)
     // come before the slot is emptied: a Cancel keeps the data it holds.
     DF3Seq_cls::SequenceChoice choice;
     if (!slot.ChooseFileSequence(path, true, false, 0, 0, choice)) return false;
+    // Data refused for its size leave the slot, the scene length and what a
+    // save writes as they were, as every other refused file does.
+    if (!slot.FirstFrameFits(choice)) return false;
     slot.startNumberOverride = 0;
     const int32_t length = sceneTime->GetSceneLength();
     const int32_t workMin = sceneTime->workMin.value;
@@ -459,7 +463,9 @@ void Main_cls::OpenDataByName(const wxString& caption, bool replace)
     const auto firstSlice = static_cast<uint32_t>(ClampSequenceNumber(sequenceDialog.lastNumber));
     // A Cancel of the channel question keeps the slot as it was.
     DF3Seq_cls::SequenceChoice choice;
-    if (!slot.ChooseFileSequence(sequenceDialog.path, true, true, startNumber, firstSlice, choice)) return;
+    if (!slot.ChooseFileSequence(sequenceDialog.path, true, true, startNumber, firstSlice, choice) ||
+        !slot.FirstFrameFits(choice))
+        return;
     if (replace) slot.Clear();
     slot.startNumberOverride = startNumber;
     slot.firstSliceNumber = firstSlice;
@@ -616,6 +622,22 @@ void Main_cls::ExportDF3Sequence()
         const int32_t end = sceneTime->workMax.value;
         const int32_t count = std::max(end - start + 1, 1);
         int32_t written = 0;
+        // The shown frame's block is its data frame at its own time only when
+        // the view shows that scene frame unblended; else it is made again as
+        // the others are, and once more for the view after the export.
+        const int32_t shownIndex = slot.GetFrameIndex(-1);
+        const bool shownIsDataFrame = !sceneTime->IsTimeRemapOn() && sceneTime->GetCurrentFrame() == shownIndex;
+        struct DataFramesAlone {
+            DF3Seq_cls& slot;
+            bool shownKept;
+            int32_t shownIndex;
+            ~DataFramesAlone()
+            {
+                slot.filterDataFramesAlone = false;
+                if (!shownKept) slot.GetFrame(shownIndex).filteredValid = 0;
+            }
+        } alone{slot, shownIsDataFrame, shownIndex};
+        slot.filterDataFramesAlone = true;
         for (int32_t j = start; j <= end; ++j) {
             slot.GetFilterList().EvaluateParameters(sceneTime->GetTime(j));
             const int percent = static_cast<int>(int64_t{j - start} * 100 / count);
@@ -635,7 +657,7 @@ void Main_cls::ExportDF3Sequence()
             // The parameters were just evaluated at this frame's time: a
             // filtered block made at another time, or under filters edited
             // since, is made again (the shown frame's is kept up to date).
-            if (!past && j != slot.GetFrameIndex(-1)) slot.GetFrame(j).filteredValid = 0;
+            if (!past && (j != shownIndex || !shownIsDataFrame)) slot.GetFrame(j).filteredValid = 0;
             // A frame that could not be read or written has told why in its
             // own box; this one says that the export stopped there, lest one
             // frame seem skipped.

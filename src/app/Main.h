@@ -123,6 +123,16 @@ public:
     // The file of the first slot holding data whose shown frame could not
     // be read; empty when every slot's could.
     wxString UnreadableShownFrame();
+    // Has every entry make what it builds in the background or on demand
+    // (FilterBase_cls::MakeReadyForScene) and notes, once each, the parts
+    // that could not be made: the scene is written without them, and the
+    // export says so instead of telling success.
+    void MakeEntriesReadyForScene();
+    std::vector<wxString> missingSceneParts;
+    // The box naming the missing parts, once per export; empties the list.
+    void TellMissingSceneParts();
+    // The status text of a written export: success only when nothing is missing.
+    wxString WrittenStatus(const wxString& names);
     // The whole scene text of the current frame.
     std::string WritePovScene(int32_t frame);
     // The current frame under the snapshot pattern for the eye.

@@ -19,8 +19,10 @@
 #include "core/ReplaceFile.h"
 #include "core/ReplaceQuestion.h"
 #include "core/SideImageWriter.h"
+#include "filters/FilterBase.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
+#include "filters/FilterParamList.h"
 #include "povray/PovFormatPage.h"
 #include "povray/PovRay.h"
 #include "povray/PovRayNames.h"
@@ -191,6 +193,37 @@ wxString Main_cls::UnreadableShownFrame()
     return {};
 }
 
+void Main_cls::MakeEntriesReadyForScene()
+{
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(slot));
+        if (!list) continue;
+        for (int32_t i = 0; i < list->GetCount(); ++i) {
+            FilterBase_cls* entry = list->GetAt(i);
+            wxString why;
+            if (!entry || entry->MakeReadyForScene(why)) continue;
+            const wxString part = wxString::Format(wxT("Data%d %s: "), slot, entry->GetFullName()) + why;
+            if (std::find(missingSceneParts.begin(), missingSceneParts.end(), part) == missingSceneParts.end())
+                missingSceneParts.push_back(part);
+        }
+    }
+}
+
+wxString Main_cls::WrittenStatus(const wxString& names)
+{
+    if (missingSceneParts.empty()) return _("Disk Output Suceed.") + wxT(" ") + names;
+    return _("The scene was written without a part that could not be made:") + wxT(" ") + missingSceneParts.front();
+}
+
+void Main_cls::TellMissingSceneParts()
+{
+    if (missingSceneParts.empty()) return;
+    wxString text = _("The scene was written without these parts, which could not be made:");
+    for (const wxString& part : missingSceneParts) text += wxT("\n") + part;
+    missingSceneParts.clear();
+    ShowMessageBox(frame, text, _("Output .pov file"));
+}
+
 bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame, wxString& unreadable)
 {
     unreadable.clear();
@@ -205,6 +238,14 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame, wxString&
         const PovRunSettings::UserTurn userTurn(povRunSettings);
         wxTheApp->Yield(true);
     }
+    // QuickShow lets a view draw the nearest frame held in place of the one
+    // asked for; a scene file is of its own frame, read when it is not held.
+    struct ReadEveryFrame {
+        uint8_t& quickShow;
+        const uint8_t kept;
+        ~ReadEveryFrame() { quickShow = kept; }
+    } readEveryFrame{dataController->quickShow, dataController->quickShow};
+    dataController->quickShow = 0;
     frame->ApplySettings();
     sceneTime->Update(false);
 
@@ -216,6 +257,10 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame, wxString&
         view0->OffsetViewForEye(-1);
         if (povRay.GetCameraType() == 2) view0->ApplyStereoPitch();
     }
+    // What is built in the background (stream lines) is waited for, or
+    // built, first: it may read frames of its own, which must not take the
+    // place of the frame's voxels prepared below.
+    MakeEntriesReadyForScene();
     // The views do not paint while the export runs: the frame's voxels and
     // what the entries derive from them (meshes, slices) are made here, so
     // the scene's objects are of the frame whose data file it names.
@@ -327,7 +372,7 @@ bool Main_cls::ExportPovSnapshot(int32_t eye)
             return false;
         }
     }
-    frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + name + wxT(".ini ") + name + wxT(".pov"), 0);
+    frame->SetStatus(WrittenStatus(name + wxT(".ini ") + name + wxT(".pov")), 0);
     return true;
 }
 
@@ -380,6 +425,7 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
     check = PovReplaceCheck::Passed;
 
     wxBusyCursor busy;
+    missingSceneParts.clear();
     povRay.StartExportAnim();
     // Nothing but the export's stop changes what its frames write.
     frame->UpdateRunHold();
@@ -457,7 +503,8 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
         ShowMessageBox(frame, text, _("Output .pov file"));
     } else if (result) {
         const wxString pattern = povRay.GetFilePattern(true, 0);
-        frame->SetStatus(_("Disk Output Suceed.") + wxT(" ") + pattern + wxT(".ini ") + pattern + wxT(".pov"), 0);
+        frame->SetStatus(WrittenStatus(pattern + wxT(".ini ") + pattern + wxT(".pov")), 0);
     }
+    TellMissingSceneParts();
     return result;
 }

@@ -45,7 +45,8 @@ DF3FrameBase_cls::DF3FrameBase_cls(const DF3FrameBase_cls& other)
       imgJob(other.imgJob), owner(other.owner), hasCopies(other.hasCopies), hasVolume(other.hasVolume),
       filteredAllocated(other.filteredAllocated), allocatedCount(other.allocatedCount),
       filteredValid(other.filteredValid), loadedGeneration(other.loadedGeneration),
-      filteredGeneration(other.filteredGeneration), dataChanged(other.dataChanged.load()), usable(other.usable),
+      filteredGeneration(other.filteredGeneration), filteredPartner(other.filteredPartner),
+      filteredWeight(other.filteredWeight), dataChanged(other.dataChanged.load()), usable(other.usable),
       memoryAge(other.memoryAge), histogram(other.histogram), failedName(other.failedName),
       failedStamp(other.failedStamp), failedMembers(other.failedMembers), failedGeneration(other.failedGeneration)
 {
@@ -145,6 +146,7 @@ void DF3FrameBase_cls::SetSource(const wxString& name, const wxString& pattern, 
 
 bool DF3FrameBase_cls::ReadHeader(wxWindow* parent, bool quiet)
 {
+    DropStaleVolume();
     const auto readHeader = [&](bool quietly) {
         return sourceKind == 0 ? df3Job.ReadHeader(parent, quietly) : imgJob.ReadHeader(parent, quietly);
     };
@@ -300,29 +302,37 @@ bool DF3FrameBase_cls::ApplyFilters()
 {
     FrameOwner_cls& slot = Owner();
     const uint64_t generation = slot.GetDataGeneration();
+    // A frame without voxels has nothing to filter; answering true would make
+    // every view redraw its scene at every paint while a slot stays empty.
+    // Voxels of a file opened before, or not wholly read, would be handed
+    // to the readers as the slot's data now.
+    const bool filterable = hasVolume && filtered && !IsStale() && IsBodyRead();
+    // The partner is asked for before the block is judged: a block blended
+    // with other voxels, or at another weight, than the scene time asks for
+    // now is no longer this frame's.
+    double weight = 0.0;
+    const DF3FrameBase_cls* partner = filterable ? slot.GetBlendPartner(frameIndex, weight) : nullptr;
+    // Blending another frame makes sense only voxel for voxel; a partner of
+    // other sizes would be read out of bounds.
+    if (partner && !(partner->HoldsCurrentVoxels() && partner->dim[0] == dim[0] && partner->dim[1] == dim[1] &&
+                     partner->dim[2] == dim[2]))
+        partner = nullptr;
+    if (!partner) weight = 0.0;
+    const int32_t partnerIndex = partner ? partner->frameIndex : -1;
     // A valid block of older data, or of this frame while the readers of the
     // list hold another frame's products (the frame was shown before and is
     // shown again), is filtered again.
-    if (filteredValid && !slot.IsFilterChanged() && filteredGeneration == generation && slot.ReadersHold(frameIndex))
+    if (filteredValid && !slot.IsFilterChanged() && filteredGeneration == generation &&
+        filteredPartner == partnerIndex && filteredWeight == weight && slot.ReadersHold(frameIndex))
         return false;
-    // A frame without voxels has nothing to filter; answering true would make
-    // every view redraw its scene at every paint while a slot stays empty.
-    if (!hasVolume || !filtered) return false;
-    // Voxels of a file opened before, or not wholly read, would be handed
-    // to the readers as the slot's data now.
-    if (IsStale() || !IsBodyRead()) return false;
+    if (!filterable) return false;
     texelJob.Stop();
     filteredValid = 1;
     filteredGeneration = generation;
-    // Blending another frame makes sense only voxel for voxel; a next
-    // frame of other sizes would be read out of bounds.
-    const DF3FrameBase_cls* next = nextFrame;
-    const uint8_t* nextVolume = nullptr;
-    if (next && next->hasVolume && next->volume && next->dim[0] == dim[0] && next->dim[1] == dim[1] &&
-        next->dim[2] == dim[2])
-        nextVolume = next->volume.get();
-    slot.ApplyFilters(filtered.get(), volume.get(), dim[0], dim[1], dim[2], slot.IsTimeRemapOn(),
-                      slot.GetFramePhase(), nextVolume);
+    filteredPartner = partnerIndex;
+    filteredWeight = weight;
+    slot.ApplyFilters(filtered.get(), volume.get(), dim[0], dim[1], dim[2], partner != nullptr, weight,
+                      partner ? partner->volume.get() : nullptr);
     return true;
 }
 

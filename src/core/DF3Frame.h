@@ -61,9 +61,15 @@ public:
     DF3FrameBase_cls& operator=(const DF3FrameBase_cls&) = delete;
     virtual ~DF3FrameBase_cls();
 
-    // Sizes (axis 0 x, 1 y, 2 z).
+    // Sizes (axis 0 x, 1 y, 2 z) of the blocks the frame holds or held
+    // last; the blocks and textures are laid out by them.
     uint32_t GetDim(int axis) const { return dim[axis]; }
     uint64_t GetVoxelCount() const { return uint64_t{dim[0]} * dim[1] * dim[2]; }
+    // The sizes of the frame's file in the slot's data now: 0 until its
+    // volume is allocated under that data. A frame not read since other data
+    // were opened (or since a reload or a change of the reduction) keeps the
+    // blocks and sizes of what it held before; they are nobody's sizes now.
+    uint32_t GetDataDim(int axis) const { return hasVolume && !IsStale() ? dim[axis] : 0; }
     uint64_t GetSourceVoxelCount() const;
     uint32_t GetSliceWidth(int axis) const { return axis == 0 ? dim[1] : dim[0]; }
     uint32_t GetSliceHeight(int axis) const { return axis == 2 ? dim[1] : dim[2]; }
@@ -119,7 +125,9 @@ public:
     // Steps, each driven by the slot's preparation or by an export.
     // A header that cannot be read is reported (with or without a parent
     // window) and makes the frame not usable, unless asked quietly, as the
-    // voxel-scale query does: a quiet failure changes nothing.
+    // voxel-scale query does: a quiet failure changes nothing. A stale volume
+    // is dropped first: once the header is read the frame counts as its
+    // file's, and the old blocks would pass for that file's voxels.
     bool ReadHeader(wxWindow* parent, bool quiet = false);
     // False (after a message) when the volume is too big or memory is short.
     bool AllocVolume();
@@ -177,6 +185,9 @@ public:
     // filtered block was made.
     uint64_t loadedGeneration = 0;
     uint64_t filteredGeneration = 0;
+    // The frame blended into the filtered block (-1: none) and its weight.
+    int32_t filteredPartner = -1;
+    double filteredWeight = 0.0;
     std::atomic<uint8_t> dataChanged{0};
     uint8_t usable = 1;
     int32_t memoryAge = 0;

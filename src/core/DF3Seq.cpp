@@ -126,6 +126,25 @@ bool DF3Seq_cls::IsTimeRemapOn() { return sceneTime->IsTimeRemapOn(); }
 
 double DF3Seq_cls::GetFramePhase() { return sceneTime->GetDataFrame(-1) - GetFrameIndex(-1); }
 
+const DF3FrameBase_cls* DF3Seq_cls::GetBlendPartner(int32_t frameIndex, double& weight)
+{
+    weight = 0.0;
+    // The weight is the scene time's: it belongs to the frame shown now. A
+    // frame filtered for its own sake (an export of data frames, a texture
+    // made ahead) is filtered as it is.
+    if (filterDataFramesAlone || !IsTimeRemapOn() || frameIndex != GetFrameIndex(-1) || frameIndex >= lastFrameIndex)
+        return nullptr;
+    const double phase = GetFramePhase();
+    if (phase <= 0.0) return nullptr;
+    DF3Frame_cls& next = frames[static_cast<size_t>(frameIndex) + 1];
+    // Blending whatever happens to be held would make the frame's voxels
+    // depend on what was shown before: the partner is read when it is not.
+    if (!next.HoldsCurrentVoxels()) PrepareFrame(frameIndex + 1, true, true);
+    if (!next.HoldsCurrentVoxels()) return nullptr;
+    weight = phase;
+    return &next;
+}
+
 bool DF3Seq_cls::ReadersHold(int32_t frameIndex)
 {
     // Only the shown frame's products are kept; other frames are filtered
@@ -258,6 +277,11 @@ bool DF3Seq_cls::ChooseFileSequence(const wxString& fileName, bool askChannel, b
 bool DF3Seq_cls::AddChosenSequence(const SequenceChoice& choice, bool rescaleKeys)
 {
     if (choice.sequence.count <= 0) return false;
+    // Data added to a slot that keeps a project's unread block go after it.
+    if (!unreadNames.empty())
+        namedBlock.push_back({{static_cast<uint32_t>(choice.sequence.start), choice.sequence.channel,
+                               choice.sequence.secondNumber},
+                              choice.sequence.GetName()});
     sequences.push_back(choice.sequence);
     imagePerFrame.push_back(choice.oneImageEach ? 1 : 0);
     const int32_t old = lastFrameIndex;
@@ -295,6 +319,18 @@ void DF3Seq_cls::AssignFrames()
             frame.usable = 1;
         }
     }
+    // The frames past the data hold what was read before into them (voxels,
+    // copies, textures, sizes, a failure): nothing reads them again, and an
+    // empty slot's frame 0 is shown as it is, so it all goes now.
+    for (int32_t i = k; i < kMaxFrames; ++i) {
+        DF3Frame_cls& frame = frames[static_cast<size_t>(i)];
+        if (frame.HasVolume() || frame.HasXY() || frame.HasTextureNames() || frame.HasTextures() ||
+            frame.IsGeneratingTextures())
+            FreeFrame(i, 255, false);
+        frame.SetSource(wxString(), wxString(), 0);
+        frame.usable = 1;
+        frame.failedName.clear();
+    }
 }
 
 uint32_t DF3Seq_cls::GetFirstSliceNumber(int32_t frameIndex) const
@@ -312,6 +348,8 @@ void DF3Seq_cls::Clear()
     for (int32_t i = 0; i <= lastFrameIndex; ++i) frames[static_cast<size_t>(i)].SetSource(wxString(), wxString(), 0);
     sequences.clear();
     imagePerFrame.clear();
+    namedBlock.clear();
+    unreadNames.clear();
     lastFrameIndex = 0;
     AdvanceDataGeneration();
 }
@@ -418,8 +456,11 @@ void DF3Seq_cls::InvalidateFrames()
 
 uint32_t DF3Seq_cls::GetDim(int axis)
 {
+    // The shown frame's own file first: what is drawn and written is of it,
+    // and the frames of an appended sequence may have other sizes.
+    if (const uint32_t shown = GetCurrentFrame().GetDataDim(axis)) return shown;
     for (int32_t i = 0; i <= lastFrameIndex; ++i) {
-        const uint32_t size = frames[static_cast<size_t>(i)].GetDim(axis);
+        const uint32_t size = frames[static_cast<size_t>(i)].GetDataDim(axis);
         if (size != 0) return size;
     }
     return 0;
@@ -429,11 +470,12 @@ float DF3Seq_cls::GetVoxelScale(int axis, bool on)
 {
     if (!on) return 1.0f;
     DF3Frame_cls& frame = GetCurrentFrame();
-    uint32_t n = frame.GetDim(axis);
+    uint32_t n = frame.GetDataDim(axis);
     if (n == 0 && !frame.GetFileName().empty()) {
-        // A query, not a read the user asked for: no message.
-        frame.ReadHeader(nullptr, true);
-        n = static_cast<uint32_t>(std::max(frame.srcSize[axis], 0)) / GetSourceReduction(axis);
+        // A query, not a read the user asked for: no message. A header that
+        // cannot be read leaves the sizes of what the frame held before.
+        if (frame.ReadHeader(nullptr, true))
+            n = static_cast<uint32_t>(std::max(frame.srcSize[axis], 0)) / GetSourceReduction(axis);
     }
     // One voxel (or none) spans no voxel distance; the box is not stretched.
     if (n <= 1) return 1.0f;
@@ -541,6 +583,17 @@ void DF3Seq_cls::BuildPlayList()
 
 wxString DF3Seq_cls::ToConfigText()
 {
+    if (!unreadNames.empty()) {
+        // Written back as read: the data may be there again at the next open.
+        sequenceCount.value = static_cast<uint32_t>(namedBlock.size());
+        wxString text = sequenceCount.ToLine();
+        for (const NamedSequence& sequence : namedBlock) {
+            text += wxString::FromAscii(
+                FormatC("%u %u %u\n", sequence.numbers[0], sequence.numbers[1], sequence.numbers[2]).c_str());
+            text += sequence.name + wxT("\n");
+        }
+        return text;
+    }
     sequenceCount.value = static_cast<uint32_t>(sequences.size());
     wxString text = sequenceCount.ToLine();
     for (const FileSequence_cls& sequence : sequences) {
@@ -556,6 +609,8 @@ void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
     Clear();
     wxString numbers;
     wxString name;
+    std::vector<NamedSequence> named;
+    std::vector<wxString> unread;
     for (uint32_t i = 0; i < sequenceCount.value; ++i) {
         const std::streampos start = stream.tellg();
         // A truncated block ends at end of file.
@@ -571,9 +626,27 @@ void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
         startNumberOverride = fields[0];
         nextChannel = fields[1];
         firstSliceNumber = fields[2];
+        named.push_back({{fields[0], fields[1], fields[2]}, name});
         // The stored key times already refer to the stored length.
-        AddSequence(name, false, false, false);
+        if (!AddSequence(name, false, false, false)) unread.push_back(name);
     }
     nextChannel = 0;
     AssignFrames();
+    if (!unread.empty()) {
+        namedBlock = std::move(named);
+        unreadNames = std::move(unread);
+    }
+}
+
+bool DF3Seq_cls::FirstFrameFits(const SequenceChoice& choice)
+{
+    const FileSequence_cls& sequence = choice.sequence;
+    DF3Frame_cls trial(this);
+    trial.SetSource(sequence.GetFileName(0, 0, true), choice.oneImageEach ? wxString() : sequence.GetFileName(0, 0, false),
+                    static_cast<int32_t>(sequence.channel));
+    // A header that cannot be read is told when the frame is read.
+    if (!trial.ReadHeader(GetTopLevelWindow(), true)) return true;
+    // Untouched blocks cost address space only, and go back to the cache
+    // the frame's own allocation takes them from.
+    return trial.AllocVolume();
 }

@@ -101,6 +101,13 @@ public:
     bool IsFilterChanged() override;
     bool IsTimeRemapOn() override;
     double GetFramePhase() override;
+    // Under time remap the shown frame blends the next data frame at the
+    // phase of the scene time; the next frame is read for it when needed.
+    const DF3FrameBase_cls* GetBlendPartner(int32_t frameIndex, double& weight) override;
+    // While set, every frame (the shown one too) is filtered as the data
+    // frame it is, blending none: an export of data frames writes each as
+    // itself, whatever scene frame the view shows.
+    bool filterDataFramesAlone = false;
     uint64_t GetDataGeneration() const override { return dataGeneration; }
     bool ReadersHold(int32_t frameIndex) override;
     void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
@@ -155,6 +162,8 @@ public:
     void InvalidateFrames();
 
     // ---- sizes and POV-Ray scale
+    // The sizes of the data open now: the shown frame's, else the first frame
+    // read under that data; 0 when none is.
     uint32_t GetDim(int axis);
     float GetVoxelScale(int axis, bool on);
     wxString GetPovStrVoxelScale(bool on);
@@ -187,6 +196,17 @@ public:
     // Reads the slot's block when the line is its "DF3SequenceNumber=" line;
     // the further lines come from the stream.
     void ReadConfig(std::istream& stream, const wxString& line);
+    // The sequences a project named for the slot that could not be opened
+    // (moved, missing, no sequence at all). While there are any, the slot
+    // writes back the whole block the project held, in its order, with the
+    // data added since after it: a save never drops the data the project
+    // names because they were not there when it was opened. Opening other
+    // data in the slot (or closing it) ends this.
+    const std::vector<wxString>& GetUnreadNames() const { return unreadNames; }
+    // Whether the first frame of the chosen sequence can be had in memory:
+    // its volume is not above the size limit, and its blocks can be
+    // allocated. When not, a box says so and nothing of the slot changes.
+    bool FirstFrameFits(const SequenceChoice& choice);
 
     SlotFilterList_cls& GetFilterList() { return *filterList; }
     SceneTime_cls& GetSceneTime() { return *sceneTime; }
@@ -220,6 +240,16 @@ public:
 
 private:
     bool AddSequence(const wxString& fileName, bool askChannel, bool noQuestion, bool rescaleKeys);
+
+    // One sequence of the block as the project wrote it.
+    struct NamedSequence {
+        uint32_t numbers[3] = {0, 0, 0};
+        wxString name;
+    };
+    // The block as read, while some of it could not be opened (see
+    // GetUnreadNames); empty otherwise.
+    std::vector<NamedSequence> namedBlock;
+    std::vector<wxString> unreadNames;
 
     SlotController_cls* controller;
     SceneTime_cls* sceneTime;

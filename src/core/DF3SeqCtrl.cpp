@@ -137,7 +137,7 @@ bool DF3SeqCtrl_cls::SetActiveSlotIndex(int32_t index)
 uint32_t DF3SeqCtrl_cls::GetFrameDim(int axis, int32_t slot)
 {
     if (axis < 0 || axis > 2) return 0;
-    return GetSlot(slot).GetCurrentFrame().GetDim(axis);
+    return GetSlot(slot).GetCurrentFrame().GetDataDim(axis);
 }
 
 std::array<wxString, DF3SeqCtrl_cls::kSlotCount> DF3SeqCtrl_cls::GetCurrentFileNames()
@@ -150,7 +150,9 @@ std::array<wxString, DF3SeqCtrl_cls::kSlotCount> DF3SeqCtrl_cls::GetCurrentFileN
 uint64_t DF3SeqCtrl_cls::GetTotalVoxelCount()
 {
     uint64_t count = 0;
-    for (auto& slot : slots) count += slot->GetCurrentFrame().GetVoxelCount();
+    // Of the data open now: the shown frame's, or while it is not read (or
+    // cannot be) the slot's first frame read.
+    for (auto& slot : slots) count += uint64_t{slot->GetDim(0)} * slot->GetDim(1) * slot->GetDim(2);
     return count;
 }
 
@@ -334,9 +336,10 @@ void DF3SeqCtrl_cls::DrawVolumes(const VolumeDrawArgs& args)
 }
 
 void DF3SeqCtrl_cls::DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects,
-                                   bool differenceObjects)
+                                   bool differenceObjects, ObjectPass pass)
 {
-    for (auto& slot : slots) slot->GetFilterList().DrawPovObjectsGL(time, args, userObjects, differenceObjects);
+    for (auto& slot : slots)
+        slot->GetFilterList().DrawPovObjectsGL(time, args, userObjects, differenceObjects, pass);
 }
 
 void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args)

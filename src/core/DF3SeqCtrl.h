@@ -162,7 +162,8 @@ public:
     void SetColorLayer(int32_t n);
     void DrawVolumes(const VolumeDrawArgs& args);
     // The object entries of the kinds asked for, in every slot.
-    void DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects);
+    void DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,
+                       ObjectPass pass = ObjectPass::kAll);
     void DrawFilterObjectsGL(const VolumeDrawArgs& args);
 
     // ---- settings and project text

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 class DF3Frame_cls;
+class DF3FrameBase_cls;
 class wxWindow;
 
 class FrameOwner_cls {
@@ -39,6 +40,16 @@ public:
     virtual bool IsTimeRemapOn() { return false; }
     // Fractional part of the current data frame, the blend weight of the next frame.
     virtual double GetFramePhase() { return 0.0; }
+    // The frame whose voxels are blended into frame `frameIndex`, as the
+    // scene time shows it (read now when it is not held), and its weight;
+    // null with weight 0 when nothing is blended. The blend follows from the
+    // time remap alone: it never depends on which frames happen to be held.
+    virtual const DF3FrameBase_cls* GetBlendPartner(int32_t frameIndex, double& weight)
+    {
+        (void)frameIndex;
+        weight = 0.0;
+        return nullptr;
+    }
     // The identity of the slot's data: a number that every open, append,
     // reload or change of the sizes advances. A frame whose voxels were read
     // under another number holds data that is no longer the slot's.
@@ -49,7 +60,7 @@ public:
     // again when they were not.
     virtual bool ReadersHold(int32_t frameIndex) { return true; }
     // Runs the slot's filter list: `output` must hold the filtered volume
-    // afterwards. `next` is the next frame's volume of the same sizes, or null.
+    // afterwards. `next` is the blend partner's volume of the same sizes, or null.
     // The default copies the input.
     virtual void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
                               bool blend, double blendWeight, const uint8_t* next);

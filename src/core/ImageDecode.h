@@ -24,9 +24,11 @@
 //         progressive scan (its DC code), two in a sequential one; an
 //         arithmetic coder, which may end its data early and have the decoder
 //         stuff zeros, reaches no useful bound and is held to S / 2^20;
-//   BMP   uncompressed rows as they are; run lengths, which may end the
-//         picture after any run and leave the rest blank, a byte for 65536
-//         pixels;
+//   BMP   uncompressed rows as they are; run lengths two bytes for 255
+//         pixels, but for a blank rest (runs may end a row or the picture
+//         early) of a blank page at most, 2^24 pixels; the runs are walked
+//         before a pixel is decoded, and a file whose runs leave more blank
+//         is refused as holding less than it claims;
 //   TIFF  none S; PackBits S / 64; LZW 9 bits per 4096 bytes; deflate
 //         S / 1032, PixarLog the same of its 16-bit samples; JPEG a bit per 16 x 16 pixels; NeXT, ThunderScan
 //         and SGI LogLuv a byte per 63 pixels; LZMA and Zstandard S / 32768

@@ -39,14 +39,22 @@ private:
     std::string_view bytes_;
 };
 
-// Run lengths may end the picture after any run (the end of the bitmap),
-// leaving every pixel no run reached at index 0's colour: a sound file of a
-// few bytes may be a large blank picture, and its runs reach no useful
-// bound. They are held to 65536 pixels a byte, two bytes at least: a bitmap
-// of a few hundred bytes of runs claimed a billion pixels, gigabytes of
-// rows, where a full run gives 255 pixels for two bytes.
-constexpr uint64_t kRunLengthRatio = uint64_t{1} << 16;
-uint64_t RunLengthLeastBytes(uint64_t pixels) { return std::max<uint64_t>(2, pixels / kRunLengthRatio); }
+// Run lengths cover at most 255 pixels with two bytes; the end of a row, a
+// jump and the end of the bitmap leave every pixel they pass blank (index
+// 0's colour), and a sound bitmap may be mostly blank: a picture ended at
+// once is two bytes of runs. Blank pixels cost what painted ones do, so the
+// rest the runs leave blank is held to a blank page, 2^24 pixels, whatever
+// the file's length: room for a blank A4 page at 300 dpi (8.7 million
+// pixels, which a few hundred bytes of a TIFF page coding also give), none
+// for a flipped bit in the width of a 640 x 480 bitmap of runs, which
+// claimed 4194944 x 480 pixels, gigabytes of blank rows.
+constexpr uint64_t kRunPixels = 255;
+constexpr uint64_t kBlankRestPixels = uint64_t{1} << 24;
+uint64_t RunLengthLeastBytes(uint64_t pixels)
+{
+    const uint64_t painted = pixels > kBlankRestPixels ? pixels - kBlankRestPixels : 0;
+    return Plus(2, Times(CeilDiv(painted, kRunPixels), 2));
+}
 
 bool IsWindowsHeader(uint64_t size) { return size == 40 || size == 52 || size == 56 || size == 108 || size == 124; }
 
@@ -135,12 +143,79 @@ ImageFault DecodeRows(const LittleBytes& file, const Dib& dib, ImageRowTarget& t
     return ImageFault::None;
 }
 
-// Run lengths of 8-bit (or 4-bit) indices, rows bottom up, handed on bottom
-// first as each is left: a run stays in its row and a jump only goes on, so
-// no row but the current one is held. Pixels that no run reaches (after a
-// jump, the end of a row or of the picture) are index 0's colour, as a
-// picture of zeros is and as the toolkit's reader leaves them; all opaque.
-// DataEndEarly when the runs end before the picture does.
+// The codes of run lengths of 8-bit (or 4-bit) indices, rows bottom up,
+// read one way for the measure and the decode. `paint(x, row, count, index)`
+// is told of `count` pixels from column `x` of `row` on, the i-th of index
+// `index(i)`; `moveTo(from, to)` that the runs left rows [from, to) for row
+// `to` (at most the height). A run stays in its row and a jump only goes on,
+// so no pixel is painted twice and no row is gone back to. False from
+// either stops the walk (OutOfMemory); DataEndEarly when the bytes end
+// before the picture does.
+template <typename Paint, typename MoveTo>
+ImageFault WalkRuns(const LittleBytes& file, const Dib& dib, Paint&& paint, MoveTo&& moveTo)
+{
+    const bool four = dib.bits == 4;
+    uint64_t at = dib.pixelsAt;
+    uint64_t x = 0, current = 0; // row 0 is the bottom one
+    const auto rowTo = [&](uint64_t next) {
+        next = std::min<uint64_t>(next, dib.height);
+        const bool going = next == current || moveTo(current, next);
+        current = next;
+        return going;
+    };
+    while (current < dib.height) {
+        if (!file.Has(at, 2)) return ImageFault::DataEndEarly;
+        const uint32_t count = static_cast<uint32_t>(file.Read(at, 1));
+        const uint32_t value = static_cast<uint32_t>(file.Read(at + 1, 1));
+        at += 2;
+        bool going = true;
+        if (count > 0) {
+            going = paint(x, current, count, [&](uint32_t i) { return four ? (i % 2 ? value & 15 : value >> 4) : value; });
+            x += count;
+        } else if (value == 0) {
+            x = 0;
+            going = rowTo(current + 1);
+        } else if (value == 1) {
+            going = rowTo(dib.height);
+        } else if (value == 2) {
+            if (!file.Has(at, 2)) return ImageFault::DataEndEarly;
+            x += file.Read(at, 1);
+            going = rowTo(current + file.Read(at + 1, 1));
+            at += 2;
+        } else {
+            const uint64_t bytes = four ? CeilDiv(value, 2) : value;
+            if (!file.Has(at, bytes)) return ImageFault::DataEndEarly;
+            const uint64_t from = at;
+            going = paint(x, current, value, [&](uint32_t i) {
+                const auto byte = static_cast<uint32_t>(file.Read(from + (four ? i / 2 : i), 1));
+                return four ? (i % 2 ? byte & 15 : byte >> 4) : byte;
+            });
+            x += value;
+            at += bytes + (bytes & 1); // absolute runs end on a word
+        }
+        if (!going) return ImageFault::OutOfMemory;
+    }
+    return ImageFault::None;
+}
+
+// The pixels no run reaches before the runs end (or the bytes do).
+uint64_t BlankPixels(const LittleBytes& file, const Dib& dib)
+{
+    uint64_t painted = 0;
+    WalkRuns(
+        file, dib,
+        [&](uint64_t x, uint64_t, uint32_t count, auto&&) {
+            if (x < dib.width) painted += std::min<uint64_t>(count, dib.width - x);
+            return true;
+        },
+        [](uint64_t, uint64_t) { return true; });
+    return uint64_t{dib.width} * dib.height - painted;
+}
+
+// The runs handed on bottom first as each row is left: no row but the
+// current one is held. Pixels that no run reaches (after a jump, the end of
+// a row or of the picture) are index 0's colour, as a picture of zeros is
+// and as the toolkit's reader leaves them; all opaque.
 ImageFault DecodeRuns(const LittleBytes& file, const Dib& dib, ImageRowTarget& target, int channels)
 {
     const uint64_t rowSamples = uint64_t{dib.width} * static_cast<uint64_t>(channels);
@@ -149,55 +224,23 @@ ImageFault DecodeRuns(const LittleBytes& file, const Dib& dib, ImageRowTarget& t
     PutIndex(dib, 0, background);
     for (uint32_t x = 0; x < dib.width; ++x) PutPixel(blank.data(), x, channels, background, 255);
     row = blank;
-    const bool four = dib.bits == 4;
-    uint64_t at = dib.pixelsAt;
-    uint64_t x = 0, current = 0; // row 0 is the bottom one
-    // Hands the current row and blank ones on until row `next` is current.
-    const auto moveTo = [&](uint64_t next) {
-        for (next = std::min<uint64_t>(next, dib.height); current < next; ++current) {
-            if (!target.Row(static_cast<uint32_t>(current), row.data())) return false;
-            std::memcpy(row.data(), blank.data(), rowSamples);
-        }
-        return true;
-    };
-    const auto put = [&](uint32_t index) {
-        if (x < dib.width) {
-            uint8_t rgb[3];
-            PutIndex(dib, index, rgb);
-            PutPixel(row.data(), static_cast<uint32_t>(x), channels, rgb, 255);
-        }
-        ++x;
-    };
-    while (current < dib.height) {
-        if (!file.Has(at, 2)) return ImageFault::DataEndEarly;
-        const uint32_t count = static_cast<uint32_t>(file.Read(at, 1));
-        const uint32_t value = static_cast<uint32_t>(file.Read(at + 1, 1));
-        at += 2;
-        bool handed = true;
-        if (count > 0) {
-            for (uint32_t i = 0; i < count; ++i) put(four ? (i % 2 ? value & 15 : value >> 4) : value);
-        } else if (value == 0) {
-            x = 0;
-            handed = moveTo(current + 1);
-        } else if (value == 1) {
-            handed = moveTo(dib.height);
-        } else if (value == 2) {
-            if (!file.Has(at, 2)) return ImageFault::DataEndEarly;
-            x += file.Read(at, 1);
-            handed = moveTo(current + file.Read(at + 1, 1));
-            at += 2;
-        } else {
-            const uint64_t bytes = four ? CeilDiv(value, 2) : value;
-            if (!file.Has(at, bytes)) return ImageFault::DataEndEarly;
-            for (uint32_t i = 0; i < value; ++i) {
-                const uint32_t byte = static_cast<uint32_t>(file.Read(at + (four ? i / 2 : i), 1));
-                put(four ? (i % 2 ? byte & 15 : byte >> 4) : byte);
+    return WalkRuns(
+        file, dib,
+        [&](uint64_t x, uint64_t, uint32_t count, auto&& index) {
+            for (uint32_t i = 0; i < count && x + i < dib.width; ++i) {
+                uint8_t rgb[3];
+                PutIndex(dib, index(i), rgb);
+                PutPixel(row.data(), static_cast<uint32_t>(x + i), channels, rgb, 255);
             }
-            at += bytes + (bytes & 1); // absolute runs end on a word
-        }
-        if (!handed) return ImageFault::OutOfMemory;
-    }
-    return ImageFault::None;
+            return true;
+        },
+        [&](uint64_t from, uint64_t to) {
+            for (uint64_t y = from; y < to; ++y) {
+                if (!target.Row(static_cast<uint32_t>(y), row.data())) return false;
+                std::memcpy(row.data(), blank.data(), rowSamples);
+            }
+            return true;
+        });
 }
 
 // The transparency mask after an icon body's colours: a set bit is a
@@ -297,6 +340,14 @@ ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_
                                 : Plus(Times(check.claim.height - 1, dib.stride),
                                        CeilDiv(Times(check.claim.width, dib.bits), 8)));
     if (!ClaimHolds(check, file.Size())) return check;
+    dib.width = static_cast<uint32_t>(check.claim.width);
+    dib.height = static_cast<uint32_t>(check.claim.height);
+    // What the runs leave blank is known only once they are walked: a file
+    // long enough for its claim may still end its runs early.
+    if (runs && BlankPixels(file, dib) > kBlankRestPixels) {
+        check.verdict = ImageVerdict::MoreThanItHolds;
+        return check;
+    }
     check.verdict = ImageVerdict::Damaged;
     if (!file.Has(tableAt, entries * entryBytes) || (masks && !file.Has(maskAt, dib.compression == 6 ? 16 : 12)))
         return check;
@@ -304,8 +355,6 @@ ImageCheck DecodeDib(const LittleBytes& file, uint64_t at, std::optional<uint64_
         const uint8_t* entry = file.At(tableAt + i * entryBytes);
         dib.palette.push_back({entry[2], entry[1], entry[0]});
     }
-    dib.width = static_cast<uint32_t>(check.claim.width);
-    dib.height = static_cast<uint32_t>(check.claim.height);
     if (masks) {
         dib.red = MaskField(static_cast<uint32_t>(file.Read(maskAt, 4)));
         dib.green = MaskField(static_cast<uint32_t>(file.Read(maskAt + 4, 4)));

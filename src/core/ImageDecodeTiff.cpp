@@ -478,7 +478,10 @@ bool TiffRows::StripsTogether()
 // Planes kept apart are read a strip of each at a time: reading their rows
 // in turn would start each plane's strip again for every row. So are the
 // strips of a coder that decodes whole strips only (JBIG, old-style JPEG).
-// The strip's buffer is taken as it is decoded into, not filled first.
+// Each strip's buffer is zeroed before it is decoded into, as libtiff's own
+// picture reader does: a coder that takes damaged data for a whole strip
+// (WebP's tiles) leaves bytes unwritten, which would otherwise show
+// whatever the heap held, another picture at each decode.
 bool TiffRows::WholeStrips()
 {
     const uint16_t planeCount = image_.isContig ? 1 : std::min<uint16_t>(image_.samplesperpixel, 4);
@@ -497,11 +500,13 @@ bool TiffRows::WholeStrips()
     for (uint32_t y = 0; y < height_; y += stripRows) {
         const uint32_t rows = std::min(stripRows, height_ - y);
         if (!UnitsFit(y, rows)) return false;
-        for (uint16_t plane = 0; plane < planeCount; ++plane)
+        for (uint16_t plane = 0; plane < planeCount; ++plane) {
+            std::memset(strips[plane].get(), 0, static_cast<size_t>(rowBytes * rows));
             if (TIFFReadEncodedStrip(tiff_, TIFFComputeStrip(tiff_, y, plane), strips[plane].get(),
                                      static_cast<tmsize_t>(rowBytes * rows)) < 0 ||
                 source_.faults != 0)
                 return false;
+        }
         for (uint32_t r = 0; r < rows; ++r) {
             unsigned char* planes[4] = {};
             for (uint16_t plane = 0; plane < planeCount; ++plane) planes[plane] = strips[plane].get() + rowBytes * r;
@@ -554,6 +559,8 @@ bool TiffRows::Tiles()
         for (uint16_t plane = 0; plane < planeCount; ++plane)
             for (uint64_t t = 0; t < across; ++t) {
                 const auto x = static_cast<uint32_t>(t * tileWidth);
+                // Zeroed for the reason WholeStrips gives.
+                std::memset(tile.get(), 0, static_cast<size_t>(tileBytes));
                 if (TIFFReadTile(tiff_, tile.get(), x, y, 0, plane) < 0 || source_.faults != 0) return false;
                 unsigned char* band = bands[plane].get();
                 for (uint32_t r = 0; r < rows; ++r) {
@@ -757,6 +764,14 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     decoding.bytes = bytes;
     tiff.reset(OpenTiff(decoding, std::max(HeaderBudget(bytes.size()), Times(unitBytes, 4))));
     if (!tiff || !TIFFReadDirectory(tiff.get())) return Fail(check, ImageFault::PixelsDoNotDecode, decoding.failure);
+    // libtiff hands a whole strip or tile of deflate data to libdeflate,
+    // and takes its "insufficient space" (data that would run past the
+    // buffer, as a damaged length code makes) for success: up to 257 bytes
+    // at the end of the buffer are left as they were. zlib's inflate, which
+    // libtiff uses for single rows anyway, fills the buffer or says how much
+    // data is missing.
+    if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+        TIFFSetField(tiff.get(), TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
     TIFFRGBAImage image;
     // The reader finds no routine for some forms it let pass above (inks of
     // 16 bits): those too are forms not read here.

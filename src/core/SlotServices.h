@@ -36,6 +36,13 @@ class FilterGUI_cls;
 class wxWindow;
 struct VolumeDrawArgs;
 
+// Which user objects a draw takes. A view draws the opaque ones, with depth,
+// before everything else it draws, and the ones that blend what lies behind
+// them last, over every opaque surface and the volumes, without depth: drawn
+// in list order with depth, one would hide what is drawn after it behind it,
+// which the render shows through it. Difference objects go with the opaque.
+enum class ObjectPass { kAll, kOpaque, kBlended };
+
 // Memory in whole MB of the three kinds the policy limits, in the order
 // textures, x/y copies, voxel blocks with their copies (XY+Z).
 struct SlotMemoryFigures {
@@ -158,8 +165,10 @@ public:
     // Previews of the object entries (time given) and of the isosurface,
     // cross-section, marker, three-view, stream-line and velocity entries.
     // The view draws user objects and difference objects in separate layers
-    // (culling and stencil differ), so it asks for each kind on its own.
-    virtual void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects)
+    // (culling and stencil differ), so it asks for each kind on its own, and
+    // the user objects that blend in a pass of their own (ObjectPass).
+    virtual void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,
+                                  ObjectPass pass)
     {
     }
     virtual void DrawObjectsGL(const VolumeDrawArgs& args) {}

@@ -143,6 +143,10 @@ public:
     // picture that changed (sceneFrame: the frame the list's scene shows).
     virtual void AppendDrawState(std::string& out, int32_t sceneFrame) {}
     virtual void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) {}
+    // Display objects drawn by the user-object pass that let what lies
+    // behind them through: the views draw them after every opaque surface,
+    // without writing depth (ObjectPass).
+    virtual bool DrawsBlendedInViews() { return false; }
     // Display objects drawn by the user-object pass: appends every number
     // their picture depends on, so a view redraws when one changes instead
     // of laying back its saved pixels.
@@ -172,6 +176,15 @@ public:
     // they still hold another frame's product; the views draw none of it and
     // the scene declares none of it. False for what made nothing yet.
     virtual bool HoldsProductOfOtherData() { return false; }
+    // Called before a scene is written (GUI thread): an entry whose product
+    // is built in the background or on demand makes it now. False, with the
+    // reason, when a part the entry holds for the scene cannot be had: the
+    // export tells the user it wrote the scene without it.
+    virtual bool MakeReadyForScene(wxString& why)
+    {
+        (void)why;
+        return true;
+    }
 
     // ---- names
     // Stores the kind, takes a new id suffix from the list and sets the full

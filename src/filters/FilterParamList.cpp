@@ -436,11 +436,12 @@ void FilterParamList_cls::AppendDrawState(std::string& out)
 }
 
 void FilterParamList_cls::DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects,
-                                           bool differenceObjects)
+                                           bool differenceObjects, ObjectPass pass)
 {
     for (auto& entry : entries) {
         const int32_t kind = entry->GetKind();
         if (!(kind == kKindObject && userObjects) && !(kind == kKindDiffObject && differenceObjects)) continue;
+        if (pass != ObjectPass::kAll && entry->DrawsBlendedInViews() != (pass == ObjectPass::kBlended)) continue;
         // Each object gets its own copy: a preview may adjust the camera it is handed.
         const FilterCameraRecord camera = GetFilterGlobals().camera;
         entry->DrawPovObjectGL(time, args, camera);

@@ -110,7 +110,8 @@ public:
     void DrawObjectsGL(const VolumeDrawArgs& args) override;
     // What the display objects' pictures depend on, entry after entry.
     void AppendDrawState(std::string& out);
-    void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects) override;
+    void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,
+                          ObjectPass pass) override;
     void ClearTextCaches() override;
 
     // ---- elementary editing and names (FilterParamListEdit.cpp)

@@ -68,6 +68,13 @@ public:
     // The opacity the scene gives the colour: the alpha where the colour
     // transmits or filters, else 1 ("color rgb" has no transmit).
     double GetShownOpacity() const { return transmitType.value != 0 ? GetAlpha() : 1.0; }
+    // The opacity of the pigment an object's own texture writes (GetPovPigment
+    // with GetPovColorMaps): the colour's, for the mono colour and for the
+    // entries and single colours of a colour curve alike; 1 for an image in
+    // its own colours (an image_map has no transmit), the grass plug-in and a
+    // pattern or mapping outside the lists. An image the scene leaves out
+    // gives way to the mono colour, and so to its opacity.
+    double GetPigmentOpacity() const;
     // R, G, B times the factor, and A (the alpha for the mono colour, 1 for a map).
     std::array<float, 4> GetAmbient(float x) const;
     std::array<float, 4> GetDiffuse(float x) const;
@@ -120,9 +127,11 @@ public:
                                   const std::string& colour1, const std::string& colour2) const;
     std::string GetPovInterior() const;
     std::string GetPovObjectFlags() const;
-    // [0] colour map, [1..3] colours at 0, 1 and 0.5; empty where they do not apply.
-    std::array<std::string, 4> GetPovColorMaps(int slot, float opacity) const;
-    std::array<std::string, 4> GetPovPatternColorMaps(int slot, float opacity) const;
+    // [0] colour map, [1..3] colours at 0, 1 and 0.5; empty where they do not
+    // apply. `transmit` is what the colours let through under "transmit" or
+    // "filtered" (1 - the object's alpha); "no transmit" writes plain rgb.
+    std::array<std::string, 4> GetPovColorMaps(int slot, float transmit) const;
+    std::array<std::string, 4> GetPovPatternColorMaps(int slot, float transmit) const;
     std::string GetPovGrassDeclares(const double camera[3], const std::string& ground, const std::string& flower,
                                     const std::string& grass) const;
     std::string GetPovGrassTexture(const std::string& finishName) const;
@@ -177,6 +186,9 @@ private:
     std::string PigmentPart(float opacity, const std::string& colourMap, const std::string& colour0,
                             const std::string& colour1, const std::string& colour2) const;
     std::string ImagePigment(const std::string& colourMap, float opacity) const;
+    // The image's POV-Ray type word and its name as a literal; false when
+    // the scene leaves the image out.
+    bool ImageToWrite(std::string& type, std::string& literal) const;
     // "\tpigment {" + GetPovPigmentBody(body) + "}\n".
     std::string PigmentBlock(const std::string& body) const;
 

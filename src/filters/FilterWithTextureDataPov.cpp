@@ -88,15 +88,37 @@ std::string FilterWithTextureData_cls::ColourText(float opacity) const
     return P::AppendVec3fN(keyword, c, 8);
 }
 
-std::string FilterWithTextureData_cls::ImagePigment(const std::string& colourMap, float opacity) const
+bool FilterWithTextureData_cls::ImageToWrite(std::string& type, std::string& literal) const
 {
     const wxString path = imagePath.GetValue();
+    if (!P::FileNameLiteral(path.utf8_string(), literal)) return false;
+    type = PovImageTypeOf(path);
+    return !type.empty();
+}
+
+double FilterWithTextureData_cls::GetPigmentOpacity() const
+{
+    if (colorType.value == 0 || transmitType.value == 0) return GetShownOpacity();
+    switch (mappingType.value) {
+    case 0: return GetShownOpacity();
+    case 1: return patternType.value <= 12 ? GetShownOpacity() : 1.0;
+    case 2: {
+        if (imageColoring.value != 0) return GetShownOpacity();
+        std::string type;
+        std::string literal;
+        return ImageToWrite(type, literal) ? 1.0 : GetShownOpacity();
+    }
+    default: return 1.0;
+    }
+}
+
+std::string FilterWithTextureData_cls::ImagePigment(const std::string& colourMap, float opacity) const
+{
+    std::string type;
     std::string literal;
     // A refused name, or a file POV-Ray cannot read, leaves the image out;
     // the mono colour keeps the scene whole.
-    if (!P::FileNameLiteral(path.utf8_string(), literal)) return "\tpigment {" + ColourText(opacity) + " }\n";
-    const std::string type = PovImageTypeOf(path);
-    if (type.empty()) return "\tpigment {" + ColourText(opacity) + " }\n";
+    if (!ImageToWrite(type, literal)) return "\tpigment {" + ColourText(opacity) + " }\n";
     const std::string mapping = FormatC("%u", imageMapping.value);
     std::string body = "\n";
     if (imageColoring.value == 0) {
@@ -265,30 +287,32 @@ std::string FilterWithTextureData_cls::GetPovObjectFlags() const
     return text;
 }
 
-std::array<std::string, 4> FilterWithTextureData_cls::GetPovColorMaps(int slot, float opacity) const
+std::array<std::string, 4> FilterWithTextureData_cls::GetPovColorMaps(int slot, float transmit) const
 {
     if (mappingType.value == 0) {
         const std::string map = GetColorMapTable().GetPovColorMap(
-            slot, static_cast<int>(colorType.value) + 9, false, 0.0f, nullptr, false, static_cast<int>(opacity),
-            static_cast<float>(transmitType.value), 0, true, true, true);
+            slot, static_cast<int>(colorType.value) + 9, false, 0.0f, nullptr, false, static_cast<int>(transmit),
+            transmit, static_cast<int>(transmitType.value), true, true, true);
         return {map, {}, {}, {}};
     }
-    if (mappingType.value <= 3) return GetPovPatternColorMaps(slot, opacity);
+    if (mappingType.value <= 3) return GetPovPatternColorMaps(slot, transmit);
     return {};
 }
 
-std::array<std::string, 4> FilterWithTextureData_cls::GetPovPatternColorMaps(int slot, float opacity) const
+std::array<std::string, 4> FilterWithTextureData_cls::GetPovPatternColorMaps(int slot, float transmit) const
 {
     const ColorMapTable_cls& table = GetColorMapTable();
     const int index = static_cast<int>(colorType.value) + 9;
     const int mode = static_cast<int>(transmitType.value);
     std::array<std::string, 4> maps;
-    maps[0] = table.GetPovColorMap(slot, index, false, 0.0f, nullptr, false, static_cast<int>(opacity),
-                                   static_cast<float>(transmitType.value), IsAoiPattern() ? 1 : 0, false, true,
-                                   true);
-    maps[1] = table.GetPovColor(index, 0.0f, opacity, mode);
-    maps[2] = table.GetPovColor(index, 1.0f, opacity, mode);
-    maps[3] = table.GetPovColor(index, 0.5f, opacity, mode);
+    // The map's entries and the single colours let through what the
+    // material's alpha gives under "transmit" and "filtered", as its mono
+    // colour does; under "no transmit" they are plain rgb.
+    maps[0] = table.GetPovColorMap(slot, index, false, 0.0f, nullptr, false, static_cast<int>(transmit), transmit,
+                                   mode, false, true, true);
+    maps[1] = table.GetPovColor(index, 0.0f, transmit, mode);
+    maps[2] = table.GetPovColor(index, 1.0f, transmit, mode);
+    maps[3] = table.GetPovColor(index, 0.5f, transmit, mode);
     return maps;
 }
 

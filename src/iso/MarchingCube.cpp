@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 
@@ -167,6 +168,10 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     }
     // What each block produced last time orders this build's work.
     const std::vector<std::int64_t> previousKept = std::move(keptRawCounts);
+    // A welding rebuild writes each block's light lists into the memory of
+    // its last ones, which is there already; the lists of blocks it does not
+    // march go with these.
+    LightLists previousLight{std::move(lightVertices), std::move(lightNormals), std::move(lightIndices)};
     Reset();
     std::erase_if(reused, [](SoupArena* arena) {
         if (arena->Unshared()) {
@@ -224,8 +229,9 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
     const bool sameSource = rangesValid_ && rangesClosed_ == closeSurface && rangeDims_[0] == nx &&
                             rangeDims_[1] == ny && rangeDims_[2] == nz;
     const bool computeRanges = recomputeRanges || !sameSource;
-    const bool complete =
-        StartMarching(marched, sseVariant, lightWeld, highQualityNormals, computeRanges, previousKept, arenas);
+    if (!lightWeld) previousLight = LightLists();
+    const bool complete = StartMarching(marched, sseVariant, lightWeld, highQualityNormals, computeRanges,
+                                        previousKept, arenas, previousLight);
     if (computeRanges) {
         rangesValid_ = true;
         rangesClosed_ = closeSurface;
@@ -233,14 +239,19 @@ bool MarchingCube_cls::Build(const unsigned char* voxels, int nx, int ny, int nz
         rangeDims_[1] = ny;
         rangeDims_[2] = nz;
     }
-    keptRawCounts = rawCounts;
-    if (lightWeld) RunLightOptimize();
+    if (lightWeld) {
+        // The marching welded every block as the light weld would have.
+        lightLevelPrepared = true;
+    } else {
+        keptRawCounts = rawCounts;
+    }
     return complete;
 }
 
-bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVariant, bool /*lightWeld*/,
+bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld,
                                      bool highQualityNormals, bool computeRanges,
-                                     const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas)
+                                     const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas,
+                                     LightLists& previousLight)
 {
     const int truncatedThreshold = static_cast<int>(threshold);
     auto selected = [&](int block) {
@@ -270,19 +281,190 @@ bool MarchingCube_cls::StartMarching(const unsigned char* voxels, bool sseVarian
         workers.push_back(
             std::make_unique<ThreadMarching>(voxels, nx, ny, nz, threshold, highQualityNormals || sseVariant, arenas));
     }
+
+    // A piece is the slices of one block that one worker marches: a block
+    // starts as one piece, and a worker without blocks left takes the upper
+    // half of the unstarted slices of the piece with the most of them. So
+    // the build does not wait for a worker that another program's work
+    // holds off its core while it has most of a block still before it.
+    // When the last piece of a block is done its soups are joined in slice
+    // order (welded: the owner's lists go on welding the later soups).
+    struct Piece {
+        MarchingSpan span;
+        std::atomic<int> block{-1};
+        std::atomic<bool> open{false}; // may be split
+        MarchingBlockRange range;
+        MarchingBlockSoup soup;
+        std::int64_t weldedFloats = 0; // the owner's part, welded
+        bool ok = true;
+    };
+    const std::size_t taskCount = tasks.size();
+    // Splits past these many pieces are not worth their joins.
+    std::deque<Piece> pieces(taskCount + 32 * static_cast<std::size_t>(workerCount) + 32);
+    std::atomic<std::size_t> piecesTaken{taskCount};
+    std::vector<std::atomic<int>> unfinished(kBlockEntries);
+    std::vector<std::atomic<bool>> split(kBlockEntries);
+    std::vector<int> ownerPiece(kBlockEntries, -1);
+    std::atomic<int> nextTask{0};
     std::atomic<bool> complete{true};
-    RunWorkerTasks(workerCount, static_cast<int>(tasks.size()), [&](int worker, int task) {
+    std::atomic<int> stolen{0};
+
+    auto join = [&](int block) {
+        std::vector<Piece*> parts = {&pieces[static_cast<std::size_t>(ownerPiece[block])]};
+        if (split[block].load(std::memory_order_relaxed)) {
+            const std::size_t taken = std::min(piecesTaken.load(std::memory_order_acquire), pieces.size());
+            for (std::size_t p = taskCount; p < taken; ++p)
+                if (pieces[p].block.load(std::memory_order_relaxed) == block) parts.push_back(&pieces[p]);
+        }
+        std::sort(parts.begin(), parts.end(),
+                  [](const Piece* a, const Piece* b) { return a->range.zFirst < b->range.zFirst; });
+        bool ok = true;
+        std::int64_t floats = 0;
+        for (const Piece* part : parts) {
+            ok = ok && part->ok;
+            floats += part->soup.floatCount;
+        }
+        if (lightWeld) {
+            std::int64_t soupFloats = parts.front()->weldedFloats;
+            if (ok && parts.size() > 1) {
+                try {
+                    for (std::size_t k = 1; k < parts.size(); ++k) {
+                        const MarchingBlockSoup& soup = parts[k]->soup;
+                        ThreadOptimizeA::Append(soup.vertices.get(), soup.normals.get(), soup.floatCount,
+                                                soupFloats / 3, lightVertices[block], lightNormals[block],
+                                                lightIndices[block]);
+                        soupFloats += soup.floatCount;
+                    }
+                } catch (const std::bad_alloc&) {
+                    ok = false;
+                }
+            }
+            if (!ok) {
+                std::vector<float>().swap(lightVertices[block]);
+                std::vector<float>().swap(lightNormals[block]);
+                std::vector<std::int32_t>().swap(lightIndices[block]);
+                soupFloats = 0;
+            }
+            keptRawCounts[block] = soupFloats;
+            lightFloatCounts[block] = static_cast<std::int64_t>(lightVertices[block].size());
+            lightDone[block] = soupFloats != 0 ? 1 : 0;
+        } else if (ok && parts.size() == 1) {
+            MarchingBlockSoup& soup = parts.front()->soup;
+            rawVertices[block] = std::move(soup.vertices);
+            rawNormals[block] = std::move(soup.normals);
+            rawCounts[block] = soup.floatCount;
+        } else if (ok && floats > 0) {
+            const SoupArenaSet::Run run = arenas.Claim(floats, true);
+            if (run.arena) {
+                std::int64_t at = 0;
+                for (const Piece* part : parts) {
+                    const std::size_t bytes = static_cast<std::size_t>(part->soup.floatCount) * sizeof(float);
+                    if (bytes == 0) continue;
+                    std::memcpy(run.vertices + at, part->soup.vertices.get(), bytes);
+                    std::memcpy(run.normals + at, part->soup.normals.get(), bytes);
+                    at += part->soup.floatCount;
+                }
+                run.arena->AddReference();
+                rawVertices[block] = RawFloatBuffer(run.vertices, RawFloatFree{run.arena});
+                run.arena->AddReference();
+                rawNormals[block] = RawFloatBuffer(run.normals, RawFloatFree{run.arena});
+                rawCounts[block] = floats;
+            } else {
+                ok = false;
+            }
+        }
+        for (Piece* part : parts) part->soup = MarchingBlockSoup();
+        if (!ok) complete.store(false, std::memory_order_relaxed);
+    };
+    // The worker that finishes a block's last piece joins the block.
+    auto finish = [&](int block) {
+        if (unfinished[block].fetch_sub(1, std::memory_order_acq_rel) == 1) join(block);
+    };
+    auto march = [&](int worker, Piece& piece, bool owner) {
+        const int block = piece.block.load(std::memory_order_relaxed);
+        if (owner && lightWeld) {
+            MarchingBlockWeld weld{&lightVertices[block], &lightNormals[block], &lightIndices[block]};
+            piece.ok = workers[worker]->MarchWelded(piece.range, weld, &piece.span);
+            piece.weldedFloats = weld.rawFloatCount;
+        } else {
+            piece.ok = workers[worker]->March(piece.range, piece.soup, &piece.span);
+        }
+        piece.open.store(false, std::memory_order_relaxed);
+        finish(block);
+    };
+    auto runTask = [&](int worker, int task) {
         const int block = tasks[task];
         if (computeRanges) ComputeBlockRange(voxels, block);
         if (!selected(block)) return;
         const MarchingBlockRange range = BlockCells(block);
         if (range.xEnd <= range.xFirst || range.yEnd <= range.yFirst || range.zEnd <= range.zFirst) return;
-        MarchingBlockSoup soup;
-        if (!workers[worker]->March(range, soup)) complete.store(false, std::memory_order_relaxed);
-        rawVertices[block] = std::move(soup.vertices);
-        rawNormals[block] = std::move(soup.normals);
-        rawCounts[block] = soup.floatCount;
+        if (lightWeld && block < static_cast<int>(previousLight.vertices.size())) {
+            lightVertices[block] = std::move(previousLight.vertices[block]);
+            lightNormals[block] = std::move(previousLight.normals[block]);
+            lightIndices[block] = std::move(previousLight.indices[block]);
+        }
+        Piece& piece = pieces[static_cast<std::size_t>(task)];
+        piece.range = range;
+        piece.span.Reset(range.zFirst, range.zEnd);
+        unfinished[block].store(1, std::memory_order_relaxed);
+        ownerPiece[block] = task;
+        piece.block.store(block, std::memory_order_relaxed);
+        // Publishes the piece to the workers that look for one to split.
+        piece.open.store(true, std::memory_order_release);
+        march(worker, piece, true);
+    };
+    auto steal = [&](int worker) {
+        Piece* victim = nullptr;
+        int most = 1;
+        const std::size_t taken = std::min(piecesTaken.load(std::memory_order_acquire), pieces.size());
+        for (std::size_t p = 0; p < taken; ++p) {
+            if (!pieces[p].open.load(std::memory_order_acquire)) continue;
+            const int left = pieces[p].span.Left();
+            if (left > most) {
+                most = left;
+                victim = &pieces[p];
+            }
+        }
+        if (!victim) return false;
+        const std::size_t slot = piecesTaken.fetch_add(1, std::memory_order_relaxed);
+        if (slot >= pieces.size()) return false;
+        const int block = victim->block.load(std::memory_order_relaxed);
+        // Counted before the split, so the block cannot be joined without
+        // it; a block whose pieces are all done is left alone.
+        int count = unfinished[block].load(std::memory_order_relaxed);
+        do {
+            if (count == 0) return true;
+        } while (!unfinished[block].compare_exchange_weak(count, count + 1, std::memory_order_acquire));
+        split[block].store(true, std::memory_order_relaxed);
+        Piece& piece = pieces[slot];
+        int first = 0;
+        int end = 0;
+        if (!victim->span.Split(first, end)) {
+            finish(block);
+            return true;
+        }
+        piece.range = victim->range;
+        piece.range.zFirst = first;
+        piece.range.zEnd = end;
+        piece.span.Reset(first, end);
+        piece.block.store(block, std::memory_order_relaxed);
+        piece.open.store(true, std::memory_order_release);
+        stolen.fetch_add(1, std::memory_order_relaxed);
+        march(worker, piece, false);
+        return true;
+    };
+    RunWorkerTasks(workerCount, workerCount, [&](int worker, int) {
+        for (;;) {
+            if (splitFirst && steal(worker)) continue;
+            const int task = nextTask.fetch_add(1, std::memory_order_relaxed);
+            if (task < static_cast<int>(taskCount)) {
+                runTask(worker, task);
+                continue;
+            }
+            if (!steal(worker)) return;
+        }
     });
+    stolenPieces_ = stolen.load();
     return complete.load();
 }
 

@@ -46,19 +46,37 @@
 // marches the block when it is selected, so one start of the workers and one
 // pass over a block's voxels serve both. Blocks that gave the most triangles
 // in the last build are handed out first, so that the workers run out of
-// work together. Every block is marched from its own range alone, so the
-// soups are the same bits for every thread count and every order. Build
-// returns when all are done. Workers read the voxels and write only their
-// own block entries.
+// work together. A worker with no block left takes the upper half of the
+// slices another worker has not started in the block with most of them
+// (iso/ThreadMarching.h, MarchingSpan), and so on while a piece of two
+// slices or more is left: a worker that other programs keep off its core
+// holds up the build by the slice it is in, not by the rest of its block.
+// The worker that finishes a block's last piece joins the pieces' soups in
+// slice order. Every slice is marched from the voxels alone, so the soups
+// are the same bits for every thread count, every order and every split.
+// Build returns when all are done. Workers read the voxels and write only
+// the entries of the blocks whose last piece they finish.
+//
+// Light weld at build time. With lightWeld, Build leaves no raw soups: each
+// block is welded as it is marched, vertex by vertex in soup order
+// (iso/ThreadMarching.h, MarchWelded), into the light lists; a piece taken
+// from another worker is marched into a soup that the joining worker welds
+// on from where the block's first piece stopped (ThreadOptimizeA::Append).
+// The lists, lightDone and the kept raw counts are those of a build without
+// the weld followed by RunLightOptimize; rawCounts stay 0.
 //
 // Memory. The soups are cut from arenas (iso/SoupArena.h): each worker
 // writes its blocks one after the other into a run of them, each block in
-// place and at its exact size. A rebuild rewinds the arenas of the last
-// build and writes over their pages rather than over fresh memory; an arena
-// goes back to the system when the last soup cut from it is released (by
-// the weld, Reset, the next build or the destructor). When memory runs out
-// the block is left without soup and Build answers false so that the owner
-// can tell the user. Nothing else is reported.
+// place and at its exact size; a block marched in pieces is joined into a
+// run of its exact size. A rebuild rewinds the arenas of the last build and
+// writes over their pages rather than over fresh memory; an arena goes back
+// to the system when the last soup cut from it is released (by the weld,
+// Reset, the next build or the destructor). A welding rebuild writes each
+// block's light lists into the memory of that block's last ones (unless
+// they are far larger than needed); the lists of blocks it no longer
+// marches are freed. When memory runs out the block is left without soup
+// (or lists) and Build answers false so that the owner can tell the user.
+// Nothing else is reported.
 //
 // Drawing (MarchingCubeGL.cpp). DrawGL draws every block once, at the most
 // welded level it has: middle, else light, else its raw soup; a raw soup
@@ -112,8 +130,10 @@ public:
     // voxels (nx*ny*nz, x fastest, then y, then z) are only read, and only
     // during the call. sseVariant forces high-quality normals. An empty axis
     // gives no surface, and so does the close option with an axis below two
-    // voxels. Answers false when a block's soup (or the closed copy) could
-    // not be allocated; the surface then lacks those blocks.
+    // voxels. lightWeld leaves the light lists in place of the soups (see
+    // "Light weld at build time"). Answers false when a block's soup (or the
+    // closed copy) could not be allocated; the surface then lacks those
+    // blocks.
     bool Build(const unsigned char* voxels, int nx, int ny, int nz, bool sseVariant, bool recomputeRanges,
                bool lightWeld, bool closeSurface, bool highQualityNormals);
 
@@ -195,6 +215,12 @@ public:
     // Level 0..1, set by the owner before each build.
     float level = 0.5f;
 
+    // For tests: workers split the blocks of others before they take new
+    // ones, so that most blocks are marched in several pieces.
+    bool splitFirst = false;
+    // Pieces taken from other workers' blocks in the last build.
+    int StolenPieces() const { return stolenPieces_; }
+
     unsigned char blockMinimum[kBlocksPerAxis][kBlocksPerAxis][kBlocksPerAxis] = {};
     unsigned char blockMaximum[kBlocksPerAxis][kBlocksPerAxis][kBlocksPerAxis] = {};
 
@@ -225,14 +251,22 @@ public:
 
 private:
     int texCoordBuilds = 0;
+    int stolenPieces_ = 0;
     // What the block ranges were computed from.
     bool rangesValid_ = false;
     bool rangesClosed_ = false;
     int rangeDims_[3] = {0, 0, 0};
 
+    struct LightLists {
+        std::vector<std::vector<float>> vertices;
+        std::vector<std::vector<float>> normals;
+        std::vector<std::vector<std::int32_t>> indices;
+    };
+
     MarchingBlockRange BlockCells(int block) const;
     void ComputeBlockRange(const unsigned char* voxels, int block);
     bool StartMarching(const unsigned char* voxels, bool sseVariant, bool lightWeld, bool highQualityNormals,
-                       bool computeRanges, const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas);
+                       bool computeRanges, const std::vector<std::int64_t>& previousCounts, SoupArenaSet& arenas,
+                       LightLists& previousLight);
     template <class Work> void ForBlocks(const std::vector<int>& blocks, Work work);
 };

@@ -68,9 +68,9 @@ SoupArenaSet::~SoupArenaSet()
     for (SoupArena* arena : arenas_) arena->Release();
 }
 
-SoupArenaSet::Run SoupArenaSet::Claim(std::int64_t floats)
+SoupArenaSet::Run SoupArenaSet::Claim(std::int64_t floats, bool exact)
 {
-    const std::int64_t length = std::max(floats, runFloats_);
+    const std::int64_t length = exact ? floats : std::max(floats, runFloats_);
     std::lock_guard<std::mutex> lock(mutex_);
     for (;; ++current_) {
         if (current_ == arenas_.size()) {

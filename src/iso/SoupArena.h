@@ -7,7 +7,8 @@
 // the blocks it marches one after the other into it, so a block's soup is
 // written once, in place, and ends at its exact size without a copy. A
 // block that outgrows the rest of its run moves, with what it wrote so far,
-// to a new run; nothing else is ever copied.
+// to a new run, and a block marched in pieces by several workers is
+// joined once into a run of its exact size; nothing else is ever copied.
 //
 // Why: the soups are large (72 bytes a triangle) and written once per
 // build. Memory from the C heap for each block comes back as freshly
@@ -91,8 +92,9 @@ public:
     SoupArenaSet(const SoupArenaSet&) = delete;
     SoupArenaSet& operator=(const SoupArenaSet&) = delete;
 
-    // A run of at least `floats` floats per stream. Thread-safe.
-    Run Claim(std::int64_t floats);
+    // A run of at least `floats` floats per stream (exactly that many when
+    // `exact`: a soup joined from parts). Thread-safe.
+    Run Claim(std::int64_t floats, bool exact = false);
 
 private:
     std::mutex mutex_;

@@ -8,6 +8,10 @@
 
 #include "iso/MarchingCubeTables.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr unsigned char kMixed = 0;
@@ -56,6 +60,9 @@ struct BlockCaches {
     std::vector<ThreadMarching::EdgeVertex> yEdges[2];
     std::vector<ThreadMarching::EdgeVertex> zEdges;
     std::vector<unsigned char> columns;
+    std::vector<float> weldVertices;
+    std::vector<float> weldNormals;
+    std::vector<std::int32_t> weldIndices;
 };
 
 unsigned char StateOf(int belowCount, int total)
@@ -74,6 +81,14 @@ ThreadMarching::ThreadMarching(const unsigned char* voxels, int nx, int ny, int 
     if (!(threshold >= 0.0f)) belowLimit_ = -1;
     else if (threshold >= 255.0f) belowLimit_ = 255;
     else belowLimit_ = static_cast<int>(std::floor(threshold));
+    // Points of different edges stay apart by at least margin / 255 voxels
+    // (see the header); the factor leaves a few float steps to spare.
+    if (belowLimit_ >= 0 && belowLimit_ < 255) {
+        const double fraction = threshold_ - std::floor(threshold_);
+        const double margin = std::min(fraction, 1.0 - fraction);
+        const int largest = std::max({nx, ny, nz, 1});
+        weldByEdge_ = margin / 255.0 > largest * 0x1p-21;
+    }
 }
 
 void ThreadMarching::PrepareBlock(const MarchingBlockRange& range)
@@ -100,7 +115,8 @@ void ThreadMarching::PrepareBlock(const MarchingBlockRange& range)
         yEdges_[slot].resize(static_cast<std::size_t>(width_) * (height_ - 1));
     }
     zEdges_.resize(corners);
-    columns_.resize(width_);
+    // Room for the sixteen-cell reads past the row's last column.
+    columns_.resize(static_cast<std::size_t>(width_) + 32);
 }
 
 void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
@@ -111,17 +127,46 @@ void ThreadMarching::LoadLayer(int z, int slot, const MarchingBlockRange& range)
     // Corners before the wrapped one are consecutive in memory.
     const int direct = std::min(width_, dims_[0] - range.xFirst);
     int layerBelow = 0;
+#if defined(__SSE2__)
+    // The rows of a block are short and a volume's row apart: the next layer
+    // is asked for now, so that it has arrived when this one's edges are done.
+    if (z + 1 - axisBase_[2] < static_cast<int>(axisOffset_[2].size())) {
+        const std::size_t nextOffset = axisOffset_[2][z + 1 - axisBase_[2]];
+        for (int j = 0; j < height_; ++j) {
+            const char* row = reinterpret_cast<const char*>(voxels_ + nextOffset +
+                                                            axisOffset_[1][range.yFirst + j - axisBase_[1]]);
+            _mm_prefetch(row + range.xFirst, _MM_HINT_T0);
+            _mm_prefetch(row + range.xFirst + direct - 1, _MM_HINT_T0);
+        }
+    }
+#endif
     for (int j = 0; j < height_; ++j) {
         const unsigned char* row = voxels_ + zOffset + axisOffset_[1][range.yFirst + j - axisBase_[1]];
         unsigned char* rowBelow = below + static_cast<std::size_t>(j) * width_;
         int rowCount = 0;
         const unsigned char* run = row + range.xFirst;
-        for (int i = 0; i < direct; ++i) {
+        int i = 0;
+#if defined(__SSE2__)
+        // v <= limit where min(v, limit) == v; a limit of -1 puts nothing below.
+        if (belowLimit_ >= 0 && direct >= 16) {
+            const __m128i limit = _mm_set1_epi8(static_cast<char>(belowLimit_));
+            const __m128i one = _mm_set1_epi8(1);
+            __m128i sums = _mm_setzero_si128();
+            for (; i + 16 <= direct; i += 16) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+                const __m128i bits = _mm_and_si128(_mm_cmpeq_epi8(_mm_min_epu8(v, limit), v), one);
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(rowBelow + i), bits);
+                sums = _mm_add_epi64(sums, _mm_sad_epu8(bits, _mm_setzero_si128()));
+            }
+            rowCount += _mm_cvtsi128_si32(sums) + _mm_cvtsi128_si32(_mm_unpackhi_epi64(sums, sums));
+        }
+#endif
+        for (; i < direct; ++i) {
             const unsigned char bit = run[i] <= belowLimit_ ? 1 : 0;
             rowBelow[i] = bit;
             rowCount += bit;
         }
-        for (int i = direct; i < width_; ++i) {
+        for (i = direct; i < width_; ++i) {
             const unsigned char bit = row[xOffset[i]] <= belowLimit_ ? 1 : 0;
             rowBelow[i] = bit;
             rowCount += bit;
@@ -202,6 +247,7 @@ void ThreadMarching::EdgePoint(int x, int y, int z, EdgeVertex& out) const
     const double gy = gradient[1] * dims_[1];
     const double gz = gradient[2] * dims_[2];
     const double length = std::sqrt(gx * gx + gy * gy + gz * gz);
+    out.light = -1;
     if (length == 0.0) {
         out.normal[0] = 0.0f;
         out.normal[1] = 0.0f;
@@ -270,6 +316,57 @@ bool ThreadMarching::Reserve(std::int64_t floats)
     return true;
 }
 
+bool ThreadMarching::ReserveWeld(int points)
+{
+    const std::size_t vertexFloats = 3 * (static_cast<std::size_t>(weldCount_) + points);
+    const std::size_t indices = static_cast<std::size_t>(weldSoupCount_) + points;
+    // Indices are 32-bit, as the weld's lists are.
+    if (indices > static_cast<std::size_t>(INT32_MAX)) return false;
+    try {
+        if (vertexFloats > weldVertices_.size()) {
+            const std::size_t grown = std::max(vertexFloats, 2 * weldVertices_.size());
+            weldVertices_.resize(grown);
+            weldNormals_.resize(grown);
+        }
+        if (indices > weldIndices_.size()) weldIndices_.resize(std::max(indices, 2 * weldIndices_.size()));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
+inline void ThreadMarching::Weld(EdgeVertex& point)
+{
+    // ThreadOptimizeA's rule: the soup's first three vertices are kept as
+    // they come, every later one matches the oldest equal one among the last
+    // nine kept. Equal kept vertices can only be among the first three, so
+    // past them the one match there can be is the one the edge remembers.
+    const std::int32_t kept = weldCount_;
+    std::int32_t& index = weldIndices_[static_cast<std::size_t>(weldSoupCount_)];
+    if (weldSoupCount_++ >= 3) {
+        if (weldByEdge_ && kept > 11) {
+            if (point.light >= kept - 9) {
+                index = point.light;
+                return;
+            }
+        } else {
+            const float* p = point.position;
+            for (std::int32_t j = std::max(0, kept - 9); j < kept; ++j) {
+                const float* q = weldVertices_.data() + 3 * static_cast<std::size_t>(j);
+                if (q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
+                    index = j;
+                    return;
+                }
+            }
+        }
+    }
+    index = kept;
+    point.light = kept;
+    std::memcpy(weldVertices_.data() + 3 * static_cast<std::size_t>(kept), point.position, sizeof point.position);
+    std::memcpy(weldNormals_.data() + 3 * static_cast<std::size_t>(kept), point.normal, sizeof point.normal);
+    weldCount_ = kept + 1;
+}
+
 bool ThreadMarching::EmitSlice(int lower, int upper)
 {
     const int cellsPerRow = width_ - 1;
@@ -287,31 +384,64 @@ bool ThreadMarching::EmitSlice(int lower, int upper)
         // The four corners of each corner column of the row's cells; a cell
         // is its left and right columns.
         unsigned char* column = columns_.data();
-        for (std::size_t i = 0; i < w; ++i) column[i] = b0[i] | b1[i] << 1 | t0[i] << 2 | t1[i] << 3;
-        for (int i = 0; i < cellsPerRow; ++i) {
-            const int pair = column[i] | column[i + 1] << 4;
-            if (pair == 0 || pair == 255) continue;
-            const int index = kCubeIndexOfColumns[pair];
-            const EdgeVertex* xLow = xEdges_[lower].data() + j * (w - 1) + i;
-            const EdgeVertex* xHigh = xEdges_[upper].data() + j * (w - 1) + i;
-            const EdgeVertex* yLow = yEdges_[lower].data() + j * w + i;
-            const EdgeVertex* yHigh = yEdges_[upper].data() + j * w + i;
-            const EdgeVertex* zRow = zEdges_.data() + j * w + i;
-            const EdgeVertex* edge[12] = {xLow,         yLow + 1, xLow + (w - 1), yLow,
-                                          xHigh,        yHigh + 1, xHigh + (w - 1), yHigh,
-                                          zRow,         zRow + 1, zRow + w + 1,   zRow + w};
-            const int* triangles = mc::kTriTable[index];
-            int points = 0;
-            while (points < 15 && triangles[points] >= 0) ++points;
-            if (!Reserve(3 * points)) return false;
-            float* vertexOut = run_.vertices + runUsed_;
-            float* normalOut = run_.normals + runUsed_;
-            for (int k = 0; k < points; ++k) {
-                const EdgeVertex* point = edge[triangles[k]];
-                std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
-                std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
+        std::size_t c = 0;
+#if defined(__SSE2__)
+        // The corner bits are 0 or 1 per byte, so shifting 16-bit lanes
+        // never carries into the next byte.
+        for (; c + 16 <= w; c += 16) {
+            auto at = [c](const unsigned char* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + c)); };
+            const __m128i bits = _mm_or_si128(_mm_or_si128(at(b0), _mm_slli_epi16(at(b1), 1)),
+                                              _mm_or_si128(_mm_slli_epi16(at(t0), 2), _mm_slli_epi16(at(t1), 3)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(column + c), bits);
+        }
+#endif
+        for (; c < w; ++c) column[c] = b0[c] | b1[c] << 1 | t0[c] << 2 | t1[c] << 3;
+        // Sixteen cells at a time: the cut ones have a corner on each side.
+        for (int first = 0; first < cellsPerRow; first += 16) {
+            unsigned cut = 0;
+#if defined(__SSE2__)
+            const __m128i left = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + first));
+            const __m128i right = _mm_loadu_si128(reinterpret_cast<const __m128i*>(column + first + 1));
+            const __m128i none = _mm_cmpeq_epi8(_mm_or_si128(left, right), _mm_setzero_si128());
+            const __m128i all = _mm_cmpeq_epi8(_mm_and_si128(left, right), _mm_set1_epi8(15));
+            cut = ~static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(none, all))) & 0xFFFFu;
+#else
+            for (int k = 0; k < 16 && first + k < cellsPerRow; ++k) {
+                const int pair = column[first + k] | column[first + k + 1] << 4;
+                if (pair != 0 && pair != 255) cut |= 1u << k;
             }
-            runUsed_ += 3 * points;
+#endif
+            if (cellsPerRow - first < 16) cut &= (1u << (cellsPerRow - first)) - 1;
+            for (; cut != 0; cut &= cut - 1) {
+                const int i = first + __builtin_ctz(cut);
+                const int pair = column[i] | column[i + 1] << 4;
+                const int index = kCubeIndexOfColumns[pair];
+                EdgeVertex* xLow = xEdges_[lower].data() + j * (w - 1) + i;
+                EdgeVertex* xHigh = xEdges_[upper].data() + j * (w - 1) + i;
+                EdgeVertex* yLow = yEdges_[lower].data() + j * w + i;
+                EdgeVertex* yHigh = yEdges_[upper].data() + j * w + i;
+                EdgeVertex* zRow = zEdges_.data() + j * w + i;
+                EdgeVertex* edge[12] = {xLow,  yLow + 1,  xLow + (w - 1),  yLow,
+                                        xHigh, yHigh + 1, xHigh + (w - 1), yHigh,
+                                        zRow,  zRow + 1,  zRow + w + 1,    zRow + w};
+                const int* triangles = mc::kTriTable[index];
+                int points = 0;
+                while (points < 15 && triangles[points] >= 0) ++points;
+                if (welding_) {
+                    if (!ReserveWeld(points)) return false;
+                    for (int k = 0; k < points; ++k) Weld(*edge[triangles[k]]);
+                    continue;
+                }
+                if (!Reserve(3 * points)) return false;
+                float* vertexOut = run_.vertices + runUsed_;
+                float* normalOut = run_.normals + runUsed_;
+                for (int k = 0; k < points; ++k) {
+                    const EdgeVertex* point = edge[triangles[k]];
+                    std::memcpy(vertexOut + 3 * k, point->position, sizeof point->position);
+                    std::memcpy(normalOut + 3 * k, point->normal, sizeof point->normal);
+                }
+                runUsed_ += 3 * points;
+            }
         }
     }
     return true;
@@ -329,62 +459,99 @@ void ThreadMarching::SwapCaches()
     }
     zEdges_.swap(kept.zEdges);
     columns_.swap(kept.columns);
+    weldVertices_.swap(kept.weldVertices);
+    weldNormals_.swap(kept.weldNormals);
+    weldIndices_.swap(kept.weldIndices);
 }
 
-bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup)
+bool ThreadMarching::March(const MarchingBlockRange& range, MarchingBlockSoup& soup, MarchingSpan* span)
 {
     // The block works in the caches of the thread that runs it, and gives
     // them back at the end.
     SwapCaches();
-    const bool ok = MarchBlock(range, soup);
-    SwapCaches();
-    return ok;
-}
-
-bool ThreadMarching::MarchBlock(const MarchingBlockRange& range, MarchingBlockSoup& soup)
-{
     soup = MarchingBlockSoup();
     blockStart_ = runUsed_;
-
-    const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
-    bool ok = true;
-    if (hasCells) {
-        try {
-            PrepareBlock(range);
-        } catch (const std::bad_alloc&) {
-            ok = false;
-        }
-    }
-    if (hasCells && ok) {
-        int lower = 0;
-        LoadLayer(range.zFirst, lower, range);
-        ComputeLayerEdges(range.zFirst, lower, range);
-        for (int z = range.zFirst; z < range.zEnd && ok; ++z) {
-            const int upper = lower ^ 1;
-            LoadLayer(z + 1, upper, range);
-            if (layerState_[lower] == kMixed || layerState_[upper] == kMixed ||
-                layerState_[lower] != layerState_[upper]) {
-                ComputeLayerEdges(z + 1, upper, range);
-                ComputeVerticalEdges(z, lower, upper, range);
-                ok = EmitSlice(lower, upper);
-            }
-            // A slice between two layers on the same side has no cut edge,
-            // and its uniform top layer no edges for the next slice either.
-            lower = upper;
-        }
-    }
-
+    const bool ok = MarchCells(range, span);
     const std::int64_t written = runUsed_ - blockStart_;
     if (!ok) {
         // The run's space is taken by the next block instead.
         runUsed_ = blockStart_;
+    } else if (written > 0) {
+        run_.arena->AddReference();
+        soup.vertices = RawFloatBuffer(run_.vertices + blockStart_, RawFloatFree{run_.arena});
+        run_.arena->AddReference();
+        soup.normals = RawFloatBuffer(run_.normals + blockStart_, RawFloatFree{run_.arena});
+        soup.floatCount = written;
+    }
+    SwapCaches();
+    return ok;
+}
+
+namespace {
+
+// The list takes the values in the memory it has (a rebuild hands a block
+// the lists of its last build), unless that is far more than they need.
+template <class T> void CopyInto(std::vector<T>& list, const T* values, std::size_t count)
+{
+    if (list.capacity() > 2 * count + 1024) std::vector<T>(values, values + count).swap(list);
+    else list.assign(values, values + count);
+}
+
+} // namespace
+
+bool ThreadMarching::MarchWelded(const MarchingBlockRange& range, MarchingBlockWeld& weld, MarchingSpan* span)
+{
+    SwapCaches();
+    welding_ = true;
+    weldCount_ = 0;
+    weldSoupCount_ = 0;
+    bool ok = MarchCells(range, span);
+    if (ok) {
+        try {
+            const std::size_t floats = 3 * static_cast<std::size_t>(weldCount_);
+            CopyInto(*weld.vertices, weldVertices_.data(), floats);
+            CopyInto(*weld.normals, weldNormals_.data(), floats);
+            CopyInto(*weld.indices, weldIndices_.data(), static_cast<std::size_t>(weldSoupCount_));
+        } catch (const std::bad_alloc&) {
+            ok = false;
+        }
+    }
+    if (!ok) {
+        std::vector<float>().swap(*weld.vertices);
+        std::vector<float>().swap(*weld.normals);
+        std::vector<std::int32_t>().swap(*weld.indices);
+    }
+    weld.rawFloatCount = ok ? 3 * weldSoupCount_ : 0;
+    welding_ = false;
+    SwapCaches();
+    return ok;
+}
+
+bool ThreadMarching::MarchCells(const MarchingBlockRange& range, MarchingSpan* span)
+{
+    const bool hasCells = range.xEnd > range.xFirst && range.yEnd > range.yFirst && range.zEnd > range.zFirst;
+    if (!hasCells) return true;
+    try {
+        PrepareBlock(range);
+    } catch (const std::bad_alloc&) {
         return false;
     }
-    if (written == 0) return true;
-    run_.arena->AddReference();
-    soup.vertices = RawFloatBuffer(run_.vertices + blockStart_, RawFloatFree{run_.arena});
-    run_.arena->AddReference();
-    soup.normals = RawFloatBuffer(run_.normals + blockStart_, RawFloatFree{run_.arena});
-    soup.floatCount = written;
-    return true;
+    bool ok = true;
+    int lower = 0;
+    LoadLayer(range.zFirst, lower, range);
+    ComputeLayerEdges(range.zFirst, lower, range);
+    for (int z = range.zFirst; ok; ++z) {
+        if (span ? !span->Claim(z) : z >= range.zEnd) break;
+        const int upper = lower ^ 1;
+        LoadLayer(z + 1, upper, range);
+        if (layerState_[lower] == kMixed || layerState_[upper] == kMixed || layerState_[lower] != layerState_[upper]) {
+            ComputeLayerEdges(z + 1, upper, range);
+            ComputeVerticalEdges(z, lower, upper, range);
+            ok = EmitSlice(lower, upper);
+        }
+        // A slice between two layers on the same side has no cut edge,
+        // and its uniform top layer no edges for the next slice either.
+        lower = upper;
+    }
+    return ok;
 }

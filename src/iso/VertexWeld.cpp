@@ -11,11 +11,19 @@ void ThreadOptimizeA::Run(const float* rawVertices, const float* rawNormals, std
     lightVertices.clear();
     lightNormals.clear();
     lightIndices.clear();
+    Append(rawVertices, rawNormals, count, 0, lightVertices, lightNormals, lightIndices);
+}
+
+void ThreadOptimizeA::Append(const float* rawVertices, const float* rawNormals, std::int64_t count,
+                             std::int64_t soupVertices, std::vector<float>& lightVertices,
+                             std::vector<float>& lightNormals, std::vector<std::int32_t>& lightIndices)
+{
     if (count <= 0) return;
     const std::int64_t vertexCount = count / 3;
-    lightIndices.reserve(static_cast<std::size_t>(vertexCount));
-    for (std::int64_t v = 0; v < vertexCount; ++v) {
-        const float* p = rawVertices + 3 * v;
+    lightIndices.reserve(lightIndices.size() + static_cast<std::size_t>(vertexCount));
+    for (std::int64_t k = 0; k < vertexCount; ++k) {
+        const std::int64_t v = soupVertices + k;
+        const float* p = rawVertices + 3 * k;
         const std::int64_t f = static_cast<std::int64_t>(lightVertices.size());
         std::int64_t found = -1;
         if (v >= 3) {
@@ -32,7 +40,7 @@ void ThreadOptimizeA::Run(const float* rawVertices, const float* rawNormals, std
         }
         lightIndices.push_back(static_cast<std::int32_t>(f / 3));
         lightVertices.insert(lightVertices.end(), p, p + 3);
-        lightNormals.insert(lightNormals.end(), rawNormals + 3 * v, rawNormals + 3 * v + 3);
+        lightNormals.insert(lightNormals.end(), rawNormals + 3 * k, rawNormals + 3 * k + 3);
     }
 }
 

@@ -17,6 +17,11 @@ public:
     static void Run(const float* rawVertices, const float* rawNormals, std::int64_t count,
                     std::vector<float>& lightVertices, std::vector<float>& lightNormals,
                     std::vector<std::int32_t>& lightIndices);
+    // Goes on welding a soup whose first `soupVertices` vertices the lists
+    // hold already: the lists become those of the whole soup.
+    static void Append(const float* rawVertices, const float* rawNormals, std::int64_t count,
+                       std::int64_t soupVertices, std::vector<float>& lightVertices,
+                       std::vector<float>& lightNormals, std::vector<std::int32_t>& lightIndices);
 };
 
 class ThreadOptimizeFull {

@@ -212,6 +212,8 @@ void PovObject_cls::AppendPictureState(std::vector<double>& values)
     hashed(data.textFont.GetValue());
     hashed(data.meshPath.GetValue());
     hashed(ObjectData().material.WriteConfig());
+    // An image the scene can no longer read gives way to the mono colour.
+    values.push_back(GetShownOpacity());
     if (data.kind.value == 7) {
         // A mesh file written again, or its library, draws anew.
         FileStamp::Of(GetMeshFileName(list ? list->CurrentSceneFrame() : 0)).AppendTo(values);

@@ -120,7 +120,12 @@ public:
     void ReadFrameVoxels(const uint8_t* input, const uint32_t dims[3], int32_t sceneFrame, bool currentFrame) override;
     FilterWithTextureData_cls* GetTextureData() override { return &ObjectData().material; }
     void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) override;
+    bool DrawsBlendedInViews() override;
     void AppendPictureState(std::vector<double>& values) override;
+    // The opacity the scene gives the object, which the views draw it with:
+    // its texture's pigment's (an image in its own colours is opaque), a
+    // mesh's colour's, and 1 for the tree, which brings its own materials.
+    double GetShownOpacity();
 
     bool UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3], const double scale[3]) override;
     bool UsesTexCoords() override;

@@ -190,7 +190,7 @@ void PovObject_cls::DrawText()
     // The letters are a solid of the material's colour and opacity, as the
     // scene's text is; the texture only cuts their shapes out.
     const float* mono = data.material.colorArray.values;
-    const float opacity = static_cast<float>(data.material.GetShownOpacity());
+    const float opacity = static_cast<float>(GetShownOpacity());
     const float brightness = opacity > 1.0f ? opacity : 1.0f;
     glColor4f(mono[0] * brightness, mono[1] * brightness, mono[2] * brightness, std::clamp(opacity, 0.0f, 1.0f));
     glEnable(GL_TEXTURE_2D);
@@ -198,7 +198,7 @@ void PovObject_cls::DrawText()
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     if (links.beginAlphaClip) links.beginAlphaClip();
-    glDepthMask(GL_TRUE);
+    glDepthMask(DrawsBlendedInViews() ? GL_FALSE : GL_TRUE);
     for (size_t i = 0; i < textBlocks.size(); ++i) {
         const PovObjectTextLine& block = textBlocks[i];
         PovObjectTextTexture* texture = i < textTextures.size() ? textTextures[i].get() : nullptr;
@@ -272,6 +272,13 @@ void PovObject_cls::DrawTextOutlines(const double* placement, const double* extr
 
 // ---- the object
 
+bool PovObject_cls::DrawsBlendedInViews()
+{
+    // A dissolving surface keeps or drops each fragment whole and writes it
+    // opaque, with its depth, as any opaque one.
+    return GetShownOpacity() < 1.0 && ObjectData().material.dissolve.value == 0;
+}
+
 void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterCameraRecord& camera)
 {
     Parameter_cls* parameter = GetParameter();
@@ -314,12 +321,14 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     }
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    // What lets the scene through hides nothing behind it.
+    glDepthMask(DrawsBlendedInViews() ? GL_FALSE : GL_TRUE);
     glDisable(GL_TEXTURE_2D);
     SetGLMaterial(&data.material, 0.5f);
-    // The scene lets through what its transmit gives: the alpha where the
-    // material transmits, nothing under "no transmit".
-    const double opacity = data.material.GetShownOpacity();
+    // The scene lets through what its pigment gives: the alpha where the
+    // material transmits, nothing under "no transmit" or from an image in
+    // its own colours.
+    const double opacity = GetShownOpacity();
     const float shownAlpha = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
     std::array<float, 4> diffuse = data.material.GetDiffuse(0.5f);
     // The surface program takes its alpha from the current colour, the
@@ -405,6 +414,9 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
             for (int axis = 0; axis < 3; ++axis) lentDims[axis] = dims[axis];
         }
         SetupGLTexture(&data.material, offset, scale, true, true, false);
+        // Binding the colour map's texture left the current colour opaque;
+        // the surface program takes the map's alpha from it.
+        if (data.material.DrawsColourMapInViews()) glColor4f(1.0f, 1.0f, 1.0f, shownAlpha);
         lentVoxels = nullptr;
         const bool coords = UsesTexCoords() && preview.texCoords.size() == preview.VertexCount();
         if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));

@@ -128,6 +128,14 @@ bool PovObject_cls::HasOwnTexture()
     return !(data.kind.value == kObjectPlugIn && data.pluginType.value == 0);
 }
 
+double PovObject_cls::GetShownOpacity()
+{
+    const PovObjectData_cls& data = ObjectData();
+    if (data.kind.value == kObjectPlugIn) return 1.0;
+    if (data.kind.value == kObjectMesh) return data.material.GetShownOpacity();
+    return data.material.GetPigmentOpacity();
+}
+
 std::string PovObject_cls::WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile)
 {
     // The names carry no node suffix: one declaration serves the scene.

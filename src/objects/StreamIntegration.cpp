@@ -9,6 +9,7 @@
 #include <limits>
 #include <new>
 #include <stdexcept>
+#include <utility>
 
 #include "core/WorkerPool.h"
 
@@ -188,25 +189,50 @@ uint64_t GetStreamMemoryLimit()
 
 void SetStreamMemoryLimit(uint64_t bytes) { memoryLimitOverride.store(bytes); }
 
+StreamLineArrays& StreamLineArrays::operator=(StreamLineArrays&& other) noexcept
+{
+    if (this == &other) return *this;
+    seedX = std::exchange(other.seedX, {});
+    seedY = std::exchange(other.seedY, {});
+    seedZ = std::exchange(other.seedZ, {});
+    phase = std::exchange(other.phase, {});
+    texCoords = std::exchange(other.texCoords, {});
+    pointColours = std::exchange(other.pointColours, {});
+    points = std::exchange(other.points, nullptr);
+    length = std::exchange(other.length, 0);
+    seedCount = std::exchange(other.seedCount, 0);
+    for (int a = 0; a < 3; ++a) perAxis[a] = std::exchange(other.perAxis[a], 0);
+    colourPeriod = std::exchange(other.colourPeriod, 0);
+    colourArrays = std::exchange(other.colourArrays, false);
+    return *this;
+}
+
+bool StreamLineArrays::Fits(int32_t newLength, const int32_t newPerAxis[3], int32_t newPeriod)
+{
+    const uint64_t bytes = StreamLineBytes(newLength, newPerAxis);
+    const bool empty = newLength == 0 || newPerAxis[0] == 0 || newPerAxis[1] == 0 || newPerAxis[2] == 0;
+    if (newLength < 0 || newPeriod < 1 || (bytes == 0 && !empty) || bytes > GetStreamMemoryLimit()) return false;
+    // The points' count must fit the size type, or it would wrap (32 bits)
+    // into an array far shorter than the lines.
+    return bytes / sizeof(float) <= std::numeric_limits<size_t>::max();
+}
+
 StreamLineArrays::AllocateResult StreamLineArrays::Allocate(int32_t newLength, const int32_t newPerAxis[3],
                                                             int32_t newPeriod)
 {
     if (colourArrays && newLength == length && newPeriod == colourPeriod && newPerAxis[0] == perAxis[0] &&
         newPerAxis[1] == perAxis[1] && newPerAxis[2] == perAxis[2])
         return kReused;
-    const uint64_t bytes = StreamLineBytes(newLength, newPerAxis);
-    const bool empty = newLength == 0 || newPerAxis[0] == 0 || newPerAxis[1] == 0 || newPerAxis[2] == 0;
-    if (newLength < 0 || newPeriod < 1 || (bytes == 0 && !empty) || bytes > GetStreamMemoryLimit()) return kTooLarge;
-    // The points' count must fit the size type, or it would wrap (32 bits)
-    // into an array far shorter than the lines.
-    if (bytes / sizeof(float) > std::numeric_limits<size_t>::max()) return kTooLarge;
+    if (!Fits(newLength, newPerAxis, newPeriod)) return kTooLarge;
     std::puts("ALLOCATION!!");
     std::fflush(stdout);
     const size_t count = static_cast<size_t>(newPerAxis[0]) * static_cast<size_t>(newPerAxis[1]) *
                          static_cast<size_t>(newPerAxis[2]);
     const size_t perLine = 3u * static_cast<size_t>(newLength);
     try {
-        std::vector<float> newPoints(count * perLine);
+        // Not cleared: every point is written by the integration.
+        std::unique_ptr<float[]> newPoints(new (std::nothrow) float[count * perLine]);
+        if (!newPoints && count * perLine != 0) return kOutOfMemory;
         std::vector<float> newSeeds[4] = {std::vector<float>(count), std::vector<float>(count),
                                           std::vector<float>(count), std::vector<float>(count)};
         std::vector<float> newTex(2u * static_cast<size_t>(newLength));
@@ -242,30 +268,65 @@ ThreadConstructStream::ThreadConstructStream(const StreamField& field, int32_t f
     sliceSize = field.size[0] * field.size[1];
 }
 
-void ThreadConstructStream::Entry(StreamLineArrays& arrays) const
+void ThreadConstructStream::Entry(StreamLineArrays& arrays, StreamProgress* progress) const
 {
     const FieldSampler sampler(field, *this);
+    const auto stopped = [progress] { return progress && progress->cancel.load(std::memory_order_relaxed); };
+    const auto done = [progress](int32_t lines) {
+        if (progress) progress->AddLines(lines);
+    };
     int32_t s = first;
     for (; s + kLinesTogether <= end; s += kLinesTogether) {
+        if (stopped()) return;
         const size_t at = static_cast<size_t>(s);
         const float* const seeds[3] = {&arrays.seedX[at], &arrays.seedY[at], &arrays.seedZ[at]};
         float* lines[kLinesTogether];
         for (int l = 0; l < kLinesTogether; ++l) lines[l] = arrays.GetLine(s + l);
         IntegrateLinesTogether(sampler, field.length, seeds, lines);
+        done(kLinesTogether);
     }
     for (; s < end; ++s) {
+        if (stopped()) return;
         const size_t at = static_cast<size_t>(s);
         IntegrateStreamLine(field, *this, arrays.seedX[at], arrays.seedY[at], arrays.seedZ[at], arrays.GetLine(s));
+        done(1);
     }
 }
 
-void StreamLineArrays::Integrate(const StreamField& field, int threads)
+void StreamProgress::AddLines(int32_t lines)
+{
+    const int64_t now = linesDone.fetch_add(lines) + lines;
+    if (total <= 0 || !percentGrew) return;
+    const int percent = static_cast<int>(std::min<int64_t>(100, now * 100 / total));
+    int told = percentTold.load();
+    while (percent > told)
+        if (percentTold.compare_exchange_weak(told, percent)) {
+            percentGrew(percent);
+            return;
+        }
+}
+
+int StreamProgress::Percent() const
+{
+    if (total <= 0) return 100;
+    return static_cast<int>(std::min<int64_t>(100, linesDone.load() * 100 / total));
+}
+
+void StreamLineArrays::Integrate(const StreamField& field, int threads, StreamProgress* progress)
 {
     if (seedCount <= 0 || field.length != length) return;
     const int32_t rangeSize = std::max(1, 2 * perAxis[0] * perAxis[1]);
     const int32_t ranges = (seedCount + rangeSize - 1) / rangeSize;
-    RunWorkerTasks(threads, ranges, [&](int, int task) {
-        const int32_t first = task * rangeSize;
-        ThreadConstructStream(field, first, std::min(first + rangeSize, seedCount)).Entry(*this);
-    });
+    // Handed to the pool a few ranges at a time: a pool that another job
+    // holds when the construction starts runs only that part on the calling
+    // thread alone, and the next part gets the workers again.
+    const int32_t perPart = std::max(1, 2 * std::clamp(threads, 1, 16));
+    for (int32_t part = 0; part < ranges; part += perPart) {
+        if (progress && progress->cancel.load()) return;
+        const int32_t partEnd = std::min(ranges, part + perPart);
+        RunWorkerTasks(threads, partEnd - part, [&](int, int task) {
+            const int32_t first = (part + task) * rangeSize;
+            ThreadConstructStream(field, first, std::min(first + rangeSize, seedCount)).Entry(*this, progress);
+        });
+    }
 }

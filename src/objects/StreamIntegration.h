@@ -16,8 +16,11 @@
 // independent, so the bytes are the same for every worker count.
 //
 // No GUI header; the workers share no lock: each writes only its own lines.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <vector>
 
 #include "objects/VelocityComponents.h"
@@ -36,10 +39,11 @@ private:
     uint32_t state;
 };
 
-// Largest seeds per axis and points per line an entry keeps (the preview's
-// index array holds 2400 points).
+// Largest seeds per axis and points per line an entry keeps: what
+// "Advanced Setting" takes (the preview's index array would hold 2400
+// points).
 constexpr int32_t kMaxStreamSeedsPerAxis = 80;
-constexpr int32_t kMaxStreamLength = 2400;
+constexpr int32_t kMaxStreamLength = 800;
 
 // What the integration reads: the three component blocks (x fastest), their
 // common size (each at least 2), the velocity scale per axis (step factor
@@ -66,18 +70,44 @@ void PlaceStreamSeeds(const double boxMin[3], const double boxMax[3], const int3
                       const int32_t gridSize[3], bool random, float* seedX, float* seedY, float* seedZ,
                       float* phase);
 
+// How far a construction came, and its stop: shared by the thread that
+// waits for it and the workers. `percentGrew` (optional) is called on the
+// worker that finished the lines which made the whole percent of `total`
+// grow, once per percent; it must only hand the news on.
+struct StreamProgress {
+    std::atomic<bool> cancel{false};
+    std::atomic<int64_t> linesDone{0};
+    std::atomic<int> percentTold{0};
+    int64_t total = 0;
+    std::function<void(int percent)> percentGrew;
+
+    void AddLines(int32_t lines);
+    int Percent() const;
+};
+
 // The lines, seeds and colour arrays of one entry. Allocate reuses them when
 // the shape is unchanged; a new shape that cannot be had leaves the old
-// arrays as they are.
+// arrays as they are. The points of new lines are not cleared: the pages of
+// a large shape are taken by the workers that write them, not all at once
+// by the thread that asks for them. Move-only.
 class StreamLineArrays {
 public:
     enum AllocateResult { kReused, kAllocated, kTooLarge, kOutOfMemory };
 
+    StreamLineArrays() = default;
+    // The source is left empty, as a new one.
+    StreamLineArrays(StreamLineArrays&& other) noexcept { *this = std::move(other); }
+    StreamLineArrays& operator=(StreamLineArrays&& other) noexcept;
+
     AllocateResult Allocate(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
+    // Whether a shape is one Allocate would try (not kTooLarge).
+    static bool Fits(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
 
     // Integrates every line of the field from the stored seeds: ranges of
-    // two z layers of the seed grid on up to `threads` workers.
-    void Integrate(const StreamField& field, int threads);
+    // two z layers of the seed grid on up to `threads` workers. With a
+    // progress, the lines done are counted as they are done, and a cancel
+    // stops the work between groups of lines (the lines are then not whole).
+    void Integrate(const StreamField& field, int threads, StreamProgress* progress = nullptr);
 
     int32_t GetLength() const { return length; }
     int32_t GetSeedCount() const { return seedCount; }
@@ -85,10 +115,10 @@ public:
     int32_t GetColourPeriod() const { return colourPeriod; }
     bool HasColourArrays() const { return colourArrays; }
     // Line s: length points of x, y, z.
-    float* GetLine(int32_t s) { return points.data() + static_cast<size_t>(s) * 3u * static_cast<size_t>(length); }
+    float* GetLine(int32_t s) { return points.get() + static_cast<size_t>(s) * 3u * static_cast<size_t>(length); }
     const float* GetLine(int32_t s) const
     {
-        return points.data() + static_cast<size_t>(s) * 3u * static_cast<size_t>(length);
+        return points.get() + static_cast<size_t>(s) * 3u * static_cast<size_t>(length);
     }
 
     std::vector<float> seedX, seedY, seedZ, phase;
@@ -98,7 +128,7 @@ public:
     std::vector<float> pointColours;
 
 private:
-    std::vector<float> points;
+    std::unique_ptr<float[]> points;
     int32_t length = 0;
     int32_t seedCount = 0;
     int32_t perAxis[3] = {0, 0, 0};
@@ -112,7 +142,7 @@ private:
 class ThreadConstructStream : public PovVelocityCommonInterp_cls {
 public:
     ThreadConstructStream(const StreamField& field, int32_t first, int32_t end);
-    void Entry(StreamLineArrays& arrays) const;
+    void Entry(StreamLineArrays& arrays, StreamProgress* progress = nullptr) const;
 
 private:
     const StreamField& field;

@@ -13,30 +13,44 @@
 // changes no voxels and its signature is constant, so its settings never
 // re-filter.
 //
-// The lines themselves are not saved, but that they were built is, from
-// which data frame of each component slot and in which seed box
-// ("PovStreamLinesBuilt=1", "PovStreamLinesBuiltFrames=",
-// "PovStreamLinesSeedMin=" and "PovStreamLinesSeedMax=" in the entry's
-// block): an entry read so (from a project, an import, an undone removal)
-// integrates its lines again from those frames and seeds them in that box as
-// soon as the component slots hold their data as read, and draws and writes
-// nothing before. Lines integrated again because a component slot's data
-// changed are integrated from the same frames and box too, so the lines never
-// depend on the frame the scene happens to show then (the clipping boxes and
-// cross sections that cut the seed box may be keyed to move with it).
+// The lines themselves are not saved, but that they were built is, with what
+// they were built from and with: the data frame of each component slot, the
+// box the seeds were placed in, and the settings that shape the lines (the
+// component slots, points per line, seeds per axis, step factor, seed
+// placement and colour period), which the row and "Advanced Setting" may
+// have changed since without another construction ("PovStreamLinesBuilt=1",
+// "PovStreamLinesBuiltFrames=", "PovStreamLinesSeedMin=",
+// "PovStreamLinesSeedMax=" and the "PovStreamLinesBuilt..." settings in the
+// entry's block). An entry read so (from a project, an import, an undone
+// removal) integrates its lines again from those frames, in that box, with
+// those settings, as soon as the component slots hold their data, and draws
+// and writes nothing before; so does an entry whose component slots' data
+// changed. The lines therefore never depend on the frame the scene happens
+// to show then (the clipping boxes and cross sections that cut the seed box
+// may be keyed to move with it), nor on a setting edited, or undone, after
+// they were built: a reopened project draws and writes the lines the saved
+// one showed. A file from before the settings were kept builds with the
+// row's settings, as it was built then.
+//
+// Every construction runs on a thread of its own (StreamBuildJob) with the
+// progress in the status bar, the window answering; the entry draws and
+// writes no line until it ends. A scene export first waits for it, or builds
+// the lines it lacks, and tells the lines it could not build
+// (MakeReadyForScene).
 //
 // Its parameter "StreamLine" (line opacity, point opacity, point size) starts
 // at (1, 1, 3); the material's alpha is component 0.
 //
 // Bounds the arithmetic needs are held when a record is read or edited:
-// colour period and segment skip at least 1, points per line 1..2400, seeds
-// per axis 0..80, slots and choices in their ranges, and the step factor,
+// colour period and segment skip at least 1, points per line 1..800 and seeds
+// per axis 0..80 (what "Advanced Setting" takes), slots and choices in their ranges, and the step factor,
 // line width and point colour finite (else their defaults).
 //
 // The views draw every k-th line and the moving points (StreamLineDraw.cpp),
 // the scene gets tubes and spheres (StreamLinePov.cpp), and the row of
 // controls and "Advanced Setting" edit it (StreamLineGUI.cpp).
-// GUI thread; the construction's workers only read the voxels and seeds.
+// GUI thread; the construction's workers only read their copy of the voxels
+// and the seeds.
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -51,6 +65,7 @@
 #include "filters/FilterWithParameter.h"
 #include "filters/FilterWithTextureData.h"
 #include "filters/TextureMapping.h"
+#include "objects/StreamBuildJob.h"
 #include "objects/StreamIntegration.h"
 #include "objects/VelocityComponents.h"
 #include "objects/VelocityMaterial.h"
@@ -73,6 +88,16 @@ struct StreamLineEditable {
     int32_t skip = 2;
     uint32_t pointType = 0;
     bool operator==(const StreamLineEditable&) const = default;
+};
+
+// The settings that shape the lines of a construction.
+struct StreamBuildSettings {
+    std::array<uint32_t, 3> slots = {0, 1, 2};
+    int32_t length = 200;
+    int32_t seedsPerAxis[3] = {40, 40, 40};
+    float stepFactor = 0.005f;
+    uint32_t random = 0;
+    int32_t colourStep = 40;
 };
 
 class PovStreamLineData_cls : public PovVelocityDataCommon_cls, public FilterWithParameterData_cls {
@@ -99,6 +124,13 @@ public:
     void ClampValues();
     StreamLineEditable GetEditable() const;
     void SetEditable(const StreamLineEditable& values);
+    // What the row and "Advanced Setting" hold now, and what the lines were
+    // last built with (the row's settings when a file did not say).
+    StreamBuildSettings GetRowBuildSettings() const;
+    StreamBuildSettings GetBuiltSettings() const;
+    // Records a construction's settings (the step factor as a project holds
+    // it, so lines built again from a file are these lines).
+    void SetBuiltSettings(const StreamBuildSettings& built);
 
     ConfItemFLOAT_cls lineWidth;
     ConfItemBOOL_cls showPoints;
@@ -127,6 +159,15 @@ public:
     ConfItemFLOATARRAY_cls linesBuiltSeedMin;
     ConfItemFLOATARRAY_cls linesBuiltSeedMax;
     bool seedBoxKnown = false;
+    // The settings the lines were built with; a file without them (from
+    // before they were kept) was built with the row's settings.
+    ConfItemINTARRAY_cls linesBuiltSlots;
+    ConfItemINT_cls linesBuiltLength;
+    ConfItemINTARRAY_cls linesBuiltSeeds;
+    ConfItemFLOAT_cls linesBuiltStep;
+    ConfItemUINT_cls linesBuiltRandom;
+    ConfItemINT_cls linesBuiltColourStep;
+    bool builtSettingsKnown = false;
 
     StreamLineMaterial material;
 };
@@ -146,32 +187,39 @@ public:
     PovStreamLineData_cls& StreamData() { return static_cast<PovStreamLineData_cls&>(*settings); }
     static void ReserveStatic(int32_t slot);
 
-    // Integrates every line from the current frames of the component slots
-    // on the preference's worker count (ConstructStreamsAt: from the given
-    // data frames of the component slots, read first where needed). False (nothing changed, the old lines
-    // and grid size kept, the reason in the status text) when the components
-    // differ in size, one has no voxels yet, an axis has fewer than 2 voxels,
-    // or the lines would not fit in memory (which is also told in a message).
-    // Afterwards the next preview draw rebuilds its list and the views refresh.
-    // Either way the main window's status text tells this construction's
-    // outcome.
+    // "Construct Streamlines": integrates every line with the row's settings
+    // from the current frames of the component slots (read first where
+    // needed, under QuickShow too) on the preference's worker count, on a
+    // thread of its own, and answers whether it started. False (nothing
+    // changed: the old lines, what they were built with and the grid size
+    // kept, the reason in the status text) when the components differ in
+    // size, one has no voxels, an axis has fewer than 2 voxels, or the lines
+    // would not fit in memory (which is also told in a message). A
+    // construction still running is given up for the new one. The status
+    // text tells its progress and its outcome; once the lines are there the
+    // next preview draw rebuilds its list and the views refresh.
     bool ConstructStreams();
-    // `inBuiltBox`: the seeds go where the lines' own box puts them, not
-    // where the clipping entries put them now.
-    bool ConstructStreamsAt(const std::array<int32_t, 3>& frames, bool inBuiltBox = false);
     // As above from blocks the caller holds (the three components, x fastest,
-    // of the given common size), on the given worker count.
+    // of the given common size), on the given worker count, to its end.
     bool ConstructStreams(const uint8_t* const components[3], const uint32_t size[3], int threads);
-    // Whether the lines are of the component slots' data now; lines of older
-    // data are integrated again first (once per change). Lines made from
-    // blocks the caller held always count as current.
+    // Waits for a running construction and takes its lines.
+    void WaitForBuild();
+    bool IsBuilding() const { return job != nullptr; }
+    // Whether the lines the entry draws and writes are there: not being
+    // built, and of the component slots' data now. Lines that a read or a
+    // change of that data asks for are started after the event being handled
+    // (never inside a paint), once the component slots hold their data and
+    // the views read their frames; lines made from blocks the caller held
+    // always count as current.
     bool HoldsLinesOfShownData();
     bool HoldsProductOfOtherData() override { return !HoldsLinesOfShownData(); }
+    // Before a scene is written: waits for a running construction and builds
+    // (to its end) the lines a read or a data change asks for. False, with
+    // the reason, when lines were built and cannot be had now.
+    bool MakeReadyForScene(wxString& why) override;
     // (Re)allocates the arrays for the shape the settings ask for; false when
     // they cannot be had (the old ones stay).
     bool AllocateStreams(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
-    // Fills the seeds and phases over the seed box.
-    void PlaceSeeds();
 
     // ---- preview (GUI thread, the program's context current)
     void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) override;
@@ -227,15 +275,38 @@ public:
     int32_t lastLineSpacing = 0;
 
 private:
+    // Where the lines of a construction come from: the component slots'
+    // frames and data generations, or blocks the caller holds (none).
+    struct BuildOrigin {
+        std::array<int32_t, 3> frames = {0, 0, 0};
+        std::array<uint64_t, 3> generations = {0, 0, 0};
+    };
+
     bool Refuse(const wxString& why);
     // The data frames the lines were last integrated from (as saved).
     std::array<int32_t, 3> BuiltFrames();
+    // Reads the frames of the slots the settings name and starts.
+    bool Construct(const StreamBuildSettings& shape, const std::array<int32_t, 3>& frames, bool inBuiltBox, bool wait);
+    // The checks, the arrays and the seeds, then the job; `inBuiltBox`: the
+    // seeds go where the lines' own box puts them, not where the clipping
+    // entries put them now.
+    bool StartJob(const uint8_t* const blocks[3], const uint32_t size[3], const StreamBuildSettings& shape,
+                  bool inBuiltBox, int threads, const BuildOrigin* origin, bool wait);
+    void FinishBuild();
+    // Fills the seeds and phases over the seed box.
+    void PlaceSeeds(StreamLineArrays& into, bool inBuiltBox);
+    // Whether a read or a change of the component slots' data asks for lines.
+    bool NeedsBuild();
+    // Starts those lines after the event being handled.
+    void ScheduleBuild();
+    // Starts them when the slots hold their data (`now`: whatever they hold,
+    // to the end of the construction).
+    void BuildAsked(bool now);
 
     void DrawLines(int32_t shown);
     void DrawLinesTextured(int32_t frame, int32_t shown);
 
     MultiNumericalInputs_cls* advancedInputs = nullptr;
-    bool seedInBuiltBox = false;
     StreamLineArrays arrays;
     std::vector<int32_t> drawList;
     std::unique_ptr<TextureMapping_cls> texture;
@@ -243,12 +314,23 @@ private:
     // Counts the constructions, for the views' picture key.
     int64_t constructions = 0;
     // The lines were integrated from the component slots, under these data
-    // generations; the generations of the last attempt to follow new data.
+    // generations; the generations when lines asked for were last tried.
     bool fromSlots = false;
     std::array<uint64_t, 3> builtGenerations = {0, 0, 0};
     std::array<uint64_t, 3> triedGenerations = {0, 0, 0};
-    // Read with lines built: they are integrated once the slots hold their data.
-    bool buildWhenDataIsRead = false;
+    bool tried = false;
+    // A read with lines built, or the component slots' data changed: the
+    // lines are to be integrated again from what they were built of.
+    bool pendingBuild = false;
+    bool buildScheduled = false;
+    // Building for a scene being written: the export tells the outcome.
+    bool forScene = false;
+    // The construction running, and its number: news from an earlier one
+    // that comes late is not taken for this one's.
+    std::unique_ptr<StreamBuildJob> job;
+    uint64_t buildSerial = 0;
+    // Alive as long as the entry: work handed to the GUI thread looks here.
+    std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     wxString constructionMessage;
 };
 

@@ -217,9 +217,9 @@ void PovStreamLine_cls::ShowAdvancedSetting(wxWindow* parent)
     }
     dialog->AddGroup(&two, _("Stream Length"));
     dialog->AddItem(Item::kSliderInt, &data.length.value, wxString());
-    dialog->SetRange(0.0, 800.0);
+    dialog->SetRange(0.0, kMaxStreamLength);
     dialog->AddItem(Item::kInt, &data.length.value, wxString());
-    dialog->SetRange(0.0, 800.0);
+    dialog->SetRange(0.0, kMaxStreamLength);
     dialog->AddGroup(&two, _("integration step"));
     dialog->AddItem(Item::kSliderFloat, &data.stepFactor.value, wxString());
     dialog->SetRange(0.0, 300.0, Inputs::kLast, 10000);

@@ -26,11 +26,17 @@ struct VelocitySources {
 VelocitySources GatherVelocitySources(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data);
 // The data frames `frames` of the component slots instead of their current
 // ones (each held within its slot's frames), read first, blocking and
-// without textures, where they do not hold their voxels; a frame that cannot
-// be read has no block (its reader has told why).
+// without textures, where they do not hold their voxels, QuickShow or not
+// (which reads no frame for the views: what is built of them needs them);
+// a frame that cannot be read has no block (its reader has told why).
 VelocitySources GatherVelocitySourcesAt(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data,
+                                        const std::array<int32_t, 3>& frames);
+// The same for the slots named (each held within 0..3).
+VelocitySources GatherVelocitySourcesAt(DF3SeqCtrl_cls* controller, const std::array<uint32_t, 3>& slots,
                                         const std::array<int32_t, 3>& frames);
 // The data frame each component slot shows now.
 std::array<int32_t, 3> VelocitySourceFrames(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data);
+std::array<int32_t, 3> VelocitySourceFrames(DF3SeqCtrl_cls* controller, const std::array<uint32_t, 3>& slots);
 // The data generations of the component slots alone.
 std::array<uint64_t, 3> VelocitySourceGenerations(DF3SeqCtrl_cls* controller, const PovVelocityDataCommon_cls& data);
+std::array<uint64_t, 3> VelocitySourceGenerations(DF3SeqCtrl_cls* controller, const std::array<uint32_t, 3>& slots);

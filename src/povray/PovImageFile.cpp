@@ -1,12 +1,19 @@
 #include "povray/PovImageFile.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <memory>
+#include <string>
 #include <vector>
+
+#include <tiffio.h>
 
 #include <wx/intl.h>
 
@@ -30,6 +37,12 @@ public:
     OpenFile(const OpenFile&) = delete;
     OpenFile& operator=(const OpenFile&) = delete;
     bool IsOpen() const { return fd >= 0; }
+    int Descriptor() const { return fd; }
+    uint64_t Size() const
+    {
+        struct stat status{};
+        return ::fstat(fd, &status) == 0 && status.st_size > 0 ? static_cast<uint64_t>(status.st_size) : 0;
+    }
     // The bytes at `offset`, fewer at the end of the file.
     std::vector<unsigned char> Read(uint64_t offset, size_t count) const
     {
@@ -71,110 +84,269 @@ PovImageCheck Readable(const char* type) { return {type, wxString(), true}; }
 
 PovImageCheck Refused(const wxString& why) { return {std::string(), why, true}; }
 
-// POV-Ray reads BMPs of 1, 4, 8, 24 and 32 bits, run-length coded at 4 and
-// 8 bits; colour fields (16-bit and most 32-bit files of newer programs) and
-// rows stored from the top it refuses.
-PovImageCheck CheckBmp(const std::vector<unsigned char>& head)
+// Whether the run-length codes from `at` paint every pixel of the picture,
+// row by row, each row to its end and no further: POV-Ray leaves pixels the
+// codes pass over (the end of a row or of the picture, a jump) in another
+// colour than the view, and stops at some pictures ended on their last row.
+bool RunsPaintEveryPixel(const OpenFile& file, uint64_t at, uint32_t width, uint32_t height, bool four)
 {
+    // Codes that paint every pixel take no more than two bytes a pixel
+    // (absolute runs of three, padded) and the end of each row.
+    const uint64_t most = uint64_t{width} * height * 2 + uint64_t{height} * 4 + 16;
+    const uint64_t size = file.Size();
+    if (at >= size || size - at > most) return false;
+    const std::vector<unsigned char> codes = file.Read(at, static_cast<size_t>(size - at));
+    uint64_t x = 0, y = 0;
+    size_t i = 0;
+    while (i + 2 <= codes.size()) {
+        const unsigned count = codes[i], value = codes[i + 1];
+        i += 2;
+        if (count > 0) {
+            x += count;
+        } else if (value == 0 || value == 1) {
+            if (x != width) return false;
+            x = 0;
+            ++y;
+            if (value == 1) return y == height;
+            if (y == height) return i + 2 <= codes.size() && codes[i] == 0 && codes[i + 1] == 1;
+            continue;
+        } else if (value == 2) {
+            return false;
+        } else {
+            const size_t bytes = four ? (value + 1) / 2 : value;
+            i += bytes + (bytes & 1);
+            if (i > codes.size()) return false;
+            x += value;
+        }
+        if (x > width) return false;
+    }
+    return false;
+}
+
+// POV-Ray reads BMPs of 4, 8 and 24 bits as the view shows them, run-length
+// coded at 4 and 8 bits where the runs paint every pixel; it shows 1-bit
+// ones in other colours and takes the fourth byte of 32-bit ones for
+// transparency. Colour fields (16-bit and most 32-bit files of newer
+// programs) and rows stored from the top it refuses.
+PovImageCheck CheckBmp(const OpenFile& file, const std::vector<unsigned char>& head)
+{
+    const wxString depths = _("POV-Ray shows BMP pictures of 4, 8 or 24 bits per pixel without colour masks as they "
+                              "are; it would show this one otherwise.");
     if (head.size() < 26) return Refused(_("The BMP file is cut short."));
     const uint32_t headerSize = Little(&head[14], 4);
-    if (headerSize == 12) return Readable("bmp");
+    if (headerSize == 12) {
+        const uint32_t bits = Little(&head[24], 2);
+        if (bits != 4 && bits != 8 && bits != 24) return Refused(depths);
+        return Readable("bmp");
+    }
     if (head.size() < 34) return Refused(_("The BMP file is cut short."));
+    const auto width = static_cast<int32_t>(Little(&head[18], 4));
     const auto height = static_cast<int32_t>(Little(&head[22], 4));
     const uint32_t bits = Little(&head[28], 2);
     const uint32_t compression = Little(&head[30], 4);
-    const bool plain = compression == 0 && (bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32);
+    const bool plain = compression == 0 && (bits == 4 || bits == 8 || bits == 24);
     const bool runs = (compression == 1 && bits == 8) || (compression == 2 && bits == 4);
-    if (!plain && !runs)
-        return Refused(_("POV-Ray reads BMP pictures of 1, 4, 8, 24 or 32 bits per pixel without colour masks."));
+    if (!plain && !runs) return Refused(depths);
     if (height <= 0) return Refused(_("POV-Ray reads BMP pictures stored from the bottom row up only."));
+    if (runs && (width <= 0 || !RunsPaintEveryPixel(file, Little(&head[10], 4), static_cast<uint32_t>(width),
+                                                    static_cast<uint32_t>(height), bits == 4)))
+        return Refused(_("POV-Ray shows the pixels that the runs of this BMP picture leave out (at the end of a "
+                         "row, of the picture, or after a jump) in another colour than the view, or stops at them."));
     return Readable("bmp");
 }
 
-// POV-Ray 3.7 asks the TIFF library for the size of one scan line and
-// aborts the whole program unless that line holds exactly samples-per-pixel
-// samples a pixel, counted in whole bytes (two for 16-bit samples, one for
-// any other size); the library counts a line of planes stored apart as one
-// plane's, a line of subsampled YCbCr by its sampling blocks, and a line of
-// fewer than 8 bits a sample in bits (so such a picture passes only when it
-// is one pixel wide). Past that check it shows samples of 8 bits in grey,
-// RGB, palette, CMYK or YCbCr pictures, of 16 bits in grey and RGB ones and
-// of fewer bits in grey ones; any other it reads as black or garbled (a
-// 16-bit palette's indexes byte by byte), so those are refused too.
-PovImageCheck CheckTiff(const OpenFile& file, const std::vector<unsigned char>& head)
+// The file as libtiff's client, read as POV-Ray hands it over: through a
+// stream of its own, never mapped into memory. libtiff reads a file it
+// cannot map another way, and fails where the mapped one works (see
+// CheckTiff); what libtiff says is kept, not printed.
+struct TiffStream {
+    int fd = -1;
+    uint64_t size = 0, at = 0;
+    std::string failure;
+};
+
+tmsize_t StreamRead(thandle_t handle, void* into, tmsize_t count)
 {
-    const bool little = head[0] == 'I';
-    const auto number = [little](const unsigned char* p, int size) { return little ? Little(p, size) : Big(p, size); };
-    const wxString cut = _("The TIFF file is cut short.");
-    if (head.size() < 8) return Refused(cut);
-    const uint32_t directory = number(&head[4], 4);
-    const std::vector<unsigned char> countBytes = file.Read(directory, 2);
-    if (countBytes.size() < 2) return Refused(cut);
-    const uint32_t count = number(countBytes.data(), 2);
-    const std::vector<unsigned char> entries = file.Read(directory + 2, static_cast<size_t>(count) * 12);
-    if (entries.size() < static_cast<size_t>(count) * 12) return Refused(cut);
-    const wxString unreadable = _("POV-Ray 3.7 reads TIFF pictures of 8 bits per sample (grey, RGB, palette, CMYK or "
-                                  "YCbCr without subsampling) or 16 bits (grey or RGB), stored pixel by pixel, only; "
-                                  "it stops reading this one.");
-    // The tags' defaults, as the library gives them: a file that names no
-    // sample size has one bit per sample (a fax or other black-and-white
-    // page), YCbCr is subsampled 2 x 2 unless it says otherwise.
-    uint32_t width = 0, photometric = 0, samples = 1, planar = 1, subsampling[2] = {2, 2};
-    std::vector<uint32_t> bits = {1};
-    const auto valuesOf = [&](const unsigned char* entry, std::vector<uint32_t>& out) {
-        const uint32_t kind = number(entry + 2, 2);
-        const uint32_t n = std::min<uint32_t>(number(entry + 4, 4), 16);
-        const int size = kind == 3 ? 2 : kind == 4 ? 4 : 0;
-        if (size == 0 || n == 0) return false;
-        std::vector<unsigned char> bytes;
-        // Values of up to four bytes stand in the entry itself, more lie elsewhere.
-        if (static_cast<uint32_t>(size) * n <= 4) bytes.assign(entry + 8, entry + 8 + size * n);
-        else bytes = file.Read(number(entry + 8, 4), static_cast<size_t>(size) * n);
-        if (bytes.size() < static_cast<size_t>(size) * n) return false;
-        out.clear();
-        for (uint32_t k = 0; k < n; ++k) out.push_back(number(&bytes[static_cast<size_t>(k) * size], size));
-        return true;
+    auto* stream = static_cast<TiffStream*>(handle);
+    tmsize_t got = 0;
+    while (got < count) {
+        const ssize_t n = ::pread(stream->fd, static_cast<char*>(into) + got, static_cast<size_t>(count - got),
+                                  static_cast<off_t>(stream->at));
+        if (n <= 0) break;
+        got += n;
+        stream->at += static_cast<uint64_t>(n);
+    }
+    return got;
+}
+
+tmsize_t StreamWrite(thandle_t, void*, tmsize_t) { return 0; }
+
+toff_t StreamSeek(thandle_t handle, toff_t offset, int whence)
+{
+    auto* stream = static_cast<TiffStream*>(handle);
+    stream->at = (whence == SEEK_CUR ? stream->at : whence == SEEK_END ? stream->size : 0) + offset;
+    return stream->at;
+}
+
+int StreamClose(thandle_t) { return 0; }
+toff_t StreamSize(thandle_t handle) { return static_cast<TiffStream*>(handle)->size; }
+int StreamMap(thandle_t, void**, toff_t*) { return 0; }
+void StreamUnmap(thandle_t, void*, toff_t) {}
+
+int StreamErrors(TIFF*, void* user, const char*, const char* format, va_list arguments)
+{
+    auto* stream = static_cast<TiffStream*>(user);
+    if (stream->failure.empty()) {
+        char text[512] = "";
+        std::vsnprintf(text, sizeof text, format, arguments);
+        stream->failure = text;
+    }
+    return 1;
+}
+
+int StreamWarnings(TIFF*, void*, const char*, const char*, va_list) { return 1; }
+
+struct TiffCloser {
+    void operator()(TIFF* tiff) const { TIFFClose(tiff); }
+};
+
+// What libtiff may take at once while the check reads the directory and a
+// tile: more than any sound picture's tile, far less than a damaged
+// directory may ask for.
+constexpr tmsize_t kTiffCheckMemory = tmsize_t{1} << 28;
+
+// The picture reader POV-Ray reads the whole picture with lays the tiles
+// it clips at the right edge askew for some forms (16-bit grey, grey and
+// alpha): the first row of tiles is read as POV-Ray reads it and once more
+// as wide as its tiles, where none is clipped, and the two must agree.
+bool ClippedTilesLieStraight(TIFF* t, uint32_t width, uint32_t tileWidth, uint32_t tileLength)
+{
+    if (width % tileWidth == 0) return true;
+    uint32_t height = 0;
+    TIFFGetField(t, TIFFTAG_IMAGELENGTH, &height);
+    const uint64_t wide = (uint64_t{width} + tileWidth - 1) / tileWidth * tileWidth;
+    // Two rows show a skew; a row of tiles is read where it is no larger
+    // than a small picture.
+    constexpr uint64_t kPixels = uint64_t{1} << 22;
+    const uint64_t rows = std::min<uint64_t>({tileLength, height, std::max<uint64_t>(kPixels / wide, 2)});
+    if (rows == 0 || wide > UINT32_MAX || wide * rows > static_cast<uint64_t>(kTiffCheckMemory) / 8) return true;
+    const auto read = [&](uint64_t across, std::vector<uint32_t>& raster) {
+        char why[1024] = "";
+        TIFFRGBAImage image;
+        if (!TIFFRGBAImageBegin(&image, t, 0, why)) return false;
+        image.width = static_cast<uint32_t>(across);
+        raster.assign(static_cast<size_t>(across * rows), 0);
+        const bool got = TIFFRGBAImageGet(&image, raster.data(), static_cast<uint32_t>(across), static_cast<uint32_t>(rows));
+        TIFFRGBAImageEnd(&image);
+        return got != 0;
     };
-    for (uint32_t i = 0; i < count; ++i) {
-        const unsigned char* entry = &entries[static_cast<size_t>(i) * 12];
-        const uint32_t tag = number(entry, 2);
-        if (tag != 256 && tag != 258 && tag != 262 && tag != 277 && tag != 284 && tag != 530) continue;
-        std::vector<uint32_t> values;
-        if (!valuesOf(entry, values)) return Refused(cut);
-        switch (tag) {
-        case 256: width = values[0]; break;
-        case 258: bits = values; break;
-        case 262: photometric = values[0]; break;
-        case 277: samples = values[0]; break;
-        case 284: planar = values[0]; break;
-        case 530:
-            subsampling[0] = values[0];
-            subsampling[1] = values.size() > 1 ? values[1] : 2;
-            break;
-        default: break;
-        }
+    std::vector<uint32_t> clipped, whole;
+    if (!read(width, clipped) || !read(wide, whole)) return false;
+    // A picture stored right to left is mirrored across the whole raster:
+    // its columns end the wider one's rows.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    const bool mirrored = orientation == ORIENTATION_TOPRIGHT || orientation == ORIENTATION_BOTRIGHT ||
+                          orientation == ORIENTATION_RIGHTTOP || orientation == ORIENTATION_RIGHTBOT;
+    const uint64_t shift = mirrored ? wide - width : 0;
+    for (uint64_t r = 0; r < rows; ++r)
+        if (!std::equal(clipped.begin() + static_cast<ptrdiff_t>(r * width),
+                        clipped.begin() + static_cast<ptrdiff_t>((r + 1) * width),
+                        whole.begin() + static_cast<ptrdiff_t>(r * wide + shift)))
+            return false;
+    return true;
+}
+
+// POV-Ray 3.7 reads a TIFF with the TIFF library, the way the steps below
+// follow, and checks nothing the library reports:
+//   - it asks for the size of one scan line and aborts the whole program
+//     unless that line holds exactly samples-per-pixel samples a pixel,
+//     counted in whole bytes (two for 16-bit samples, one for any other
+//     size): the library counts a line of planes kept apart as one plane's,
+//     a line of subsampled YCbCr by its sampling blocks, and a line of fewer
+//     than 8 bits a sample in bits (so such a picture passes only when it is
+//     one pixel wide);
+//   - a palette picture it reads strip by strip itself, each byte an index:
+//     only 8-bit indexes in strips show their colours (16-bit ones are read
+//     byte by byte, tiles not at all);
+//   - any other it has the library's picture reader turn into colours, and
+//     renders whatever the buffer held where that reader failed: black, or
+//     stripes that change from render to render. The reader refuses samples
+//     it cannot turn (floating point ones, inks other than CMYK, ...), and,
+//     on POV-Ray's unmapped stream, uncompressed tiles that are not a whole
+//     number of kilobytes (it rounds the bytes it reads up to one and then
+//     finds the tile of the wrong size).
+// So the directory is read by the library here as well, and a tile is read
+// through the picture reader on the same kind of stream.
+PovImageCheck CheckTiff(const OpenFile& file)
+{
+    const wxString stops = _("POV-Ray 3.7 stops at this TIFF picture: it reads TIFF pictures of 8 or 16 bits per "
+                             "sample stored pixel by pixel (of fewer bits, one pixel wide) only.");
+    TiffStream stream;
+    stream.fd = file.Descriptor();
+    stream.size = file.Size();
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) return Refused(stops);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, StreamErrors, &stream);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, StreamWarnings, &stream);
+    TIFFOpenOptionsSetMaxSingleMemAlloc(options, kTiffCheckMemory);
+    const std::unique_ptr<TIFF, TiffCloser> tiff(TIFFClientOpenExt("picture", "r", &stream, StreamRead, StreamWrite,
+                                                                   StreamSeek, StreamClose, StreamSize, StreamMap,
+                                                                   StreamUnmap, options));
+    TIFFOpenOptionsFree(options);
+    if (!tiff)
+        return Refused(wxString::Format(_("The TIFF library POV-Ray reads with cannot read this file (%s)."),
+                                        wxString::FromUTF8(stream.failure)));
+    TIFF* t = tiff.get();
+    // POV-Ray takes these without the library's defaults: one the file
+    // does not give leaves its variable as the stack left it.
+    uint32_t width = 0, rowsPerStrip = 0;
+    uint16_t samples = 0, photometric = 0, bits = 1;
+    if (!TIFFGetField(t, TIFFTAG_IMAGEWIDTH, &width) || width == 0 || !TIFFGetField(t, TIFFTAG_SAMPLESPERPIXEL, &samples) ||
+        !TIFFGetField(t, TIFFTAG_PHOTOMETRIC, &photometric))
+        return Refused(stops);
+    TIFFGetFieldDefaulted(t, TIFFTAG_BITSPERSAMPLE, &bits);
+    const uint64_t lineBytes = static_cast<uint64_t>(std::max<int64_t>(TIFFScanlineSize64(t), 0));
+    const uint64_t bytesPerSample = bits == 16 ? 2 : 1;
+    if (lineBytes / width / bytesPerSample != samples) return Refused(stops);
+    if (photometric == PHOTOMETRIC_PALETTE) {
+        if (bits != 8 || TIFFIsTiled(t) || !TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip))
+            return Refused(_("POV-Ray 3.7 shows TIFF palette pictures of 8-bit indexes stored in strips only; it "
+                             "would show this one in wrong colours."));
+        // Its own strip reader lays the rows as stored, whatever the
+        // orientation the file gives, where the view turns the picture as
+        // libtiff's picture reader does (which takes rows and columns
+        // swapped from the top left as they are stored).
+        uint16_t orientation = ORIENTATION_TOPLEFT;
+        TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+        if (orientation != ORIENTATION_TOPLEFT && orientation != ORIENTATION_LEFTTOP)
+            return Refused(_("POV-Ray 3.7 shows a TIFF palette picture as its rows are stored, not turned as the "
+                             "file asks: it would show this one mirrored or upside down."));
+        return Readable("tiff");
     }
-    const uint32_t sampleBits = bits[0];
-    for (uint32_t b : bits)
-        if (b != sampleBits) return Refused(unreadable);
-    if (width == 0 || samples == 0) return Refused(unreadable);
-    const auto bytesFor = [](uint64_t sampleCount, uint32_t size) { return (sampleCount * size + 7) / 8; };
-    uint64_t lineBytes = 0;
-    if (planar == 1 && photometric == 6) {
-        const uint32_t h = subsampling[0], v = subsampling[1];
-        const auto allowed = [](uint32_t f) { return f == 1 || f == 2 || f == 4; };
-        if (!allowed(h) || !allowed(v)) return Refused(unreadable);
-        const uint64_t blocks = (static_cast<uint64_t>(width) + h - 1) / h;
-        lineBytes = bytesFor(blocks * (h * v + 2), sampleBits) / v;
-    } else {
-        lineBytes = bytesFor(static_cast<uint64_t>(width) * (planar == 1 ? samples : 1), sampleBits);
+    // The reader's own check lets some forms pass for which it then finds
+    // no routine (inks of 16 bits): it is asked for one.
+    char why[1024] = "";
+    TIFFRGBAImage image;
+    const bool turned = TIFFRGBAImageOK(t, why) && TIFFRGBAImageBegin(&image, t, 0, why);
+    if (turned) TIFFRGBAImageEnd(&image);
+    if (!turned)
+        return Refused(wxString::Format(_("POV-Ray 3.7 renders this TIFF picture black: the TIFF library it reads "
+                                          "with cannot turn its samples into colours (%s)."),
+                                        wxString::FromUTF8(why)));
+    uint32_t tileWidth = 0, tileLength = 0;
+    if (TIFFIsTiled(t) && TIFFGetField(t, TIFFTAG_TILEWIDTH, &tileWidth) && TIFFGetField(t, TIFFTAG_TILELENGTH, &tileLength)) {
+        const uint64_t tilePixels = uint64_t{tileWidth} * tileLength;
+        if (tilePixels == 0 || tilePixels > static_cast<uint64_t>(kTiffCheckMemory) / 4) return Refused(stops);
+        std::vector<uint32_t> raster(static_cast<size_t>(tilePixels));
+        stream.failure.clear();
+        if (!TIFFReadRGBATile(t, 0, 0, raster.data()) || !stream.failure.empty())
+            return Refused(_("POV-Ray 3.7 reads the tiles of this TIFF picture wrongly: it renders black, with "
+                             "stripes that change from render to render. Saved in strips, or compressed, it shows."));
+        if (!ClippedTilesLieStraight(t, width, tileWidth, tileLength))
+            return Refused(_("POV-Ray 3.7 reads the tiles at this TIFF picture's right edge askew: it would show "
+                             "their rows shifted. Saved in strips, or in tiles that fit its width, it shows."));
     }
-    const uint64_t bytesPerSample = sampleBits == 16 ? 2 : 1;
-    if (lineBytes / width / bytesPerSample != samples) return Refused(unreadable);
-    const bool shown = sampleBits == 8    ? photometric <= 3 || photometric == 5 || photometric == 6
-                       : sampleBits == 16 ? photometric <= 2
-                                          : sampleBits < 8 && photometric <= 1;
-    if (!shown) return Refused(unreadable);
     return Readable("tiff");
 }
 
@@ -240,8 +412,8 @@ PovImageCheck CheckPovImage(const wxString& path)
     if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8)) return Readable("png");
     if (StartsWith(head, "\xFF\xD8\xFF", 3)) return CheckJpeg(file);
     if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6)) return Readable("gif");
-    if (StartsWith(head, "BM", 2)) return CheckBmp(head);
-    if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4)) return CheckTiff(file, head);
+    if (StartsWith(head, "BM", 2)) return CheckBmp(file, head);
+    if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4)) return CheckTiff(file);
     if (StartsWith(head, "#?RADIANCE", 10) || StartsWith(head, "#?RGBE", 6)) return Readable("hdr");
     if (StartsWith(head, "\x76\x2F\x31\x01", 4)) return Readable("exr");
     if (StartsWith(head, "P6", 2) || StartsWith(head, "P3", 2)) return Readable("ppm");

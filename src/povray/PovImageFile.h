@@ -6,16 +6,19 @@
 // file stops the parse, and some files of a known type it cannot read at all
 // (it stops at a CMYK JPEG or a BMP of 16-bit colour fields; a TIFF of other
 // than 8 or 16 bits per sample, or stored plane by plane, aborts the whole
-// program). The type is therefore taken from the file's first bytes, the
-// way its own format marks it: any name, any extension in any letter case,
-// or none. Only a Truevision TGA has no mark; it is known by its extension,
-// letter case aside, and a sane header.
+// program), and some it renders black or garbled (a TIFF of floating point
+// samples, one of small uncompressed tiles); those are refused with the
+// reason. The type is taken from the file's first bytes, the way its own
+// format marks it: any name, any extension in any letter case, or none.
+// Only a Truevision TGA has no mark; it is known by its extension, letter
+// case aside, and a sane header.
 //
 // A file that cannot be opened gives no type in CheckPovImage, which the
 // material dialog asks; the scene writer then goes by the extension.
 //
 // No wx GUI here; reads at most the first bytes of the file and, for a TIFF,
-// its first directory. Any thread.
+// its first directory (through the TIFF library, as POV-Ray reads it) and,
+// when it is tiled, its first tile. Any thread.
 #include <string>
 
 #include <wx/string.h>

@@ -67,3 +67,6 @@ void SetPovSceneLink(PovSceneLink_cls* link);
 // a view's paint may free or read anew the very frames the work still reads.
 // GUI thread only.
 void SetStatusLater(const wxString& text, int field);
+// Texts asked for with SetStatusLater that have not been shown yet are
+// dropped: the scene that had them told is gone (another project was opened).
+void DropStatusLater();

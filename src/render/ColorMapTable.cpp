@@ -131,9 +131,15 @@ std::string ColorMapTable_cls::PovColorKeyword(int mode, float transmit)
     }
 }
 
+float ColorMapTable_cls::PovColorTransmit(int mode, float transmit)
+{
+    return PovColorKeyword(mode, transmit) == " rgb" ? 0.0f : transmit;
+}
+
 std::string ColorMapTable_cls::GetPovColor(int index, float x, float transmit, int mode) const
 {
     const std::string keyword = PovColorKeyword(mode, transmit);
+    transmit = PovColorTransmit(mode, transmit);
     float rgb[3];
     GetColor(rgb, x, index, true);
     if (transmit == 0.0f) return "color " + PovSerialize_cls::AppendVec3fN(keyword, rgb, 3);
@@ -204,6 +210,7 @@ std::string ColorMapTable_cls::GetPovColorMap(int slot, int index, bool shade, f
                                               int mode, bool remap, bool levels, bool keysOnly) const
 {
     const std::string keyword = PovColorKeyword(mode, transmit);
+    transmit = PovColorTransmit(mode, transmit);
     std::string text = "color_map {\n";
     if (!weighted && keysOnly && index >= 10 && customColours &&
         customColours->HasFewerThanThreeKeys(index - 10)) {

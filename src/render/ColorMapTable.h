@@ -47,6 +47,10 @@ public:
 
     // " rgb", " rgbt", " rgbf" or "" by mode; mode 0 whenever transmit is 0.
     static std::string PovColorKeyword(int mode, float transmit);
+    // The fourth component a colour of that mode carries: none (0) under
+    // " rgb", which POV-Ray reads as three components and would otherwise
+    // warn about and take the fourth for a full filter.
+    static float PovColorTransmit(int mode, float transmit);
 
     std::string GetPovColor(int index, float x, float transmit, int mode) const;
     std::string GetPovColorMap(int slot, int index, bool shade, float shadeAmount, const float* fixedColour,

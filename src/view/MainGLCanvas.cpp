@@ -76,6 +76,7 @@ MainGLCanvas_cls::MainGLCanvas_cls(ViewHost_cls* hostIn, GLCanvasCtrl_cls* panel
                                   -d[1], -d[2], u[0], u[1], u[2], 0.0, 0.0, 0.0);
     viewRecord.frame.Orthonormalize();
     savedFreeView = viewRecord;
+    freshView = viewRecord;
 
     RegisterSettings();
     SetViewMode(initialMode, false);

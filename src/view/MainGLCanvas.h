@@ -313,6 +313,8 @@ public:
 
     CameraRecord_cls viewRecord;
     CameraRecord_cls savedFreeView;
+    // The view as it was made, before anything moved it.
+    CameraRecord_cls freshView;
     CameraRecord_cls dragRecord;
     ViewProjection_cls projection;
 

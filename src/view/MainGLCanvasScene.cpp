@@ -1,6 +1,7 @@
 // The scene of one eye pass: background, the difference-object layers, the
-// lights, fog, display objects, the grid and the volumes drawn through the
-// drawing-box tree, then the overlays drawn into the scene.
+// lights, fog, the opaque display objects, the grid and the volumes drawn
+// through the drawing-box tree, the display objects that let light through
+// (over all of these, without depth), then the overlays drawn into the scene.
 #include <algorithm>
 #include <cmath>
 
@@ -120,7 +121,7 @@ void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogV
     VolumeDrawArgs objectArgs;
     objectArgs.camera = &viewRecord;
     auto drawObjects = [&](bool user, bool difference) {
-        if (data) data->DrawObjectsGL(time, objectArgs, user, difference);
+        if (data) data->DrawObjectsGL(time, objectArgs, user, difference, ObjectPass::kOpaque);
     };
     glEnable(GL_CULL_FACE);
     if (layer == 0) {
@@ -175,6 +176,13 @@ void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogV
         }
     }
     glPopMatrix();
+
+    // Over every opaque surface and the volumes, as the render sees through
+    // them; the stencil's layers are those of the opaque surfaces.
+    if (data && layer != 1) {
+        glDisable(GL_STENCIL_TEST);
+        data->DrawObjectsGL(time, objectArgs, true, false, ObjectPass::kBlended);
+    }
 
     if (data) data->EndVolumeDraw();
     if (!gridAntialias.flag) {

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include "app/FrameMain.h"
@@ -32,6 +33,18 @@ inline double ResidentMegabytes()
     long pages = 0, resident = 0;
     statm >> pages >> resident;
     return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
+// What the program's own allocations hold now, in megabytes: the blocks in
+// use in every arena and the large ones mapped apart. Unlike the resident
+// size it leaves out what the allocator keeps of freed blocks for reuse (as
+// many arenas as threads ran at once, a number that follows the machine's
+// cores) and the libraries a step maps in, so a bound on it holds alike on
+// every machine and every run.
+inline double HeldMegabytes()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return static_cast<double>(info.uordblks + info.hblkhd) / (1024.0 * 1024.0);
 }
 
 class HangWatch {

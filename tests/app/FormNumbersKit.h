@@ -38,8 +38,15 @@ namespace apptest {
 // a view that answers late is painted again and timed by processor time
 // (DrawShownViews). How many layers a box cuts is counted in the render tests.
 inline constexpr double kAnswerMs = 10000.0;
-// What the window may hold on top of what it held with its data open.
-inline constexpr double kMemoryBoundMB = 600.0;
+// What the window's allocations may hold on top of what they held with its
+// data open (HeldMegabytes). A view drawn off screen at the largest target
+// size its settings take (a fish-eye or stereo view read from a project)
+// holds for each of two eyes a 4096 x 4096 colour, depth and captured
+// picture: 384 MiB. As much again covers the rest of this small scene at
+// once (frames, their textures and filtered copies, the scene a project
+// read replaces while it builds the new one). Work that grows with a
+// number read or typed (a count of a million) holds gigabytes.
+inline constexpr double kMemoryBoundMB = 768.0;
 // Steps longer than this end the binary, naming the step.
 inline constexpr int kHangSeconds = 60;
 
@@ -64,7 +71,7 @@ protected:
         Flush();
         ASSERT_TRUE(vxtest::WaitUntil([this] { return frame->GetCanvas(3)->IsShownOnScreen(); }));
         ExpectAnswers("the data opened");
-        baselineMB = ResidentMegabytes();
+        baselineMB = HeldMegabytes();
     }
 
     void OpenSmallVolume(int32_t slot)
@@ -94,7 +101,7 @@ protected:
             EXPECT_LT(draw.paintMs, kAnswerMs) << "view " << draw.view << "'s paint after " << after;
         }
         if (baselineMB > 0.0)
-            EXPECT_LT(ResidentMegabytes() - baselineMB, kMemoryBoundMB) << "memory after " << after;
+            EXPECT_LT(HeldMegabytes() - baselineMB, kMemoryBoundMB) << "memory held after " << after;
     }
 
     // Every number of the form set to each extreme in turn, all of them

@@ -79,8 +79,20 @@ protected:
     }
     MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
     // The picture once view 0, painting as its paint event has it paint,
-    // shows the same one over several turns of the toolkit's loop.
-    Picture Settled() { return vxtest::SettledViewPicture(View(), [] { Flush(); }); }
+    // shows the same one over several turns of the toolkit's loop. Stream
+    // lines of the data opened now are built on the workers meanwhile, the
+    // view showing none of the old ones: their picture is the one with them.
+    Picture Settled()
+    {
+        EXPECT_TRUE(vxtest::WaitUntil([this] {
+            auto* slotList = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+            for (int32_t i = 0; slotList && i < slotList->GetCount(); ++i)
+                if (auto* lines = dynamic_cast<PovStreamLine_cls*>(slotList->GetAt(i)))
+                    if (lines->IsValid() && (lines->IsBuilding() || !lines->HoldsLinesOfShownData())) return false;
+            return true;
+        })) << "the stream lines of the data open now were built";
+        return vxtest::SettledViewPicture(View(), [] { Flush(); });
+    }
     void VolumeOff()
     {
         list->GetAt(0)->GetRow()->SetItemBool(FilterGUI_cls::kValidItem, false);
@@ -220,6 +232,8 @@ std::vector<ProductKind> ProductKinds()
              click.SetEventObject(button);
              button->GetEventHandler()->ProcessEvent(click);
              Flush();
+             // Built on the workers while the window's loop turns.
+             EXPECT_TRUE(vxtest::WaitUntil([&stream] { return !stream.IsBuilding(); }));
              EXPECT_GT(stream.GetArrays().GetSeedCount(), 0) << "the lines were built";
          }},
     };

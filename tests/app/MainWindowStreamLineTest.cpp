@@ -165,6 +165,15 @@ protected:
         button->GetEventHandler()->ProcessEvent(click);
         Flush();
     }
+    // "Construct Streamlines" clicked in the row, and the loop until the
+    // status bar says the lines it builds on the workers are there.
+    void Construct(PovStreamLine_cls& entry)
+    {
+        frame->SetStatus(wxString(), 0);
+        Click(entry.GetRow()->GetButton(0));
+        const auto status = [this] { return frame->GetStatusBar()->GetStatusText(0); };
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return status().Find(wxT("lines built")) != wxNOT_FOUND; })) << status();
+    }
     // A number typed into a row's field and committed, as leaving the field does.
     static void Type(FilterGUI_cls& row, int32_t item, double value)
     {
@@ -223,7 +232,7 @@ TEST_F(MainWindowStreamLine, ConstructButtonDrawsTheLinesInTheViewAndEditsUndo)
     PovStreamLineGUI_cls* row = Row(*entry);
     ASSERT_NE(row, nullptr);
     ASSERT_NE(row->GetButton(0), nullptr);
-    Click(row->GetButton(0));
+    Construct(*entry);
     ASSERT_GT(entry->GetArrays().GetSeedCount(), 0) << "the button integrated the lines";
     Picture lines;
     EXPECT_TRUE(LoopUntilPicture([&](const Picture& p) { return Differing(empty, p) > 500; }, lines))
@@ -297,7 +306,7 @@ TEST_F(MainWindowStreamLine, ColourButtonOkIsOneUndoStepAndCancelChangesNothing)
     ASSERT_NE(entry, nullptr);
     PovStreamLineGUI_cls* row = Row(*entry);
     ASSERT_NE(row, nullptr);
-    Click(row->GetButton(0));
+    Construct(*entry);
     ASSERT_GT(entry->GetArrays().GetSeedCount(), 0);
     // Only the points, in their pink.
     PovStreamLineData_cls& data = entry->StreamData();
@@ -436,6 +445,7 @@ TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectK
     EXPECT_EQ(List(2).GetCount(), 0);
 
     ASSERT_TRUE(entry->ConstructStreams());
+    entry->WaitForBuild();
     EXPECT_EQ(entry->GetArrays().GetSeedCount(), 40 * 40 * 40);
     const double up = 127.0 / 255.0 * 0.005, down = -128.0 / 255.0 * 0.005;
     std::array<float, 3> step = FirstStep(*entry);
@@ -449,6 +459,7 @@ TEST_F(MainWindowStreamLine, ThreeSlotsGiveTheVelocityTheDialogPicksAndAProjectK
     data.compZ.value = 0;
     data.length.value = 20;
     ASSERT_TRUE(entry->ConstructStreams());
+    entry->WaitForBuild();
     step = FirstStep(*entry);
     EXPECT_NEAR(step[0], down, 1e-7);
     EXPECT_NEAR(step[2], up, 1e-7);

@@ -16,25 +16,6 @@ namespace beside_render {
 
 namespace {
 
-// A unit cube of one light grey material.
-constexpr const char* kCubeObj =
-    "mtllib cube.mtl\nusemtl flat\n"
-    "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\nv 1 1 1\nv 0 1 1\n"
-    "f 1 4 3 2\nf 5 6 7 8\nf 1 2 6 5\nf 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n";
-constexpr const char* kCubeMtl = "newmtl flat\nKa 0.9 0.9 0.9\nKd 0.9 0.9 0.9\nKs 0 0 0\n";
-
-// A stand-in for the tree include set, which the program names but does not
-// supply: a trunk and a crown in their own opaque, self-lit material.
-const std::vector<std::pair<std::string, std::string>> kTreeIncludes = {
-    {"TomTree/BIRCH_LQ.inc", "// the tree's shape lies in TOMTREE.inc here\n"},
-    {"TomTree/TOMTREE.inc",
-     "#declare TREE = union {\n"
-     "  cylinder { <0, 0, 0>, <0, 0.6, 0>, 0.06 }\n"
-     "  sphere { <0, 0.8, 0>, 0.3 }\n"
-     "  texture { pigment { rgb <0.4, 0.8, 0.3> } finish { ambient 1 diffuse 0 } }\n"
-     "}\n"},
-};
-
 // The light a picture has beyond the one without the object, over the pixels
 // the opaque object covers.
 double LightOver(const Image& picture, const Image& without, const Footprint& where)

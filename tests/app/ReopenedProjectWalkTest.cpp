@@ -466,13 +466,9 @@ TEST_F(ReopenedProjectWalk, StreamLinesBuiltInAMovingClipBoxComeBackAsBuilt)
         for (int32_t i = 0; i < list->GetCount(); ++i)
             if (auto* found = dynamic_cast<PovStreamLine_cls*>(list->GetAt(i))) stream = found;
         ASSERT_NE(stream, nullptr);
-        // The lines come back once the views have drawn the data they are built from.
-        ASSERT_TRUE(vxtest::RunLoopUntil(
-            [&] {
-                frame->RefreshCanvas(-1, true);
-                return stream->GetArrays().GetSeedCount() > 0;
-            },
-            20000, true))
+        // The lines come back, built on the workers, once the views have
+        // read the data they are built from.
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return stream->GetArrays().GetSeedCount() > 0; }, 20000))
             << "the lines were built again";
         const StreamLineArrays& lines = stream->GetArrays();
         StepTo(kBuiltAt);

@@ -323,35 +323,53 @@ TEST_F(RunHoldsItsWindows, TheStereogramDialogCannotChangeARunningImageSequence)
     EXPECT_EQ(Stereo().GetEyeMode(), static_cast<uint32_t>(StereoGram_cls::kLeft)) << "the same key, after the run";
 }
 
-// Other code may give a window back in the middle of the run: a modal loop's
-// window disabler enables again, once it ends, every window it disabled,
-// whatever the run did with them meanwhile. The Stereogram dialog was
-// insensitive already when the click held the windows; given back after two
+// Other code may give a window back in the middle of the run, in two ways:
+// a modal loop's window disabler enables again, once it ends, every window
+// it disabled, whatever the run did with them meanwhile (the Stereogram
+// dialog was insensitive already when the click held the windows, so the
+// hold never took it); and a window's own code enables a window the hold
+// took (the dialog enabled as its state changes). Given back after two
 // files, it is held again before the toolkit takes any more input: the eye
-// turned at once changes no file.
+// turned at once changes no file, and the dialog takes input after the run.
 TEST_F(RunHoldsItsWindows, AWindowGivenBackDuringARunIsHeldAgain)
 {
     OpenOffAxisStereoDialog();
     const auto [endAlone, alone] = RunLeftAlone([this] { StartImages("f%04d.png"); }, "f");
 
-    auto disabler = std::make_unique<wxWindowDisabler>();
-    ASSERT_FALSE(apptest::SensitiveForUser(EyeChoice()));
-    StartImages("f%04d.png");
-    bool heldAgain = false;
-    EXPECT_TRUE(RunActingAfter("f0", 2, [&] {
-        disabler.reset();
-        // GTK took the keyboard off the choice while it was insensitive; the
-        // user tabs back to it and turns the eye, before the window turns
-        // its loop again.
-        EyeChoice()->SetFocus();
-        TurnEye();
-        heldAgain = vxtest::WaitUntil([this] { return !apptest::SensitiveForUser(EyeChoice()); });
-    })) << "the dialog was given back while the run went on";
-    EXPECT_TRUE(heldAgain) << "the dialog given back is insensitive again";
-    EXPECT_EQ(Stereo().GetEyeMode(), static_cast<uint32_t>(StereoGram_cls::kNoParallax));
-    EXPECT_EQ(LastMessage(), endAlone);
-    ExpectSameFiles(alone, TakeFiles(dir / "out"));
-    EXPECT_TRUE(apptest::SensitiveForUser(EyeChoice())) << "the dialog takes input after the run";
+    struct GivenBack {
+        const char* how;
+        // Insensitive before the run: the hold found it so and took nothing.
+        bool insensitiveBefore;
+    };
+    for (const GivenBack way : {GivenBack{"a window disabler ends", true},
+                                GivenBack{"the window's own code enables the window the hold took", false}}) {
+        SCOPED_TRACE(way.how);
+        auto disabler = way.insensitiveBefore ? std::make_unique<wxWindowDisabler>() : nullptr;
+        ASSERT_EQ(apptest::SensitiveForUser(EyeChoice()), !way.insensitiveBefore);
+        StartImages("f%04d.png");
+        bool heldAgain = false;
+        EXPECT_TRUE(RunActingAfter("f0", 2, [&] {
+            if (disabler)
+                disabler.reset();
+            else
+                Stereo().GetDialog()->Enable(true);
+            // GTK took the keyboard off the choice while it was insensitive;
+            // the user tabs back to it and turns the eye, before the window
+            // turns its loop again.
+            EyeChoice()->SetFocus();
+            TurnEye();
+            heldAgain = vxtest::WaitUntil([this] { return !apptest::SensitiveForUser(EyeChoice()); });
+        })) << "the dialog was given back while the run went on";
+        EXPECT_TRUE(heldAgain) << "the dialog given back is insensitive again";
+        EXPECT_EQ(Stereo().GetEyeMode(), static_cast<uint32_t>(StereoGram_cls::kNoParallax));
+        EXPECT_EQ(LastMessage(), endAlone);
+        ExpectSameFiles(alone, TakeFiles(dir / "out"));
+        EXPECT_TRUE(apptest::SensitiveForUser(EyeChoice())) << "the dialog takes input after the run";
+        // The next way starts from the same eye.
+        Stereo().SetEyeMode(StereoGram_cls::kNoParallax);
+        Stereo().UpdateGUI(true);
+        vxtest::Ui().Reset();
+    }
 }
 
 // Opening a menu asks each of its items whether it is available, and the

@@ -110,6 +110,8 @@ TEST_F(StreamLinesSceneAfterNewData, ASceneAfterAnotherSizeIsOpenedHoldsNoLinesO
     click.SetEventObject(construct);
     construct->GetEventHandler()->ProcessEvent(click);
     Flush();
+    // Built on the workers while the window's loop turns.
+    ASSERT_TRUE(vxtest::WaitUntil([lines] { return !lines->IsBuilding(); }));
     ASSERT_GT(lines->GetArrays().GetSeedCount(), 0) << "\"Construct Streamlines\" built the lines";
 
     const std::string linesSuffix = lines->GetIdSuffix().utf8_string();

@@ -193,6 +193,8 @@ TEST_F(ViewBesideRender, StreamLinesLieWhereTheSceneRendersThem)
     click.SetEventObject(construct);
     construct->GetEventHandler()->ProcessEvent(click);
     Flush();
+    // Built on the workers while the window's loop turns.
+    ASSERT_TRUE(vxtest::WaitUntil([lines] { return !lines->IsBuilding(); }));
     ASSERT_GT(lines->GetArrays().GetSeedCount(), 0);
     Footprint inView, inRender;
     Image view, render;

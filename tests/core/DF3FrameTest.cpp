@@ -213,6 +213,11 @@ public:
     bool IsFilterChanged() override { return changed; }
     bool IsTimeRemapOn() override { return true; }
     double GetFramePhase() override { return 0.25; }
+    const DF3FrameBase_cls* GetBlendPartner(int32_t, double& weight) override
+    {
+        weight = partner ? 0.25 : 0.0;
+        return partner;
+    }
     void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t x, uint32_t y, uint32_t z, bool blend,
                       double weight, const uint8_t* next) override
     {
@@ -224,13 +229,16 @@ public:
     }
 
     bool changed = false;
+    const DF3FrameBase_cls* partner = nullptr;
     int runs = 0;
     const uint8_t* lastNext = nullptr;
     bool lastBlend = false;
     double lastWeight = 0;
 };
 
-TEST(DF3Frame, FiltersRunWhenStaleAndBlendOnlyANextFrameOfEqualSizes)
+// The block is made again when the blend partner it was made with is no
+// longer the one the owner names, though nothing else changed.
+TEST(DF3Frame, FiltersRunWhenStaleAndBlendOnlyAPartnerOfEqualSizes)
 {
     vxtest::TempDir dir;
     RecordingOwner slot;
@@ -238,22 +246,28 @@ TEST(DF3Frame, FiltersRunWhenStaleAndBlendOnlyANextFrameOfEqualSizes)
     LoadCoded(dir, frame, 3, 3, 3);
     LoadCoded(dir, sameSize, 3, 3, 3);
     LoadCoded(dir, otherSize, 3, 3, 2);
+    sameSize.SetFrameIndex(1);
 
-    frame.SetNextFrame(&otherSize);
+    slot.partner = &otherSize;
     EXPECT_TRUE(frame.ApplyFilters());
     EXPECT_EQ(slot.runs, 1);
     EXPECT_EQ(slot.lastNext, nullptr);
-    EXPECT_TRUE(slot.lastBlend);
-    EXPECT_DOUBLE_EQ(slot.lastWeight, 0.25);
+    EXPECT_FALSE(slot.lastBlend);
+    EXPECT_DOUBLE_EQ(slot.lastWeight, 0.0);
     EXPECT_EQ(frame.filtered[5], 255 - frame.volume[5]);
 
     EXPECT_FALSE(frame.ApplyFilters()); // valid and unchanged
     EXPECT_EQ(slot.runs, 1);
 
-    frame.SetNextFrame(&sameSize);
-    slot.changed = true;
+    slot.partner = &sameSize;
     EXPECT_TRUE(frame.ApplyFilters());
     EXPECT_EQ(slot.lastNext, sameSize.volume.get());
+    EXPECT_TRUE(slot.lastBlend);
+    EXPECT_DOUBLE_EQ(slot.lastWeight, 0.25);
+    EXPECT_FALSE(frame.ApplyFilters()); // valid and unchanged
+    slot.partner = nullptr;
+    EXPECT_TRUE(frame.ApplyFilters()) << "the block blended before is made again without the partner";
+    EXPECT_EQ(slot.runs, 3);
 }
 
 // A body read in steps is partly the file and partly nothing until its last

@@ -584,6 +584,105 @@ TEST_F(DataSlot, VoxelScaleStretchesByVoxelDistances)
     EXPECT_EQ(flat.GetPovStrVoxelScale(true), wxT("<1.02564,1,1.11111>"));
 }
 
+// Other data opened at frame 5 after frames 0, 5 and 7 of a longer series
+// of another size were read: the slot's sizes and voxel scale are the new
+// file's, never the old frame 0's, and the frames past the new data hold
+// nothing of the old.
+TEST_F(DataSlot, SizesAreThoseOfTheDataOpenNow)
+{
+    WriteSequence("a", 0, 8, 4, 5, 3);
+    WriteSequence("b", 0, 6, 23, 31, 17);
+    DF3Seq_cls slot(0, &controller, &time);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("a", 0)), false, false));
+    slot.AssignFrames();
+    for (int32_t f : {0, 5, 7}) ASSERT_EQ(slot.PrepareFrame(f, true, true), 2);
+    time.SetCurrentFrame(5);
+    ASSERT_EQ(slot.GetDim(0), 4u);
+
+    slot.Clear();
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("b", 0)), false, false));
+    slot.AssignFrames();
+    ASSERT_EQ(time.GetCurrentFrame(), 5);
+    ASSERT_TRUE(slot.GetFrame(0).HasVolume()) << "frame 0 still holds the old voxels until it is read again";
+    for (int axis = 0; axis < 3; ++axis) {
+        EXPECT_EQ(slot.GetDim(axis), 0u) << "no frame of the new data is read yet";
+        EXPECT_EQ(slot.GetFrame(0).GetDataDim(axis), 0u);
+    }
+    // From the header of frame 5's new file, though frame 5 held an old volume.
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1.04545,1.03333,1.0625>"));
+    EXPECT_FALSE(slot.GetFrame(7).HasVolume()) << "past the new data nothing of the old is kept";
+    EXPECT_TRUE(slot.GetFrame(7).GetFileName().empty());
+
+    ASSERT_EQ(slot.PrepareFrame(5, true, true), 2);
+    const uint32_t sizes[3] = {23, 31, 17};
+    for (int axis = 0; axis < 3; ++axis) EXPECT_EQ(slot.GetDim(axis), sizes[axis]) << axis;
+    EXPECT_EQ(slot.GetFrame(5).GetDim(0), 23u) << "the voxels read are the new file's";
+    EXPECT_EQ(slot.GetPovStrVoxelScale(true), wxT("<1.04545,1.03333,1.0625>"));
+}
+
+// Under time remap the shown frame blends the next data frame at the phase
+// the curve gives, whether or not that frame was held before: its filtered
+// voxels never depend on what was shown earlier.
+TEST_F(DataSlot, TheBlendOfAFrameFollowsTheRemapCurveAlone)
+{
+    // Blends as the filter list does, and says what it was handed.
+    class BlendingList : public SlotFilterList_cls {
+    public:
+        void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,
+                          bool blend, double weight, const uint8_t* next) override
+        {
+            const uint64_t count = uint64_t{sizeX} * sizeY * sizeZ;
+            for (uint64_t k = 0; k < count; ++k)
+                output[k] = blend && next ? static_cast<uint8_t>(input[k] * (1.0 - weight) + next[k] * weight)
+                                          : input[k];
+            weights.push_back(blend && next ? weight : 0.0);
+        }
+        std::vector<double> weights;
+    };
+    for (int f = 0; f < 4; ++f) WriteSequence("r", f, 1, 2, 2, 2, 40 * static_cast<uint32_t>(f));
+    DF3Seq_cls slot(0, &controller, &time);
+    auto* list = new BlendingList;
+    slot.filterList.reset(list);
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("r", 0)), false, false));
+    slot.AssignFrames();
+    // Scene frames 0..6 over data frames 0..3: the remap curve 0 -> 0, 6 -> 3.
+    time.SetSceneLength(6);
+    time.SetUseTimeRemap(true);
+    KeyFrame_cls last(1);
+    last.time = 1.0;
+    last.values[0] = 3.0;
+    last.type = KeyFrameType::HERMITE_AUTO;
+    time.GetTimeRemap().ReplaceKey(last, KeyFrame_cls(), 0.0);
+
+    struct Case {
+        const char* what;
+        int32_t sceneFrame;
+        bool nextHeldBefore;
+    };
+    const Case cases[] = {{"halfway, the next frame not read", 1, false},
+                          {"halfway, the next frame held", 1, true},
+                          {"on a data frame", 2, true},
+                          {"halfway to the last frame, not read", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        slot.FreeAllFrames(255, false);
+        time.SetCurrentFrame(c.sceneFrame);
+        const int32_t shown = slot.GetFrameIndex(-1);
+        const double phase = time.GetDataFrame(-1) - shown;
+        if (c.nextHeldBefore) ASSERT_EQ(slot.PrepareFrame(shown + 1, true, true), 2);
+        ASSERT_EQ(slot.PrepareFrame(shown, true, true), 2);
+        list->weights.clear();
+        DF3Frame_cls& frame = slot.GetFrame(shown);
+        ASSERT_TRUE(frame.ApplyFilters());
+        ASSERT_EQ(list->weights.size(), 1u);
+        EXPECT_DOUBLE_EQ(list->weights[0], phase);
+        // Voxel value = 40 * frame + z.
+        const double expected = 40.0 * shown + 40.0 * phase;
+        EXPECT_EQ(frame.filtered.get()[0], static_cast<uint8_t>(expected)) << "voxel (0, 0, 0)";
+        EXPECT_FALSE(frame.ApplyFilters()) << "the block stands while nothing changes";
+    }
+}
+
 TEST_F(DataSlot, ReadingAProjectBlockNeverMovesKeys)
 {
     WriteSequence("a", 0, 5);
@@ -751,6 +850,46 @@ TEST_F(DataSlot, ColourLayersFollowTheVolumeEntry)
         for (int k = 0; k < 3; ++k) EXPECT_FLOAT_EQ(slot.layerColour[k], c.colour[k]) << c.mode;
         EXPECT_FLOAT_EQ(slot.layerWeight, c.weight) << c.textureType << " " << c.mode;
     }
+}
+
+} // namespace
+
+namespace {
+
+// A block whose data are not all there: the slot opens what it can and
+// writes back the block as it read it, the data added since after it,
+// until it is cleared for other data.
+TEST_F(DataSlot, ProjectBlockWithDataThatAreNotThereIsWrittenBackAsRead)
+{
+    WriteSequence("a", 0, 3);
+    WriteSequence("c", 0, 2);
+    const std::string missing = (File("a", 0).parent_path() / "moved" / "b000.df3").string();
+    const std::string block = "DF3SequenceNumber=2\n0 0 0\n" + File("a", 0).string() + "\n7 1 3\n" + missing + "\n";
+    DF3Seq_cls slot(0, &controller, &time);
+    std::istringstream stream(block);
+    std::string first;
+    std::getline(stream, first);
+    slot.ReadConfig(stream, DecodeLenient(first));
+    EXPECT_EQ(slot.GetSequences().size(), 1u) << "what is there is opened";
+    EXPECT_EQ(slot.GetLastFrameIndex(), 2);
+    ASSERT_EQ(slot.GetUnreadNames().size(), 1u);
+    EXPECT_EQ(slot.GetUnreadNames()[0], wxString::FromUTF8(missing));
+    EXPECT_EQ(EncodeUtf8(slot.ToConfigText()), block);
+
+    // As a file picked in the dialog is added: from its own number and slice.
+    slot.startNumberOverride = 0;
+    slot.firstSliceNumber = 0;
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false));
+    EXPECT_EQ(EncodeUtf8(slot.ToConfigText()),
+              "DF3SequenceNumber=3\n0 0 0\n" + File("a", 0).string() + "\n7 1 3\n" + missing + "\n0 0 0\n" +
+                  File("c", 0).string() + "\n")
+        << "appended data follow the block";
+
+    slot.Clear();
+    ASSERT_TRUE(slot.AddFileSequence(Name(File("c", 0)), false, false));
+    EXPECT_TRUE(slot.GetUnreadNames().empty());
+    EXPECT_EQ(EncodeUtf8(slot.ToConfigText()), "DF3SequenceNumber=1\n0 0 0\n" + File("c", 0).string() + "\n")
+        << "other data opened in the slot are its data";
 }
 
 } // namespace

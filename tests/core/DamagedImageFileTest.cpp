@@ -402,6 +402,76 @@ TEST(DamagedImageFile, AStripThatFailsEarlyCostsTheRowsItHeld)
         << outcome.problem;
 }
 
+// A bitmap of 8-bit run lengths, width x height, of `runs` after a palette
+// of two colours.
+std::string RunLengthBitmap(uint32_t width, uint32_t height, const std::string& runs)
+{
+    const auto le16 = [](uint32_t v) { return std::string{static_cast<char>(v), static_cast<char>(v >> 8)}; };
+    const auto le32 = [&](uint32_t v) { return le16(v & 0xffff) + le16(v >> 16); };
+    const std::string palette = le32(0x000000) + le32(0xffffff);
+    const uint32_t pixelsAt = 14 + 40 + static_cast<uint32_t>(palette.size());
+    return "BM" + le32(pixelsAt + static_cast<uint32_t>(runs.size())) + le32(0) + le32(pixelsAt) + le32(40) +
+           le32(width) + le32(height) + le16(1) + le16(8) + le32(1) + le32(static_cast<uint32_t>(runs.size())) +
+           le32(2835) + le32(2835) + le32(2) + le32(0) + palette + runs;
+}
+
+// Run lengths paint at most 255 pixels with two bytes, and may leave the
+// rest of a row or of the picture blank: a bitmap is held to what its runs
+// paint and a blank page (16.7 million pixels) beyond. One flipped bit in
+// the width of a 70 KB bitmap of 640 x 480 claimed 4194944 x 480 pixels and
+// took 8 GB; 5278 bytes claiming 16384 x 16384 took 2 GB; runs that end at
+// once before a long tail claimed a picture the tail cannot paint. Each is
+// refused at once. Bitmaps whose rows or picture end early still read: a
+// blank A4 page at 300 dpi in two bytes of runs, and a 640 x 480 bitmap
+// whose rows end early.
+TEST(DamagedImageFile, RunLengthBitmapsAreHeldToWhatTheirRunsPaintAndABlankPage)
+{
+    vxtest::TempDir dir;
+    const vxtest::PeakMemoryWatch probe;
+    std::string flipped;
+    std::string endedEarly;
+    for (const vxtest::BmpFile& file : vxtest::SoundBmpsOfSize(640, 480)) {
+        if (file.name.find("run lengths of 8 bits") != std::string::npos) flipped = file.bytes;
+        if (file.name.find("ended early") != std::string::npos) endedEarly = file.bytes;
+    }
+    ASSERT_FALSE(flipped.empty());
+    ASSERT_FALSE(endedEarly.empty());
+    flipped[20] = static_cast<char>(flipped[20] ^ 0x40); // 640 -> 4194944
+    std::string runs;
+    while (runs.size() + 2 < 5278 - 62) runs += std::string("\xff\x01", 2);
+    runs += std::string("\0\x01", 2);
+    const std::string crafted = RunLengthBitmap(16384, 16384, runs);
+    const std::string longTail = RunLengthBitmap(5000, 5000, std::string("\0\x01", 2) + std::string(70000, '\x01'));
+    const struct {
+        std::string name;
+        std::string bytes;
+        uint32_t width, height; // of the claim refused; 0 for a sound file
+    } cases[] = {
+        {"a bit of the width flipped", flipped, 4194944, 480},
+        {"5278 bytes claiming 16384 x 16384", crafted, 16384, 16384},
+        {"runs ended at once before a long tail", longTail, 5000, 5000},
+        {"a blank A4 page at 300 dpi", RunLengthBitmap(2480, 3508, std::string("\0\x01", 2)), 0, 0},
+        {"rows and the picture ended early", endedEarly, 0, 0},
+    };
+    ASSERT_EQ(crafted.size(), 5278u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path file = dir / "runs.bmp";
+        vxtest::WriteFileBytes(file, c.bytes);
+        const LoadOutcome outcome = LoadTimed(file);
+        if (c.width == 0) {
+            EXPECT_TRUE(outcome.loaded) << outcome.problem;
+            continue;
+        }
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_LT(outcome.time, kRefusalTime);
+        if (probe.Works()) EXPECT_LT(outcome.memoryGrowth, kRefusalMemory);
+        EXPECT_EQ(outcome.problem.utf8_string(), "is a damaged BMP image: its header claims " + std::to_string(c.width) +
+                                                     " x " + std::to_string(c.height) + " pixels, more than its " +
+                                                     std::to_string(c.bytes.size()) + " bytes can hold");
+    }
+}
+
 // Tiles are decoded whole, past the picture's edges too. A picture of
 // 16 x 16 pixels in one tile of 16 x 16 million rows whose 200 KB of
 // deflate data decode 200 MB of it, then end: refused before a tile is

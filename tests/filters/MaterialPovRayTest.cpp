@@ -1,11 +1,17 @@
 // A material's POV-Ray text as the real POV-Ray reads and renders it.
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <tiffio.h>
 
 #include "MaterialScene.h"
+#include "core/ImageDecode.h"
 #include "PovPictures.h"
 #include "povray/PovImageFile.h"
 #include "filters/FilterWithTextureData.h"
@@ -13,6 +19,7 @@
 #include "support/LimitedChild.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
+#include "support/SoundImages.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -222,81 +229,331 @@ TEST(MaterialPovRay, EveryPictureIsNamedAsPovRayReadsItOrLeftOut)
     }
 }
 
-// Every layout a TIFF reader lists, each made as a small file: the material
-// takes it exactly when POV-Ray itself, naming it a TIFF, renders it and
-// shows its picture (where POV-Ray aborts, stops or reads black the dialog
-// refuses it); each it takes renders through a material and shows it.
+// The TIFF layouts of the table below: those of PovTiffLayouts one pixel
+// wide (where a reader's rounding of narrow samples differs), and libtiff's
+// writers' own (SoundImages.h): every form it writes uncompressed, in one
+// strip and in tiles of 16 x 16, pixel by pixel and plane by plane, in one
+// orientation; and in every other coding it was built with, the first two
+// forms it writes in the coding of RGB, grey, RGBA and YCbCr of 8 bits,
+// grey of 16 and 1 bits and LogLuv, in strips of 8 rows and in tiles.
+struct TableTiff {
+    std::string name;
+    std::string bytes;
+};
+
+std::vector<TableTiff> TiffTable()
+{
+    std::vector<TableTiff> table;
+    for (const vxtest::PovTiffLayout& layout : vxtest::PovTiffLayouts())
+        if (layout.width == 1) table.push_back({layout.Name(), vxtest::PovTiffOf(layout)});
+    const std::vector<vxtest::TiffLayout> layouts = vxtest::TiffLayouts();
+    std::set<std::string> seen;
+    const auto add = [&](const vxtest::TiffLayout& layout, bool tiles) {
+        // One orientation of each.
+        const std::string kind = layout.form + "|" + std::to_string(layout.compression) + "|" + std::to_string(tiles) +
+                                 "|" + std::to_string(layout.planar);
+        if (seen.count(kind)) return false;
+        std::string bytes = vxtest::WriteTiffLayout(layout);
+        if (bytes.empty()) return false;
+        seen.insert(kind);
+        table.push_back({layout.Name() + ".tif", std::move(bytes)});
+        return true;
+    };
+    for (const vxtest::TiffLayout& layout : layouts) {
+        if (layout.compression != COMPRESSION_NONE || layout.fillOrder != FILLORDER_MSB2LSB) continue;
+        const bool tiles = layout.tileWidth == 16 && layout.tileLength == 16;
+        if (tiles || (layout.tileWidth == 0 && layout.rowsPerStrip == 0)) add(layout, tiles);
+    }
+    const std::vector<std::string> forms = {"RGB 8 bits",   "grey 8 bits", "RGBA 8 bits",    "YCbCr 8 bits in blocks of 2 x 2",
+                                            "grey 16 bits", "grey 1 bits", "LogLuv 32 bits"};
+    std::map<uint16_t, std::set<std::string>> formsOf;
+    for (const std::string& form : forms)
+        for (const vxtest::TiffLayout& layout : layouts) {
+            if (layout.compression == COMPRESSION_NONE || layout.form != form || layout.predictor != PREDICTOR_NONE ||
+                layout.planar != PLANARCONFIG_CONTIG || layout.fillOrder != FILLORDER_MSB2LSB)
+                continue;
+            const bool tiles = layout.tileWidth == 16 && layout.tileLength == 16;
+            if (!tiles && !(layout.tileWidth == 0 && layout.rowsPerStrip == 8)) continue;
+            std::set<std::string>& taken = formsOf[layout.compression];
+            if (!taken.count(form) && taken.size() >= 2) continue;
+            if (add(layout, tiles)) taken.insert(form);
+        }
+    return table;
+}
+
+// An orthographic view of the picture alone, a texel a pixel, on a surface
+// of one side over black.
+// Its samples taken as they are (gamma 1), as a material writes it.
+std::string PictureScene(const std::filesystem::path& file, const std::string& type = "tiff")
+{
+    return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
+           "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
+           "background { rgb 0 }\n"
+           "polygon { 5, <-1,-1>, <1,-1>, <1,1>, <-1,1>, <-1,-1>\n"
+           "\tpigment { image_map { " + type + " \"" +
+           file.string() + "\" gamma 1 once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
+}
+
+// The first pixel whose colour differs from the picture's by more than the
+// rounding of a sample, as text; empty when none does. POV-Ray takes a
+// TIFF's colours as already multiplied by their alpha (as libtiff's picture
+// reader gives most): over black a texel shows its colour, a transparent
+// one black. A texel whose colour exceeds its alpha is no such colour (the
+// tables' random samples make many) and shows anything.
+std::string FirstWrongPixel(const vxtest::PovRayRun& run, const vxtest::RgbaPicture& picture)
+{
+    if (!run.Succeeded()) return "no render";
+    if (!picture.read) return "libtiff's own reader does not read it";
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const uint8_t* texel = &picture.rgba[(uint64_t{y} * picture.width + x) * 4];
+            const uint8_t alpha = texel[3];
+            if (alpha != 0 && std::max({texel[0], texel[1], texel[2]}) > alpha) continue;
+            const vxtest::Rgb got = run.Pixel(static_cast<int>(x), static_cast<int>(y));
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(got[c] - (alpha == 0 ? 0 : texel[c])) > 3)
+                    return "pixel " + std::to_string(x) + "," + std::to_string(y) + " is " + std::to_string(got[0]) +
+                           " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + ", the picture's " +
+                           std::to_string(texel[0]) + " " + std::to_string(texel[1]) + " " + std::to_string(texel[2]) +
+                           " at alpha " + std::to_string(alpha);
+        }
+    return {};
+}
+
+// The first pixel of POV-Ray's render that differs from the picture the
+// view shows (the program's own decoder), as text; empty when none does.
+// Pixels of partial alpha are left out: over black a transparent texel
+// shows black.
+std::string FirstPixelOtherThanShown(const vxtest::PovRayRun& run, const std::string& bytes)
+{
+    if (!run.Succeeded()) return "no render";
+    DecodedImage image;
+    if (DecodeImage(bytes, ImageFormat::Any, &image).verdict != ImageVerdict::Decoded) return "the view shows none";
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint64_t p = uint64_t{y} * image.width + x;
+            const int alpha = image.alpha ? image.alpha[p] : 255;
+            if (alpha != 0 && alpha != 255) continue;
+            const vxtest::Rgb got = run.Pixel(static_cast<int>(x), static_cast<int>(y));
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(got[c] - (alpha == 0 ? 0 : image.rgb[p * 3 + c])) > 3)
+                    return "pixel " + std::to_string(x) + "," + std::to_string(y) + " renders " + std::to_string(got[0]) +
+                           " " + std::to_string(got[1]) + " " + std::to_string(got[2]) + ", the view shows " +
+                           std::to_string(image.rgb[p * 3]) + " " + std::to_string(image.rgb[p * 3 + 1]) + " " +
+                           std::to_string(image.rgb[p * 3 + 2]);
+        }
+    return {};
+}
+
+// A table of TIFFs made by libtiff's writers (and by hand, for the
+// narrowest ones): the material takes each exactly when POV-Ray itself,
+// naming it a TIFF, shows its picture: every pixel the colour libtiff's own
+// reader gives, the same in two renders (where POV-Ray aborts, stops, or
+// renders black or the stripes a buffer it never filled holds, the dialog
+// refuses it, saying why). Each picture it takes renders through a material
+// as the same picture stored plainly does.
 TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
 {
     const vxtest::TempDir dir;
     // Where every instruction is dearer (an emulator, the sanitizers), every
     // fourth layout.
-    const std::vector<vxtest::PovTiffLayout> every = vxtest::PovTiffLayouts();
-    std::vector<vxtest::PovTiffLayout> layouts;
+    const std::vector<TableTiff> every = TiffTable();
+    std::vector<TableTiff> layouts;
     for (size_t i = 0; i < every.size(); i += vxtest::RunsSlowed() ? 4 : 1) layouts.push_back(every[i]);
-    std::vector<vxtest::PovRayJob> raw;
+    std::vector<vxtest::RgbaPicture> pictures;
     std::vector<PovImageCheck> checks;
-    for (const vxtest::PovTiffLayout& layout : layouts) {
-        const std::filesystem::path file = dir / layout.Name();
-        vxtest::WriteFileBytes(file, vxtest::PovTiffOf(layout));
+    std::vector<vxtest::PovRayJob> raw;
+    for (const TableTiff& layout : layouts) {
+        const std::filesystem::path file = dir / layout.name;
+        vxtest::WriteFileBytes(file, layout.bytes);
         checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
-        vxtest::PovRayJob job{"#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
-                              "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
-                              "box { <-1,-1,0>, <1,1,0.1> pigment { image_map { tiff \"" +
-                                  file.string() + "\" } } finish { ambient 1 diffuse 0 } }\n",
-                              {}};
-        job.options.width = job.options.height = 8;
+        pictures.push_back(vxtest::LibtiffPicture(layout.bytes));
+        vxtest::PovRayJob job{PictureScene(file), {}};
+        job.options.width = static_cast<int>(std::max<uint32_t>(pictures.back().width, 1));
+        job.options.height = static_cast<int>(std::max<uint32_t>(pictures.back().height, 1));
         raw.push_back(job);
     }
     // POV-Ray spends most of a run this small asleep between its threads'
     // hand-overs: many run at once on few cores.
-    const std::vector<vxtest::PovRayRun> rawRuns = vxtest::RenderAllWithPovRay(raw, 16);
-    std::vector<vxtest::PovRayJob> materials;
-    std::vector<size_t> taken;
-    size_t aborted = 0;
+    const std::vector<vxtest::PovRayRun> firstRuns = vxtest::RenderAllWithPovRay(raw, 16);
+    // A buffer POV-Ray never filled may hold the right colours by chance in
+    // one run: each that shows them is rendered again.
+    std::vector<size_t> again;
+    std::vector<vxtest::PovRayJob> againJobs;
+    for (size_t i = 0; i < layouts.size(); ++i)
+        if (FirstWrongPixel(firstRuns[i], pictures[i]).empty()) {
+            again.push_back(i);
+            againJobs.push_back(raw[i]);
+        }
+    const std::vector<vxtest::PovRayRun> secondRuns = vxtest::RenderAllWithPovRay(againJobs, 16);
+    std::vector<std::string> wrong(layouts.size());
+    for (size_t i = 0; i < layouts.size(); ++i) wrong[i] = FirstWrongPixel(firstRuns[i], pictures[i]);
+    for (size_t k = 0; k < again.size(); ++k)
+        if (secondRuns[k].rgb != firstRuns[again[k]].rgb)
+            wrong[again[k]] = "a second render shows other pixels: " + FirstWrongPixel(secondRuns[k], pictures[again[k]]);
+    size_t aborted = 0, black = 0, taken = 0;
+    std::map<std::string, size_t> firstOfPicture; // a taken layout of each picture
     for (size_t i = 0; i < layouts.size(); ++i) {
-        const vxtest::PovRayRun& run = rawRuns[i];
+        const vxtest::PovRayRun& run = firstRuns[i];
         aborted += run.process.signal != 0;
-        // The picture fills the view: every pixel shows its light grey.
-        bool shown = run.Succeeded();
-        for (int y = 0; y < 8 && shown; ++y)
-            for (int x = 0; x < 8 && shown; ++x) {
-                const vxtest::Rgb pixel = run.Pixel(x, y);
-                shown = pixel[1] > 150 && std::abs(pixel[0] - pixel[2]) < 10;
-            }
-        const std::string name = layouts[i].Name();
+        black += run.Succeeded() && !wrong[i].empty() && pictures[i].read;
+        // libtiff's reader, which POV-Ray reads with, lays some tiles askew
+        // (support/SoundImages.h): tiles shown are as the view shows them too.
+        if (wrong[i].empty() && layouts[i].name.find("tiles") != std::string::npos)
+            wrong[i] = FirstPixelOtherThanShown(run, layouts[i].bytes);
+        const bool shown = wrong[i].empty();
         EXPECT_EQ(checks[i].type == "tiff", shown)
-            << name << ": POV-Ray " << (shown ? "shows it" : run.Succeeded() ? "renders it dark" : "does not render it")
-            << (run.process.signal != 0 ? " (it aborts)" : "") << ", the material dialog "
-            << (checks[i].type.empty() ? "refuses it" : "takes it");
-        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << name;
-        if (checks[i].type != "tiff") continue;
-        Material material = FlatMaterial();
-        material.colorType.value = 1;
-        material.mappingType.value = 2;
-        material.imagePath.SetValue(wxString::FromUTF8((dir / name).string()));
-        vxtest::PovRayJob job{MaterialScene(material, "box { <-1,-1,0>, <1,1,0.1>", "color_map { [0 rgb 0] }\n"), {}};
-        job.options.width = job.options.height = 8;
-        materials.push_back(job);
-        taken.push_back(i);
+            << layouts[i].name << ": POV-Ray " << (shown ? "shows it" : "does not show it: " + wrong[i])
+            << (run.process.signal != 0 ? " (it aborts)" : "") << "; the material dialog "
+            << (checks[i].type.empty() ? "refuses it: " + checks[i].refusal.utf8_string() : "takes it");
+        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << layouts[i].name;
+        if (checks[i].type != "tiff" || !shown) continue;
+        ++taken;
+        firstOfPicture.emplace(std::string(pictures[i].rgba.begin(), pictures[i].rgba.end()) + "|" +
+                                   std::to_string(pictures[i].width),
+                               i);
     }
-    // The layouts hold what POV-Ray aborts on and what it shows.
+    // The table holds what POV-Ray aborts on, what it renders wrong and what
+    // it shows.
     EXPECT_GT(aborted, 0u);
-    EXPECT_GT(taken.size(), 10u);
-    const std::vector<vxtest::PovRayRun> materialRuns = vxtest::RenderAllWithPovRay(materials, 16);
-    for (size_t k = 0; k < taken.size(); ++k) {
-        const vxtest::PovRayRun& run = materialRuns[k];
-        const std::string name = layouts[taken[k]].Name();
-        ASSERT_TRUE(run.Succeeded()) << name << " in the material\n" << run.Describe() << "\n" << materials[k].scene;
-        EXPECT_NE(materials[k].scene.find("image_map { tiff "), std::string::npos) << name;
-        const vxtest::Rgb centre = run.Pixel(4, 4);
-        EXPECT_NEAR(centre[0], centre[2], 10) << name << " shows its picture, not the mono colour";
-        EXPECT_GT(centre[1], 150) << name << " shows its picture";
+    EXPECT_GT(black, 0u);
+    EXPECT_GT(taken, 10u);
+    RecordProperty("layouts", static_cast<int>(layouts.size()));
+    RecordProperty("taken", static_cast<int>(taken));
+
+    // Each picture through a material, from a layout the dialog took and
+    // from the plain file of the same picture.
+    std::vector<vxtest::PovRayJob> materials;
+    std::vector<size_t> materialOf;
+    for (const auto& [picture, i] : firstOfPicture) {
+        const std::filesystem::path plain = dir / ("plain " + std::to_string(i) + ".tif");
+        vxtest::WriteFileBytes(plain, vxtest::AssociatedRgbaTiff(pictures[i]));
+        for (const std::filesystem::path& file : {dir / layouts[i].name, plain}) {
+            Material material = FlatMaterial();
+            material.colorType.value = 1;
+            material.mappingType.value = 2;
+            material.imagePath.SetValue(wxString::FromUTF8(file.string()));
+            vxtest::PovRayJob job{MaterialScene(material, "box { <-1,-1,0>, <1,1,0.1>", "color_map { [0 rgb 0] }\n"), {}};
+            job.options.width = job.options.height = 16;
+            materials.push_back(job);
+        }
+        materialOf.push_back(i);
     }
+    const std::vector<vxtest::PovRayRun> materialRuns = vxtest::RenderAllWithPovRay(materials, 16);
+    for (size_t k = 0; k < materialOf.size(); ++k) {
+        const std::string& name = layouts[materialOf[k]].name;
+        const vxtest::PovRayRun& run = materialRuns[2 * k];
+        const vxtest::PovRayRun& plain = materialRuns[2 * k + 1];
+        ASSERT_TRUE(run.Succeeded()) << name << " in the material\n" << run.Describe() << "\n" << materials[2 * k].scene;
+        ASSERT_TRUE(plain.Succeeded()) << name << " stored plainly\n" << plain.Describe();
+        EXPECT_NE(materials[2 * k].scene.find("image_map { tiff "), std::string::npos) << name;
+        EXPECT_NE(materials[2 * k + 1].scene.find("image_map { tiff "), std::string::npos) << name << " stored plainly";
+        int differing = 0;
+        for (size_t b = 0; b < run.rgb.size(); ++b) differing += std::abs(run.rgb[b] - plain.rgb[b]) > 3;
+        EXPECT_EQ(differing, 0) << name << " renders through a material otherwise than stored plainly";
+    }
+}
+
+// Each BMP the material dialog takes renders in POV-Ray as the view shows
+// it: every header and depth, stored from the bottom or the top, and run
+// lengths that paint every pixel or leave some out (ended rows, jumps, the
+// picture ended early or on its last row).
+TEST(MaterialPovRay, EveryBmpTakenRendersAsTheViewShowsIt)
+{
+    std::vector<vxtest::BmpFile> table;
+    for (vxtest::BmpFile& file : vxtest::SoundBmps()) {
+        const bool header = file.name.rfind("12-byte", 0) == 0 || file.name.rfind("40-byte", 0) == 0 ||
+                            file.name.rfind("124-byte", 0) == 0;
+        if (file.picture.width == 45 && (header || file.name.rfind("run lengths", 0) == 0)) table.push_back(std::move(file));
+    }
+    const vxtest::TempDir dir;
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const vxtest::BmpFile& file : table) {
+        const std::filesystem::path path = dir / (std::to_string(jobs.size()) + ".bmp");
+        vxtest::WriteFileBytes(path, file.bytes);
+        checks.push_back(CheckPovImage(wxString::FromUTF8(path.string())));
+        vxtest::PovRayJob job{PictureScene(path, "bmp"), {}};
+        job.options.width = static_cast<int>(file.picture.width);
+        job.options.height = static_cast<int>(file.picture.height);
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
+    size_t taken = 0, refused = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        EXPECT_EQ(checks[i].refusal.empty(), !checks[i].type.empty()) << table[i].name;
+        if (checks[i].type.empty()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const std::string wrong = FirstPixelOtherThanShown(runs[i], table[i].bytes);
+        EXPECT_TRUE(wrong.empty()) << table[i].name << " is taken by the material dialog, and POV-Ray renders it "
+                                   << "otherwise than the view shows it: " << wrong;
+    }
+    EXPECT_GT(taken, 8u);
+    EXPECT_GT(refused, 8u);
 }
 
 // A name the program cannot open here may be one POV-Ray finds in its own
 // folder: it is named by its extension, letter case aside.
+// Each TIFF the material dialog takes renders in POV-Ray as the view shows
+// it: pictures whose tiles the right edge clips (or not), in forms
+// libtiff's picture reader, which POV-Ray reads with, lays askew there
+// (16-bit grey, grey and alpha) and in forms it lays straight; and palette
+// pictures in every orientation, which POV-Ray reads as stored.
+TEST(MaterialPovRay, EveryTiffTakenRendersAsTheViewShowsIt)
+{
+    std::map<std::string, vxtest::TiffLayout> forms;
+    for (const vxtest::TiffLayout& layout : vxtest::TiffLayouts()) forms.emplace(layout.form, layout);
+    std::vector<vxtest::TiffLayout> table;
+    for (const char* form : {"grey 16 bits", "grey and alpha 8 bits", "RGB 16 bits", "RGB 8 bits"})
+        for (const auto& [tileWidth, tileLength] : {std::pair{32u, 16u}, std::pair{48u, 16u}})
+            for (const uint16_t coding : {COMPRESSION_NONE, COMPRESSION_LZW})
+                for (const auto& [width, height] : {std::pair{45u, 31u}, std::pair{64u, 31u}}) {
+                    vxtest::TiffLayout layout = forms.at(form);
+                    layout.compression = coding, layout.orientation = ORIENTATION_TOPLEFT;
+                    layout.tileWidth = tileWidth, layout.tileLength = tileLength;
+                    layout.width = width, layout.height = height;
+                    table.push_back(layout);
+                }
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        vxtest::TiffLayout layout = forms.at("palette 8 bits");
+        layout.orientation = orientation, layout.rowsPerStrip = 8;
+        table.push_back(layout);
+    }
+    const vxtest::TempDir dir;
+    std::vector<std::string> bytes;
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const vxtest::TiffLayout& layout : table) {
+        bytes.push_back(vxtest::WriteTiffLayout(layout));
+        ASSERT_FALSE(bytes.back().empty()) << layout.Name();
+        const std::filesystem::path file = dir / (std::to_string(jobs.size()) + ".tif");
+        vxtest::WriteFileBytes(file, bytes.back());
+        checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
+        vxtest::PovRayJob job{PictureScene(file), {}};
+        job.options.width = static_cast<int>(layout.width);
+        job.options.height = static_cast<int>(layout.height);
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
+    size_t taken = 0, refused = 0;
+    for (size_t i = 0; i < table.size(); ++i) {
+        if (checks[i].type.empty()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        const std::string wrong = FirstPixelOtherThanShown(runs[i], bytes[i]);
+        EXPECT_TRUE(wrong.empty()) << table[i].Name() << " is taken by the material dialog, and POV-Ray renders it "
+                                   << "otherwise than the view shows it: " << wrong;
+    }
+    // The table holds pictures of both kinds.
+    EXPECT_GT(taken, 10u);
+    EXPECT_GT(refused, 10u);
+}
+
 TEST(MaterialPovRay, APictureNotFoundHereGoesByItsExtension)
 {
     EXPECT_TRUE(CheckPovImage(wxT("no such folder/grey.Png")).type.empty());

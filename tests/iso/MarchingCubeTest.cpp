@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <numeric>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -432,6 +433,102 @@ TEST(MarchingCube, WeldedSoupsLeaveTheRebuildIntact)
         MarchingCube_cls fresh;
         BuildOn(fresh, volume, level);
         EXPECT_TRUE(SameBits(SoupOf(cubes), SoupOf(fresh))) << "level " << level;
+    }
+}
+
+// The light weld done while marching against ThreadOptimizeA on the soup,
+// on the thread counts and levels where the two ways could part: levels
+// whose threshold is an integer (two edges then meet at a voxel equal to it,
+// and equal points come from different edges), one a float step off an
+// integer, and ordinary ones; the welding store is rebuilt from level to
+// level, so each block also writes over its last lists or drops them.
+TEST(MarchingCube, WeldWhileMarchingGivesTheLightWeldOfTheSoup)
+{
+    Volume waves = Waves(40, 36, 30);
+    Volume ball = Ball(37, 18.2, 17.9, 18.4, 13.0);
+    struct Step {
+        Volume* volume;
+        float level;
+        bool close;
+        bool highQuality;
+    };
+    const float nearInteger = std::nextafter(51.0f / 255.0f, 1.0f);
+    const Step steps[] = {{&waves, 0.45f, false, true},   {&waves, 0.2f, false, true},     {&waves, nearInteger, false, false},
+                          {&waves, 0.5f, true, false},    {&waves, 0.0f, false, true},     {&ball, 128.0f / 255, false, true},
+                          {&ball, 0.45f, true, true},     {&waves, 0.6f, false, true},     {&waves, 0.45f, false, true}};
+    for (const int count : {1, 8}) {
+        ScopedThreadCount threads(count);
+        MarchingCube_cls welding;
+        for (const Step& step : steps) {
+            SCOPED_TRACE(testing::Message() << count << " threads, level " << step.level << " close " << step.close);
+            Volume& volume = *step.volume;
+            MarchingCube_cls soup;
+            BuildOn(soup, volume, step.level, {false, true, step.close, step.highQuality});
+            const int64_t soupFloats = std::accumulate(soup.rawCounts.begin(), soup.rawCounts.end(), int64_t{0});
+            soup.RunLightOptimize();
+
+            welding.level = step.level;
+            ASSERT_TRUE(welding.Build(volume.voxels.data(), volume.nx, volume.ny, volume.nz, false, false, true,
+                                      step.close, step.highQuality));
+            EXPECT_EQ(welding.keptRawCounts, soup.keptRawCounts);
+            EXPECT_EQ(welding.CountRawVertices() * 3, soupFloats);
+            EXPECT_EQ(welding.lightDone, soup.lightDone);
+            EXPECT_EQ(welding.lightFloatCounts, soup.lightFloatCounts);
+            EXPECT_TRUE(welding.lightLevelPrepared);
+            int64_t shared = 0;
+            for (int b = 0; b < MarchingCube_cls::kBlockEntries; ++b) {
+                ASSERT_EQ(welding.rawCounts[b], 0) << "block " << b;
+                ASSERT_EQ(welding.rawVertices[b], nullptr) << "block " << b;
+                ASSERT_EQ(welding.lightIndices[b], soup.lightIndices[b]) << "block " << b;
+                ASSERT_TRUE(SameBits({welding.lightVertices[b], welding.lightNormals[b]},
+                                     {soup.lightVertices[b], soup.lightNormals[b]}))
+                    << "block " << b;
+                shared += static_cast<int64_t>(welding.lightIndices[b].size() - welding.lightVertices[b].size() / 3);
+            }
+            if (step.level > 0.0f) EXPECT_GT(shared, 1000);
+        }
+    }
+}
+
+// Blocks split between workers: whichever worker marches which slices, the
+// joined soups and the welded lists are those of one worker. The workers
+// split others' blocks before taking their own here, and a build is
+// repeated until pieces were really taken (a worker may wake only after the
+// others have done everything).
+TEST(MarchingCube, BlocksSplitBetweenWorkersGiveTheSurfaceOfOneWorker)
+{
+    Volume volume = Waves(44, 37, 64);
+    MarchingCube_cls single;
+    BuildOn(single, volume, 0.45f);
+    const Soup soup = SoupOf(single);
+    single.RunLightOptimize();
+    for (const int count : {3, 8}) {
+        ScopedThreadCount threads(count);
+        for (const bool welded : {false, true}) {
+            SCOPED_TRACE(testing::Message() << count << " threads, welded " << welded);
+            MarchingCube_cls split;
+            split.splitFirst = true;
+            split.level = 0.45f;
+            int stolen = 0;
+            for (int build = 0; build < 200 && (build < 3 || stolen == 0); ++build) {
+                ASSERT_TRUE(split.Build(volume.voxels.data(), volume.nx, volume.ny, volume.nz, false, build == 0,
+                                        welded, false, true));
+                stolen += split.StolenPieces();
+                EXPECT_EQ(split.keptRawCounts, single.keptRawCounts);
+                if (!welded) {
+                    ASSERT_TRUE(SameBits(SoupOf(split), soup));
+                    continue;
+                }
+                EXPECT_EQ(split.lightDone, single.lightDone);
+                for (int b = 0; b < MarchingCube_cls::kBlockEntries; ++b) {
+                    ASSERT_EQ(split.lightIndices[b], single.lightIndices[b]) << "block " << b;
+                    ASSERT_TRUE(SameBits({split.lightVertices[b], split.lightNormals[b]},
+                                         {single.lightVertices[b], single.lightNormals[b]}))
+                        << "block " << b;
+                }
+            }
+            EXPECT_GT(stolen, 0);
+        }
     }
 }
 

@@ -406,15 +406,21 @@ TEST_F(PovObjectDrawGL, AMaterialMappedByValueColoursTheBoxFromTheVolume)
 }
 
 // The view shows an object's alpha as the scene renders it: where its
-// material transmits, half an alpha lets half of what lies behind through;
-// under "no transmit" any alpha is opaque, as POV-Ray's "color rgb" is.
+// material transmits, half an alpha lets half of what lies behind each
+// surface through, every surface the middle ray crosses (the arrow's shaft
+// and head have two each); under "no transmit" any alpha is opaque, as
+// POV-Ray's "color rgb" is.
 TEST_F(PovObjectDrawGL, EveryKindShowsItsAlphaAsItsMaterialTransmits)
 {
     VX_REQUIRE_GUI();
     vxtest::GLTestWindow window(kSize, kSize);
     ASSERT_TRUE(window.IsReady());
     const double alphas[3] = {1.0, 0.5, 0.0};
-    for (uint32_t kind : {1u, 2u, 3u, 4u}) {
+    const struct {
+        uint32_t kind;
+        int surfaces;
+    } kinds[] = {{1, 2}, {2, 2}, {3, 2}, {4, 4}};
+    for (const auto [kind, surfaces] : kinds) {
         int brightness[2][3] = {}; // [transmit][alpha]
         for (uint32_t transmit : {0u, 1u}) {
             for (int a = 0; a < 3; ++a) {
@@ -436,9 +442,10 @@ TEST_F(PovObjectDrawGL, EveryKindShowsItsAlphaAsItsMaterialTransmits)
         for (int a = 1; a < 3; ++a)
             EXPECT_NEAR(brightness[0][a], brightness[0][0], 6) << "no transmit: opaque at alpha " << alphas[a];
         EXPECT_NEAR(brightness[1][0], brightness[0][0], 6) << "an alpha of 1 is opaque";
-        // Black lies behind: each face lets half of what is behind it through.
-        EXPECT_LT(brightness[1][1], brightness[1][0] * 9 / 10) << "transmit: half an alpha lets some through";
-        EXPECT_GT(brightness[1][1], brightness[1][0] / 4);
+        // Black lies behind: each surface lets half of what is behind it
+        // through, whichever is drawn first.
+        EXPECT_NEAR(brightness[1][1], brightness[1][0] * (1.0 - std::pow(0.5, surfaces)), 6)
+            << "transmit: half an alpha lets some through";
         EXPECT_LT(brightness[1][2], 6) << "transmit: an alpha of 0 shows only what lies behind";
     }
 }

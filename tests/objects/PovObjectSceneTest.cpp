@@ -17,6 +17,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
+#include "core/KeyFrame.h"
 #include "core/Parameter.h"
 #include "core/PovNodeValues.h"
 #include "filters/FilterClipping.h"
@@ -24,9 +25,12 @@
 #include "filters/FilterKindRegistry.h"
 #include "filters/FilterParamList.h"
 #include "filters/PovFog.h"
+#include "filters/TexPropertyValues.h"
 #include "iso/MeshMaterialText.h"
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
+#include "render/ColorMapTable.h"
+#include "render/CustomColor.h"
 #include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
@@ -503,5 +507,107 @@ TEST_F(PovObjectScene, EveryKindRendersWithSubsurfaceABrightDiffuseAndAPureColou
             EXPECT_LT(centre[1], centre[0] / 4);
             EXPECT_LT(centre[2], centre[0] / 4);
         }
+    }
+}
+
+namespace {
+
+// Custom map 0 from red to yellow while it lives: every colour of it is full
+// red without blue, so the blue of a picture is only what an object lets
+// through.
+struct RedToYellowMap {
+    RedToYellowMap()
+    {
+        ColorMapTable_cls& table = GetColorMapTable();
+        table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
+        CustomColor_cls& maps = *table.GetCustomColours();
+        while (maps.GetCount() < 1) maps.AddNewItem();
+        Parameter_cls& curve = maps.GetItem(0);
+        const double red[4] = {1.0, 0.0, 0.0, 1.0};
+        const double yellow[4] = {1.0, 1.0, 0.0, 1.0};
+        curve.ClearKeys(red);
+        curve.SetTimeDependentFlag(true);
+        curve.InsertKey(1.0, yellow, KeyFrameType::LINEAR, nullptr, nullptr);
+    }
+    ~RedToYellowMap() { GetColorMapTable().SetCustomColours(nullptr); }
+};
+
+} // namespace
+
+// A colour curve lets through what the material's alpha and transmit type ask
+// for, as the mono colour does, whether it is laid by the density, by any
+// pattern the material dialog offers or over an image, and POV-Ray reads every
+// colour as the colour it is: the scene gives no warning (a fourth component
+// under plain "rgb" was taken for a full filter). A plane of the red to yellow
+// curve over the blue background shows its red as opaque as the views draw it
+// (GetShownOpacity) and, under "transmit", the blue behind it through the
+// rest; "filtered" lets no blue through red and yellow. An image in its own
+// colours has no transmit and is opaque.
+TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsAlphaAndTransmitTypeAskFor)
+{
+    const RedToYellowMap map;
+    // The data box the density is laid in, as the program's drawing box sets it.
+    const double boxMin[3] = {0.0, 0.0, 0.0};
+    const double boxMax[3] = {1.0, 1.0, 1.0};
+    const double noTurn[4] = {0.0, 0.0, 0.0, 0.0};
+    SetMappingBox(boxMin, boxMax, noTurn);
+    struct Colouring {
+        std::string what;
+        uint32_t mappingType, pattern, imageColoring;
+    };
+    std::vector<Colouring> colourings = {{"by density", 0, 0, 0}, {"image", 2, 0, 0}, {"curve over an image", 2, 0, 1}};
+    for (int pattern = 0;; ++pattern) {
+        TexPropertyValues values;
+        values.pattern = pattern;
+        values.Hold();
+        if (values.pattern != pattern) break;
+        colourings.push_back({"pattern " + std::to_string(pattern), 1, static_cast<uint32_t>(pattern), 0});
+    }
+    ASSERT_GT(colourings.size(), 10u);
+    const std::string df3 = vxtest::MakeDf3Bytes(4, 4, 4, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 80; });
+    const std::string orange = vxtest::SolidPngBytes(255, 128, 0);
+    struct Expected {
+        std::string what;
+        uint32_t transmit;
+        double opacity;
+    };
+    std::vector<vxtest::PovRayJob> jobs;
+    std::vector<Expected> expected;
+    for (const Colouring& colouring : colourings) {
+        for (uint32_t transmit : {0u, 1u, 2u}) {
+            // Half an alpha tells each transmit type from the others.
+            for (double alpha : {0.5}) {
+                list.RemoveAll();
+                PovObject_cls& object = Add(0);
+                Place(object, 1.0);
+                object.GetParameter()->GetValue()[PovObjectData_cls::kAlphaChannel] = alpha;
+                FilterWithTextureData_cls& material = object.ObjectData().material;
+                material.colorType.value = 1;
+                material.mappingType.value = colouring.mappingType;
+                material.patternType.value = colouring.pattern;
+                material.imageColoring.value = colouring.imageColoring;
+                material.imagePath.SetValue(wxT("orange.png"));
+                material.transmitType.value = transmit;
+                const bool ownColours = colouring.mappingType == 2 && colouring.imageColoring == 0;
+                const double opacity = transmit == 0 || ownColours ? 1.0 : alpha;
+                const std::string what = colouring.what + ", transmit type " + std::to_string(transmit) +
+                                         ", alpha " + std::to_string(alpha);
+                EXPECT_EQ(object.GetShownOpacity(), opacity) << what;
+                vxtest::PovRayJob job{UserObjectScene(Write(object), Id(object)), {}};
+                job.options.files = {{"data.df3", df3}, {"orange.png", orange}};
+                jobs.push_back(job);
+                expected.push_back({what, transmit, opacity});
+            }
+        }
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(expected[i].what);
+        ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe() << jobs[i].scene;
+        EXPECT_EQ(runs[i].Warnings(), "") << jobs[i].scene;
+        const vxtest::Rgb pixel = runs[i].Pixel(16, 16);
+        const double letThrough = expected[i].transmit == 1 ? 1.0 - expected[i].opacity : 0.0;
+        EXPECT_NEAR(pixel[0], 255.0 * expected[i].opacity, 8.0) << "red of the curve\n" << jobs[i].scene;
+        EXPECT_NEAR(pixel[2], 255.0 * letThrough, 8.0) << "blue from behind\n" << jobs[i].scene;
     }
 }

@@ -1,7 +1,10 @@
 // The velocity components' sample and cell rule, the seed grid and its
 // generator, and the integrated lines against a plain loop of the formulas.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <limits>
 #include <random>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "objects/StreamBuildJob.h"
 #include "objects/StreamIntegration.h"
 #include "objects/VelocityComponents.h"
 
@@ -349,4 +353,56 @@ TEST(StreamLines, ShapesBeyondWhatAnArrayHoldsAnswerInsteadOfAborting)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(arrays.GetSeedCount(), 8);
     EXPECT_EQ(arrays.GetLength(), 10);
+}
+
+// A construction on a thread of its own writes the bytes of the plain loop,
+// tells its percent each time it grew and its end once; one cancelled as it
+// starts ends after a few groups of lines, and tells its end as well.
+TEST(StreamLines, AJobOnItsOwnThreadWritesThePlainLinesAndStopsWhenCancelled)
+{
+    const Field f = Noisy(9, 7, 6, 7);
+    const float factor = 0.011f;
+    const uint8_t* const blocks[3] = {f.v[0].data(), f.v[1].data(), f.v[2].data()};
+    const auto seeded = [&f](int32_t length, int32_t edge) {
+        StreamLineArrays arrays;
+        const int32_t perAxis[3] = {edge, edge - 1, edge + 2};
+        EXPECT_EQ(arrays.Allocate(length, perAxis, 40), StreamLineArrays::kAllocated);
+        const double lo[3] = {0, 0, 0}, hi[3] = {1, 1, 1};
+        PlaceStreamSeeds(lo, hi, perAxis, f.n, false, arrays.seedX.data(), arrays.seedY.data(), arrays.seedZ.data(),
+                         arrays.phase.data());
+        return arrays;
+    };
+    testing::internal::CaptureStdout();
+    StreamLineArrays plain = seeded(40, 6);
+    plain.Integrate(FieldOf(f, 40, factor), 1);
+
+    std::mutex mutex;
+    std::vector<int> percents;
+    std::atomic<int> ends{0};
+    StreamBuildJob job(
+        blocks, FieldOf(f, 40, factor), seeded(40, 6), 3,
+        [&](int percent) {
+            const std::lock_guard<std::mutex> lock(mutex);
+            percents.push_back(percent);
+        },
+        [&] { ++ends; });
+    job.Wait();
+    EXPECT_EQ(ends.load(), 1);
+    EXPECT_EQ(job.Percent(), 100);
+    ASSERT_FALSE(percents.empty());
+    EXPECT_EQ(percents.back(), 100);
+    EXPECT_TRUE(std::is_sorted(percents.begin(), percents.end()) &&
+                std::adjacent_find(percents.begin(), percents.end()) == percents.end())
+        << "each percent once, growing";
+    EXPECT_TRUE(SameBits(job.Arrays().GetLine(0), plain.GetLine(0), size_t(plain.GetSeedCount()) * 3 * 40));
+
+    // Lines of 800 points from 20^3 seeds take a worker about a second.
+    std::atomic<int> stoppedEnds{0};
+    StreamBuildJob stopped(blocks, FieldOf(f, 800, factor), seeded(800, 20), 1, nullptr, [&] { ++stoppedEnds; });
+    stopped.Cancel();
+    stopped.Wait();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(stoppedEnds.load(), 1);
+    EXPECT_TRUE(stopped.IsCancelled());
+    EXPECT_LT(stopped.Percent(), 100) << "the cancel stopped the work";
 }

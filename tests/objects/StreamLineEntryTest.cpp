@@ -148,7 +148,8 @@ TEST_F(StreamLineEntry, HostileBlocksAreHeldWithinWhatTheArithmeticNeeds)
         {wxT("PovStreamClrStep=40"), wxT("PovStreamClrStep=0"), [](auto& d) { return d.colourStep.value; }, 1},
         {wxT("PovStreamSkip=2"), wxT("PovStreamSkip=0"), [](auto& d) { return d.skip.value; }, 1},
         {wxT("PovStreamLength=200"), wxT("PovStreamLength=0"), [](auto& d) { return d.length.value; }, 1},
-        {wxT("PovStreamLength=200"), wxT("PovStreamLength=5000"), [](auto& d) { return d.length.value; }, 2400},
+        {wxT("PovStreamLength=200"), wxT("PovStreamLength=5000"), [](auto& d) { return d.length.value; }, 800},
+        {wxT("PovStreamLength=200"), wxT("PovStreamLength=801"), [](auto& d) { return d.length.value; }, 800},
         {wxT("PovStreamLineNumber=40 40 40"), wxT("PovStreamLineNumber=-3 500 7"),
          [](auto& d) {
              const int32_t* n = d.seedsPerAxis.values;
@@ -174,6 +175,73 @@ TEST_F(StreamLineEntry, HostileBlocksAreHeldWithinWhatTheArithmeticNeeds)
         Components still(3, 3, 3, 128, 128, 128);
         EXPECT_TRUE(entry->ConstructStreams(still.blocks, still.size, 2));
     }
+}
+
+// What the lines were built of and with comes back with the block, apart
+// from the row's settings, which the user may have edited since; a block
+// from before the settings were kept was built with the row's; numbers no
+// dialog gives are held as the row's are.
+TEST_F(StreamLineEntry, TheSettingsTheLinesWereBuiltWithComeBackWithTheBlock)
+{
+    FilterParamList_cls list(nullptr, 0);
+    const wxString text = AddFromMenu(list)->ToText();
+    const auto readWith = [&](const wxString& built) {
+        FilterParamList_cls* read = new FilterParamList_cls(nullptr, 0);
+        ReadInto(*read, Replace(text, wxT("TexColorType="), built + wxT("TexColorType=")));
+        return std::unique_ptr<FilterParamList_cls>(read);
+    };
+    const auto builtOf = [](FilterParamList_cls& read) {
+        auto* entry = dynamic_cast<PovStreamLine_cls*>(read.GetAt(0));
+        EXPECT_NE(entry, nullptr);
+        return entry ? entry->StreamData().GetBuiltSettings() : StreamBuildSettings{};
+    };
+    const auto same = [](const StreamBuildSettings& a, const StreamBuildSettings& b) {
+        return a.slots == b.slots && a.length == b.length &&
+               std::equal(a.seedsPerAxis, a.seedsPerAxis + 3, b.seedsPerAxis) && a.stepFactor == b.stepFactor &&
+               a.random == b.random && a.colourStep == b.colourStep;
+    };
+    const wxString built = wxT("PovStreamLinesBuilt=1\nPovStreamLinesBuiltFrames=2 2 2\n"
+                               "PovStreamLinesBuiltComp=2 1 0\nPovStreamLinesBuiltLength=100\n"
+                               "PovStreamLinesBuiltNumber=3 4 5\nPovStreamLinesBuiltStep=0.010000\n"
+                               "PovStreamLinesBuiltRandom=1\nPovStreamLinesBuiltClrStep=7\n");
+    const std::unique_ptr<FilterParamList_cls> current = readWith(built);
+    StreamBuildSettings expected;
+    expected.slots = {2, 1, 0};
+    expected.length = 100;
+    expected.seedsPerAxis[0] = 3;
+    expected.seedsPerAxis[1] = 4;
+    expected.seedsPerAxis[2] = 5;
+    expected.stepFactor = 0.01f;
+    expected.random = 1;
+    expected.colourStep = 7;
+    EXPECT_TRUE(same(builtOf(*current), expected));
+    auto* entry = dynamic_cast<PovStreamLine_cls*>(current->GetAt(0));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->StreamData().length.value, 200) << "the row keeps its own";
+    EXPECT_EQ(entry->ToText().utf8_string(), Replace(text, wxT("TexColorType="), built + wxT("TexColorType=")).utf8_string())
+        << "written back as read";
+
+    // Before they were kept: the row's settings, written from then on.
+    const std::unique_ptr<FilterParamList_cls> older = readWith(wxT("PovStreamLinesBuilt=1\n"));
+    EXPECT_TRUE(same(builtOf(*older), StreamBuildSettings{}));
+    EXPECT_NE(older->GetAt(0)->ToText().Find(wxT("PovStreamLinesBuiltLength=200\n")), wxNOT_FOUND);
+
+    const std::unique_ptr<FilterParamList_cls> hostile = readWith(
+        wxT("PovStreamLinesBuilt=1\nPovStreamLinesBuiltComp=9 -1 2\nPovStreamLinesBuiltLength=5000\n"
+            "PovStreamLinesBuiltNumber=-3 500 7\nPovStreamLinesBuiltStep=nan\n"
+            "PovStreamLinesBuiltRandom=4\nPovStreamLinesBuiltClrStep=0\n"));
+    StreamBuildSettings held;
+    held.slots = {3, 0, 2};
+    held.length = 800;
+    held.seedsPerAxis[0] = 0;
+    held.seedsPerAxis[1] = 80;
+    held.seedsPerAxis[2] = 7;
+    held.random = 1;
+    held.colourStep = 1;
+    const StreamBuildSettings read = builtOf(*hostile);
+    EXPECT_TRUE(same(read, held)) << read.slots[0] << read.slots[1] << read.slots[2] << " " << read.length << " "
+                                  << read.seedsPerAxis[0] << " " << read.seedsPerAxis[1] << " " << read.stepFactor
+                                  << " " << read.random << " " << read.colourStep;
 }
 
 TEST_F(StreamLineEntry, ParameterRowSurvivesDeleteAndUndoAndASecondEntryTakesTheNext)

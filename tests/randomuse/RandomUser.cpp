@@ -74,21 +74,18 @@ Verdict RandomUser::Run()
             }
             if (options_.scenario == "big-numbers" && !walked_) {
                 WalkForms(screen);
-                // Every field the walk found is typed into.
-                lastAction = std::max(lastAction, action - 1 + static_cast<int>(walk_.size()));
+                // Every field the walk found is typed into, and put back.
+                lastAction = std::max(lastAction, action - 1 + 2 * static_cast<int>(walk_.size()));
             }
             const size_t acting = verdict_.log.size();
+            largeTyped_ = false;
             if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
             verdict_.actionsDone = action;
-            const auto acted = Clock::now();
-            Answering(after);
-            // The window has answered once its loop turns again; a paint
-            // that held the loop after the answer kept the user waiting too
-            // (the paint comes with the toolkit's next frame, a moment on).
-            std::this_thread::sleep_for(std::chrono::milliseconds(30));
+            double answeredIn = AnswerTime(Clock::now(), after);
+            // The paint a large number asks for may come with the toolkit's
+            // next frame, after the loop answered: its time counts too.
+            if (largeTyped_) answeredIn = std::max(answeredIn, AnswerTime(Clock::now(), after));
             const Screen settled = Look(after);
-            const double answeredIn =
-                std::max(std::chrono::duration<double>(Clock::now() - acted).count(), settled.heldMs / 1000.0);
             // Slow answers show where the time goes, in the log of a failure.
             if (answeredIn > 2.0 && verdict_.log.size() > acting) {
                 char note[64];
@@ -108,7 +105,10 @@ Verdict RandomUser::Run()
             // A run the user started (its frames played through the loop) or
             // a render (POV-Ray on the same cores) keeps the window busy on
             // the user's own request.
-            if (!settled.RunHolds() && !Rendering()) Answered(answeredIn, action);
+            if (!settled.RunHolds() && !Rendering()) {
+                Answered(answeredIn, action);
+                if (largeTyped_ && !slowRun_.empty()) LookAgainAfterSlowAnswer(settled, action);
+            }
             if (fieldCheck_) CheckField();
             NumberStepLines(logged);
         }
@@ -189,8 +189,9 @@ std::string RandomUser::HangReport()
     return text.empty() ? "" : "\nthe main thread stands at:" + text;
 }
 
-void RandomUser::Answering(const std::string& after)
+void RandomUser::Answering(const std::string& after, int limitMs)
 {
+    if (limitMs <= 0) limitMs = options_.hangLimitMs;
     // Only a window on the screen keeps the user waiting. One that is gone
     // (the user quit, and the program finishes the POV-Ray frame that runs
     // before it ends) must see the program end within a longer time.
@@ -207,8 +208,8 @@ void RandomUser::Answering(const std::string& after)
             start = gone = Clock::now();
         }
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (shown && waited > options_.hangLimitMs)
-            throw Failure{"the window did not answer for " + std::to_string(options_.hangLimitMs / 1000) + " s after " +
+        if (shown && waited > limitMs)
+            throw Failure{"the window did not answer for " + std::to_string(limitMs / 1000) + " s after " +
                           after + " (memory " + std::to_string(program_.ResidentMb()) + " MB)" + HangReport()};
         if (!shown && Clock::now() - gone > std::chrono::milliseconds(kEndLimitMs))
             throw Failure{"the main window is gone, but the program did not end within " +
@@ -216,6 +217,48 @@ void RandomUser::Answering(const std::string& after)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     Watch(after);
+}
+
+double RandomUser::AnswerTime(Clock::time_point acted, const std::string& after)
+{
+    Answering(after);
+    // The window has answered once its loop turns again; a paint that held
+    // the loop after the answer kept the user waiting too (the paint comes
+    // with the toolkit's next frame, a moment on).
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    const Screen settled = Look(after);
+    return std::max(std::chrono::duration<double>(Clock::now() - acted).count(), settled.heldMs / 1000.0);
+}
+
+void RandomUser::LookAgainAfterSlowAnswer(const Screen& screen, int action)
+{
+    const Window* main = screen.Main();
+    if (!main) return;
+    // A window drawn again as it was may show the picture it kept; one made
+    // a little wider draws its views anew. Every other look puts the width
+    // back, so the fields stay where the walk found them.
+    const unsigned long id = main->id;
+    const int width = main->w, height = main->h;
+    int looks = 0;
+    while (!slowRun_.empty()) {
+        ++looks;
+        const bool wider = looks % 2 == 1;
+        const std::string after = "action " + std::to_string(action) + ", looked at again";
+        Note(wider ? "looks at the window again, made a little wider" : "looks at the window again, as wide as before");
+        const auto resized = Clock::now();
+        x_.Resize(id, wider ? width + 24 : width, height);
+        const double answeredIn = AnswerTime(resized, after);
+        if (answeredIn > 2.0) {
+            char note[64];
+            std::snprintf(note, sizeof note, " (answered after %.1f s)", answeredIn);
+            verdict_.log.back() += note;
+        }
+        Answered(answeredIn, action);
+    }
+    if (looks % 2 == 1) {
+        x_.Resize(id, width, height);
+        Answering("action " + std::to_string(action) + ", the window's width put back");
+    }
 }
 
 void RandomUser::Settle(int milliseconds, const std::string& after)
@@ -576,9 +619,14 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
     // command (Edit > Undo, or one that adds a row), or not at all.
     const int pick = Below(20);
     std::string ending = pick < 6 ? "Return" : pick < 11 ? "Tab" : pick < 14 ? "click" : pick < 18 ? "menu" : "";
-    if (options_.scenario == "big-numbers") ending = pick < 12 ? "Return" : "Tab";
+    // The large-number user leaves a field with Return or Tab, now and then
+    // with a menu command (Edit > Undo among them).
+    if (options_.scenario == "big-numbers") ending = pick < 11 ? "Return" : pick < 18 ? "Tab" : "menu";
     std::unique_ptr<FieldCheck> check;
-    if (!ending.empty() && Checkable(window, target, modal)) {
+    // The large-number user checks every other field or so: each check
+    // saves the project twice, and the walk types into every field.
+    if (!ending.empty() && Checkable(window, target, modal) &&
+        (options_.scenario != "big-numbers" || Chance(0.5))) {
         check = std::make_unique<FieldCheck>();
         if (!SaveProject(check->before)) check.reset();
         // The user comes back to the field's window; what the save held
@@ -593,6 +641,7 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
     ending = EndTyping(window, target, ending);
     if (!check || ending.empty()) return;
     check->window = window.id;
+    check->title = window.title;
     check->where = where;
     check->field = target;
     check->typed = text;
@@ -640,7 +689,8 @@ std::string RandomUser::EndTyping(const Window& window, const Target& target, co
     if (ending == "menu") {
         // The text stands typed, not yet taken, while the command runs.
         std::string chosen;
-        const bool undo = Chance(0.5);
+        // The large-number user keeps the fields where the walk found them.
+        const bool undo = options_.scenario == "big-numbers" || Chance(0.5);
         if (!ChooseMenu(undo ? std::vector<std::string>{"Edit", "Undo"}
                              : std::vector<std::string>{"Filter", "Add Primitive", ""},
                         chosen))

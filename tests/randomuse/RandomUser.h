@@ -30,6 +30,7 @@
 // The choices come from one seeded generator and from what the program
 // shows, so a seed replays the same run as long as the program behaves the
 // same; every action is logged in words, with the place it went to.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -37,6 +38,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Program.h"
@@ -53,13 +55,21 @@ struct RunOptions {
     int seconds = 0;
     // The window must answer a ping within this time.
     int hangLimitMs = 10000;
+    // The limit after large numbers typed into every field of a page at
+    // once: a box that grew on every side around the eye fills each view
+    // with all its layers, a paint of seconds on a busy machine, while work
+    // that grows with the numbers takes minutes.
+    int wholePageLimitMs = 60000;
     // Growth of the program's resident memory over its size after the
     // project was opened.
     long memoryBoundMb = 1536;
     // "" for the plain random user; "big-numbers": every number typed is a
     // large one (the class of faults where a number scales a paint's work),
-    // into every number field of the main window's forms in turn, in an
-    // order drawn from the seed, and then wherever the user goes.
+    // into every number field of the main window's forms in turn, and into
+    // all the number fields of each page at once, in an order drawn from
+    // the seed, each put back before the next, and then wherever the user
+    // goes. A large number answered slowly is looked at
+    // again until the answer is quick or the slow answers fail the run.
     std::string scenario;
     // An action the window answers later than this is a slow one (an answer
     // lasts until the program's loop turns again after the action, and
@@ -120,6 +130,10 @@ private:
     // program has answered the typing.
     struct FieldCheck {
         unsigned long window = 0;
+        // The window's title then: a window that names the item it edits
+        // ("Object03:Texture Property Configure") names another once a
+        // command moved it there.
+        std::string title;
         std::string where;
         Target field;
         std::string typed;
@@ -133,8 +147,9 @@ private:
     };
 
     void StartAndOpenProject();
-    // Ping the main window and wait for the answer, keeping watch meanwhile.
-    void Answering(const std::string& after);
+    // Ping the main window and wait for the answer, keeping watch meanwhile
+    // (for the hang limit, else for `limitMs`).
+    void Answering(const std::string& after, int limitMs = 0);
     // Fails the run on a crash, memory past the bound or a critical message;
     // true when the user had quit and the program was started again.
     bool Watch(const std::string& after);
@@ -168,6 +183,15 @@ private:
     // How long the window took to answer the action; fails the run when it
     // answered slowly too many actions in a row.
     void Answered(double seconds, int action);
+    // How long the window took to answer the action sent at `acted`: until
+    // it answered a ping and its loop was free again.
+    double AnswerTime(std::chrono::steady_clock::time_point acted, const std::string& after);
+    // After a large number's slow answer: the user looks at the window
+    // again, its width changed so that its views draw anew, until the
+    // answer is quick or slow answers in a row fail the run (a busy machine
+    // holds one paint back; a paint whose work grew with the number is slow
+    // every time).
+    void LookAgainAfterSlowAnswer(const Screen& screen, int action);
     // At the end of the run's time: fails it when the time went mostly to
     // waiting for the window.
     void TimeOver(int action, double seconds);
@@ -194,6 +218,11 @@ private:
     // The big-number user's walk over the main window's forms.
     void WalkForms(const Screen& screen);
     bool TypeIntoNextField(const Screen& screen);
+    struct WalkField;
+    // Types one large number into every number field of the page shown,
+    // waiting for the window's answer after each; the next walk step puts
+    // them all back.
+    void TypeIntoWholePage(const Window& main, const WalkField& page);
 
     uint64_t Next() { return random_(); }
     int Below(int count) { return count <= 0 ? 0 : static_cast<int>(random_() % static_cast<uint64_t>(count)); }
@@ -240,9 +269,19 @@ private:
     struct WalkField {
         std::string tab;
         Target field;
+        // The text the field showed before its large number, typed back
+        // with Return ("" for the large number itself).
+        std::string putBack;
+        // Every number field of the page at once, rather than `field` (a
+        // box grows on all its sides, not only on one); `pageBack` holds the
+        // texts to type back, empty for the large numbers themselves.
+        bool wholePage = false;
+        std::vector<std::pair<Target, std::string>> pageBack;
     };
     std::vector<WalkField> walk_;
     bool walked_ = false;
+    // A large number was typed by the action under way.
+    bool largeTyped_ = false;
 };
 
 } // namespace randomuse

@@ -97,6 +97,9 @@ TEST_F(ColourMapTest, PovColourTextPicksKeywordAndDecimals)
     EXPECT_EQ(table.GetPovColor(1, 0.0f, 0.25f, 1), "color  rgbt<1.0000,0.0000,0.0000,0.2500>");
     EXPECT_EQ(table.GetPovColor(0, 0.3f, 0.5f, 2), "color  rgbf<1.0000,1.0000,1.0000,0.5000>");
     EXPECT_EQ(table.GetPovColor(0, 0.3f, 0.5f, 7), "color <1.0000,1.0000,1.0000,0.5000>");
+    // Plain rgb takes three components whatever transmit is given: POV-Ray
+    // would warn about a fourth and take it for a full filter.
+    EXPECT_EQ(table.GetPovColor(1, 0.0f, 0.5f, 0), "color  rgb<1.000,0.000,0.000>");
 }
 
 TEST_F(ColourMapTest, EntryDecimalsGrowForDarkColours)
@@ -170,6 +173,11 @@ TEST_F(ColourMapTest, CustomMapsOfTwoKeysWriteOnlyTheirKeysUnlessWeighted)
 
     const std::string keys = table.GetPovColorMap(0, 10, false, 0, nullptr, false, 0, 0, 0, false, false, true);
     EXPECT_EQ(keys, "color_map {\n\t[0.000 rgb<1.000,0.000,0.000>]\n\t[0.998 rgb<1.000,0.998,0.000>]\n}");
+    // A transmit under plain rgb, as a material under "no transmit" hands
+    // its own over, writes the same three components; rgbt and rgbf carry it.
+    EXPECT_EQ(table.GetPovColorMap(0, 10, false, 0, nullptr, false, 0, 1.0f, 0, false, false, true), keys);
+    EXPECT_EQ(table.GetPovColorMap(0, 10, false, 0, nullptr, false, 0, 0.25f, 1, false, false, true),
+              "color_map {\n\t[0.000 rgbt<1.0000,0.0000,0.0000,0.2500>]\n\t[0.998 rgbt<1.0000,0.9980,0.0000,0.2500>]\n}");
     const std::string weighted = table.GetPovColorMap(0, 10, false, 0, nullptr, true, 0, 0, 0, false, false, true);
     EXPECT_EQ(CountOf(weighted, "\t["), 51);
     EXPECT_NE(weighted.find("\t[0.500 rgb<0.500,0.250,0.000>]"), std::string::npos) << weighted;

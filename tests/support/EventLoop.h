@@ -1,6 +1,15 @@
 #pragma once
 // Driving the toolkit's event loop from a test: running what was posted, and
 // letting GTK work until something holds (bounded; no fixed sleeps).
+//
+// A case stops waiting at its first failed wait. A wait of kMustComeMs or
+// more waits for what has to come (a window shown or closed, a view drawn,
+// a run's end); when it ends without it, the case has failed, and what
+// follows in it stands on what never came: each later wait would wait its
+// full time in turn, the case as a whole far past its test's time limit.
+// From then on until the next case starts (TestMain), every wait gives the
+// loop one turn and answers with what holds then.
+#include <cstdio>
 #include <functional>
 
 #include <wx/app.h>
@@ -17,9 +26,35 @@ inline void Flush()
     for (int i = 0; i < 4; ++i) wxTheApp->ProcessPendingEvents();
 }
 
+// How long a window test waits for what it checks after a user's input:
+// generous, as one busy core may hold a paint or a click back for seconds;
+// a check that holds ends the wait at once.
+inline constexpr int kWaitLimitMs = 30000;
+// A wait this long or longer is for something that must come; shorter ones
+// may only let the loop run a while.
+inline constexpr int kMustComeMs = 10000;
+
+// Whether a wait of the running case failed (see above); TestMain clears it
+// as each case starts.
+inline bool& WaitsStopped()
+{
+    static bool stopped = false;
+    return stopped;
+}
+
+inline void NoteFailedWait(int limitMs)
+{
+    if (limitMs < kMustComeMs || WaitsStopped()) return;
+    WaitsStopped() = true;
+    std::fprintf(stderr, "A wait of %d s ended without what it waited for; the case's later waits answer at once.\n",
+                 limitMs / 1000);
+    std::fflush(stderr);
+}
+
 template <typename Condition>
 bool YieldUntil(Condition condition, int rounds = 400)
 {
+    if (WaitsStopped()) rounds = 1;
     for (int i = 0; i < rounds; ++i) {
         if (condition()) return true;
         wxYield();
@@ -54,6 +89,7 @@ inline bool SendIdle(wxWindow* window)
 // wakeIdle the loop starts with an idle event, as after user input.
 inline bool RunLoopUntil(const std::function<bool()>& done, int limitMs, bool wakeIdle = false)
 {
+    if (WaitsStopped()) limitMs = 0;
     wxEventLoop loop;
     wxTimer check;
     const wxLongLong start = wxGetLocalTimeMillis();
@@ -66,13 +102,10 @@ inline bool RunLoopUntil(const std::function<bool()>& done, int limitMs, bool wa
     if (wakeIdle) wxWakeUpIdle();
     loop.Run();
     check.Stop();
-    return done();
+    const bool held = done();
+    if (!held) NoteFailedWait(limitMs);
+    return held;
 }
-
-// How long a window test waits for what it checks after a user's input:
-// generous, as one busy core may hold a paint or a click back for seconds;
-// a check that holds ends the wait at once.
-inline constexpr int kWaitLimitMs = 30000;
 
 // Runs the toolkit's own loop, as after user input, until the condition
 // holds or the limit passes; whether it holds. The caller's check then

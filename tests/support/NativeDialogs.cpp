@@ -3,7 +3,9 @@
 #include <cstddef>
 
 #include <gtest/gtest.h>
+#include <wx/dialog.h>
 #include <wx/timer.h>
+#include <wx/toplevel.h>
 #include <wx/uiaction.h>
 #include <wx/window.h>
 
@@ -224,12 +226,32 @@ void TypeFileChooserName(void* handle, const std::string& name)
 
 std::string FileChooserFolder(void* handle) { return ChooserString(handle, "gtk_file_chooser_get_current_folder"); }
 
+namespace {
+
+// Whether a modal dialog is on the screen: one of wx's own in its modal
+// loop, or GTK's file chooser, colour or message dialog in GTK's.
+bool ModalDialogUp()
+{
+    for (wxWindow* top : wxTopLevelWindows)
+        if (auto* dialog = dynamic_cast<wxDialog*>(top); dialog && dialog->IsModal() && dialog->IsShownOnScreen())
+            return true;
+    return FindShownFileChooser() || FindShownColourDialog() || FindShownMessageDialog();
+}
+
+} // namespace
+
 int ShowWithTimer(const std::function<int()>& show, const std::function<void()>& during,
                   const std::function<void()>& giveUp)
 {
+    // `during` waits for the dialog, not for a time: a busy machine may take
+    // seconds to build and show it.
     wxTimer step;
-    step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) { during(); });
-    step.StartOnce(300);
+    step.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        if (!ModalDialogUp()) return;
+        step.Stop();
+        during();
+    });
+    step.Start(20);
     wxTimer guard;
     guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
         ADD_FAILURE() << "the modal dialog was not ended";

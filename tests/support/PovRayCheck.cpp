@@ -91,6 +91,20 @@ std::string PovRayRun::Between(const std::string& open, const std::string& close
     return messages.substr(from, end - from);
 }
 
+std::string PovRayRun::Warnings() const
+{
+    std::string found;
+    for (size_t start = 0; start < messages.size();) {
+        size_t end = messages.find('\n', start);
+        if (end == std::string::npos) end = messages.size();
+        const std::string line = messages.substr(start, end - start);
+        if (line.find("Warning") != std::string::npos && line.find("Warning Stream") == std::string::npos)
+            found += line + "\n";
+        start = end + 1;
+    }
+    return found;
+}
+
 std::string PovRayRun::Describe() const
 {
     std::string text;

@@ -89,6 +89,10 @@ struct PovRayRun {
     const std::string* LeftFile(const std::string& name) const;
     // Exit status, start error and the messages, for assertion output.
     std::string Describe() const;
+    // The lines of the messages that warn about the scene (its parse, its
+    // colours, its objects), empty when POV-Ray had nothing to say; the
+    // banner's line about the warning stream is none of them.
+    std::string Warnings() const;
 };
 
 inline constexpr const char* kPovRayExecutable = "/usr/bin/povray";

@@ -295,6 +295,27 @@ RgbaPicture LibtiffPicture(const std::string& bytes)
     return picture;
 }
 
+std::string AssociatedRgbaTiff(const RgbaPicture& picture)
+{
+    MemoryTiff file;
+    TIFF* tiff = OpenMemoryTiff(file, "wl");
+    if (!tiff) return {};
+    const uint16_t extra[1] = {EXTRASAMPLE_ASSOCALPHA};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, picture.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, picture.height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 4);
+    TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, picture.height);
+    std::vector<uint8_t> samples = picture.rgba;
+    if (TIFFWriteEncodedStrip(tiff, 0, samples.data(), static_cast<tmsize_t>(samples.size())) < 0) ++file.errors;
+    TIFFClose(tiff);
+    return file.errors == 0 ? file.bytes : std::string();
+}
+
 namespace {
 
 struct TiffFormOf {
@@ -313,6 +334,7 @@ const std::vector<TiffFormOf>& TiffForms()
             list.push_back({"grey", PHOTOMETRIC_MINISBLACK, 1, bits, SAMPLEFORMAT_UINT, -1, false, 1, 1});
         list.push_back({"grey signed", PHOTOMETRIC_MINISBLACK, 1, 8, SAMPLEFORMAT_INT, -1, false, 1, 1});
         list.push_back({"grey signed", PHOTOMETRIC_MINISBLACK, 1, 16, SAMPLEFORMAT_INT, -1, false, 1, 1});
+        list.push_back({"grey floating", PHOTOMETRIC_MINISBLACK, 1, 16, SAMPLEFORMAT_IEEEFP, -1, false, 1, 1});
         list.push_back({"grey floating", PHOTOMETRIC_MINISBLACK, 1, 32, SAMPLEFORMAT_IEEEFP, -1, false, 1, 1});
         list.push_back({"grey floating", PHOTOMETRIC_MINISBLACK, 1, 64, SAMPLEFORMAT_IEEEFP, -1, false, 1, 1});
         for (const uint16_t bits : {1, 2, 4, 8, 16})
@@ -324,6 +346,7 @@ const std::vector<TiffFormOf>& TiffForms()
             list.push_back({"palette", PHOTOMETRIC_PALETTE, 1, bits, SAMPLEFORMAT_UINT, -1, true, 1, 1});
         for (const uint16_t bits : {4, 8, 16, 32})
             list.push_back({"RGB", PHOTOMETRIC_RGB, 3, bits, SAMPLEFORMAT_UINT, -1, false, 1, 1});
+        list.push_back({"RGB floating", PHOTOMETRIC_RGB, 3, 16, SAMPLEFORMAT_IEEEFP, -1, false, 1, 1});
         list.push_back({"RGB floating", PHOTOMETRIC_RGB, 3, 32, SAMPLEFORMAT_IEEEFP, -1, false, 1, 1});
         list.push_back({"RGBA", PHOTOMETRIC_RGB, 4, 8, SAMPLEFORMAT_UINT, EXTRASAMPLE_UNASSALPHA, false, 1, 1});
         list.push_back({"RGBA premultiplied", PHOTOMETRIC_RGB, 4, 8, SAMPLEFORMAT_UINT, EXTRASAMPLE_ASSOCALPHA, false, 1, 1});
@@ -991,7 +1014,7 @@ Runs RunsOf(uint32_t bits, uint32_t width, uint32_t height, int kind)
                 row = height;
                 break;
             }
-            x = encoded(x, std::min<uint32_t>(left, 7 + row), 2, 3);
+            x = encoded(x, std::min<uint32_t>({left, 7 + row, 255}), 2, 3);
             endOfRow();
             x = 0;
             break;
@@ -1000,7 +1023,9 @@ Runs RunsOf(uint32_t bits, uint32_t width, uint32_t height, int kind)
                 x = jump(5, 1);
                 break;
             }
-            x = encoded(x, left, 4, 5);
+            // A run holds 255 pixels at most.
+            x = encoded(x, std::min<uint32_t>(left, 255), 4, 5);
+            if (x < width) break;
             if (row + 1 == height) {
                 runs.bytes += std::string("\0\x01", 2);
                 row = height;
@@ -1047,6 +1072,21 @@ BmpFile WriteRunLengthBmp(uint32_t bits, uint32_t width, uint32_t height, int ki
 }
 
 } // namespace
+
+std::vector<BmpFile> SoundBmpsOfSize(uint32_t width, uint32_t height)
+{
+    const auto size = ", " + std::to_string(width) + " x " + std::to_string(height);
+    std::vector<BmpFile> files;
+    for (const uint32_t bits : {8u, 24u}) {
+        BmpSpec spec;
+        spec.bits = bits, spec.width = width, spec.height = height;
+        spec.name = std::to_string(bits) + " bits" + size;
+        files.push_back(WriteBmp(spec));
+    }
+    files.push_back(WriteRunLengthBmp(8, width, height, 0, "run lengths of 8 bits, runs and absolute runs" + size));
+    files.push_back(WriteRunLengthBmp(4, width, height, 1, "run lengths of 4 bits, rows and the picture ended early" + size));
+    return files;
+}
 
 std::vector<BmpFile> SoundBmps()
 {

@@ -71,6 +71,11 @@ std::string WriteTiffLayout(const TiffLayout& layout);
 // libtiff's whole-picture reader (TIFFReadRGBAImageOriented, top left).
 RgbaPicture LibtiffPicture(const std::string& bytes);
 
+// The picture as libtiff writes it plainly: RGBA of 8 bits, uncompressed,
+// one strip, its alpha marked associated (its colours already times it, as
+// libtiff's picture reader gives them).
+std::string AssociatedRgbaTiff(const RgbaPicture& picture);
+
 // A TIFF's 16- or 32-bit value of `tag` in the first directory set to
 // `value` (little-endian classic TIFF, a value of count 1); false when there
 // is no such entry.
@@ -115,6 +120,10 @@ struct BmpFile {
     RgbaPicture picture;
 };
 std::vector<BmpFile> SoundBmps();
+// Bitmaps of the size given: of 8 and 24 bits, and in run lengths of 8 bits
+// (runs and absolute runs in every row) and of 4 bits (rows and the picture
+// ended early).
+std::vector<BmpFile> SoundBmpsOfSize(uint32_t width, uint32_t height);
 
 // The toolkit's own reader of the bytes (wxImage), alpha 255 where it has
 // none.

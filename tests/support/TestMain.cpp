@@ -34,6 +34,7 @@
 // the binary there, with the sanitizer's report of the bound.
 #define VOXLUME_TEST_ASAN_OPTIONS ":hard_rss_limit_mb=6144"
 #include "platform/SanitizerDefaults.h"
+#include "support/EventLoop.h"
 #include "support/RecordingPresenter.h"
 #include "support/TestEnv.h"
 #include "support/ToolkitWatch.h"
@@ -112,6 +113,8 @@ class ResetPresenter : public testing::EmptyTestEventListener {
     {
         vxtest::Ui().Reset();
         SetUserPresenter(&vxtest::Ui());
+        // A wait that failed stopped only its own case's waits.
+        vxtest::WaitsStopped() = false;
     }
 };
 

@@ -1,11 +1,17 @@
 // The drawing-box tree's POV-Ray text: unions, declarations, nest box and
 // transform, checked as exact text on small trees and rendered by POV-Ray.
+#include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "DrawingBoxFixture.h"
+#include "core/KeyFrame.h"
+#include "core/Parameter.h"
+#include "render/ColorMapTable.h"
+#include "render/CustomColor.h"
 #include "support/PovRayCheck.h"
 #include "view/TexturedVolumeBoxMaterial.h"
 
@@ -252,18 +258,74 @@ TEST_F(DrawingBoxTest, RenderedMirroredRootShowsItsObjectOnTheMirroredSide)
     EXPECT_EQ(run.Pixel(21, 16), (vxtest::Rgb{0, 0, 255}));
 }
 
-// The material text of the volume box is valid POV-Ray text.
-TEST_F(DrawingBoxTest, VolumeBoxTextureParses)
+// The material text of the volume box is valid POV-Ray text, which POV-Ray
+// reads without a warning in every colouring: a box of the volume box's
+// material over the blue background is as opaque as its alpha and transmit
+// type ask, its colour curve as its mono colour (the curve's entries were
+// written as plain rgb with the transmit type's number for a fourth
+// component, which POV-Ray took for a full filter). Red and yellow let no
+// blue through under "filtered".
+TEST_F(DrawingBoxTest, VolumeBoxTextureRendersAsItsAlphaAndTransmitTypeAsk)
 {
-    SetVolumeBoxMaterial(std::make_unique<TexturedVolumeBoxMaterial_cls>());
+    ColorMapTable_cls& table = GetColorMapTable();
+    table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
+    CustomColor_cls& maps = *table.GetCustomColours();
+    while (maps.GetCount() < 1) maps.AddNewItem();
+    const double red[4] = {1.0, 0.0, 0.0, 1.0};
+    const double yellow[4] = {1.0, 1.0, 0.0, 1.0};
+    maps.GetItem(0).ClearKeys(red);
+    maps.GetItem(0).SetTimeDependentFlag(true);
+    maps.GetItem(0).InsertKey(1.0, yellow, KeyFrameType::LINEAR, nullptr, nullptr);
+
+    auto owned = std::make_unique<TexturedVolumeBoxMaterial_cls>();
+    FilterWithTextureData_cls& material = owned->material;
+    SetVolumeBoxMaterial(std::move(owned));
     DrawingBoxTree_cls roots = Build();
-    const std::string texture = roots[0].WritePovBoxTexture();
-    EXPECT_EQ(texture.rfind("#declare BOX_TEX_FINISH=finish{\n", 0), 0u) << texture;
-    EXPECT_NE(texture.find("}\n#declare BOX_TEX=texture{\n"), std::string::npos) << texture;
-    const std::string scene = "global_settings { assumed_gamma 1.0 }\nbackground { rgb <0,0,1> }\n"
-                              "camera { location <0,0,-5> look_at <0,0,0> }\n"
-                              "light_source { <0,0,-10> rgb 1 }\n" +
-                              texture + "box { -1, 1 texture { BOX_TEX } }\n";
-    const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene);
-    EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n" << texture;
+    double* alpha = material.GetAlphaLink();
+    ASSERT_NE(alpha, nullptr);
+    material.ambient.value = 1.0f;
+    material.diffuse.value = 0.0f;
+    material.specular.value = 0.0f;
+    for (int c = 0; c < 3; ++c) material.colorArray.values[c] = static_cast<float>(red[c]);
+    struct Colouring {
+        const char* what;
+        uint32_t colorType, mappingType, pattern;
+    };
+    // By the density needs a frame to read: the tree has none here.
+    const Colouring colourings[] = {{"mono", 0, 0, 0}, {"bozo", 1, 1, 2}, {"checker", 1, 1, 5}};
+    std::vector<vxtest::PovRayJob> jobs;
+    std::vector<std::string> labels;
+    std::vector<double> opacities;
+    std::vector<uint32_t> transmits;
+    for (const Colouring& colouring : colourings)
+        for (uint32_t transmit : {0u, 1u, 2u})
+            for (double shown : {1.0, 0.0}) {
+                material.colorType.value = colouring.colorType;
+                material.mappingType.value = colouring.mappingType;
+                material.patternType.value = colouring.pattern;
+                material.transmitType.value = transmit;
+                *alpha = shown;
+                const std::string texture = roots[0].WritePovBoxTexture();
+                EXPECT_EQ(texture.rfind("#declare BOX_TEX_FINISH=finish{\n", 0), 0u) << texture;
+                EXPECT_NE(texture.find("}\n#declare BOX_TEX=texture{\n"), std::string::npos) << texture;
+                jobs.push_back({"#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\nbackground { rgb <0,0,1> }\n"
+                                "camera { location <0,0,-5> look_at <0,0,0> }\n"
+                                "light_source { <0,0,-10> rgb 1 }\n" +
+                                    texture + "box { -1, 1 texture { BOX_TEX } }\n",
+                                {}});
+                labels.push_back(std::string(colouring.what) + ", transmit type " + std::to_string(transmit) +
+                                 ", alpha " + std::to_string(shown));
+                opacities.push_back(transmit == 0 ? 1.0 : shown);
+                transmits.push_back(transmit);
+            }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(labels[i]);
+        ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(runs[i].Warnings(), "") << jobs[i].scene;
+        const vxtest::Rgb pixel = runs[i].Pixel(16, 16);
+        EXPECT_NEAR(pixel[0], 255.0 * opacities[i], 8.0) << jobs[i].scene;
+        EXPECT_NEAR(pixel[2], transmits[i] == 1 ? 255.0 * (1.0 - opacities[i]) : 0.0, 8.0) << jobs[i].scene;
+    }
+    table.SetCustomColours(nullptr);
 }

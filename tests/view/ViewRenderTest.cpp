@@ -33,6 +33,7 @@ using PixelRgb = std::array<int, 3>;
 struct ObjectDraw {
     bool user = false;
     bool difference = false;
+    ObjectPass pass = ObjectPass::kAll;
     bool fog = false;
     float fogDensity = 0.0f;
     bool stencil = false;
@@ -50,11 +51,12 @@ public:
         return fogDistance;
     }
     bool HasValidOfType(int32_t kind) override { return kind == kKindDiffObject && differenceObject; }
-    void DrawPovObjectsGL(double, const VolumeDrawArgs&, bool user, bool difference) override
+    void DrawPovObjectsGL(double, const VolumeDrawArgs&, bool user, bool difference, ObjectPass pass) override
     {
         ObjectDraw draw;
         draw.user = user;
         draw.difference = difference;
+        draw.pass = pass;
         draw.fog = glIsEnabled(GL_FOG);
         glGetFloatv(GL_FOG_DENSITY, &draw.fogDensity);
         draw.stencil = glIsEnabled(GL_STENCIL_TEST);
@@ -262,7 +264,7 @@ TEST_F(ViewRender, BackgroundAndFogFollowTheGlobalFogEntry)
         List(2).draws.clear();
         ASSERT_TRUE(Paint());
         EXPECT_EQ(Middle(), c.background) << c.distance;
-        ASSERT_EQ(List(2).draws.size(), 2u) << "difference objects, then user objects";
+        ASSERT_EQ(List(2).draws.size(), 3u) << "difference objects, opaque user objects, then the blended ones";
         for (const ObjectDraw& draw : List(2).draws) {
             EXPECT_EQ(draw.fog, c.fog) << c.distance;
             if (c.fog) {
@@ -294,11 +296,15 @@ TEST_F(ViewRender, DifferenceObjectsDrawTwoStencilLayersWithTheirNote)
     List(3).differenceObject = true;
     ASSERT_TRUE(Paint());
     const std::vector<ObjectDraw>& draws = List(0).draws;
-    ASSERT_EQ(draws.size(), 3u);
-    // Layer 1: difference objects; layer 2: difference, then both kinds.
+    ASSERT_EQ(draws.size(), 4u);
+    // Layer 1: difference objects; layer 2: difference, then both kinds,
+    // opaque; the user objects that blend last, over the layers.
     EXPECT_TRUE(!draws[0].user && draws[0].difference && draws[0].stencil);
     EXPECT_TRUE(!draws[1].user && draws[1].difference && draws[1].stencil);
     EXPECT_TRUE(draws[2].user && draws[2].difference && draws[2].stencil);
+    EXPECT_EQ(draws[2].pass, ObjectPass::kOpaque);
+    EXPECT_TRUE(draws[3].user && !draws[3].difference && !draws[3].stencil);
+    EXPECT_EQ(draws[3].pass, ObjectPass::kBlended);
     // The note in its colour above the status line.
     const std::vector<unsigned char> rgb = Pixels();
     EXPECT_GT(CountColour(rgb, 0, Width(), 30, 60, {255, 102, 102}), 20);
@@ -306,7 +312,7 @@ TEST_F(ViewRender, DifferenceObjectsDrawTwoStencilLayersWithTheirNote)
     List(3).differenceObject = false;
     List(0).draws.clear();
     ASSERT_TRUE(Paint());
-    ASSERT_EQ(List(0).draws.size(), 2u);
+    ASSERT_EQ(List(0).draws.size(), 3u);
     EXPECT_FALSE(List(0).draws[0].stencil);
     EXPECT_EQ(CountColour(Pixels(), 0, Width(), 30, 60, {255, 102, 102}), 0);
 }

@@ -1,4 +1,5 @@
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -155,6 +156,45 @@ TEST_F(SharedDialogs, TheColourSetIsTheOneTheDialogOpensWithAndReturns)
     EXPECT_EQ(colours.GetGreen(), 200);
     EXPECT_EQ(colours.GetBlue(), 30);
     EXPECT_EQ(colours.WriteCustomColours(), custom);
+}
+
+// The dialog is built on a hidden window (the main window builds it before
+// it shows, and hides at times) while another window is shown: GTK's
+// dialogs then take that window as their parent. A tool window that ends
+// before the one the dialog was built on would leave the dialog a parent
+// gone before it, reached when the dialog ends with its own window.
+TEST_F(SharedDialogs, TheColourDialogBuiltOnAHiddenWindowOutlivesTheOtherWindows)
+{
+    auto* tool = new wxFrame(nullptr, wxID_ANY, "tool window", wxPoint(100, 100), wxSize(200, 120));
+    const wxWeakRef<wxWindow> toolAlive(tool);
+    tool->Show();
+    ASSERT_TRUE(vxtest::WaitRealized(tool));
+    // The window the toolkit turns to when the dialog's own is hidden and
+    // none of the program's is active.
+    wxTheApp->SetTopWindow(tool);
+    frame->Hide();
+    Flush();
+    {
+        wxColourDialog bare(frame);
+        ASSERT_EQ(bare.GetParent(), tool) << "the toolkit puts a dialog built on a hidden window over a shown one";
+    }
+
+    auto colours = std::make_unique<ColourDialogEX>(frame, *wxBLACK, true);
+    const wxWeakRef<wxWindow> dialog(colours->GetDialog());
+    wxWindow* const parent = dialog->GetParent();
+    EXPECT_EQ(parent, frame) << "the dialog belongs to the window it was built on";
+    tool->Destroy();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !toolAlive; }));
+    EXPECT_TRUE(dialog) << "the dialog outlives the tool window";
+    if (!dialog || parent == tool) {
+        // Ending it now would end a dialog already gone, or reach for the
+        // window gone before it.
+        (void)colours.release();
+        return;
+    }
+    colours.reset();
+    EXPECT_FALSE(dialog) << "the dialog ends with its shared record";
+    frame->Show();
 }
 
 // ---- file dialog

@@ -1,0 +1,352 @@
+// Stream lines in a project are the lines that were shown: settings edited,
+// or undone, after a construction reopen to the scene the saved project
+// wrote; a project asking for the longest lines the dialog allows opens with
+// the window answering while they are built, and they are the lines
+// "Construct Streamlines" built; under QuickShow the export writes the lines
+// of a project just read, and tells, instead of success, lines it cannot
+// build.
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/spinctrl.h>
+#include <wx/statusbr.h>
+#include <wx/textctrl.h>
+#include <wx/timer.h>
+
+#include "PovSnapKit.h"
+#include "SlotZeroWindow.h"
+#include "app/ControlPanel.h"
+#include "objects/StreamLine.h"
+#include "support/CheckBoxClick.h"
+#include "support/RealInput.h"
+#include "widgets/wxCheckBoxEX.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using apptest::Name;
+using vxtest::Flush;
+
+// The tube segments of a scene, in the order written.
+std::vector<std::string> TubeLines(const std::string& scene)
+{
+    std::vector<std::string> tubes;
+    std::istringstream lines(scene);
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("TUBE") != std::string::npos && line.find("#macro") == std::string::npos) tubes.push_back(line);
+    return tubes;
+}
+
+// The points of every line, as bytes.
+std::string LineBytes(const PovStreamLine_cls& entry)
+{
+    const StreamLineArrays& arrays = entry.GetArrays();
+    const size_t count = size_t(arrays.GetSeedCount()) * 3u * size_t(arrays.GetLength());
+    if (count == 0) return std::string();
+    return std::string(reinterpret_cast<const char*>(arrays.GetLine(0)), count * sizeof(float));
+}
+
+} // namespace
+
+class StreamLinesAsBuilt : public apptest::SlotZeroWindow {
+protected:
+    // A field that turns: each component its own slope across the box, so
+    // lines of other lengths, seeds or steps go elsewhere. Slot 0 holds Vx,
+    // slot 1 Vy, slot 2 Vz; the stream-line entry sits in slot 0.
+    void OpenField(uint32_t edge)
+    {
+        ASSERT_TRUE(ShowWithOpenGL());
+        vxtest::Ui().DeliverCommandsTo(frame);
+        const auto slope = [edge](uint32_t along, int sign) {
+            return static_cast<uint32_t>(128 + sign * std::lround(90.0 * (2.0 * along / (edge - 1) - 1.0)));
+        };
+        const vxtest::VoxelFn components[3] = {
+            [&](uint32_t, uint32_t y, uint32_t) { return slope(y, -1); },
+            [&](uint32_t x, uint32_t, uint32_t) { return slope(x, 1); },
+            [&](uint32_t x, uint32_t, uint32_t z) { return slope((x + z) / 2, 1) / 2 + 64; },
+        };
+        for (int32_t slot = 2; slot >= 0; --slot) {
+            frame->GetDataController()->SetActiveSlotIndex(slot);
+            const fs::path file = dir / ("v" + std::to_string(slot) + "000.df3");
+            vxtest::WriteDf3(file, edge, edge, edge, 8, components[slot]);
+            fileAnswer = Name(file);
+            WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+            Flush();
+        }
+        TakeSlotZero();
+        work = dir / "work";
+        apptest::UsePovWorkingDirectory(frame, work);
+    }
+    PovStreamLine_cls* AddStreamLine()
+    {
+        frame->GetDataController()->SetActiveSlotIndex(0);
+        return AddFromMenu<PovStreamLine_cls>(cmd::AddStreamLine);
+    }
+    // Slot 0's stream-line entry; none while a read has not made it.
+    PovStreamLine_cls* Entry()
+    {
+        auto* slotList = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(0));
+        for (int32_t i = 0; slotList && i < slotList->GetCount(); ++i)
+            if (auto* entry = dynamic_cast<PovStreamLine_cls*>(slotList->GetAt(i))) return entry;
+        return nullptr;
+    }
+    // "Construct Streamlines" clicked, and the loop until the status bar
+    // says its lines are built.
+    void Construct(PovStreamLine_cls* entry)
+    {
+        frame->SetStatus(wxString(), 0);
+        wxWindow* button = entry->GetRow()->GetButton(0);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(vxtest::WaitUntil([this] { return Status().Find(wxT("lines built")) != wxNOT_FOUND; }, 120000))
+            << Status();
+        Flush();
+    }
+    // A text typed into the field `offset` items after the group labelled
+    // so in "Advanced Setting".
+    struct Typed {
+        const wchar_t* group;
+        size_t offset;
+        const wchar_t* text;
+    };
+    // Types each text into its field of the entry's "Advanced Setting",
+    // leaving it by Tab, and clicks OK: one edit.
+    void TypeInAdvanced(PovStreamLine_cls* entry, std::initializer_list<Typed> fields)
+    {
+        // A click in the window first, as the user's right click on the
+        // row: the dialog then asks the keyboard with a time after the one
+        // the last dialog's close gave it to the window below.
+        vxtest::ClickMiddle(frame->GetStatusBar());
+        InAdvancedDialog(entry, [&](MultiNumericalInputs_cls& dialog) {
+            NumericalInputItemArray& items = dialog.items;
+            for (const Typed& typed : fields) {
+                size_t at = 0;
+                while (at < items.size() && items[at].label != typed.group) ++at;
+                wxWindow* field = at + typed.offset < items.size() ? items[at + typed.offset].control : nullptr;
+                EXPECT_NE(field, nullptr) << wxString(typed.group);
+                if (!field) continue;
+                // At the field's left end, away from a spin's buttons.
+                vxtest::ClickAt(field, wxPoint(field->GetClientSize().y / 2, field->GetClientSize().y / 2));
+                EXPECT_TRUE(vxtest::WaitUntil([field] { return field->HasFocus(); }));
+                vxtest::TypeKey('A', wxMOD_CONTROL);
+                vxtest::TypeText(typed.text);
+                vxtest::TypeKey(WXK_TAB);
+                EXPECT_TRUE(vxtest::WaitUntil([field] { return !field->HasFocus(); }));
+            }
+            vxtest::ClickMiddle(dialog.okButton);
+            EXPECT_TRUE(vxtest::WaitUntil([&dialog] { return !dialog.IsModal(); })) << "OK";
+        });
+        Flush();
+    }
+    void TypeInAdvanced(PovStreamLine_cls* entry, const wchar_t* group, size_t offset, const wchar_t* text)
+    {
+        TypeInAdvanced(entry, {Typed{group, offset, text}});
+    }
+    void SaveAs(const fs::path& project)
+    {
+        fileAnswer = Name(project);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveProjectAs);
+        Flush();
+        ASSERT_TRUE(fs::exists(project));
+    }
+    void Open(const fs::path& project)
+    {
+        fileAnswer = Name(project);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+        Flush();
+        fileAnswer.clear();
+    }
+    wxString Status() { return frame->GetStatusBar()->GetStatusText(0); }
+
+    fs::path work;
+};
+
+// Built with lines of 40 points, then: the length halved in "Advanced
+// Setting" without a construction; the length halved, a construction and
+// Edit > Undo (the dialog gives 40 back, the lines stay of 20 points); the
+// seeds and the step changed without one. Each time the export, the
+// project saved and opened again, and the export again: the same tubes, and
+// the row holds what the user left in it.
+TEST_F(StreamLinesAsBuilt, SettingsEditedOrUndoneAfterABuildReopenToTheSameExport)
+{
+    OpenField(9);
+    PovStreamLine_cls* entry = AddStreamLine();
+    ASSERT_NE(entry, nullptr);
+    // Few lines, every one drawn and written: a small scene.
+    entry->StreamData().intensity.value = 0;
+    TypeInAdvanced(entry, {{L"Stream Number", 1, L"4"}, {L"Stream Number", 2, L"3"}, {L"Stream Number", 3, L"3"}});
+    const int32_t* seeds = entry->StreamData().seedsPerAxis.values;
+    ASSERT_EQ(std::vector<int32_t>(seeds, seeds + 3), (std::vector<int32_t>{4, 3, 3}));
+
+    struct Case {
+        const char* name;
+        std::function<void(PovStreamLine_cls*)> edit;
+        int32_t rowLength;
+    };
+    const Case cases[] = {
+        {"length edited", [&](PovStreamLine_cls* e) { TypeInAdvanced(e, L"Stream Length", 2, L"20"); }, 20},
+        {"length edited, built and undone",
+         [&](PovStreamLine_cls* e) {
+             TypeInAdvanced(e, L"Stream Length", 2, L"20");
+             Construct(e);
+             EXPECT_EQ(e->GetArrays().GetLength(), 20);
+             WidgetCommon_cls::PostCommandEvent(frame, cmd::Undo);
+             Flush();
+             EXPECT_EQ(e->StreamData().length.value, 40) << "the undo gives the row its length back";
+             EXPECT_EQ(e->GetArrays().GetLength(), 20) << "and leaves the lines";
+         },
+         40},
+        {"seeds and step edited",
+         [&](PovStreamLine_cls* e) {
+             TypeInAdvanced(e, {{L"Stream Number", 1, L"2"}, {L"integration step", 2, L"0.02"}});
+         },
+         40},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        entry = Entry();
+        ASSERT_NE(entry, nullptr);
+        // Each case starts from lines of 40 points built with the row.
+        TypeInAdvanced(entry, L"Stream Length", 2, L"40");
+        Construct(entry);
+        ASSERT_EQ(entry->GetArrays().GetLength(), 40);
+        c.edit(entry);
+        const std::vector<std::string> shown = TubeLines(apptest::ExportSnapScene(frame, work));
+        ASSERT_GT(shown.size(), 20u);
+
+        const fs::path project = dir / ("edited" + std::to_string(round++) + ".nbp");
+        SaveAs(project);
+        Open(project);
+        PovStreamLine_cls* reopened = Entry();
+        ASSERT_NE(reopened, nullptr);
+        EXPECT_EQ(reopened->StreamData().length.value, c.rowLength) << "the row as the user left it";
+        EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), shown)
+            << "the reopened project writes the lines the saved one wrote";
+        EXPECT_EQ(Status().Find(wxT("without")), wxNOT_FOUND) << Status();
+    }
+}
+
+// Lines of 800 points, the longest "Advanced Setting" takes, from 24^3
+// seeds: the read builds them on the workers while the window's loop keeps
+// turning (a timer's ticks every 10 ms come while they are built, where the
+// read once built them inside a paint and no tick came), the status bar
+// tells the progress meanwhile, and they are byte for byte the lines
+// "Construct Streamlines" built before the save.
+TEST_F(StreamLinesAsBuilt, TheLongestLinesOfAProjectAreBuiltWhileTheWindowAnswers)
+{
+    OpenField(16);
+    PovStreamLine_cls* entry = AddStreamLine();
+    ASSERT_NE(entry, nullptr);
+    TypeInAdvanced(entry, {{L"Stream Number", 1, L"24"}, {L"Stream Number", 2, L"24"}, {L"Stream Number", 3, L"24"},
+                           {L"Stream Length", 2, L"800"}});
+    ASSERT_EQ(entry->StreamData().length.value, 800);
+    const int32_t* seeds = entry->StreamData().seedsPerAxis.values;
+    ASSERT_EQ(std::vector<int32_t>(seeds, seeds + 3), (std::vector<int32_t>{24, 24, 24}));
+    Construct(entry);
+    ASSERT_TRUE(entry->GetConstructionMessage().empty()) << entry->GetConstructionMessage();
+    const std::string built = LineBytes(*entry);
+    ASSERT_EQ(built.size(), size_t(24 * 24 * 24) * 3 * 800 * sizeof(float));
+    const fs::path project = dir / "long.nbp";
+    SaveAs(project);
+    // The read makes the entry anew.
+    list->RemoveAt(list->IndexOf(entry));
+    ASSERT_EQ(Entry(), nullptr);
+
+    // The turns of the loop while the read's lines are being built (a
+    // timer ticks every 10 ms), the longest time between two of them, and
+    // whether the status bar told the progress meanwhile.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    int turnsWhileBuilding = 0;
+    double longestGapMs = 0.0;
+    bool progressTold = false;
+    wxTimer ticks;
+    ticks.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+        const Clock::time_point now = Clock::now();
+        PovStreamLine_cls* read = Entry();
+        if (read && read->IsBuilding()) {
+            ++turnsWhileBuilding;
+            longestGapMs = std::max(longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+            progressTold = progressTold || Status().Find(wxT("Streamlines: building")) != wxNOT_FOUND;
+        }
+        last = now;
+    });
+    ticks.Start(10);
+    fileAnswer = Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    // Only the loop runs the read and the paints that start the build.
+    PovStreamLine_cls* reopened = nullptr;
+    EXPECT_TRUE(vxtest::WaitUntil(
+        [&] {
+            reopened = Entry();
+            return reopened && !reopened->IsBuilding() && reopened->HoldsLinesOfShownData() &&
+                   reopened->GetArrays().GetSeedCount() > 0;
+        },
+        120000))
+        << "the read's lines were built";
+    ticks.Stop();
+    fileAnswer.clear();
+    ASSERT_NE(reopened, nullptr);
+    // Where the read built the lines inside a paint, no turn came while
+    // they were built.
+    EXPECT_GE(turnsWhileBuilding, 3) << "the window's loop turned while the read built lines of 800 points";
+    EXPECT_LT(longestGapMs, 5000.0) << "the longest wait for a turn while they were built";
+    EXPECT_TRUE(progressTold) << "the status bar told the building lines";
+    EXPECT_EQ(reopened->GetArrays().GetLength(), 800);
+    EXPECT_TRUE(LineBytes(*reopened) == built) << "the read built the lines Construct Streamlines built";
+}
+
+// With QuickShow ticked, a project read with built lines: "PovRay Export"
+// at once writes its lines as they were saved. With a component's data of
+// another size the lines cannot be built: the export writes the scene
+// without them and says so, in the status bar and in a box, instead of "The
+// files were written.".
+TEST_F(StreamLinesAsBuilt, UnderQuickShowTheExportWritesTheReadLinesOrTellsThemMissing)
+{
+    OpenField(9);
+    PovStreamLine_cls* entry = AddStreamLine();
+    ASSERT_NE(entry, nullptr);
+    entry->StreamData().intensity.value = 0;
+    for (int32_t& seeds : entry->StreamData().seedsPerAxis.values) seeds = 3;
+    Construct(entry);
+    const std::vector<std::string> shown = TubeLines(apptest::ExportSnapScene(frame, work));
+    ASSERT_GT(shown.size(), 20u);
+    const fs::path project = dir / "quick.nbp";
+    SaveAs(project);
+
+    auto* controls = dynamic_cast<ControlPanel_cls*>(frame->GetControlPanelWindow());
+    ASSERT_NE(controls, nullptr);
+    wxWindow* quickShow = controls->GetQuickShowBox();
+    vxtest::ClickCheckBox(quickShow, true);
+    Flush();
+    ASSERT_NE(frame->GetDataController()->quickShow, 0) << "QuickShow is ticked";
+    Open(project);
+    EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), shown);
+    EXPECT_NE(Status().Find(wxT("Suceed")), wxNOT_FOUND) << Status();
+
+    // Vy's file of another size, the project read again.
+    vxtest::WriteDf3(dir / "v1000.df3", 9, 9, 8, 8, [](uint32_t, uint32_t, uint32_t) { return 128u; });
+    vxtest::Ui().Reset();
+    vxtest::Ui().DeliverCommandsTo(frame);
+    Open(project);
+    EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), std::vector<std::string>{});
+    EXPECT_EQ(Status().Find(wxT("Suceed")), wxNOT_FOUND) << Status();
+    EXPECT_NE(Status().Find(wxT("without")), wxNOT_FOUND) << Status();
+    int told = 0;
+    for (const vxtest::ShownMessage& message : vxtest::Ui().Messages())
+        told += message.caption == wxT("Output .pov file") && message.text.Find(wxT("Streamline")) != wxNOT_FOUND;
+    EXPECT_EQ(told, 1) << "one box names the stream lines the scene lacks";
+    vxtest::ClickCheckBox(quickShow, false);
+    Flush();
+}
