@@ -2,7 +2,8 @@
 // data set, a series, a few filter entries and key frames opened, goes
 // through a few hundred random actions of a user under a watchdog (see
 // RandomUser.h). Fixed seeds here; more seeds, more actions and other
-// scenarios by environment variables:
+// scenarios by environment variables (a window manager by VOXLUME_TEST_WM,
+// see tests/support/own-display.sh):
 //
 //   VOXLUME_RANDOM_SEEDS=7,8,9     the seeds to run (else the fixed ones)
 //   VOXLUME_RANDOM_ACTIONS=1000    actions per seed (no time limit then)
@@ -203,6 +204,14 @@ itemnum 2
     return text;
 }
 
+// Whether the display has a window manager (tests/support/own-display.sh
+// starts one when asked): windows are framed and focused as on a desktop.
+bool UnderWindowManager()
+{
+    const std::string manager = Text("VOXLUME_TEST_WM");
+    return !manager.empty() && manager != "none";
+}
+
 struct Plan {
     std::vector<uint64_t> seeds;
     int actions = 0;
@@ -221,7 +230,10 @@ void RunSeeds(const Plan& plan)
     // program's output, a screenshot) is kept there.
     const fs::path root = fs::path(VOXLUME_BIN_DIR).parent_path() / "random-use";
     for (const uint64_t seed : plan.seeds) {
-        const std::string name = (plan.scenario.empty() ? "seed-" : plan.scenario + "-seed-") + std::to_string(seed);
+        // A run under a window manager keeps its folder apart: ctest runs the
+        // entries with and without one side by side.
+        const std::string name = (UnderWindowManager() ? "wm-" : "") +
+                                 (plan.scenario.empty() ? "seed-" : plan.scenario + "-seed-") + std::to_string(seed);
         const fs::path folder = root / name;
         std::error_code ignored;
         fs::remove_all(folder, ignored);
@@ -293,7 +305,10 @@ Plan Given(std::vector<uint64_t> seeds, int actions, int seconds, std::string sc
 
 TEST(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
 {
-    RunSeeds(Given({1, 2}, 120, 40, Text("VOXLUME_RANDOM_SCENARIO"), "random-use"));
+    // Under a window manager one seed of its own, in the same time a seed
+    // has without one.
+    if (UnderWindowManager()) RunSeeds(Given({3}, 120, 40, Text("VOXLUME_RANDOM_SCENARIO"), "random-use-wm"));
+    else RunSeeds(Given({1, 2}, 120, 40, Text("VOXLUME_RANDOM_SCENARIO"), "random-use"));
 }
 
 // A user who types large numbers wherever a number goes: the class of faults

@@ -240,17 +240,32 @@ bool XSession::Mapped(unsigned long window)
     return attributes.map_state == IsViewable;
 }
 
+namespace {
+
+// The shown windows among the children of `parent`, bottom to top, each
+// followed by the shown windows inside it down to `depth` more levels: a
+// window manager stacks its frames, and the program's window sits inside
+// its frame, so it takes its frame's place.
+void CollectShown(XSession& session, Display* display, ::Window parent, int depth, std::vector<unsigned long>& order)
+{
+    ::Window root = 0, up = 0;
+    ::Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, parent, &root, &up, &children, &count)) return;
+    for (unsigned int i = 0; i < count; ++i) {
+        if (!session.Mapped(children[i])) continue;
+        order.push_back(children[i]);
+        if (depth > 0) CollectShown(session, display, children[i], depth - 1, order);
+    }
+    if (children) XFree(children);
+}
+
+} // namespace
+
 std::vector<unsigned long> XSession::Stacking()
 {
     std::vector<unsigned long> order;
-    Display* display = D(display_);
-    ::Window root = 0, parent = 0;
-    ::Window* children = nullptr;
-    unsigned int count = 0;
-    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) return order;
-    for (unsigned int i = 0; i < count; ++i)
-        if (Mapped(children[i])) order.push_back(children[i]);
-    if (children) XFree(children);
+    CollectShown(*this, D(display_), DefaultRootWindow(D(display_)), 2, order);
     return order;
 }
 
