@@ -622,6 +622,22 @@ void Main_cls::ExportDF3Sequence()
         const int32_t end = sceneTime->workMax.value;
         const int32_t count = std::max(end - start + 1, 1);
         int32_t written = 0;
+        // The shown frame's block is its data frame at its own time only when
+        // the view shows that scene frame unblended; else it is made again as
+        // the others are, and once more for the view after the export.
+        const int32_t shownIndex = slot.GetFrameIndex(-1);
+        const bool shownIsDataFrame = !sceneTime->IsTimeRemapOn() && sceneTime->GetCurrentFrame() == shownIndex;
+        struct DataFramesAlone {
+            DF3Seq_cls& slot;
+            bool shownKept;
+            int32_t shownIndex;
+            ~DataFramesAlone()
+            {
+                slot.filterDataFramesAlone = false;
+                if (!shownKept) slot.GetFrame(shownIndex).filteredValid = 0;
+            }
+        } alone{slot, shownIsDataFrame, shownIndex};
+        slot.filterDataFramesAlone = true;
         for (int32_t j = start; j <= end; ++j) {
             slot.GetFilterList().EvaluateParameters(sceneTime->GetTime(j));
             const int percent = static_cast<int>(int64_t{j - start} * 100 / count);
@@ -641,7 +657,7 @@ void Main_cls::ExportDF3Sequence()
             // The parameters were just evaluated at this frame's time: a
             // filtered block made at another time, or under filters edited
             // since, is made again (the shown frame's is kept up to date).
-            if (!past && j != slot.GetFrameIndex(-1)) slot.GetFrame(j).filteredValid = 0;
+            if (!past && (j != shownIndex || !shownIsDataFrame)) slot.GetFrame(j).filteredValid = 0;
             // A frame that could not be read or written has told why in its
             // own box; this one says that the export stopped there, lest one
             // frame seem skipped.

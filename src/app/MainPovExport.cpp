@@ -205,6 +205,14 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame, wxString&
         const PovRunSettings::UserTurn userTurn(povRunSettings);
         wxTheApp->Yield(true);
     }
+    // QuickShow lets a view draw the nearest frame held in place of the one
+    // asked for; a scene file is of its own frame, read when it is not held.
+    struct ReadEveryFrame {
+        uint8_t& quickShow;
+        const uint8_t kept;
+        ~ReadEveryFrame() { quickShow = kept; }
+    } readEveryFrame{dataController->quickShow, dataController->quickShow};
+    dataController->quickShow = 0;
     frame->ApplySettings();
     sceneTime->Update(false);
 

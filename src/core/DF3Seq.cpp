@@ -132,7 +132,8 @@ const DF3FrameBase_cls* DF3Seq_cls::GetBlendPartner(int32_t frameIndex, double& 
     // The weight is the scene time's: it belongs to the frame shown now. A
     // frame filtered for its own sake (an export of data frames, a texture
     // made ahead) is filtered as it is.
-    if (!IsTimeRemapOn() || frameIndex != GetFrameIndex(-1) || frameIndex >= lastFrameIndex) return nullptr;
+    if (filterDataFramesAlone || !IsTimeRemapOn() || frameIndex != GetFrameIndex(-1) || frameIndex >= lastFrameIndex)
+        return nullptr;
     const double phase = GetFramePhase();
     if (phase <= 0.0) return nullptr;
     DF3Frame_cls& next = frames[static_cast<size_t>(frameIndex) + 1];

@@ -104,6 +104,10 @@ public:
     // Under time remap the shown frame blends the next data frame at the
     // phase of the scene time; the next frame is read for it when needed.
     const DF3FrameBase_cls* GetBlendPartner(int32_t frameIndex, double& weight) override;
+    // While set, every frame (the shown one too) is filtered as the data
+    // frame it is, blending none: an export of data frames writes each as
+    // itself, whatever scene frame the view shows.
+    bool filterDataFramesAlone = false;
     uint64_t GetDataGeneration() const override { return dataGeneration; }
     bool ReadersHold(int32_t frameIndex) override;
     void ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY, uint32_t sizeZ,

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include <wx/dcbuffer.h>
+#include <wx/weakref.h>
 
 #include "core/CFormat.h"
 #include "core/PaintGuard.h"
+#include "widgets/FieldCommit.h"
 
 wxBEGIN_EVENT_TABLE(IconSelector_cls, wxPanel)
     EVT_PAINT(IconSelector_cls::OnPaint)
@@ -53,6 +55,13 @@ void IconSelector_cls::OnMouse(wxMouseEvent& event)
     if (x < 0) return;
     const int cell = x / kCellSize;
     if (cell >= cellCount_) return;
+    // A pick moves the owner to another item, whose values the fields then
+    // show: a value being typed belongs to the item picked before, and is
+    // taken first, as a click into another control takes it. The press
+    // takes no focus, so nothing else would.
+    const wxWeakRef<wxWindow> self(this);
+    CommitFocusedField();
+    if (!self || IsBeingDeleted() || cell >= cellCount_) return;
     selection_ = cell;
     wxCommandEvent selected(wxEVT_COMMAND_COMBOBOX_SELECTED, GetId());
     selected.SetEventObject(this);

@@ -1,7 +1,9 @@
 #pragma once
 // A row of 20-pixel cells with one 16 x 16 icon each; a left press picks a
 // cell. The owner hears of it as from a choice box: a combo-selected command
-// event with the selector's id, posted to the parent window itself. The
+// event with the selector's id, posted to the parent window itself. Before
+// it picks, the press commits the field being typed in (FieldCommit.h): the
+// typing belongs to the item shown until then. The
 // selector does not repaint on a pick; the owner's refresh or SetSelection
 // does.
 //

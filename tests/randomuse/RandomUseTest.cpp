@@ -299,8 +299,10 @@ TEST(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
 // A user who types large numbers wherever a number goes: the class of faults
 // where a number scales the work of a paint. The user looks through every
 // page of the main window and types into each number field found there (a
-// box's ranges among them), in an order drawn from the seed. Counted in
-// actions, not time, so the seed reaches the same fields on every machine.
+// box's ranges among them), and into all of a page's fields at once (a box
+// grown on every side around the eye), in an order drawn from the seed.
+// Counted in actions, not time, so the seed reaches the same fields on every
+// machine.
 TEST(RandomUse, TheProgramAnswersLargeNumbersTypedIntoItsFields)
 {
     RunSeeds(Given({1}, 30, 0, "big-numbers", "random-use-numbers"));

@@ -189,8 +189,9 @@ std::string RandomUser::HangReport()
     return text.empty() ? "" : "\nthe main thread stands at:" + text;
 }
 
-void RandomUser::Answering(const std::string& after)
+void RandomUser::Answering(const std::string& after, int limitMs)
 {
+    if (limitMs <= 0) limitMs = options_.hangLimitMs;
     // Only a window on the screen keeps the user waiting. One that is gone
     // (the user quit, and the program finishes the POV-Ray frame that runs
     // before it ends) must see the program end within a longer time.
@@ -207,8 +208,8 @@ void RandomUser::Answering(const std::string& after)
             start = gone = Clock::now();
         }
         const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (shown && waited > options_.hangLimitMs)
-            throw Failure{"the window did not answer for " + std::to_string(options_.hangLimitMs / 1000) + " s after " +
+        if (shown && waited > limitMs)
+            throw Failure{"the window did not answer for " + std::to_string(limitMs / 1000) + " s after " +
                           after + " (memory " + std::to_string(program_.ResidentMb()) + " MB)" + HangReport()};
         if (!shown && Clock::now() - gone > std::chrono::milliseconds(kEndLimitMs))
             throw Failure{"the main window is gone, but the program did not end within " +
@@ -640,6 +641,7 @@ void RandomUser::TypeInto(const Window& window, const Target& target, bool spin,
     ending = EndTyping(window, target, ending);
     if (!check || ending.empty()) return;
     check->window = window.id;
+    check->title = window.title;
     check->where = where;
     check->field = target;
     check->typed = text;

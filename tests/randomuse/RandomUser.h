@@ -38,6 +38,7 @@
 #include <random>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Program.h"
@@ -54,14 +55,20 @@ struct RunOptions {
     int seconds = 0;
     // The window must answer a ping within this time.
     int hangLimitMs = 10000;
+    // The limit after large numbers typed into every field of a page at
+    // once: a box that grew on every side around the eye fills each view
+    // with all its layers, a paint of seconds on a busy machine, while work
+    // that grows with the numbers takes minutes.
+    int wholePageLimitMs = 60000;
     // Growth of the program's resident memory over its size after the
     // project was opened.
     long memoryBoundMb = 1536;
     // "" for the plain random user; "big-numbers": every number typed is a
     // large one (the class of faults where a number scales a paint's work),
-    // into every number field of the main window's forms in turn, in an
-    // order drawn from the seed, each put back before the next, and then
-    // wherever the user goes. A large number answered slowly is looked at
+    // into every number field of the main window's forms in turn, and into
+    // all the number fields of each page at once, in an order drawn from
+    // the seed, each put back before the next, and then wherever the user
+    // goes. A large number answered slowly is looked at
     // again until the answer is quick or the slow answers fail the run.
     std::string scenario;
     // An action the window answers later than this is a slow one (an answer
@@ -123,6 +130,10 @@ private:
     // program has answered the typing.
     struct FieldCheck {
         unsigned long window = 0;
+        // The window's title then: a window that names the item it edits
+        // ("Object03:Texture Property Configure") names another once a
+        // command moved it there.
+        std::string title;
         std::string where;
         Target field;
         std::string typed;
@@ -136,8 +147,9 @@ private:
     };
 
     void StartAndOpenProject();
-    // Ping the main window and wait for the answer, keeping watch meanwhile.
-    void Answering(const std::string& after);
+    // Ping the main window and wait for the answer, keeping watch meanwhile
+    // (for the hang limit, else for `limitMs`).
+    void Answering(const std::string& after, int limitMs = 0);
     // Fails the run on a crash, memory past the bound or a critical message;
     // true when the user had quit and the program was started again.
     bool Watch(const std::string& after);
@@ -206,6 +218,11 @@ private:
     // The big-number user's walk over the main window's forms.
     void WalkForms(const Screen& screen);
     bool TypeIntoNextField(const Screen& screen);
+    struct WalkField;
+    // Types one large number into every number field of the page shown,
+    // waiting for the window's answer after each; the next walk step puts
+    // them all back.
+    void TypeIntoWholePage(const Window& main, const WalkField& page);
 
     uint64_t Next() { return random_(); }
     int Below(int count) { return count <= 0 ? 0 : static_cast<int>(random_() % static_cast<uint64_t>(count)); }
@@ -255,6 +272,11 @@ private:
         // The text the field showed before its large number, typed back
         // with Return ("" for the large number itself).
         std::string putBack;
+        // Every number field of the page at once, rather than `field` (a
+        // box grows on all its sides, not only on one); `pageBack` holds the
+        // texts to type back, empty for the large numbers themselves.
+        bool wholePage = false;
+        std::vector<std::pair<Target, std::string>> pageBack;
     };
     std::vector<WalkField> walk_;
     bool walked_ = false;

@@ -46,6 +46,18 @@ bool IsNumberField(const Target& field)
     return IsProgramField(field) && (field.role == "spin" || StartsWith(field.name, "Atof") || StartsWith(field.name, "Atoi"));
 }
 
+// The page a field stands on: the smallest that holds it (none when on no page).
+const Target* PageOf(const Window& main, const Target& field)
+{
+    const Target* page = nullptr;
+    for (const Target& shown : main.targets)
+        if (shown.role == "page" && field.MidX() >= shown.x && field.MidX() < shown.x + shown.w &&
+            field.MidY() >= shown.y && field.MidY() < shown.y + shown.h &&
+            (!page || shown.w * shown.h < page->w * page->h))
+            page = &shown;
+    return page;
+}
+
 bool IsWholeNumberField(const Target& field) { return field.role == "spin" || StartsWith(field.name, "Atoi"); }
 
 // The value the program reads from a field's text, as it reads one: the
@@ -93,6 +105,46 @@ std::vector<std::string> ChangedLines(const std::string& before, const std::stri
     for (std::string line; std::getline(now, line);)
         if (had[line]-- <= 0) changed.push_back(line);
     return changed;
+}
+
+// The lines of `after` an edit of `before` wrote, true at their places: the
+// lines outside a longest common subsequence of the two, after their common
+// start and end. A command may remove a line and write the same one
+// elsewhere (a new item with the value an old one had), which counting the
+// lines alike would not see.
+std::vector<bool> WrittenLines(const std::string& before, const std::string& after)
+{
+    const auto split = [](const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    };
+    const std::vector<std::string> from = split(before), to = split(after);
+    std::vector<bool> written(to.size(), true);
+    size_t head = 0, tail = 0;
+    while (head < from.size() && head < to.size() && from[head] == to[head]) written[head++] = false;
+    while (tail < from.size() - head && tail < to.size() - head &&
+           from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
+        written[to.size() - 1 - tail++] = false;
+    const size_t n = from.size() - head - tail, m = to.size() - head - tail;
+    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = n; i-- > 0;)
+        for (size_t j = m; j-- > 0;)
+            common[i][j] = from[head + i] == to[head + j] ? common[i + 1][j + 1] + 1
+                                                          : std::max(common[i + 1][j], common[i][j + 1]);
+    for (size_t i = 0, j = 0; i < n && j < m;) {
+        if (from[head + i] == to[head + j]) {
+            written[head + j] = false;
+            ++i;
+            ++j;
+        } else if (common[i + 1][j] >= common[i][j + 1]) {
+            ++i;
+        } else {
+            ++j;
+        }
+    }
+    return written;
 }
 
 // Whether one of the lines holds the value the field shows: a number among
@@ -334,6 +386,10 @@ void RandomUser::CheckField()
         Note("(the field is not checked: it is not there any more)");
         return;
     }
+    if (window->title != check->title) {
+        Note("(the field is not checked: its window shows another item now, " + Quote(window->title) + ")");
+        return;
+    }
     const Target field = *found;
     const Window place = *window;
     const std::string key = FieldKey(place, field);
@@ -343,22 +399,48 @@ void RandomUser::CheckField()
     const bool fieldChanged = !SameValue(field.text, check->field.text, field);
 
     // A command that drops the text being typed puts the field back: the
-    // same text typed with Return is taken (it was not refused).
+    // same text typed with Return is taken (it was not refused). A command
+    // that adds an item may move the field's window to it, whose value the
+    // field then shows: the text typed again goes into lines the command
+    // wrote, and says nothing of the item typed into first.
     if (check->command && !check->undo && typedChange && !fieldChanged) {
+        std::string afterCommand;
+        if (!SaveProject(afterCommand)) return;
         Note("types " + Quote(check->typed) + " and Return into the field again");
         Focus(place);
         TypeText(field, check->typed);
         x_.Key("Return");
         Answering(after);
         const Screen again = Look(after);
+        bool takenAgain = false;
+        std::string taken;
         for (const Window& shown : again.windows)
             for (const Target& target : shown.targets)
                 if (shown.id == place.id && target.role == field.role && target.x == field.x && target.y == field.y &&
-                    !SameValue(target.text, field.text, field))
-                    throw Failure{typed + " as before: the command dropped the text being typed (typed again with "
-                                  "Return, the field takes it and shows " +
-                                  Quote(target.text) + ")"};
-        return;
+                    !SameValue(target.text, field.text, field)) {
+                    takenAgain = true;
+                    taken = target.text;
+                }
+        if (!takenAgain) return;
+        std::string retyped;
+        if (!SaveProject(retyped)) return;
+        // The lines of the project after the command that the text typed
+        // again replaced, and those the command wrote.
+        const std::vector<bool> replaced = WrittenLines(retyped, afterCommand);
+        const std::vector<bool> written = WrittenLines(check->before, afterCommand);
+        bool intoWritten = false, intoOthers = false;
+        for (size_t line = 0; line < replaced.size(); ++line)
+            if (replaced[line]) (written[line] ? intoWritten : intoOthers) = true;
+        if (intoWritten && !intoOthers) {
+            Note("(the field is not checked: the text typed again went into lines " + check->ending +
+                 " wrote; the field shows the item the command made)");
+            return;
+        }
+        throw Failure{typed + " as before: the command dropped the text being typed (typed again with "
+                      "Return, the field takes it and shows " +
+                      Quote(taken) + "; the command wrote these lines of the project:" +
+                      Excerpt(ChangedLines(check->before, afterCommand)) + "\n  and the text typed again these:" +
+                      Excerpt(ChangedLines(afterCommand, retyped)) + ")"};
     }
 
     std::string saved;
@@ -504,15 +586,15 @@ void RandomUser::WalkForms(const Screen& first)
     auto collect = [&](const Window& main) {
         for (const Target& field : main.targets) {
             if (!IsNumberField(field)) continue;
-            // The page a field stands on: the smallest that holds it.
-            const Target* page = nullptr;
-            for (const Target& shown : main.targets)
-                if (shown.role == "page" && field.MidX() >= shown.x && field.MidX() < shown.x + shown.w &&
-                    field.MidY() >= shown.y && field.MidY() < shown.y + shown.h &&
-                    (!page || shown.w * shown.h < page->w * page->h))
-                    page = &shown;
+            const Target* page = PageOf(main, field);
             WalkField entry{page ? page->name : "", field};
             if (seen.insert(entry.tab + " " + FieldKey(main, field)).second) walk_.push_back(entry);
+            // Each page with number fields is also typed into as a whole.
+            if (page && seen.insert("page " + page->name).second) {
+                WalkField whole{page->name, field};
+                whole.wholePage = true;
+                walk_.push_back(whole);
+            }
         }
     };
     Screen screen = first;
@@ -533,10 +615,13 @@ void RandomUser::WalkForms(const Screen& first)
     std::string order;
     for (auto field = walk_.rbegin(); field != walk_.rend(); ++field)
         order += (order.empty() ? "" : ", ") + (field->tab.empty() ? "" : field->tab + ": ") +
-                 (field->field.label.empty() ? field->field.name : field->field.label);
+                 (field->wholePage                 ? std::string("every field at once")
+                  : field->field.label.empty() ? field->field.name
+                                               : field->field.label);
+    const auto pages = std::count_if(walk_.begin(), walk_.end(), [](const WalkField& f) { return f.wholePage; });
     Note("looks through the main window's pages (" + std::to_string(visited.size()) + " tabs): " +
-         std::to_string(walk_.size()) + " number fields, to be typed into in this order, each put back after: " +
-         order);
+         std::to_string(walk_.size() - pages) + " number fields and " + std::to_string(pages) +
+         " pages, to be typed into in this order, each put back after: " + order);
 }
 
 bool RandomUser::TypeIntoNextField(const Screen& first)
@@ -567,6 +652,10 @@ bool RandomUser::TypeIntoNextField(const Screen& first)
             main = screen.Main();
             if (!main || !onPage(*main, next.tab)) continue;
         }
+        if (next.wholePage) {
+            TypeIntoWholePage(*main, next);
+            return true;
+        }
         for (const Target& field : main->targets)
             if (field.role == next.field.role && field.x == next.field.x && field.y == next.field.y &&
                 field.w == next.field.w && field.h == next.field.h) {
@@ -588,6 +677,49 @@ bool RandomUser::TypeIntoNextField(const Screen& first)
             }
     }
     return false;
+}
+
+void RandomUser::TypeIntoWholePage(const Window& main, const WalkField& page)
+{
+    Focus(main);
+    if (!page.pageBack.empty()) {
+        // Typed back as fast as a user types: only the page as it was counts.
+        Note("types back what every number field of the page " + Quote(page.tab) + " showed, each left with Return");
+        for (const auto& [field, text] : page.pageBack) {
+            TypeText(field, text);
+            x_.Key("Return");
+        }
+        Answering("typing back into the page " + Quote(page.tab), options_.wholePageLimitMs);
+        return;
+    }
+    // One number for all of them, large the way each field goes: a range
+    // grows on every side, so the view stands inside what it draws, and
+    // whatever scales with the product of the numbers meets all of them.
+    // Each field's paint is waited for: the numbers between draw scenes the
+    // last does not (a box grown on every side, not yet turned).
+    static const char* const large[] = {"1000", "25000", "100000", "1000000"};
+    const std::string number = large[Below(4)];
+    WalkField back{page.tab, page.field};
+    back.wholePage = true;
+    for (const Target& field : main.targets) {
+        const Target* on = PageOf(main, field);
+        if (!IsNumberField(field) || !on || on->name != page.tab || field.text.empty()) continue;
+        const std::string typed = StartsWith(field.text, "-") ? "-" + number : number;
+        Note("types " + Quote(typed) + " into " + Where(main, field) + " and leaves it with Return");
+        TypeText(field, typed);
+        x_.Key("Return");
+        back.pageBack.emplace_back(field, field.text);
+        Answering("typing into the page " + Quote(page.tab), options_.wholePageLimitMs);
+    }
+    if (back.pageBack.empty()) return;
+    // The paint the last number asks for comes with the toolkit's next
+    // frame, after the loop answered; it is waited for here, not under the
+    // hang limit of the next action.
+    for (int look = 0; look < 3; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Answering("every field of the page " + Quote(page.tab) + " typed into", options_.wholePageLimitMs);
+    }
+    walk_.push_back(back);
 }
 
 } // namespace randomuse
