@@ -7,6 +7,7 @@
 
 #include <wx/event.h>
 #include <wx/eventfilter.h>
+#include <wx/weakref.h>
 #include <wx/window.h>
 
 #include "support/GtkLookUp.h"
@@ -22,10 +23,23 @@ namespace apptest {
 class WindowsUp : public wxEventFilter {
 public:
     WindowsUp() { wxEvtHandler::AddFilter(this); }
-    ~WindowsUp() override { wxEvtHandler::RemoveFilter(this); }
+    // A window that outlives the walk (a tool window kept for the next case)
+    // must not call into a walk that is gone.
+    ~WindowsUp() override
+    {
+        wxEvtHandler::RemoveFilter(this);
+        using Disconnect = void (*)(void*, unsigned long);
+        const auto disconnect = vxtest::LookUpGtk<Disconnect>("g_signal_handler_disconnect");
+        for (const std::unique_ptr<Mapped>& each : mapped_)
+            if (disconnect && each->alive && each->handler) disconnect(each->widget, each->handler);
+    }
     bool IsUp(wxWindow* window) const { return up_.count(window) > 0; }
     int FilterEvent(wxEvent& event) override
     {
+        // Only the window's own events: a queued event of another kind may
+        // name an object that is gone by the time the queue runs.
+        const wxEventType type = event.GetEventType();
+        if (type != wxEVT_CREATE && type != wxEVT_DESTROY && type != wxEVT_SHOW) return Event_Skip;
         auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
         if (!window || !window->IsTopLevel()) return Event_Skip;
         if (event.GetEventType() == wxEVT_CREATE && window->GetHandle())
@@ -40,6 +54,9 @@ private:
     struct Mapped {
         WindowsUp* owner;
         wxWindow* window;
+        wxWeakRef<wxWindow> alive;
+        void* widget;
+        unsigned long handler;
     };
     static int OnMapEvent(void*, void*, void* data)
     {
@@ -52,9 +69,9 @@ private:
         using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
         const auto connect = vxtest::LookUpGtk<Connect>("g_signal_connect_data");
         if (!connect) return;
-        mapped_.push_back(std::make_unique<Mapped>(Mapped{this, window}));
-        connect(window->GetHandle(), "map-event", reinterpret_cast<void (*)()>(&OnMapEvent), mapped_.back().get(),
-                nullptr, 1 /* after wx's own handler */);
+        mapped_.push_back(std::make_unique<Mapped>(Mapped{this, window, window, window->GetHandle(), 0}));
+        mapped_.back()->handler = connect(window->GetHandle(), "map-event", reinterpret_cast<void (*)()>(&OnMapEvent),
+                                          mapped_.back().get(), nullptr, 1 /* after wx's own handler */);
     }
     std::set<wxWindow*> up_;
     std::vector<std::unique_ptr<Mapped>> mapped_;
