@@ -20,3 +20,6 @@ set(CMAKE_FIND_LIBRARY_CUSTOM_LIB_SUFFIX "")
 
 set(wxWidgets_CONFIG_EXECUTABLE /usr/lib/i386-linux-gnu/wx/config/gtk3-unicode-3.2
     CACHE FILEPATH "The i386 wx-config")
+
+# pkg-config reads the i386 packages' descriptions, not the amd64 ones.
+set(ENV{PKG_CONFIG_LIBDIR} "/usr/lib/i386-linux-gnu/pkgconfig:/usr/share/pkgconfig")

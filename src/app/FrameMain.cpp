@@ -53,6 +53,7 @@
 #include "objects/ObjectKinds.h"
 #include "objects/PovObject.h"
 #include "objects/StreamLine.h"
+#include "platform/GtkCalls.h"
 #include "platform/RegularFile.h"
 #include "render/FrameTextureGL.h"
 #include "render/PreviewProperty.h"
@@ -212,6 +213,12 @@ void FrameMain_cls::CreatePreferenceDialog()
     InstallPreferenceDialog();
     InstallSequenceOpenerDialog();
     InstallImportListDialog();
+}
+
+bool FrameMain_cls::Show(bool show)
+{
+    if (show) platform::gtk::AllocateAtWantedSize(GetHandle());
+    return wxFrame::Show(show);
 }
 
 FrameMain_cls::~FrameMain_cls()

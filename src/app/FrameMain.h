@@ -119,6 +119,10 @@ public:
     FrameMain_cls(const wxString& title, Main_cls* core, const wxPoint& position, const wxSize& size);
     ~FrameMain_cls() override;
 
+    // The first show under a window manager lays the window out at its own
+    // size, never at GTK's stand-in of a pixel (platform/GtkCalls.h).
+    bool Show(bool show = true) override;
+
     Main_cls* GetCore() const { return core; }
     DF3SeqCtrl_cls* GetDataController() const { return dataController.get(); }
     Preference_cls* GetPreferences() const { return preferences.get(); }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include <dlfcn.h>
-
 #include <wx/dialog.h>
 #include <wx/frame.h>
 #include <wx/menu.h>
@@ -12,6 +10,7 @@
 #include <wx/toplevel.h>
 #include <wx/window.h>
 
+#include "platform/GtkCalls.h"
 #include "widgets/WindowKeys.h"
 
 namespace {
@@ -28,21 +27,6 @@ bool IsModalBox(wxWindow* window)
     return dialog && dialog->IsModal();
 }
 
-// GTK and GLib are looked up at run time: the program includes no toolkit
-// header.
-template <typename Function>
-Function LookUp(const char* name)
-{
-    return reinterpret_cast<Function>(dlsym(RTLD_DEFAULT, name));
-}
-
-// GLib's and GTK's signatures, by their C types.
-using SignalCallback = void (*)(void* instance, void* property, void* data);
-using ClosureNotify = void (*)(void* data, void* closure);
-using SourceFunction = int (*)(void* data);
-// Above the window system's events (GDK's priority is GLib's default, 0).
-constexpr int kBeforeInput = -100;
-
 } // namespace
 
 RunWindowHold_cls::~RunWindowHold_cls()
@@ -51,39 +35,30 @@ RunWindowHold_cls::~RunWindowHold_cls()
     StopWatching();
 }
 
-void RunWindowHold_cls::Watch(void* widget, bool menuItem)
+void RunWindowHold_cls::Watch(GtkWidget* widget, bool menuItem)
 {
-    using Connect = unsigned long (*)(void*, const char*, SignalCallback, void*, ClosureNotify, int);
-    static const auto connect = LookUp<Connect>("g_signal_connect_data");
-    if (!widget || !connect) return;
+    if (!widget) return;
     if (!watchedWidgets.insert(widget).second) return;
-    const SignalCallback changed = [](void* instance, void*, void* data) {
-        using IsSensitive = int (*)(void*);
-        using SetSensitive = void (*)(void*, int);
-        using AddSource = unsigned (*)(int, SourceFunction, void*, void*);
-        static const auto sensitive = LookUp<IsSensitive>("gtk_widget_get_sensitive");
-        static const auto setSensitive = LookUp<SetSensitive>("gtk_widget_set_sensitive");
-        static const auto addSource = LookUp<AddSource>("g_idle_add_full");
-        const Watched& entry = *static_cast<Watched*>(data);
-        RunWindowHold_cls* hold = entry.hold;
-        if (!hold->holding || !sensitive || !sensitive(instance)) return;
+    auto entry = std::make_unique<Watched>(Watched{this, widget, menuItem, 0, false});
+    Watched* watch = entry.get();
+    const auto changed = [watch](GtkWidget* instance) {
+        RunWindowHold_cls* hold = watch->hold;
+        if (!hold->holding || !platform::gtk::GetOwnSensitive(instance)) return;
         // A menu item is made insensitive for GTK at once: a submenu that
         // enables its items as it opens selects the first one before the
         // loop turns again. wx is told, and the item noted for the release,
-        // from the source below, as for a window.
-        if (entry.menuItem && setSensitive) setSensitive(instance, 0);
-        if (hold->holdAgainSource == 0 && addSource)
-            hold->holdAgainSource = addSource(kBeforeInput, &RunWindowHold_cls::HoldAgain, hold, nullptr);
+        // from the call below, as for a window.
+        if (watch->menuItem) platform::gtk::SetOwnSensitive(instance, false);
+        if (hold->holdAgainSource == 0)
+            hold->holdAgainSource = platform::gtk::CallBeforeInput([hold] { hold->HoldAgain(); });
     };
     // A widget destroyed meanwhile drops its handler; its address may come
     // again with another widget.
-    const ClosureNotify dropped = [](void* data, void*) {
-        auto* entry = static_cast<Watched*>(data);
-        entry->gone = true;
-        entry->hold->watchedWidgets.erase(entry->widget);
+    const auto dropped = [watch] {
+        watch->gone = true;
+        watch->hold->watchedWidgets.erase(watch->widget);
     };
-    auto entry = std::make_unique<Watched>(Watched{this, widget, menuItem, 0, false});
-    entry->handler = connect(widget, "notify::sensitive", changed, entry.get(), dropped, 0);
+    entry->handler = platform::gtk::OnOwnSensitiveChange(widget, changed, dropped);
     if (entry->handler != 0)
         watched.push_back(std::move(entry));
     else
@@ -92,24 +67,18 @@ void RunWindowHold_cls::Watch(void* widget, bool menuItem)
 
 void RunWindowHold_cls::StopWatching()
 {
-    using Disconnect = void (*)(void*, unsigned long);
-    using RemoveSource = int (*)(unsigned);
-    static const auto disconnect = LookUp<Disconnect>("g_signal_handler_disconnect");
-    static const auto removeSource = LookUp<RemoveSource>("g_source_remove");
     for (const std::unique_ptr<Watched>& entry : watched)
-        if (!entry->gone && disconnect) disconnect(entry->widget, entry->handler);
+        if (!entry->gone) platform::gtk::Disconnect(entry->widget, entry->handler);
     watched.clear();
     watchedWidgets.clear();
-    if (holdAgainSource != 0 && removeSource) removeSource(holdAgainSource);
+    platform::gtk::RemoveCall(holdAgainSource);
     holdAgainSource = 0;
 }
 
-int RunWindowHold_cls::HoldAgain(void* data)
+void RunWindowHold_cls::HoldAgain()
 {
-    auto* hold = static_cast<RunWindowHold_cls*>(data);
-    hold->holdAgainSource = 0;
-    if (hold->holding && hold->frame) hold->Hold(*hold->frame, Kept(), hold->firstView.get());
-    return 0;
+    holdAgainSource = 0;
+    if (holding && frame) Hold(*frame, Kept(), firstView.get());
 }
 
 void RunWindowHold_cls::Hold(wxFrame& frameIn, const Kept& keptIn, wxWindow* firstViewIn)

@@ -82,9 +82,9 @@ private:
     bool HoldsKeptControl(wxWindow* window) const;
     void HoldMenuItems(wxMenu* menu);
     // Hears when GTK makes the widget sensitive while the hold lasts.
-    void Watch(void* widget, bool menuItem);
+    void Watch(GtkWidget* widget, bool menuItem);
     void StopWatching();
-    static int HoldAgain(void* hold);
+    void HoldAgain();
 
     bool holding = false;
     wxWeakRef<wxFrame> frame;
@@ -100,13 +100,13 @@ private:
     // item is made insensitive for GTK as soon as it is enabled.
     struct Watched {
         RunWindowHold_cls* hold;
-        void* widget;
+        GtkWidget* widget;
         bool menuItem;
         unsigned long handler;
         bool gone;
     };
     std::vector<std::unique_ptr<Watched>> watched;
-    std::unordered_set<void*> watchedWidgets;
+    std::unordered_set<GtkWidget*> watchedWidgets;
     // The pending source that holds again; 0 when none is pending.
     unsigned holdAgainSource = 0;
     // The window that had the keyboard, and the one that keeps it meanwhile.

@@ -1,7 +1,5 @@
 #include "app/ShortcutManager.h"
 
-#include <dlfcn.h>
-
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +16,7 @@
 #include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "core/TextCodec.h"
+#include "platform/GtkCalls.h"
 #include "platform/RegularFile.h"
 #include "view/GLCanvasCtrl.h"
 #include "view/MainGLCanvas.h"
@@ -512,16 +511,20 @@ wxString ShortcutManager_cls::GetMenuHelp(int32_t commandId) const
 
 namespace {
 
-// GTK is looked up at run time: the program includes no toolkit header.
-using AccelGroupCall = void (*)(void* window, void* group);
-
-void CallOnMenuTree(wxMenu* menu, void* window, AccelGroupCall call)
+// A menu's key texts live in a GTK key group of its own, which acts on a
+// window while it is attached to it.
+void SetMenuTreeKeys(wxMenu* menu, GtkWidget* window, bool attached)
 {
 #ifdef __WXGTK__
-    if (menu->m_accel) call(window, menu->m_accel);
+    if (menu->m_accel) {
+        if (attached)
+            platform::gtk::AddKeyGroup(window, menu->m_accel);
+        else
+            platform::gtk::RemoveKeyGroup(window, menu->m_accel);
+    }
 #endif
     for (wxMenuItem* item : menu->GetMenuItems())
-        if (wxMenu* sub = item->GetSubMenu()) CallOnMenuTree(sub, window, call);
+        if (wxMenu* sub = item->GetSubMenu()) SetMenuTreeKeys(sub, window, attached);
 }
 
 } // namespace
@@ -530,10 +533,7 @@ void ShortcutManager_cls::SetMenuAccelerators(wxMenuBar* bar, bool attached)
 {
     wxFrame* frame = bar ? bar->GetFrame() : nullptr;
     if (!frame || !frame->GetHandle()) return;
-    const auto call = reinterpret_cast<AccelGroupCall>(
-        dlsym(RTLD_DEFAULT, attached ? "gtk_window_add_accel_group" : "gtk_window_remove_accel_group"));
-    if (!call) return;
-    for (size_t i = 0; i < bar->GetMenuCount(); ++i) CallOnMenuTree(bar->GetMenu(i), frame->GetHandle(), call);
+    for (size_t i = 0; i < bar->GetMenuCount(); ++i) SetMenuTreeKeys(bar->GetMenu(i), frame->GetHandle(), attached);
 }
 
 namespace {

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 
-#include <dlfcn.h>
-
 #include <wx/app.h>
 #include <wx/dcscreen.h>
 #include <wx/display.h>
@@ -15,6 +13,7 @@
 #include <wx/settings.h>
 
 #include "core/MessageLines.h"
+#include "platform/GtkCalls.h"
 
 namespace {
 
@@ -26,34 +25,12 @@ constexpr int kMessageLabelChars = 60;
 // The width at which GTK's message box label wraps its text: 60 characters
 // of the label's font, a character being Pango's approximate width of a
 // letter or a digit, whichever is wider. Rows no wider than this are never
-// wrapped again by the box. 0 when Pango cannot be asked (no GTK loaded);
-// the library is looked up at run time, as wx itself already loads it.
+// wrapped again by the box. 0 when Pango cannot tell (no display).
 int MessageLabelWrapWidth(const wxFont& font)
 {
     const wxNativeFontInfo* info = font.GetNativeFontInfo();
     if (!info || !info->description) return 0;
-    using ContextGet = void* (*)();
-    using GetMetrics = void* (*)(void*, const void*, const void*);
-    using MetricsWidth = int (*)(void*);
-    using Release = void (*)(void*);
-    const auto contextGet = reinterpret_cast<ContextGet>(dlsym(RTLD_DEFAULT, "gdk_pango_context_get"));
-    const auto getMetrics = reinterpret_cast<GetMetrics>(dlsym(RTLD_DEFAULT, "pango_context_get_metrics"));
-    const auto charWidth =
-        reinterpret_cast<MetricsWidth>(dlsym(RTLD_DEFAULT, "pango_font_metrics_get_approximate_char_width"));
-    const auto digitWidth =
-        reinterpret_cast<MetricsWidth>(dlsym(RTLD_DEFAULT, "pango_font_metrics_get_approximate_digit_width"));
-    const auto releaseMetrics = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "pango_font_metrics_unref"));
-    const auto releaseObject = reinterpret_cast<Release>(dlsym(RTLD_DEFAULT, "g_object_unref"));
-    if (!contextGet || !getMetrics || !charWidth || !digitWidth || !releaseMetrics || !releaseObject) return 0;
-    void* context = contextGet();
-    if (!context) return 0;
-    void* metrics = getMetrics(context, info->description, nullptr);
-    int widest = 0;
-    if (metrics) {
-        widest = std::max(charWidth(metrics), digitWidth(metrics));
-        releaseMetrics(metrics);
-    }
-    releaseObject(context);
+    const int widest = platform::gtk::ApproximateCharWidth(info->description);
     constexpr int kPangoScale = 1024;
     // A pixel less than the label's limit: rounding never tips a row over it.
     return widest > 0 ? widest * kMessageLabelChars / kPangoScale - 1 : 0;

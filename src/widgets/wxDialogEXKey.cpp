@@ -9,6 +9,7 @@
 #include <wx/sizer.h>
 
 #include "core/ImageFile.h"
+#include "platform/GtkCalls.h"
 #include "widgets/FocusKeys.h"
 #include "widgets/MyArtProvider.h"
 #include "widgets/WidgetCommon.h"
@@ -145,6 +146,12 @@ wxWindow* wxDialogEXKey::WindowBelow() const
     while (below && !shownTop(below)) below = below->GetParent();
     if (!below && wxTheApp) below = wxTheApp->GetTopWindow();
     return shownTop(below) ? below : nullptr;
+}
+
+bool wxDialogEXKey::Show(bool show)
+{
+    if (show) platform::gtk::AllocateAtWantedSize(GetHandle());
+    return wxDialog::Show(show);
 }
 
 int wxDialogEXKey::ShowModal()

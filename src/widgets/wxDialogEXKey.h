@@ -62,6 +62,9 @@ public:
 
     void CloseDialog(int code);
     int ShowModal() override;
+    // The first show under a window manager lays the dialog out at its own
+    // size, never at GTK's stand-in of a pixel (platform/GtkCalls.h).
+    bool Show(bool show = true) override;
 
     // For event tables of derived dialogs: refits the dialog to its sizer.
     void OnSizeFit(wxSizeEvent& event);

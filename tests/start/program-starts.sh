@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts the program given as $1 on the current display and succeeds once its
 # main window is mapped; fails when the program exits first or no window shows
-# within the time given as $2 (seconds, default 60).
+# within the time given as $2 (seconds, default 60), and when GTK or GLib
+# wrote a critical message or a layout warning (a widget given less room than
+# it is drawn in) by then: the first show lays out every control of the main
+# window, with and without a window manager's frame.
 set -uo pipefail
 program=$1
 limit=${2:-60}
@@ -27,7 +30,16 @@ for ((i = 0; i < limit * 4; ++i)); do
     echo "program-starts: $program exited before its window showed:"; cat "$work/out.txt"
     exit 1
   fi
-  if xwininfo -root -tree 2>/dev/null | grep -q '"Voxlume Nimbra'; then
+  # Listed from its creation on; shown once the X server maps it (under a
+  # window manager, once the manager has framed it).
+  id=$(xwininfo -root -tree 2>/dev/null | awk '/"Voxlume Nimbra/ { print $1; exit }')
+  if [[ -n $id ]] && xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    complaints=$(grep -E -e '-CRITICAL \*\*' -e '(Gtk|Gdk)-WARNING \*\*.*(gadget|min-size|Negative content|allocate|minimum width|minimum height)' "$work/out.txt")
+    if [[ -n $complaints ]]; then
+      echo "program-starts: the main window is shown, but GTK complained on the way:"
+      printf '%s\n' "$complaints"
+      exit 1
+    fi
     echo "program-starts: main window of $(file -b "$program" | cut -d, -f1-2) is shown"
     exit 0
   fi

@@ -9,12 +9,21 @@
 # files (ICONS/, Resource/, GL/, locale/) of the folder the command was started
 # in, so what a test leaves in its working folder (a settings file, a scene)
 # never meets another binary's.
+#
+# With VOXLUME_TEST_WM=openbox a window manager runs on the display before the
+# command starts: top-level windows then get frames, wait for the manager to
+# map them, and take the keyboard focus as a desktop gives it. Any other
+# value (or none) runs the command without one.
 set -uo pipefail
 runtime=$(pwd)
 work=$(mktemp -d "${TMPDIR:-/tmp}/voxlume-test.XXXXXX")
-xvfb="" child=""
+xvfb="" child="" wm=""
 cleanup() {
   [[ -n $child ]] && kill -KILL "$child" 2>/dev/null
+  if [[ -n $wm ]]; then
+    kill "$wm" 2>/dev/null
+    wait "$wm" 2>/dev/null
+  fi
   if [[ -n $xvfb ]]; then
     kill "$xvfb" 2>/dev/null
     wait "$xvfb" 2>/dev/null
@@ -45,6 +54,36 @@ if [[ ! -s $work/.display ]]; then
   exit 1
 fi
 export DISPLAY=":$(head -n1 "$work/.display")"
+
+case ${VOXLUME_TEST_WM:-} in
+"" | none) ;;
+openbox)
+  # Its own settings folder: no menu or session of the user's reaches it.
+  mkdir -p "$work/.wm"
+  HOME=$work/.wm XDG_CONFIG_HOME=$work/.wm XDG_CACHE_HOME=$work/.wm XDG_DATA_HOME=$work/.wm \
+    openbox --sm-disable >"$work/.wm/log" 2>&1 &
+  wm=$!
+  # The manager says it is at work by naming its check window on the root
+  # window; windows mapped before then would start unmanaged.
+  for ((i = 0; i < 600; ++i)); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    if ! kill -0 "$wm" 2>/dev/null; then
+      echo "own-display: openbox did not start:" >&2
+      cat "$work/.wm/log" >&2
+      exit 1
+    fi
+    sleep 0.05
+  done
+  if ! xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; then
+    echo "own-display: openbox did not take the display within 30 s" >&2
+    exit 1
+  fi
+  ;;
+*)
+  echo "own-display: no window manager named \"$VOXLUME_TEST_WM\" is known (openbox, or none)" >&2
+  exit 2
+  ;;
+esac
 
 # A command named by a path relative to the starting folder is still found.
 command=$1
