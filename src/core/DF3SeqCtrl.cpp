@@ -342,9 +342,9 @@ void DF3SeqCtrl_cls::DrawObjectsGL(double time, const VolumeDrawArgs& args, bool
         slot->GetFilterList().DrawPovObjectsGL(time, args, userObjects, differenceObjects, pass);
 }
 
-void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args)
+void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args, ObjectPass pass)
 {
-    for (auto& slot : slots) slot->GetFilterList().DrawObjectsGL(args);
+    for (auto& slot : slots) slot->GetFilterList().DrawObjectsGL(args, pass);
 }
 
 

@@ -164,7 +164,9 @@ public:
     // The object entries of the kinds asked for, in every slot.
     void DrawObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,
                        ObjectPass pass = ObjectPass::kAll);
-    void DrawFilterObjectsGL(const VolumeDrawArgs& args);
+    // The isosurface, cross-section, marker, three-view, stream-line and
+    // velocity entries of every slot, in the data box the view has set up.
+    void DrawFilterObjectsGL(const VolumeDrawArgs& args, ObjectPass pass = ObjectPass::kAll);
 
     // ---- settings and project text
     wxString GetMemoryLimitText() { return memoryLimits.ToText(); }

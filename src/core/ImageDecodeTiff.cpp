@@ -13,6 +13,9 @@
 #include <vector>
 
 #include <tiffio.h>
+#ifdef VOXLUME_HAVE_WEBP
+#include <webp/decode.h>
+#endif
 #ifdef VOXLUME_HAVE_JBIG
 // libjbig's header declares C functions without saying so.
 extern "C" {
@@ -318,9 +321,63 @@ bool JbigHeaderFits(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t 
 #endif
 }
 
+#ifdef VOXLUME_HAVE_WEBP
+constexpr bool kWebpUnitsChecked = true;
+#else
+// Without libwebp's own decoder no WebP strip can be checked before libtiff
+// hands it on (see WebpUnitDecodes): such files are not read.
+constexpr bool kWebpUnitsChecked = false;
+#endif
+
+// libtiff hands a WebP strip or tile to libwebp with a buffer of the unit's
+// size, but libwebp lays out the picture its own header claims: of a
+// picture narrower than the unit (a damaged tile width) only the left of
+// each row is written, and libtiff hands on the rest of its buffer, of
+// planes kept apart and of single rows its own, as the heap left it. It
+// also takes a picture that stopped part way for whole once the rows asked
+// for came out. So each unit is decoded here first, at once: its picture
+// must be the unit's size and decode to its end.
+bool WebpUnitDecodes(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t width, uint64_t rows,
+                     std::string& why)
+{
+    const std::string unitName = (TIFFIsTiled(tiff) ? "tile " : "strip ") + std::to_string(unit);
+#ifdef VOXLUME_HAVE_WEBP
+    // The data as libtiff hands them to the coder (its bits reversed for a
+    // file of the other fill order), no more than the file holds.
+    const uint64_t at = TIFFGetStrileOffset(tiff, unit);
+    const uint64_t length = at > bytes.size() ? 0 : std::min<uint64_t>(TIFFGetStrileByteCount(tiff, unit), bytes.size() - at);
+    std::vector<uint8_t> data(static_cast<size_t>(length));
+    const tmsize_t read = length == 0 ? 0
+                          : TIFFIsTiled(tiff) ? TIFFReadRawTile(tiff, unit, data.data(), static_cast<tmsize_t>(length))
+                                              : TIFFReadRawStrip(tiff, unit, data.data(), static_cast<tmsize_t>(length));
+    WebPBitstreamFeatures features;
+    if (read != static_cast<tmsize_t>(length) || WebPGetFeatures(data.data(), data.size(), &features) != VP8_STATUS_OK) {
+        why = "the WebP data of " + unitName + " hold no picture";
+        return false;
+    }
+    if (static_cast<uint64_t>(features.width) != width || static_cast<uint64_t>(features.height) != rows) {
+        why = "the WebP picture of " + unitName + " is " + std::to_string(features.width) + " x " +
+              std::to_string(features.height) + " pixels, where the " + unitName.substr(0, unitName.find(' ')) +
+              " holds " + std::to_string(width) + " x " + std::to_string(rows);
+        return false;
+    }
+    std::vector<uint8_t> pixels(static_cast<size_t>(Times(Times(width, rows), 4)));
+    if (!WebPDecodeRGBAInto(data.data(), data.size(), pixels.data(), pixels.size(), static_cast<int>(width * 4))) {
+        why = "the WebP data of " + unitName + " do not decode";
+        return false;
+    }
+    return true;
+#else
+    why = "no WebP data can be checked";
+    return false;
+#endif
+}
+
+using UnitCheck = bool (*)(TIFF*, std::string_view, uint32_t unit, uint64_t width, uint64_t rows, std::string& why);
+
 // The strips or tiles that hold rows [y, y + rows) of every plane, each as
-// JbigHeaderFits takes it.
-bool JbigHeadersFit(TIFF* tiff, std::string_view bytes, uint32_t y, uint32_t rows, std::string& why)
+// `fits` takes it: `width` pixels wide and `rows` high.
+bool EachUnitFits(TIFF* tiff, std::string_view bytes, uint32_t y, uint32_t rows, UnitCheck fits, std::string& why)
 {
     uint32_t width = 0, height = 0;
     uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
@@ -338,9 +395,9 @@ bool JbigHeadersFit(TIFF* tiff, std::string_view bytes, uint32_t y, uint32_t row
         for (uint16_t plane = 0; plane < planes; ++plane)
             for (uint64_t top = y - y % tileLength; top < end; top += tileLength)
                 for (uint64_t x = 0; x < width; x += tileWidth)
-                    if (!JbigHeaderFits(tiff, bytes,
-                                        TIFFComputeTile(tiff, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, plane),
-                                        tileWidth, tileLength, why))
+                    if (!fits(tiff, bytes,
+                              TIFFComputeTile(tiff, static_cast<uint32_t>(x), static_cast<uint32_t>(top), 0, plane),
+                              tileWidth, tileLength, why))
                         return false;
         return true;
     }
@@ -349,10 +406,15 @@ bool JbigHeadersFit(TIFF* tiff, std::string_view bytes, uint32_t y, uint32_t row
     stripRows = std::clamp<uint32_t>(stripRows, 1, std::max<uint32_t>(height, 1));
     for (uint16_t plane = 0; plane < planes; ++plane)
         for (uint64_t top = y - y % stripRows; top < end; top += stripRows)
-            if (!JbigHeaderFits(tiff, bytes, TIFFComputeStrip(tiff, static_cast<uint32_t>(top), plane), width,
-                                std::min<uint64_t>(stripRows, height - top), why))
+            if (!fits(tiff, bytes, TIFFComputeStrip(tiff, static_cast<uint32_t>(top), plane), width,
+                      std::min<uint64_t>(stripRows, height - top), why))
                 return false;
     return true;
+}
+
+bool JbigHeadersFit(TIFF* tiff, std::string_view bytes, uint32_t y, uint32_t rows, std::string& why)
+{
+    return EachUnitFits(tiff, bytes, y, rows, JbigHeaderFits, why);
 }
 
 struct TiffCloser {
@@ -382,7 +444,8 @@ private:
     bool TakesRowsAsTheyAre() const;
     bool Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4]);
     // False, with the fault noted, when a JBIG header of the strips or tiles
-    // of rows [y, y + rows) claims another picture than they hold.
+    // of rows [y, y + rows) claims another picture than they hold, or their
+    // WebP data do not decode whole to their size.
     bool UnitsFit(uint32_t y, uint32_t rows);
     bool StripsTogether();
     bool WholeStrips();
@@ -397,7 +460,8 @@ private:
     int channels_ = 3;
     bool mirror_ = false;
     bool direct_ = false;
-    bool jbig_ = false;
+    // What each strip or tile must pass before libtiff decodes it, if anything.
+    UnitCheck unitCheck_ = nullptr;
     std::vector<uint32_t> packed_;
     std::vector<uint8_t> row_;
     bool targetFull_ = false;
@@ -458,7 +522,7 @@ bool TiffRows::Hand(uint32_t y, unsigned char* raw, unsigned char* planes[4])
 bool TiffRows::UnitsFit(uint32_t y, uint32_t rows)
 {
     std::string why;
-    if (!jbig_ || JbigHeadersFit(tiff_, source_.bytes, y, rows, why)) return true;
+    if (!unitCheck_ || EachUnitFits(tiff_, source_.bytes, y, rows, unitCheck_, why)) return true;
     ++source_.faults;
     if (source_.failure.empty()) source_.failure = why;
     return false;
@@ -664,10 +728,13 @@ ImageCheck& TiffRows::Decode(ImageCheck& check)
     try {
         uint16_t compression = COMPRESSION_NONE;
         TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
-        jbig_ = compression == COMPRESSION_JBIG;
+        unitCheck_ = compression == COMPRESSION_JBIG   ? JbigHeaderFits
+                     : compression == COMPRESSION_WEBP ? WebpUnitDecodes
+                                                       : nullptr;
         // JBIG's strips are decoded whole, each after its header is
-        // measured; old-style JPEG's too, as its coder reads no single rows.
-        const bool rowByRow = image_.isContig && !jbig_ && compression != COMPRESSION_OJPEG;
+        // measured, and so are WebP's, each after it decoded here;
+        // old-style JPEG's too, as its coder reads no single rows.
+        const bool rowByRow = image_.isContig && !unitCheck_ && compression != COMPRESSION_OJPEG;
         decoded = blocks ? Bands(bottomUp) : TIFFIsTiled(tiff_) ? Tiles() : rowByRow ? StripsTogether() : WholeStrips();
     } catch (const std::bad_alloc&) {
         targetFull_ = true;
@@ -711,7 +778,8 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     check.claim.leastBytes = TiffLeastBytes(tiff.get(), width, height, std::max<uint16_t>(samples, 1),
                                             std::max<uint16_t>(bits, 1), compression);
     char why[1024] = "";
-    if (!TIFFIsCODECConfigured(compression) || (compression == COMPRESSION_JBIG && !kJbigHeadersRead)) {
+    if (!TIFFIsCODECConfigured(compression) || (compression == COMPRESSION_JBIG && !kJbigHeadersRead) ||
+        (compression == COMPRESSION_WEBP && !kWebpUnitsChecked)) {
         check.verdict = ImageVerdict::UnknownCoding;
         return check;
     }

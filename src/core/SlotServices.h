@@ -166,12 +166,13 @@ public:
     // cross-section, marker, three-view, stream-line and velocity entries.
     // The view draws user objects and difference objects in separate layers
     // (culling and stencil differ), so it asks for each kind on its own, and
-    // the user objects that blend in a pass of their own (ObjectPass).
+    // the user objects and isosurfaces that blend in a pass of their own
+    // (ObjectPass).
     virtual void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,
                                   ObjectPass pass)
     {
     }
-    virtual void DrawObjectsGL(const VolumeDrawArgs& args) {}
+    virtual void DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass pass) {}
     // The list's block of the project text, and the reader of its lines.
     virtual wxString GetSettingsText() { return wxString(); }
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
@@ -227,6 +228,12 @@ struct VolumeDrawArgs {
     double clipMin[3] = {0.0, 0.0, 0.0};
     double clipMax[3] = {1.0, 1.0, 1.0};
     const void* light = nullptr;
+    // The faces a user object that lets light through draws: 0 all, 1 those
+    // turned away from the eye, 2 those turned to it. A view draws the far
+    // sides before the isosurfaces that let light through and the near sides
+    // after them: an object around such a surface shows its far side behind
+    // it, as the render does, and not over it.
+    int32_t faces = 0;
     // The view camera's frame in the box's space, as plain numbers so the
     // renderers below the views can read it: direction (eye into the scene,
     // not normalised, its length counts), up and side.

@@ -419,14 +419,17 @@ void FilterParamList_cls::RefreshColorBars()
     }
 }
 
-void FilterParamList_cls::DrawObjectsGL(const VolumeDrawArgs& args)
+void FilterParamList_cls::DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass pass)
 {
     const int32_t sceneFrame = CurrentSceneFrame();
-    for (auto& entry : entries)
-        if (IsOneOf(entry->GetKind(), {kKindIsosurface, kKindCrossSection, kKindCenterOfMass, kKindThreeView,
-                                       kKindStreamLine, kKindVelocityField}) &&
-            !entry->HoldsProductOfOtherData())
-            entry->DrawGL(args, sceneFrame);
+    for (auto& entry : entries) {
+        if (!IsOneOf(entry->GetKind(), {kKindIsosurface, kKindCrossSection, kKindCenterOfMass, kKindThreeView,
+                                        kKindStreamLine, kKindVelocityField}) ||
+            entry->HoldsProductOfOtherData())
+            continue;
+        if (pass != ObjectPass::kAll && entry->DrawsBlendedInViews() != (pass == ObjectPass::kBlended)) continue;
+        entry->DrawGL(args, sceneFrame);
+    }
 }
 
 void FilterParamList_cls::AppendDrawState(std::string& out)

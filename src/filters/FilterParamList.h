@@ -107,7 +107,7 @@ public:
     void RestoreTargetChoices() override;
     void RefreshObjectGUIs() override;
     void RefreshColorBars() override;
-    void DrawObjectsGL(const VolumeDrawArgs& args) override;
+    void DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass pass) override;
     // What the display objects' pictures depend on, entry after entry.
     void AppendDrawState(std::string& out);
     void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,

@@ -68,13 +68,24 @@ public:
     // The opacity the scene gives the colour: the alpha where the colour
     // transmits or filters, else 1 ("color rgb" has no transmit).
     double GetShownOpacity() const { return transmitType.value != 0 ? GetAlpha() : 1.0; }
-    // The opacity of the pigment an object's own texture writes (GetPovPigment
-    // with GetPovColorMaps): the colour's, for the mono colour and for the
-    // entries and single colours of a colour curve alike; 1 for an image in
-    // its own colours (an image_map has no transmit), the grass plug-in and a
-    // pattern or mapping outside the lists. An image the scene leaves out
-    // gives way to the mono colour, and so to its opacity.
-    double GetPigmentOpacity() const;
+    // What the pigment the scene writes lets through, as POV-Ray renders it:
+    // the weight of its own colour (1 - the fourth component POV-Ray reads,
+    // below 0 where that is above 1) and the factor on each channel of what
+    // lies behind it (a "filtered" colour tints it by its own colour). The
+    // mono colour and the single colours of a brick, checker or hexagon let
+    // through what the alpha and transmit type ask; the entries of a colour
+    // map are plain rgb, but for the aoi pattern, whose entries carry the
+    // transmit type's number under rgbt; an image in its own colours, the
+    // grass plug-in and a pattern outside the lists are opaque. An image the
+    // scene leaves out gives way to the mono colour. `isoLevel` given: the
+    // isosurface's texture, which lays a curve by value as the single colour
+    // at that level and an image or plug-in as the mono colour.
+    struct PigmentThrough {
+        double opacity = 1.0;
+        std::array<float, 3> behind{0.0f, 0.0f, 0.0f};
+    };
+    PigmentThrough GetPigmentThrough(const float* isoLevel = nullptr) const;
+    double GetPigmentOpacity() const { return GetPigmentThrough().opacity; }
     // R, G, B times the factor, and A (the alpha for the mono colour, 1 for a map).
     std::array<float, 4> GetAmbient(float x) const;
     std::array<float, 4> GetDiffuse(float x) const;
@@ -128,10 +139,12 @@ public:
     std::string GetPovInterior() const;
     std::string GetPovObjectFlags() const;
     // [0] colour map, [1..3] colours at 0, 1 and 0.5; empty where they do not
-    // apply. `transmit` is what the colours let through under "transmit" or
-    // "filtered" (1 - the object's alpha); "no transmit" writes plain rgb.
-    std::array<std::string, 4> GetPovColorMaps(int slot, float transmit) const;
-    std::array<std::string, 4> GetPovPatternColorMaps(int slot, float transmit) const;
+    // apply. `opacity` is what the callers hand over: 1 - the object's alpha.
+    // The map's entries are plain rgb (the aoi pattern's excepted), so a
+    // curve by value renders opaque whatever the alpha; the single colours
+    // let `opacity` through under "transmit" and "filtered".
+    std::array<std::string, 4> GetPovColorMaps(int slot, float opacity) const;
+    std::array<std::string, 4> GetPovPatternColorMaps(int slot, float opacity) const;
     std::string GetPovGrassDeclares(const double camera[3], const std::string& ground, const std::string& flower,
                                     const std::string& grass) const;
     std::string GetPovGrassTexture(const std::string& finishName) const;

@@ -96,19 +96,67 @@ bool FilterWithTextureData_cls::ImageToWrite(std::string& type, std::string& lit
     return !type.empty();
 }
 
-double FilterWithTextureData_cls::GetPigmentOpacity() const
+namespace {
+
+using PigmentThrough = FilterWithTextureData_cls::PigmentThrough;
+
+// A colour written with `keyword` and `transmit` by the table's rule:
+// " rgb" carries none, " rgbt" lets the transmit through as it is, " rgbf"
+// tints it by the colour.
+PigmentThrough ColourThrough(const std::string& keyword, float transmit, const float rgb[3])
 {
-    if (colorType.value == 0 || transmitType.value == 0) return GetShownOpacity();
+    PigmentThrough through;
+    if (keyword != " rgbt" && keyword != " rgbf") return through;
+    through.opacity = 1.0 - transmit;
+    for (int c = 0; c < 3; ++c) through.behind[c] = keyword == " rgbt" ? transmit : transmit * rgb[c];
+    return through;
+}
+
+} // namespace
+
+FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentThrough(const float* isoLevel) const
+{
+    const int mode = static_cast<int>(transmitType.value);
+    const float transmit = 1.0f - static_cast<float>(GetAlpha());
+    // The mono colour as ColourText writes it: brightened, and opaque, above
+    // an alpha of 1; no fourth component under "no transmit" or at 1.
+    const auto mono = [&]() {
+        if ((mode != 1 && mode != 2) || !(transmit > 0.0f)) return PigmentThrough{};
+        return ColourThrough(mode == 1 ? " rgbt" : " rgbf", transmit, colorArray.values);
+    };
+    // A single colour of the curve at x, as GetPovColor writes it.
+    const auto single = [&](float x) {
+        float rgb[3];
+        GetColorMapTable().GetColor(rgb, x, static_cast<int>(colorType.value) + 9, true);
+        return ColourThrough(ColorMapTable_cls::PovColorKeyword(mode, transmit),
+                             ColorMapTable_cls::PovColorTransmit(mode, transmit), rgb);
+    };
+    // The entries of the colour map of the pattern maps; their colours do
+    // not enter: the aoi's rgbt lets through whatever its colour.
+    const auto entries = [&]() {
+        const float type = static_cast<float>(transmitType.value);
+        const float none[3] = {0.0f, 0.0f, 0.0f};
+        const int entryMode = IsAoiPattern() ? 1 : 0;
+        return ColourThrough(ColorMapTable_cls::PovColorKeyword(entryMode, type),
+                             ColorMapTable_cls::PovColorTransmit(entryMode, type), none);
+    };
+    if (colorType.value == 0) return mono();
     switch (mappingType.value) {
-    case 0: return GetShownOpacity();
-    case 1: return patternType.value <= 12 ? GetShownOpacity() : 1.0;
+    case 0: return isoLevel ? single(*isoLevel) : PigmentThrough{};
+    case 1:
+        switch (patternType.value) {
+        case 3: case 5: case 11: return single(0.5f);
+        default: return patternType.value <= 12 ? entries() : PigmentThrough{};
+        }
     case 2: {
-        if (imageColoring.value != 0) return GetShownOpacity();
-        std::string type;
-        std::string literal;
-        return ImageToWrite(type, literal) ? 1.0 : GetShownOpacity();
+        if (isoLevel) return mono();
+        // As ImageToWrite decides, without telling of a name it refuses:
+        // the views ask while they paint.
+        const std::string path = imagePath.GetValue().utf8_string();
+        if (!P::IsWritableFileName(path) || PovImageTypeOf(imagePath.GetValue()).empty()) return mono();
+        return imageColoring.value != 0 ? entries() : PigmentThrough{};
     }
-    default: return 1.0;
+    default: return isoLevel ? mono() : PigmentThrough{};
     }
 }
 
@@ -287,32 +335,33 @@ std::string FilterWithTextureData_cls::GetPovObjectFlags() const
     return text;
 }
 
-std::array<std::string, 4> FilterWithTextureData_cls::GetPovColorMaps(int slot, float transmit) const
+std::array<std::string, 4> FilterWithTextureData_cls::GetPovColorMaps(int slot, float opacity) const
 {
     if (mappingType.value == 0) {
+        // Mode 0: the transmit type stands as a transmit that plain rgb does
+        // not carry, so the entries are three components.
         const std::string map = GetColorMapTable().GetPovColorMap(
-            slot, static_cast<int>(colorType.value) + 9, false, 0.0f, nullptr, false, static_cast<int>(transmit),
-            transmit, static_cast<int>(transmitType.value), true, true, true);
+            slot, static_cast<int>(colorType.value) + 9, false, 0.0f, nullptr, false, static_cast<int>(opacity),
+            static_cast<float>(transmitType.value), 0, true, true, true);
         return {map, {}, {}, {}};
     }
-    if (mappingType.value <= 3) return GetPovPatternColorMaps(slot, transmit);
+    if (mappingType.value <= 3) return GetPovPatternColorMaps(slot, opacity);
     return {};
 }
 
-std::array<std::string, 4> FilterWithTextureData_cls::GetPovPatternColorMaps(int slot, float transmit) const
+std::array<std::string, 4> FilterWithTextureData_cls::GetPovPatternColorMaps(int slot, float opacity) const
 {
     const ColorMapTable_cls& table = GetColorMapTable();
     const int index = static_cast<int>(colorType.value) + 9;
     const int mode = static_cast<int>(transmitType.value);
     std::array<std::string, 4> maps;
-    // The map's entries and the single colours let through what the
-    // material's alpha gives under "transmit" and "filtered", as its mono
-    // colour does; under "no transmit" they are plain rgb.
-    maps[0] = table.GetPovColorMap(slot, index, false, 0.0f, nullptr, false, static_cast<int>(transmit), transmit,
-                                   mode, false, true, true);
-    maps[1] = table.GetPovColor(index, 0.0f, transmit, mode);
-    maps[2] = table.GetPovColor(index, 1.0f, transmit, mode);
-    maps[3] = table.GetPovColor(index, 0.5f, transmit, mode);
+    // Only the aoi pattern's entries carry the transmit type, under rgbt.
+    maps[0] = table.GetPovColorMap(slot, index, false, 0.0f, nullptr, false, static_cast<int>(opacity),
+                                   static_cast<float>(transmitType.value), IsAoiPattern() ? 1 : 0, false, true,
+                                   true);
+    maps[1] = table.GetPovColor(index, 0.0f, opacity, mode);
+    maps[2] = table.GetPovColor(index, 1.0f, opacity, mode);
+    maps[3] = table.GetPovColor(index, 0.5f, opacity, mode);
     return maps;
 }
 

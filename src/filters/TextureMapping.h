@@ -35,6 +35,7 @@
 // The mapping maths include no GL header; only SetupGLTexture,
 // BuildColorTexture, BindColorTexture, SetGLMaterial and SetGreyMaterial call
 // OpenGL, with the program's context current. GUI thread only.
+#include <array>
 #include <cstdint>
 
 class FilterWithTextureData_cls;
@@ -121,6 +122,11 @@ public:
     // `wrapMode` is an OpenGL wrap mode (GL_CLAMP_TO_EDGE, GL_REPEAT).
     void BindColorTexture(int patternType, int colorCurve, bool lit, int wrapMode, bool shade);
     static void SetGreyMaterial(double diffuse, double ambient);
+    // Blends what is drawn next as the scene's pigment lets light through:
+    // its own colour weighed by the fragment's alpha, what lies behind by
+    // the pigment's factor per channel (a "filtered" colour tints it). The
+    // alpha is the caller's; blending stays on.
+    static void BlendAsPigment(const std::array<float, 3>& behind);
 
     const TextureMappingSet& GetPendingMapping() const { return pending; }
     const TextureMappingSet& GetAppliedMapping() const { return applied; }

@@ -148,3 +148,17 @@ void TextureMapping_cls::SetGreyMaterial(double diffuse, double ambient)
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambientColour);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuseColour);
 }
+
+void TextureMapping_cls::BlendAsPigment(const std::array<float, 3>& behind)
+{
+    glEnable(GL_BLEND);
+    const auto blendColour = platform::GLEntries().glBlendColor;
+    if (!blendColour) {
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        return;
+    }
+    // The constant is held to 0..1 by a fixed-point colour buffer, as the
+    // render's picture is.
+    blendColour(behind[0], behind[1], behind[2], 1.0f);
+    glBlendFunc(GL_SRC_ALPHA, GL_CONSTANT_COLOR);
+}

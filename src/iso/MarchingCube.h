@@ -165,9 +165,10 @@ public:
     // The whole surface inside the box (centre and size per axis): material
     // colours at the level (at 0.5 when mapped), the colour texture bound
     // through the mapping, back faces culled when asked, raw soups in the
-    // mode (GL_TRIANGLES or GL_LINES).
+    // mode (GL_TRIANGLES or GL_LINES), with `alpha` for the surface's (the
+    // caller's blending decides what it lets through).
     void DrawGL(const double centre[3], const double size[3], bool cull, unsigned mode,
-                FilterWithTextureData_cls* material, float drawLevel, bool useVertexArrays);
+                FilterWithTextureData_cls* material, float drawLevel, float alpha, bool useVertexArrays);
     void DrawTriangles(unsigned mode, const float* vertices, const float* normals, std::int64_t triangles,
                        bool useVertexArrays);
     void DrawIndexed(const std::vector<float>& vertices, const std::vector<float>& normals,

@@ -13,7 +13,8 @@ constexpr std::int64_t kChunkTriangles = 1000;
 } // namespace
 
 void MarchingCube_cls::DrawGL(const double centre[3], const double size[3], bool cull, unsigned mode,
-                              FilterWithTextureData_cls* material, float drawLevel, bool useVertexArrays)
+                              FilterWithTextureData_cls* material, float drawLevel, float alpha,
+                              bool useVertexArrays)
 {
     if (cull) glEnable(GL_CULL_FACE);
     double minimum[3];
@@ -21,10 +22,15 @@ void MarchingCube_cls::DrawGL(const double centre[3], const double size[3], bool
     const bool mapped = material && material->mappingType.value != 0;
     const float colourValue = mapped ? 0.5f : drawLevel;
     SetGLMaterial(material, colourValue);
-    // The surface program lights the material's colours; the current colour
-    // gives it only the alpha.
-    if (material) glColor4f(1.0f, 1.0f, 1.0f, material->GetDiffuse(colourValue)[3]);
     SetupGLTexture(material, minimum, size, true, mapped, false);
+    // The surface program lights the material's colours; the current colour
+    // gives it only the alpha, the fixed pipeline the diffuse material's.
+    // Binding the colour texture above left both opaque.
+    GLfloat diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+    glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+    diffuse[3] = alpha;
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    glColor4f(1.0f, 1.0f, 1.0f, alpha);
     glEnable(GL_NORMALIZE);
 
     // The colour texture was bound above only where coordinates exist to

@@ -33,10 +33,11 @@ void DrawFlatCorners(const MeshGeometry_cls& g, std::int32_t count, std::int64_t
 
 } // namespace
 
-void PovObjectMesh_cls::Draw(bool withFileColours)
+void PovObjectMesh_cls::Draw(bool withFileColours, const float* objectColours)
 {
     if (geometry.vertices.empty()) return;
     useFileColours = withFileColours && !WrapsMesh2File();
+    drawnColours = objectColours;
     const bool withTexture = !geometry.texCoords.empty();
     if (withTexture) {
         glEnable(GL_TEXTURE_2D);
@@ -47,6 +48,7 @@ void PovObjectMesh_cls::Draw(bool withFileColours)
     // Faces before the first material record take material 0.
     if (geometry.faceList.empty() || geometry.faceList.front() != -1) ApplyMaterial(0);
     geometry.Draw(!geometry.normals.empty(), withTexture);
+    drawnColours = nullptr;
 }
 
 void MeshGeometry_cls::Draw(bool withNormals, bool withTexture)

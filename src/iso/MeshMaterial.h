@@ -70,8 +70,11 @@ public:
 
     // Binds the texture; with useFileColours also sets the OpenGL material
     // (ambient, diffuse, specular, shininess 20) on both faces and the
-    // current colour to the diffuse one.
-    void Apply(bool useFileColours);
+    // current colour to the diffuse one, and without it, from the colours
+    // `given` (the object's 12) when there are any. The ambient is the one
+    // the scene's texture shows (MeshMaterialList_cls::RenderedAmbient)
+    // where the material has no image.
+    void Apply(bool useFileColours, const float* given = nullptr);
     // The twelve colours: `given` when not nullptr, else this material's own.
     void GetColours(float destination[12], const float* given) const;
     // The two layered textures of a material with an image; P is the name of
@@ -103,7 +106,7 @@ public:
 
     // Applies material `index`; an index outside the list does nothing, and
     // any index of an empty list applies the default material.
-    void Apply(std::int32_t index, bool useFileColours);
+    void Apply(std::int32_t index, bool useFileColours, const float* given = nullptr);
     // One texture declaration per material, named N + "_Tex" + i. Colours
     // `given` (12 floats) serve every material, nullptr takes each one's own.
     // An image whose name cannot stand in a scene, whose extension has no
@@ -118,6 +121,11 @@ public:
     void WriteObjectTexture(std::string& text, const std::string& meshName) const;
     // 1 - sqrt(1 - a): POV-Ray's transmit reads stronger than OpenGL's alpha.
     static float AlphaCurve(float alpha);
+    // The ambient colour the average texture of a material without an image
+    // shows: its second layer emits 2 x ambient / (specular + 0.002) through
+    // the specular colour, at half weight, so a channel whose specular is 0
+    // shows no ambient light. The alpha is the ambient's.
+    static void RenderedAmbient(const float colours[12], float ambient[4]);
 
     std::vector<MeshMaterial_cls> materials;
     // The folder of the last library loaded, ending with "/".

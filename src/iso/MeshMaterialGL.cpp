@@ -17,30 +17,35 @@ void SetMeshMaterialTextureFactory(MeshMaterialTextureFactory factory)
     textureFactory = factory;
 }
 
-void MeshMaterial_cls::Apply(bool useFileColours)
+void MeshMaterial_cls::Apply(bool useFileColours, const float* given)
 {
     if (!texture && textureFactory) texture = textureFactory();
     if (texture)
         texture->LoadAndBind(textureFile.empty() ? std::string(kWhiteImage) : textureFile.utf8_string(), kWhiteImage);
-    if (!useFileColours) return;
+    if (!useFileColours && !given) return;
+    float colours[12];
+    GetColours(colours, useFileColours ? nullptr : given);
     // The surface program lights the current colour as the object's own: the
     // file's diffuse colour is that, as the scene's diffuse layer shows it.
-    glColor4fv(diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
-    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+    if (useFileColours) glColor4fv(diffuse);
+    // An image's layers are lit otherwise and keep their ambient.
+    float shownAmbient[4] = {colours[0], colours[1], colours[2], colours[3]};
+    if (textureFile.empty()) MeshMaterialList_cls::RenderedAmbient(colours, shownAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, shownAmbient);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colours + 4);
+    glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colours + 8);
     glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
 }
 
-void MeshMaterialList_cls::Apply(std::int32_t index, bool useFileColours)
+void MeshMaterialList_cls::Apply(std::int32_t index, bool useFileColours, const float* given)
 {
     // No library gave a material: the scene writes the default one, so the
     // views draw it too (drawn without, the mesh would take whatever the
     // last draw left, black in the surface program).
     if (materials.empty()) {
-        unnamedDefault.Apply(useFileColours);
+        unnamedDefault.Apply(useFileColours, given);
         return;
     }
     if (index < 0 || static_cast<std::size_t>(index) >= materials.size()) return;
-    materials[static_cast<std::size_t>(index)].Apply(useFileColours);
+    materials[static_cast<std::size_t>(index)].Apply(useFileColours, given);
 }

@@ -62,6 +62,16 @@ std::string MeshMaterial_cls::WriteAmbientSpecularTexture(const std::string& pig
            GetPovColourLayerTexture("", layer);
 }
 
+void MeshMaterialList_cls::RenderedAmbient(const float colours[12], float ambient[4])
+{
+    for (int k = 0; k < 3; ++k) {
+        const double specular = colours[8 + k];
+        const double emission = 2.0 * colours[k] / (specular + 0.002);
+        ambient[k] = static_cast<float>(0.5 * emission * specular);
+    }
+    ambient[3] = colours[3];
+}
+
 float MeshMaterialList_cls::AlphaCurve(float alpha)
 {
     return static_cast<float>(1.0 - std::sqrt(1.0 - double{alpha}));

@@ -1,5 +1,6 @@
 #include "iso/PovIsosurface.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <GL/gl.h>
@@ -253,16 +254,18 @@ void PovIsosurface_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
         glClipPlane(static_cast<GLenum>(GL_CLIP_PLANE0 + 2 * axis + 1), upper);
     }
     PovIsosurfaceData_cls& material = IsoData();
+    const FilterWithTextureData_cls::PigmentThrough through = GetShownThrough();
     glEnable(GL_LIGHTING);
-    glDepthMask(GL_TRUE);
-    const GLboolean blendWasOn = glIsEnabled(GL_BLEND);
+    // What lets the scene through hides nothing behind it.
+    glDepthMask(DrawsBlendedInViews() ? GL_FALSE : GL_TRUE);
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
     glEnable(GL_BLEND);
     if (material.renderType.value == 1) {
         glDisable(GL_DEPTH_TEST);
         glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     } else {
         glEnable(GL_DEPTH_TEST);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        TextureMapping_cls::BlendAsPigment(through.behind);
     }
     for (int axis = 0; axis < 3; ++axis) {
         if (!clipped[axis]) continue;
@@ -276,7 +279,8 @@ void PovIsosurface_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
     const double size[3] = {args.extent[0], args.extent[1], args.extent[2]};
     mesh.mappingTime = GetFramePosition();
     mesh.DrawGL(centre, size, common.cullFace.flag, common.showMode.value != 0 ? GL_LINES : GL_TRIANGLES, &material,
-                static_cast<float>(CriticalValue()), links.useVertexArrays ? links.useVertexArrays() : true);
+                static_cast<float>(CriticalValue()), static_cast<float>(std::clamp(through.opacity, 0.0, 1.0)),
+                links.useVertexArrays ? links.useVertexArrays() : true);
     if (links.endSurfaceShader) links.endSurfaceShader();
     for (int plane = 0; plane < 6; ++plane) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
     glPopMatrix();
@@ -286,7 +290,23 @@ void PovIsosurface_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
     glDisable(GL_LIGHTING);
     glDepthMask(GL_FALSE);
     glEnable(GL_DEPTH_TEST);
-    if (!blendWasOn) glDisable(GL_BLEND);
+    glPopAttrib();
+}
+
+FilterWithTextureData_cls::PigmentThrough PovIsosurface_cls::GetShownThrough()
+{
+    // The texture's colour at the level is the one WriteIsoTexture asks for.
+    const float level = static_cast<float>(CriticalValue());
+    return IsoData().GetPigmentThrough(&level);
+}
+
+bool PovIsosurface_cls::DrawsBlendedInViews()
+{
+    // A dissolving surface keeps or drops each fragment whole and writes it
+    // opaque, with its depth; the additive kind is drawn without depth in
+    // any case.
+    const PovIsosurfaceData_cls& material = IsoData();
+    return GetShownThrough().opacity < 1.0 && material.dissolve.value == 0 && material.renderType.value != 1;
 }
 
 // ---- registration

@@ -110,6 +110,11 @@ public:
     }
     bool IsDirty() override;
     void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) override;
+    // What the surface's scene texture lets through (WriteIsoTexture), which
+    // the views draw it with; one that lets light through is drawn after
+    // every opaque surface, without depth.
+    FilterWithTextureData_cls::PigmentThrough GetShownThrough();
+    bool DrawsBlendedInViews() override;
     void AppendDrawState(std::string& out, int32_t sceneFrame) override;
     void ResetMesh() override;
     FilterWithTextureData_cls* GetTextureData() override { return &IsoData(); }

@@ -38,7 +38,7 @@ void PovObjectMesh_cls::LoadFile(const wxString& name)
 
 void PovObjectMesh_cls::ApplyMaterial(std::int32_t index)
 {
-    materials.Apply(index, useFileColours);
+    materials.Apply(index, useFileColours, useFileColours ? nullptr : drawnColours);
 }
 
 void PovObjectMesh_cls::Clear()

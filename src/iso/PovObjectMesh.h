@@ -66,8 +66,10 @@ public:
     void LoadFile(const wxString& name);
     // Draws in the current OpenGL context; an empty mesh changes no state.
     // A wrapped mesh2 file has no colours of its own: it is drawn in the
-    // object's, as the scene writes it, whatever useFileColours says.
-    void Draw(bool useFileColours);
+    // object's, as the scene writes it, whatever useFileColours says. The
+    // object's 12 colours (ambient, diffuse, specular RGBA, as WriteDeclare
+    // takes them), when given, light what is not drawn in the file's.
+    void Draw(bool useFileColours, const float* objectColours = nullptr);
     // Whether the scene wraps the mesh2 file the mesh came from (rather
     // than writing the mesh out); such a mesh renders in the object's colours.
     bool WrapsMesh2File() const;
@@ -102,6 +104,8 @@ public:
     MeshMaterialList_cls materials;
     MeshGeometry_cls geometry;
     bool useFileColours = false;
+    // The object's colours while Draw runs.
+    const float* drawnColours = nullptr;
     wxString sourceFile;
     wxString sourceMeshName;
     wxString declaredName;

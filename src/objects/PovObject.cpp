@@ -213,7 +213,9 @@ void PovObject_cls::AppendPictureState(std::vector<double>& values)
     hashed(data.meshPath.GetValue());
     hashed(ObjectData().material.WriteConfig());
     // An image the scene can no longer read gives way to the mono colour.
-    values.push_back(GetShownOpacity());
+    const FilterWithTextureData_cls::PigmentThrough through = GetShownThrough();
+    values.push_back(through.opacity);
+    values.insert(values.end(), through.behind.begin(), through.behind.end());
     if (data.kind.value == 7) {
         // A mesh file written again, or its library, draws anew.
         FileStamp::Of(GetMeshFileName(list ? list->CurrentSceneFrame() : 0)).AppendTo(values);

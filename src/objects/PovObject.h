@@ -122,10 +122,15 @@ public:
     void DrawPovObjectGL(double time, const VolumeDrawArgs& args, const FilterCameraRecord& camera) override;
     bool DrawsBlendedInViews() override;
     void AppendPictureState(std::vector<double>& values) override;
-    // The opacity the scene gives the object, which the views draw it with:
-    // its texture's pigment's (an image in its own colours is opaque), a
-    // mesh's colour's, and 1 for the tree, which brings its own materials.
-    double GetShownOpacity();
+    // What the scene's texture of the object lets through, which the views
+    // draw it with: its pigment's (FilterWithTextureData_cls::
+    // GetPigmentThrough), a mesh's two colour layers' averaged, and nothing
+    // for the tree, which brings its own materials.
+    FilterWithTextureData_cls::PigmentThrough GetShownThrough();
+    double GetShownOpacity() { return GetShownThrough().opacity; }
+    // A mesh's 12 colours in the object's own material (ambient, diffuse,
+    // specular RGBA), as its scene writes them.
+    void GetMeshColours(float colours[12]);
 
     bool UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3], const double scale[3]) override;
     bool UsesTexCoords() override;

@@ -279,13 +279,15 @@ bool PovObject_cls::DrawsBlendedInViews()
     return GetShownOpacity() < 1.0 && ObjectData().material.dissolve.value == 0;
 }
 
-void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterCameraRecord& camera)
+void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const FilterCameraRecord& camera)
 {
     Parameter_cls* parameter = GetParameter();
     if (!IsValid() || !parameter || !parameter->IsVisible() || parameter->GetDimension() < PovObjectData_cls::kDimension)
         return;
     PovObjectData_cls& data = ObjectData();
     const uint32_t kind = data.kind.value;
+    // The wired box's lines have no side: they go with the near ones.
+    if (args.faces == 1 && kind == 6) return;
     const double* placement = parameter->GetValue();
     lastCamera = camera;
     const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
@@ -326,9 +328,10 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     glDisable(GL_TEXTURE_2D);
     SetGLMaterial(&data.material, 0.5f);
     // The scene lets through what its pigment gives: the alpha where the
-    // material transmits, nothing under "no transmit" or from an image in
-    // its own colours.
-    const double opacity = GetShownOpacity();
+    // material transmits, nothing under "no transmit", from a colour curve's
+    // plain rgb entries or from an image in its own colours.
+    const FilterWithTextureData_cls::PigmentThrough through = GetShownThrough();
+    const double opacity = through.opacity;
     const float shownAlpha = static_cast<float>(std::clamp(opacity, 0.0, 1.0));
     std::array<float, 4> diffuse = data.material.GetDiffuse(0.5f);
     // The surface program takes its alpha from the current colour, the
@@ -339,10 +342,16 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
     if (opacity < 1.0) {
         diffuse[3] = shownAlpha;
         glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse.data());
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        // What lies behind comes through tinted where the colour filters.
+        BlendAsPigment(through.behind);
     }
     glDisable(GL_CULL_FACE);
+    // One side in each of the blended passes (VolumeDrawArgs::faces): every
+    // face is drawn once, in the pass its side falls in.
+    if (args.faces != 0 && opacity < 1.0) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(args.faces == 1 ? GL_FRONT : GL_BACK);
+    }
     // The arrow's shaft and head, and any object sized unevenly, stretch
     // their normals unevenly: rescaling by one factor would leave them too
     // long and the surface washed out in white.
@@ -394,7 +403,10 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs&, const FilterC
         // A colour-tracking material left on would take the file's colours back.
         glDisable(GL_COLOR_MATERIAL);
         if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));
-        mesh.Draw(data.materialType.value == 1);
+        // Lit as the scene's two layers light the object's colours.
+        float colours[12];
+        GetMeshColours(colours);
+        mesh.Draw(data.materialType.value == 1, colours);
         if (links.endShader) links.endShader();
         break;
     }

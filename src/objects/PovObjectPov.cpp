@@ -128,12 +128,35 @@ bool PovObject_cls::HasOwnTexture()
     return !(data.kind.value == kObjectPlugIn && data.pluginType.value == 0);
 }
 
-double PovObject_cls::GetShownOpacity()
+FilterWithTextureData_cls::PigmentThrough PovObject_cls::GetShownThrough()
 {
     const PovObjectData_cls& data = ObjectData();
-    if (data.kind.value == kObjectPlugIn) return 1.0;
-    if (data.kind.value == kObjectMesh) return data.material.GetShownOpacity();
-    return data.material.GetPigmentOpacity();
+    if (data.kind.value == kObjectPlugIn) return {};
+    if (data.kind.value != kObjectMesh) return data.material.GetPigmentThrough();
+    // Both layers of the average texture let through what the alpha leaves:
+    // as it is under rgbt, through the diffuse and the specular colour
+    // under rgbf, so a "filtered" mesh lets through their mean.
+    FilterWithTextureData_cls::PigmentThrough through;
+    float colours[12];
+    GetMeshColours(colours);
+    // ColorText writes plain rgb for an alpha of exactly 1 (or none at all).
+    if (!(colours[7] < 1.0f || colours[7] > 1.0f)) return through;
+    through.opacity = colours[7];
+    const float transmit = 1.0f - colours[7];
+    const bool filtered = data.material.transmitType.value == 2;
+    for (int c = 0; c < 3; ++c)
+        through.behind[c] = filtered ? transmit * (colours[4 + c] + colours[8 + c]) / 2.0f : transmit;
+    return through;
+}
+
+void PovObject_cls::GetMeshColours(float colours[12])
+{
+    const FilterWithTextureData_cls& material = ObjectData().material;
+    const std::array<float, 4> parts[3] = {material.GetAmbient(0.0f), material.GetDiffuse(0.0f),
+                                           material.GetSpecular(0.0f)};
+    for (int i = 0; i < 3; ++i) std::copy(parts[i].begin(), parts[i].end(), colours + 4 * i);
+    // As every other kind writes it: "no transmit" is opaque whatever the alpha.
+    for (int i = 0; i < 3; ++i) colours[4 * i + 3] = static_cast<float>(material.GetShownOpacity());
 }
 
 std::string PovObject_cls::WritePovDeclarations(const PovNodeValues& node, const wxString& slotFile)
@@ -202,11 +225,7 @@ std::string PovObject_cls::WriteShape(int32_t frame)
         }
         const FilterWithTextureData_cls& material = data.material;
         float colours[12];
-        const std::array<float, 4> parts[3] = {material.GetAmbient(0.0f), material.GetDiffuse(0.0f),
-                                               material.GetSpecular(0.0f)};
-        for (int i = 0; i < 3; ++i) std::copy(parts[i].begin(), parts[i].end(), colours + 4 * i);
-        // As every other kind writes it: "no transmit" is opaque whatever the alpha.
-        for (int i = 0; i < 3; ++i) colours[4 * i + 3] = static_cast<float>(material.GetShownOpacity());
+        GetMeshColours(colours);
         // Under "filtered" the alpha filters, as in every other kind's colour.
         sceneMesh.WriteDeclare(text, id, data.materialType.value == 1, colours, material.GetPovFinish(),
                                material.GetPovNormal(1.0f, 1.0f, 1.0f, true, 0), material.transmitType.value == 2);

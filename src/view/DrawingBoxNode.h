@@ -301,8 +301,13 @@ public:
                                      const std::string& name, const bool* minusFaces, const bool* plusFaces);
 
     // ---- drawing (DrawingBoxNodeGL.cpp)
+    // The node's faces, frame and volumes, and at a root the entries drawn
+    // in its data box (isosurfaces, cross sections...) that are opaque.
     static void DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData, bool firstLayer,
                        const double* lightPoint);
+    // At a root, the entries drawn in its data box that let light through:
+    // after every opaque surface and the volumes, without depth.
+    static void DrawBlendedGL(const DrawingBoxNode_cls& node, bool drawData);
     static void DrawFaces(const DrawingBoxNode_cls& node);
     static void DrawFrame(const DrawingBoxNode_cls& node);
     static void DrawClipBoxes(const DrawingBoxNode_cls& node);

@@ -78,6 +78,37 @@ VolumeDrawArgs RootArgs(const DrawingBoxNode_cls& node)
     return args;
 }
 
+// The node's box in the parent's space: mirrored, repeated at a root,
+// centred and sized.
+void MultNodeFrame(const DrawingBoxNode_cls& node)
+{
+    if (node.mirror[2]) glScalef(1.0f, 1.0f, -1.0f);
+    if (node.mirror[1]) glScalef(1.0f, -1.0f, 1.0f);
+    if (node.mirror[0]) glScalef(-1.0f, 1.0f, 1.0f);
+    if (node.depth == 0) {
+        glTranslatef(static_cast<float>(node.repeat[0] * node.GetLocalSize(0, false)),
+                     static_cast<float>(node.repeat[1] * node.GetLocalSize(1, false)),
+                     static_cast<float>(node.repeat[2] * node.GetLocalSize(2, false)));
+    }
+    glTranslated(node.GetLocalCentre(0), node.GetLocalCentre(1), node.GetLocalCentre(2));
+    glScaled(node.GetLocalSize(0, false), node.GetLocalSize(1, false), node.GetLocalSize(2, false));
+}
+
+// The entries drawn in a root's data box, of one pass.
+void DrawRootEntries(const DrawingBoxNode_cls& node, DF3SeqCtrl_cls& data, ObjectPass pass)
+{
+    // A mirrored box turns its surfaces' triangles the other way round on
+    // screen: without this their faces turned to the eye would count as
+    // back faces, be culled or lit from inside, where POV-Ray lights the
+    // mirrored surface as any other.
+    GLint front = GL_CCW;
+    glGetIntegerv(GL_FRONT_FACE, &front);
+    const bool flips = (node.mirror[0] != node.mirror[1]) != node.mirror[2];
+    if (flips) glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
+    data.DrawFilterObjectsGL(RootArgs(node), pass);
+    glFrontFace(static_cast<GLenum>(front));
+}
+
 const GLfloat kFrameColours[4][4] = {
     {1.0f, 1.0f, 1.0f, 0.4f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 0.6f}, {1.0f, 0.5f, 0.5f, 1.0f}};
 
@@ -464,34 +495,14 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
 
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
-    if (node.mirror[2]) glScalef(1.0f, 1.0f, -1.0f);
-    if (node.mirror[1]) glScalef(1.0f, -1.0f, 1.0f);
-    if (node.mirror[0]) glScalef(-1.0f, 1.0f, 1.0f);
-    if (node.depth == 0) {
-        glTranslatef(static_cast<float>(node.repeat[0] * node.GetLocalSize(0, false)),
-                     static_cast<float>(node.repeat[1] * node.GetLocalSize(1, false)),
-                     static_cast<float>(node.repeat[2] * node.GetLocalSize(2, false)));
-    }
-    glTranslated(node.GetLocalCentre(0), node.GetLocalCentre(1), node.GetLocalCentre(2));
-    glScaled(node.GetLocalSize(0, false), node.GetLocalSize(1, false), node.GetLocalSize(2, false));
+    MultNodeFrame(node);
 
     if (firstLayer) {
         glEnable(GL_LINE_SMOOTH);
         DrawFaces(node);
         DrawFrame(node);
         DrawClipBoxes(node);
-        if (rootData) {
-            // A mirrored box turns its surfaces' triangles the other way
-            // round on screen: without this their faces turned to the eye
-            // would count as back faces, be culled or lit from inside, where
-            // POV-Ray lights the mirrored surface as any other.
-            GLint front = GL_CCW;
-            glGetIntegerv(GL_FRONT_FACE, &front);
-            const bool flips = (node.mirror[0] != node.mirror[1]) != node.mirror[2];
-            if (flips) glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
-            rootData->DrawFilterObjectsGL(RootArgs(node));
-            glFrontFace(static_cast<GLenum>(front));
-        }
+        if (rootData) DrawRootEntries(node, *rootData, ObjectPass::kOpaque);
         glDisable(GL_LINE_SMOOTH);
     }
 
@@ -583,5 +594,16 @@ void DrawingBoxNode_cls::DrawClipBoxes(const DrawingBoxNode_cls& node)
         }
         if (box.shown) GLWireBox(box.lower, box.upper);
     }
+    glPopMatrix();
+}
+
+void DrawingBoxNode_cls::DrawBlendedGL(const DrawingBoxNode_cls& node, bool drawData)
+{
+    DF3SeqCtrl_cls* data = GetDrawingBoxTreeState().dataController;
+    if (!drawData || node.depth != 0 || !data) return;
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    MultNodeFrame(node);
+    DrawRootEntries(node, *data, ObjectPass::kBlended);
     glPopMatrix();
 }

@@ -178,10 +178,28 @@ void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogV
     glPopMatrix();
 
     // Over every opaque surface and the volumes, as the render sees through
-    // them; the stencil's layers are those of the opaque surfaces.
+    // them: the far sides of the user objects, the isosurfaces in their data
+    // boxes, cut by the difference objects' stencil as the volumes are, then
+    // the user objects' near sides; the user objects' stencil layers are
+    // those of the opaque surfaces.
     if (data && layer != 1) {
+        const GLboolean stencilOn = glIsEnabled(GL_STENCIL_TEST);
         glDisable(GL_STENCIL_TEST);
-        data->DrawObjectsGL(time, objectArgs, true, false, ObjectPass::kBlended);
+        VolumeDrawArgs farSides = objectArgs;
+        farSides.faces = 1;
+        data->DrawObjectsGL(time, farSides, true, false, ObjectPass::kBlended);
+        if (stencilOn) glEnable(GL_STENCIL_TEST);
+        glPushMatrix();
+        GLMultRecordFrame(boxRecord);
+        for (const DrawingBoxNode_cls& node : nodes) {
+            if (!node.visible && !(node.depth == 0 && nested)) continue;
+            DrawingBoxNode_cls::DrawBlendedGL(node, showData.flag);
+        }
+        glPopMatrix();
+        glDisable(GL_STENCIL_TEST);
+        VolumeDrawArgs nearSides = objectArgs;
+        nearSides.faces = 2;
+        data->DrawObjectsGL(time, nearSides, true, false, ObjectPass::kBlended);
     }
 
     if (data) data->EndVolumeDraw();

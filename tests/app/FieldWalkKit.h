@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <memory>
-#include <set>
 #include <sstream>
 #include <string>
 #include <typeinfo>
@@ -20,7 +18,6 @@
 #include <wx/bookctrl.h>
 #include <wx/dialog.h>
 #include <wx/event.h>
-#include <wx/eventfilter.h>
 #include <wx/menu.h>
 #include <wx/timer.h>
 #include <wx/toplevel.h>
@@ -28,10 +25,10 @@
 
 #include "PovSnapKit.h"
 #include "SlotZeroWindow.h"
+#include "WindowsUp.h"
 #include "core/CFormat.h"
 #include "objects/PovObject.h"
 #include "objects/PovObjectGUI.h"
-#include "support/GtkLookUp.h"
 #include "support/RealInput.h"
 #include "widgets/MultiNumericalInputsBase.h"
 
@@ -121,53 +118,6 @@ inline std::string FieldPlace(wxWindow* control, const wxString& label, int32_t 
           << label.utf8_string() << "\" (a " << typeid(*control).name() << ", item type " << type << ")";
     return place.str();
 }
-
-// The top-level windows whose map event GTK has handed on: the X server has
-// put them on the screen and wx has taken note. wx marks a window shown again
-// at its map event, even when the window was hidden before the event came: a
-// box answered before then stays listed as shown, with fields no one
-// refreshes, though it is gone from the screen. A user answers a box only
-// once it is there.
-class WindowsUp : public wxEventFilter {
-public:
-    WindowsUp() { wxEvtHandler::AddFilter(this); }
-    ~WindowsUp() override { wxEvtHandler::RemoveFilter(this); }
-    bool IsUp(wxWindow* window) const { return up_.count(window) > 0; }
-    int FilterEvent(wxEvent& event) override
-    {
-        auto* window = dynamic_cast<wxWindow*>(event.GetEventObject());
-        if (!window || !window->IsTopLevel()) return Event_Skip;
-        if (event.GetEventType() == wxEVT_CREATE && window->GetHandle())
-            ConnectMapEvent(window);
-        else if (event.GetEventType() == wxEVT_DESTROY || (event.GetEventType() == wxEVT_SHOW &&
-                                                           !static_cast<wxShowEvent&>(event).IsShown()))
-            up_.erase(window);
-        return Event_Skip;
-    }
-
-private:
-    struct Mapped {
-        WindowsUp* owner;
-        wxWindow* window;
-    };
-    static int OnMapEvent(void*, void*, void* data)
-    {
-        auto* mapped = static_cast<Mapped*>(data);
-        mapped->owner->up_.insert(mapped->window);
-        return 0;
-    }
-    void ConnectMapEvent(wxWindow* window)
-    {
-        using Connect = unsigned long (*)(void*, const char*, void (*)(), void*, void*, int);
-        const auto connect = vxtest::LookUpGtk<Connect>("g_signal_connect_data");
-        if (!connect) return;
-        mapped_.push_back(std::make_unique<Mapped>(Mapped{this, window}));
-        connect(window->GetHandle(), "map-event", reinterpret_cast<void (*)()>(&OnMapEvent), mapped_.back().get(),
-                nullptr, 1 /* after wx's own handler */);
-    }
-    std::set<wxWindow*> up_;
-    std::vector<std::unique_ptr<Mapped>> mapped_;
-};
 
 class EveryFieldWindow : public SlotZeroWindow {
 protected:

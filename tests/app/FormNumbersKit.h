@@ -23,6 +23,7 @@
 #include "AnswerKit.h"
 #include "FormNumbers.h"
 #include "SlotZeroWindow.h"
+#include "WindowsUp.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "render/PreviewProperty.h"
@@ -297,15 +298,19 @@ protected:
                     std::find(shownBefore.begin(), shownBefore.end(), top) != shownBefore.end())
                     continue;
                 const wxWeakRef<wxWindow> window(top);
-                // On the screen for GTK too, so that its closing is not undone
-                // by the mapping that follows a show.
-                EXPECT_TRUE(vxtest::WaitUntil([&] { return !window || Mapped(window); })) << menu.where << " shows";
+                // On the screen, as the X server's map event tells: wx marks
+                // a window shown again at that event, so a window closed
+                // before it came would count as shown from then on. GTK calls
+                // a window mapped as soon as it asks the server to map it.
+                EXPECT_TRUE(vxtest::WaitUntil([&] { return !window || windowsUp.IsUp(window); }))
+                    << menu.where << " shows";
                 shown(top, menu);
                 // Closed as its close box closes it.
                 if (window && window->IsShown()) window->Close();
                 EXPECT_TRUE(
                     vxtest::WaitUntil([&] { return !window || (!window->IsShownOnScreen() && !Mapped(window)); }))
-                    << menu.where << " closes";
+                    << menu.where << " closes (shown for wx: " << (window && window->IsShown())
+                    << ", mapped for GTK: " << (window && Mapped(window)) << ")";
             }
         }
     }
@@ -315,6 +320,7 @@ protected:
     // takes a larger one, where work that grows with a number shows.
     uint32_t volumeSize[3] = {12, 10, 8};
     uint32_t volumeFrames = 1;
+    WindowsUp windowsUp;
     HangWatch watch{kHangSeconds};
     double baselineMB = 0.0;
     int numbersSet = 0;

@@ -3,7 +3,8 @@
 // colour type (the mono colour, a colour curve by density, by each pattern
 // the material dialog offers, by an image), under every transmit type the
 // dialog offers, at alpha 1, 0.5 and 0, listed before or after an opaque box
-// and an isosurface it stands around. The view must let through what the
+// and an isosurface it stands around; the isosurface itself opaque or letting
+// light through under each transmit type. The view must let through what the
 // render lets through, whatever the order the entries are drawn in: over the
 // pixels the box and the isosurface cover, and over the whole picture, the
 // mean light and the number of lit pixels agree within the bounds below, and
@@ -24,8 +25,8 @@
 // and a "filtered" colour is nearly white, so the light it lets through
 // differs from what the view's blending lets through by little.
 //
-// 24 combinations, the views one after another and the renders two at a
-// time: about 40 s.
+// 27 combinations, the views one after another and the renders two at a
+// time: about 45 s.
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -68,12 +69,17 @@ struct WalkCombination {
     uint32_t transmit = 0;
     double alpha = 1.0;
     bool before = false;
+    // The isosurface's own transmit type and alpha.
+    uint32_t isoTransmit = 0;
+    double isoAlpha = 1.0;
     std::string Describe() const
     {
         static const char* const transmitNames[] = {"no transmit", "transmit", "filtered"};
-        return "kind " + std::to_string(kind) + ", " + colouring.name + ", " +
-               (transmit < 3 ? transmitNames[transmit] : "?") + ", alpha " + std::to_string(alpha).substr(0, 3) +
-               (before ? ", listed before" : ", listed after") + " the box and the isosurface";
+        const auto named = [](uint32_t type) { return type < 3 ? transmitNames[type] : "?"; };
+        return "kind " + std::to_string(kind) + ", " + colouring.name + ", " + named(transmit) + ", alpha " +
+               std::to_string(alpha).substr(0, 3) + (before ? ", listed before" : ", listed after") +
+               " the box and the isosurface (" + named(isoTransmit) + ", alpha " +
+               std::to_string(isoAlpha).substr(0, 3) + ")";
     }
 };
 
@@ -252,6 +258,10 @@ std::vector<WalkCombination> MaterialWalkBesideRender::Sample(uint32_t seed, int
     auto transmit = deal(transmits.size());
     auto alpha = deal(alphas.size());
     auto order = deal(2);
+    // The isosurface lets light through, or not, beside every combination.
+    const std::vector<double> isoAlphas = {1.0, 0.5};
+    auto isoTransmit = deal(transmits.size());
+    auto isoAlpha = deal(isoAlphas.size());
     // Every colour type once where it lets light through, on a kind that
     // shows it: "transmit" or "filtered" at alpha 0.5 or 0.
     auto seeThroughTransmit = deal(transmits.size() - 1);
@@ -261,10 +271,24 @@ std::vector<WalkCombination> MaterialWalkBesideRender::Sample(uint32_t seed, int
         sample.push_back({shaded[shadedKind()], colourings[colouring()],
                           static_cast<uint32_t>(transmits[1 + seeThroughTransmit()]), alphas[1 + seeThroughAlpha()],
                           order() == 0});
+    // The mesh, whose scene is two layers of its own, under each type that
+    // lets light through.
+    for (size_t i = 1; i < transmits.size(); ++i)
+        sample.push_back({7, colourings[0], static_cast<uint32_t>(transmits[i]), 0.5, order() == 0});
     // Then any combination at all.
     for (int i = 0; i < more; ++i)
         sample.push_back({kinds[kind()], colourings[colouring()], static_cast<uint32_t>(transmits[transmit()]),
                           alphas[alpha()], order() == 0});
+    for (WalkCombination& c : sample) {
+        c.isoTransmit = static_cast<uint32_t>(transmits[isoTransmit()]);
+        c.isoAlpha = isoAlphas[isoAlpha()];
+    }
+    // The plane through the isosurface, both letting light through: half
+    // of it lies behind the surface, which must not hide it.
+    WalkCombination through{0, colourings[0], 1, 0.5, order() == 0};
+    through.isoTransmit = 1;
+    through.isoAlpha = 0.5;
+    sample.push_back(through);
     return sample;
 }
 
@@ -286,11 +310,10 @@ PovObject_cls* MaterialWalkBesideRender::AddTested(const WalkCombination& c)
     if (c.kind == 6) data.shapeParameter.value = 6.0f;
     if (c.kind == 7) {
         // The scene lights a mesh's ambient colour through its highlight
-        // layer, which a highlight of 0 leaves black, and filters through
-        // its diffuse colour, which a diffuse of 0 leaves black.
+        // layer, which the highlight of 0 leaves black, and filters through
+        // its diffuse and highlight colours, here black: the views must
+        // show both.
         data.meshPath.SetValue(apptest::Name(dir / "cube.obj"));
-        material.specular.value = 0.1f;
-        material.diffuse.value = 1.0f;
     }
     const double size = c.kind == 5 ? 8.0 : 1.1;
     double placement[11] = {0, 0, 0, size, size, size, 0, 0, 0, 0, c.alpha};
@@ -339,6 +362,8 @@ TEST_F(MaterialWalkBesideRender, EveryMaterialAndOrderLetsThroughWhatTheRenderDo
     const std::vector<char> behind = WalkLitInBoth(viewBehind, renderBehind, free);
     ASSERT_GT(WalkMeasureOver(viewBehind, behind).pixels, 400) << "the box and the isosurface show in both";
 
+    const double* shownValues = surface->GetParameter()->GetValue();
+    const std::vector<double> surfaceValues(shownValues, shownValues + surface->GetParameter()->GetDimension());
     const uint32_t seed = WalkSeed();
     const std::vector<WalkCombination> sample = Sample(seed, 8);
     std::vector<Image> views;
@@ -346,6 +371,10 @@ TEST_F(MaterialWalkBesideRender, EveryMaterialAndOrderLetsThroughWhatTheRenderDo
     for (size_t i = 0; i < sample.size(); ++i) {
         const WalkCombination& c = sample[i];
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", combination " << i << ": " << c.Describe());
+        surface->IsoData().transmitType.value = c.isoTransmit;
+        std::vector<double> isoValues(surfaceValues);
+        isoValues[1] = c.isoAlpha;
+        surface->GetParameter()->ClearKeys(isoValues.data());
         PovObject_cls* object = AddTested(c);
         ASSERT_NE(object, nullptr);
         Edited();
@@ -371,10 +400,6 @@ TEST_F(MaterialWalkBesideRender, EveryMaterialAndOrderLetsThroughWhatTheRenderDo
         const WalkMeasure inRender = WalkMeasureOver(render, free);
         const WalkMeasure behindInView = WalkMeasureOver(view, behind);
         const WalkMeasure behindInRender = WalkMeasureOver(render, behind);
-        // A mesh's scene averages two layers that each filter by their own
-        // colour, its highlight's dark one too: under "filtered" it lets
-        // half of what lies behind through where the view lets it all.
-        if (c.kind == 7 && c.transmit == 2) continue;
         // What lies behind the object shows through it as much in the view
         // as in the render ("filtered" tints it by a tenth at most).
         EXPECT_NEAR(behindInView.mean, behindInRender.mean, 0.12 * behindInRender.mean + 15.0)

@@ -26,6 +26,7 @@
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
 #include "objects/StreamLine.h"
+#include "platform/GtkCalls.h"
 #include "support/CheckBoxClick.h"
 #include "support/RealInput.h"
 #include "widgets/wxCheckBoxEX.h"
@@ -129,6 +130,14 @@ protected:
         vxtest::ClickMiddle(frame->GetStatusBar());
         InAdvancedDialog(entry, [&](MultiNumericalInputs_cls& dialog) {
             NumericalInputItemArray& items = dialog.items;
+            // The dialog is opened by the row's menu command, not by an X
+            // click: without a window manager nothing dates its request for
+            // the keyboard after the hand-back of the dialog closed before,
+            // so it is given the keyboard as a user's click would.
+            platform::gtk::GiveKeyboard(dialog.GetHandle());
+            vxtest::WaitUntil([&dialog] {
+                return platform::gtk::KeyboardFocus() == platform::gtk::XWindowOf(dialog.GetHandle());
+            });
             for (const Typed& typed : fields) {
                 size_t at = 0;
                 while (at < items.size() && items[at].label != typed.group) ++at;

@@ -396,6 +396,85 @@ TEST(DamagedImageSweep, EveryRealSizeFileWithABitOfItsDescriptionFlippedOrCutIsR
     EXPECT_TRUE(failed.empty()) << failed;
 }
 
+// WebP TIFFs in each way libtiff reads them: a tile of planes kept apart,
+// whose plane is a part of the picture libwebp decodes into libtiff's own
+// buffer; tiles of pixels together, decoded into the reader's buffer; strips,
+// whose rows the reader may ask for singly; YCbCr blocks, through libtiff's
+// picture reader. libtiff's WebP coder encodes planes kept apart from a
+// buffer it filled only in part, so the files are written with the
+// allocator's blocks filled: the same files at every run.
+std::vector<SweptFile> WebpFiles()
+{
+    struct Made {
+        std::string form;
+        uint16_t planar;
+        uint32_t tileWidth, tileLength, rowsPerStrip;
+    };
+    const Made made[] = {{"RGBA 8 bits", PLANARCONFIG_SEPARATE, 32, 16, 0},
+                         {"RGBA 8 bits", PLANARCONFIG_CONTIG, 32, 16, 0},
+                         {"RGB 8 bits", PLANARCONFIG_CONTIG, 0, 0, 8},
+                         {"YCbCr 8 bits in blocks of 2 x 2", PLANARCONFIG_CONTIG, 16, 16, 0}};
+    const std::vector<vxtest::TiffLayout> layouts = vxtest::TiffLayouts();
+    std::vector<SweptFile> files;
+    const FilledAllocations filled(0x5a);
+    for (const Made& one : made)
+        for (vxtest::TiffLayout layout : layouts) {
+            if (layout.compression != COMPRESSION_WEBP || layout.form != one.form) continue;
+            layout.planar = one.planar;
+            layout.tileWidth = one.tileWidth, layout.tileLength = one.tileLength;
+            layout.rowsPerStrip = one.rowsPerStrip;
+            layout.width = 45, layout.height = 31;
+            layout.orientation = 1;
+            files.push_back({"TIFF " + layout.Name(), vxtest::WriteTiffLayout(layout), DecodedInWholeUnits(layout)});
+            break;
+        }
+    return files;
+}
+
+// Every bit of each file's first directory (the sizes of the picture, its
+// tiles and strips, and where they lie) and of the head of its first
+// strip's or tile's WebP data (the size of the WebP picture).
+std::vector<Damage> WebpDamages(const std::vector<SweptFile>& files, size_t everyNthBit)
+{
+    std::vector<Damage> damages;
+    for (size_t f = 0; f < files.size(); ++f) {
+        const std::string& bytes = files[f].bytes;
+        const auto every = [&](size_t from, size_t to) {
+            for (size_t bit = from * 8 + f % everyNthBit; bit < std::min(to, bytes.size()) * 8; bit += everyNthBit)
+                damages.push_back({f, false, bit});
+        };
+        const size_t directory = Little32(bytes, 4);
+        const size_t entries = static_cast<unsigned char>(bytes[directory]) |
+                               static_cast<size_t>(static_cast<unsigned char>(bytes[directory + 1])) << 8;
+        every(directory, directory + 2 + 12 * entries);
+        for (size_t e = 0; e < entries; ++e) {
+            const size_t entry = directory + 2 + 12 * e;
+            const unsigned tag = static_cast<unsigned char>(bytes[entry]) | static_cast<unsigned char>(bytes[entry + 1]) << 8;
+            if (tag != TIFFTAG_STRIPOFFSETS && tag != TIFFTAG_TILEOFFSETS) continue;
+            const size_t first = Little32(bytes, entry + 4) == 1 ? Little32(bytes, entry + 8)
+                                                                 : Little32(bytes, Little32(bytes, entry + 8));
+            every(first, first + 48);
+        }
+    }
+    return damages;
+}
+
+TEST(DamagedImageSweep, EveryWebpTiffWithABitOfItsDirectoryOrPictureSizeFlippedDecodesAlikeOrIsRefused)
+{
+    const bool slowed = vxtest::RunsSlowed();
+    const std::vector<SweptFile> files = WebpFiles();
+    ASSERT_EQ(files.size(), 4u);
+    for (const SweptFile& file : files) {
+        ASSERT_FALSE(file.bytes.empty()) << file.name;
+        DecodedImage image;
+        ASSERT_EQ(DecodeImage(file.bytes, ImageFormat::Any, &image).verdict, ImageVerdict::Decoded) << file.name;
+    }
+    const std::vector<Damage> damages = WebpDamages(files, slowed ? 4 : 1);
+    RecordProperty("damaged", static_cast<int>(damages.size()));
+    const std::string failed = SweepInChildren(files, damages, slowed, true);
+    EXPECT_TRUE(failed.empty()) << failed;
+}
+
 // The damaged files the memory checker decodes, some 1700 (it costs a
 // few milliseconds a decode): every 64th flip of the head of each small
 // file whose strips or tiles are decoded whole, and one in 256 of the

@@ -73,7 +73,7 @@ protected:
         glTranslated(-0.5, -0.5, -0.5);
         const double centre[3] = {0.0, 0.0, 0.0};
         const double size[3] = {1.0, 1.0, 1.0};
-        mesh.DrawGL(centre, size, false, mode, &material, 0.5f, vertexArrays);
+        mesh.DrawGL(centre, size, false, mode, &material, 0.5f, 1.0f, vertexArrays);
         glPopMatrix();
         glFinish();
         return window->ReadRgba(0, 0, kSide, kSide);

@@ -4,6 +4,7 @@
 // it is placed, clipping cuts the half the views cut).
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <fstream>
@@ -534,16 +535,20 @@ struct RedToYellowMap {
 
 } // namespace
 
-// A colour curve lets through what the material's alpha and transmit type ask
-// for, as the mono colour does, whether it is laid by the density, by any
-// pattern the material dialog offers or over an image, and POV-Ray reads every
-// colour as the colour it is: the scene gives no warning (a fourth component
-// under plain "rgb" was taken for a full filter). A plane of the red to yellow
-// curve over the blue background shows its red as opaque as the views draw it
-// (GetShownOpacity) and, under "transmit", the blue behind it through the
-// rest; "filtered" lets no blue through red and yellow. An image in its own
-// colours has no transmit and is opaque.
-TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsAlphaAndTransmitTypeAskFor)
+// A colour curve lets through what its scene text gives, and the views draw
+// it so (GetShownThrough): its map's entries are plain rgb, opaque whatever
+// the alpha, when laid by the density, by any pattern the material dialog
+// offers or over an image; the single colours of brick, checker and hexagon
+// let through what the alpha and transmit type ask, as the mono colour
+// does; the aoi pattern's entries carry the transmit type's number under
+// rgbt (1 lets all through; 2 doubles what lies behind and takes the
+// surface's colour off it). POV-Ray reads every colour as the colour it is:
+// the scene gives no warning (a fourth component under plain "rgb" was
+// taken for a full filter). A plane of the red to yellow curve over the blue
+// background shows its red as opaque as that, and the blue behind it as
+// the pigment lets it through: "filtered" lets no blue through red and
+// yellow. An image in its own colours has no transmit and is opaque.
+TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsSceneTextGives)
 {
     const RedToYellowMap map;
     // The data box the density is laid in, as the program's drawing box sets it.
@@ -568,36 +573,46 @@ TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsAlphaAndTransmitTypeAsk
     const std::string orange = vxtest::SolidPngBytes(255, 128, 0);
     struct Expected {
         std::string what;
-        uint32_t transmit;
         double opacity;
+        double blue;
     };
     std::vector<vxtest::PovRayJob> jobs;
     std::vector<Expected> expected;
     for (const Colouring& colouring : colourings) {
         for (uint32_t transmit : {0u, 1u, 2u}) {
             // Half an alpha tells each transmit type from the others.
-            for (double alpha : {0.5}) {
-                list.RemoveAll();
-                PovObject_cls& object = Add(0);
-                Place(object, 1.0);
-                object.GetParameter()->GetValue()[PovObjectData_cls::kAlphaChannel] = alpha;
-                FilterWithTextureData_cls& material = object.ObjectData().material;
-                material.colorType.value = 1;
-                material.mappingType.value = colouring.mappingType;
-                material.patternType.value = colouring.pattern;
-                material.imageColoring.value = colouring.imageColoring;
-                material.imagePath.SetValue(wxT("orange.png"));
-                material.transmitType.value = transmit;
-                const bool ownColours = colouring.mappingType == 2 && colouring.imageColoring == 0;
-                const double opacity = transmit == 0 || ownColours ? 1.0 : alpha;
-                const std::string what = colouring.what + ", transmit type " + std::to_string(transmit) +
-                                         ", alpha " + std::to_string(alpha);
-                EXPECT_EQ(object.GetShownOpacity(), opacity) << what;
-                vxtest::PovRayJob job{UserObjectScene(Write(object), Id(object)), {}};
-                job.options.files = {{"data.df3", df3}, {"orange.png", orange}};
-                jobs.push_back(job);
-                expected.push_back({what, transmit, opacity});
+            const double alpha = 0.5;
+            list.RemoveAll();
+            PovObject_cls& object = Add(0);
+            Place(object, 1.0);
+            object.GetParameter()->GetValue()[PovObjectData_cls::kAlphaChannel] = alpha;
+            FilterWithTextureData_cls& material = object.ObjectData().material;
+            material.colorType.value = 1;
+            material.mappingType.value = colouring.mappingType;
+            material.patternType.value = colouring.pattern;
+            material.imageColoring.value = colouring.imageColoring;
+            material.imagePath.SetValue(wxT("orange.png"));
+            material.transmitType.value = transmit;
+            const bool singleColours = colouring.mappingType == 1 &&
+                                       (colouring.pattern == 3 || colouring.pattern == 5 || colouring.pattern == 11);
+            const bool aoi = colouring.mappingType == 1 && colouring.pattern == 1;
+            double opacity = 1.0;
+            double blue = 0.0;
+            if (singleColours && transmit != 0) opacity = alpha;
+            if (singleColours && transmit == 1) blue = 1.0 - alpha;
+            if (aoi && transmit != 0) {
+                opacity = 1.0 - transmit;
+                blue = transmit;
             }
+            const std::string what =
+                colouring.what + ", transmit type " + std::to_string(transmit) + ", alpha " + std::to_string(alpha);
+            const FilterWithTextureData_cls::PigmentThrough shown = object.GetShownThrough();
+            EXPECT_EQ(shown.opacity, opacity) << what;
+            EXPECT_NEAR(shown.behind[2], blue, 1e-6) << what;
+            vxtest::PovRayJob job{UserObjectScene(Write(object), Id(object)), {}};
+            job.options.files = {{"data.df3", df3}, {"orange.png", orange}};
+            jobs.push_back(job);
+            expected.push_back({what, opacity, blue});
         }
     }
     const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 6);
@@ -606,8 +621,10 @@ TEST_F(PovObjectScene, EveryColourCurveLetsThroughWhatItsAlphaAndTransmitTypeAsk
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe() << jobs[i].scene;
         EXPECT_EQ(runs[i].Warnings(), "") << jobs[i].scene;
         const vxtest::Rgb pixel = runs[i].Pixel(16, 16);
-        const double letThrough = expected[i].transmit == 1 ? 1.0 - expected[i].opacity : 0.0;
-        EXPECT_NEAR(pixel[0], 255.0 * expected[i].opacity, 8.0) << "red of the curve\n" << jobs[i].scene;
-        EXPECT_NEAR(pixel[2], 255.0 * letThrough, 8.0) << "blue from behind\n" << jobs[i].scene;
+        // The curve's red is lit full; what lies behind is the blue alone.
+        EXPECT_NEAR(pixel[0], 255.0 * std::clamp(expected[i].opacity, 0.0, 1.0), 8.0) << "red of the curve\n"
+                                                                                       << jobs[i].scene;
+        EXPECT_NEAR(pixel[2], 255.0 * std::clamp(expected[i].blue, 0.0, 1.0), 8.0) << "blue from behind\n"
+                                                                                    << jobs[i].scene;
     }
 }

@@ -43,7 +43,7 @@ public:
         }
         return !clips.empty();
     }
-    void DrawObjectsGL(const VolumeDrawArgs& args) override { drawnObjects.push_back(args); }
+    void DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass) override { drawnObjects.push_back(args); }
 
     std::unique_ptr<BoxCopyRecord> boxCopy;
     std::vector<ClipBoxEntry> clips;

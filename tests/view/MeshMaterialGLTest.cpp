@@ -80,7 +80,12 @@ TEST_F(MeshMaterialGL, ApplyBindsTheImageAndSetsColoursOnlyWhenAsked)
     EXPECT_FLOAT_EQ(shininess, 7.0f);
 
     list.Apply(0, true);
-    ExpectMaterial(GL_AMBIENT, {0.5f, 0.5f, 0.5f, 0.5f}, "file ambient");
+    // The ambient the scene's highlight layer emits: half of 2 x ambient /
+    // (specular + 0.002) through the specular colour.
+    float ambient[4] = {};
+    glGetMaterialfv(GL_FRONT, GL_AMBIENT, ambient);
+    const double shownAmbient[4] = {0.25 / 0.502, 0.25 / 0.502, 0.125 / 0.252, 0.5};
+    for (int i = 0; i < 4; ++i) EXPECT_NEAR(ambient[i], shownAmbient[i], 1e-6) << "file ambient " << i;
     ExpectMaterial(GL_DIFFUSE, {1.0f, 0.5f, 0.5f, 0.5f}, "file diffuse");
     ExpectMaterial(GL_SPECULAR, {0.5f, 0.5f, 0.25f, 0.5f}, "file specular");
     glGetMaterialfv(GL_BACK, GL_SHININESS, &shininess);

@@ -264,7 +264,8 @@ TEST_F(ViewRender, BackgroundAndFogFollowTheGlobalFogEntry)
         List(2).draws.clear();
         ASSERT_TRUE(Paint());
         EXPECT_EQ(Middle(), c.background) << c.distance;
-        ASSERT_EQ(List(2).draws.size(), 3u) << "difference objects, opaque user objects, then the blended ones";
+        ASSERT_EQ(List(2).draws.size(), 4u)
+            << "difference objects, opaque user objects, then the blended ones' far and near sides";
         for (const ObjectDraw& draw : List(2).draws) {
             EXPECT_EQ(draw.fog, c.fog) << c.distance;
             if (c.fog) {
@@ -296,15 +297,18 @@ TEST_F(ViewRender, DifferenceObjectsDrawTwoStencilLayersWithTheirNote)
     List(3).differenceObject = true;
     ASSERT_TRUE(Paint());
     const std::vector<ObjectDraw>& draws = List(0).draws;
-    ASSERT_EQ(draws.size(), 4u);
+    ASSERT_EQ(draws.size(), 5u);
     // Layer 1: difference objects; layer 2: difference, then both kinds,
-    // opaque; the user objects that blend last, over the layers.
+    // opaque; the user objects that blend last, over the layers, their far
+    // sides and then their near ones.
     EXPECT_TRUE(!draws[0].user && draws[0].difference && draws[0].stencil);
     EXPECT_TRUE(!draws[1].user && draws[1].difference && draws[1].stencil);
     EXPECT_TRUE(draws[2].user && draws[2].difference && draws[2].stencil);
     EXPECT_EQ(draws[2].pass, ObjectPass::kOpaque);
-    EXPECT_TRUE(draws[3].user && !draws[3].difference && !draws[3].stencil);
-    EXPECT_EQ(draws[3].pass, ObjectPass::kBlended);
+    for (size_t i : {size_t{3}, size_t{4}}) {
+        EXPECT_TRUE(draws[i].user && !draws[i].difference && !draws[i].stencil) << i;
+        EXPECT_EQ(draws[i].pass, ObjectPass::kBlended) << i;
+    }
     // The note in its colour above the status line.
     const std::vector<unsigned char> rgb = Pixels();
     EXPECT_GT(CountColour(rgb, 0, Width(), 30, 60, {255, 102, 102}), 20);
@@ -312,7 +316,7 @@ TEST_F(ViewRender, DifferenceObjectsDrawTwoStencilLayersWithTheirNote)
     List(3).differenceObject = false;
     List(0).draws.clear();
     ASSERT_TRUE(Paint());
-    ASSERT_EQ(List(0).draws.size(), 3u);
+    ASSERT_EQ(List(0).draws.size(), 4u);
     EXPECT_FALSE(List(0).draws[0].stencil);
     EXPECT_EQ(CountColour(Pixels(), 0, Width(), 30, 60, {255, 102, 102}), 0);
 }
