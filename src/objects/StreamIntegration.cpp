@@ -298,12 +298,13 @@ void StreamProgress::AddLines(int32_t lines)
     const int64_t now = linesDone.fetch_add(lines) + lines;
     if (total <= 0 || !percentGrew) return;
     const int percent = static_cast<int>(std::min<int64_t>(100, now * 100 / total));
-    int told = percentTold.load();
-    while (percent > told)
-        if (percentTold.compare_exchange_weak(told, percent)) {
-            percentGrew(percent);
-            return;
-        }
+    if (percent <= percentTold.load()) return;
+    // Told under the lock: two workers that each made the percent grow would
+    // otherwise hand their news on in either order.
+    const std::lock_guard<std::mutex> lock(telling);
+    if (percent <= percentTold.load()) return;
+    percentTold.store(percent);
+    percentGrew(percent);
 }
 
 int StreamProgress::Percent() const

@@ -17,6 +17,7 @@
 //
 // No GUI header; the workers share no lock: each writes only its own lines.
 #include <atomic>
+#include <mutex>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -78,6 +79,7 @@ struct StreamProgress {
     std::atomic<bool> cancel{false};
     std::atomic<int64_t> linesDone{0};
     std::atomic<int> percentTold{0};
+    std::mutex telling;
     int64_t total = 0;
     std::function<void(int percent)> percentGrew;
 
