@@ -40,6 +40,7 @@
 #include "filters/FilterGUI.h"
 #include "scene/CameraPathCtrl.h"
 #include "support/GtkLookUp.h"
+#include "support/KeptLines.h"
 #include "support/QuickInput.h"
 #include "support/RealInput.h"
 #include "support/ShownText.h"
@@ -109,50 +110,6 @@ const char* KindName(Mover::Kind kind)
     }
 }
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-// The lines of `from` that an edit kept, each with its place in `to`
-// (-1 for a line the edit changed): a longest common subsequence, after the
-// common start and end.
-std::vector<int> KeptLines(const std::vector<std::string>& from, const std::vector<std::string>& to)
-{
-    std::vector<int> kept(from.size(), -1);
-    size_t head = 0;
-    while (head < from.size() && head < to.size() && from[head] == to[head]) {
-        kept[head] = static_cast<int>(head);
-        ++head;
-    }
-    size_t tail = 0;
-    while (tail < from.size() - head && tail < to.size() - head &&
-           from[from.size() - 1 - tail] == to[to.size() - 1 - tail]) {
-        kept[from.size() - 1 - tail] = static_cast<int>(to.size() - 1 - tail);
-        ++tail;
-    }
-    const size_t n = from.size() - head - tail, m = to.size() - head - tail;
-    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
-    for (size_t i = n; i-- > 0;)
-        for (size_t j = m; j-- > 0;)
-            common[i][j] = from[head + i] == to[head + j] ? common[i + 1][j + 1] + 1
-                                                          : std::max(common[i + 1][j], common[i][j + 1]);
-    for (size_t i = 0, j = 0; i < n && j < m;) {
-        if (from[head + i] == to[head + j]) {
-            kept[head + i] = static_cast<int>(head + j);
-            ++i;
-            ++j;
-        } else if (common[i + 1][j] >= common[i][j + 1]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
-    return kept;
-}
 
 // Whether `after` holds the edit that turned `before` into `edited`: every
 // line the edit wrote stands in `after` where the rest of `edited` puts it
@@ -161,11 +118,11 @@ std::vector<int> KeptLines(const std::vector<std::string>& from, const std::vect
 // into another item, even one that looks alike, stands elsewhere.
 bool HoldsEdit(const std::string& before, const std::string& edited, const std::string& after, std::string& why)
 {
-    const std::vector<std::string> old = Lines(before), typed = Lines(edited), now = Lines(after);
+    const std::vector<std::string> old = vxtest::SplitLines(before), typed = vxtest::SplitLines(edited), now = vxtest::SplitLines(after);
     std::vector<bool> written(typed.size(), true);
-    for (const int at : KeptLines(old, typed))
+    for (const int at : vxtest::KeptLines(old, typed))
         if (at >= 0) written[static_cast<size_t>(at)] = false;
-    const std::vector<int> stays = KeptLines(typed, now);
+    const std::vector<int> stays = vxtest::KeptLines(typed, now);
     std::string missing;
     for (size_t line = 0; line < typed.size(); ++line)
         if (written[line] && stays[line] < 0) missing += (missing.empty() ? "" : " | ") + typed[line];

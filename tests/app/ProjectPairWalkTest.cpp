@@ -35,6 +35,7 @@
 #include "app/ControlPanel.h"
 #include "core/SceneTime.h"
 #include "objects/StreamLine.h"
+#include "support/FirstDifferingLine.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -77,17 +78,7 @@ uint32_t WalkSeed()
 // The first line where two texts differ, with both lines; empty when equal.
 std::string FirstDifferingLine(const std::string& a, const std::string& b)
 {
-    if (a == b) return {};
-    std::istringstream left(a), right(b);
-    std::string lineA, lineB;
-    for (size_t line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(left, lineA));
-        const bool moreB = static_cast<bool>(std::getline(right, lineB));
-        if (!moreA && !moreB) return {};
-        if (moreA != moreB || lineA != lineB)
-            return "line " + std::to_string(line) + ":\n    fresh: " + (moreA ? lineA : "(end)") +
-                   "\n    after: " + (moreB ? lineB : "(end)");
-    }
+    return vxtest::FirstDifferingLine(a, b, "fresh", "after");
 }
 
 std::vector<std::string> LinesOf(const std::string& text)

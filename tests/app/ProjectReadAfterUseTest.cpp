@@ -16,6 +16,7 @@
 #include "app/ControlPanel.h"
 #include "iso/PovIsosurface.h"
 #include "support/CheckBoxClick.h"
+#include "support/FirstDifferingLine.h"
 #include "core/KeyFrame.h"
 #include "core/SceneTime.h"
 
@@ -28,17 +29,7 @@ using apptest::Name;
 // The first line where two texts differ, with both lines; empty when equal.
 std::string FirstLineApart(const std::string& a, const std::string& b)
 {
-    if (a == b) return {};
-    std::istringstream left(a), right(b);
-    std::string lineA, lineB;
-    for (size_t line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(left, lineA));
-        const bool moreB = static_cast<bool>(std::getline(right, lineB));
-        if (!moreA && !moreB) return {};
-        if (moreA != moreB || lineA != lineB)
-            return "line " + std::to_string(line) + ":\n  expected: " + (moreA ? lineA : "(end)") +
-                   "\n  written:  " + (moreB ? lineB : "(end)");
-    }
+    return vxtest::FirstDifferingLine(a, b, "expected", "written");
 }
 
 class ProjectReadAfterUse : public apptest::SlotZeroWindow {

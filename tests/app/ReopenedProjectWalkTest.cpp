@@ -32,6 +32,7 @@
 #include "core/SceneTime.h"
 #include "objects/PovCrossSection.h"
 #include "objects/StreamLine.h"
+#include "support/FirstDifferingLine.h"
 #include "support/RealInput.h"
 
 namespace {
@@ -309,17 +310,7 @@ bool AlikeLines(const std::string& a, const std::string& b)
 // megabytes would make the test's diff take minutes and gigabytes.)
 std::string FirstDifference(const std::string& a, const std::string& b)
 {
-    if (a == b) return {};
-    std::istringstream left(a), right(b);
-    std::string lineA, lineB;
-    for (size_t line = 1;; ++line) {
-        const bool moreA = static_cast<bool>(std::getline(left, lineA));
-        const bool moreB = static_cast<bool>(std::getline(right, lineB));
-        if (!moreA && !moreB) return {};
-        if (moreA != moreB || !AlikeLines(lineA, lineB))
-            return "line " + std::to_string(line) + ":\n  before: " + (moreA ? lineA : "(end)") +
-                   "\n  after:  " + (moreB ? lineB : "(end)");
-    }
+    return vxtest::FirstDifferingLine(a, b, "before", "after", AlikeLines);
 }
 
 // The share of the view's pixels (the status texts along its top and

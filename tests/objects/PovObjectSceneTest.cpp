@@ -35,6 +35,7 @@
 #include "support/Df3Fixture.h"
 #include "support/PovRayCheck.h"
 #include "support/RecordingPresenter.h"
+#include "support/RedToBlueMap.h"
 #include "support/TestEnv.h"
 #include "widgets/GlobalFonts.h"
 
@@ -517,19 +518,7 @@ namespace {
 // red without blue, so the blue of a picture is only what an object lets
 // through.
 struct RedToYellowMap {
-    RedToYellowMap()
-    {
-        ColorMapTable_cls& table = GetColorMapTable();
-        table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
-        CustomColor_cls& maps = *table.GetCustomColours();
-        while (maps.GetCount() < 1) maps.AddNewItem();
-        Parameter_cls& curve = maps.GetItem(0);
-        const double red[4] = {1.0, 0.0, 0.0, 1.0};
-        const double yellow[4] = {1.0, 1.0, 0.0, 1.0};
-        curve.ClearKeys(red);
-        curve.SetTimeDependentFlag(true);
-        curve.InsertKey(1.0, yellow, KeyFrameType::LINEAR, nullptr, nullptr);
-    }
+    RedToYellowMap() { vxtest::UseTwoColourMap({1.0, 0.0, 0.0, 1.0}, {1.0, 1.0, 0.0, 1.0}); }
     ~RedToYellowMap() { GetColorMapTable().SetCustomColours(nullptr); }
 };
 

@@ -20,6 +20,7 @@
 
 #include "LogText.h"
 #include "RandomUser.h"
+#include "support/KeptLines.h"
 
 namespace randomuse {
 
@@ -114,36 +115,10 @@ std::vector<std::string> ChangedLines(const std::string& before, const std::stri
 // lines alike would not see.
 std::vector<bool> WrittenLines(const std::string& before, const std::string& after)
 {
-    const auto split = [](const std::string& text) {
-        std::vector<std::string> lines;
-        std::istringstream in(text);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
-        return lines;
-    };
-    const std::vector<std::string> from = split(before), to = split(after);
+    const std::vector<std::string> to = vxtest::SplitLines(after);
     std::vector<bool> written(to.size(), true);
-    size_t head = 0, tail = 0;
-    while (head < from.size() && head < to.size() && from[head] == to[head]) written[head++] = false;
-    while (tail < from.size() - head && tail < to.size() - head &&
-           from[from.size() - 1 - tail] == to[to.size() - 1 - tail])
-        written[to.size() - 1 - tail++] = false;
-    const size_t n = from.size() - head - tail, m = to.size() - head - tail;
-    std::vector<std::vector<int>> common(n + 1, std::vector<int>(m + 1, 0));
-    for (size_t i = n; i-- > 0;)
-        for (size_t j = m; j-- > 0;)
-            common[i][j] = from[head + i] == to[head + j] ? common[i + 1][j + 1] + 1
-                                                          : std::max(common[i + 1][j], common[i][j + 1]);
-    for (size_t i = 0, j = 0; i < n && j < m;) {
-        if (from[head + i] == to[head + j]) {
-            written[head + j] = false;
-            ++i;
-            ++j;
-        } else if (common[i + 1][j] >= common[i][j + 1]) {
-            ++i;
-        } else {
-            ++j;
-        }
-    }
+    for (const int at : vxtest::KeptLines(vxtest::SplitLines(before), to))
+        if (at >= 0) written[static_cast<size_t>(at)] = false;
     return written;
 }
 

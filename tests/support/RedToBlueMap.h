@@ -10,19 +10,24 @@
 
 namespace vxtest {
 
-inline void UseRedToBlueMap(KeyFrameType blend = KeyFrameType::LINEAR)
+// The first custom colour map made `low` at 0 and `high` at 1.
+inline void UseTwoColourMap(const double (&low)[4], const double (&high)[4],
+                            KeyFrameType blend = KeyFrameType::LINEAR)
 {
     ColorMapTable_cls& table = GetColorMapTable();
     table.SetCustomColours(std::make_unique<CustomColor_cls>(nullptr, &table));
     CustomColor_cls& maps = *table.GetCustomColours();
     while (maps.GetCount() < 1) maps.AddNewItem();
     Parameter_cls& curve = maps.GetItem(0);
-    const double red[4] = {1.0, 0.0, 0.0, 1.0};
-    const double blue[4] = {0.0, 0.0, 1.0, 1.0};
-    curve.ClearKeys(red);
+    curve.ClearKeys(low);
     curve.SetTimeDependentFlag(true);
-    curve.InsertKey(1.0, blue, blend, nullptr, nullptr);
+    curve.InsertKey(1.0, high, blend, nullptr, nullptr);
     if (blend == KeyFrameType::HERMITE_AUTO) curve.RecomputeAutoTangents();
+}
+
+inline void UseRedToBlueMap(KeyFrameType blend = KeyFrameType::LINEAR)
+{
+    UseTwoColourMap({1.0, 0.0, 0.0, 1.0}, {0.0, 0.0, 1.0, 1.0}, blend);
 }
 
 } // namespace vxtest
