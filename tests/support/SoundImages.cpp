@@ -877,7 +877,7 @@ uint8_t MaskedLevel(uint32_t value, uint32_t mask)
     return static_cast<uint8_t>(uint64_t{(value & mask) >> shift} * 255 / (mask >> shift));
 }
 
-struct BmpSpec {
+struct BmpLayout {
     std::string name;
     uint32_t header = 40;
     uint32_t bits = 24;
@@ -887,45 +887,45 @@ struct BmpSpec {
     uint32_t width = 45, height = 31;
 };
 
-BmpFile WriteBmp(const BmpSpec& spec)
+BmpFile WriteBmp(const BmpLayout& layout)
 {
     BmpFile file;
-    file.name = spec.name;
-    const bool indexed = spec.bits <= 8;
-    const uint32_t entries = indexed ? 1u << spec.bits : 0;
+    file.name = layout.name;
+    const bool indexed = layout.bits <= 8;
+    const uint32_t entries = indexed ? 1u << layout.bits : 0;
     const BmpPalette palette = PaletteOf(entries);
-    const uint64_t stride = (uint64_t{spec.width} * spec.bits + 31) / 32 * 4;
-    std::string pixels(stride * spec.height, '\0');
+    const uint64_t stride = (uint64_t{layout.width} * layout.bits + 31) / 32 * 4;
+    std::string pixels(stride * layout.height, '\0');
     RgbaPicture& picture = file.picture;
     picture.read = true;
-    picture.width = spec.width;
-    picture.height = spec.height;
-    picture.rgba.resize(uint64_t{spec.width} * spec.height * 4);
-    const bool masked = spec.compression == 3 || spec.compression == 6;
-    uint32_t masks[4] = {spec.masks[0], spec.masks[1], spec.masks[2], spec.masks[3]};
-    if (!masked && spec.bits == 16) masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f, masks[3] = 0;
-    if (!masked && spec.bits == 32) masks[0] = 0xff0000, masks[1] = 0xff00, masks[2] = 0xff, masks[3] = 0;
-    const bool alpha = masked && masks[3] != 0 && (spec.compression == 6 || spec.header >= 56);
-    for (uint32_t y = 0; y < spec.height; ++y) {
-        const uint64_t rowAt = uint64_t{spec.topDown ? y : spec.height - 1 - y} * stride;
-        for (uint32_t x = 0; x < spec.width; ++x) {
+    picture.width = layout.width;
+    picture.height = layout.height;
+    picture.rgba.resize(uint64_t{layout.width} * layout.height * 4);
+    const bool masked = layout.compression == 3 || layout.compression == 6;
+    uint32_t masks[4] = {layout.masks[0], layout.masks[1], layout.masks[2], layout.masks[3]};
+    if (!masked && layout.bits == 16) masks[0] = 0x7c00, masks[1] = 0x03e0, masks[2] = 0x001f, masks[3] = 0;
+    if (!masked && layout.bits == 32) masks[0] = 0xff0000, masks[1] = 0xff00, masks[2] = 0xff, masks[3] = 0;
+    const bool alpha = masked && masks[3] != 0 && (layout.compression == 6 || layout.header >= 56);
+    for (uint32_t y = 0; y < layout.height; ++y) {
+        const uint64_t rowAt = uint64_t{layout.topDown ? y : layout.height - 1 - y} * stride;
+        for (uint32_t x = 0; x < layout.width; ++x) {
             const uint64_t value = Mix(x, y, 0);
-            uint8_t* out = &picture.rgba[(uint64_t{y} * spec.width + x) * 4];
+            uint8_t* out = &picture.rgba[(uint64_t{y} * layout.width + x) * 4];
             out[3] = 255;
             if (indexed) {
                 const uint32_t index = static_cast<uint32_t>(value % entries);
-                const uint64_t bit = uint64_t{x} * spec.bits;
-                pixels[rowAt + bit / 8] = static_cast<char>(pixels[rowAt + bit / 8] | (index << (8 - spec.bits - bit % 8)));
+                const uint64_t bit = uint64_t{x} * layout.bits;
+                pixels[rowAt + bit / 8] = static_cast<char>(pixels[rowAt + bit / 8] | (index << (8 - layout.bits - bit % 8)));
                 std::copy(palette.colours[index].begin(), palette.colours[index].end(), out);
-            } else if (spec.bits == 24) {
+            } else if (layout.bits == 24) {
                 for (int c = 0; c < 3; ++c) {
                     out[c] = static_cast<uint8_t>(value >> (8 * c));
                     pixels[rowAt + uint64_t{x} * 3 + 2 - c] = static_cast<char>(out[c]);
                 }
             } else {
-                const uint32_t sample = static_cast<uint32_t>(value) & (spec.bits == 16 ? 0xffffu : 0xffffffffu);
-                for (uint32_t b = 0; b < spec.bits / 8; ++b)
-                    pixels[rowAt + uint64_t{x} * (spec.bits / 8) + b] = static_cast<char>(sample >> (8 * b));
+                const uint32_t sample = static_cast<uint32_t>(value) & (layout.bits == 16 ? 0xffffu : 0xffffffffu);
+                for (uint32_t b = 0; b < layout.bits / 8; ++b)
+                    pixels[rowAt + uint64_t{x} * (layout.bits / 8) + b] = static_cast<char>(sample >> (8 * b));
                 for (int c = 0; c < 3; ++c) out[c] = MaskedLevel(sample, masks[c]);
                 if (alpha) out[3] = MaskedLevel(sample, masks[3]);
             }
@@ -934,15 +934,15 @@ BmpFile WriteBmp(const BmpSpec& spec)
     std::string table;
     for (const auto& colour : palette.colours) {
         table += std::string{static_cast<char>(colour[2]), static_cast<char>(colour[1]), static_cast<char>(colour[0])};
-        if (spec.header != 12) table += '\0';
+        if (layout.header != 12) table += '\0';
     }
     // Masks after a 40-byte header (three, or four with alpha).
     std::string maskBytes;
-    if (masked && spec.header == 40)
-        for (int m = 0; m < (spec.compression == 6 ? 4 : 3); ++m) maskBytes += Le32(masks[m]);
-    const std::string info = InfoHeader(spec.header, static_cast<int32_t>(spec.width),
-                                        spec.topDown ? -static_cast<int32_t>(spec.height) : static_cast<int32_t>(spec.height),
-                                        spec.bits, spec.compression, static_cast<uint32_t>(pixels.size()), 0, masks);
+    if (masked && layout.header == 40)
+        for (int m = 0; m < (layout.compression == 6 ? 4 : 3); ++m) maskBytes += Le32(masks[m]);
+    const std::string info = InfoHeader(layout.header, static_cast<int32_t>(layout.width),
+                                        layout.topDown ? -static_cast<int32_t>(layout.height) : static_cast<int32_t>(layout.height),
+                                        layout.bits, layout.compression, static_cast<uint32_t>(pixels.size()), 0, masks);
     const uint32_t pixelsAt = static_cast<uint32_t>(14 + info.size() + maskBytes.size() + table.size());
     file.bytes = "BM" + Le32(static_cast<uint32_t>(pixelsAt + pixels.size())) + Le32(0) + Le32(pixelsAt) + info +
                  maskBytes + table + pixels;
@@ -1078,10 +1078,10 @@ std::vector<BmpFile> SoundBmpsOfSize(uint32_t width, uint32_t height)
     const auto size = ", " + std::to_string(width) + " x " + std::to_string(height);
     std::vector<BmpFile> files;
     for (const uint32_t bits : {8u, 24u}) {
-        BmpSpec spec;
-        spec.bits = bits, spec.width = width, spec.height = height;
-        spec.name = std::to_string(bits) + " bits" + size;
-        files.push_back(WriteBmp(spec));
+        BmpLayout layout;
+        layout.bits = bits, layout.width = width, layout.height = height;
+        layout.name = std::to_string(bits) + " bits" + size;
+        files.push_back(WriteBmp(layout));
     }
     files.push_back(WriteRunLengthBmp(8, width, height, 0, "run lengths of 8 bits, runs and absolute runs" + size));
     files.push_back(WriteRunLengthBmp(4, width, height, 1, "run lengths of 4 bits, rows and the picture ended early" + size));
@@ -1091,19 +1091,19 @@ std::vector<BmpFile> SoundBmpsOfSize(uint32_t width, uint32_t height)
 std::vector<BmpFile> SoundBmps()
 {
     std::vector<BmpFile> files;
-    const auto name = [](const BmpSpec& spec) {
-        return std::to_string(spec.header) + "-byte header, " + std::to_string(spec.bits) + " bits" +
-               (spec.compression == 3 ? ", colour masks" : spec.compression == 6 ? ", colour and alpha masks" : "") +
-               (spec.topDown ? ", top down" : "") + ", " + std::to_string(spec.width) + " x " + std::to_string(spec.height);
+    const auto name = [](const BmpLayout& layout) {
+        return std::to_string(layout.header) + "-byte header, " + std::to_string(layout.bits) + " bits" +
+               (layout.compression == 3 ? ", colour masks" : layout.compression == 6 ? ", colour and alpha masks" : "") +
+               (layout.topDown ? ", top down" : "") + ", " + std::to_string(layout.width) + " x " + std::to_string(layout.height);
     };
     for (const uint32_t header : {12u, 16u, 40u, 52u, 56u, 64u, 108u, 124u})
         for (const uint32_t bits : {1u, 4u, 8u, 16u, 24u, 32u})
             for (const bool topDown : {false, true}) {
                 if (topDown && header <= 16) continue; // their sizes are unsigned
-                BmpSpec spec;
-                spec.header = header, spec.bits = bits, spec.topDown = topDown;
-                spec.name = name(spec);
-                files.push_back(WriteBmp(spec));
+                BmpLayout layout;
+                layout.header = header, layout.bits = bits, layout.topDown = topDown;
+                layout.name = name(layout);
+                files.push_back(WriteBmp(layout));
             }
     const struct {
         uint32_t bits, compression;
@@ -1118,14 +1118,14 @@ std::vector<BmpFile> SoundBmps()
     };
     for (const uint32_t header : {40u, 52u, 56u, 108u, 124u})
         for (const auto& mask : masked) {
-            BmpSpec spec;
-            spec.header = header, spec.bits = mask.bits, spec.compression = mask.compression;
-            std::copy(std::begin(mask.masks), std::end(mask.masks), spec.masks);
+            BmpLayout layout;
+            layout.header = header, layout.bits = mask.bits, layout.compression = mask.compression;
+            std::copy(std::begin(mask.masks), std::end(mask.masks), layout.masks);
             // Alpha masks are kept by a 40-byte header's fourth mask or a larger header.
-            if (mask.compression == 6 && header != 40) spec.compression = 3;
-            if (header == 52) spec.masks[3] = 0;
-            spec.name = name(spec);
-            files.push_back(WriteBmp(spec));
+            if (mask.compression == 6 && header != 40) layout.compression = 3;
+            if (header == 52) layout.masks[3] = 0;
+            layout.name = name(layout);
+            files.push_back(WriteBmp(layout));
         }
     for (const uint32_t bits : {8u, 4u})
         for (int kind = 0; kind < 4; ++kind) {
