@@ -10,6 +10,7 @@
 #include <exception>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <tiffio.h>
@@ -267,6 +268,30 @@ TIFF* OpenTiff(TiffSource& source, uint64_t budget)
     return tiff;
 }
 
+// "tile 3" or "strip 3", for a reason that names the unit.
+std::string UnitName(TIFF* tiff, uint32_t unit)
+{
+    return (TIFFIsTiled(tiff) ? "tile " : "strip ") + std::to_string(unit);
+}
+
+// The bytes of strip or tile `unit` that the file holds: from its offset, no
+// more than its byte count says and the file has.
+std::pair<uint64_t, uint64_t> UnitExtent(TIFF* tiff, std::string_view bytes, uint32_t unit)
+{
+    const uint64_t at = TIFFGetStrileOffset(tiff, unit);
+    return {at, at > bytes.size() ? 0 : std::min<uint64_t>(TIFFGetStrileByteCount(tiff, unit), bytes.size() - at)};
+}
+
+// Why a unit's coded picture is refused: it claims another size than the
+// unit holds.
+std::string ClaimsOtherSize(const std::string& what, const std::string& unitName, uint64_t claimedWidth,
+                            uint64_t claimedRows, const std::string& more, uint64_t width, uint64_t rows)
+{
+    return what + " of " + unitName + " claims " + std::to_string(claimedWidth) + " x " + std::to_string(claimedRows) +
+           " pixels" + more + ", where the " + unitName.substr(0, unitName.find(' ')) + " holds " +
+           std::to_string(width) + " x " + std::to_string(rows);
+}
+
 #ifdef VOXLUME_HAVE_JBIG
 constexpr bool kJbigHeadersRead = true;
 #else
@@ -289,11 +314,10 @@ constexpr bool kJbigHeadersRead = false;
 bool JbigHeaderFits(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t width, uint64_t rows,
                     std::string& why)
 {
-    const std::string unitName = (TIFFIsTiled(tiff) ? "tile " : "strip ") + std::to_string(unit);
+    const std::string unitName = UnitName(tiff, unit);
 #ifdef VOXLUME_HAVE_JBIG
     constexpr uint64_t kHeaderBytes = 20;
-    const uint64_t at = TIFFGetStrileOffset(tiff, unit);
-    const uint64_t length = at > bytes.size() ? 0 : std::min<uint64_t>(TIFFGetStrileByteCount(tiff, unit), bytes.size() - at);
+    const auto [at, length] = UnitExtent(tiff, bytes, unit);
     if (length < kHeaderBytes) {
         why = "the JBIG data of " + unitName + " hold no whole header";
         return false;
@@ -310,10 +334,8 @@ bool JbigHeaderFits(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t 
     };
     const uint64_t planes = data[2], headerWidth = big32(4), headerRows = big32(8);
     if (planes == 1 && headerWidth == width && headerRows == rows) return true;
-    why = "the JBIG header of " + unitName + " claims " + std::to_string(headerWidth) + " x " +
-          std::to_string(headerRows) + " pixels" + (planes != 1 ? " in " + std::to_string(planes) + " planes" : "") +
-          ", where the " + unitName.substr(0, unitName.find(' ')) + " holds " + std::to_string(width) + " x " +
-          std::to_string(rows);
+    why = ClaimsOtherSize("the JBIG header", unitName, headerWidth, headerRows,
+                          planes != 1 ? " in " + std::to_string(planes) + " planes" : "", width, rows);
     return false;
 #else
     why = "no JBIG header can be read";
@@ -340,12 +362,11 @@ constexpr bool kWebpUnitsChecked = false;
 bool WebpUnitDecodes(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t width, uint64_t rows,
                      std::string& why)
 {
-    const std::string unitName = (TIFFIsTiled(tiff) ? "tile " : "strip ") + std::to_string(unit);
+    const std::string unitName = UnitName(tiff, unit);
 #ifdef VOXLUME_HAVE_WEBP
     // The data as libtiff hands them to the coder (its bits reversed for a
     // file of the other fill order), no more than the file holds.
-    const uint64_t at = TIFFGetStrileOffset(tiff, unit);
-    const uint64_t length = at > bytes.size() ? 0 : std::min<uint64_t>(TIFFGetStrileByteCount(tiff, unit), bytes.size() - at);
+    const uint64_t length = UnitExtent(tiff, bytes, unit).second;
     std::vector<uint8_t> data(static_cast<size_t>(length));
     const tmsize_t read = length == 0 ? 0
                           : TIFFIsTiled(tiff) ? TIFFReadRawTile(tiff, unit, data.data(), static_cast<tmsize_t>(length))
@@ -356,9 +377,8 @@ bool WebpUnitDecodes(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t
         return false;
     }
     if (static_cast<uint64_t>(features.width) != width || static_cast<uint64_t>(features.height) != rows) {
-        why = "the WebP picture of " + unitName + " is " + std::to_string(features.width) + " x " +
-              std::to_string(features.height) + " pixels, where the " + unitName.substr(0, unitName.find(' ')) +
-              " holds " + std::to_string(width) + " x " + std::to_string(rows);
+        why = ClaimsOtherSize("the WebP picture", unitName, static_cast<uint64_t>(features.width),
+                              static_cast<uint64_t>(features.height), "", width, rows);
         return false;
     }
     std::vector<uint8_t> pixels(static_cast<size_t>(Times(Times(width, rows), 4)));
