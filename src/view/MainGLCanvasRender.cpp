@@ -140,8 +140,11 @@ bool MainGLCanvas_cls::PaintView()
     RefilterCurrentFrames();
     bool drawn = false;
     DF3SeqCtrl_cls* data = GetViewState().dataController;
+    // The samples of the picture shown are counted where the scene is drawn:
+    // a paint that shows the kept picture again (an expose, a frame not read
+    // yet) leaves them as they are, else the rest timer would take a picture
+    // of one sample for the whole ensemble.
     const int drawsBefore = sceneDrawCount;
-    lastPaintSamples = lastWantedSamples = 1;
     auto start = std::chrono::steady_clock::now();
     if (showData.flag && data && !data->PrepareCurrentFrames()) {
         // The frame is not there yet: every view tries again later.

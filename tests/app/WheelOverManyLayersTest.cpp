@@ -132,6 +132,10 @@ TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
     // The fewest layers of every sample would take a quarter of a whole paint.
     EXPECT_LT(motionMs, paintMs / 8.0 + 250.0)
         << "the paint for the wheel; one of every layer and sample takes " << paintMs << " ms";
+    // An expose before the wheel rests shows the kept picture again: the
+    // picture at rest is still the whole ensemble.
+    EXPECT_TRUE(view->PaintView());
+    EXPECT_EQ(view->GetSceneDrawCount(), drawsBefore + 1) << "the expose drew no scene of its own";
 
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
     EXPECT_EQ(view->GetLastPaintLayerCap(), 0) << "at rest the view shows every layer";
