@@ -92,7 +92,8 @@ export VOXLUME_CROSS_ARCH_DIR=$cross
 jobs=$((2 * $(nproc)))
 # shellcheck disable=SC2016
 xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
-  build=$1 build32=$2 buildAsan=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7 ownDisplay=$8; shift 8
+  build=$1 build32=$2 buildAsan=$3 flakyScript=$4 logs=$5 slowest=$6 jobs=$7 ownDisplay=$8 failedScript=$9
+  shift 9
   status=0
   (cd "$build" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" "$@") 2>&1 | tee "$logs/64"
   [[ ${PIPESTATUS[0]} == 0 ]] || status=1
@@ -147,5 +148,12 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
   # The next slow test shows here when it comes.
   echo "---- the slowest cases"
   "$slowest" "$build/test-times" ${build32:+"$build32/test-times"} ${buildAsan:+"$buildAsan/test-times"}
+  # Last, where a log read by its tail shows it: what each test that failed
+  # every attempt said.
+  echo "---- tests that failed every attempt"
+  failed=$(for tree in 64 32 asan; do
+             [[ -f "$logs/$tree" ]] && awk -f "$failedScript" "$logs/$tree"
+           done)
+  if [[ -n "$failed" ]]; then echo "$failed"; else echo "FAILED: none"; fi
   exit $status' test-sh "$build" "$build32" "$buildAsan" "$root/scripts/flaky-tests.awk" "$logs" \
-  "$root/scripts/slowest-cases.sh" "$jobs" "$root/tests/support/own-display.sh" "$@"
+  "$root/scripts/slowest-cases.sh" "$jobs" "$root/tests/support/own-display.sh" "$root/scripts/failed-tests.awk" "$@"

@@ -21,7 +21,7 @@ attempts(once "echo '[  FAILED  ] Render.Texels (3 ms)'; echo '[  FAILED  ] 1 te
 attempts(twocases "echo '[  FAILED  ] Keys.FromAField (5 ms)'; echo '[  FAILED  ] Size/Typed.Taken/1, where GetParam() = 2 (1 ms)'; exit 1"
                   "exit 0")
 attempts(crashonce "echo 'Segmentation fault'; kill -SEGV $$" "exit 0")
-attempts(always "echo '[  FAILED  ] Real.Fault (1 ms)'; exit 1" "echo '[  FAILED  ] Real.Fault (1 ms)'; exit 1")
+attempts(always "echo '[  FAILED  ] Real.Fault (1 ms)'; exit 1" "echo '[ RUN      ] Real.Fault'; echo 'a.cpp:7: Failure'; echo 'seed 3: the window did not answer'; echo '[  FAILED  ] Real.Fault (1 ms)'; exit 1")
 attempts(fine "echo '[  PASSED  ] 1 test.'" "exit 1")
 ]=])
 get_filename_component(tools ${CMAKE_COMMAND} DIRECTORY)
@@ -45,4 +45,12 @@ set(expected
   "FLAKY: twocases: Keys.FromAField, Size/Typed.Taken/1")
 if(NOT read EQUAL 0 OR NOT lines STREQUAL expected)
   message(FATAL_ERROR "summary of reruns:\n${summary}\nexpected:\n${expected}\nfrom the log:\n${log}")
+endif()
+
+# What a test that failed both times said, from its last attempt, and no
+# other test.
+execute_process(COMMAND awk -f ${FAILED_SCRIPT} ${project}/ctest.log OUTPUT_VARIABLE failedSummary RESULT_VARIABLE read)
+set(expectedFailed "FAILED: always: Failed Real.Fault\n|   a.cpp:7: Failure\n|   seed 3: the window did not answer\n")
+if(NOT read EQUAL 0 OR NOT failedSummary STREQUAL expectedFailed)
+  message(FATAL_ERROR "summary of failures:\n${failedSummary}\nexpected:\n${expectedFailed}\nfrom the log:\n${log}")
 endif()

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs scripts/test.sh on a small ctest project in place of the real trees,
 # with stand-ins for the install, the layer check, the builds and xvfb-run,
-# and checks that every run ends with its "FLAKY:" and "SLOW:" summaries and
+# and checks that every run ends with its "FLAKY:", "SLOW:" and "FAILED:" summaries and
 # the right status: all green; a 64-bit test that fails; every 64-bit test
 # green but the 32-bit build failed (the run stopped before its summaries).
 # Every run also installs all it installs, for both trees, before its first
@@ -15,7 +15,7 @@ work=$2/test-script-summaries
 rm -rf "$work"
 mkdir -p "$work/root/scripts" "$work/bin" "$work/project"
 root=$work/root
-for file in test.sh build32.sh flaky-tests.awk slowest-cases.sh; do cp "$source/scripts/$file" "$root/scripts/"; done
+for file in test.sh build32.sh flaky-tests.awk failed-tests.awk slowest-cases.sh; do cp "$source/scripts/$file" "$root/scripts/"; done
 for file in check-layers.sh build.sh; do printf '#!/bin/sh\nexit 0\n' >"$root/scripts/$file"; done
 # The install takes its time, as apt does, and says when it starts and ends.
 cat >"$root/scripts/install-deps.sh" <<'EOF'
@@ -103,8 +103,15 @@ check() {
     failed=1
   fi
   if { ((wantStatus == 0)) && ((status != 0)); } || { ((wantStatus != 0)) && ((status == 0)); } ||
-    ! grep -q "^FLAKY: " "$work/out" || ! grep -q "^SLOW: .*Fake\.Slowly" "$work/out"; then
+    ! grep -q "^FLAKY: " "$work/out" || ! grep -q "^SLOW: .*Fake\.Slowly" "$work/out" ||
+    ! grep -q "^FAILED: " "$work/out"; then
     echo "---- $what: status $status, the summaries must follow every run:"
+    cat "$work/out"
+    failed=1
+  fi
+  # A test that failed both attempts is named last, where a log's tail shows it.
+  if ((status64 != 0)) && [[ $(sed -n '/^---- tests that failed every attempt/,$p' "$work/out" | grep -c '^FAILED: judged: Failed') != 1 ]]; then
+    echo "---- $what: the 64-bit test that failed is not named at the end:"
     cat "$work/out"
     failed=1
   fi
