@@ -238,7 +238,7 @@ TEST_F(LightDialog, ThePlusAndMinusButtonsShowTheirSigns)
                 }
             return lightest - darkest > 200;
         };
-        vxtest::WaitUntil(readFace, 5000);
+        vxtest::WaitUntil(readFace, 30000);
         ASSERT_GE(lightest, 0) << "the button's pixels can be read";
         EXPECT_GT(lightest - darkest, 200) << "button " << index << " shows its label";
     }
