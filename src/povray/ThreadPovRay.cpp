@@ -2,11 +2,13 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <mutex>
 #include <optional>
 #include <system_error>
+#include <thread>
 #include <tuple>
 
 #include "core/MessageBox.h"
@@ -178,9 +180,11 @@ PovRenderOutcome ThreadPovRay::Run(const PovRenderJob& job)
     command.errors = platform::ProcessOutput::SameAsOutput();
     // POV-Ray gives up before it reads the scene when its worker threads do
     // not start within its own short limit (a machine busy with other work):
-    // the same render is started again, as the user would, a few times.
+    // the same render is started again, as the user would, a few times,
+    // each after a longer pause, so that a burst of other work can pass.
     platform::ProcessResult result;
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (attempt > 0) std::this_thread::sleep_for(std::chrono::milliseconds(250 * attempt));
         result = platform::Process::Run(command);
         if (result.Succeeded() || result.output.find("Timed out waiting for worker thread startup") == std::string::npos)
             break;

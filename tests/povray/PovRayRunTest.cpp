@@ -296,6 +296,40 @@ TEST_F(PovRayRunTest, FailedRunsPost6075WithTheirReason)
     }
 }
 
+// POV-Ray 3.7 gives up before it reads the scene when its worker threads
+// do not start within its own short limit, as on a machine busy compiling:
+// such a run is started again after a pause, up to five times, and only a
+// run that fails otherwise, or five such runs, fail the render.
+TEST_F(PovRayRunTest, ARunWhoseWorkersDidNotStartIsTriedAgain)
+{
+    struct Case {
+        const char* what;
+        int timeOuts;
+        int runs;
+        bool rendered;
+    };
+    const Case cases[] = {
+        {"four time-outs", 4, 5, true},
+        {"time-outs on every run", 9, 5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        events.clear();
+        fs::remove(work / "povsnap0000.png");
+        fs::remove(temp / "runs");
+        Control("echo run >> \"$here/runs\"\n"
+                "if [ \"$(wc -l < \"$here/runs\")\" -le " + std::to_string(c.timeOuts) +
+                " ]; then echo 'Timed out waiting for worker thread startup' >&2; exit 1; fi\npicture");
+        ASSERT_TRUE(povRay->RenderSnap(0));
+        Settle();
+        const std::string runs = vxtest::ReadFileBytes(temp / "runs");
+        EXPECT_EQ(std::count(runs.begin(), runs.end(), '\n'), c.runs);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events[0].id, c.rendered ? 6103 : 6075) << events[0].text;
+        EXPECT_EQ(fs::exists(work / "povsnap0000.png"), c.rendered);
+    }
+}
+
 // POV-Ray redraws its progress line with carriage returns: one failed run
 // printed 299 of them in one line, and the box showing the failure grew
 // taller than the screen. The report holds the command, the reason and at
