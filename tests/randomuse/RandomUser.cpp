@@ -352,11 +352,21 @@ void RandomUser::StartAndOpenProject()
     Settle(300, "the start");
 
     // The project: File > Open project, its path typed into the file dialog.
-    Focus(*screen.Main());
+    // A window manager maps the main window before it gives it its size, and
+    // GTK lays the menu bar out only then: on a busy machine the first look
+    // after the map finds no menu yet.
     const Target* file = nullptr;
-    for (const Target& target : screen.Main()->targets)
-        if (target.role == "menutitle" && StartsWith(target.name, "File")) file = &target;
-    if (!file) throw Failure{"the main window shows no File menu"};
+    const auto fileBy = Clock::now() + std::chrono::seconds(30);
+    while (true) {
+        if (const Window* main = screen.Main())
+            for (const Target& target : main->targets)
+                if (target.role == "menutitle" && StartsWith(target.name, "File")) file = &target;
+        if (file) break;
+        if (Clock::now() > fileBy) throw Failure{"the main window shows no File menu within 30 s of its map"};
+        Settle(100, "the start");
+        screen = Look("the start");
+    }
+    Focus(*screen.Main());
     x_.Click(file->MidX(), file->MidY());
     Answering("opening the File menu");
     const Target* open = nullptr;
