@@ -48,7 +48,7 @@ using vxtest::PngChunkSum;
 
 // Memory a refusal may take at most: the file, its copy and the toolkit's
 // own; a decode of the claimed pictures took gigabytes.
-constexpr uint64_t kRefusalMemory = 100u << 20;
+const uint64_t kRefusalMemory = vxtest::ResidentGrowthBound(100u << 20);
 // A guard, not a measure: the refusal reads a header; the decoders took
 // from 0.6 seconds (a 54-byte BMP) to many (a 569-byte TIFF) per file.
 constexpr auto kRefusalTime = std::chrono::milliseconds(500);

@@ -42,7 +42,7 @@ double ThreadSeconds()
 // sanitizers or an emulator make every decode several times dearer in
 // processor time too.
 const double kRefusalSeconds = vxtest::RunsSlowed() ? 1.0 : 0.2;
-constexpr uint64_t kRefusalMemory = 50u << 20;
+const uint64_t kRefusalMemory = vxtest::ResidentGrowthBound(50u << 20);
 
 std::string Little16(uint32_t value) { return {static_cast<char>(value), static_cast<char>(value >> 8)}; }
 std::string Little32(uint32_t value) { return Little16(value) + Little16(value >> 16); }

@@ -35,6 +35,8 @@ bool UnderAddressSanitizer()
 #endif
 }
 
+uint64_t ResidentGrowthBound(uint64_t bytes) { return UnderAddressSanitizer() ? bytes + (256u << 20) : bytes; }
+
 bool RunsSlowed()
 {
     const char* emulated = std::getenv("VOXLUME_I386_EMULATED");

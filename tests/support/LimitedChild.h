@@ -48,6 +48,11 @@ std::vector<ItemFailure> RunItemsInChildren(size_t count, int children, const st
 
 // Whether this build runs under AddressSanitizer.
 bool UnderAddressSanitizer();
+// A bound of `bytes` on how far the resident size may grow, as this build
+// can keep it: AddressSanitizer's quarantine (256 MB) holds freed blocks
+// resident, so there the peak follows what a decode allocated in all, not
+// what it held at once.
+uint64_t ResidentGrowthBound(uint64_t bytes);
 // Whether every instruction costs several times what it does natively:
 // under the sanitizers, or where an emulator runs the 32-bit build
 // (scripts/test.sh sets VOXLUME_I386_EMULATED=1). Sweeps take a sample then.
