@@ -103,6 +103,27 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
     cat "$logs/$1"
     [[ "$(cat "$logs/$1.rc")" == 0 ]]
   }
+  # The sanitizer tree tests beside the 32-bit tree: under qemu the 32-bit
+  # core entry holds one core for minutes, and the sanitized decoders take
+  # what it leaves. Its output waits in a log of its own.
+  asanJob=""
+  if [[ -n "$buildAsan" ]]; then
+    (
+      echo "---- sanitizer tree (AddressSanitizer, UndefinedBehaviorSanitizer): $buildAsan"
+      if ! sideBuild buildAsan; then
+        echo "the sanitizer build failed"
+        exit 1
+      fi
+      rc=0
+      (cd "$buildAsan" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" -L "^sanitized\$" "$@") \
+        >"$logs/asan" 2>&1 || rc=$?
+      cat "$logs/asan"
+      exit "$rc"
+    ) >"$logs/asan-phase" 2>&1 &
+    asanJob=$!
+    # An interrupted run stops its tests too.
+    trap '"'"'[[ -z $asanJob ]] || { pkill -TERM -P "$asanJob"; kill "$asanJob"; } 2>/dev/null'"'"' EXIT
+  fi
   if [[ -n "$build32" ]]; then
     echo "---- 32-bit x86 tree: $build32"
     # A failed build fails the run, but the summaries below still tell how
@@ -129,16 +150,11 @@ xvfb-run -a -s "-screen 0 1280x1024x24" bash -c '
         status=1
     fi
   fi
-  if [[ -n "$buildAsan" ]]; then
-    echo "---- sanitizer tree (AddressSanitizer, UndefinedBehaviorSanitizer): $buildAsan"
-    if ! sideBuild buildAsan; then
-      echo "the sanitizer build failed"
-      status=1
-    else
-      (cd "$buildAsan" && ctest --output-on-failure --repeat until-pass:2 -j"$jobs" -L "^sanitized\$" "$@") 2>&1 |
-        tee "$logs/asan"
-      [[ ${PIPESTATUS[0]} == 0 ]] || status=1
-    fi
+  # The sanitizer tree ends after the 32-bit one, its output told as a whole.
+  if [[ -n $asanJob ]]; then
+    wait "$asanJob" || status=1
+    asanJob=""
+    cat "$logs/asan-phase"
   fi
   echo "---- tests that passed only when run again"
   flaky=$( (awk -f "$flakyScript" "$logs/64" | sed "s/^FLAKY: /FLAKY: 64-bit /"
