@@ -231,6 +231,8 @@ void CameraPathGUI_cls::BuildEnsemblePage()
     page.Realize(nullptr);
     page.SetMinWidth(280);
     cameraBook->AddPage(ensemblePage, wxT("Ensemble"));
+    // The views draw their ensemble at once, not at the camera's next move.
+    page.AddCallback([this](void*, void*) { frame.RefreshCanvas(-1, false); }, Inputs::kValueChanged);
 }
 
 // ---- binding

@@ -461,6 +461,7 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.lensFlags[0] = distortion.flag;
     state.lensFlags[1] = fisheyeGrid.flag;
     state.targetSize = fboSize.value;
+    state.ensembleSamples = EnsembleSamplesAtRest();
     state.lineWidth = ViewLineWidth();
     state.sequenceOutputHeight = RecordedOutputHeight();
     state.sequenceOutputWidth = state.sequenceOutputHeight > 0 ? host->GetSequenceOutputWidth(*this) : 0;

@@ -169,6 +169,8 @@ public:
     double GetAnchorDistance() const;
     // Off-screen targets are asked for and the driver can make them.
     bool DrawsOffscreen();
+    // The camera ensemble's samples: drawn off screen only.
+    int EnsembleSamplesAtRest();
     // The "Global" fog entry's distance (-1 without one) and colour.
     double GetGlobalFog(float colour[3]);
     // Any slot shows a difference object.

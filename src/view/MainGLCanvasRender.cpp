@@ -248,6 +248,11 @@ void MainGLCanvas_cls::RefilterCurrentFrames()
 
 bool MainGLCanvas_cls::DrawsOffscreen() { return UsesOffscreen() && RenderTargetsAvailable(); }
 
+int MainGLCanvas_cls::EnsembleSamplesAtRest()
+{
+    return DrawsOffscreen() ? std::clamp(host->GetEnsembleSampleCount(), 1, 64) : 1;
+}
+
 void MainGLCanvas_cls::EnsureTargets(int size)
 {
     for (auto* row : {&rowA, &rowB}) {
@@ -460,7 +465,7 @@ void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double dis
     FillFilterCamera(eyeRecord);
     ViewProcessState& shared = GetViewState();
     const bool offscreen = DrawsOffscreen();
-    const int wanted = offscreen ? std::clamp(host->GetEnsembleSampleCount(), 1, 64) : 1;
+    const int wanted = EnsembleSamplesAtRest();
     // A paint for the mouse draws the plain sample alone; the ensemble comes back at rest.
     const int count = paintingMotion ? 1 : wanted;
     lastPaintSamples = count;

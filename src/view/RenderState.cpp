@@ -25,7 +25,8 @@ bool RenderState_cls::IsSame(const RenderState_cls& other) const
     if (force || other.force) return false;
     if (treeGeneration != other.treeGeneration || boxHighlight != other.boxHighlight ||
         baseAlpha != other.baseAlpha || geometry != other.geometry || viewAngle != other.viewAngle ||
-        !SameArray(lensFlags, other.lensFlags) || targetSize != other.targetSize || lineWidth != other.lineWidth ||
+        !SameArray(lensFlags, other.lensFlags) || targetSize != other.targetSize ||
+        ensembleSamples != other.ensembleSamples || lineWidth != other.lineWidth ||
         sequenceOutputHeight != other.sequenceOutputHeight || sequenceOutputWidth != other.sequenceOutputWidth ||
         overlayKey != other.overlayKey || displayObjectState != other.displayObjectState || !SameArray(fog, other.fog))
         return false;

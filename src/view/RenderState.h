@@ -76,6 +76,9 @@ public:
     double viewAngle = 0.0;
     bool lensFlags[2] = {};
     uint32_t targetSize = 0;
+    // The camera ensemble's samples a paint at rest draws: a picture of
+    // another count was shown again after the "Ensemble" settings changed.
+    int ensembleSamples = 1;
     // The "Line Width" all views draw their lines with.
     float lineWidth = 1.0f;
     // The output height of an image sequence under way (0 for none): it

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/checkbox.h>
+#include <wx/notebook.h>
 
 #include "AnswerKit.h"
 #include "SlotZeroWindow.h"
+#include "app/CameraPathGUI.h"
 #include "core/CommandIds.h"
 #include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
@@ -140,6 +143,60 @@ TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
     EXPECT_EQ(view->GetLastPaintLayerCap(), 0) << "at rest the view shows every layer";
     EXPECT_EQ(view->GetLastPaintSampleCount(), kSamples) << "and every sample of the ensemble";
+}
+
+// The "Ensemble" box of View and Camera Configure, ticked or cleared by a
+// click: the views draw with the samples it asks for at once, and a paint
+// after (an expose) never shows again the picture of the other count.
+TEST_F(ManyLayers, TheEnsembleBoxRedrawsTheViewWithItsSamples)
+{
+    MainGLCanvas_cls* view = ShowCloudInOneView();
+    ASSERT_NE(view, nullptr) << "view 0 is shown";
+    PreviewProperty_cls& preview = *GetPreviewProperty();
+    preview.previewType3D.value = 1;
+    preview.normalQuality.value = 4;
+    view->useFBO.flag = true;
+    CameraPathCtrl_cls* cameras = frame->GetCameraPaths().GetList();
+    ASSERT_NE(cameras, nullptr);
+    constexpr int kSamples = 8;
+    cameras->ensembleSamples.value = kSamples;
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::ViewCameraConfig);
+    Flush();
+    auto* hold = dynamic_cast<CameraDialogHold_cls*>(cameras->GetDialog());
+    ASSERT_NE(hold, nullptr) << "View and Camera Configure is open";
+    wxNotebook* book = hold->GetDialog()->GetCameraNotebook();
+    wxCheckBox* box = nullptr;
+    for (size_t page = 0; page < book->GetPageCount(); ++page) {
+        if (book->GetPageText(page) != wxT("Ensemble")) continue;
+        book->SetSelection(page);
+        for (wxWindow* child : book->GetPage(page)->GetChildren())
+            if (auto* found = dynamic_cast<wxCheckBox*>(child)) box = found;
+    }
+    ASSERT_NE(box, nullptr) << "the Ensemble page has its box";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return box->IsShownOnScreen(); }));
+
+    for (const bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 60000, 60000))
+            ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
+        ASSERT_EQ(view->GetLastPaintSampleCount(), on ? 1 : kSamples);
+        const int drawsBefore = view->GetSceneDrawCount();
+        vxtest::ClickCheckBox(box);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return cameras->useEnsemble.flag == on; })) << "the click reached the box";
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return view->GetSceneDrawCount() > drawsBefore; }, 20000))
+            << "the view drew after the click";
+        view->Refresh(false);
+        view->Update();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+        EXPECT_EQ(view->GetLastPaintSampleCount(), on ? kSamples : 1) << "the picture shown has the samples asked for";
+
+        const std::vector<unsigned char> shown = vxtest::ReadViewPixels(*view);
+        view->GetWantedState().ForceRedraw();
+        ASSERT_TRUE(view->PaintView());
+        EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
+            << "the view shows what a whole paint from there shows";
+    }
 }
 
 } // namespace
