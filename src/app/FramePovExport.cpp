@@ -209,7 +209,7 @@ void FrameMain_cls::WriteAnimationScript()
         const int32_t skips = wroteFrames ? static_cast<int32_t>(skipped.size()) : 0;
         const int32_t written = std::min(queued, perPass - skips);
         queued -= written;
-        RenderAnimPattern pattern{povRay->GetFilePattern(true, eye), first, first + written + skips - 1};
+        RenderAnimPattern pattern{povRay->GetFilePattern(true, eye), first, first + written + skips - 1, {}};
         if (wroteFrames) pattern.skipped = skipped;
         patterns.push_back(pattern);
     }

@@ -14,9 +14,6 @@ namespace {
 
 PovRay_cls* sharedPovRay = nullptr;
 
-// A count that reaches POV-Ray or a loop is at least 1.
-void AtLeastOne(ConfItemINT_cls& item) { item.value = std::max(item.value, 1); }
-
 } // namespace
 
 // ---- the entry's settings

@@ -38,7 +38,7 @@ wxString RelativeToFolder(wxString path, wxString folder)
     if (folder.empty())
         return path;
     // The same text further on names some other folder.
-    for (const wxString separator : {wxString(wxT("/")), wxString(wxT("\\"))})
+    for (const wxString& separator : {wxString(wxT("/")), wxString(wxT("\\"))})
         if (path.StartsWith(folder + separator)) return wxT("./") + path.Mid(folder.length() + 1);
     return path;
 }
