@@ -231,6 +231,8 @@ TEST_F(ManyLayers, FocalBlurChoicesRedrawTheEnsembleAtOnce)
     Flush();
     auto* settings = dynamic_cast<PovRayGUI_cls*>(povRay.GetGUI());
     ASSERT_TRUE(settings && vxtest::WaitRealized(settings)) << "the render settings are open";
+    // Beside the main window, as a user keeps it to see the view change.
+    ASSERT_TRUE(vxtest::MoveWindowTo(settings, wxPoint(frame->GetScreenRect().GetRight() + 10, 0)));
     ASSERT_NE(focal.panel, nullptr) << "the focal blur page is built";
     for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 60000, 60000))
         ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
