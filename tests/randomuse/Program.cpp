@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 namespace randomuse {
 
 namespace fs = std::filesystem;
@@ -112,6 +114,27 @@ long Program::ResidentMb() const
         if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10) / 1024;
     }
     return -1;
+}
+
+double Program::CpuSeconds() const
+{
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text;
+    std::getline(stat, text);
+    // The command name in parentheses may hold blanks: the fields after it
+    // are counted from its closing one (utime and stime are the 12th and
+    // 13th after it).
+    const size_t close = text.rfind(')');
+    if (close == std::string::npos) return -1.0;
+    std::istringstream fields(text.substr(close + 1));
+    std::string field;
+    unsigned long long user = 0, system = 0;
+    for (int i = 1; i <= 13 && fields >> field; ++i) {
+        if (i == 12) user = std::strtoull(field.c_str(), nullptr, 10);
+        if (i == 13) system = std::strtoull(field.c_str(), nullptr, 10);
+    }
+    if (!fields) return -1.0;
+    return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 bool Program::ChildRuns(const std::string& name) const

@@ -38,6 +38,9 @@ public:
     pid_t Pid() const { return pid_; }
     // The program's resident memory now, in MB; -1 when it cannot be read.
     long ResidentMb() const;
+    // The processor time all the program's threads have taken, in seconds;
+    // -1 when it cannot be read.
+    double CpuSeconds() const;
     // Whether a program it started, named so (its command name), runs now.
     bool ChildRuns(const std::string& name) const;
     // The lines it wrote on its standard error since the last call.

@@ -81,10 +81,12 @@ Verdict RandomUser::Run()
             largeTyped_ = false;
             if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
             verdict_.actionsDone = action;
+            const double cpuBefore = program_.CpuSeconds();
             double answeredIn = AnswerTime(Clock::now(), after);
             // The paint a large number asks for may come with the toolkit's
             // next frame, after the loop answered: its time counts too.
             if (largeTyped_) answeredIn = std::max(answeredIn, AnswerTime(Clock::now(), after));
+            const double busyIn = program_.CpuSeconds() - cpuBefore;
             const Screen settled = Look(after);
             // Slow answers show where the time goes, in the log of a failure.
             if (answeredIn > 2.0 && verdict_.log.size() > acting) {
@@ -106,7 +108,7 @@ Verdict RandomUser::Run()
             // a render (POV-Ray on the same cores) keeps the window busy on
             // the user's own request.
             if (!settled.RunHolds() && !Rendering()) {
-                Answered(answeredIn, action);
+                Answered(answeredIn, busyIn, action);
                 if (largeTyped_ && !slowRun_.empty()) LookAgainAfterSlowAnswer(settled, action);
             }
             if (fieldCheck_) CheckField();
@@ -245,15 +247,17 @@ void RandomUser::LookAgainAfterSlowAnswer(const Screen& screen, int action)
         const bool wider = looks % 2 == 1;
         const std::string after = "action " + std::to_string(action) + ", looked at again";
         Note(wider ? "looks at the window again, made a little wider" : "looks at the window again, as wide as before");
+        const double cpuBefore = program_.CpuSeconds();
         const auto resized = Clock::now();
         x_.Resize(id, wider ? width + 24 : width, height);
         const double answeredIn = AnswerTime(resized, after);
+        const double busyIn = program_.CpuSeconds() - cpuBefore;
         if (answeredIn > 2.0) {
             char note[64];
             std::snprintf(note, sizeof note, " (answered after %.1f s)", answeredIn);
             verdict_.log.back() += note;
         }
-        Answered(answeredIn, action);
+        Answered(answeredIn, busyIn, action);
     }
     if (looks % 2 == 1) {
         x_.Resize(id, width, height);
@@ -270,34 +274,44 @@ void RandomUser::Settle(int milliseconds, const std::string& after)
     }
 }
 
-void RandomUser::Answered(double seconds, int action)
+void RandomUser::Answered(double seconds, double busySeconds, int action)
 {
     verdict_.answers.push_back(seconds);
     answersSeconds_ += seconds;
-    if (seconds * 1000 < options_.slowAnswerMs) {
+    // An answer is slow by the program's own work: on a machine loaded many
+    // times over (two test binaries per core, compilers beside them) the
+    // program waits for a core longer than it works, and its answers take
+    // several times their processor time. A program that works slowly takes
+    // the processor time too, and a window that stops answering is the
+    // watchdog's.
+    const double judged = busySeconds >= 0.0 ? std::min(seconds, busySeconds) : seconds;
+    judged_.push_back(judged);
+    if (judged * 1000 < options_.slowAnswerMs) {
         slowRun_.clear();
         return;
     }
-    slowRun_.push_back(seconds);
+    slowRun_.push_back({seconds, judged});
     if (static_cast<int>(slowRun_.size()) < options_.slowAnswersInARow) return;
     std::string times;
-    for (const double slow : slowRun_) times += (times.empty() ? "" : ", ") + Format(std::round(slow * 10) / 10);
+    for (const auto& [slow, busy] : slowRun_)
+        times += (times.empty() ? "" : ", ") + Format(std::round(slow * 10) / 10) + " (" +
+                 Format(std::round(busy * 10) / 10) + " of work)";
     throw Failure{"the window answered " + std::to_string(slowRun_.size()) + " actions in a row only after " + times +
                   " s each, up to action " + std::to_string(action) + " (a sound program answers within " +
-                  Format(options_.slowAnswerMs / 1000.0) + " s): the program has grown slow"};
+                  Format(options_.slowAnswerMs / 1000.0) + " s of its own processor time): the program has grown slow"};
 }
 
 void RandomUser::TimeOver(int done, double seconds)
 {
     int slow = 0;
-    for (const double answer : verdict_.answers) slow += answer * 1000 >= options_.slowAnswerMs;
-    std::vector<double> answers = verdict_.answers;
+    for (const double answer : judged_) slow += answer * 1000 >= options_.slowAnswerMs;
+    std::vector<double> answers = judged_;
     std::sort(answers.begin(), answers.end());
     const double typical = answers.empty() ? 0.0 : answers[answers.size() / 2];
-    char text[320];
+    char text[400];
     std::snprintf(text, sizeof text,
                   "the run's %d s were over after %d of %d actions; the window took %.1f s of the %.1f s to answer "
-                  "them (%.2f s for half of them or less; %d answers after %.1f s or more)",
+                  "them (%.2f s of work for half of them or less; %d answers after %.1f s of work or more)",
                   options_.seconds, done, options_.actions, answersSeconds_, seconds, typical, slow,
                   options_.slowAnswerMs / 1000.0);
     Note(text);

@@ -180,9 +180,10 @@ private:
     void NumberStepLines(size_t first);
     void Focus(const Window& window);
     std::string HangReport();
-    // How long the window took to answer the action; fails the run when it
-    // answered slowly too many actions in a row.
-    void Answered(double seconds, int action);
+    // How long the window took to answer the action, and the processor time
+    // the program took meanwhile; fails the run when it answered slowly, by
+    // the lesser of the two, too many actions in a row.
+    void Answered(double seconds, double busySeconds, int action);
     // How long the window took to answer the action sent at `acted`: until
     // it answered a ping and its loop was free again.
     double AnswerTime(std::chrono::steady_clock::time_point acted, const std::string& after);
@@ -243,7 +244,11 @@ private:
     int saveCount_ = 0;
     long lastResidentMb_ = 0;
     int slowInARow_ = 0;
-    std::vector<double> slowRun_;
+    // The slow answers in a row: each one's time and the lesser of its time
+    // and its processor time.
+    std::vector<std::pair<double, double>> slowRun_;
+    // Each answer's lesser of time and processor time.
+    std::vector<double> judged_;
     double answersSeconds_ = 0;
     int action_ = 0;
     size_t stepLogged_ = 0;
