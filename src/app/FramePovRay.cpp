@@ -34,6 +34,7 @@ FramePovRay_cls::FramePovRay_cls(wxWindow* frame, DF3SeqCtrl_cls* dataController
             return PovCameraLens{canvas->geometry.value, static_cast<double>(canvas->persAngle.value)};
         };
         sceneLink->viewsAnchor = [main](double point[3]) { return main->GetViews().GetAnchorPoint(point); };
+        sceneLink->focalBlurChanged = [main] { main->RefreshCanvas(-1, false); };
     }
     SetPovSceneLink(sceneLink.get());
     controller = std::make_unique<PovRay_cls>(frame, dataController);

@@ -373,6 +373,8 @@ void FrameViews_cls::GetFocalSample(CameraRecord_cls& record, const CameraRecord
     record = PovRay_cls::GetFocalPoint(record, anchor.position, k, eyeSeparation);
 }
 
+void FrameViews_cls::AppendFocalSampleKey(std::vector<double>& key) { PovRay_cls::AppendFocalSampleKey(key); }
+
 // ---- stereo settings
 
 FrameStereo_cls::FrameStereo_cls(FrameMain_cls* frame)

@@ -119,6 +119,7 @@ public:
     int GetPovCameraType() override;
     double GetPovCameraAngle() override;
     // The render settings' focal blur swings each sample's camera.
+    void AppendFocalSampleKey(std::vector<double>& key) override;
     void GetFocalSample(CameraRecord_cls& record, const CameraRecord_cls& anchor, int k, int n,
                         double eyeSeparation) override;
     void SetStatus(const wxString& text, int field) override;

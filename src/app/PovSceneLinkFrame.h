@@ -27,6 +27,10 @@ public:
     double GetEyeSeparation(double time) const override;
     PovCameraLens GetViewLens(int32_t view) const override;
     void SetStatus(const wxString& text, int field) override;
+    void FocalBlurChanged() override
+    {
+        if (focalBlurChanged) focalBlurChanged();
+    }
     void GetFirstLightPosition(double out[3], double time) const override
     {
         if (firstLight) firstLight(out, time);
@@ -37,6 +41,8 @@ public:
     std::function<PovCameraLens(int32_t view)> viewLens;
     std::function<bool(double point[3])> viewsAnchor;
     std::function<void(const wxString& text, int field)> status;
+    // Asks the views to draw again.
+    std::function<void()> focalBlurChanged;
     // The light list answers once the core object has one.
     std::function<void(double out[3], double time)> firstLight;
 

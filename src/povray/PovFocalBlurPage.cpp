@@ -114,3 +114,15 @@ CameraRecord_cls PovFocalBlurPage_cls::FocalSample(const CameraRecord_cls& camer
     moved.Orbit(d * JitterU(index), d * JitterV(index), 0.0f, 0.0f);
     return moved;
 }
+
+void PovFocalBlurPage_cls::AppendSampleKey(std::vector<double>& key) const
+{
+    if (blur.value == 0)
+        return;
+    key.push_back(static_cast<double>(scale.value));
+    key.push_back(static_cast<double>(locationType.value));
+    if (locationType.value == 3)
+        key.push_back(static_cast<double>(distance.value));
+    if (locationType.value == 4)
+        key.insert(key.end(), location.values, location.values + 3);
+}

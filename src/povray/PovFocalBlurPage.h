@@ -19,6 +19,7 @@
 // edited file are held within their choices where they are used.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/CameraRecord.h"
 #include "povray/PovSettingsPage.h"
@@ -55,6 +56,9 @@ public:
     // stays where it was in the view.
     CameraRecord_cls FocalSample(const CameraRecord_cls& camera, const double anchor[3], int index,
                                  double stereoDistance) const;
+    // Appends the values FocalSample reads of this page (nothing with blur
+    // off), so a view can tell its kept ensemble picture from a new one.
+    void AppendSampleKey(std::vector<double>& key) const;
 
     float JitterU(int index) const { return jitterU[Wrap(index)]; }
     float JitterV(int index) const { return jitterV[Wrap(index)]; }

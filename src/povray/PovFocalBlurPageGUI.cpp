@@ -3,6 +3,7 @@
 
 #include "povray/PovFocalBlurPage.h"
 #include "povray/PovPageRows.h"
+#include "povray/PovSceneLink.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -35,6 +36,10 @@ void BuildFocalBlurPage(PovFocalBlurPage_cls& page, wxWindow* parent)
     for (int axis = 0; axis < 3; ++axis) panel.AddItem(Item::kFloat, &page.location.values[axis], wxString());
 
     FinishPovPagePanel(panel, page.bounds, [&page](int controlId) { page.OnChoice(controlId); });
+    // Views drawing a camera ensemble preview this blur: they draw again now,
+    // not at the camera's next move.
+    panel.AddCallback([](void*, void*) { GetPovSceneLink().FocalBlurChanged(); },
+                      MultiNumericalInputsBase_cls::kValueChanged);
     page.UpdateVisibility();
 }
 

@@ -195,6 +195,8 @@ public:
     // the camera unchanged without a controller or with blur off.
     static class CameraRecord_cls GetFocalPoint(const class CameraRecord_cls& camera, const double anchor[3],
                                                 int index, double stereoDistance);
+    // What GetFocalPoint reads of the focal blur settings; nothing without a controller.
+    static void AppendFocalSampleKey(std::vector<double>& key);
     std::string WritePhotonsPov();
     std::string WriteObjectPhotonsPov(double alpha, double reflection, double reflectionAlt, bool noTarget);
     // The modifier of the one controller; empty without one. The object writers call it.

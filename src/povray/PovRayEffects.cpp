@@ -45,6 +45,12 @@ CameraRecord_cls PovRay_cls::GetFocalPoint(const CameraRecord_cls& camera, const
     return povRay->GetFocalBlurPage().FocalSample(camera, anchor, index, stereoDistance);
 }
 
+void PovRay_cls::AppendFocalSampleKey(std::vector<double>& key)
+{
+    if (PovRay_cls* povRay = GetPovRay())
+        povRay->GetFocalBlurPage().AppendSampleKey(key);
+}
+
 std::string PovRay_cls::WritePhotonsPov() { return GetPhotonPage().WritePhotons(); }
 
 std::string PovRay_cls::WriteObjectPhotonsPov(double alpha, double reflection, double reflectionAlt, bool noTarget)

@@ -54,6 +54,8 @@ public:
     virtual void GetFirstLightPosition(double out[3], double time) const { (void)out; (void)time; }
     // A field of the main window's status bar (0 the message, 2 the render state).
     virtual void SetStatus(const wxString& text, int field) { (void)text; (void)field; }
+    // The user changed a focal blur value; the views preview the blur.
+    virtual void FocalBlurChanged() {}
 };
 
 // The installed link; never null (a link of an empty scene when none is).

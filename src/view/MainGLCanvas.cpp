@@ -462,6 +462,8 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.lensFlags[1] = fisheyeGrid.flag;
     state.targetSize = fboSize.value;
     state.ensembleSamples = EnsembleSamplesAtRest();
+    state.focalKey.clear();
+    if (state.ensembleSamples > 1) host->AppendFocalSampleKey(state.focalKey);
     state.lineWidth = ViewLineWidth();
     state.sequenceOutputHeight = RecordedOutputHeight();
     state.sequenceOutputWidth = state.sequenceOutputHeight > 0 ? host->GetSequenceOutputWidth(*this) : 0;

@@ -26,7 +26,7 @@ bool RenderState_cls::IsSame(const RenderState_cls& other) const
     if (treeGeneration != other.treeGeneration || boxHighlight != other.boxHighlight ||
         baseAlpha != other.baseAlpha || geometry != other.geometry || viewAngle != other.viewAngle ||
         !SameArray(lensFlags, other.lensFlags) || targetSize != other.targetSize ||
-        ensembleSamples != other.ensembleSamples || lineWidth != other.lineWidth ||
+        ensembleSamples != other.ensembleSamples || focalKey != other.focalKey || lineWidth != other.lineWidth ||
         sequenceOutputHeight != other.sequenceOutputHeight || sequenceOutputWidth != other.sequenceOutputWidth ||
         overlayKey != other.overlayKey || displayObjectState != other.displayObjectState || !SameArray(fog, other.fog))
         return false;

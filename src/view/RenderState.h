@@ -79,6 +79,9 @@ public:
     // The camera ensemble's samples a paint at rest draws: a picture of
     // another count was shown again after the "Ensemble" settings changed.
     int ensembleSamples = 1;
+    // The focal blur values those samples are jittered by (empty while the
+    // ensemble is off or blur is): the blur of the old settings stayed.
+    std::vector<double> focalKey;
     // The "Line Width" all views draw their lines with.
     float lineWidth = 1.0f;
     // The output height of an image sequence under way (0 for none): it

@@ -142,6 +142,9 @@ public:
                                 double eyeSeparation)
     {
     }
+    // Appends the focal blur values GetFocalSample reads (nothing while
+    // focal blur is off): a change of any must draw the ensemble anew.
+    virtual void AppendFocalSampleKey(std::vector<double>& key) {}
     // The POV-Ray camera's projection (0 perspective) and half-angle of its
     // diagonal in radians, which the tree culls with; the default is the
     // default camera: perspective, 45 degrees at 4:3.

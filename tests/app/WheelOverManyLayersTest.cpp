@@ -15,8 +15,12 @@
 #include "SlotZeroWindow.h"
 #include "app/CameraPathGUI.h"
 #include "core/CommandIds.h"
+#include "povray/PovFocalBlurPage.h"
+#include "povray/PovRay.h"
+#include "povray/PovRayGUI.h"
 #include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
+#include "support/ComboChoice.h"
 #include "support/RealInput.h"
 #include "support/ViewPixels.h"
 
@@ -192,6 +196,71 @@ TEST_F(ManyLayers, TheEnsembleBoxRedrawsTheViewWithItsSamples)
         EXPECT_EQ(view->GetLastPaintSampleCount(), on ? kSamples : 1) << "the picture shown has the samples asked for";
 
         const std::vector<unsigned char> shown = vxtest::ReadViewPixels(*view);
+        view->GetWantedState().ForceRedraw();
+        ASSERT_TRUE(view->PaintView());
+        EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
+            << "the view shows what a whole paint from there shows";
+    }
+}
+
+// The focal blur of the render settings, changed in its choices while the
+// views draw a camera ensemble: each sample is swung by that blur, so the
+// view draws again at once, and the picture shown after (an expose) is the
+// one a whole paint of the new settings makes, never the old blur.
+TEST_F(ManyLayers, FocalBlurChoicesRedrawTheEnsembleAtOnce)
+{
+    MainGLCanvas_cls* view = ShowCloudInOneView();
+    ASSERT_NE(view, nullptr) << "view 0 is shown";
+    PreviewProperty_cls& preview = *GetPreviewProperty();
+    preview.previewType3D.value = 1;
+    preview.normalQuality.value = 4;
+    view->useFBO.flag = true;
+    CameraPathCtrl_cls* cameras = frame->GetCameraPaths().GetList();
+    ASSERT_NE(cameras, nullptr);
+    constexpr int kSamples = 8;
+    cameras->ensembleSamples.value = kSamples;
+    cameras->useEnsemble.flag = true;
+
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    PovFocalBlurPage_cls& focal = povRay.GetFocalBlurPage();
+    // An aperture wide enough to move the samples by whole pixels, and a
+    // distance that puts the focus elsewhere than the origin.
+    focal.scale.value = 5.0f;
+    focal.distance.value = 1.0f;
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::RenderingPreference);
+    Flush();
+    auto* settings = dynamic_cast<PovRayGUI_cls*>(povRay.GetGUI());
+    ASSERT_TRUE(settings && vxtest::WaitRealized(settings)) << "the render settings are open";
+    // Beside the main window, as a user keeps it to see the view change.
+    ASSERT_TRUE(vxtest::MoveWindowTo(settings, wxPoint(frame->GetScreenRect().GetRight() + 10, 0)));
+    ASSERT_NE(focal.panel, nullptr) << "the focal blur page is built";
+    for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 60000, 60000))
+        ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
+    ASSERT_EQ(view->GetLastPaintSampleCount(), kSamples);
+
+    const struct Step {
+        const char* what;
+        int32_t row;
+        const wxString entry;
+    } steps[] = {{"blur on, focus at the origin", focal.rows.blur, wxT("Use Focal Blur")},
+                 {"focus at a distance", focal.rows.locationType, wxT("Distance")}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+        const std::vector<unsigned char> before = vxtest::ReadViewPixels(*view);
+        const int drawsBefore = view->GetSceneDrawCount();
+        auto* box = dynamic_cast<wxComboBox*>(focal.panel->GetItemWindow(step.row));
+        ASSERT_NE(box, nullptr);
+        vxtest::ChooseComboText(box, step.entry);
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return view->GetSceneDrawCount() > drawsBefore; }, 20000))
+            << "the view drew after the choice";
+        view->Refresh(false);
+        view->Update();
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+        EXPECT_EQ(view->GetLastPaintSampleCount(), kSamples);
+
+        const std::vector<unsigned char> shown = vxtest::ReadViewPixels(*view);
+        EXPECT_GT(vxtest::CountDifferingPixels(before, shown, view->GetClientSize()), 0) << "the blur moved the picture";
         view->GetWantedState().ForceRedraw();
         ASSERT_TRUE(view->PaintView());
         EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
