@@ -185,12 +185,11 @@ protected:
         // The window is wide enough that the view, beside the column of
         // forms, shows a default text's letters in more than a few pixels.
         frame->SetSize(std::max(frame->GetSize().x, leastWindowWidth), frame->GetSize().y);
-        // A loaded machine may take seconds to lay the window out again.
-        ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetSize().x >= leastWindowWidth; }));
+        ASSERT_TRUE(vxtest::YieldUntil([&] { return frame->GetSize().x >= leastWindowWidth; }));
         const wxSize window = frame->GetSize();
         const wxSize view = View().GetClientSize();
         frame->SetSize(window.x, window.y - view.y + view.x * 3 / 4);
-        ASSERT_TRUE(vxtest::WaitUntil([&] {
+        ASSERT_TRUE(vxtest::YieldUntil([&] {
             const wxSize now = View().GetClientSize();
             return std::abs(now.x * 3 - now.y * 4) <= 4;
         })) << "view 0 takes the 4:3 sides";
