@@ -44,6 +44,25 @@ protected:
         EXPECT_TRUE(vxtest::WaitUntil([&] { return view->IsShownOnScreen() && view->GetClientSize().x > 600; }));
         return view->IsShownOnScreen() ? view : nullptr;
     }
+    // The cloud's view drawn off screen in 128 camera-facing layers, with
+    // the cameras' ensemble of `samples`, on or off.
+    void ShowEnsembleView(int samples, bool on)
+    {
+        view = ShowCloudInOneView();
+        ASSERT_NE(view, nullptr) << "view 0 is shown";
+        PreviewProperty_cls& preview = *GetPreviewProperty();
+        preview.previewType3D.value = 1;
+        preview.normalQuality.value = 4;
+        ASSERT_EQ(preview.GetNormalLayerCount(), 128);
+        view->useFBO.flag = true;
+        cameras = frame->GetCameraPaths().GetList();
+        ASSERT_NE(cameras, nullptr);
+        cameras->ensembleSamples.value = samples;
+        cameras->useEnsemble.flag = on;
+    }
+
+    MainGLCanvas_cls* view = nullptr;
+    CameraPathCtrl_cls* cameras = nullptr;
 };
 
 double Since(std::chrono::steady_clock::time_point start)
@@ -107,18 +126,9 @@ TEST_F(ManyLayers, WheelNotchesFasterThanAPaintLeaveTheWindowAnsweringAndEndWith
 // the ensemble comes back once the wheel rests.
 TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
 {
-    MainGLCanvas_cls* view = ShowCloudInOneView();
-    ASSERT_NE(view, nullptr) << "view 0 is shown";
-    PreviewProperty_cls& preview = *GetPreviewProperty();
-    preview.previewType3D.value = 1;
-    preview.normalQuality.value = 4;
-    ASSERT_EQ(preview.GetNormalLayerCount(), 128);
-    view->useFBO.flag = true;
-    CameraPathCtrl_cls* cameras = frame->GetCameraPaths().GetList();
-    ASSERT_NE(cameras, nullptr);
-    cameras->useEnsemble.flag = true;
     constexpr int kSamples = 32;
-    cameras->ensembleSamples.value = kSamples;
+    ShowEnsembleView(kSamples, true);
+    if (HasFatalFailure()) return;
 
     double paintMs = 0.0;
     for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 120000, 120000)) {
@@ -154,16 +164,9 @@ TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
 // after (an expose) never shows again the picture of the other count.
 TEST_F(ManyLayers, TheEnsembleBoxRedrawsTheViewWithItsSamples)
 {
-    MainGLCanvas_cls* view = ShowCloudInOneView();
-    ASSERT_NE(view, nullptr) << "view 0 is shown";
-    PreviewProperty_cls& preview = *GetPreviewProperty();
-    preview.previewType3D.value = 1;
-    preview.normalQuality.value = 4;
-    view->useFBO.flag = true;
-    CameraPathCtrl_cls* cameras = frame->GetCameraPaths().GetList();
-    ASSERT_NE(cameras, nullptr);
     constexpr int kSamples = 8;
-    cameras->ensembleSamples.value = kSamples;
+    ShowEnsembleView(kSamples, false);
+    if (HasFatalFailure()) return;
 
     WidgetCommon_cls::PostCommandEvent(frame, cmd::ViewCameraConfig);
     Flush();
@@ -209,17 +212,9 @@ TEST_F(ManyLayers, TheEnsembleBoxRedrawsTheViewWithItsSamples)
 // one a whole paint of the new settings makes, never the old blur.
 TEST_F(ManyLayers, FocalBlurChoicesRedrawTheEnsembleAtOnce)
 {
-    MainGLCanvas_cls* view = ShowCloudInOneView();
-    ASSERT_NE(view, nullptr) << "view 0 is shown";
-    PreviewProperty_cls& preview = *GetPreviewProperty();
-    preview.previewType3D.value = 1;
-    preview.normalQuality.value = 4;
-    view->useFBO.flag = true;
-    CameraPathCtrl_cls* cameras = frame->GetCameraPaths().GetList();
-    ASSERT_NE(cameras, nullptr);
     constexpr int kSamples = 8;
-    cameras->ensembleSamples.value = kSamples;
-    cameras->useEnsemble.flag = true;
+    ShowEnsembleView(kSamples, true);
+    if (HasFatalFailure()) return;
 
     PovRay_cls& povRay = *frame->GetPovRay().GetController();
     PovFocalBlurPage_cls& focal = povRay.GetFocalBlurPage();
