@@ -300,9 +300,64 @@ TEST(DamagedImageDeflate, AUnitWhoseStreamRunsPastItOrEndsEarlyIsRefused)
         }
 }
 
+// The layout's file of a picture of smooth ramps, as real pictures are: its
+// streams are mostly matches, where a flipped bit changes a length or a
+// distance and the stream runs on past its unit (random samples, as the
+// sound files above hold, are coded as literals, whose flips zlib finds at
+// the stream's end, which libtiff reaches then).
+std::string SmoothTiff(const vxtest::TiffLayout& layout)
+{
+    const fs::path path = fs::temp_directory_path() / ("vx-deflate-smooth-" + std::to_string(::getpid()) + ".tif");
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    if (!tiff) return {};
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, layout.width);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, layout.height);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, layout.bits);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, layout.samples);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, layout.photometric);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, layout.planar);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, layout.compression);
+    if (layout.predictor != 1) TIFFSetField(tiff, TIFFTAG_PREDICTOR, layout.predictor);
+    const bool apart = layout.planar == PLANARCONFIG_SEPARATE;
+    const uint32_t perPixel = apart ? 1 : layout.samples, planes = apart ? layout.samples : 1;
+    const auto put = [&](std::vector<uint8_t>& data, uint32_t x, uint32_t y, uint32_t sample) {
+        const auto level = static_cast<uint8_t>((x / 3 + y / 2 + sample * 60 + ((x / 40) ^ (y / 30)) * 8) & 0xff);
+        data.push_back(level);
+        if (layout.bits == 16) data.push_back(level);
+    };
+    const uint32_t across = layout.tileWidth != 0 ? layout.tileWidth : layout.width;
+    const uint32_t down = layout.tileWidth != 0 ? layout.tileLength : layout.rowsPerStrip;
+    if (layout.tileWidth != 0) {
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, layout.tileWidth);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, layout.tileLength);
+    } else {
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, layout.rowsPerStrip);
+    }
+    for (uint32_t plane = 0; plane < planes; ++plane)
+        for (uint32_t y0 = 0; y0 < layout.height; y0 += down)
+            for (uint32_t x0 = 0; x0 < layout.width; x0 += across) {
+                std::vector<uint8_t> data;
+                const uint32_t rows = layout.tileWidth != 0 ? down : std::min(down, layout.height - y0);
+                for (uint32_t y = y0; y < y0 + rows; ++y)
+                    for (uint32_t x = x0; x < x0 + across; ++x)
+                        for (uint32_t sample = 0; sample < perPixel; ++sample) put(data, x, y, apart ? plane : sample);
+                const auto p = static_cast<uint16_t>(plane);
+                if (layout.tileWidth != 0)
+                    TIFFWriteEncodedTile(tiff, TIFFComputeTile(tiff, x0, y0, 0, p), data.data(), static_cast<tmsize_t>(data.size()));
+                else
+                    TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, y0, p), data.data(), static_cast<tmsize_t>(data.size()));
+            }
+    TIFFClose(tiff);
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    fs::remove(path);
+    return bytes;
+}
+
 // Bits of a file's compressed data flipped, one at a time (a spread sample
-// of a small file's and of a 640 x 480 one's): where zlib refuses a unit the
-// decoder refuses the file, and whatever it decodes is the sound picture.
+// of a small file's and of a 640 x 480 one's, and bits of the last bytes of
+// some units): where zlib refuses a unit the decoder refuses the file, and
+// whatever it decodes is the sound picture.
 TEST(DamagedImageDeflate, EveryFlipInTheDataDecodesToTheSoundPictureOrIsRefused)
 {
     struct Size {
@@ -312,13 +367,14 @@ TEST(DamagedImageDeflate, EveryFlipInTheDataDecodesToTheSoundPictureOrIsRefused)
     // Tiles of 16 are whole: libtiff's own reader (the sound picture's
     // reference above) skews clipped 16-bit tiles.
     const size_t slowed = vxtest::RunsSlowed() ? 4 : 1;
-    const Size sizes[] = {{48, 32, 160 / slowed}, {640, 480, 12 / slowed}};
+    const Size sizes[] = {{48, 32, 100 / slowed}, {640, 480, 20 / slowed}};
     for (const Size& size : sizes)
         for (const vxtest::TiffLayout& layout : DeflateLayouts(size.width, size.height)) {
             SCOPED_TRACE(layout.Name() + ", " + std::to_string(size.width) + " x " + std::to_string(size.height));
-            const std::string sound = vxtest::WriteTiffLayout(layout);
+            const std::string sound = SmoothTiff(layout);
             ASSERT_FALSE(sound.empty());
             const TiffUnits units = UnitsOf(sound);
+            ASSERT_TRUE(ZlibTakesEveryUnit(sound, units));
             const Decoded picture = Decode(sound);
             ASSERT_EQ(picture.verdict, ImageVerdict::Decoded) << picture.detail;
             // The bits of the units' data, in file order.
@@ -328,6 +384,14 @@ TEST(DamagedImageDeflate, EveryFlipInTheDataDecodesToTheSoundPictureOrIsRefused)
             std::vector<uint64_t> flips;
             for (size_t i = 0; i < size.flips && !bits.empty(); ++i)
                 flips.push_back(bits[(i * 2654435761u + 17) % bits.size()]);
+            // And in the last bytes of some units, where the check value
+            // lies that libtiff never reads.
+            const size_t every = std::max<size_t>(units.units.size() * slowed / 6, 1);
+            for (size_t u = every / 2; u < units.units.size(); u += every) {
+                const Unit& unit = units.units[u];
+                for (uint64_t bit = (unit.offset + unit.length) * 8 - 48; bit < (unit.offset + unit.length) * 8; bit += 9)
+                    flips.push_back(bit);
+            }
             size_t refused = 0, alike = 0;
             for (const uint64_t bit : flips) {
                 std::string damaged = sound;
