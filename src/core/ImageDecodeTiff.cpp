@@ -15,6 +15,9 @@
 
 #include <tiffio.h>
 #include <zlib.h>
+#ifdef VOXLUME_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 #ifdef VOXLUME_HAVE_WEBP
 #include <webp/decode.h>
 #endif
@@ -419,13 +422,33 @@ bool InflatesToTheUnitsEnd(TIFF* tiff, std::string_view bytes, uint32_t unit, co
         TIFFReverseBits(reversed.data(), static_cast<tmsize_t>(reversed.size()));
         data = reversed.data();
     }
+    const uint64_t most = std::max(expected, orFull);
+#ifdef VOXLUME_HAVE_LIBDEFLATE
+    // libdeflate inflates a unit whole, some times faster than zlib, into a
+    // buffer of the unit's size (and a byte past it, to see a stream that
+    // runs on); only a unit it refuses is inflated again by zlib, for its
+    // words on the fault. A huge unit (a picture in one strip) is streamed.
+    constexpr uint64_t kWholeUnitBytes = uint64_t{64} << 20;
+    if (most < kWholeUnitBytes) {
+        struct Decompressor {
+            libdeflate_decompressor* state = libdeflate_alloc_decompressor();
+            ~Decompressor() { libdeflate_free_decompressor(state); }
+        } decompressor;
+        std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[static_cast<size_t>(most) + 1]);
+        size_t read = 0, written = 0;
+        if (decompressor.state && out &&
+            libdeflate_zlib_decompress_ex(decompressor.state, data, static_cast<size_t>(length), out.get(),
+                                          static_cast<size_t>(most) + 1, &read, &written) == LIBDEFLATE_SUCCESS &&
+            (written == expected || written == orFull))
+            return true;
+    }
+#endif
     z_stream stream{};
     if (inflateInit(&stream) != Z_OK) {
         why = "there is not enough memory to check " + of;
         return false;
     }
     std::vector<Bytef> window(uint64_t{1} << 16);
-    const uint64_t most = std::max(expected, orFull);
     uint64_t fed = 0, out = 0;
     int status = Z_OK;
     while (status == Z_OK && out <= most) {
@@ -961,10 +984,12 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     // libtiff hands a whole strip or tile of deflate data to libdeflate,
     // and takes its "insufficient space" (data that would run past the
     // buffer, as a damaged length code makes) for success: up to 257 bytes
-    // at the end of the buffer are left as they were. zlib's inflate, which
-    // libtiff uses for single rows anyway, fills the buffer or says how much
-    // data is missing.
-    if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+    // at the end of the buffer are left as they were. Every unit's stream is
+    // checked to end where the unit does before libtiff decodes it
+    // (DeflateUnitEnds), so a tile, always whole, never meets that; a last
+    // strip may hold the rows of a whole strip, which zlib's inflate (as
+    // libtiff uses it for single rows anyway) stops at the strip's end.
+    if ((compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE) && !TIFFIsTiled(tiff.get()))
         TIFFSetField(tiff.get(), TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
     TIFFRGBAImage image;
     // The reader finds no routine for some forms it let pass above (inks of

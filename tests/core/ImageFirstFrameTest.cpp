@@ -79,9 +79,12 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
     const auto run = [&](bool limited) {
         return vxtest::RunInChild(
             [&] {
-                // One heap for every thread: a thread's own heap reserves
-                // address space far beyond what it holds.
+                // One heap for every thread (a thread's own heap reserves
+                // address space far beyond what it holds), and blocks of a
+                // megabyte or more mapped anew: the test process's free heap
+                // left by earlier cases then lends the decoder nothing.
                 mallopt(M_ARENA_MAX, 1);
+                mallopt(M_MMAP_THRESHOLD, 1 << 20);
                 vxtest::Ui().Reset();
                 slottest::FakeDialogs dialogs;
                 SetSlotDialogs(&dialogs);
