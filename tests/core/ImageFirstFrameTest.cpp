@@ -5,7 +5,11 @@
 // then shows, with a peak near its volume and one working copy.
 #include <malloc.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +19,7 @@
 #include "DataSlotFixture.h"
 #include "core/DF3Seq.h"
 #include "core/ReadBodyImgSeq.h"
+#include "core/VoxelBlock.h"
 #include "support/DamagedImages.h"
 #include "support/LimitedChild.h"
 #include "support/RecordingPresenter.h"
@@ -46,6 +51,16 @@ void WritePlanesApartTiff(const fs::path& path, uint32_t width, uint32_t height)
         ASSERT_GE(TIFFWriteEncodedStrip(tiff, p, plane.data(), static_cast<tmsize_t>(plane.size())), 0);
     }
     TIFFClose(tiff);
+}
+
+// The address space the process holds now.
+uint64_t AddressSpaceBytes()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0) return std::stoull(line.substr(7)) * 1024;
+    return 0;
 }
 
 class ImageFirstFrame : public slottest::DataSlot {};
@@ -85,6 +100,19 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
                 // left by earlier cases then lends the decoder nothing.
                 mallopt(M_ARENA_MAX, 1);
                 mallopt(M_MMAP_THRESHOLD, 1 << 20);
+                // Blocks earlier cases left in the volume cache would go
+                // back while the picture is read, and lend it their room:
+                // the limit is counted from what the child holds without
+                // them. The volume and its working copy fit, with room for
+                // the reader threads' stacks; the decoder's three planes do
+                // not.
+                if (limited) {
+                    ReleaseVoxelBlockCache();
+                    rlimit limit{};
+                    getrlimit(RLIMIT_AS, &limit);
+                    limit.rlim_cur = std::min<rlim_t>(limit.rlim_cur, AddressSpaceBytes() + kVoxels * 2 + (uint64_t{40} << 20));
+                    setrlimit(RLIMIT_AS, &limit);
+                }
                 vxtest::Ui().Reset();
                 slottest::FakeDialogs dialogs;
                 SetSlotDialogs(&dialogs);
@@ -109,9 +137,8 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
                 SetSlotDialogs(nullptr);
                 return told;
             },
-            // The volume and its working copy fit, with room for the
-            // reader threads' stacks; the decoder's three planes do not.
-            {limited ? kVoxels * 2 + (uint64_t{40} << 20) : uint64_t{1} << 30, 120});
+            // A gigabyte at most either way; the limited case lowers it.
+            {uint64_t{1} << 30, 120});
     };
     const vxtest::ChildOutcome refused = run(true);
     ASSERT_TRUE(refused.failure.empty()) << refused.failure;
