@@ -65,7 +65,7 @@ uint64_t AddressSpaceBytes()
 
 class ImageFirstFrame : public slottest::DataSlot {};
 
-// Slot 1 holds a DF3 series. A picture of 4096 x 4096 (48 MB as RGB
+// Slot 1 holds a DF3 series. A picture of 8192 x 8192 (192 MB as RGB
 // planes) is opened under an address limit that leaves room for its volume
 // and working copy but not for the decoder's planes: one box naming the
 // file, and the slot's sequences, frames and project text are as before.
@@ -74,7 +74,9 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
 {
     // The sanitizer's own memory follows no address limit.
     if (vxtest::UnderAddressSanitizer()) GTEST_SKIP() << "no address limit under the sanitizer";
-    constexpr uint32_t kSide = 4096;
+    // Each plane is larger than any block the allocator hands out of its
+    // heaps: the free room earlier cases left there lends it nothing.
+    constexpr uint32_t kSide = 8192;
     constexpr uint64_t kVoxels = uint64_t{kSide} * kSide;
     WriteSequence("s", 0, 3, 4, 3, 2, 10);
     const fs::path picture = dir / "big.tif";
@@ -143,7 +145,7 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
     const vxtest::ChildOutcome refused = run(true);
     ASSERT_TRUE(refused.failure.empty()) << refused.failure;
     EXPECT_EQ(refused.text.rfind("refused|Open Error|" + picture.string() + " is a damaged TIFF image: its header claims "
-                                 "4096 x 4096 pixels, and there is not enough memory to decode it", 0), 0u)
+                                 "8192 x 8192 pixels, and there is not enough memory to decode it", 0), 0u)
         << refused.text;
     const vxtest::ChildOutcome read = run(false);
     ASSERT_TRUE(read.failure.empty()) << read.failure;
