@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config ccache
-  libwxgtk3.2-dev libgtk-3-dev libtiff-dev libwebp-dev libjpeg-dev libpng-dev
+  libwxgtk3.2-dev libgtk-3-dev libtiff-dev libwebp-dev libjpeg-dev libpng-dev zlib1g-dev libdeflate-dev
   libgl-dev libglu1-mesa-dev freeglut3-dev mesa-utils libgl1-mesa-dri
   xvfb xauth x11-utils openbox
   povray povray-includes
@@ -23,7 +23,7 @@ fi
 i386=0
 if [[ "${1:-}" == "--i386" ]]; then
   i386=1
-  packages+=(g++-multilib libwxgtk3.2-dev:i386 libgtk-3-dev:i386 libtiff-dev:i386 libwebp-dev:i386 libjpeg-dev:i386 libpng-dev:i386 libgl-dev:i386 libglu1-mesa-dev:i386 freeglut3-dev:i386
+  packages+=(g++-multilib libwxgtk3.2-dev:i386 libgtk-3-dev:i386 libtiff-dev:i386 libwebp-dev:i386 libjpeg-dev:i386 libpng-dev:i386 zlib1g-dev:i386 libdeflate-dev:i386 libgl-dev:i386 libglu1-mesa-dev:i386 freeglut3-dev:i386
              libgtest-dev:i386 libgmock-dev:i386 libgl1-mesa-dri:i386 qemu-user)
 fi
 

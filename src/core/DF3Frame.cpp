@@ -361,6 +361,33 @@ void DF3FrameBase_cls::FreeVolume()
     loadedName.clear();
 }
 
+void DF3FrameBase_cls::TakeVolumeOf(DF3FrameBase_cls& read)
+{
+    FreeVolume();
+    for (int axis = 0; axis < 3; ++axis) {
+        srcSize[axis] = read.srcSize[axis];
+        dim[axis] = read.dim[axis];
+        reduction[axis] = read.reduction[axis];
+    }
+    volume = std::move(read.volume);
+    filtered = std::move(read.filtered);
+    allocatedCount = read.allocatedCount;
+    hasVolume = 1;
+    filteredAllocated = 1;
+    filteredValid = 0;
+    usable = 1;
+    memoryAge = 10;
+    loadedName = fileName;
+    loadedGeneration = Owner().GetDataGeneration();
+    imgJob.step = read.imgJob.step;
+    imgJob.total = read.imgJob.total;
+    imgJob.finished = read.imgJob.finished;
+    imgJob.running = 0;
+    failedName.clear();
+    dataChanged.store(1);
+    read.FreeVolume();
+}
+
 // ---- DF3Frame_cls: voxel export ------------------------------------------
 
 DF3Frame_cls::DF3Frame_cls(FrameOwner_cls* owner) : DF3FrameBase_cls(owner) { AttachJobs(); }

@@ -148,6 +148,10 @@ public:
     bool LoadVoxels(wxWindow* parent, bool& loadedHere);
     void FreeXY();
     void FreeVolume();
+    // Takes the whole volume another frame of the same file read (sizes,
+    // blocks, the body done), as if this frame had read it under the slot's
+    // data now; the other frame is left empty.
+    void TakeVolumeOf(DF3FrameBase_cls& read);
 
     // The slot's preparation failed on this frame (header, allocation or
     // body): remembered with the file as it is now, so that a frame freed and

@@ -5,12 +5,15 @@
 #include <climits>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 
 #include <wx/translation.h>
 
 #include "core/AnimationContext.h"
 #include "core/CFormat.h"
 #include "core/DownSize.h"
+#include "core/ImageReaderThreadCount.h"
 #include "core/MessageBox.h"
 #include "core/ReadBodyDF3.h"
 #include "core/ReadBodyImgSeq.h"
@@ -89,7 +92,27 @@ void ReleaseVolume(DF3Frame_cls& frame)
     }
 }
 
+// The owner of a frame read before its sequence is the slot's: the slot's
+// data and slot index, the chosen sequence's first slice number.
+class ReadAheadOwner final : public FrameOwner_cls {
+public:
+    ReadAheadOwner(DF3Seq_cls& slot, uint32_t firstSlice) : slot_(slot), firstSlice_(firstSlice) {}
+    int GetSlotIndex() const override { return slot_.GetSlotIndex(); }
+    uint32_t GetFirstSliceNumber(int32_t) const override { return firstSlice_; }
+    uint64_t GetDataGeneration() const override { return slot_.GetDataGeneration(); }
+
+private:
+    DF3Seq_cls& slot_;
+    uint32_t firstSlice_;
+};
+
 } // namespace
+
+struct DF3Seq_cls::ReadAhead {
+    ReadAhead(DF3Seq_cls& slot, uint32_t firstSlice) : owner(slot, firstSlice), frame(&owner) {}
+    ReadAheadOwner owner;
+    DF3Frame_cls frame;
+};
 
 DF3Seq_cls::DF3Seq_cls(int32_t index, SlotController_cls* dataController, SceneTime_cls* time)
     : slotIndex(index), controller(dataController), sceneTime(time)
@@ -202,7 +225,9 @@ bool DF3Seq_cls::CheckFirstMember(const wxString& fileName, uint32_t startNumber
         problem = ReadProblemOf(first);
         readable = false;
     } else if (ImageTypeOfName(first) != ImageDecoder::None) {
-        readable = ImageDecodes(first, &problem);
+        // Measured only: the pixels are decoded once, on reader threads,
+        // when the first frame is read (FirstFrameFits).
+        readable = ImageMeasures(first, &problem);
         if (!readable && problem.empty()) problem = wxGetTranslation(wxT("is no image this program can read"));
     } else {
         readable = DF3FileFitsItsHeader(first, problem);
@@ -317,6 +342,25 @@ void DF3Seq_cls::AssignFrames()
             frame.SetSource(sequence.GetFileName(i, 0, true), single ? wxString() : sequence.GetFileName(i, 0, false),
                             static_cast<int32_t>(sequence.channel));
             frame.usable = 1;
+        }
+    }
+    // The first frame of the sequence added last, read whole before the
+    // slot changed, takes that volume.
+    if (std::unique_ptr<ReadAhead> read = std::move(readAhead); read && !sequences.empty()) {
+        int64_t start = 0;
+        for (size_t n = 0; n + 1 < sequences.size(); ++n) start += std::max(sequences[n].count, 0);
+        DF3Frame_cls& first = frames[static_cast<size_t>(std::min<int64_t>(start, kMaxFrames - 1))];
+        const bool same = start < kMaxFrames && first.GetFileName() == read->frame.GetFileName() &&
+                          first.GetSourcePattern() == read->frame.GetSourcePattern() &&
+                          first.imgJob.channel == read->frame.imgJob.channel;
+        bool sameReduction = true;
+        for (int axis = 0; axis < 3; ++axis) sameReduction = sameReduction && read->frame.reduction[axis] == GetSourceReduction(axis);
+        const DF3Frame_cls& whole = read->frame;
+        if (same && sameReduction && whole.HasVolume() && whole.volume && whole.IsBodyRead() &&
+            whole.allocatedCount == whole.GetVoxelCount()) {
+            if (first.HasTextureNames() || first.HasTextures() || first.IsGeneratingTextures())
+                FreeFrame(static_cast<int32_t>(start), 1, false);
+            first.TakeVolumeOf(read->frame);
         }
     }
     // The frames past the data hold what was read before into them (voxels,
@@ -640,13 +684,44 @@ void DF3Seq_cls::ReadConfig(std::istream& stream, const wxString& line)
 
 bool DF3Seq_cls::FirstFrameFits(const SequenceChoice& choice)
 {
+    readAhead.reset();
     const FileSequence_cls& sequence = choice.sequence;
-    DF3Frame_cls trial(this);
+    auto read = std::make_unique<ReadAhead>(*this, sequence.secondNumber);
+    DF3Frame_cls& trial = read->frame;
     trial.SetSource(sequence.GetFileName(0, 0, true), choice.oneImageEach ? wxString() : sequence.GetFileName(0, 0, false),
                     static_cast<int32_t>(sequence.channel));
     // A header that cannot be read is told when the frame is read.
     if (!trial.ReadHeader(GetTopLevelWindow(), true)) return true;
     // Untouched blocks cost address space only, and go back to the cache
     // the frame's own allocation takes them from.
-    return trial.AllocVolume();
+    if (!trial.AllocVolume()) return false;
+    // A DF3 body is read in steps of the slot's preparation; a picture is
+    // one decode that no step can split.
+    if (trial.sourceKind != 1) return true;
+    std::atomic<uint64_t> rowsDone{0};
+    std::atomic<bool> stop{false}, done{false};
+    wxString failure;
+    bool whole = false;
+    const uint64_t rows = static_cast<uint64_t>(std::max(trial.srcSize[1], 1)) * std::max<uint32_t>(trial.dim[2], 1);
+    const int threads = GetImageReaderThreadCount();
+    std::thread worker;
+    try {
+        worker = std::thread([&] {
+            whole = trial.imgJob.ReadAllQuietly(threads, rowsDone, stop, failure);
+            done.store(true);
+        });
+    } catch (const std::system_error&) {
+        FatalErrorExit(GetTopLevelWindow(), "Error!", "Can't create thread");
+    }
+    GetSlotDialogs().WaitForWork(
+        wxString::Format(wxGetTranslation(wxT("Reading %s")), trial.GetFileName()), [&] { return done.load(); },
+        [&] { return static_cast<int>(std::min<uint64_t>(rowsDone.load() * 100 / rows, 100)); }, stop);
+    worker.join();
+    if (!whole) {
+        trial.FreeVolume();
+        if (!failure.empty()) ShowMessageBox(GetTopLevelWindow(), failure, wxGetTranslation(wxT("Open Error")));
+        return false;
+    }
+    readAhead = std::move(read);
+    return true;
 }

@@ -206,6 +206,11 @@ public:
     // Whether the first frame of the chosen sequence can be had in memory:
     // its volume is not above the size limit, and its blocks can be
     // allocated. When not, a box says so and nothing of the slot changes.
+    // An image's frame is read whole here, on reader threads while the
+    // window answers (SlotDialogs_cls::WaitForWork), so that a picture that
+    // does not decode, or whose decoding cannot get its memory, is told
+    // before the slot changes; the frame the sequence then starts with takes
+    // that volume (AssignFrames) instead of decoding the pictures again.
     bool FirstFrameFits(const SequenceChoice& choice);
 
     SlotFilterList_cls& GetFilterList() { return *filterList; }
@@ -239,6 +244,10 @@ public:
     int32_t evictionPicks[4] = {0, 0, 0, 0};
 
 private:
+    struct ReadAhead;
+    // The first frame FirstFrameFits read, until AssignFrames hands it on.
+    std::unique_ptr<ReadAhead> readAhead;
+
     bool AddSequence(const wxString& fileName, bool askChannel, bool noQuestion, bool rescaleKeys);
 
     // One sequence of the block as the project wrote it.

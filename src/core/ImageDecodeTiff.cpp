@@ -14,6 +14,10 @@
 #include <vector>
 
 #include <tiffio.h>
+#include <zlib.h>
+#ifdef VOXLUME_HAVE_LIBDEFLATE
+#include <libdeflate.h>
+#endif
 #ifdef VOXLUME_HAVE_WEBP
 #include <webp/decode.h>
 #endif
@@ -393,6 +397,121 @@ bool WebpUnitDecodes(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t
 #endif
 }
 
+// libtiff inflates a deflate (or PixarLog) strip or tile only until the
+// unit's bytes are full: the stream's end, and the check value (adler32)
+// zlib reads there, are never reached. One bit flipped in the data then
+// gave a picture with pixels wrong and no word of it. So each unit's stream
+// is inflated here to its end first, its output counted and dropped: it must
+// end where the unit does, `expected` bytes (or `orFull` for a last strip
+// whose writer coded it whole), with its check value right.
+bool InflatesToTheUnitsEnd(TIFF* tiff, std::string_view bytes, uint32_t unit, const char* coding, uint64_t expected,
+                           uint64_t orFull, std::string& why)
+{
+    const std::string unitName = UnitName(tiff, unit);
+    const std::string kind = unitName.substr(0, unitName.find(' '));
+    const std::string of = std::string("the ") + coding + " data of " + unitName;
+    const auto [at, length] = UnitExtent(tiff, bytes, unit);
+    const auto* data = reinterpret_cast<const Bytef*>(bytes.data() + at);
+    // As libtiff hands the data to the coder: bits reversed for a file of
+    // the other fill order.
+    std::vector<Bytef> reversed;
+    uint16_t fillOrder = FILLORDER_MSB2LSB;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_FILLORDER, &fillOrder);
+    if ((fillOrder == FILLORDER_MSB2LSB) != (TIFFIsMSB2LSB(tiff) != 0)) {
+        reversed.assign(data, data + length);
+        TIFFReverseBits(reversed.data(), static_cast<tmsize_t>(reversed.size()));
+        data = reversed.data();
+    }
+    const uint64_t most = std::max(expected, orFull);
+#ifdef VOXLUME_HAVE_LIBDEFLATE
+    // libdeflate inflates a unit whole, some times faster than zlib, into a
+    // buffer of the unit's size (and a byte past it, to see a stream that
+    // runs on); only a unit it refuses is inflated again by zlib, for its
+    // words on the fault. A huge unit (a picture in one strip) is streamed.
+    constexpr uint64_t kWholeUnitBytes = uint64_t{64} << 20;
+    if (most < kWholeUnitBytes) {
+        struct Decompressor {
+            libdeflate_decompressor* state = libdeflate_alloc_decompressor();
+            ~Decompressor() { libdeflate_free_decompressor(state); }
+        } decompressor;
+        std::unique_ptr<unsigned char[]> out(new (std::nothrow) unsigned char[static_cast<size_t>(most) + 1]);
+        size_t read = 0, written = 0;
+        if (decompressor.state && out &&
+            libdeflate_zlib_decompress_ex(decompressor.state, data, static_cast<size_t>(length), out.get(),
+                                          static_cast<size_t>(most) + 1, &read, &written) == LIBDEFLATE_SUCCESS &&
+            (written == expected || written == orFull))
+            return true;
+    }
+#endif
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        why = "there is not enough memory to check " + of;
+        return false;
+    }
+    std::vector<Bytef> window(uint64_t{1} << 16);
+    uint64_t fed = 0, out = 0;
+    int status = Z_OK;
+    while (status == Z_OK && out <= most) {
+        if (stream.avail_in == 0 && fed < length) {
+            const auto chunk = static_cast<uInt>(std::min<uint64_t>(length - fed, uint64_t{1} << 30));
+            stream.next_in = const_cast<Bytef*>(data + fed);
+            stream.avail_in = chunk;
+            fed += chunk;
+        }
+        stream.next_out = window.data();
+        stream.avail_out = static_cast<uInt>(window.size());
+        status = inflate(&stream, Z_NO_FLUSH);
+        out += window.size() - stream.avail_out;
+    }
+    const std::string message = stream.msg ? stream.msg : "";
+    inflateEnd(&stream);
+    if (status == Z_STREAM_END && (out == expected || out == orFull)) return true;
+    if (status == Z_DATA_ERROR)
+        why = of + " do not decode (" + message + ")";
+    else if (out > most)
+        why = of + " hold more than the " + kind + "'s " + std::to_string(most) + " bytes";
+    else if (status == Z_STREAM_END)
+        why = of + " end after " + std::to_string(out) + " of the " + kind + "'s " + std::to_string(expected) + " bytes";
+    else if (status == Z_MEM_ERROR)
+        why = "there is not enough memory to check " + of;
+    else
+        why = of + " are cut off before their end";
+    return false;
+}
+
+// The rows a last strip's writer may have coded past the picture's end.
+uint64_t FullStripRows(TIFF* tiff, uint64_t rows)
+{
+    uint32_t stripRows = 0;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &stripRows);
+    return TIFFIsTiled(tiff) ? rows : std::max<uint64_t>(rows, stripRows);
+}
+
+// A deflate unit holds the unit's bytes as libtiff lays them out (before
+// the predictor is undone).
+bool DeflateUnitEnds(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t, uint64_t rows, std::string& why)
+{
+    const auto sizeOf = [&](uint64_t count) {
+        const int64_t size = TIFFIsTiled(tiff) ? TIFFTileSize64(tiff)
+                                               : TIFFVStripSize64(tiff, static_cast<uint32_t>(std::min<uint64_t>(count, UINT32_MAX)));
+        return static_cast<uint64_t>(std::max<int64_t>(size, 0));
+    };
+    return InflatesToTheUnitsEnd(tiff, bytes, unit, "deflate", sizeOf(rows), sizeOf(FullStripRows(tiff, rows)), why);
+}
+
+// A PixarLog unit holds a 16-bit value for each of its samples, whatever
+// the depth the picture is handed out in.
+bool PixarLogUnitEnds(TIFF* tiff, std::string_view bytes, uint32_t unit, uint64_t width, uint64_t rows,
+                      std::string& why)
+{
+    uint16_t planar = PLANARCONFIG_CONTIG, samples = 1;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &planar);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    const uint64_t rowBytes = Times(Times(width, planar == PLANARCONFIG_CONTIG ? samples : 1), 2);
+    return InflatesToTheUnitsEnd(tiff, bytes, unit, "PixarLog", Times(rowBytes, rows),
+                                 Times(rowBytes, FullStripRows(tiff, rows)), why);
+}
+
 using UnitCheck = bool (*)(TIFF*, std::string_view, uint32_t unit, uint64_t width, uint64_t rows, std::string& why);
 
 // The strips or tiles that hold rows [y, y + rows) of every plane, each as
@@ -553,8 +672,12 @@ bool TiffRows::StripsTogether()
 {
     std::vector<unsigned char> raw(static_cast<size_t>(TIFFScanlineSize64(tiff_)));
     unsigned char* planes[4] = {};
+    uint32_t stripRows = height_;
+    TIFFGetFieldDefaulted(tiff_, TIFFTAG_ROWSPERSTRIP, &stripRows);
+    stripRows = std::clamp<uint32_t>(stripRows, 1, height_);
     for (uint32_t y = 0; y < height_; ++y)
-        if (TIFFReadScanline(tiff_, raw.data(), y, 0) < 0 || source_.faults != 0 || !Hand(y, raw.data(), planes))
+        if ((y % stripRows == 0 && !UnitsFit(y, 1)) || TIFFReadScanline(tiff_, raw.data(), y, 0) < 0 ||
+            source_.faults != 0 || !Hand(y, raw.data(), planes))
             return false;
     return true;
 }
@@ -748,13 +871,19 @@ ImageCheck& TiffRows::Decode(ImageCheck& check)
     try {
         uint16_t compression = COMPRESSION_NONE;
         TIFFGetFieldDefaulted(tiff_, TIFFTAG_COMPRESSION, &compression);
-        unitCheck_ = compression == COMPRESSION_JBIG   ? JbigHeaderFits
-                     : compression == COMPRESSION_WEBP ? WebpUnitDecodes
-                                                       : nullptr;
+        const bool deflate = compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE;
+        unitCheck_ = compression == COMPRESSION_JBIG       ? JbigHeaderFits
+                     : compression == COMPRESSION_WEBP     ? WebpUnitDecodes
+                     : deflate                             ? DeflateUnitEnds
+                     : compression == COMPRESSION_PIXARLOG ? PixarLogUnitEnds
+                                                           : nullptr;
         // JBIG's strips are decoded whole, each after its header is
         // measured, and so are WebP's, each after it decoded here;
-        // old-style JPEG's too, as its coder reads no single rows.
-        const bool rowByRow = image_.isContig && !unitCheck_ && compression != COMPRESSION_OJPEG;
+        // old-style JPEG's too, as its coder reads no single rows. A deflate
+        // strip, checked to its end, is still read a row at a time.
+        const bool wholeUnitsOnly = compression == COMPRESSION_JBIG || compression == COMPRESSION_WEBP ||
+                                    compression == COMPRESSION_OJPEG;
+        const bool rowByRow = image_.isContig && !wholeUnitsOnly;
         decoded = blocks ? Bands(bottomUp) : TIFFIsTiled(tiff_) ? Tiles() : rowByRow ? StripsTogether() : WholeStrips();
     } catch (const std::bad_alloc&) {
         targetFull_ = true;
@@ -855,10 +984,12 @@ ImageCheck DecodeTiff(std::string_view bytes, ImageRowTarget* out)
     // libtiff hands a whole strip or tile of deflate data to libdeflate,
     // and takes its "insufficient space" (data that would run past the
     // buffer, as a damaged length code makes) for success: up to 257 bytes
-    // at the end of the buffer are left as they were. zlib's inflate, which
-    // libtiff uses for single rows anyway, fills the buffer or says how much
-    // data is missing.
-    if (compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE)
+    // at the end of the buffer are left as they were. Every unit's stream is
+    // checked to end where the unit does before libtiff decodes it
+    // (DeflateUnitEnds), so a tile, always whole, never meets that; a last
+    // strip may hold the rows of a whole strip, which zlib's inflate (as
+    // libtiff uses it for single rows anyway) stops at the strip's end.
+    if ((compression == COMPRESSION_ADOBE_DEFLATE || compression == COMPRESSION_DEFLATE) && !TIFFIsTiled(tiff.get()))
         TIFFSetField(tiff.get(), TIFFTAG_DEFLATE_SUBCODEC, DEFLATE_SUBCODEC_ZLIB);
     TIFFRGBAImage image;
     // The reader finds no routine for some forms it let pass above (inks of

@@ -1,7 +1,9 @@
 #include "core/ReadBodyImgSeq.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <memory>
 #include <system_error>
@@ -20,7 +22,7 @@ namespace {
 
 constexpr int kThreadPollMs = 3;
 
-enum class SliceResult { Ok, NoDecoder, CannotOpen, Refused, WrongSize };
+enum class SliceResult { Ok, NoDecoder, CannotOpen, NoMemory, Refused, WrongSize, Stopped };
 
 // Where one decoded slice goes: the volume, the source sizes every image must
 // have, the effective sizes and the sampling steps across x and y.
@@ -30,9 +32,14 @@ struct SliceTarget {
     uint64_t sizeX, sizeY;
     uint64_t stepX, stepY;
     int channel;
+    // Rows decoded so far, counted for a progress box, and a request to stop
+    // decoding; null where nobody waits on them.
+    std::atomic<uint64_t>* rowsDone = nullptr;
+    const std::atomic<bool>* stop = nullptr;
 };
 
-SliceTarget TargetOf(DF3Frame_cls& frame, int channel)
+SliceTarget TargetOf(DF3Frame_cls& frame, int channel, std::atomic<uint64_t>* rowsDone = nullptr,
+                     const std::atomic<bool>* stop = nullptr)
 {
     return {frame.volume.get(),
             static_cast<uint32_t>(frame.srcSize[0]),
@@ -41,7 +48,9 @@ SliceTarget TargetOf(DF3Frame_cls& frame, int channel)
             frame.dim[1],
             frame.reduction[0],
             frame.reduction[1],
-            channel};
+            channel,
+            rowsDone,
+            stop};
 }
 
 ImageFormat SliceFormatOf(ImageDecoder decoder)
@@ -91,6 +100,11 @@ public:
 
     bool Row(uint32_t y, const uint8_t* samples) override
     {
+        if (target_.rowsDone) target_.rowsDone->fetch_add(1, std::memory_order_relaxed);
+        if (target_.stop && target_.stop->load(std::memory_order_relaxed)) {
+            stopped_ = true;
+            return false;
+        }
         if (!target_.volume) return true;
         const uint64_t row = bottomUp_ ? height_ - 1 - uint64_t{y} : y;
         if (row % target_.stepY != 0 || row / target_.stepY >= target_.sizeY) return true;
@@ -112,6 +126,7 @@ public:
     }
 
     bool WrongSize() const { return wrongSize_; }
+    bool Stopped() const { return stopped_; }
     uint32_t Width() const { return width_; }
     uint32_t Height() const { return height_; }
 
@@ -122,6 +137,7 @@ private:
     uint64_t channels_ = 3, sample_ = 0;
     bool bottomUp_ = false;
     bool wrongSize_ = false;
+    bool stopped_ = false;
 };
 
 // Decodes slice image `name` into its rows target. `problem` gets the
@@ -133,9 +149,18 @@ SliceResult DecodeSlice(const wxString& name, ImageDecoder decoder, SliceRows& r
     // The file is read whole and decoded from that buffer (ImageFile.h): a
     // pipe is never opened, and a read past the end ends at once.
     std::string bytes;
+    // A file the memory cannot hold is no file that cannot be opened.
+    std::error_code error;
+    const std::uintmax_t fileBytes = std::filesystem::file_size(name.fn_str().data(), error);
+    try {
+        if (!error) bytes.reserve(static_cast<size_t>(fileBytes));
+    } catch (const std::exception&) {
+        return SliceResult::NoMemory;
+    }
     if (!ReadImageFileBytes(name, bytes) || bytes.empty()) return SliceResult::CannotOpen;
     const ImageCheck check = DecodeImageRows(bytes, SliceFormatOf(decoder), &rows);
     if (check.verdict == ImageVerdict::Decoded) return SliceResult::Ok;
+    if (rows.Stopped()) return SliceResult::Stopped;
     if (rows.WrongSize()) return SliceResult::WrongSize;
     problem = ImageRefusalText(check, bytes.size());
     return problem.empty() ? SliceResult::CannotOpen : SliceResult::Refused;
@@ -154,6 +179,8 @@ SliceResult ReadSliceInto(const wxString& name, ImageDecoder decoder, const Slic
 wxString SliceErrorText(const wxString& name, SliceResult result, const wxString& problem)
 {
     if (result == SliceResult::Refused) return name + wxT("\n") + problem;
+    if (result == SliceResult::NoMemory)
+        return name + wxT("\n") + wxGetTranslation(wxT("There is not enough memory to read it."));
     return result == SliceResult::WrongSize ? name + wxGetTranslation(wxT(" differs in size from the first slice"))
                                             : name + CannotOpenText(name);
 }
@@ -194,6 +221,27 @@ ImageDecoder ImageTypeOfName(const wxString& fileName)
 
 namespace {
 
+// The image's size as its own decoder reads it from the header, and what the
+// check finds against the claim, without a pixel decoded: the pixels are
+// decoded once, into the volume.
+bool MeasuresWithSize(const wxString& fileName, ImageDecoder decoder, wxString* problem, uint32_t& width,
+                      uint32_t& height)
+{
+    if (problem) problem->clear();
+    width = height = 0;
+    if (decoder == ImageDecoder::None) return false;
+    std::string bytes;
+    if (!ReadImageFileBytes(fileName, bytes) || bytes.empty()) return false;
+    const ImageCheck check = DecodeImageRows(bytes, SliceFormatOf(decoder), nullptr);
+    if (check.verdict != ImageVerdict::Decoded || check.claim.width > UINT32_MAX || check.claim.height > UINT32_MAX) {
+        if (problem) *problem = ImageRefusalText(check, bytes.size());
+        return false;
+    }
+    width = static_cast<uint32_t>(check.claim.width);
+    height = static_cast<uint32_t>(check.claim.height);
+    return true;
+}
+
 // Decodes the image whole, keeping none of its rows; its size when it decodes.
 bool DecodesWithSize(const wxString& fileName, ImageDecoder decoder, wxString* problem, uint32_t& width,
                      uint32_t& height)
@@ -214,6 +262,12 @@ bool ImageDecodes(const wxString& fileName, wxString* problem)
 {
     uint32_t width = 0, height = 0;
     return DecodesWithSize(fileName, ImageTypeOfName(fileName), problem, width, height);
+}
+
+bool ImageMeasures(const wxString& fileName, wxString* problem)
+{
+    uint32_t width = 0, height = 0;
+    return MeasuresWithSize(fileName, ImageTypeOfName(fileName), problem, width, height);
 }
 
 bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
@@ -237,7 +291,7 @@ bool ReadBodyImgSeq_cls::ReadHeader(wxWindow* parent, bool quiet)
     wxString problem;
     const wxString name = target.GetFileName();
     uint32_t width = 0, height = 0;
-    if (!DecodesWithSize(name, ImageTypeOfName(slices.GetFileName(0, 0, true)), &problem, width, height)) {
+    if (!MeasuresWithSize(name, ImageTypeOfName(slices.GetFileName(0, 0, true)), &problem, width, height)) {
         if (!quiet)
             ShowMessageBox(parent, problem.empty() ? name + CannotOpenText(name) : name + wxT("\n") + problem,
                            wxGetTranslation(wxT("read error Header Info Image")));
@@ -299,6 +353,47 @@ bool ReadBodyImgSeq_cls::ReadSliceReduced(uint32_t z, uint32_t firstSlice)
     return ReportSliceResult(name, result, problem);
 }
 
+bool ReadBodyImgSeq_cls::ReadAllQuietly(int threadCount, std::atomic<uint64_t>& rowsDone, const std::atomic<bool>& stop,
+                                        wxString& failure)
+{
+    failure.clear();
+    DF3Frame_cls& target = *frame;
+    if (!target.volume || target.allocatedCount != target.GetVoxelCount()) return false;
+    const FileSequence_cls slices = SlicesOf(target);
+    const ImageDecoder decoder = ImageTypeOfName(slices.GetFileName(0, 0, true));
+    if (decoder == ImageDecoder::None) return false;
+    const uint32_t firstSlice = target.Owner().GetFirstSliceNumber(target.frameIndex);
+    const uint32_t sliceCount = target.dim[2];
+    const int threads = static_cast<int>(std::clamp<uint32_t>(static_cast<uint32_t>(std::max(threadCount, 1)), 1,
+                                                              std::max<uint32_t>(sliceCount, 1)));
+    const uint32_t perThread = sliceCount / static_cast<uint32_t>(threads);
+    std::unique_ptr<std::atomic<uint8_t>[]> doneFlags(new std::atomic<uint8_t>[threads]);
+    std::vector<std::unique_ptr<ThreadReaderOneImage>> readers;
+    for (int t = 0; t < threads; ++t) {
+        const uint32_t firstZ = perThread * static_cast<uint32_t>(t);
+        const uint32_t endZ = t == threads - 1 ? sliceCount : perThread * static_cast<uint32_t>(t + 1);
+        doneFlags[t].store(0);
+        readers.push_back(std::make_unique<ThreadReaderOneImage>());
+        readers.back()->Quietly(&rowsDone, &stop);
+        readers.back()->Init(&doneFlags[t], this, nullptr, firstZ, endZ, firstSlice, decoder, slices);
+    }
+    bool ok = true;
+    for (auto& reader : readers) {
+        reader->Wait();
+        ok = ok && !reader->Failed();
+        if (failure.empty()) failure = reader->FailureText();
+    }
+    // A stop asked for is no failure to tell.
+    if (stop.load()) failure.clear();
+    if (!ok) return false;
+    Start(target.dim[2]);
+    step = total;
+    Finish();
+    target.memoryAge = 10;
+    target.dataChanged.store(1);
+    return true;
+}
+
 bool ReadBodyImgSeq_cls::ReadAllThreaded(wxWindow* parent, uint32_t firstSlice, int threadCount)
 {
     const FileSequence_cls slices = SlicesOf(*frame);
@@ -354,15 +449,28 @@ void ThreadReaderOneImage::Init(std::atomic<uint8_t>* doneFlag, ReadBodyImgSeq_c
     }
 }
 
+void ThreadReaderOneImage::Quietly(std::atomic<uint64_t>* rows, const std::atomic<bool>* stopAsked)
+{
+    quiet = true;
+    rowsDone = rows;
+    stop = stopAsked;
+}
+
 void ThreadReaderOneImage::Entry()
 {
-    const SliceTarget target = TargetOf(*reader->frame, reader->GetChannel());
+    const SliceTarget target = TargetOf(*reader->frame, reader->GetChannel(), rowsDone, stop);
+    // A reduced stack takes every n-th slice.
+    const int64_t every = std::max<uint32_t>(reader->frame->reduction[2], 1);
     for (uint32_t z = first; z < end; ++z) {
-        const wxString name = slices.GetFileName(int64_t{firstSliceNumber} + z, 0, true);
+        const wxString name = slices.GetFileName(int64_t{firstSliceNumber} + z * every, 0, true);
         wxString problem;
         const SliceResult result = ReadSliceInto(name, imageDecoder, target, z, problem);
         if (result == SliceResult::Ok) continue;
         failed.store(1);
+        if (quiet) {
+            if (result != SliceResult::Stopped) failureText = SliceErrorText(name, result, problem);
+            break;
+        }
         // Message boxes belong to the GUI thread; the text is made there too.
         wxWindow* parent = parentWindow;
         CallAfterOnGui([parent, name, result, problem] {

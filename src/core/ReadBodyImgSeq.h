@@ -42,6 +42,9 @@ ImageDecoder ImageTypeOfName(const wxString& fileName);
 // True when the image decodes with the decoder its name asks for; when the
 // loader refused it before decoding, `problem` says why.
 bool ImageDecodes(const wxString& fileName, wxString* problem = nullptr);
+// True when the image's own decoder takes its header and the claim holds
+// (ImageDecode.h), without a pixel decoded.
+bool ImageMeasures(const wxString& fileName, wxString* problem = nullptr);
 
 class ReadBodyImgSeq_cls : public FrameJob_cls {
 public:
@@ -56,6 +59,13 @@ public:
     bool ReadSlice(uint32_t z, uint32_t firstSlice);
     bool ReadSliceReduced(uint32_t z, uint32_t firstSlice);
     bool ReadAllThreaded(wxWindow* parent, uint32_t firstSlice, int threadCount);
+    // The whole body read by up to `threadCount` reader threads, callable
+    // off the GUI thread: nothing is shown. The rows decoded are counted in
+    // `rowsDone`; a set `stop` ends the decoding early. False with the text
+    // naming the slice in `failure` (empty for a stop); true with the body
+    // read, as ReadBody leaves it.
+    bool ReadAllQuietly(int threadCount, std::atomic<uint64_t>& rowsDone, const std::atomic<bool>& stop,
+                        wxString& failure);
 
     // The channel read, within 0..2.
     int GetChannel() const { return channel < 0 ? 0 : channel > 2 ? 2 : channel; }
@@ -77,9 +87,14 @@ public:
     // that cannot be created ends the program.
     void Init(std::atomic<uint8_t>* doneFlag, ReadBodyImgSeq_cls* job, wxWindow* parent, uint32_t firstZ,
               uint32_t endZ, uint32_t firstSlice, ImageDecoder decoder, const FileSequence_cls& pattern);
+    // Before Init: the failure is kept for FailureText instead of shown,
+    // rows are counted and a stop is heeded.
+    void Quietly(std::atomic<uint64_t>* rows, const std::atomic<bool>* stopAsked);
     void Entry();
     void Wait();
     bool Failed() const { return failed.load() != 0; }
+    // After Wait: the first failure's text, when quiet.
+    wxString FailureText() const { return failureText; }
 
 private:
     std::atomic<uint8_t>* done = nullptr;
@@ -91,5 +106,9 @@ private:
     ImageDecoder imageDecoder = ImageDecoder::None;
     FileSequence_cls slices;
     std::atomic<uint8_t> failed{0};
+    bool quiet = false;
+    std::atomic<uint64_t>* rowsDone = nullptr;
+    const std::atomic<bool>* stop = nullptr;
+    wxString failureText;
     std::thread worker;
 };

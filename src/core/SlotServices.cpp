@@ -1,6 +1,8 @@
 #include "core/SlotServices.h"
 
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 #include "core/DF3Seq.h"
 #include "core/FrameServices.h"
@@ -17,6 +19,12 @@ SlotFilterListFactory& Factory()
 } // namespace
 
 wxWindow* SlotController_cls::GetMainWindow() { return GetTopLevelWindow(); }
+
+void SlotDialogs_cls::WaitForWork(const wxString&, const std::function<bool()>& done, const std::function<int()>&,
+                                  std::atomic<bool>&)
+{
+    while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+}
 
 void SlotController_cls::CollectDrawFrames(DF3Seq_cls& slot, int32_t frame, std::vector<DF3Frame_cls*>& frames,
                                            std::vector<double>& weights)

@@ -17,6 +17,7 @@
 //  - VolumeDrawer_cls: the volume renderer and its preview settings and colour
 //    maps, as far as the slot draws and colours its volume. Installed once.
 // GUI thread only.
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <istream>
@@ -86,6 +87,13 @@ public:
     // "Select Color Channel": false on Cancel. The channel (0 red, 1 green,
     // 2 blue) comes in preset and goes out chosen. The default keeps it.
     virtual bool AskChannel(uint32_t& channel) { return true; }
+    // Returns once `done` holds, while the work it waits for runs on worker
+    // threads. The program keeps the window answering meanwhile and, when
+    // the work takes longer than a moment, shows `title` with the percent
+    // `percent` gives and a Cancel that sets `stop` (the work ends soon
+    // after). The default only waits.
+    virtual void WaitForWork(const wxString& title, const std::function<bool()>& done,
+                             const std::function<int()>& percent, std::atomic<bool>& stop);
 };
 
 // One clipping entry's box, in data-box unit coordinates (0 to 1), with

@@ -4,6 +4,7 @@
 
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputs.h"
+#include "widgets/WorkWaitDialog.h"
 
 bool ChannelDialog_cls::AskChannel(uint32_t& channel)
 {
@@ -20,6 +21,13 @@ bool ChannelDialog_cls::AskChannel(uint32_t& channel)
     if (result != wxID_OK) return false;
     channel = static_cast<uint32_t>(choice);
     return true;
+}
+
+void ChannelDialog_cls::WaitForWork(const wxString& title, const std::function<bool()>& done,
+                                    const std::function<int()>& percent, std::atomic<bool>& stop)
+{
+    wxWindow* parent = parent_ ? parent_ : (wxTheApp ? wxTheApp->GetTopWindow() : nullptr);
+    WaitForWorkShowingProgress(parent, title, done, percent, stop);
 }
 
 void InstallChannelDialog()

@@ -15,6 +15,9 @@ public:
     // The dialog's parent: the given window, else the application's top window.
     explicit ChannelDialog_cls(wxWindow* parent = nullptr) : parent_(parent) {}
     bool AskChannel(uint32_t& channel) override;
+    // A box with the work's progress (WorkWaitDialog.h).
+    void WaitForWork(const wxString& title, const std::function<bool()>& done, const std::function<int()>& percent,
+                     std::atomic<bool>& stop) override;
 
 private:
     wxWindow* parent_;
