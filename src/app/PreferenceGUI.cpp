@@ -39,7 +39,7 @@ const wxChar* const kPreferenceActionNames[Preference_cls::kMouseActionCount] = 
 
 // The values of the settings the memory page binds are unsigned; the text
 // fields edit them as the 32-bit ints they are in memory.
-int32_t* AsInt(uint32_t* value) { return reinterpret_cast<int32_t*>(value); }
+int32_t* AsChoiceInt(uint32_t* value) { return reinterpret_cast<int32_t*>(value); }
 
 int32_t ToShownMB(uint64_t megabytes) { return static_cast<int32_t>(std::min<uint64_t>(megabytes, INT32_MAX)); }
 
@@ -118,12 +118,12 @@ void PreferenceGUI_cls::BuildMousePage()
     for (int32_t action = 0; action < Preference_cls::kMouseActionCount; ++action) {
         Preference_cls::MouseBinding& binding = preferences.mouse[action];
         page.AddGroup(&preferenceGroupOfFour, wxGetTranslation(kPreferenceActionNames[action]));
-        page.AddChoiceItem(AsInt(&binding.button.value), 4, buttons, wxString());
+        page.AddChoiceItem(AsChoiceInt(&binding.button.value), 4, buttons, wxString());
         page.AddItem(NumericalInputItem_cls::kBool, &binding.modifiers.flags[0], wxT("Shift"));
         page.AddItem(NumericalInputItem_cls::kBool, &binding.modifiers.flags[1], wxT("Ctrl"));
         page.AddItem(NumericalInputItem_cls::kBool, &binding.modifiers.flags[2], wxT("Alt"));
     }
-    page.AddChoiceItem(AsInt(&preferences.middleButtonEmulation.value), 4,
+    page.AddChoiceItem(AsChoiceInt(&preferences.middleButtonEmulation.value), 4,
                        Choices({wxGetTranslation(wxT("Left BTN + Shift")), wxGetTranslation(wxT("Left BTN + Ctrl")),
                                 wxGetTranslation(wxT("Left BTN + Alt")), wxGetTranslation(wxT("Not Assigned"))}),
                        wxGetTranslation(wxT("MButton Emulate")));
@@ -221,7 +221,7 @@ void PreferenceGUI_cls::BuildMemoryPage()
     const wxChar* const useLabels[3] = {wxT("Tex Memory MB"), wxT("XY Memory MB"), wxT("XYZ Memory MB")};
     for (int kind = 0; kind < 3; ++kind) {
         page.AddGroup(&preferenceGroupOfTwo, groups[kind]);
-        page.AddItem(NumericalInputItem_cls::kInt, AsInt(limits[kind]), limitLabels[kind]);
+        page.AddItem(NumericalInputItem_cls::kInt, AsChoiceInt(limits[kind]), limitLabels[kind]);
         page.AddItem(NumericalInputItem_cls::kInt, inUse[kind], useLabels[kind], false);
     }
     page.Build();
@@ -238,12 +238,12 @@ void PreferenceGUI_cls::BuildPerformancePage(int glMajor)
     Preference_cls& p = preferences;
     page.AddGroup(&preferenceGroupOfTwo, wxGetTranslation(wxT("Read Image Seq.")));
     page.AddItem(NumericalInputItem_cls::kBool, &p.multiThreadImgRead.flag, wxGetTranslation(wxT("Multi Thread")));
-    page.AddItem(NumericalInputItem_cls::kSpin, AsInt(&p.threadNumImgRead.value), wxString());
+    page.AddItem(NumericalInputItem_cls::kSpin, AsChoiceInt(&p.threadNumImgRead.value), wxString());
     page.SetRange(1, 3);
     page.AddGroup(&preferenceGroupOfThree, wxGetTranslation(wxT("Filter Process")));
     page.AddItem(NumericalInputItem_cls::kBool, &p.sseFilter.flag, wxGetTranslation(wxT("SSE")));
     page.AddItem(NumericalInputItem_cls::kBool, &p.multiThreadFilter.flag, wxGetTranslation(wxT("Multi Thread")));
-    page.AddItem(NumericalInputItem_cls::kSpin, AsInt(&p.threadNumFilter.value), wxString());
+    page.AddItem(NumericalInputItem_cls::kSpin, AsChoiceInt(&p.threadNumFilter.value), wxString());
     page.SetRange(1, 12);
     page.AddItem(NumericalInputItem_cls::kBool, &p.useVertexArray.flag, wxGetTranslation(wxT("Use glVertexArray")));
     page.AddGroup(&preferenceGroupOfTwo, wxGetTranslation(wxT("jpeg quality")));
@@ -253,7 +253,7 @@ void PreferenceGUI_cls::BuildPerformancePage(int glMajor)
     page.SetRange(2, 100);
     // Compressed textures need OpenGL 2's texture formats.
     const bool canCompress = glMajor != 1;
-    page.AddChoiceItem(AsInt(&p.compressTexture.value), canCompress ? 2 : 1,
+    page.AddChoiceItem(AsChoiceInt(&p.compressTexture.value), canCompress ? 2 : 1,
                        Choices({wxGetTranslation(wxT("Not compress")), wxGetTranslation(wxT("Compress (Slow)"))}),
                        wxGetTranslation(wxT("Compress Texture")), canCompress);
     page.Build();

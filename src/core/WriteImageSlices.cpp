@@ -29,7 +29,7 @@ wxString SaveFailedText(const wxString& name)
 
 // Writes every byte to the descriptor; false with errno set on the first
 // failed write.
-bool WriteAll(int fd, const char* bytes, size_t count)
+bool WriteAllSliceBytes(int fd, const char* bytes, size_t count)
 {
     while (count > 0) {
         const ssize_t written = ::write(fd, bytes, count);
@@ -73,7 +73,7 @@ bool SaveExclusive(const wxImage& image, const wxString& name)
     if (saved) {
         const wxStreamBuffer* buffer = encoded.GetOutputStreamBuffer();
         const char* bytes = static_cast<const char*>(buffer->GetBufferStart());
-        saved = WriteAll(fd, bytes, static_cast<size_t>(encoded.GetLength()));
+        saved = WriteAllSliceBytes(fd, bytes, static_cast<size_t>(encoded.GetLength()));
         if (!saved) error = errno;
     }
     if (::close(fd) != 0 && saved) {

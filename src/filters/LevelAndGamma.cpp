@@ -25,8 +25,8 @@ using Item = NumericalInputItem_cls;
 constexpr int32_t kLevelRowLabelWidth = 50;
 constexpr int32_t kLevelFieldWidth = 25;
 constexpr int32_t kSliderTicks = 100;
-constexpr int32_t kDialogLabelWidth = 100;
-constexpr int32_t kOkCancelButtons = 3;
+constexpr int32_t kLevelDialogLabelWidth = 100;
+constexpr int32_t kLevelOkCancelButtons = 3;
 const double kDefaultCurve[6] = {0.0, 1.0, 0.0, 1.0, 1.0, 0.0};
 
 LevelAndGammaGUI_cls* LevelRowOf(wxWindow* panel)
@@ -135,8 +135,8 @@ bool LevelAndGamma_cls::Apply(uint8_t* output, const uint8_t* input, const uint3
 void LevelAndGamma_cls::ShowAdvancedSetting(wxWindow* parent)
 {
     MultiNumericalInputs_cls* dialog =
-        CreateInputsDialog(&advancedInputs, parent, _("Advanced Setting"), kOkCancelButtons);
-    dialog->labelWidth = kDialogLabelWidth;
+        CreateInputsDialog(&advancedInputs, parent, _("Advanced Setting"), kLevelOkCancelButtons);
+    dialog->labelWidth = kLevelDialogLabelWidth;
     dialog->AddItem(Item::kBool, &LevelData().smooth.flag, _("Smooth"));
     dialog->ShowInputs(false, false, true);
     advancedDialog = dialog;

@@ -25,11 +25,11 @@ constexpr int32_t kMorphRowLabelWidth = 45;
 constexpr int32_t kRowComboWidth = 65;
 constexpr uint32_t kOperationCount = 6;
 
-std::atomic<uint64_t> allocationLimit{0};
+std::atomic<uint64_t> morphAllocationLimit{0};
 
 std::unique_ptr<uint8_t[]> TryAllocate(uint64_t count)
 {
-    const uint64_t limit = allocationLimit.load();
+    const uint64_t limit = morphAllocationLimit.load();
     if (count > SIZE_MAX || (limit != 0 && count > limit)) return nullptr;
     return std::unique_ptr<uint8_t[]>(new (std::nothrow) uint8_t[static_cast<size_t>(count)]);
 }
@@ -44,13 +44,13 @@ const wxString* OperationChoices()
     return choices;
 }
 
-const wxString* KernelChoices()
+const wxString* MorphKernelChoices()
 {
     static const wxString choices[2] = {wxGetTranslation(wxT("Sphere")), wxGetTranslation(wxT("Ellipsoid"))};
     return choices;
 }
 
-void UpdateRowOfPanel(wxWindow* panel)
+void UpdateMorphRowOfPanel(wxWindow* panel)
 {
     if (FilterGUI_cls* row = FilterGUI_cls::FindByPanel(panel)) row->UpdateControls();
 }
@@ -104,7 +104,7 @@ MorphOpenClose_cls::MorphOpenClose_cls(FilterParamList_cls* list, const MorphOpe
     SetRow(std::make_unique<MorphOpenCloseGUI_cls>(this));
 }
 
-void MorphOpenClose_cls::SetAllocationLimit(uint64_t bytes) { allocationLimit.store(bytes); }
+void MorphOpenClose_cls::SetAllocationLimit(uint64_t bytes) { morphAllocationLimit.store(bytes); }
 
 wxString MorphOpenClose_cls::GetSignature()
 {
@@ -179,7 +179,7 @@ void MorphOpenCloseGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pan
     panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.type.value), static_cast<int32_t>(kOperationCount),
                          OperationChoices(), wxString());
     panel->AddGroup(&kernelGroupSize, wxGetTranslation(wxT("Kernel")));
-    panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.kernelType.value), 2, KernelChoices(), wxString());
+    panel->AddChoiceItem(reinterpret_cast<int32_t*>(&data.kernelType.value), 2, MorphKernelChoices(), wxString());
     radiusItem = panel->AddItem(Item::kSpin, &data.kernelSize.value, wxString());
     panel->SetRange(1, kMorphMaxRadius, radiusItem);
     axisGroupItem = panel->AddGroup(&axisGroupSize, wxString());
@@ -189,9 +189,9 @@ void MorphOpenCloseGUI_cls::BuildRow(wxSizer* rowSizer, FilterPanelHost_cls* pan
     }
     panel->Realize(rowSizer, true, index);
     // Kind 5 hands over the panel as a plain window.
-    panel->AddCallback([](void* window, void*) { UpdateRowOfPanel(static_cast<wxWindow*>(window)); },
+    panel->AddCallback([](void* window, void*) { UpdateMorphRowOfPanel(static_cast<wxWindow*>(window)); },
                        MultiNumericalInputsBase_cls::kChoiceChanged);
-    BindPanelHandlers(panel, UpdateRowOfPanel);
+    BindPanelHandlers(panel, UpdateMorphRowOfPanel);
     UpdateControls();
 }
 

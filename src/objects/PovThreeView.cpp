@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kViewStartingValues[PovThreeViewData_cls::kDimension] = {0.0, 0.0, 0.0, 0.0, 1.0, 0.0};
-constexpr double kLeastRelief = 0.004;
+constexpr double kLeastViewRelief = 0.004;
 // A fresh entry from the menu is lit mostly by ambient light, so its faces
 // read as the map's colours from every side.
 constexpr float kFreshDiffuse = 0.2f;
@@ -149,7 +149,7 @@ double PovThreeView_cls::HeightScale()
     const double* values = ViewData().GetValues();
     const double relief = values ? values[PovThreeViewData_cls::kEmbossChannel] : 0.0;
     // NaN would reach every vertex; it counts as the least relief too.
-    if (!(relief <= -kLeastRelief || relief >= kLeastRelief)) return kLeastRelief;
+    if (!(relief <= -kLeastViewRelief || relief >= kLeastViewRelief)) return kLeastViewRelief;
     return relief;
 }
 
@@ -158,7 +158,7 @@ double PovThreeView_cls::ClipValue()
     if (!ViewData().transNull.flag) return 0.0;
     const double* values = ViewData().GetValues();
     const double level = values ? values[PovThreeViewData_cls::kClipChannel] : 0.0;
-    return level == 0.0 ? kLeastRelief : level;
+    return level == 0.0 ? kLeastViewRelief : level;
 }
 
 bool PovThreeView_cls::IsDirty()

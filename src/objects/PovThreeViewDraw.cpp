@@ -13,9 +13,9 @@
 
 namespace {
 
-constexpr double kGridReliefUnit = 4096.0;
+constexpr double kViewGridReliefUnit = 4096.0;
 // Clip level times relief over this is the relief height of the level.
-constexpr double kGridClipLift = 16.0;
+constexpr double kViewGridClipLift = 16.0;
 // The frame keeps this far inside the box, so its lines are not hidden by
 // the box's own edges.
 constexpr double kFrameInset = 0.001;
@@ -122,7 +122,7 @@ void PovThreeView_cls::DrawFace(int axis, int side, const double size[3])
     const double hs = HeightScale();
     double pos = FacePlane(axis, side);
     if (data.transNull.flag) {
-        const double shift = ClipValue() * hs / kGridClipLift;
+        const double shift = ClipValue() * hs / kViewGridClipLift;
         GLdouble plane[4] = {0.0, 0.0, 0.0, 0.0};
         if (hs * side >= 0.0) {
             plane[axis] = -1.0;
@@ -136,7 +136,7 @@ void PovThreeView_cls::DrawFace(int axis, int side, const double size[3])
         pos += side * shift;
     }
 
-    const double unit = hs / kGridReliefUnit;
+    const double unit = hs / kViewGridReliefUnit;
     const int32_t W = face.columns;
     const int32_t H = face.rows;
     const int32_t C = W - 1;

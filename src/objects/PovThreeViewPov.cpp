@@ -34,7 +34,7 @@ const char* const kAxisLetters[3] = {"X", "Y", "Z"};
 constexpr double kLeastFaceScale = 0.0003;
 constexpr double kEmbossToBoxEdges = 0.0625;
 
-std::string G(double v)
+std::string ViewG(double v)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", v);
@@ -175,7 +175,7 @@ std::string PovThreeView_cls::FaceObjectHeader(int axis, int side, const std::st
     if (!geometryDeclared[axis]) return text + "\tbox{ <0, 0, 0> <0, 0, 0>}\n";
     const std::string geometry = "GEOM_THREE_VIEW_" + A + "_" + name;
     if (ViewData().transNull.flag) {
-        text += "\tintersection {\n\t\tbox { <0, " + G(ClipValue()) + ", 0> <1, 2, 1>\n";
+        text += "\tintersection {\n\t\tbox { <0, " + ViewG(ClipValue()) + ", 0> <1, 2, 1>\n";
         text += "\t\t\t pigment { rgbt < 1, 1, 1, 1> } }\n";
         text += "\t\t" + geometry + "\n\t}\n";
     } else {
@@ -194,13 +194,13 @@ std::string PovThreeView_cls::FaceTransformText(int axis, int side)
     const double S = axis == 1 ? F : -F;
     const double pos = FacePlane(axis, side);
     static const char* const kRotations[3] = {"\trotate <0, 0, 90>", "\trotate <0, 0, 0>", "\trotate <-90, 0, 0>"};
-    std::string text = "\ttranslate <0, " + G(-ClipValue()) + ", 0>\n";
-    text += "\tscale <1, " + G(S) + ", 1>\n";
+    std::string text = "\ttranslate <0, " + ViewG(-ClipValue()) + ", 0>\n";
+    text += "\tscale <1, " + ViewG(S) + ", 1>\n";
     text += std::string(kRotations[axis]) + "\n";
     switch (axis) {
-    case 0: text += "\ttranslate <" + G(pos) + ", 0, 0>\n"; break;
-    case 1: text += "\ttranslate <0, " + G(pos) + ", 0>\n"; break;
-    default: text += "\ttranslate <0, 0, " + G(pos) + ">\n"; break;
+    case 0: text += "\ttranslate <" + ViewG(pos) + ", 0, 0>\n"; break;
+    case 1: text += "\ttranslate <0, " + ViewG(pos) + ", 0>\n"; break;
+    default: text += "\ttranslate <0, 0, " + ViewG(pos) + ">\n"; break;
     }
     return text + "\ttranslate < -0.5, -0.5, -0.5 > ";
 }

@@ -15,7 +15,7 @@ using Item = NumericalInputItem_cls;
 
 constexpr int32_t kCancelOkButtons = 3;
 
-PovVelocityDataCommon_cls* SlotsOf(FilterParamList_cls* list, const wxString& name)
+PovVelocityDataCommon_cls* ComponentSlotsOf(FilterParamList_cls* list, const wxString& name)
 {
     FilterBase_cls* entry = list ? list->FindByName(name) : nullptr;
     return entry ? dynamic_cast<PovVelocityDataCommon_cls*>(entry->GetData()) : nullptr;
@@ -87,7 +87,7 @@ int PovVelocityGUICommon_cls::OpenComponentDialog(wxWindow* rowPanel)
                  std::make_unique<ComVelocitySlotsChange_cls>(list, entryName, before));
     history.Redo();
     // An entry the list does not know by that name (none yet) still gets them.
-    if (!SlotsOf(list, entryName))
+    if (!ComponentSlotsOf(list, entryName))
         for (int axis = 0; axis < 3; ++axis) data->components[axis]->value = after[axis];
     return result;
 }
@@ -100,7 +100,7 @@ ComVelocitySlotsChange_cls::ComVelocitySlotsChange_cls(FilterParamList_cls* owne
 
 bool ComVelocitySlotsChange_cls::Execute(bool)
 {
-    if (PovVelocityDataCommon_cls* target = SlotsOf(list, entryName))
+    if (PovVelocityDataCommon_cls* target = ComponentSlotsOf(list, entryName))
         for (int axis = 0; axis < 3; ++axis) target->components[axis]->value = slots[axis];
     return false;
 }

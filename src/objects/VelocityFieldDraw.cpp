@@ -21,7 +21,7 @@
 namespace {
 
 // Points of the colour map the picture key holds.
-constexpr int kMapSamples = 64;
+constexpr int kArrowMapSamples = 64;
 
 } // namespace
 
@@ -143,7 +143,7 @@ void PovVelField_cls::AppendDrawState(std::string& out, int32_t sceneFrame)
             for (int axis = 0; axis < 3; ++axis) key.push_back(sources.sizes[c][axis]);
         }
     }
-    AppendMaterialDrawKey(key, material, kMapSamples);
+    AppendMaterialDrawKey(key, material, kArrowMapSamples);
     for (int a = 0; a < 3; ++a) key.push_back(BoxHalfExtents[a]);
     // The heads open across the line of sight, which the view's own camera
     // in its picture key already holds.

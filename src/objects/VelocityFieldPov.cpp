@@ -19,7 +19,7 @@ namespace {
 
 using Serial = PovSerialize_cls;
 
-std::string GText(double v)
+std::string ArrowGText(double v)
 {
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%g", Serial::Writable(v));
@@ -103,8 +103,8 @@ bool PovVelField_cls::WritePov(std::string& out, const std::string& suffix, cons
     const double H = data.arrowHeadSize.value;
     const uint32_t mode = data.material.colorType.value;
     const double headLength = H * W * 0.01;
-    const std::string shaftRadius = GText(0.01 * W);
-    const std::string headRadius = GText(W * (0.015 + 0.01 * H));
+    const std::string shaftRadius = ArrowGText(0.01 * W);
+    const std::string headRadius = ArrowGText(W * (0.015 + 0.01 * H));
     // A radius of nothing draws nothing, and POV-Ray takes a cone of two
     // zero radii, or of no length, as degenerate: a head of no length (head
     // size or width 0) is left out, not written as a flat disc.

@@ -16,7 +16,7 @@ namespace {
 
 using Item = NumericalInputItem_cls;
 
-const wxString kNoValue = wxT("-");
+const wxString kNoHotSpotValue = wxT("-");
 const wxString kFieldNames[HotSpotGUI_cls::kFieldCount] = {wxT("x"), wxT("y"), wxT("z"), wxT("scale"),
                                                            wxT("strength")};
 
@@ -64,7 +64,7 @@ void HotSpotGUI_cls::BuildPanels(wxSizer* sizer)
     panel.SetButtonFlags(0);
     panel.labelWidth = 80;
     panel.minWidth = 180;
-    for (int i = 0; i < kFieldCount; ++i) panel.AddItem(Item::kDouble, &placeholder[i], kNoValue);
+    for (int i = 0; i < kFieldCount; ++i) panel.AddItem(Item::kDouble, &placeholder[i], kNoHotSpotValue);
     // After the whole transfer, not per field: the commit refreshes every
     // field, which would undo typing not yet transferred.
     panel.AddCallback([this](void*, void*) { CommitSelectedPoint(); }, MultiNumericalInputsBase_cls::kTransferred);
@@ -119,7 +119,7 @@ void HotSpotGUI_cls::BindSelectedPoint()
             items[static_cast<size_t>(i)].SetBinding(Item::kDouble, &value[i], kFieldNames[i], true, 0, nullptr, 0, 0);
     } else {
         for (int i = 0; i < kFieldCount; ++i)
-            items[static_cast<size_t>(i)].SetBinding(Item::kDouble, &placeholder[i], kNoValue, true, 0, nullptr, 0, 0);
+            items[static_cast<size_t>(i)].SetBinding(Item::kDouble, &placeholder[i], kNoHotSpotValue, true, 0, nullptr, 0, 0);
     }
     for (NumericalInputItem_cls& item : items) item.RefreshLabel();
     pointPanel->UpdateAllControls(true);

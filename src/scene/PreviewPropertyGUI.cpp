@@ -16,7 +16,7 @@ namespace {
 
 using Item = NumericalInputItem_cls;
 
-constexpr int kFullRefresh = 6103;
+constexpr int kPreviewFullRefresh = 6103;
 // Texture work only: the voxels stay, the textures are made anew.
 constexpr uint32_t kFreeTextures = 1;
 
@@ -213,7 +213,7 @@ void PreviewPropertyGUI_cls::OnSettingChanged()
     // and the enable rules must not run before the OpenGL version is known.
     if (!built) return;
     UpdateEnableState();
-    PostCommandToMain(kFullRefresh);
+    PostCommandToMain(kPreviewFullRefresh);
 }
 
 void PreviewPropertyGUI_cls::OnTextureChoiceChanged(int changedId)
@@ -223,7 +223,7 @@ void PreviewPropertyGUI_cls::OnTextureChoiceChanged(int changedId)
     // the new type are made at the next refresh after them all the same.
     DF3SeqCtrl_cls* data = controller->GetDataControl();
     if (data && !FilterBusyFlag) data->FreeAllFrames(kFreeTextures, true);
-    PostCommandToMain(kFullRefresh);
+    PostCommandToMain(kPreviewFullRefresh);
 }
 
 void PreviewPropertyGUI_cls::OnShadeToggle()

@@ -19,7 +19,7 @@
 
 namespace {
 
-const wxChar* const kImageWildcard =
+const wxChar* const kSnapshotWildcard =
     wxT("image(*.png;*.jpg;*.tiff)|*.png;*.jpg;*.tiff|png (*.png)|*.png|jpg (*.jpg)|*.jpg|tiff (*.tiff)|*.tiff");
 
 // A dialog already up must not be opened a second time from a paint that
@@ -257,7 +257,7 @@ bool SnapshotSaver::ChooseFile(const wxString& name)
     if (!files) return false;
     choosingFile = true;
     files->SetMessage(wxGetTranslation(wxT("Select a image file to save")));
-    files->SetWildcard(kImageWildcard);
+    files->SetWildcard(kSnapshotWildcard);
     files->SetStyle(FileDialogEX::kStyleSaveWriterAsks);
     if (!name.empty()) {
         const PathParts_cls parts(name);
