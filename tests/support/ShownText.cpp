@@ -24,7 +24,7 @@ struct alignas(16) TextIter {
     unsigned char bytes[160];
 };
 
-struct Gtk {
+struct TextGtk {
     template <typename F>
     static F Get(const char* name)
     {
@@ -57,9 +57,9 @@ struct Gtk {
     }
 };
 
-const Gtk* Calls()
+const TextGtk* TextCalls()
 {
-    static const Gtk calls;
+    static const TextGtk calls;
     return calls.Complete() ? &calls : nullptr;
 }
 
@@ -77,7 +77,7 @@ wxTextCtrl* TextControlOf(wxWindow* window)
 // The GTK widget holding the field's text: a text view or an entry.
 void* TextWidgetOf(wxWindow* window, bool& multiLine)
 {
-    const Gtk* gtk = Calls();
+    const TextGtk* gtk = TextCalls();
     multiLine = false;
     if (!gtk || !window) return nullptr;
     if (wxTextCtrl* text = TextControlOf(window)) window = text;
@@ -96,7 +96,7 @@ void* TextWidgetOf(wxWindow* window, bool& multiLine)
 
 wxString BufferText(void* buffer)
 {
-    const Gtk* gtk = Calls();
+    const TextGtk* gtk = TextCalls();
     TextIter start, end;
     gtk->bounds(buffer, &start, &end);
     char* text = gtk->bufferText(buffer, &start, &end, 1);
@@ -118,8 +118,8 @@ wxString ShownText(wxWindow* window)
     bool multiLine = false;
     void* widget = TextWidgetOf(window, multiLine);
     if (!widget) return wxString();
-    if (multiLine) return BufferText(Calls()->viewBuffer(widget));
-    const char* text = Calls()->entryText(widget);
+    if (multiLine) return BufferText(TextCalls()->viewBuffer(widget));
+    const char* text = TextCalls()->entryText(widget);
     return wxString::FromUTF8(text ? text : "");
 }
 
@@ -129,14 +129,14 @@ bool ShowsItsOwnBuffer(wxWindow* window, std::string& why)
     void* view = TextWidgetOf(window, multiLine);
     wxTextCtrl* text = TextControlOf(window);
     if (!view || !multiLine || !text) return true;
-    const wxString shown = BufferText(Calls()->viewBuffer(view));
+    const wxString shown = BufferText(TextCalls()->viewBuffer(view));
     const wxString held = text->GetValue();
     if (shown != held) {
         why = "its text view shows \"" + shown.utf8_string() + "\" while the field holds \"" + held.utf8_string() +
               "\"";
         return false;
     }
-    if (text->IsEnabled() && !Calls()->isSensitive(view)) {
+    if (text->IsEnabled() && !TextCalls()->isSensitive(view)) {
         why = "the field is enabled, but its text view takes no input";
         return false;
     }
@@ -145,7 +145,7 @@ bool ShowsItsOwnBuffer(wxWindow* window, std::string& why)
 
 int InkPixels(wxWindow* window)
 {
-    const Gtk* gtk = Calls();
+    const TextGtk* gtk = TextCalls();
     bool multiLine = false;
     void* widget = TextWidgetOf(window, multiLine);
     if (!gtk || !widget || !window->IsShownOnScreen()) return -1;
