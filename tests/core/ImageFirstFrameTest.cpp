@@ -74,6 +74,11 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
 {
     // The sanitizer's own memory follows no address limit.
     if (vxtest::UnderAddressSanitizer()) GTEST_SKIP() << "no address limit under the sanitizer";
+    // An address limit under an emulator binds the emulator, whose own
+    // reservations it counts; and qemu-user fails its own assertions when a
+    // forked child starts the reader threads after the parent's worker
+    // threads ran ("child exited with status 127").
+    if (vxtest::RunsEmulated()) GTEST_SKIP() << "the emulator's address space and threads are its own";
     // Each plane is larger than any block the allocator hands out of its
     // heaps: the free room earlier cases left there lends it nothing.
     constexpr uint32_t kSide = 8192;

@@ -37,11 +37,13 @@ bool UnderAddressSanitizer()
 
 uint64_t ResidentGrowthBound(uint64_t bytes) { return UnderAddressSanitizer() ? bytes + (256u << 20) : bytes; }
 
-bool RunsSlowed()
+bool RunsEmulated()
 {
     const char* emulated = std::getenv("VOXLUME_I386_EMULATED");
-    return UnderAddressSanitizer() || (emulated && std::string(emulated) == "1");
+    return emulated && std::string(emulated) == "1";
 }
+
+bool RunsSlowed() { return UnderAddressSanitizer() || RunsEmulated(); }
 
 namespace {
 

@@ -57,6 +57,10 @@ uint64_t ResidentGrowthBound(uint64_t bytes);
 // under the sanitizers, or where an emulator runs the 32-bit build
 // (scripts/test.sh sets VOXLUME_I386_EMULATED=1). Sweeps take a sample then.
 bool RunsSlowed();
+// Whether an emulator runs this build (VOXLUME_I386_EMULATED=1): an address
+// limit then binds the emulator, whose own reservations it counts, not the
+// program it runs.
+bool RunsEmulated();
 
 // Bytes laid so that they end where an unreadable page begins: a decoder
 // that reads past their end ends by a signal (also without a sanitizer).
