@@ -33,8 +33,9 @@
 //    remove id) and then BuildPanels, which creates pointPanel bound to the
 //    current point and connects the panel's end-of-transfer callback to
 //    CommitSelectedPoint. It implements BindSelectedPoint (rebind pointPanel
-//    to GetCurrent() or to placeholders), OnItemSelected (usually the owner's
-//    SelectOnTimeline) and, when its points are read from a file, OnRead.
+//    to PointToBind(), the current point, or to placeholders), OnItemSelected
+//    (usually the owner's SelectOnTimeline) and, when its points are read
+//    from a file, OnRead.
 // The main window registers the controllers with SetTimeLineLinks and calls
 // Attach once with itself.
 // GUI thread only.
