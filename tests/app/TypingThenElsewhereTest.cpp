@@ -48,7 +48,7 @@ using apptest::Flush;
 using Item = NumericalInputItem_cls;
 
 // What the user does next, the caret still in the field just typed into.
-enum class Next { Column, View, TimeLine, PickLight, PickNothing, SaveKey, LayoutKey };
+enum class Next { Column, View, TimeLine, PickLight, PickLightNoRow, PickNothing, SaveKey, LayoutKey };
 
 struct NextStep {
     Next next;
@@ -60,6 +60,7 @@ const NextStep kNextSteps[] = {
     {Next::View, "a click into the view"},
     {Next::TimeLine, "a click on the time line's strip"},
     {Next::PickLight, "the view's pick (Shift + right click) on the first light"},
+    {Next::PickLightNoRow, "the view's pick on the first light, no row of the time line active"},
     {Next::PickNothing, "the view's pick on empty space"},
     {Next::SaveKey, "Ctrl+S typed into the field's window"},
     {Next::LayoutKey, "Alt+2 (a views' layout) typed into the field's window"},
@@ -232,10 +233,10 @@ protected:
     // A click into the field, and the text typed over its own, as a user
     // does: the click gives its window the keyboard where a window manager
     // runs, and the field the focus.
-    testing::AssertionResult TypeInto(const Row& row, const wxString& text)
+    testing::AssertionResult TypeInto(const Row& row, const wxString& text, bool pickItem = true)
     {
         wxWindow* entry = row.entry;
-        PickCell(IconsOf(wxGetTopLevelParent(entry)), row.cell);
+        if (pickItem) PickCell(IconsOf(wxGetTopLevelParent(entry)), row.cell);
         ShowWhole(entry, nullptr, wxPoint());
         if (!entry->IsShownOnScreen() || !entry->IsEnabled())
             return testing::AssertionFailure() << row.place << " is out of reach";
@@ -356,14 +357,16 @@ protected:
             break;
         }
         case Next::PickLight:
+        case Next::PickLightNoRow:
         case Next::PickNothing: {
             // Drawn as the scene stands now, so the light is where the view shows it.
             View().PaintView();
-            const wxPoint at = next == Next::PickLight ? LightPoint(0) : wxPoint(4, 4);
+            const bool light = next != Next::PickNothing;
+            const wxPoint at = light ? LightPoint(0) : wxPoint(4, 4);
             if (!wxRect(View().GetClientSize()).Contains(at))
                 return testing::AssertionFailure() << "the first light stands outside the view";
             ClickMainWindow(&View(), at, row, 3, wxMOD_SHIFT);
-            const wxString hit = next == Next::PickLight ? wxT(" Hit Light 0") : wxT(" Nothing ");
+            const wxString hit = light ? wxT(" Hit Light 0") : wxT(" Nothing ");
             if (!vxtest::WaitUntil([&] { return View().GetPickStatus().Contains(hit); }, 5000))
                 return testing::AssertionFailure() << "the pick says \"" << View().GetPickStatus() << "\"";
             break;
@@ -434,7 +437,16 @@ protected:
             SCOPED_TRACE(step.name);
             ++tries;
             const wxString value = OtherValue(row);
-            const testing::AssertionResult typed = TypeInto(row, value);
+            // The item stays shown while a click into the column releases its row.
+            if (step.next == Next::PickLightNoRow) {
+                PickCell(IconsOf(wxGetTopLevelParent(row.entry)), row.cell);
+                std::string unused;
+                if (const testing::AssertionResult released = Do(Next::Column, row, unused); !released) {
+                    ADD_FAILURE() << released.message();
+                    continue;
+                }
+            }
+            const testing::AssertionResult typed = TypeInto(row, value, step.next != Next::PickLightNoRow);
             if (!typed) {
                 ADD_FAILURE() << typed.message();
                 continue;
