@@ -97,6 +97,7 @@ void AtoiComboCtrl_cls::ActOnChoiceOnly()
     actsOnChoiceOnly_ = true;
     Bind(wxEVT_KEY_UP, &AtoiComboCtrl_cls::OnKeyUp, this, GetId());
     Bind(wxEVT_KILL_FOCUS, &AtoiComboCtrl_cls::OnKillFocus, this, GetId());
+    Bind(wxEVT_COMBOBOX_DROPDOWN, &AtoiComboCtrl_cls::OnDropDown, this, GetId());
     Bind(wxEVT_COMBOBOX_CLOSEUP, &AtoiComboCtrl_cls::OnCloseUp, this, GetId());
     Bind(wxEVT_MOUSEWHEEL, &AtoiComboCtrl_cls::OnWheel, this, GetId());
 }
@@ -136,12 +137,29 @@ void AtoiComboCtrl_cls::OnKeyUp(wxKeyEvent& event)
 void AtoiComboCtrl_cls::OnKillFocus(wxFocusEvent& event)
 {
     event.Skip();
-    TakeStep();
+    if (IsTakingFocusLoss()) {
+        TakeStep();
+        return;
+    }
+    // The toolkit moves the focus between the box's own parts (its text
+    // and its arrow) and to its list while it opens: the box is left only
+    // when the focus stands elsewhere once that is done. The list's close
+    // takes the entry.
+    CallAfter([this] {
+        if (!listShown_ && wxWindow::FindFocus() != this) TakeStep();
+    });
+}
+
+void AtoiComboCtrl_cls::OnDropDown(wxCommandEvent& event)
+{
+    event.Skip();
+    listShown_ = true;
 }
 
 void AtoiComboCtrl_cls::OnCloseUp(wxCommandEvent& event)
 {
     event.Skip();
+    listShown_ = false;
     TakeStep();
 }
 

@@ -53,6 +53,7 @@ private:
     void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
     void OnKillFocus(wxFocusEvent& event);
+    void OnDropDown(wxCommandEvent& event);
     void OnCloseUp(wxCommandEvent& event);
     void OnWheel(wxMouseEvent& event);
     // The owner hears of the entry stepped to.
@@ -66,4 +67,5 @@ private:
     // A key that steps was pressed: the change it makes is a step.
     bool stepping_ = false;
     bool stepped_ = false;
+    bool listShown_ = false;
 };

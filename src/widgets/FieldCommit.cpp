@@ -79,13 +79,22 @@ bool CanCommit(const wxWindow* field)
     return !(dialog && dialog->IsModal());
 }
 
+bool& SendingFocusLoss()
+{
+    static bool sending = false;
+    return sending;
+}
+
 // The event a focus change sends; the field keeps the focus, so the user
 // types on after the command.
 void SendFocusLoss(wxWindow* field)
 {
     wxFocusEvent lost(wxEVT_KILL_FOCUS, field->GetId());
     lost.SetEventObject(field);
+    const bool was = SendingFocusLoss();
+    SendingFocusLoss() = true;
     field->GetEventHandler()->ProcessEvent(lost);
+    SendingFocusLoss() = was;
 }
 
 } // namespace
@@ -129,6 +138,8 @@ bool CommitFocusedField()
     if (wxTheApp) wxTheApp->ProcessPendingEvents();
     return true;
 }
+
+bool IsTakingFocusLoss() { return SendingFocusLoss(); }
 
 void PostFieldCommit(wxWindow* field)
 {

@@ -59,6 +59,10 @@ bool HasTypedText();
 // events the commit queued. False when there was none (then nothing runs).
 bool CommitFocusedField();
 
+// The focus loss being handled is one a commit or a take sends: the field
+// keeps the focus, and takes what it holds now.
+bool IsTakingFocusLoss();
+
 // A typed field's news of a commit: the Enter char with the field's id,
 // posted to its parent (TextCtrlEX.h). Until the char is handled the owner
 // does not hold the value; TakeTypedText hands it over at once.

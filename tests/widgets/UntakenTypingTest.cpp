@@ -8,12 +8,14 @@
 // that steps through its list. Typed through the X server.
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <wx/combobox.h>
 
 #include "WidgetFixture.h"
+#include "support/GtkLookUp.h"
 #include "support/KeyboardGrab.h"
 #include "support/QuickInput.h"
 #include "support/RealInput.h"
@@ -69,8 +71,16 @@ wxString TextOf(int32_t type, double value)
     return type == Item::kDouble ? wxString::Format(wxT("%g"), value) : wxString::Format(wxT("%d"), static_cast<int>(value));
 }
 
+// The frame can hold the keyboard: a window manager maps it some time
+// after it was shown.
+bool GrabsTheKeyboard(wxWindow* frame)
+{
+    return vxtest::WaitUntil([frame] { return vxtest::KeyboardGrab(frame).IsHeld(); });
+}
+
 TEST_F(UntakenTyping, NoWriteOfAFieldDropsWhatWasTypedIntoIt)
 {
+    ASSERT_TRUE(GrabsTheKeyboard(frame));
     const Kind kinds[] = {{"number field", Item::kDouble, "2.5", 2.5}, {"spin field", Item::kSpin, "42", 42.0}};
     for (const Kind& kind : kinds)
         for (Before before : {Before::Nothing, Before::FocusLoss})
@@ -139,24 +149,37 @@ TEST_F(UntakenTyping, NoWriteOfAFieldDropsWhatWasTypedIntoIt)
 }
 
 // How the user takes the entry stepped to.
-enum class Take { Tab, FocusLoss, Command };
+enum class Take { Tab, Return, List, FocusLoss, Command };
 
 const char* TakeName(Take take)
 {
     switch (take) {
     case Take::Tab: return "Tab";
+    case Take::Return: return "Return";
+    case Take::List: return "the list opened by a click and closed with Return on the entry shown";
     case Take::FocusLoss: return "the focus moved to another control";
     default: return "a command taking what was typed";
     }
+}
+
+// Whether GTK shows the box's list.
+bool ListShown(wxWindow* box)
+{
+    using GetProperty = void (*)(void*, const char*, ...);
+    static const auto get = vxtest::LookUpGtk<GetProperty>("g_object_get");
+    int shown = 0;
+    if (get && box->GetHandle()) get(box->GetHandle(), "popup-shown", &shown, nullptr);
+    return shown != 0;
 }
 
 const wxString kEntries[] = {wxT("-- pick --"), wxT("first"), wxT("second"), wxT("third")};
 
 TEST_F(UntakenTyping, AChoiceThatActsOnAChoiceTakesTheEntryTheKeysStepTo)
 {
+    ASSERT_TRUE(GrabsTheKeyboard(frame));
     WatchPanel();
     for (const bool actsOnChoice : {false, true})
-        for (Take take : {Take::Tab, Take::FocusLoss, Take::Command}) {
+        for (Take take : {Take::Tab, Take::Return, Take::List, Take::FocusLoss, Take::Command}) {
             if (!actsOnChoice && take != Take::Tab) continue;
             SCOPED_TRACE(std::string(actsOnChoice ? "a box that acts on a choice, taken by " : "a plain box, left by ") +
                          TakeName(take));
@@ -174,8 +197,8 @@ TEST_F(UntakenTyping, AChoiceThatActsOnAChoiceTakesTheEntryTheKeysStepTo)
                 return ids;
             };
             {
-                const vxtest::KeyboardGrab grab(frame);
-                ASSERT_TRUE(grab.IsHeld());
+                std::optional<vxtest::KeyboardGrab> grab(frame);
+                ASSERT_TRUE(grab->IsHeld());
                 vxtest::TypeKeyQuickly(WXK_DOWN);
                 vxtest::TypeKeyQuickly(WXK_DOWN);
                 ASSERT_TRUE(vxtest::WaitUntil([box] { return box->GetSelection() == 2; }, 5000))
@@ -189,6 +212,18 @@ TEST_F(UntakenTyping, AChoiceThatActsOnAChoiceTakesTheEntryTheKeysStepTo)
                     switch (take) {
                     case Take::Tab:
                         vxtest::TypeTab();
+                        break;
+                    case Take::Return:
+                        vxtest::TypeKeyQuickly(WXK_RETURN);
+                        break;
+                    case Take::List:
+                        // The list takes the keyboard itself.
+                        grab.reset();
+                        // At its arrow, the right end.
+                        vxtest::ClickAt(box, wxPoint(box->GetSize().x - box->GetSize().y / 2, box->GetSize().y / 2));
+                        ASSERT_TRUE(vxtest::WaitUntil([box] { return ListShown(box); }, 5000)) << "a click opened the list";
+                        EXPECT_TRUE(chosen().empty()) << "the list opened takes nothing yet";
+                        vxtest::TypeKeyQuickly(WXK_RETURN);
                         break;
                     case Take::FocusLoss:
                         other->SetFocus();
