@@ -13,6 +13,7 @@
 #include "core/CommandHistory.h"
 #include "core/UserPresenter.h"
 #include "render/PreviewProperty.h"
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/ButtonColour.h"
 #include "widgets/ColourDialogEX.h"
 #include "widgets/GraphPanel.h"
@@ -193,6 +194,10 @@ void CustomColorGUI_cls::BuildPanels(wxSizer* sizer)
         },
         MultiNumericalInputsBase_cls::kPanelCheckBox);
     panel.Realize(sizer, true, -1);
+    // A template replaces the map: it is applied once the user takes the
+    // entry, not at each key that steps through the list on the way.
+    if (auto* templates = dynamic_cast<AtoiComboCtrl_cls*>(panel.GetItemWindow(templateRow)))
+        templates->ActOnChoiceOnly();
 }
 
 // ---- view interface

@@ -111,7 +111,7 @@ void HotSpotGUI_cls::BindSelectedPoint()
 {
     if (!pointPanel) return;
     NumericalInputItemArray& items = pointPanel->items;
-    Parameter_cls* point = GetCurrent();
+    Parameter_cls* point = PointToBind();
     if (point && point->GetDimension() >= kFieldCount) {
         point->Evaluate(GetCurrentTime());
         double* value = point->GetValue();

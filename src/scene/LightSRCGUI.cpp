@@ -208,7 +208,7 @@ void LightSRCGUI_cls::UnbindRows()
 void LightSRCGUI_cls::BindSelectedPoint()
 {
     if (!pointPanel) return;
-    Parameter_cls* point = GetCurrent();
+    Parameter_cls* point = PointToBind();
     const int32_t index = GetCurrentIndex();
     if (!point || !lights || index >= lights->GetRecordCount()) {
         UnbindRows();

@@ -6,6 +6,7 @@
 
 #include "core/AnimationContext.h"
 #include "core/UserPresenter.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/OutsidePaint.h"
 
@@ -122,10 +123,18 @@ void MultiPointInputGUI_cls::UpdateEnable()
     if (pointPanel) pointPanel->Enable(GetCount() >= 1);
 }
 
+Parameter_cls* MultiPointInputGUI_cls::PointToBind()
+{
+    if (pointPanel && pointPanel->HoldsUntakenText()) TakeTypedText();
+    boundIndex = GetCurrentIndex();
+    boundReading = GetReading();
+    return GetCurrent();
+}
+
 void MultiPointInputGUI_cls::CommitSelectedPoint()
 {
-    Parameter_cls* point = GetCurrent();
-    if (!point) return;
+    if (boundReading != GetReading() || boundIndex < 0 || boundIndex >= GetCount()) return;
+    Parameter_cls* point = &GetItem(boundIndex);
     point->CommitValue(GetCurrentTime(), false);
     if (owner && owner->GetHost()) owner->GetHost()->RequestReevaluation();
     PostCommandToMain(kPointsFullRefresh);

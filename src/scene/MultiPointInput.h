@@ -33,8 +33,9 @@
 //    remove id) and then BuildPanels, which creates pointPanel bound to the
 //    current point and connects the panel's end-of-transfer callback to
 //    CommitSelectedPoint. It implements BindSelectedPoint (rebind pointPanel
-//    to GetCurrent() or to placeholders), OnItemSelected (usually the owner's
-//    SelectOnTimeline) and, when its points are read from a file, OnRead.
+//    to PointToBind(), the current point, or to placeholders), OnItemSelected
+//    (usually the owner's SelectOnTimeline) and, when its points are read
+//    from a file, OnRead.
 // The main window registers the controllers with SetTimeLineLinks and calls
 // Attach once with itself.
 // GUI thread only.
@@ -97,16 +98,29 @@ public:
     // placeholders when there is none).
     virtual void BindSelectedPoint() = 0;
 
+    // Keys the point the panel is bound to at the scene time: the item shown
+    // when the value was typed, also when the current index has moved on
+    // since (a pick in a view or a row of the time line moves it before the
+    // panel is bound to the new item).
     void CommitSelectedPoint();
     void UpdatePoints(double time);
     void UpdatePanels();
 
     MultiPointInput_cls* GetOwner() const { return owner; }
 
+protected:
+    // The current point, which BindSelectedPoint binds the panel to: what
+    // was typed for the point bound until now is taken first (FieldCommit.h).
+    Parameter_cls* PointToBind();
+
 private:
     void RefreshSelectorPanel();
 
     MultiPointInput_cls* owner;
+    // The point the panel is bound to, and the reading of the list it
+    // belongs to (a re-read list binds anew).
+    int32_t boundIndex = -1;
+    uint64_t boundReading = 0;
     // The points' values the panels were last refreshed after.
     std::vector<double> refreshedValues;
 };

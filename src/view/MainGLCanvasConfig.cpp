@@ -53,8 +53,13 @@ enum Watched { kMode, kGeometry, kTargetSize, kGridType, kPathIndex, kWatchedCou
 
 wxString MainGLCanvas_cls::WriteConfig()
 {
-    // A view bound to a camera saves the camera's angle.
-    persAngle.value = static_cast<float>(projection.angle);
+    // A view bound to a camera saves the camera's angle. Both come from
+    // the model, not from the projection the last paint set up: a save
+    // right after an edit (a key that saves before the view drew again)
+    // wrote the angle of before, and the 120-degree limit is the
+    // drawing's, not the free view's own angle.
+    if (IsCameraView())
+        if (ViewCamera_cls* camera = GetCamera()) persAngle.value = static_cast<float>(camera->GetViewAngle());
     return wxString::Format(wxT("--GLCanvas%d\n"), panelIndex) + wxString::FromUTF8(viewRecord.ToText()) +
            settings.ToText();
 }

@@ -8,6 +8,16 @@
 // modifier stops there, so shortcuts do not also move the selection, unless
 // the box was made editable and the key edits its text); Tab follows the
 // explicit chain before the toolkit's order.
+//
+// A box whose choice starts an action (a template applied to what the
+// window edits) acts on what the user chose, not on each step on the way
+// (ActOnChoiceOnly): the arrow, page and end keys on the closed box only
+// move the entry it shows, as typing moves a field's text, and the owner
+// hears of it (a selected event) once the user takes it, as a typed field's
+// owner does: Tab, Return, the list opened and closed, or the box left (a
+// click elsewhere, a command; FieldCommit.h takes it then too). An entry
+// picked from the open list is taken at once. The wheel does not turn such
+// a box: scrolling the window past it must not start the action.
 #include <cstdint>
 #include <vector>
 
@@ -33,13 +43,29 @@ public:
 
     int32_t GetCurrentValue() const { return value_; }
 
+    void ActOnChoiceOnly();
+    // An entry stepped to and not yet taken.
+    bool HasStepped() const { return stepped_; }
+
 private:
     void OnSelected(wxCommandEvent& event);
     void OnKeyDown(wxKeyEvent& event);
+    void OnKeyUp(wxKeyEvent& event);
     void OnChar(wxKeyEvent& event);
+    void OnKillFocus(wxFocusEvent& event);
+    void OnDropDown(wxCommandEvent& event);
+    void OnCloseUp(wxCommandEvent& event);
+    void OnWheel(wxMouseEvent& event);
+    // The owner hears of the entry stepped to.
+    void TakeStep();
 
     std::vector<wxString> choices_;
     int32_t value_ = 0;
     uint32_t count_ = 0;
     int32_t firstValue_ = 0;
+    bool actsOnChoiceOnly_ = false;
+    // A key that steps was pressed: the change it makes is a step.
+    bool stepping_ = false;
+    bool stepped_ = false;
+    bool listShown_ = false;
 };

@@ -28,6 +28,17 @@
 // the queue run with them, as they would under any modal box the command
 // shows.
 //
+// Text a field holds and its owner has not taken (typed since the field
+// last committed, or committed with the news still queued) is taken before
+// anything writes the field from the model or binds it to another variable:
+// a window's controls are written through the input items and the typed
+// fields' own writes, and each first takes every field's untaken text, as
+// Tab would, when the control it writes holds some. So whatever starts the
+// rewrite (a click and its handler, a pick in a view, a row chosen on the
+// time line, a focus change a window manager makes) and whatever order the
+// focus change and the click come in, the typing reaches the item it was
+// typed for before the window shows another.
+//
 // GUI thread only.
 class wxWindow;
 
@@ -47,3 +58,28 @@ bool HasTypedText();
 // Commits the field being typed in as its focus loss does and runs the
 // events the commit queued. False when there was none (then nothing runs).
 bool CommitFocusedField();
+
+// The focus loss being handled is one a commit or a take sends: the field
+// keeps the focus, and takes what it holds now.
+bool IsTakingFocusLoss();
+
+// A typed field's news of a commit: the Enter char with the field's id,
+// posted to its parent (TextCtrlEX.h). Until the char is handled the owner
+// does not hold the value; TakeTypedText hands it over at once.
+void PostFieldCommit(wxWindow* field);
+
+// The control holds text its owner has not taken: typed since it last
+// committed, or committed with the news not yet handled.
+bool HoldsUntakenText(const wxWindow* control);
+
+// Takes every field's untaken text as Tab would: the field typed into
+// commits, and every commit whose news waits in the queue reaches its owner
+// now, in order. False when there was none. Not nested: a write the taking
+// itself makes goes ahead.
+bool TakeTypedText();
+
+// Called before a control is written from the model or bound to another
+// variable: when it holds untaken text, every field's is taken first. True
+// when the control's own text was taken then; its owner has handled it, so
+// a value read from the model before the call is out of date.
+bool TakeTypedTextBeforeWrite(const wxWindow* control);

@@ -1,5 +1,7 @@
 #include "widgets/MultiNumericalInputsBase.h"
 
+#include <algorithm>
+
 #include <wx/button.h>
 #include <wx/colour.h>
 #include <wx/sizer.h>
@@ -7,6 +9,7 @@
 
 #include "core/PaintGuard.h"
 #include "widgets/ControlSize.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/OutsidePaint.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxStaticTextEX.h"
@@ -226,6 +229,12 @@ void MultiNumericalInputsBase_cls::CommitControls(int32_t index)
     } else if (index >= 0 && index < static_cast<int32_t>(items.size())) {
         items[index].CommitControl();
     }
+}
+
+bool MultiNumericalInputsBase_cls::HoldsUntakenText() const
+{
+    return std::any_of(items.begin(), items.end(),
+                       [](const NumericalInputItem_cls& item) { return ::HoldsUntakenText(item.TypedWindow()); });
 }
 
 bool MultiNumericalInputsBase_cls::IsModified() const

@@ -114,6 +114,8 @@ public:
     void TransferById(int id);
     void CommitControls(int32_t index);
     bool IsModified() const;
+    // A control of the list holds text its owner has not taken (FieldCommit.h).
+    bool HoldsUntakenText() const;
 
     // ---- showing and styling
     void ShowItem(int32_t index, bool show);

@@ -12,6 +12,7 @@
 #include "widgets/ButtonColour.h"
 #include "widgets/ControlSize.h"
 #include "widgets/DualSlider.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/IconSelector.h"
 #include "widgets/SliderInt.h"
 #include "widgets/SpinCtrlEX.h"
@@ -49,6 +50,8 @@ void NumericalInputItem_cls::SetBinding(int32_t newType, void* newVar, const wxS
                                         int32_t newCount, const wxString* newChoices, int32_t newInitial,
                                         int32_t newFirst)
 {
+    // What was typed belongs to the variable bound until now.
+    TakeTypedTextBeforeWrite(TypedWindow());
     type = newType;
     if (!(newType == kChoice && !newVar)) var = newVar;
     label = newLabel;
@@ -335,6 +338,8 @@ wxString NumericalInputItem_cls::GetInitStr() const
 void NumericalInputItem_cls::UpdateControl(bool force)
 {
     if (!control) return;
+    // Taken before the variable is read: the owner then holds what was typed.
+    TakeTypedTextBeforeWrite(TypedWindow());
     NoteControlWrite("input item");
     if (type == kButton) {
         auto* button = static_cast<wxButton*>(control);
@@ -625,6 +630,14 @@ wxWindow* NumericalInputItem_cls::GetWindow() const
 {
     if (type == kLabel || type == kSeparator || type == kGroup) return nullptr;
     if ((type >= kInt && type <= kIcons) || IsButton()) return control;
+    return nullptr;
+}
+
+wxWindow* NumericalInputItem_cls::TypedWindow() const
+{
+    if (!control) return nullptr;
+    if (type == kPath) return static_cast<AtoWXSTextPathCtrl_cls*>(control)->GetTextField();
+    if (OneOf(type, {kInt, kFloat, kDouble, kInt2, kSpin, kSpinNoTab, kString, kChoice})) return control;
     return nullptr;
 }
 

@@ -154,6 +154,10 @@ public:
     void Enable(bool enable);
     void Disable();
     wxWindow* GetWindow() const;
+    // The control whose text or entry the user changes before its owner
+    // takes it (a path row's text field, a choice that acts on a choice);
+    // null for a control of no such kind.
+    wxWindow* TypedWindow() const;
     bool IsButton() const { return type == kButton || type == kHighlightButton; }
     bool IsFocusable() const;
     void AddTabForward(wxWindow* window);

@@ -105,6 +105,10 @@ AtoiSpinCtrl_cls::AtoiSpinCtrl_cls(wxWindow* parent, wxWindowID id, int32_t valu
 
 void AtoiSpinCtrl_cls::SetValue(int32_t value)
 {
+    // Typing its owner did not take yet goes to the owner first
+    // (FieldCommit.h); when it was this field's, the owner has shown what it
+    // took and the value read before is out of date.
+    if (!committing_ && TakeTypedTextBeforeWrite(this)) return;
     NoteControlWrite("spin field");
     const wxString text(FormatC("%d", value));
     if (GetTextValue() == text && wxSpinCtrl::GetValue() == value) return;
@@ -130,6 +134,8 @@ void AtoiSpinCtrl_cls::CommitValue(bool notify)
     // The value is the typed text read within the range; GTK shows it in
     // place of the text only when its entry loses the focus, which a
     // command's commit does not do: the field would show "0" while it holds 1.
+    committing_ = true;
     SetValue(wxSpinCtrl::GetValue());
-    if (notify) PostEnterChar(GetParent(), GetId());
+    committing_ = false;
+    if (notify) PostFieldCommit(this);
 }

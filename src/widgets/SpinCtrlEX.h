@@ -33,6 +33,8 @@ public:
 protected:
     // Set while the program writes the control: its text events are no typing.
     bool writing_ = false;
+    // Set while a commit shows the value it took.
+    bool committing_ = false;
 
 private:
     void OnSetFocus(wxFocusEvent& event);

@@ -92,8 +92,10 @@ wxString TextCtrlEX_cls::FirstLine() const
 
 void TextCtrlEX_cls::NotifyParent()
 {
-    PostEnterChar(GetParent(), GetId());
+    PostFieldCommit(this);
 }
+
+bool TextCtrlEX_cls::TakeTypingBeforeWrite() const { return !committing_ && TakeTypedTextBeforeWrite(this); }
 
 void TextCtrlEX_cls::PostEnterCommand()
 {
@@ -167,6 +169,7 @@ void AtofTextCtrl_cls::SetRange(double lower, double upper)
 
 void AtofTextCtrl_cls::SetValue(double value)
 {
+    if (TakeTypingBeforeWrite()) return;
     // Recorded before the text changes: the text-updated event may read us.
     writtenValue_ = value;
     writtenText_ = wxString(FormatC("%g", value));
@@ -197,6 +200,7 @@ float AtofTextCtrl_cls::GetValue() { return static_cast<float>(GetDoubleValue())
 
 void AtofTextCtrl_cls::CommitValue()
 {
+    const CommitScope scope(*this);
     NoteFieldCommitted(this);
     const bool typed = IsTyped();
     const wxString text = wxTextCtrl::GetValue();
@@ -229,6 +233,7 @@ void AtoiTextCtrl_cls::SetRange(int32_t lower, int32_t upper)
 
 void AtoiTextCtrl_cls::SetValue(int32_t value)
 {
+    if (TakeTypingBeforeWrite()) return;
     PutText(wxString(FormatC("%d", value)));
 }
 
@@ -239,6 +244,7 @@ int32_t AtoiTextCtrl_cls::GetValue()
 
 void AtoiTextCtrl_cls::CommitValue()
 {
+    const CommitScope scope(*this);
     NoteFieldCommitted(this);
     const bool typed = IsTyped();
     const wxString text = wxTextCtrl::GetValue();

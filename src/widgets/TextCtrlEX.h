@@ -92,6 +92,24 @@ protected:
     void NotifyParent();
     // A commit took the text: what the field holds is no longer typed.
     void Settle();
+    // Before the program writes the field: the text the user typed and its
+    // owner did not take yet is taken first (FieldCommit.h). True when it
+    // was this field's: its owner has shown what it took, and the value the
+    // writer read before is out of date, so the write is left out. A
+    // commit's own write of the value it took takes nothing.
+    bool TakeTypingBeforeWrite() const;
+    // Marks the field's own commit while it runs.
+    class CommitScope {
+    public:
+        explicit CommitScope(TextCtrlEX_cls& field) : field_(field), was_(field.committing_) { field.committing_ = true; }
+        ~CommitScope() { field_.committing_ = was_; }
+        CommitScope(const CommitScope&) = delete;
+        CommitScope& operator=(const CommitScope&) = delete;
+
+    private:
+        TextCtrlEX_cls& field_;
+        bool was_;
+    };
 
 private:
     void OnSetFocus(wxFocusEvent& event);
@@ -112,6 +130,7 @@ private:
     // A text-updated event came from the user, not from PutText.
     bool typed_ = false;
     bool writing_ = false;
+    bool committing_ = false;
 };
 
 class AtofTextCtrl_cls : public TextCtrlEX_cls {
@@ -178,5 +197,8 @@ public:
     // Commits the whole text, every line, as typed (blanks at either end
     // too); never rewrites it.
     void CommitValue() override;
-    void SetValue(const wxString& text) override { PutText(text); }
+    void SetValue(const wxString& text) override
+    {
+        if (!TakeTypingBeforeWrite()) PutText(text);
+    }
 };

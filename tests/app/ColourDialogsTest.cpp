@@ -38,7 +38,9 @@
 #include "support/ComboChoice.h"
 #include "support/Df3Fixture.h"
 #include "support/EventLoop.h"
+#include "support/KeyboardGrab.h"
 #include "support/NativeDialogs.h"
+#include "support/QuickInput.h"
 #include "support/RecordingPresenter.h"
 #include "support/ViewPixels.h"
 #include "support/X11Windows.h"
@@ -408,6 +410,64 @@ TEST_F(ColourDialogs, ShiftInvertAndTemplatesEachUndoInOneStep)
     Undo();
     EXPECT_EQ(KeyTimes(), times) << "one undo step";
     EXPECT_EQ(KeyValues(), values);
+}
+
+// The template box with the keyboard in it: Down steps through the list and
+// no step replaces the map; the entry stepped to is applied once the user
+// takes it (Tab, a click into another field), as one undo step, the map the
+// list's pick of that entry gives; and the box starts from "-- select --"
+// again, so every template is reached so, the last one too.
+TEST_F(ColourDialogs, TheTemplateKeysStepToATemplateThatAppliesOnceTaken)
+{
+    CustomColorGUI_cls& dialog = OpenCustomColor();
+    auto* choice = dynamic_cast<wxComboBox*>(dialog.GetInputPanel()->GetItemWindow(0));
+    ASSERT_NE(choice, nullptr);
+    wxWindow* index = dialog.GetInputPanel()->GetItemWindow(dialog.GetIndexRow() + 2);
+    ASSERT_NE(index, nullptr);
+    const auto times = KeyTimes();
+    const auto values = KeyValues();
+    struct Case {
+        int steps;
+        bool byTab;
+    };
+    for (const Case& c : {Case{3, true}, Case{6, false}, Case{CustomColor_cls::kTemplateCount - 1, true}}) {
+        const wxString name = CustomColor_cls::kTemplateLabels[c.steps];
+        SCOPED_TRACE(name.utf8_string() + (c.byTab ? ", taken by Tab" : ", taken by a click into the index field"));
+        vxtest::ChooseComboText(choice, name);
+        Flush();
+        const auto pickedTimes = KeyTimes();
+        const auto picked = KeyValues();
+        ASSERT_NE(picked, values);
+        Undo();
+        ASSERT_EQ(KeyValues(), values);
+
+        choice->SetFocus();
+        ASSERT_TRUE(vxtest::WaitUntil([choice] { return wxWindow::FindFocus() == choice; }));
+        // A user types once the window has handled the focus change (the
+        // field left commits).
+        Flush();
+        {
+            const vxtest::KeyboardGrab grab(&dialog);
+            ASSERT_TRUE(grab.IsHeld());
+            for (int i = 0; i < c.steps; ++i) vxtest::TypeKeyQuickly(WXK_DOWN);
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return choice->GetStringSelection() == name; }, 5000))
+                << "the box shows \"" << choice->GetStringSelection() << "\"";
+            Flush();
+            EXPECT_EQ(KeyTimes(), times) << "a step replaced the map";
+            EXPECT_EQ(KeyValues(), values) << "a step replaced the map";
+            if (c.byTab)
+                vxtest::TypeTab();
+            else
+                vxtest::ClickQuickly(index, wxPoint(index->GetClientSize().x / 4, index->GetClientSize().y / 2));
+            EXPECT_TRUE(vxtest::WaitUntil([&] { return KeyValues() == picked; }, 5000)) << "the entry taken applied";
+        }
+        Flush();
+        EXPECT_EQ(KeyTimes(), pickedTimes);
+        EXPECT_EQ(choice->GetSelection(), 0) << "the box starts from \"-- select --\" again";
+        Undo();
+        EXPECT_EQ(KeyTimes(), times) << "one undo step";
+        EXPECT_EQ(KeyValues(), values) << "one undo step";
+    }
 }
 
 TEST_F(ColourDialogs, ColourEditsAskForIconsAndOnlyWithRGBATexturesForAColourRefresh)

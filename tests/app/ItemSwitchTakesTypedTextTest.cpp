@@ -111,26 +111,6 @@ const char* KindName(Mover::Kind kind)
 }
 
 
-// Whether `after` holds the edit that turned `before` into `edited`: every
-// line the edit wrote stands in `after` where the rest of `edited` puts it
-// (a common subsequence of the two keeps it). The lines of an item follow
-// it when a control adds an item beside it or moves it, and a value written
-// into another item, even one that looks alike, stands elsewhere.
-bool HoldsEdit(const std::string& before, const std::string& edited, const std::string& after, std::string& why)
-{
-    const std::vector<std::string> old = vxtest::SplitLines(before), typed = vxtest::SplitLines(edited), now = vxtest::SplitLines(after);
-    std::vector<bool> written(typed.size(), true);
-    for (const int at : vxtest::KeptLines(old, typed))
-        if (at >= 0) written[static_cast<size_t>(at)] = false;
-    const std::vector<int> stays = vxtest::KeptLines(typed, now);
-    std::string missing;
-    for (size_t line = 0; line < typed.size(); ++line)
-        if (written[line] && stays[line] < 0) missing += (missing.empty() ? "" : " | ") + typed[line];
-    if (missing.empty()) return true;
-    why = "the typed value's lines \"" + missing + "\" are not there (or stand in another item)";
-    return false;
-}
-
 class ItemSwitchTakesTypedText : public apptest::EveryFieldWindow {
 protected:
     void SetUp() override
@@ -581,11 +561,11 @@ protected:
             }
             ++checked;
             std::string why;
-            if (HoldsEdit(before, tabbed, SavedByTheMenu(), why)) return true;
+            if (vxtest::HoldsEdit(before, tabbed, SavedByTheMenu(), why)) return true;
             // The control made a step of its own after taking the typing.
             ChooseUndo();
             std::string whyAfterUndo;
-            EXPECT_TRUE(HoldsEdit(before, tabbed, Saved(), whyAfterUndo))
+            EXPECT_TRUE(vxtest::HoldsEdit(before, tabbed, Saved(), whyAfterUndo))
                 << "\"" << value << "\" typed into " << field.place << ", then " << KindName(mover.kind) << " "
                 << mover.place << " used with the caret in the field: in the project File > Save project wrote, "
                 << why << " (nor after one Edit > Undo)";

@@ -53,4 +53,24 @@ inline std::vector<int> KeptLines(const std::vector<std::string>& from, const st
     return kept;
 }
 
+// Whether `after` holds the edit that turned `before` into `edited`: every
+// line the edit wrote stands in `after` where the rest of `edited` puts it
+// (a common subsequence of the two keeps it). The lines of an item follow
+// it when a control adds an item beside it or moves it, and a value written
+// into another item, even one that looks alike, stands elsewhere.
+inline bool HoldsEdit(const std::string& before, const std::string& edited, const std::string& after, std::string& why)
+{
+    const std::vector<std::string> old = SplitLines(before), typed = SplitLines(edited), now = SplitLines(after);
+    std::vector<bool> written(typed.size(), true);
+    for (const int at : KeptLines(old, typed))
+        if (at >= 0) written[static_cast<size_t>(at)] = false;
+    const std::vector<int> stays = KeptLines(typed, now);
+    std::string missing;
+    for (size_t line = 0; line < typed.size(); ++line)
+        if (written[line] && stays[line] < 0) missing += (missing.empty() ? "" : " | ") + typed[line];
+    if (missing.empty()) return true;
+    why = "the typed value's lines \"" + missing + "\" are not there (or stand in another item)";
+    return false;
+}
+
 } // namespace vxtest

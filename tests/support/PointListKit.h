@@ -46,7 +46,7 @@ public:
     }
     void BindSelectedPoint() override
     {
-        Parameter_cls* point = GetCurrent();
+        Parameter_cls* point = PointToBind();
         for (int i = 0; i < 3; ++i) pointPanel->items[i].var = point ? &point->GetValue()[i] : &placeholder[i];
     }
     void OnItemSelected() override

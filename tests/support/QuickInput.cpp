@@ -3,6 +3,9 @@
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
+
+#include <vector>
+
 #include <wx/defs.h>
 #include <wx/utils.h>
 #include <wx/window.h>
@@ -128,14 +131,22 @@ void MovePointerTo(wxWindow* window, const wxPoint& at)
     Send();
 }
 
-void ClickQuickly(wxWindow* window, const wxPoint& at)
+void ClickQuickly(wxWindow* window, const wxPoint& at, unsigned button, int modifiers)
 {
     static const auto fake = Extension<FakeButton>("XTestFakeButtonEvent");
+    static const auto fakeKey = Extension<FakeKey>("XTestFakeKeyEvent");
+    Display* display = TheDisplay();
     Motion(window, at);
     // The pointer's arrival first, as a user's hand gets there before it presses.
     Send();
-    fake(TheDisplay(), 1, True, CurrentTime);
-    fake(TheDisplay(), 1, False, CurrentTime);
+    std::vector<KeyCode> held;
+    if (modifiers & wxMOD_CONTROL) held.push_back(XKeysymToKeycode(display, XK_Control_L));
+    if (modifiers & wxMOD_ALT) held.push_back(XKeysymToKeycode(display, XK_Alt_L));
+    if (modifiers & wxMOD_SHIFT) held.push_back(XKeysymToKeycode(display, XK_Shift_L));
+    for (const KeyCode code : held) fakeKey(display, code, True, CurrentTime);
+    fake(display, button, True, CurrentTime);
+    fake(display, button, False, CurrentTime);
+    for (auto code = held.rbegin(); code != held.rend(); ++code) fakeKey(display, *code, False, CurrentTime);
     Send();
 }
 

@@ -32,7 +32,8 @@ bool TypeKeyQuickly(int keyCode, int modifiers = 0);
 // The pointer to a point of the window's client area.
 void MovePointerTo(wxWindow* window, const wxPoint& at);
 
-// A left click there.
-void ClickQuickly(wxWindow* window, const wxPoint& at);
+// A click there: the left button, or X's button 2 (middle) or 3 (right),
+// with the wxMOD_* modifiers held down around it.
+void ClickQuickly(wxWindow* window, const wxPoint& at, unsigned button = 1, int modifiers = 0);
 
 } // namespace vxtest

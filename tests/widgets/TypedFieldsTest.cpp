@@ -4,6 +4,7 @@
 #include <wx/uiaction.h>
 
 #include "WidgetFixture.h"
+#include "support/KeyboardGrab.h"
 #include "support/RealInput.h"
 #include "widgets/AtoWXSTextPathCtrl.h"
 #include "widgets/AtoiComboCtrl.h"
@@ -81,6 +82,8 @@ TEST_F(TypedFields, FloatFieldHoldsA32BitValueAndStartsFromItsStartValue)
     TypeAndLeave(field, "0.1");
     EXPECT_EQ(field->GetLastCommitted(), static_cast<double>(0.1f));
     EXPECT_NE(field->GetLastCommitted(), 0.1);
+    // Its owner takes the commit's news before the program writes again.
+    Flush();
 
     field->SetValue(2.25);
     EXPECT_EQ(field->GetValue(), 2.25f);
@@ -183,6 +186,9 @@ TEST_F(TypedFields, ATypedValueIsPassedOnWhateverCameBefore)
         {"the last commit after a program's write", floatField,
          [](TextCtrlEX_cls* f) {
              TypeAndLeave(f, "5");
+             // The owner takes the commit's news before a program's write
+             // (an Undo) comes; a write before it would take it first.
+             Flush();
              static_cast<AtofTextCtrl_cls*>(f)->SetValue(7.0);
          },
          "5"},
@@ -191,6 +197,7 @@ TEST_F(TypedFields, ATypedValueIsPassedOnWhateverCameBefore)
         {"a text's last commit after an Undo wrote the old one", textField,
          [](TextCtrlEX_cls* f) {
              TypeAndLeave(f, "Zq7");
+             Flush();
              static_cast<AtoWXSTextCtrl_cls*>(f)->SetValue("Text");
          },
          "Zq7"},
@@ -221,10 +228,17 @@ TEST_F(TypedFields, ATypedValueIsPassedOnWhateverCameBefore)
     field->SetFocus();
     ASSERT_TRUE(vxtest::YieldUntil([&] { return field->HasFocus(); })) << "no keyboard focus under this display";
     EXPECT_FALSE(field->IsTyped());
-    wxUIActionSimulator keys;
-    keys.Char('A', wxMOD_CONTROL);
-    keys.Text("1");
-    EXPECT_TRUE(vxtest::YieldUntil([&] { return field->IsTyped(); }));
+    {
+        // A window manager maps the frame some time after it was shown, and
+        // gives it the keyboard when it decides to.
+        ASSERT_TRUE(vxtest::WaitUntil([this] { return vxtest::KeyboardGrab(frame).IsHeld(); }));
+        const vxtest::KeyboardGrab grab(frame);
+        ASSERT_TRUE(grab.IsHeld());
+        wxUIActionSimulator keys;
+        keys.Char('A', wxMOD_CONTROL);
+        keys.Text("1");
+        EXPECT_TRUE(vxtest::YieldUntil([&] { return field->IsTyped(); }));
+    }
     log.Clear();
     field->CommitValue();
     Flush();
