@@ -80,11 +80,13 @@ public:
     // scene leaves out gives way to the mono colour. `isoLevel` given: the
     // isosurface's texture, which lays a curve by value as the single colour
     // at that level and an image or plug-in as the mono colour.
+    // `plainMaps`: the caller writes every colour map in plain rgb, the aoi's
+    // too (the cross section's and the three-view's textures).
     struct PigmentThrough {
         double opacity = 1.0;
         std::array<float, 3> behind{0.0f, 0.0f, 0.0f};
     };
-    PigmentThrough GetPigmentThrough(const float* isoLevel = nullptr) const;
+    PigmentThrough GetPigmentThrough(const float* isoLevel = nullptr, bool plainMaps = false) const;
     double GetPigmentOpacity() const { return GetPigmentThrough().opacity; }
     // R, G, B times the factor, and A (the alpha for the mono colour, 1 for a map).
     std::array<float, 4> GetAmbient(float x) const;

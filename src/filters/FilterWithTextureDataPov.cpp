@@ -114,7 +114,8 @@ PigmentThrough ColourThrough(const std::string& keyword, float transmit, const f
 
 } // namespace
 
-FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentThrough(const float* isoLevel) const
+FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentThrough(const float* isoLevel,
+                                                                                        bool plainMaps) const
 {
     const int mode = static_cast<int>(transmitType.value);
     const float transmit = 1.0f - static_cast<float>(GetAlpha());
@@ -136,7 +137,7 @@ FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentT
     const auto entries = [&]() {
         const float type = static_cast<float>(transmitType.value);
         const float none[3] = {0.0f, 0.0f, 0.0f};
-        const int entryMode = IsAoiPattern() ? 1 : 0;
+        const int entryMode = IsAoiPattern() && !plainMaps ? 1 : 0;
         return ColourThrough(ColorMapTable_cls::PovColorKeyword(entryMode, type),
                              ColorMapTable_cls::PovColorTransmit(entryMode, type), none);
     };
