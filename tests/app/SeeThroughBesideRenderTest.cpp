@@ -10,12 +10,15 @@
 // comes through and the red how much of the entry shows.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "ViewBesideRender.h"
+#include "iso/PovIsosurface.h"
 #include "objects/PovThreeView.h"
 #include "render/CustomColor.h"
 
@@ -214,6 +217,117 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         const SeeThroughLight inRender = SeeThroughLightOver(render, behind);
         EXPECT_NEAR(inView.blue, inRender.blue, 0.1 * inRender.blue + 12.0) << "the box through the entry";
         EXPECT_NEAR(inView.red, inRender.red, 0.1 * inRender.red + 12.0) << "the entry over the box";
+    }
+}
+
+} // namespace beside_render
+
+namespace beside_render {
+
+namespace {
+
+// The value t of the first colour map (1, t, 0) that each pixel of both
+// footprints shows, in the view and in the render, where both are lit.
+struct CurveValues {
+    std::vector<double> inView, inRender;
+};
+
+CurveValues CurveValuesOver(const Image& view, const Image& render, const Footprint& a, const Footprint& b)
+{
+    CurveValues values;
+    for (size_t i = 0; i < a.inside.size(); ++i) {
+        if (!a.inside[i] || !b.inside[i]) continue;
+        const unsigned char* v = &view.rgb[3 * i];
+        const unsigned char* r = &render.rgb[3 * i];
+        if (v[0] < 40 || r[0] < 40) continue;
+        values.inView.push_back(static_cast<double>(v[1]) / v[0]);
+        values.inRender.push_back(static_cast<double>(r[1]) / r[0]);
+    }
+    return values;
+}
+
+double Mean(const std::vector<double>& x)
+{
+    double sum = 0.0;
+    for (double v : x) sum += v;
+    return x.empty() ? 0.0 : sum / x.size();
+}
+
+double Spread(const std::vector<double>& x)
+{
+    const double m = Mean(x);
+    double sum = 0.0;
+    for (double v : x) sum += (v - m) * (v - m);
+    return x.empty() ? 0.0 : std::sqrt(sum / x.size());
+}
+
+} // namespace
+
+// An isosurface coloured by the first colour map (1, t, 0) by density and by
+// patterns: the view shows the values of the map the render shows, pixel by
+// pixel for the patterns POV-Ray's formulas give (the view evaluates them at
+// the mesh's vertices, so a cell's edge is as soft as a triangle is wide),
+// and in the same mean and with a spread for the noise patterns, whose noise
+// is the program's own (core/PatternNoise.h).
+TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatternAsRendered)
+{
+    OpenHidden("ball000.df3", 64, 64, 64, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+        const double r = std::hypot(x - 31.5, y - 31.5, z - 31.5);
+        return static_cast<uint32_t>(std::lround(255.0 * std::exp(-(r / 20.0) * (r / 20.0))));
+    });
+    auto* surface = AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface);
+    ASSERT_NE(surface, nullptr);
+    FilterWithTextureData_cls& material = surface->IsoData();
+    SelfLit(material, 1.0f, 1.0f, 1.0f);
+    material.colorType.value = 1;
+    surface->GetData()->SetValid(false);
+    Edited();
+    const Image viewWithout = Settled("iso-curve-without");
+    const Image renderWithout = Rendered("iso-curve-without");
+    surface->GetData()->SetValid(true);
+    struct Case {
+        const char* name;
+        uint32_t mappingType, pattern, axis;
+        float scale;
+        bool noise;
+    };
+    const Case cases[] = {
+        {"by density", 0, 0, 2, 1.0f, false}, {"gradient x", 1, 9, 0, 0.3f, false},
+        {"gradient z", 1, 9, 2, 0.5f, false}, {"checker", 1, 5, 2, 0.3f, false},
+        {"bozo", 1, 2, 2, 0.3f, true},
+    };
+    std::vector<Image> views;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const Case& c : cases) {
+        material.mappingType.value = c.mappingType;
+        material.patternType.value = c.pattern;
+        material.mappingAxis.value = c.axis;
+        material.mappingScale.value = c.scale;
+        Edited();
+        views.push_back(Settled(std::string("iso-curve-") + std::to_string(views.size())));
+        jobs.push_back(SceneJob());
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        const Image render{runs[i].width, runs[i].height, runs[i].rgb};
+        vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
+                               "iso-curve-" + std::to_string(i) + "-pov");
+        const Footprint inView = FootprintOf(views[i], viewWithout);
+        const Footprint inRender = FootprintOf(render, renderWithout);
+        ExpectSamePlace(inView, inRender, 2000, 6.0);
+        const CurveValues t = CurveValuesOver(views[i], render, inView, inRender);
+        ASSERT_GT(t.inView.size(), 2000u);
+        if (cases[i].noise) {
+            EXPECT_NEAR(Mean(t.inView), Mean(t.inRender), 0.15);
+            EXPECT_GT(Spread(t.inView), 0.3 * Spread(t.inRender)) << "the view shows the curve's colours";
+            continue;
+        }
+        size_t agree = 0;
+        for (size_t k = 0; k < t.inView.size(); ++k) agree += std::abs(t.inView[k] - t.inRender[k]) < 0.12;
+        EXPECT_GT(agree, t.inView.size() * 3 / 4) << agree << " of " << t.inView.size()
+                                                   << " pixels show the rendered value";
     }
 }
 
