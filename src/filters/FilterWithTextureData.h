@@ -75,7 +75,9 @@ public:
     // mono colour and the single colours of a brick, checker or hexagon let
     // through what the alpha and transmit type ask; the entries of a colour
     // map are plain rgb, but for the aoi pattern, whose entries carry the
-    // transmit type's number under rgbt; an image in its own colours, the
+    // transmit type's number under rgbt, and under SetMapsLetThrough, where
+    // they let through as the single colours do (tinted by the curve's
+    // middle under "filtered"); an image in its own colours, the
     // grass plug-in and a pattern outside the lists are opaque. An image the
     // scene leaves out gives way to the mono colour. `isoLevel` given: the
     // isosurface's texture, which lays a curve by value as the single colour
@@ -145,8 +147,15 @@ public:
     // The map's entries are plain rgb (the aoi pattern's excepted), so a
     // curve by value renders opaque whatever the alpha; the single colours
     // let `opacity` through under "transmit" and "filtered".
+    // With SetMapsLetThrough the map's entries carry `opacity` (there the
+    // transmit) under the transmit type, as the single colours do.
     std::array<std::string, 4> GetPovColorMaps(int slot, float opacity) const;
     std::array<std::string, 4> GetPovPatternColorMaps(int slot, float opacity) const;
+    // The colour maps of this material let through what the transmit type
+    // and alpha ask, as its mono colour does: the volume box's, which
+    // encloses the volume the views show and must not close it. A property
+    // of where the material sits: an assignment keeps it, a copy has it off.
+    void SetMapsLetThrough(bool on) { mapsLetThrough = on; }
     std::string GetPovGrassDeclares(const double camera[3], const std::string& ground, const std::string& flower,
                                     const std::string& grass) const;
     std::string GetPovGrassTexture(const std::string& finishName) const;
@@ -208,6 +217,7 @@ private:
     std::string PigmentBlock(const std::string& body) const;
 
     double* alphaLink = nullptr;
+    bool mapsLetThrough = false;
     FilterWithParameter_cls* ownerEntry = nullptr;
     int32_t channel = 0;
     std::string densityFile;
