@@ -1,6 +1,7 @@
 // What entries let through of what lies behind them, view 0 beside POV-Ray's
 // render of the same scene: cross sections and three-views over the transmit
-// types, colour types and alphas a user sets.
+// types, colour types and alphas a user sets, an isosurface's colour curves,
+// and the volume with its box's material and a fog aimed at it.
 //
 // One window; each case is a scene of the same list, the view read at once
 // and the renders made two at a time at the end, at the view's size and the
@@ -18,9 +19,11 @@
 #include <vector>
 
 #include "ViewBesideRender.h"
+#include "filters/PovFog.h"
 #include "iso/PovIsosurface.h"
 #include "objects/PovThreeView.h"
 #include "render/CustomColor.h"
+#include "view/DrawingBoxNode.h"
 
 namespace beside_render {
 
@@ -220,10 +223,6 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
     }
 }
 
-} // namespace beside_render
-
-namespace beside_render {
-
 namespace {
 
 // The value t of the first colour map (1, t, 0) that each pixel of both
@@ -328,6 +327,77 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
         for (size_t k = 0; k < t.inView.size(); ++k) agree += std::abs(t.inView[k] - t.inRender[k]) < 0.12;
         EXPECT_GT(agree, t.inView.size() * 3 / 4) << agree << " of " << t.inView.size()
                                                    << " pixels show the rendered value";
+    }
+}
+
+// The volume on, with what the scene adds to its box: the box's material
+// under a colour curve, and a fog aimed at "Volume". The view shows the
+// volume alone, and the fog in it; the render must show the same.
+TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
+{
+    vxtest::WriteDf3(dir / "ball000.df3", 24, 24, 24, 8, [](uint32_t x, uint32_t y, uint32_t z) {
+        const double r = std::hypot(x - 11.5, y - 11.5, z - 11.5);
+        return r < 6.0 ? 120u : 0u;
+    });
+    OpenInSlotZero(dir / "ball000.df3");
+    FilterWithTextureData_cls* boxMaterial = GetDrawingBoxTreeState().volumeBoxMaterial->GetMaterial();
+    ASSERT_NE(boxMaterial, nullptr);
+    EXPECT_EQ(boxMaterial->transmitType.value, 1u) << "the box lets light through at first";
+    EXPECT_EQ(boxMaterial->GetAlpha(), 0.0);
+    list->GetAt(0)->GetData()->SetValid(false);
+    Edited();
+    const Image viewWithout = Settled("volume-without");
+    const Image renderWithout = Rendered("volume-without");
+    list->GetAt(0)->GetData()->SetValid(true);
+
+    PovFog_cls* fog = nullptr;
+    struct Case {
+        const char* name;
+        std::function<void()> set;
+    };
+    const Case cases[] = {
+        {"the volume alone", [] {}},
+        {"the box's material by density", [&] { boxMaterial->colorType.value = 1; }},
+        {"the box's material by bozo", [&] {
+             boxMaterial->mappingType.value = 1;
+             boxMaterial->patternType.value = 2;
+         }},
+        {"a green fog aimed at the volume", [&] {
+             boxMaterial->colorType.value = 0;
+             boxMaterial->mappingType.value = 0;
+             fog = AddFromMenu<PovFog_cls>(cmd::AddFog);
+             ASSERT_NE(fog, nullptr);
+             ASSERT_EQ(fog->GetTargetName(), wxT("Volume"));
+             fog->GetFogData().emission.value = 0.5f;
+             const float green[3] = {0.0f, 1.0f, 0.0f};
+             std::copy(green, green + 3, fog->GetFogData().color.values);
+         }},
+    };
+    std::vector<Image> views;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.set();
+        Edited();
+        views.push_back(Settled("volume-" + std::to_string(views.size())));
+        jobs.push_back(SceneJob());
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 2);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        const Image render{runs[i].width, runs[i].height, runs[i].rgb};
+        vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
+                               "volume-" + std::to_string(i) + "-pov");
+        const Footprint inView = FootprintOf(views[i], viewWithout);
+        const Footprint inRender = FootprintOf(render, renderWithout);
+        const std::array<double, 3> v = MeanColour(views[i], inView, inRender);
+        const std::array<double, 3> r = MeanColour(render, inView, inRender);
+        // What the volume and its fog cover, and in what colour.
+        EXPECT_NEAR(inView.count, inRender.count, 0.1 * inRender.count + 200.0) << "pixels the volume covers";
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(v[k], r[k], 0.15 * r[k] + 10.0) << "channel " << k << ": view " << v[0] << " " << v[1] << " "
+                                                        << v[2] << ", render " << r[0] << " " << r[1] << " " << r[2];
     }
 }
 
