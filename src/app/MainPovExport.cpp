@@ -157,6 +157,10 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     const bool followsActive = povRay.GetRenderTypePage().camera.value == 0;
     if (lightList) lightList->SetParentCamera(followsActive ? activeCamera : viewRecord);
 
+    // Each entry declares its names once per scene. The fogs' media come
+    // first and stay noted, so that the containers, surfaces and objects
+    // they are aimed at name them in their interiors.
+    data.ClearFilterCaches();
     std::string text = povRay.WritePovHeader();
     if (lightList) text += lightList->WritePov(time);
     text += data.GetPovStrFogMedia();
@@ -170,7 +174,6 @@ std::string Main_cls::WritePovScene(int32_t sceneFrame)
     // The declarations read the exported view's camera.
     FillFilterCamera(viewRecord);
     GetDrawingBoxTreeState().sceneCamera = viewRecord;
-    data.ClearFilterCaches();
     if (lightList) lightList->SetParentCamera(viewRecord);
     std::ostringstream declarations;
     if (!roots.empty()) declarations << roots.front().WritePovBoxTexture();

@@ -75,16 +75,20 @@ public:
     // mono colour and the single colours of a brick, checker or hexagon let
     // through what the alpha and transmit type ask; the entries of a colour
     // map are plain rgb, but for the aoi pattern, whose entries carry the
-    // transmit type's number under rgbt; an image in its own colours, the
+    // transmit type's number under rgbt, and under SetMapsLetThrough, where
+    // they let through as the single colours do (tinted by the curve's
+    // middle under "filtered"); an image in its own colours, the
     // grass plug-in and a pattern outside the lists are opaque. An image the
     // scene leaves out gives way to the mono colour. `isoLevel` given: the
     // isosurface's texture, which lays a curve by value as the single colour
     // at that level and an image or plug-in as the mono colour.
+    // `plainMaps`: the caller writes every colour map in plain rgb, the aoi's
+    // too (the cross section's and the three-view's textures).
     struct PigmentThrough {
         double opacity = 1.0;
         std::array<float, 3> behind{0.0f, 0.0f, 0.0f};
     };
-    PigmentThrough GetPigmentThrough(const float* isoLevel = nullptr) const;
+    PigmentThrough GetPigmentThrough(const float* isoLevel = nullptr, bool plainMaps = false) const;
     double GetPigmentOpacity() const { return GetPigmentThrough().opacity; }
     // R, G, B times the factor, and A (the alpha for the mono colour, 1 for a map).
     std::array<float, 4> GetAmbient(float x) const;
@@ -143,8 +147,15 @@ public:
     // The map's entries are plain rgb (the aoi pattern's excepted), so a
     // curve by value renders opaque whatever the alpha; the single colours
     // let `opacity` through under "transmit" and "filtered".
+    // With SetMapsLetThrough the map's entries carry `opacity` (there the
+    // transmit) under the transmit type, as the single colours do.
     std::array<std::string, 4> GetPovColorMaps(int slot, float opacity) const;
     std::array<std::string, 4> GetPovPatternColorMaps(int slot, float opacity) const;
+    // The colour maps of this material let through what the transmit type
+    // and alpha ask, as its mono colour does: the volume box's, which
+    // encloses the volume the views show and must not close it. A property
+    // of where the material sits: an assignment keeps it, a copy has it off.
+    void SetMapsLetThrough(bool on) { mapsLetThrough = on; }
     std::string GetPovGrassDeclares(const double camera[3], const std::string& ground, const std::string& flower,
                                     const std::string& grass) const;
     std::string GetPovGrassTexture(const std::string& finishName) const;
@@ -206,6 +217,7 @@ private:
     std::string PigmentBlock(const std::string& body) const;
 
     double* alphaLink = nullptr;
+    bool mapsLetThrough = false;
     FilterWithParameter_cls* ownerEntry = nullptr;
     int32_t channel = 0;
     std::string densityFile;

@@ -114,7 +114,8 @@ PigmentThrough ColourThrough(const std::string& keyword, float transmit, const f
 
 } // namespace
 
-FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentThrough(const float* isoLevel) const
+FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentThrough(const float* isoLevel,
+                                                                                        bool plainMaps) const
 {
     const int mode = static_cast<int>(transmitType.value);
     const float transmit = 1.0f - static_cast<float>(GetAlpha());
@@ -134,15 +135,16 @@ FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentT
     // The entries of the colour map of the pattern maps; their colours do
     // not enter: the aoi's rgbt lets through whatever its colour.
     const auto entries = [&]() {
+        if (mapsLetThrough) return single(0.5f);
         const float type = static_cast<float>(transmitType.value);
         const float none[3] = {0.0f, 0.0f, 0.0f};
-        const int entryMode = IsAoiPattern() ? 1 : 0;
+        const int entryMode = IsAoiPattern() && !plainMaps ? 1 : 0;
         return ColourThrough(ColorMapTable_cls::PovColorKeyword(entryMode, type),
                              ColorMapTable_cls::PovColorTransmit(entryMode, type), none);
     };
     if (colorType.value == 0) return mono();
     switch (mappingType.value) {
-    case 0: return isoLevel ? single(*isoLevel) : PigmentThrough{};
+    case 0: return isoLevel ? single(*isoLevel) : mapsLetThrough ? single(0.5f) : PigmentThrough{};
     case 1:
         switch (patternType.value) {
         case 3: case 5: case 11: return single(0.5f);
@@ -340,9 +342,11 @@ std::array<std::string, 4> FilterWithTextureData_cls::GetPovColorMaps(int slot, 
     if (mappingType.value == 0) {
         // Mode 0: the transmit type stands as a transmit that plain rgb does
         // not carry, so the entries are three components.
-        const std::string map = GetColorMapTable().GetPovColorMap(
-            slot, static_cast<int>(colorType.value) + 9, false, 0.0f, nullptr, false, static_cast<int>(opacity),
-            static_cast<float>(transmitType.value), 0, true, true, true);
+        const int mode = mapsLetThrough ? static_cast<int>(transmitType.value) : 0;
+        const float transmit = mapsLetThrough ? opacity : static_cast<float>(transmitType.value);
+        const std::string map = GetColorMapTable().GetPovColorMap(slot, static_cast<int>(colorType.value) + 9, false,
+                                                                  0.0f, nullptr, false, static_cast<int>(opacity),
+                                                                  transmit, mode, true, true, true);
         return {map, {}, {}, {}};
     }
     if (mappingType.value <= 3) return GetPovPatternColorMaps(slot, opacity);
@@ -356,9 +360,10 @@ std::array<std::string, 4> FilterWithTextureData_cls::GetPovPatternColorMaps(int
     const int mode = static_cast<int>(transmitType.value);
     std::array<std::string, 4> maps;
     // Only the aoi pattern's entries carry the transmit type, under rgbt.
-    maps[0] = table.GetPovColorMap(slot, index, false, 0.0f, nullptr, false, static_cast<int>(opacity),
-                                   static_cast<float>(transmitType.value), IsAoiPattern() ? 1 : 0, false, true,
-                                   true);
+    const int entryMode = mapsLetThrough ? mode : IsAoiPattern() ? 1 : 0;
+    const float entryTransmit = mapsLetThrough ? opacity : static_cast<float>(transmitType.value);
+    maps[0] = table.GetPovColorMap(slot, index, false, 0.0f, nullptr, false, static_cast<int>(opacity), entryTransmit,
+                                   entryMode, false, true, true);
     maps[1] = table.GetPovColor(index, 0.0f, opacity, mode);
     maps[2] = table.GetPovColor(index, 1.0f, opacity, mode);
     maps[3] = table.GetPovColor(index, 0.5f, opacity, mode);

@@ -106,6 +106,7 @@
 // SaveObjFile weld, format and save a file of its own; a file that cannot be
 // written completely is reported and leaves no trace.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -166,9 +167,12 @@ public:
     // colours at the level (at 0.5 when mapped), the colour texture bound
     // through the mapping, back faces culled when asked, raw soups in the
     // mode (GL_TRIANGLES or GL_LINES), with `alpha` for the surface's (the
-    // caller's blending decides what it lets through).
+    // caller's blending decides what it lets through). `startShading` runs
+    // once the material and the texture are set and before the first
+    // triangle: a surface program started there sees the texture.
     void DrawGL(const double centre[3], const double size[3], bool cull, unsigned mode,
-                FilterWithTextureData_cls* material, float drawLevel, float alpha, bool useVertexArrays);
+                FilterWithTextureData_cls* material, float drawLevel, float alpha, bool useVertexArrays,
+                const std::function<void()>& startShading = {});
     void DrawTriangles(unsigned mode, const float* vertices, const float* normals, std::int64_t triangles,
                        bool useVertexArrays);
     void DrawIndexed(const std::vector<float>& vertices, const std::vector<float>& normals,

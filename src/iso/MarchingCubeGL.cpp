@@ -14,7 +14,7 @@ constexpr std::int64_t kChunkTriangles = 1000;
 
 void MarchingCube_cls::DrawGL(const double centre[3], const double size[3], bool cull, unsigned mode,
                               FilterWithTextureData_cls* material, float drawLevel, float alpha,
-                              bool useVertexArrays)
+                              bool useVertexArrays, const std::function<void()>& startShading)
 {
     if (cull) glEnable(GL_CULL_FACE);
     double minimum[3];
@@ -32,6 +32,7 @@ void MarchingCube_cls::DrawGL(const double centre[3], const double size[3], bool
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
     glColor4f(1.0f, 1.0f, 1.0f, alpha);
     glEnable(GL_NORMALIZE);
+    if (startShading) startShading();
 
     // The colour texture was bound above only where coordinates exist to
     // address it; a level still without them (none computed) draws plain.

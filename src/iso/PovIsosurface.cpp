@@ -273,14 +273,18 @@ void PovIsosurface_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
         glEnable(static_cast<GLenum>(GL_CLIP_PLANE0 + 2 * axis + 1));
     }
     const IsosurfaceDrawLinks& links = DrawLinks();
-    if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(material.dissolve.value));
+    // The program reads whether a colour texture is bound when it starts:
+    // started before the mesh binds it, a curve by pattern would show white.
+    const auto startShading = [&links, &material] {
+        if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(material.dissolve.value));
+    };
     const PovIsosurfaceCommon_cls& common = GetPovIsosurfaceCommon();
     const double centre[3] = {args.centre[0], args.centre[1], args.centre[2]};
     const double size[3] = {args.extent[0], args.extent[1], args.extent[2]};
     mesh.mappingTime = GetFramePosition();
     mesh.DrawGL(centre, size, common.cullFace.flag, common.showMode.value != 0 ? GL_LINES : GL_TRIANGLES, &material,
                 static_cast<float>(CriticalValue()), static_cast<float>(std::clamp(through.opacity, 0.0, 1.0)),
-                links.useVertexArrays ? links.useVertexArrays() : true);
+                links.useVertexArrays ? links.useVertexArrays() : true, startShading);
     if (links.endSurfaceShader) links.endSurfaceShader();
     for (int plane = 0; plane < 6; ++plane) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
     glPopMatrix();

@@ -1,9 +1,12 @@
 #include "objects/PovCrossSectionCommon.h"
 
+#include <algorithm>
+
 #include <GL/gl.h>
 
 #include "core/FilterThreadCount.h"
 #include "filters/FilterGlobals.h"
+#include "filters/TextureMapping.h"
 
 PovCrossSectionCommon_cls::PovCrossSectionCommon_cls(FilterParamList_cls* owner) : FilterWithParameter_cls(owner) {}
 
@@ -63,3 +66,27 @@ void PovCrossSectionCommon_cls::DrawGrid(bool useTexCoords, uint32_t w, uint32_t
     glDisableClientState(GL_VERTEX_ARRAY);
     glDisableClientState(GL_NORMAL_ARRAY);
 }
+
+PovCrossSectionCommon_cls::SceneThrough::SceneThrough(const FilterWithTextureData_cls& material)
+{
+    // Only the blending is given back: pushing the lighting too loses the
+    // colour-tracking material of an unlit map under Mesa.
+    glPushAttrib(GL_COLOR_BUFFER_BIT);
+    const FilterWithTextureData_cls::PigmentThrough through = material.GetPigmentThrough(nullptr, true);
+    if (!(through.opacity < 1.0)) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    // A colour texture's texels hold the material's alpha, which is the
+    // opacity of the single colours that let light through; without one the
+    // lit colour carries it.
+    if (!material.DrawsColourMapInViews()) {
+        GLfloat diffuse[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+        glGetMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+        diffuse[3] = static_cast<GLfloat>(std::clamp(through.opacity, 0.0, 1.0));
+        glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+    }
+    TextureMapping_cls::BlendAsPigment(through.behind);
+}
+
+PovCrossSectionCommon_cls::SceneThrough::~SceneThrough() { glPopAttrib(); }

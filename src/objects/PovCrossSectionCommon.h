@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "filters/FilterWithParameter.h"
+#include "filters/FilterWithTextureData.h"
 #include "objects/CrossSectionSlice.h"
 
 class PovCrossSectionCommon_cls : public FilterWithParameter_cls {
@@ -35,6 +36,23 @@ public:
     // rows of w vertices, drawn as one quad strip per pair of rows.
     static void DrawGrid(bool useTexCoords, uint32_t w, uint32_t strips, const float* texCoords, const float* normals,
                          const float* vertices, std::vector<uint32_t>& indexScratch, bool reversed);
+
+    // While it lives, the surfaces drawn let through what the entry's scene
+    // texture lets through, as user objects do (FilterWithTextureData_cls::
+    // GetPigmentThrough; these textures write every colour map in plain
+    // rgb): opaque, without blending, under "no transmit", for a colour
+    // curve's map and an image in its own colours, whatever the alpha; else
+    // at the texture's opacity, what lies behind weighed per channel. Set
+    // after the material and its colour texture; the frame lines drawn
+    // after it blend as the view's other lines again. The lit colour's alpha
+    // it sets stays.
+    class SceneThrough {
+    public:
+        explicit SceneThrough(const FilterWithTextureData_cls& material);
+        ~SceneThrough();
+        SceneThrough(const SceneThrough&) = delete;
+        SceneThrough& operator=(const SceneThrough&) = delete;
+    };
 
     int32_t nx = 0;
     int32_t ny = 0;

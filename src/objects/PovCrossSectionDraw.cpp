@@ -136,8 +136,11 @@ void PovCrossSection_cls::DrawSlice(int axis, const double*, const double size[3
             }
         }
     }
-    DrawGrid(textured, static_cast<uint32_t>(w), static_cast<uint32_t>(rows - 1), texCoords.data(),
-             gridNormals.data(), vertices.data(), indices, false);
+    {
+        const SceneThrough through(data);
+        DrawGrid(textured, static_cast<uint32_t>(w), static_cast<uint32_t>(rows - 1), texCoords.data(),
+                 gridNormals.data(), vertices.data(), indices, false);
+    }
 
     if (!data.drawFrame.flag) return;
     glDisable(GL_CLIP_PLANE0);

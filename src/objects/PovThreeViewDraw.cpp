@@ -181,8 +181,11 @@ void PovThreeView_cls::DrawFace(int axis, int side, const double size[3])
         flip[axis] = -1.0;
         glScaled(flip[0], flip[1], flip[2]);
     }
-    DrawGrid(textured, static_cast<uint32_t>(C), static_cast<uint32_t>(H - 1), face.texCoords.data(),
-             face.normals.data(), face.vertices.data(), face.indices, side > 0);
+    {
+        const SceneThrough through(data);
+        DrawGrid(textured, static_cast<uint32_t>(C), static_cast<uint32_t>(H - 1), face.texCoords.data(),
+                 face.normals.data(), face.vertices.data(), face.indices, side > 0);
+    }
     glPopMatrix();
 
     if (data.drawFrame.flag) DrawFrameLines(axis);
@@ -243,6 +246,7 @@ void PovThreeView_cls::DrawFiller(int axis, int side)
     // Which of the pair comes first keeps each face's strips turning the
     // same way as its relief.
     const bool qaFirst = (axis == 1) ? side > 0 : side < 0;
+    const SceneThrough through(data);
     for (const ThreeViewPatch& patch : patches) {
         for (const ThreeViewPatchRow& row : ThreeViewPatchRows(patch, dims[p], dims[q])) {
             glBegin(GL_QUAD_STRIP);

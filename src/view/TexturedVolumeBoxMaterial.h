@@ -6,12 +6,15 @@
 // Its alpha is linked to the tree state's texture alpha. A new program's box
 // is see-through ("TexTransmitType=" 1) without a highlight
 // ("TexColorSpecular=" 0). The lines of a section are offered to the material
-// as they come; keys it does not know change nothing.
+// as they come; keys it does not know change nothing. Its colour curves let
+// through what its transmit type and alpha ask, as its mono colour does: the
+// box encloses the volume, which a curve's plain entries would hide.
 #include "filters/FilterWithTextureData.h"
 #include "view/DrawingBoxNode.h"
 
 class TexturedVolumeBoxMaterial_cls : public VolumeBoxMaterial_cls {
 public:
+    TexturedVolumeBoxMaterial_cls() { material.SetMapsLetThrough(true); }
     void BeginSection() override {}
     void ReadConfig(const wxString& line) override { material.ReadConfig(line); }
     wxString WriteConfig() override { return material.WriteConfig(); }

@@ -261,12 +261,11 @@ TEST_F(DrawingBoxTest, RenderedMirroredRootShowsItsObjectOnTheMirroredSide)
 // The material text of the volume box is valid POV-Ray text, which POV-Ray
 // reads without a warning in every colouring: a box of the volume box's
 // material over the blue background is as opaque as its scene text makes
-// it, and the views draw it so (GetPigmentOpacity): the mono colour and a
-// checker's single colours as their alpha and transmit type ask, a bozo's
-// colour map opaque, its entries plain rgb whatever the alpha (they were
-// written with the transmit type's number for a fourth component, which
-// POV-Ray took for a full filter). Red and yellow let no blue through under
-// "filtered".
+// it, and the views draw it so (GetPigmentOpacity): the mono colour, a
+// checker's single colours and a bozo's colour map as their alpha and
+// transmit type ask, since the box encloses the volume (a map of plain rgb
+// entries would hide it whatever the alpha). Red and yellow let no blue
+// through under "filtered".
 TEST_F(DrawingBoxTest, VolumeBoxTextureRendersAsItsAlphaAndTransmitTypeAsk)
 {
     ColorMapTable_cls& table = GetColorMapTable();
@@ -317,7 +316,7 @@ TEST_F(DrawingBoxTest, VolumeBoxTextureRendersAsItsAlphaAndTransmitTypeAsk)
                                 {}});
                 labels.push_back(std::string(colouring.what) + ", transmit type " + std::to_string(transmit) +
                                  ", alpha " + std::to_string(shown));
-                const double opacity = transmit == 0 || colouring.pattern == 2 ? 1.0 : shown;
+                const double opacity = transmit == 0 ? 1.0 : shown;
                 EXPECT_EQ(material.GetPigmentOpacity(), opacity) << labels.back();
                 opacities.push_back(opacity);
                 transmits.push_back(transmit);
