@@ -294,7 +294,9 @@ TEST_F(DialogBase, SizingFitsTheWindowToItsSizer)
 // A dialog that fits itself to its rows (as one that shows and hides rows
 // refits) first shows whole, its client area as large as its rows need:
 // with a window manager, whose frame wx learns only once the first window of
-// its kind shows, as without one.
+// its kind shows, as without one. Only the first dialog a process shows
+// meets a frame not learned yet: under a window manager the case also runs
+// alone (tests/CMakeLists.txt).
 TEST_F(DialogBase, AFittedDialogFirstShowsWhole)
 {
     struct Way {
