@@ -113,6 +113,20 @@ std::vector<int> ControlPanel_cls::LineStartsFor(int width) const
     return starts;
 }
 
+int ControlPanel_cls::HeightFor(int width) const
+{
+    const std::vector<int> starts = LineStartsFor(width);
+    int height = 0, lineHeight = 0;
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i > 0 && std::find(starts.begin(), starts.end(), static_cast<int>(i)) != starts.end()) {
+            height += lineHeight;
+            lineHeight = 0;
+        }
+        lineHeight = std::max(lineHeight, groups[i]->CalcMin().y);
+    }
+    return height + lineHeight;
+}
+
 void ControlPanel_cls::ArrangeLines(const std::vector<int>& starts)
 {
     if (starts == lineStarts) return;

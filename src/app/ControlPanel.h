@@ -68,6 +68,8 @@ public:
     bool InformFirstDirection(int direction, int size, int availableOtherDir) override;
     // How many lines the controls stand in now.
     int GetLineCount() const { return static_cast<int>(lineStarts.size()); }
+    // The height the lines take in a window of this width.
+    int HeightFor(int width) const;
 
     // ControlPanelLink_cls
     wxWindow* GetWindow() override { return this; }

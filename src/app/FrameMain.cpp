@@ -314,15 +314,64 @@ void FrameMain_cls::SetProgramIcon()
 void FrameMain_cls::CreateSplitter()
 {
     splitter = new wxSplitterWindow(this, wxID_ANY, wxDefaultPosition, wxDefaultSize, wxSP_3D, wxT("splitter"));
+    // The time line keeps its height here (KeepTimeLineHeight), not by
+    // the splitter's gravity.
     splitter->SetSashGravity(0.0);
     splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &FrameMain_cls::OnSashMoved, this);
+    // Only a drag by the user sends "changing".
+    splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+        sashDragged = true;
+        event.Skip();
+    });
+    // Before the splitter's own handler, which lays the panes out.
+    splitter->Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        KeepTimeLineHeight();
+        event.Skip();
+    });
+    Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+        HoldLeastSize();
+        event.Skip();
+    });
 }
 
 void FrameMain_cls::OnSashMoved(wxSplitterEvent& event)
 {
+    if (sashDragged && splitter->GetClientSize().y > 0)
+        timeLineHeight = splitter->GetClientSize().y - event.GetSashPosition();
+    sashDragged = false;
     if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)
         timeLine->UpdateScrollbars();
     event.Skip();
+}
+
+void FrameMain_cls::KeepTimeLineHeight()
+{
+    if (!splitter || !splitter->IsSplit()) return;
+    const int height = splitter->GetClientSize().y;
+    if (height <= 0 || timeLineHeight <= 0) return;
+    const int least = splitter->GetMinimumPaneSize();
+    const int viewsLeast = std::max(previewPanel ? previewPanel->GetLeastSize().y : 0, least);
+    // The views give way down to their least height, the time line only then.
+    const int kept = std::clamp(timeLineHeight, least, std::max(height - viewsLeast, least));
+    splitter->SetSashPosition(height - kept, false);
+}
+
+void FrameMain_cls::HoldLeastSize()
+{
+    if (!previewPanel || !splitter || !controlPanelWindow) return;
+    const wxSize views = previewPanel->GetLeastSize();
+    const int least = splitter->GetMinimumPaneSize();
+    int playRow = controlPanelWindow->GetMinSize().y;
+    if (const auto* row = dynamic_cast<ControlPanel_cls*>(controlPanelWindow)) playRow = row->HeightFor(views.x);
+    const wxSize client(views.x, std::max(views.y, least) + splitter->GetSashSize() + least + playRow);
+    // The menu bar, the status bar and the window manager's frame as the
+    // window has them now.
+    const wxSize outer = client + GetSize() - GetClientSize();
+    if (GetMinSize() == outer) return;
+    SetMinSize(outer);
+    const wxSize now = GetSize();
+    if (IsShown() && !IsMaximized() && (now.x < outer.x || now.y < outer.y))
+        SetSize(wxSize(std::max(now.x, outer.x), std::max(now.y, outer.y)));
 }
 
 void FrameMain_cls::CreatePreviewRenderers()
@@ -712,6 +761,7 @@ void FrameMain_cls::SetPanelLayout(int32_t layout)
     if (previewPanel) {
         previewPanel->SetLayout(static_cast<int32_t>(panelLayout.value));
         wxPostEvent(previewPanel, wxSizeEvent(previewPanel->GetSize()));
+        HoldLeastSize();
     }
 }
 
@@ -723,9 +773,13 @@ void FrameMain_cls::FitTimeLinePane(bool force)
     splitter->SetMinimumPaneSize(std::max(height, 1));
     const int position = splitter->GetClientSize().y - height;
     if (force || position > splitter->GetSashPosition()) {
+        timeLineHeight = height;
         splitter->SetSashPosition(position, true);
         Refresh(true);
     }
+    // A pane that has grown below its rows' least height.
+    KeepTimeLineHeight();
+    HoldLeastSize();
     if (TimeLineLink_cls* timeLine = dataController->GetTimeLineGUI()) timeLine->UpdateScrollbars();
 }
 

@@ -655,6 +655,17 @@ private:
     // What the three pages do when they are shown or hidden.
     void OnInputPageShown();
     void OnSashMoved(wxSplitterEvent& event);
+    // The time-line pane keeps the height its rows or the user's drag of
+    // the sash gave it, whatever the window's size: a resize changes the
+    // views' height (down to their least) and nothing else, so any shrink
+    // and grow gives back the layout the window had at that size. wx kept
+    // the sash where it stood, and a pane squeezed below its least height
+    // pushed it up for good: the views lost what the window had lost.
+    void KeepTimeLineHeight();
+    // The window's least size: the views at their least (PreviewPanel_cls),
+    // the time line at its least, the play row in as many lines as that
+    // width needs. The window manager's frame drag, and SetSize, stop there.
+    void HoldLeastSize();
 
     // ---- main loop
     // Evaluates the cameras and lets the linked views follow them, when a
@@ -746,6 +757,10 @@ private:
     std::unique_ptr<FrameTextureGL_cls> frameTextures;
 
     wxSplitterWindow* splitter = nullptr;
+    // The time-line pane's share of the splitter, its sash included.
+    int timeLineHeight = 0;
+    // A drag of the splitter's sash by the user is under way.
+    bool sashDragged = false;
     wxPanel* previewArea = nullptr;
     PreviewPanel_cls* previewPanel = nullptr;
     FilterPanelPain_cls* controlArea = nullptr;

@@ -1,6 +1,7 @@
 #include "app/PreviewPanel.h"
 
 #include <array>
+#include <cmath>
 
 #include <wx/sizer.h>
 #include <wx/splitter.h>
@@ -16,11 +17,34 @@ namespace {
 // the views may go before the splitters that arrange them (the views' owner
 // is replaced, the window closes), and a splitter that still held them would
 // size freed windows.
+//
+// It keeps the first view's share of its length through every resize. wx's
+// own sash gravity moves the sash by a whole pixel's part of each change,
+// rounded down: a frame drag's one-pixel steps left the sash where it was,
+// and a shrink by a drag and a grow in one step (a maximise) gave the views
+// other sizes than the window had had at that size.
 class ViewSplitter final : public wxSplitterWindow {
 public:
     ViewSplitter(wxWindow* parent, long style)
         : wxSplitterWindow(parent, wxID_ANY, wxDefaultPosition, wxDefaultSize, style, wxT("splitter"))
     {
+        SetSashGravity(0.0);
+        // Before the splitter's own handler, which lays the views out.
+        Bind(wxEVT_SIZE, [this](wxSizeEvent& event) {
+            PlaceSash();
+            event.Skip();
+        });
+        // Only a drag by the user sends "changing"; the share is taken when
+        // it ends.
+        Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
+            dragged = true;
+            event.Skip();
+        });
+        Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
+            if (dragged && Length() > 0) share = static_cast<double>(event.GetSashPosition()) / Length();
+            dragged = false;
+            event.Skip();
+        });
     }
 
     void RemoveChild(wxWindowBase* child) override
@@ -32,6 +56,29 @@ public:
         }
         wxSplitterWindow::RemoveChild(child);
     }
+
+    // A layout splits at the middle again.
+    void SplitEvenly()
+    {
+        share = 0.5;
+        dragged = false;
+        PlaceSash();
+    }
+
+private:
+    int Length() const
+    {
+        const wxSize size = GetClientSize();
+        return GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
+    }
+
+    void PlaceSash()
+    {
+        if (IsSplit() && Length() > 0) SetSashPosition(static_cast<int>(std::lround(share * Length())), false);
+    }
+
+    double share = 0.5;
+    bool dragged = false;
 };
 
 } // namespace
@@ -50,7 +97,6 @@ PreviewPanel_cls::PreviewPanel_cls(wxWindow* parent, FrameMain_cls* frameIn)
     outer = new ViewSplitter(this, wxSP_3D);
     upper = new ViewSplitter(outer, wxSP_3DSASH);
     lower = new ViewSplitter(outer, wxSP_3DSASH);
-    for (wxSplitterWindow* splitter : {upper, lower, outer}) splitter->SetSashGravity(0.5);
     auto* viewsColumn = new wxBoxSizer(wxVERTICAL);
 
     // Views 0 and 1 live in the upper splitter, 2 and 3 in the lower.
@@ -120,8 +166,20 @@ void PreviewPanel_cls::SetLayout(int32_t type)
         }
         break;
     }
-    default: break;
+    default: return;
     }
+    layout = type;
+    for (wxSplitterWindow* splitter : {upper, lower, outer}) static_cast<ViewSplitter*>(splitter)->SplitEvenly();
+}
+
+wxSize PreviewPanel_cls::GetLeastSize() const
+{
+    const int across = layout == 2 || layout >= 3 ? 2 : 1;
+    const int down = layout == 1 || layout >= 3 ? 2 : 1;
+    const int sash = outer->GetSashSize();
+    const wxSize views(across * kLeastViewWidth + (across - 1) * sash, down * kLeastViewHeight + (down - 1) * sash);
+    const int column = std::max(kControlColumnWidth, controlArea->GetEffectiveMinSize().x);
+    return wxSize(views.x + column, views.y);
 }
 
 // The panel's own area is only the gaps between the splitters and the

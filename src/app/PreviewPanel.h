@@ -14,12 +14,18 @@
 //   4  four views: 0 above 1 on the left, 2 above 3 on the right
 // Any other layout changes nothing. The panel starts with layout 0.
 //
+// Each splitter keeps its views' shares of its length as the window is
+// resized (half each, or what the user dragged its sash to), so any shrink
+// and grow, in one step or in the many small ones of a frame drag, gives
+// back the views the window had at that size.
+//
 // The main window keeps the views (its view table) and the control column;
 // the panel builds them. A right click on the panel's own free area pops up
 // the Filter menu.
 // GUI thread only.
 #include <cstdint>
 
+#include <wx/gdicmn.h>
 #include <wx/panel.h>
 
 class FilterPanelPain_cls;
@@ -30,11 +36,18 @@ class PreviewPanel_cls : public wxPanel {
 public:
     static constexpr int32_t kLayoutCount = 5;
     static constexpr int kControlColumnWidth = 228;
+    // The least room a view is given: its tool row (which sheds controls
+    // in a narrow view) and a strip of picture below it.
+    static constexpr int kLeastViewWidth = 40;
+    static constexpr int kLeastViewHeight = 90;
 
     PreviewPanel_cls(wxWindow* parent, FrameMain_cls* frame);
     ~PreviewPanel_cls() override;
 
     void SetLayout(int32_t type);
+    // The least size at which the layout holds: each shown view at least
+    // kLeastView, beside the control column at the width its rows need.
+    wxSize GetLeastSize() const;
 
     wxSplitterWindow* GetOuterSplitter() const { return outer; }
     wxSplitterWindow* GetUpperSplitter() const { return upper; }
@@ -49,6 +62,7 @@ private:
     wxSplitterWindow* upper = nullptr;
     wxSplitterWindow* lower = nullptr;
     FilterPanelPain_cls* controlArea = nullptr;
+    int32_t layout = 0;
 
     wxDECLARE_EVENT_TABLE();
 };

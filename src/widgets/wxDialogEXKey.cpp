@@ -9,7 +9,6 @@
 #include <wx/sizer.h>
 
 #include "core/ImageFile.h"
-#include "platform/GtkCalls.h"
 #include "widgets/FocusKeys.h"
 #include "widgets/MyArtProvider.h"
 #include "widgets/WidgetCommon.h"
@@ -148,10 +147,13 @@ wxWindow* wxDialogEXKey::WindowBelow() const
     return shownTop(below) ? below : nullptr;
 }
 
-bool wxDialogEXKey::Show(bool show)
+void wxDialogEXKey::Fit()
 {
-    if (show) platform::gtk::AllocateAtWantedSize(GetHandle());
-    return wxDialog::Show(show);
+    if (wxSizer* sizer = GetSizer()) {
+        sizer->SetSizeHints(this);
+        return;
+    }
+    wxDialog::Fit();
 }
 
 int wxDialogEXKey::ShowModal()

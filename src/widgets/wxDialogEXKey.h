@@ -62,9 +62,15 @@ public:
 
     void CloseDialog(int code);
     int ShowModal() override;
-    // The first show under a window manager lays the dialog out at its own
-    // size, never at GTK's stand-in of a pixel (platform/GtkCalls.h).
-    bool Show(bool show = true) override;
+    // Fits the dialog to its sizer and makes what its controls need its
+    // least size, as FitWindowToSizer does, so a dialog that refits itself
+    // (rows shown and hidden) first shows whole under a window manager.
+    // wx sets a window's outer size, frame included, from the frame's size
+    // as last learned; the first window of its kind learns it only once
+    // shown, and wx then keeps the outer size by taking the frame's room
+    // from the client area (a dialog 305 x 218 inside showed 303 x 193, its
+    // last rows cut off), unless a least size forbids it.
+    void Fit() override;
 
     // For event tables of derived dialogs: refits the dialog to its sizer.
     void OnSizeFit(wxSizeEvent& event);

@@ -6,6 +6,14 @@
 // their notebooks (FormNumbersKit.h finds them all). What
 // GTK says is asked of GTK itself (support/ControlSizes.h); the view's show
 // toggles are also read back as pixels.
+//
+// Each window first shows whole: its client area, as wx lays it out and as
+// the X server shows it, holds what its sizer needs. Under a window manager
+// wx learns the frame's size only once the first window of a kind shows, and
+// a window that took its size from a guessed frame lost the difference from
+// its client area: Light Source Configure showed 303 x 193 of the 305 x 218
+// its rows need, "Area Light" cut in half and "Object Light" gone. The walks
+// over those windows also run under a window manager (tests/CMakeLists.txt).
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -16,6 +24,7 @@
 #include <gtest/gtest.h>
 #include <wx/combobox.h>
 #include <wx/notebook.h>
+#include <wx/sizer.h>
 #include <wx/tglbtn.h>
 
 #include "FormNumbersKit.h"
@@ -36,6 +45,26 @@ namespace {
 
 using apptest::Flush;
 
+// The window's client area, as wx lays it out and as the X server shows
+// it, smaller than its sizer needs.
+std::vector<std::string> ClientAreaShortfalls(wxWindow* top)
+{
+    wxRect shown, outer;
+    if (!vxtest::ScreenFrame(top, shown, outer)) return {"the X server does not show it"};
+    wxSizer* sizer = top->GetSizer();
+    if (!sizer) return {};
+    std::vector<std::string> lines;
+    const wxSize needed = sizer->ComputeFittingClientSize(top);
+    const auto tell = [&](const char* what, const wxSize& size) {
+        if (size.x >= needed.x && size.y >= needed.y) return;
+        lines.push_back(std::string(what) + " is " + std::to_string(size.x) + " x " + std::to_string(size.y) +
+                         ", its controls need " + std::to_string(needed.x) + " x " + std::to_string(needed.y));
+    };
+    tell("its client area", top->GetClientSize());
+    tell("what the X server shows of it", shown.GetSize());
+    return lines;
+}
+
 class ControlsShowWhatTheyAre : public apptest::FormNumbersWindow {
 protected:
     // The window's controls as it shows them now, and on each page of each
@@ -44,6 +73,7 @@ protected:
     void ExpectWhole(wxWindow* top, const std::string& where)
     {
         const wxWeakRef<wxWindow> alive(top);
+        if (top != frame) ExpectClientAreaWhole(top, where);
         Look(top, where);
         for (const vxtest::NotebookPages& book : vxtest::NotebooksIn(top)) {
             auto* notebook = dynamic_cast<wxNotebook*>(book.notebook);
@@ -79,10 +109,44 @@ protected:
         for (const std::string& line : cut) ADD_FAILURE() << where << ": " << line;
     }
 
+    // Once the X server shows the window, its client area holds its
+    // controls within a while (a window manager's frame size comes in its
+    // own time).
+    void ExpectClientAreaWhole(wxWindow* top, const std::string& where)
+    {
+        std::vector<std::string> shortfalls;
+        if (vxtest::WaitUntil(
+                [&] {
+                    shortfalls = ClientAreaShortfalls(top);
+                    return shortfalls.empty();
+                },
+                5000))
+            return;
+        for (const std::string& line : shortfalls) ADD_FAILURE() << where << ": " << line;
+    }
+
     int looks = 0;
     // Pages whose tab did not turn to them under a click.
     std::vector<std::string> unturned;
 };
+
+// Before the advanced boxes: under a window manager wx learns a frame's
+// size from the first window of each kind it shows, and a user who has just
+// started the program opens these first.
+TEST_F(ControlsShowWhatTheyAre, InEveryWindowTheMenusOpen)
+{
+    int windows = 0;
+    ForEachWindowTheMenusOpen(
+        [&](const MenuWindow& menu) {
+            ++windows;
+            InsideModal(menu.open, [&](wxDialog* dialog) { ExpectWhole(dialog, menu.where); }, wxID_CANCEL);
+        },
+        [&](wxWindow* top, const MenuWindow& menu) {
+            ++windows;
+            ExpectWhole(top, menu.where);
+        });
+    EXPECT_GT(windows, 15);
+}
 
 TEST_F(ControlsShowWhatTheyAre, InTheMainWindowAndTheAdvancedBoxOfEveryKind)
 {
@@ -100,21 +164,6 @@ TEST_F(ControlsShowWhatTheyAre, InTheMainWindowAndTheAdvancedBoxOfEveryKind)
     }
     EXPECT_GT(boxes, 10) << "kinds with an advanced box";
     RecordProperty("unturnedPages", testing::PrintToString(unturned));
-}
-
-TEST_F(ControlsShowWhatTheyAre, InEveryWindowTheMenusOpen)
-{
-    int windows = 0;
-    ForEachWindowTheMenusOpen(
-        [&](const MenuWindow& menu) {
-            ++windows;
-            InsideModal(menu.open, [&](wxDialog* dialog) { ExpectWhole(dialog, menu.where); }, wxID_CANCEL);
-        },
-        [&](wxWindow* top, const MenuWindow& menu) {
-            ++windows;
-            ExpectWhole(top, menu.where);
-        });
-    EXPECT_GT(windows, 15);
 }
 
 // The Stereogram dialog's numbers show only with a stereo type and an eye

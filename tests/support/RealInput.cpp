@@ -50,7 +50,7 @@ bool WheelNotchesAt(wxWindow* window, const wxPoint& at, int notches, bool up)
     return true;
 }
 
-bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer)
+bool ScreenFrame(wxWindow* window, wxRect& client, wxRect& outer)
 {
     using GetWindow = void* (*)(void*);
     using GetXid = unsigned long (*)(void*);
@@ -60,11 +60,11 @@ bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer)
     if (!display || !windowOf || !xidOf || !window || !window->GetHandle()) return false;
     void* drawn = windowOf(window->GetHandle());
     if (!drawn) return false;
-    client = window->ClientToScreen(wxPoint(0, 0));
+    const Window own = xidOf(drawn);
     // Up to the child of the root window: a window manager reparents the
     // window into its frame.
     const Window root = DefaultRootWindow(display);
-    Window top = xidOf(drawn);
+    Window top = own;
     for (;;) {
         Window rootOfTree = 0, parent = 0;
         Window* children = nullptr;
@@ -74,10 +74,24 @@ bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer)
         if (parent == 0 || parent == root) break;
         top = parent;
     }
-    int x = 0, y = 0;
-    Window child = 0;
-    if (!XTranslateCoordinates(display, top, root, 0, 0, &x, &y, &child)) return false;
-    outer = wxPoint(x, y);
+    const auto rectOf = [&](Window x11, wxRect& rect) {
+        Window rootOfTree = 0, child = 0;
+        int x = 0, y = 0;
+        unsigned int width = 0, height = 0, border = 0, depth = 0;
+        if (!XGetGeometry(display, x11, &rootOfTree, &x, &y, &width, &height, &border, &depth)) return false;
+        if (!XTranslateCoordinates(display, x11, root, 0, 0, &x, &y, &child)) return false;
+        rect = wxRect(x, y, static_cast<int>(width), static_cast<int>(height));
+        return true;
+    };
+    return rectOf(own, client) && rectOf(top, outer);
+}
+
+bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer)
+{
+    wxRect own, frame;
+    if (!ScreenFrame(window, own, frame)) return false;
+    client = window->ClientToScreen(wxPoint(0, 0));
+    outer = frame.GetPosition();
     return true;
 }
 

@@ -45,6 +45,10 @@ bool WheelNotchesAt(wxWindow* window, const wxPoint& at, int notches, bool up);
 // around it, else the window itself), on the screen. False without GTK or
 // before the window has its X window.
 bool ScreenPlace(wxWindow* window, wxPoint& client, wxPoint& outer);
+// The same as rectangles on the screen: the top-level window's own X window
+// (its menu bar included) and its outermost one (a window manager's frame
+// around it, else the window itself).
+bool ScreenFrame(wxWindow* window, wxRect& client, wxRect& outer);
 
 // Moves a top-level window and lets the loop run until the X server has
 // it there (GTK moves a shown window in its next layout pass, and a click

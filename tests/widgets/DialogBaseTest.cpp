@@ -1,10 +1,12 @@
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <wx/sizer.h>
 #include <wx/timer.h>
 
+#include "support/RealInput.h"
 #include "support/RecordingPresenter.h"
 #include "widgets/DialogControl.h"
 #include "widgets/InputForms.h"
@@ -287,6 +289,59 @@ TEST_F(DialogBase, SizingFitsTheWindowToItsSizer)
     dialog->OnSizeFit(size);
     EXPECT_EQ(dialog->GetClientSize(), wxSize(180, 120));
     dialog->Destroy();
+}
+
+// A dialog that fits itself to its rows (as one that shows and hides rows
+// refits) first shows whole, its client area as large as its rows need:
+// with a window manager, whose frame wx learns only once the first window of
+// its kind shows, as without one. Only the first dialog a process shows
+// meets a frame not learned yet: under a window manager the case also runs
+// alone (tests/CMakeLists.txt).
+TEST_F(DialogBase, AFittedDialogFirstShowsWhole)
+{
+    struct Way {
+        const char* name;
+        int hiddenRows;
+        std::function<void(wxDialogEXKey&)> fit;
+    };
+    const Way ways[] = {
+        {"Fit", 0, [](wxDialogEXKey& dialog) { dialog.Fit(); }},
+        {"FitWindowToSizer", 0, [](wxDialogEXKey& dialog) { FitWindowToSizer(&dialog); }},
+        {"Fit, then rows hidden and Fit again", 3, [](wxDialogEXKey& dialog) { dialog.Fit(); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto* dialog = new wxDialogEXKey(frame, wxID_ANY, "rows");
+        auto* sizer = new wxBoxSizer(wxVERTICAL);
+        std::vector<wxButton*> rows;
+        for (int i = 0; i < 6; ++i) {
+            rows.push_back(new wxButton(dialog, wxID_ANY, wxString::Format("row %d", i)));
+            sizer->Add(rows.back(), wxSizerFlags().Expand());
+        }
+        dialog->SetSizer(sizer);
+        way.fit(*dialog);
+        for (int i = 0; i < way.hiddenRows; ++i) rows[static_cast<size_t>(i)]->Hide();
+        if (way.hiddenRows > 0) way.fit(*dialog);
+        const wxSize needed = sizer->ComputeFittingClientSize(dialog);
+        dialog->Show();
+        // What the X server shows of the dialog's own window, once it stands
+        // on the screen at the size its rows need.
+        wxRect shown, outer;
+        EXPECT_TRUE(vxtest::WaitUntil(
+            [&] {
+                return dialog->IsShownOnScreen() && vxtest::ScreenFrame(dialog, shown, outer) &&
+                       shown.GetSize() == needed && dialog->GetClientSize() == needed;
+            },
+            5000))
+            << "the rows need " << needed.x << " x " << needed.y << "; the dialog shows " << shown.width << " x "
+            << shown.height << " (" << outer.width << " x " << outer.height << " with its frame)";
+        for (size_t i = 0; i < rows.size(); ++i)
+            if (rows[i]->IsShown())
+                EXPECT_TRUE(wxRect(dialog->GetClientSize()).Contains(rows[i]->GetRect()))
+                    << "row " << i << " lies inside the dialog";
+        dialog->Destroy();
+        Flush();
+    }
 }
 
 // Stand-ins with the generated forms' constructors.
