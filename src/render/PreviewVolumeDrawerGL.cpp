@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include "core/DF3Seq.h"
 #include "core/DownSize.h"
 #include "platform/GLEntryPoints.h"
+#include "render/DepthSlabClip.h"
 #include "render/LatticeLayerRenderer.h"
 #include "render/NormalLayerRenderer.h"
 #include "render/PreviewProperty.h"
@@ -158,6 +160,10 @@ void PreviewVolumeDrawer_cls::DrawVolumeAxis(DF3Frame_cls& frame, const VolumeDr
     double sum = 0.0;
     for (double alpha : scaled) sum += alpha;
     if (!(sum > 0.0)) return;
+    // Slices along a box axis run across depths: each range takes its part
+    // of every slice.
+    std::optional<DepthSlabClip> clip;
+    if (!args.depthSlab.Whole()) clip.emplace(args.depthSlab);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -314,5 +320,6 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
             entry.fogEmission = list.GetVolumeFogEmission();
         }
     }
-    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount * weight, args.shadeOffset);
+    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount * weight, args.shadeOffset,
+                         args.depthSlab);
 }
