@@ -9,8 +9,10 @@
 // section), the share of its own blue light that the picture keeps, against
 // the entry alone, tells how deep the cover in front of it is, and the view
 // and the render agree on it within what their media differ by (the opaque
-// isosurface, whose order never changed, shows that). The media are red and
-// the entries blue, so the blue light is the entry's alone.
+// isosurface, whose order never changed, shows that). The media are drawn
+// as camera-facing layers and again as the lattice of the box's slices,
+// beside the same renders. The media are red and the entries blue, so the
+// blue light is the entry's alone.
 //
 // One window, the scenes one after another; the renders of all of them at
 // the end, two at a time: about 35 s, most of it POV-Ray's media.
@@ -24,6 +26,7 @@
 
 #include "ViewBesideRender.h"
 #include "iso/PovIsosurface.h"
+#include "render/PreviewProperty.h"
 
 namespace beside_render {
 
@@ -218,7 +221,9 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
     };
     std::map<std::string, Alone> alone;
     std::vector<std::pair<Image, size_t>> both;
-    for (const Case& c : cases) {
+    std::vector<std::pair<size_t, Image>> lattice;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
         SCOPED_TRACE(c.name);
         c.set();
         if (!covered.count(c.cover)) {
@@ -234,6 +239,14 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
         only({c.tested, c.cover});
         const Image view = Settled(c.name);
         both.emplace_back(view, job());
+        // The lattice of slices along the box's axes, beside the same render.
+        if (c.cover == volume) {
+            GetPreviewProperty()->previewType3D.value = 0;
+            Edited();
+            lattice.emplace_back(i, Settled(std::string(c.name) + "-lattice"));
+            GetPreviewProperty()->previewType3D.value = 1;
+            Edited();
+        }
     }
 
     // POV-Ray's start and end outlast a small render: two at a time.
@@ -245,11 +258,11 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
         vxtest::DumpViewPixels(UpsideDown(renders.back()), wxSize(run.width, run.height),
                                "media-render-" + std::to_string(renders.size() - 1));
     }
-    for (size_t i = 0; i < cases.size(); ++i) {
+    // Case i as the view drew it, against the render of its scene.
+    const auto compare = [&](size_t i, const Image& viewBoth, const std::string& name) {
         const Case& c = cases[i];
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(name);
         const Alone& a = alone[c.alone];
-        const Image& viewBoth = both[i].first;
         const Image& renderAlone = renders[a.render];
         const Image& renderBoth = renders[both[i].second];
         ASSERT_EQ(renderBoth.rgb.size(), viewBoth.rgb.size());
@@ -263,23 +276,26 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
         const double renderBlue[2] = {MediaMean(renderAlone, where, 2), MediaMean(renderBoth, where, 2)};
         const double viewShare = viewBlue[1] / viewBlue[0];
         const double renderShare = renderBlue[1] / renderBlue[0];
-        RecordProperty(c.name, testing::PrintToString(MediaCount(where)) + " pixels, blue alone and covered: view " +
-                                   testing::PrintToString(viewBlue[0]) + " " + testing::PrintToString(viewBlue[1]) +
-                                   ", render " + testing::PrintToString(renderBlue[0]) + " " +
-                                   testing::PrintToString(renderBlue[1]));
+        RecordProperty(name, testing::PrintToString(MediaCount(where)) + " pixels, blue alone and covered: view " +
+                                 testing::PrintToString(viewBlue[0]) + " " + testing::PrintToString(viewBlue[1]) +
+                                 ", render " + testing::PrintToString(renderBlue[0]) + " " +
+                                 testing::PrintToString(renderBlue[1]));
         // How deep the cover is: the log of the share it lets through. The
-        // view's media are denser than the render's, about one and a half
-        // times, wherever they lie: drawn over the media, an entry would keep
-        // all its light in the view; hidden behind a section, it would lose
-        // far more than the section takes.
+        // view's media are denser than the render's wherever they lie, about
+        // one and a half times as camera-facing layers, a little more as the
+        // lattice: drawn over the media, an entry would keep all its light in
+        // the view; hidden behind a section, it would lose far more than the
+        // section takes.
         ASSERT_LT(renderShare, 0.9) << "the render covers the entry in part";
         ASSERT_GT(renderShare, 0.02) << "the render shows the entry through its cover";
         const double depthRatio = std::log(std::max(viewShare, 1e-3)) / std::log(renderShare);
         EXPECT_GT(depthRatio, 0.7) << "of the entry's blue light the view keeps " << viewBlue[1] << " of "
                                    << viewBlue[0] << ", the render " << renderBlue[1] << " of " << renderBlue[0];
-        EXPECT_LT(depthRatio, 2.0) << "of the entry's blue light the view keeps " << viewBlue[1] << " of "
+        EXPECT_LT(depthRatio, 2.2) << "of the entry's blue light the view keeps " << viewBlue[1] << " of "
                                    << viewBlue[0] << ", the render " << renderBlue[1] << " of " << renderBlue[0];
-    }
+    };
+    for (size_t i = 0; i < cases.size(); ++i) compare(i, both[i].first, cases[i].name);
+    for (const auto& [i, view] : lattice) compare(i, view, std::string(cases[i].name) + "-lattice");
 }
 
 } // namespace beside_render
