@@ -119,7 +119,8 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
         return static_cast<uint32_t>(std::lround(255.0 * std::exp(-(r / 8.0) * (r / 8.0))));
     });
     OpenInSlotZero(dir / "blob000.df3");
-    // Media thin enough that what lies inside them shows through in part.
+    // "BaseAlpha" (32 at first) down to where what lies inside the media
+    // shows through them in part.
     const double thin = 4.0;
     frame->GetDataController()->GetBaseAlphaParameter().ClearKeys(&thin);
     FilterBase_cls* volume = list->GetAt(0);
@@ -184,9 +185,9 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
          [&] { MoveTo(*section, list->GetCount() - 1); }},
     };
     const std::vector<FilterBase_cls*> entries = {volume, surface, box, sphere, plane, section};
-    const auto only = [&](std::initializer_list<FilterBase_cls*> shownEntries) {
+    const auto only = [&](std::initializer_list<FilterBase_cls*> kept) {
         for (FilterBase_cls* entry : entries)
-            entry->GetData()->SetValid(std::find(shownEntries.begin(), shownEntries.end(), entry) != shownEntries.end());
+            entry->GetData()->SetValid(std::find(kept.begin(), kept.end(), entry) != kept.end());
         Edited();
     };
     std::vector<vxtest::PovRayJob> jobs;
