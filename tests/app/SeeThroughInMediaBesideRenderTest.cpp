@@ -123,8 +123,14 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
     // shows through them in part.
     const double thin = 4.0;
     frame->GetDataController()->GetBaseAlphaParameter().ClearKeys(&thin);
-    FilterBase_cls* volume = list->GetAt(0);
+    auto* volume = dynamic_cast<PovVolume_cls*>(list->GetAt(0));
     ASSERT_NE(volume, nullptr);
+    // The media sampled at 32 points along a ray, as the entry's own sampling
+    // setting asks: enough for a blob of 24 voxels, and POV-Ray's time.
+    PovVolumeData_cls& media = volume->GetVolumeData();
+    media.useLocalSet.flag = true;
+    media.sampleMin.value = 16;
+    media.sampleMax.value = 16;
     auto* surface = AddFromMenu<PovIsosurface_cls>(cmd::AddIsosurface);
     ASSERT_NE(surface, nullptr);
     SelfLit(surface->IsoData(), 0.2f, 0.5f, 1.0f);
