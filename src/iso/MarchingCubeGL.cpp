@@ -111,7 +111,9 @@ void MarchingCube_cls::DrawGL(const double centre[3], const double size[3], bool
     }
     // In a range of depth only what reaches into it is sent: the blocks, and
     // in them the runs of triangles, whose boxes meet it; the clip planes
-    // cut the rest. A surface drawn in many ranges so costs about one draw.
+    // cut the rest. A run that spans several ranges is sent in each, so a
+    // surface drawn in a hundred ranges costs a few draws, not a hundred
+    // (bench/bench_iso_entry.cpp, iso_draw_256_in_ranges).
     // The runs' boxes are taken on the first range of a paint, the one open
     // towards the far side, and serve its others.
     GLdouble model[16] = {};
