@@ -17,10 +17,18 @@
 // 800 x 600 window, against a plain glDrawElements per block on the same
 // arrays with the same lighting; both clear first and end with glFinish,
 // alternately.
+//
+// iso_draw_256_in_ranges: the same surface drawn as a view draws one that
+// lets light through among a volume's slices: range of eye-space depth by
+// range, farthest first, each clipped to its range, one range per two
+// camera-facing layers of the default 128 across the box's depth. Against
+// the same plain loop drawing the surface once: what the ranges cost, where
+// the runs of triangles that span several ranges are sent in each.
 #include <GL/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +53,7 @@
 #include "iso/PovIsosurface.h"
 #include "platform/GLEntryPoints.h"
 #include "platform/Process.h"
+#include "render/DepthSlabClip.h"
 #include "support/BenchGLContext.h"
 #include "support/BenchThreadCount.h"
 #include "support/BlobVolume.h"
@@ -182,6 +191,25 @@ int main()
     MarchingCube_cls& mesh = entry->GetMesh();
     mesh.RunMiddleOptimize();
     VolumeDrawArgs args;
+    const auto plainLoop = [&] {
+        SetUpView();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glPushMatrix();
+        glTranslated(-0.5, -0.5, -0.5);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_NORMAL_ARRAY);
+        for (size_t b = 0; b < mesh.middleIndices.size(); ++b) {
+            if (mesh.middleIndices[b].empty()) continue;
+            glVertexPointer(3, GL_FLOAT, 0, mesh.middleVertices[b].data());
+            glNormalPointer(GL_FLOAT, 0, mesh.middleNormals[b].data());
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.middleIndices[b].size()), GL_UNSIGNED_INT,
+                           mesh.middleIndices[b].data());
+        }
+        glDisableClientState(GL_VERTEX_ARRAY);
+        glDisableClientState(GL_NORMAL_ARRAY);
+        glPopMatrix();
+        glFinish();
+    };
     const auto [ours, ref] = vxbench::PairedMedianSeconds(
         15,
         [&] {
@@ -190,27 +218,41 @@ int main()
             entry->DrawGL(args, 0);
             glFinish();
         },
+        plainLoop);
+    vxbench::Report("iso_draw_256", ours, ref,
+                    {{"faces", std::to_string(mesh.CountFaces())}, {"size", "800x600"}});
+
+    // The box's depths under the view, as the view takes its volume's.
+    SetUpView();
+    GLdouble model[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    double farthest = HUGE_VAL;
+    double nearest = -HUGE_VAL;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double p[3] = {corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5};
+        const double z = model[2] * p[0] + model[6] * p[1] + model[10] * p[2] + model[14];
+        farthest = std::min(farthest, z);
+        nearest = std::max(nearest, z);
+    }
+    const std::vector<EyeDepthSlab> slabs =
+        CutEyeDepth(farthest, nearest, static_cast<int>(std::ceil((nearest - farthest) * 128.0 / 2.0)));
+    const auto [ranged, plain] = vxbench::PairedMedianSeconds(
+        15,
         [&] {
             SetUpView();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            glPushMatrix();
-            glTranslated(-0.5, -0.5, -0.5);
-            glEnableClientState(GL_VERTEX_ARRAY);
-            glEnableClientState(GL_NORMAL_ARRAY);
-            for (size_t b = 0; b < mesh.middleIndices.size(); ++b) {
-                if (mesh.middleIndices[b].empty()) continue;
-                glVertexPointer(3, GL_FLOAT, 0, mesh.middleVertices[b].data());
-                glNormalPointer(GL_FLOAT, 0, mesh.middleNormals[b].data());
-                glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mesh.middleIndices[b].size()), GL_UNSIGNED_INT,
-                               mesh.middleIndices[b].data());
+            for (const EyeDepthSlab& slab : slabs) {
+                const DepthSlabClip clip(slab);
+                VolumeDrawArgs inRange;
+                inRange.depthSlab = slab;
+                entry->DrawGL(inRange, 0);
             }
-            glDisableClientState(GL_VERTEX_ARRAY);
-            glDisableClientState(GL_NORMAL_ARRAY);
-            glPopMatrix();
             glFinish();
-        });
-    vxbench::Report("iso_draw_256", ours, ref,
-                    {{"faces", std::to_string(mesh.CountFaces())}, {"size", "800x600"}});
+        },
+        plainLoop);
+    vxbench::Report("iso_draw_256_in_ranges", ranged, plain,
+                    {{"faces", std::to_string(mesh.CountFaces())}, {"ranges", std::to_string(slabs.size())},
+                     {"size", "800x600"}});
     GetCommandHistory().Clear();
     SetFilterThreadCountSource(nullptr);
     return 0;

@@ -347,6 +347,17 @@ void DF3SeqCtrl_cls::DrawFilterObjectsGL(const VolumeDrawArgs& args, ObjectPass 
     for (auto& slot : slots) slot->GetFilterList().DrawObjectsGL(args, pass);
 }
 
+bool DF3SeqCtrl_cls::DrawsSeeThroughInVolume()
+{
+    bool volume = false;
+    bool seeThrough = false;
+    for (auto& slot : slots) {
+        volume = volume || slot->GetFilterList().IsVolumeValid();
+        seeThrough = seeThrough || slot->GetFilterList().HasSeeThroughEntries();
+    }
+    return volume && seeThrough;
+}
+
 
 // ---- settings and project text
 

@@ -167,6 +167,9 @@ public:
     // The isosurface, cross-section, marker, three-view, stream-line and
     // velocity entries of every slot, in the data box the view has set up.
     void DrawFilterObjectsGL(const VolumeDrawArgs& args, ObjectPass pass = ObjectPass::kAll);
+    // Whether some slot shows its volume while some entry of any slot lets
+    // light through: the view then draws the two among each other.
+    bool DrawsSeeThroughInVolume();
 
     // ---- settings and project text
     wxString GetMemoryLimitText() { return memoryLimits.ToText(); }

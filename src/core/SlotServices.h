@@ -27,6 +27,7 @@
 
 #include <wx/string.h>
 
+#include "core/EyeDepthSlab.h"
 #include "core/PovNodeValues.h"
 
 class DF3Frame_cls;
@@ -39,9 +40,10 @@ struct VolumeDrawArgs;
 
 // Which user objects a draw takes. A view draws the opaque ones, with depth,
 // before everything else it draws, and the ones that blend what lies behind
-// them last, over every opaque surface and the volumes, without depth: drawn
-// in list order with depth, one would hide what is drawn after it behind it,
-// which the render shows through it. Difference objects go with the opaque.
+// them after every opaque surface, without depth, among the volume's slices
+// (core/EyeDepthSlab.h): drawn in list order with depth, one would hide what
+// is drawn after it behind it, which the render shows through it. Difference
+// objects go with the opaque.
 enum class ObjectPass { kAll, kOpaque, kBlended };
 
 // Memory in whole MB of the three kinds the policy limits, in the order
@@ -181,6 +183,10 @@ public:
     {
     }
     virtual void DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass pass) {}
+    // Whether a valid entry the views draw (a user object or an entry drawn
+    // in the data box) lets light through, so that the blended pass has
+    // something to draw.
+    virtual bool HasSeeThroughEntries() { return false; }
     // The list's block of the project text, and the reader of its lines.
     virtual wxString GetSettingsText() { return wxString(); }
     virtual void ReadConfig(std::istream& stream, const wxString& line) {}
@@ -252,6 +258,10 @@ struct VolumeDrawArgs {
     double shadeOffset[3] = {0.0, 0.0, 0.0};
     // The frames drawn together, set by the slot that draws (null: the drawn frame alone).
     const std::vector<DF3Frame_cls*>* frames = nullptr;
+    // The eye-space depths drawn (core/EyeDepthSlab.h): a view that draws
+    // see-through entries among the volume's slices draws both range by
+    // range; by default all.
+    EyeDepthSlab depthSlab;
 };
 
 class VolumeDrawer_cls {

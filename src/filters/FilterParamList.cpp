@@ -419,17 +419,35 @@ void FilterParamList_cls::RefreshColorBars()
     }
 }
 
+namespace {
+
+// The entries DrawObjectsGL draws in the data box.
+bool DrawnInDataBox(FilterBase_cls& entry)
+{
+    return IsOneOf(entry.GetKind(), {kKindIsosurface, kKindCrossSection, kKindCenterOfMass, kKindThreeView,
+                                     kKindStreamLine, kKindVelocityField}) &&
+           !entry.HoldsProductOfOtherData();
+}
+
+} // namespace
+
 void FilterParamList_cls::DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass pass)
 {
     const int32_t sceneFrame = CurrentSceneFrame();
     for (auto& entry : entries) {
-        if (!IsOneOf(entry->GetKind(), {kKindIsosurface, kKindCrossSection, kKindCenterOfMass, kKindThreeView,
-                                        kKindStreamLine, kKindVelocityField}) ||
-            entry->HoldsProductOfOtherData())
-            continue;
+        if (!DrawnInDataBox(*entry)) continue;
         if (pass != ObjectPass::kAll && entry->DrawsBlendedInViews() != (pass == ObjectPass::kBlended)) continue;
         entry->DrawGL(args, sceneFrame);
     }
+}
+
+bool FilterParamList_cls::HasSeeThroughEntries()
+{
+    for (auto& entry : entries) {
+        if (!entry->IsValid() || !(DrawnInDataBox(*entry) || entry->GetKind() == kKindObject)) continue;
+        if (entry->DrawsBlendedInViews()) return true;
+    }
+    return false;
 }
 
 void FilterParamList_cls::AppendDrawState(std::string& out)

@@ -108,6 +108,7 @@ public:
     void RefreshObjectGUIs() override;
     void RefreshColorBars() override;
     void DrawObjectsGL(const VolumeDrawArgs& args, ObjectPass pass) override;
+    bool HasSeeThroughEntries() override;
     // What the display objects' pictures depend on, entry after entry.
     void AppendDrawState(std::string& out);
     void DrawPovObjectsGL(double time, const VolumeDrawArgs& args, bool userObjects, bool differenceObjects,

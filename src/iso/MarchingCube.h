@@ -81,10 +81,13 @@
 // Drawing (MarchingCubeGL.cpp). DrawGL draws every block once, at the most
 // welded level it has: middle, else light, else its raw soup; a raw soup
 // drawn with GL_LINES shows as line pairs, welded levels are always filled
-// triangles. With vertex arrays the soups and index lists go out in chunks
-// of at most 1000 triangles; without them, triangle by triangle and with no
-// texture coordinates. The owner sets the transform that places the unit
-// cube (a shift of -0.5) and the GL state around the call.
+// triangles. With vertex arrays a block's soup or index list goes out in one
+// call; without them, triangle by triangle and with no texture coordinates.
+// In a range of eye-space depth (the view's see-through pass among a
+// volume's slices) only the blocks, and in them the runs of 1000 triangles,
+// whose boxes reach into the range are sent. The owner sets the transform
+// that places the unit cube (a shift of -0.5) and the GL state around the
+// call.
 //
 // Texture coordinates. A material coloured by a previewable pattern draws
 // with one coordinate per welded vertex (lightTexCoords, middleTexCoords,
@@ -105,11 +108,13 @@
 // vertices of all earlier blocks (plus one in OBJ). SaveMesh2File and
 // SaveObjFile weld, format and save a file of its own; a file that cannot be
 // written completely is reported and leaves no trace.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "core/EyeDepthSlab.h"
 #include "core/MultiThreadCtrl.h"
 #include "filters/TextureMapping.h"
 #include "iso/ThreadMarching.h"
@@ -167,17 +172,20 @@ public:
     // colours at the level (at 0.5 when mapped), the colour texture bound
     // through the mapping, back faces culled when asked, raw soups in the
     // mode (GL_TRIANGLES or GL_LINES), with `alpha` for the surface's (the
-    // caller's blending decides what it lets through). `startShading` runs
-    // once the material and the texture are set and before the first
-    // triangle: a surface program started there sees the texture.
+    // caller's blending decides what it lets through). With a range of
+    // eye-space depth (the caller clips to it), only the blocks that reach
+    // into it. `startShading` runs once the material and the texture are set
+    // and before the first triangle: a surface program started there sees
+    // the texture.
     void DrawGL(const double centre[3], const double size[3], bool cull, unsigned mode,
                 FilterWithTextureData_cls* material, float drawLevel, float alpha, bool useVertexArrays,
-                const std::function<void()>& startShading = {});
+                const EyeDepthSlab& slab = {}, const std::function<void()>& startShading = {});
+    // `runs`: which runs of 1000 triangles to draw (null: all).
     void DrawTriangles(unsigned mode, const float* vertices, const float* normals, std::int64_t triangles,
-                       bool useVertexArrays);
+                       bool useVertexArrays, const std::vector<char>* runs = nullptr);
     void DrawIndexed(const std::vector<float>& vertices, const std::vector<float>& normals,
                      const std::vector<float>* texCoords, const std::vector<std::int32_t>& indices,
-                     bool useVertexArrays);
+                     bool useVertexArrays, const std::vector<char>* runs = nullptr);
 
     // ---- mapping (TextureMapping_cls)
     bool UpdateMapping(FilterWithTextureData_cls* material, const double offset[3], const double scale[3]) override;
@@ -255,6 +263,11 @@ public:
     float threshold = 0.0f;
 
 private:
+    // Calls draw(first, count) for each stretch of neighbouring runs shown.
+    template <typename Draw>
+    static void ForEachRun(std::int64_t triangles, const std::vector<char>* runs, const Draw& draw);
+    // Per block, the boxes of its runs of triangles, for the draws in ranges of depth.
+    std::vector<std::vector<std::array<float, 6>>> runBoxes;
     int texCoordBuilds = 0;
     int stolenPieces_ = 0;
     // What the block ranges were computed from.

@@ -284,7 +284,7 @@ void PovIsosurface_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
     mesh.mappingTime = GetFramePosition();
     mesh.DrawGL(centre, size, common.cullFace.flag, common.showMode.value != 0 ? GL_LINES : GL_TRIANGLES, &material,
                 static_cast<float>(CriticalValue()), static_cast<float>(std::clamp(through.opacity, 0.0, 1.0)),
-                links.useVertexArrays ? links.useVertexArrays() : true, startShading);
+                links.useVertexArrays ? links.useVertexArrays() : true, args.depthSlab, startShading);
     if (links.endSurfaceShader) links.endSurfaceShader();
     for (int plane = 0; plane < 6; ++plane) glDisable(static_cast<GLenum>(GL_CLIP_PLANE0 + plane));
     glPopMatrix();

@@ -122,6 +122,10 @@ public:
     FilterSectionClip GetSectionClip() override;
     FilterWithTextureData_cls* GetTextureData() override { return &SectionData(); }
     void DrawGL(const VolumeDrawArgs& args, int32_t sceneFrame) override;
+    // One that lets light through is drawn with the entries that do
+    // (ObjectPass), without depth: written, its depth would hide what is
+    // drawn after it behind it, which the render shows through it.
+    bool DrawsBlendedInViews() override { return SectionData().GetShownOpacity() < 1.0; }
     void AppendDrawState(std::string& out, int32_t sceneFrame) override;
 
     bool UpdateMapping(FilterWithTextureData_cls* textureData, const double offset[3], const double scale[3]) override;

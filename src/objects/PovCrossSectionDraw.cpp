@@ -60,7 +60,7 @@ void PovCrossSection_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
     glTranslated(-0.5, -0.5, -0.5);
     glEnable(GL_LIGHTING);
     glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
+    glDepthMask(DrawsBlendedInViews() ? GL_FALSE : GL_TRUE);
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_TRUE);
     double corner[3];
     for (int k = 0; k < 3; ++k) corner[k] = args.centre[k] - size[k] / 2.0;

@@ -45,6 +45,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "core/EyeDepthSlab.h"
+
 class DF3SeqCtrl_cls;
 class PreviewProperty_cls;
 
@@ -97,8 +99,12 @@ public:
                   const double clipLower[3], const double clipUpper[3]);
 
     // GL: draws every polygon for every frame. `layerFactor` q scales the fog.
+    // With a range of depth, only the polygons whose centre lies in it, at
+    // the eye-space depth the current modelview gives: a layer faces the
+    // camera, so it lies whole in the one range its centre falls in, and the
+    // ranges of one paint draw each layer once.
     void Draw(std::vector<NormalLayerFrame>& frames, uint32_t texFilter, double layerFactor,
-              const double shadeOffset[3]);
+              const double shadeOffset[3], const EyeDepthSlab& slab = {});
     void DrawLayer(size_t polygon, const double offset[3]) const;
 
     const std::vector<Polygon>& GetLayers() const { return layers; }

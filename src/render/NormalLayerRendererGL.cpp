@@ -19,7 +19,7 @@ void NormalLayerRenderer_cls::DrawLayer(size_t polygon, const double offset[3]) 
 }
 
 void NormalLayerRenderer_cls::Draw(std::vector<NormalLayerFrame>& frames, uint32_t texFilter, double layerFactor,
-                                   const double shadeOffset[3])
+                                   const double shadeOffset[3], const EyeDepthSlab& slab)
 {
     static constexpr double kNoOffset[3] = {0.0, 0.0, 0.0};
     if (!Settings()) return;
@@ -33,7 +33,16 @@ void NormalLayerRenderer_cls::Draw(std::vector<NormalLayerFrame>& frames, uint32
     // emitting fog and the layers still are.
     const auto blendColour = platform::GLEntries().glBlendColor;
     const double q = layerFactor;
+    double model[16] = {};
+    if (!slab.Whole()) glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    const auto inSlab = [&](const Polygon& polygon) {
+        if (slab.Whole()) return true;
+        double z = 0.0;
+        for (const Point& p : polygon) z += model[2] * p[0] + model[6] * p[1] + model[10] * p[2] + model[14];
+        return !polygon.empty() && slab.Holds(z / static_cast<double>(polygon.size()));
+    };
     for (size_t k = 0; k < layers.size(); ++k) {
+        if (!inSlab(layers[k])) continue;
         for (size_t i = 0; i < frames.size(); ++i) {
             const NormalLayerFrame& frame = frames[i];
             if (k % 4 == 0) {

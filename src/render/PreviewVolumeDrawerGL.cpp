@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include <GL/gl.h>
@@ -10,6 +11,7 @@
 #include "core/DF3Seq.h"
 #include "core/DownSize.h"
 #include "platform/GLEntryPoints.h"
+#include "render/DepthSlabClip.h"
 #include "render/LatticeLayerRenderer.h"
 #include "render/NormalLayerRenderer.h"
 #include "render/PreviewProperty.h"
@@ -36,6 +38,21 @@ void SliceRanges(const VolumeDrawArgs& args, int axis, double& u0, double& u1, d
     u1 = args.clipMax[first];
     v0 = args.clipMin[second];
     v1 = args.clipMax[second];
+}
+
+// Whether a slice's four corners, in the coordinates the current modelview
+// takes, reach into the range of eye-space depth: the slices wholly outside
+// it are not sent, where the clip planes would cut them away whole.
+bool SliceMeetsSlab(const GLdouble model[16], const double (&corners)[4][3], const EyeDepthSlab& slab)
+{
+    double low = HUGE_VAL;
+    double high = -HUGE_VAL;
+    for (const auto& c : corners) {
+        const double z = model[2] * c[0] + model[6] * c[1] + model[10] * c[2] + model[14];
+        low = std::min(low, z);
+        high = std::max(high, z);
+    }
+    return slab.Meets(low, high);
 }
 
 // The corners of the view volume (near and far plane) in the coordinates of
@@ -158,6 +175,10 @@ void PreviewVolumeDrawer_cls::DrawVolumeAxis(DF3Frame_cls& frame, const VolumeDr
     double sum = 0.0;
     for (double alpha : scaled) sum += alpha;
     if (!(sum > 0.0)) return;
+    // Slices along a box axis run across depths: each range takes its part
+    // of every slice.
+    std::optional<DepthSlabClip> clip;
+    if (!args.depthSlab.Whole()) clip.emplace(args.depthSlab);
     glPushAttrib(GL_ALL_ATTRIB_BITS);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
@@ -208,11 +229,15 @@ void PreviewVolumeDrawer_cls::DrawSliceStack(DF3Frame_cls& frame, const VolumeDr
         glVertex3d(u0, v1, w);
         glEnd();
     };
+    GLdouble model[16] = {};
+    if (!args.depthSlab.Whole()) glGetDoublev(GL_MODELVIEW_MATRIX, model);
     for (int32_t s : LayerSlices(count, args.clipMin[axis], args.clipMax[axis], LayerStep(axis), ascending)) {
         // Slices still being named have no texture to show yet.
         if (static_cast<size_t>(s) >= textures.size()) continue;
-        glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(s)]);
         const double w = (s + 0.5) / count;
+        const double corners[4][3] = {{u0, v0, w}, {u1, v0, w}, {u1, v1, w}, {u0, v1, w}};
+        if (!args.depthSlab.Whole() && !SliceMeetsSlab(model, corners, args.depthSlab)) continue;
+        glBindTexture(GL_TEXTURE_2D, textures[static_cast<size_t>(s)]);
         if (BeginShadingPass(settings) && settings.absorption.value != 0.0f) {
             glColor4f(shading[0], shading[1], shading[2], a * settings.absorption.value);
             quad(w);
@@ -270,9 +295,22 @@ void PreviewVolumeDrawer_cls::DrawLatticeLayers(uint32_t count, const std::vecto
     } else {
         SliceRanges(args, axis, u0, u1, v0, v1);
     }
+    GLdouble model[16] = {};
+    if (!args.depthSlab.Whole()) glGetDoublev(GL_MODELVIEW_MATRIX, model);
     // The drawing frame's slices: the list's first frame may belong to a slot never loaded.
     for (int32_t s : LayerSlices(count, args.clipMin[axis], args.clipMax[axis], step, ascending)) {
         const double w = (s + 0.5) / count;
+        if (!args.depthSlab.Whole()) {
+            // Laid out as the lattice quads of the axis are (LatticeLayerRenderer.cpp).
+            double corners[4][3];
+            const double u[4] = {u0, u1, u1, u0};
+            const double v[4] = {v0, v0, v1, v1};
+            for (int k = 0; k < 4; ++k) {
+                const double point[3][3] = {{w, u[k], v[k]}, {v[k], w, u[k]}, {u[k], v[k], w}};
+                for (int c = 0; c < 3; ++c) corners[k][c] = point[axis][c];
+            }
+            if (!SliceMeetsSlab(model, corners, args.depthSlab)) continue;
+        }
         for (size_t i = 0; i < listed.size(); ++i) {
             if (!listed[i].frame) continue;
             glBindTexture(GL_TEXTURE_3D, listed[i].frame->texture3D);
@@ -314,5 +352,6 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
             entry.fogEmission = list.GetVolumeFogEmission();
         }
     }
-    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount * weight, args.shadeOffset);
+    normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount * weight, args.shadeOffset,
+                         args.depthSlab);
 }

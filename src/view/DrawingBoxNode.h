@@ -301,13 +301,20 @@ public:
                                      const std::string& name, const bool* minusFaces, const bool* plusFaces);
 
     // ---- drawing (DrawingBoxNodeGL.cpp)
-    // The node's faces, frame and volumes, and at a root the entries drawn
-    // in its data box (isosurfaces, cross sections...) that are opaque.
+    // The node's faces, frame and volumes (unless the caller draws them
+    // apart), and at a root the entries drawn in its data box (isosurfaces,
+    // cross sections...) that are opaque.
     static void DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData, bool firstLayer,
-                       const double* lightPoint);
+                       const double* lightPoint, bool volumes = true);
+    // At a root, the volumes alone, in a range of eye-space depth.
+    static void DrawVolumesGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData,
+                              const double* lightPoint, const EyeDepthSlab& slab);
     // At a root, the entries drawn in its data box that let light through:
-    // after every opaque surface and the volumes, without depth.
-    static void DrawBlendedGL(const DrawingBoxNode_cls& node, bool drawData);
+    // after every opaque surface, without depth, in a range of eye-space
+    // depth after the volumes' slices in it.
+    static void DrawBlendedGL(const DrawingBoxNode_cls& node, bool drawData, const EyeDepthSlab& slab = {});
+    // The eye-space depths the node's box spans under the current modelview.
+    static bool GetEyeDepthSpan(const DrawingBoxNode_cls& node, double& farthest, double& nearest);
     static void DrawFaces(const DrawingBoxNode_cls& node);
     static void DrawFrame(const DrawingBoxNode_cls& node);
     static void DrawClipBoxes(const DrawingBoxNode_cls& node);
@@ -323,6 +330,8 @@ public:
     DrawingBoxRepeat repeat;
 
 private:
+    static void DrawNodeVolumes(const DrawingBoxNode_cls& node, const CameraRecord_cls& camera, bool drawData,
+                                const double* lightPoint, const EyeDepthSlab& slab);
     // How far back the parent lies (0: none) and how far on the first child.
     int32_t parentOffset = 0;
     int32_t childOffset = 0;

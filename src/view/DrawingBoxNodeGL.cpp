@@ -95,7 +95,8 @@ void MultNodeFrame(const DrawingBoxNode_cls& node)
 }
 
 // The entries drawn in a root's data box, of one pass.
-void DrawRootEntries(const DrawingBoxNode_cls& node, DF3SeqCtrl_cls& data, ObjectPass pass)
+void DrawRootEntries(const DrawingBoxNode_cls& node, DF3SeqCtrl_cls& data, ObjectPass pass,
+                     const EyeDepthSlab& slab = {})
 {
     // A mirrored box turns its surfaces' triangles the other way round on
     // screen: without this their faces turned to the eye would count as
@@ -105,7 +106,9 @@ void DrawRootEntries(const DrawingBoxNode_cls& node, DF3SeqCtrl_cls& data, Objec
     glGetIntegerv(GL_FRONT_FACE, &front);
     const bool flips = (node.mirror[0] != node.mirror[1]) != node.mirror[2];
     if (flips) glFrontFace(front == GL_CCW ? GL_CW : GL_CCW);
-    data.DrawFilterObjectsGL(RootArgs(node), pass);
+    VolumeDrawArgs args = RootArgs(node);
+    args.depthSlab = slab;
+    data.DrawFilterObjectsGL(args, pass);
     glFrontFace(static_cast<GLenum>(front));
 }
 
@@ -488,7 +491,7 @@ void DrawRoundedFrameTicks(double inset)
 }
 
 void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData,
-                                bool firstLayer, const double* lightPoint)
+                                bool firstLayer, const double* lightPoint, bool volumes)
 {
     DF3SeqCtrl_cls* data = GetDrawingBoxTreeState().dataController;
     DF3SeqCtrl_cls* rootData = drawData && node.depth == 0 ? data : nullptr;
@@ -506,30 +509,7 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
         glDisable(GL_LINE_SMOOTH);
     }
 
-    // The eye and the light in the box's space serve only the volumes, which
-    // are drawn at a root; below it no node draws data.
-    if (rootData) {
-        const CameraRecord_cls inBox = node.ToBoxSpace(camera, node.mirror, true, false);
-        CameraRecord_cls light;
-        for (int axis = 0; axis < 3; ++axis) light.position[axis] = lightPoint[axis];
-        const CameraRecord_cls lightInBox = node.ToBoxSpace(light, node.mirror, false, false);
-        for (int32_t pass = 0; pass < 3; ++pass) {
-            const CameraRecord_cls eye = inBox;
-            VolumeDrawArgs args = RootArgs(node);
-            args.camera = &eye;
-            for (int axis = 0; axis < 3; ++axis) {
-                args.viewDirection[axis] = eye.frame.direction[axis];
-                args.viewUp[axis] = eye.frame.up[axis];
-                args.viewSide[axis] = eye.frame.side[axis];
-            }
-            // The three passes are the three viewing axes of the volume.
-            args.pass = pass;
-            args.axis = pass;
-            args.light = &lightInBox;
-            for (int axis = 0; axis < 3; ++axis) args.shadeOffset[axis] = lightInBox.position[axis];
-            rootData->DrawVolumes(args);
-        }
-    }
+    if (volumes) DrawNodeVolumes(node, camera, drawData, lightPoint, EyeDepthSlab());
 
     // Below the root nothing is drawn but in the first layer.
     if (firstLayer && node.HasChildren()) {
@@ -547,6 +527,65 @@ void DrawingBoxNode_cls::DrawGL(const DrawingBoxNode_cls& node, CameraRecord_cls
         glDisable(GL_LINE_SMOOTH);
     }
     glPopMatrix();
+}
+
+void DrawingBoxNode_cls::DrawVolumesGL(const DrawingBoxNode_cls& node, CameraRecord_cls camera, bool drawData,
+                                       const double* lightPoint, const EyeDepthSlab& slab)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    MultNodeFrame(node);
+    DrawNodeVolumes(node, camera, drawData, lightPoint, slab);
+    glPopMatrix();
+}
+
+void DrawingBoxNode_cls::DrawNodeVolumes(const DrawingBoxNode_cls& node, const CameraRecord_cls& camera,
+                                         bool drawData, const double* lightPoint, const EyeDepthSlab& slab)
+{
+    // The eye and the light in the box's space serve only the volumes, which
+    // are drawn at a root; below it no node draws data.
+    DF3SeqCtrl_cls* data = GetDrawingBoxTreeState().dataController;
+    if (!drawData || node.depth != 0 || !data) return;
+    const CameraRecord_cls inBox = node.ToBoxSpace(camera, node.mirror, true, false);
+    CameraRecord_cls light;
+    for (int axis = 0; axis < 3; ++axis) light.position[axis] = lightPoint[axis];
+    const CameraRecord_cls lightInBox = node.ToBoxSpace(light, node.mirror, false, false);
+    for (int32_t pass = 0; pass < 3; ++pass) {
+        const CameraRecord_cls eye = inBox;
+        VolumeDrawArgs args = RootArgs(node);
+        args.camera = &eye;
+        for (int axis = 0; axis < 3; ++axis) {
+            args.viewDirection[axis] = eye.frame.direction[axis];
+            args.viewUp[axis] = eye.frame.up[axis];
+            args.viewSide[axis] = eye.frame.side[axis];
+        }
+        // The three passes are the three viewing axes of the volume.
+        args.pass = pass;
+        args.axis = pass;
+        args.light = &lightInBox;
+        for (int axis = 0; axis < 3; ++axis) args.shadeOffset[axis] = lightInBox.position[axis];
+        args.depthSlab = slab;
+        data->DrawVolumes(args);
+    }
+}
+
+bool DrawingBoxNode_cls::GetEyeDepthSpan(const DrawingBoxNode_cls& node, double& farthest, double& nearest)
+{
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    MultNodeFrame(node);
+    GLdouble model[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glPopMatrix();
+    farthest = HUGE_VAL;
+    nearest = -HUGE_VAL;
+    for (int corner = 0; corner < 8; ++corner) {
+        const double p[3] = {corner & 1 ? 0.5 : -0.5, corner & 2 ? 0.5 : -0.5, corner & 4 ? 0.5 : -0.5};
+        const double z = model[2] * p[0] + model[6] * p[1] + model[10] * p[2] + model[14];
+        farthest = std::min(farthest, z);
+        nearest = std::max(nearest, z);
+    }
+    return std::isfinite(farthest) && std::isfinite(nearest);
 }
 
 void DrawingBoxNode_cls::DrawFaces(const DrawingBoxNode_cls& node)
@@ -597,13 +636,13 @@ void DrawingBoxNode_cls::DrawClipBoxes(const DrawingBoxNode_cls& node)
     glPopMatrix();
 }
 
-void DrawingBoxNode_cls::DrawBlendedGL(const DrawingBoxNode_cls& node, bool drawData)
+void DrawingBoxNode_cls::DrawBlendedGL(const DrawingBoxNode_cls& node, bool drawData, const EyeDepthSlab& slab)
 {
     DF3SeqCtrl_cls* data = GetDrawingBoxTreeState().dataController;
     if (!drawData || node.depth != 0 || !data) return;
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     MultNodeFrame(node);
-    DrawRootEntries(node, *data, ObjectPass::kBlended);
+    DrawRootEntries(node, *data, ObjectPass::kBlended, slab);
     glPopMatrix();
 }

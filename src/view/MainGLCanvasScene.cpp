@@ -1,9 +1,11 @@
 // The scene of one eye pass: background, the difference-object layers, the
 // lights, fog, the opaque display objects, the grid and the volumes drawn
 // through the drawing-box tree, the display objects that let light through
-// (over all of these, without depth), then the overlays drawn into the scene.
+// (over all of these, without depth, and among the volume's slices when a
+// volume is shown), then the overlays drawn into the scene.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -11,6 +13,9 @@
 #include "core/DF3SeqCtrl.h"
 #include "core/SceneTime.h"
 #include "filters/FilterKinds.h"
+#include "render/DepthSlabClip.h"
+#include "render/NormalLayerRenderer.h"
+#include "render/PreviewProperty.h"
 #include "view/DrawingBoxNode.h"
 #include "view/GLGlyphs.h"
 #include "view/GLGrids.h"
@@ -32,6 +37,57 @@ double CurrentSceneTime()
 {
     DF3SeqCtrl_cls* data = GetViewState().dataController;
     return data ? data->GetSceneTime().GetTime(-1) : 0.0;
+}
+
+// How many ranges a volume's depth span is cut into for the entries that
+// let light through: about one per camera-facing layer, which stand 2/n
+// apart in the scene for n layers, and never more than the most layers a
+// box gets; so what lies in a surface's range in front of it is one layer of
+// the media at most, and the surface shows no steps where its ranges meet.
+// Fewer while the paints that follow the mouse draw fewer layers.
+int SeeThroughSlabCount(double depth)
+{
+    const PreviewProperty_cls* settings = GetPreviewProperty();
+    const int layers = settings ? settings->GetNormalLayerCount() : 128;
+    if (!(depth > 0.0)) return 1;
+    const double most = std::ceil(NormalLayerRenderer_cls::kMostLayersPerCount * layers);
+    return static_cast<int>(std::clamp(std::ceil(depth * layers / 2.0), 1.0, most));
+}
+
+// The eye-space depths between the projection's near and far planes.
+bool ProjectedDepths(double& farthest, double& nearest)
+{
+    GLdouble p[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, p);
+    // Where the clip-space depth over w is -1 and 1.
+    const auto at = [&p](double ndc) { return (ndc * p[15] - p[14]) / (p[10] - ndc * p[11]); };
+    farthest = std::min(at(-1.0), at(1.0));
+    nearest = std::max(at(-1.0), at(1.0));
+    return std::isfinite(farthest) && std::isfinite(nearest);
+}
+
+// The depth the drawn roots' boxes fill, as far as the view shows it, cut
+// into ranges (core/EyeDepthSlab.h), under the modelview the boxes are drawn
+// in.
+template <typename Drawn>
+std::vector<EyeDepthSlab> CutVolumeDepth(const BoxRootList& nodes, const Drawn& drawn)
+{
+    double farthest = HUGE_VAL;
+    double nearest = -HUGE_VAL;
+    for (const DrawingBoxNode_cls& node : nodes) {
+        double low = 0.0;
+        double high = 0.0;
+        if (!drawn(node) || !DrawingBoxNode_cls::GetEyeDepthSpan(node, low, high)) continue;
+        farthest = std::min(farthest, low);
+        nearest = std::max(nearest, high);
+    }
+    double viewFar = 0.0;
+    double viewNear = 0.0;
+    if (ProjectedDepths(viewFar, viewNear)) {
+        farthest = std::max(farthest, viewFar);
+        nearest = std::min(nearest, viewNear);
+    }
+    return CutEyeDepth(farthest, nearest, SeeThroughSlabCount(nearest - farthest));
 }
 
 } // namespace
@@ -167,39 +223,64 @@ void MainGLCanvas_cls::DrawScene(double distance, double sceneScale, double fogV
     GLMultRecordFrame(boxRecord);
     const TreeBoxRule_cls* rule = GetDrawingBoxTreeState().treeRule;
     const bool nested = rule && rule->IsNestedGrid();
+    const auto drawn = [nested](const DrawingBoxNode_cls& node) { return node.visible || (node.depth == 0 && nested); };
+    // The volumes and the entries that let light through go range by range
+    // of depth when both are shown; the opaque ones have their depth already.
+    const std::vector<EyeDepthSlab> slabs =
+        layer != 1 && data && showData.flag && data->DrawsSeeThroughInVolume() && DepthSlabClip::Available()
+            ? CutVolumeDepth(nodes, drawn)
+            : std::vector<EyeDepthSlab>(1);
+    const bool amongSlices = slabs.size() > 1;
     const int32_t layers = data ? data->GetMaxColorLayers() : 1;
-    for (int32_t i = 0; i < layers; ++i) {
+    for (int32_t i = 0; i < (amongSlices ? 1 : layers); ++i) {
         if (data) data->SetColorLayer(i);
         for (const DrawingBoxNode_cls& node : nodes) {
-            if (!node.visible && !(node.depth == 0 && nested)) continue;
-            DrawingBoxNode_cls::DrawGL(node, viewRecord, showData.flag, i == 0, lightPoint);
+            if (!drawn(node)) continue;
+            DrawingBoxNode_cls::DrawGL(node, viewRecord, showData.flag, i == 0, lightPoint, !amongSlices);
         }
     }
     glPopMatrix();
 
-    // Over every opaque surface and the volumes, as the render sees through
-    // them: the far sides of the user objects, the isosurfaces in their data
-    // boxes, cut by the difference objects' stencil as the volumes are, then
-    // the user objects' near sides; the user objects' stencil layers are
-    // those of the opaque surfaces.
-    if (data && layer != 1) {
+    // Over every opaque surface, as the render sees through them: the far
+    // sides of the user objects, the isosurfaces in their data boxes, cut by
+    // the difference objects' stencil as the volumes are, then the user
+    // objects' near sides; the user objects' stencil layers are those of the
+    // opaque surfaces. Drawn range by range after the volumes' slices in the
+    // range, and clipped to it.
+    const auto drawSeeThrough = [&](const EyeDepthSlab& slab) {
         const GLboolean stencilOn = glIsEnabled(GL_STENCIL_TEST);
         glDisable(GL_STENCIL_TEST);
         VolumeDrawArgs farSides = objectArgs;
         farSides.faces = 1;
+        farSides.depthSlab = slab;
         data->DrawObjectsGL(time, farSides, true, false, ObjectPass::kBlended);
         if (stencilOn) glEnable(GL_STENCIL_TEST);
         glPushMatrix();
         GLMultRecordFrame(boxRecord);
-        for (const DrawingBoxNode_cls& node : nodes) {
-            if (!node.visible && !(node.depth == 0 && nested)) continue;
-            DrawingBoxNode_cls::DrawBlendedGL(node, showData.flag);
-        }
+        for (const DrawingBoxNode_cls& node : nodes)
+            if (drawn(node)) DrawingBoxNode_cls::DrawBlendedGL(node, showData.flag, slab);
         glPopMatrix();
         glDisable(GL_STENCIL_TEST);
-        VolumeDrawArgs nearSides = objectArgs;
+        VolumeDrawArgs nearSides = farSides;
         nearSides.faces = 2;
         data->DrawObjectsGL(time, nearSides, true, false, ObjectPass::kBlended);
+        if (stencilOn) glEnable(GL_STENCIL_TEST);
+    };
+    if (!amongSlices) {
+        if (data && layer != 1) drawSeeThrough(EyeDepthSlab());
+    } else {
+        for (const EyeDepthSlab& slab : slabs) {
+            glPushMatrix();
+            GLMultRecordFrame(boxRecord);
+            for (int32_t i = 0; i < layers; ++i) {
+                data->SetColorLayer(i);
+                for (const DrawingBoxNode_cls& node : nodes)
+                    if (drawn(node)) DrawingBoxNode_cls::DrawVolumesGL(node, viewRecord, true, lightPoint, slab);
+            }
+            glPopMatrix();
+            const DepthSlabClip clip(slab);
+            drawSeeThrough(slab);
+        }
     }
 
     if (data) data->EndVolumeDraw();

@@ -3,6 +3,8 @@
 // clipping entry narrowing the drawn surface.
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -18,6 +20,7 @@
 #include "filters/FilterGlobals.h"
 #include "filters/FilterParamList.h"
 #include "iso/PovIsosurface.h"
+#include "render/DepthSlabClip.h"
 #include "povray/PovIsosurfaceCommon.h"
 #include "support/GLTestWindow.h"
 #include "support/TestEnv.h"
@@ -157,6 +160,116 @@ TEST_F(IsosurfaceDrawGL, TheEntryDrawsNothingInAnEmptyBoxAndHalfBehindAClipAtHal
     EXPECT_EQ(CoveredLeftOf(clipped, kSide / 2 - 1), 0) << "nothing left of the middle";
     EXPECT_NEAR(Covered(clipped), covered / 2, covered / 8);
     GetCommandHistory().Clear();
+}
+
+// Drawn range of depth by range, clipped to each, as a view draws a surface
+// that lets light through among a volume's slices, the surface adds up to
+// the surface drawn whole: every triangle, or its part in each range, once.
+// Sheets of a ripple crossing blocks many times, so that they hold several
+// runs of triangles; seen obliquely, so that the ranges cut
+// the blocks and the runs slantwise; drawn additively without depth, so that
+// a triangle left out or drawn twice anywhere shows.
+TEST_F(IsosurfaceDrawGL, DrawnInRangesOfDepthTheSurfaceAddsUpToTheWholeSurface)
+{
+    isotest::Volume ripple(128, 128, 128);
+    for (int z = 16; z < 48; ++z)
+        for (int y = 16; y < 48; ++y)
+            for (int x = 16; x < 48; ++x)
+                ripple.At(x, y, z) = static_cast<unsigned char>(
+                    std::lround(127.5 + 127.0 * std::sin(2.0 * M_PI * (x + 0.7 * y + 0.4 * z) / 6.0)));
+    MarchingCube_cls raw, middle;
+    BuildWelded(raw, ripple, 0);
+    BuildWelded(middle, ripple, 2);
+    int64_t mostInBlock = 0;
+    for (const auto& indices : middle.middleIndices)
+        mostInBlock = std::max<int64_t>(mostInBlock, static_cast<int64_t>(indices.size() / 3));
+    ASSERT_GT(mostInBlock, 2000) << "blocks of several runs";
+
+    // The scene as the view draws it, the surface whole (no ranges) or
+    // range by range.
+    auto drawRanges = [&](MarchingCube_cls& mesh, bool vertexArrays, int ranges) {
+        glPushMatrix();
+        glRotated(35.0, 1.0, 0.0, 0.0);
+        glRotated(25.0, 0.0, 1.0, 0.0);
+        // The rippled part of the box fills the window.
+        glScaled(3.0, 3.0, 3.0);
+        glTranslated(-0.25, -0.25, -0.25);
+        const double centre[3] = {0.0, 0.0, 0.0};
+        const double size[3] = {1.0, 1.0, 1.0};
+        // The box's depths, as the view takes its volume's.
+        GLdouble model[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, model);
+        double farthest = HUGE_VAL;
+        double nearest = -HUGE_VAL;
+        for (int corner = 0; corner < 8; ++corner) {
+            const double z = model[2] * (corner & 1) + model[6] * ((corner >> 1) & 1) + model[10] * (corner >> 2) +
+                             model[14];
+            farthest = std::min(farthest, z);
+            nearest = std::max(nearest, z);
+        }
+        for (const EyeDepthSlab& slab : CutEyeDepth(farthest, nearest, ranges)) {
+            const DepthSlabClip clip(slab);
+            mesh.DrawGL(centre, size, false, GL_TRIANGLES, &material, 0.5f, 0.04f, vertexArrays, slab);
+        }
+        glPopMatrix();
+    };
+    auto draw = [&](MarchingCube_cls& mesh, bool vertexArrays, int ranges) {
+        SetUpScene();
+        glDisable(GL_LIGHTING);
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+        drawRanges(mesh, vertexArrays, ranges);
+        glDisable(GL_BLEND);
+        glFinish();
+        return window->ReadRgba(0, 0, kSide, kSide);
+    };
+    // The area the clipped triangles cover in the window, overlaps counted:
+    // exact where the pixels round, so that a single triangle left out shows.
+    auto area = [&](MarchingCube_cls& mesh, int ranges) {
+        SetUpScene();
+        double sum = 0.0;
+        for (const vxtest::FeedbackPrimitive& polygon :
+             vxtest::CaptureFeedback([&] { drawRanges(mesh, true, ranges); })) {
+            double twice = 0.0;
+            const std::vector<vxtest::FeedbackVertex>& v = polygon.vertices;
+            for (size_t k = 0; k < v.size(); ++k) {
+                const vxtest::FeedbackVertex& next = v[(k + 1) % v.size()];
+                twice += static_cast<double>(v[k].x) * next.y - static_cast<double>(next.x) * v[k].y;
+            }
+            sum += std::abs(twice) / 2.0;
+        }
+        return sum;
+    };
+    ASSERT_TRUE(DepthSlabClip::Available());
+    const struct {
+        const char* name;
+        MarchingCube_cls* mesh;
+        bool vertexArrays;
+    } cases[] = {{"welded", &middle, true}, {"raw soup", &raw, true}, {"welded, no arrays", &middle, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<unsigned char> whole = draw(*c.mesh, c.vertexArrays, 0);
+        const std::vector<unsigned char> ranged = draw(*c.mesh, c.vertexArrays, 24);
+        ASSERT_EQ(whole.size(), ranged.size());
+        long wholeSum = 0;
+        long rangedSum = 0;
+        int differing = 0;
+        for (size_t i = 0; i + 3 < whole.size(); i += 4) {
+            wholeSum += whole[i];
+            rangedSum += ranged[i];
+            // A pixel on a cut may take one fragment more or less.
+            differing += std::abs(whole[i] - ranged[i]) > 12;
+        }
+        EXPECT_GT(Covered(whole), kSide * kSide / 3);
+        EXPECT_LT(differing, kSide * kSide / 100) << "pixels that lost or gained more than a fragment";
+        EXPECT_NEAR(static_cast<double>(rangedSum), static_cast<double>(wholeSum), 0.01 * wholeSum);
+        if (!c.vertexArrays) continue;
+        const double wholeArea = area(*c.mesh, 0);
+        const double triangleArea = wholeArea / static_cast<double>(c.mesh->CountRawVertices() / 3);
+        EXPECT_NEAR(area(*c.mesh, 24), wholeArea, triangleArea) << "pixels the triangles cover, " << triangleArea
+                                                                 << " a triangle";
+    }
 }
 
 } // namespace
