@@ -532,7 +532,7 @@ TEST_F(StreamLinesAsBuilt, ClosingAComponentsDataStopsItsBuildAndTheViewDrawsNon
     EXPECT_TRUE(vxtest::WaitUntil([&] { return !entry->IsBuilding(); }, 5000)) << "the construction stopped";
     EXPECT_TRUE(vxtest::WaitUntil([&] { return Status().Find(wxT("Data0 was closed")) != wxNOT_FOUND; })) << Status();
     EXPECT_EQ(entry->GetArrays().GetSeedCount(), 0) << "the half-built lines are freed";
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsPaintDue(); }));
     EXPECT_EQ(red(vxtest::ReadViewPixels(*view)), 0u) << "the picture the view shows";
     EXPECT_EQ(red(PaintVolume()), 0u) << "a picture drawn anew";
 }
