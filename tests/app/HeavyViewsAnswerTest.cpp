@@ -3,7 +3,8 @@
 // the longest time between two of its ticks, and the process's resident
 // memory is read at each. An ensemble of the most samples is drawn a batch
 // at a time, the picture so far shown, and a change starts it again at once;
-// off-screen targets of 4096 in four views are lowered within the texture
+// the Ensemble slider dragged end to end never holds the window; off-screen
+// targets of 4096 in four views are lowered within the texture
 // memory limit, said once, and draw what a view chosen at the lowered size
 // draws.
 #include <algorithm>
@@ -14,15 +15,20 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/notebook.h>
+#include <wx/slider.h>
 #include <wx/statusbr.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "AnswerKit.h"
 #include "SlotZeroWindow.h"
+#include "app/CameraPathGUI.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
+#include "support/RealInput.h"
 #include "support/ViewPixels.h"
 
 namespace {
@@ -220,6 +226,76 @@ TEST_F(HeavyViews, AnEnsembleIsDrawnInBatchesWithTheWindowAnsweringAndAChangeSta
     ASSERT_TRUE(DrawWhole(view));
     EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
         << "the ensemble drawn in batches is the one drawn whole";
+}
+
+// The Ensemble samples slider of View and Camera Configure dragged end to
+// end through the X server, as a hand drags it: the window answers
+// throughout (each step asks the views for a repaint; the asks that come
+// before a paint make one, and a paint draws one batch), and the view ends
+// with the whole ensemble of the slider's end.
+TEST_F(HeavyViews, DraggingTheEnsembleSliderEndToEndLeavesTheWindowAnswering)
+{
+    MainGLCanvas_cls* view = ShowCloud(0);
+    ASSERT_NE(view, nullptr);
+    view->useFBO.flag = true;
+    view->fboSize.value = TargetIndex(512);
+    GetPreviewProperty()->normalQuality.value = 2;
+    UseEnsemble(1);
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(DrawWhole(view));
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::ViewCameraConfig);
+    Flush();
+    auto* hold = dynamic_cast<CameraDialogHold_cls*>(cameras->GetDialog());
+    ASSERT_NE(hold, nullptr) << "View and Camera Configure is open";
+    wxNotebook* book = hold->GetDialog()->GetCameraNotebook();
+    wxSlider* slider = nullptr;
+    for (size_t page = 0; page < book->GetPageCount(); ++page) {
+        if (book->GetPageText(page) != wxT("Ensemble")) continue;
+        book->SetSelection(page);
+        for (wxWindow* child : book->GetPage(page)->GetChildren())
+            if (auto* found = dynamic_cast<wxSlider*>(child)) slider = found;
+    }
+    ASSERT_NE(slider, nullptr) << "the Ensemble page has its slider";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return slider->IsShownOnScreen(); }));
+    ASSERT_EQ(slider->GetMax(), 255);
+
+    const int drawsBefore = view->GetSceneDrawCount();
+    Ping ping;
+    wxUIActionSimulator input;
+    const wxSize size = slider->GetClientSize();
+    const int y = size.y / 2;
+    const auto moveTo = [&](int x) { input.MouseMove(slider->ClientToScreen(wxPoint(x, y))); };
+    // Pressed in the middle (the knob jumps there) and moved at once: a
+    // press held still turns GTK's slider to fine steps. Then past the left
+    // end and on past the right end, the loop running between two moves.
+    moveTo(size.x / 2);
+    vxtest::LetInputArrive();
+    input.MouseDown();
+    moveTo(size.x / 2 - 10);
+    vxtest::LetInputArrive();
+    constexpr int kSteps = 20;
+    for (int step = 1; step <= kSteps / 4; ++step) {
+        moveTo(size.x / 2 - 10 - (size.x / 2 + 10) * step / (kSteps / 4));
+        vxtest::LetInputArrive();
+    }
+    const int leftEnd = cameras->ensembleSamples.value;
+    for (int step = 1; step <= kSteps; ++step) {
+        moveTo(-20 + (size.x + 40) * step / kSteps);
+        vxtest::LetInputArrive();
+    }
+    input.MouseUp();
+    EXPECT_EQ(leftEnd, 1) << "the knob went to the left end";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return cameras->ensembleSamples.value == 255; })) << cameras->ensembleSamples.value;
+    const Clock::time_point released = Clock::now();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return view->GetEnsembleTotal() == 64 && !view->IsPaintDue(); }, 120000));
+    const int draws = view->GetSceneDrawCount() - drawsBefore;
+    RecordProperty("longestMs", static_cast<int>(ping.longestMs));
+    std::printf("slider dragged: longest answer %.0f ms, %d pictures started, whole %.0f ms after the release, peak %.0f MB\n",
+                ping.longestMs, draws, MsSince(released), ping.peakMB);
+    EXPECT_LT(ping.longestMs, kAnswerMs) << "the window answered throughout";
+    EXPECT_EQ(view->GetLastPaintSampleCount(), 64);
+    EXPECT_LE(draws, kSteps + kSteps / 4 + 2) << "no more pictures than steps";
 }
 
 } // namespace
