@@ -297,6 +297,14 @@ void FrameMain_cls::OnCloseActiveData(wxCommandEvent&)
     slot.InvalidateFrames();
     slot.Clear();
     if (auto* list = dynamic_cast<FilterParamList_cls*>(&slot.GetFilterList())) list->ResetIsosurfaces();
+    // Work that reads the closed data (stream lines being built from it, in
+    // any slot's list) stops now, not at its end with a product of nothing.
+    const int32_t closedSlot = dataController->GetActiveSlotIndex();
+    for (int32_t i = 0; i < DF3SeqCtrl_cls::kSlotCount; ++i) {
+        auto* entries = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(i));
+        for (int32_t e = 0; entries && e < entries->GetCount(); ++e)
+            if (FilterBase_cls* entry = entries->GetAt(e)) entry->SlotDataClosed(closedSlot);
+    }
     // Nothing shown may still name the closed data: the title names the
     // data that is left, the status bar the active slot's file.
     if (projectNamed) {

@@ -211,6 +211,10 @@ public:
     // run from here to EndDataExport; `progress` is their own box, left working.
     void BeginDataExport(RunKind kind, wxWindow* progress);
     void EndDataExport();
+    // A box the run in progress shows while it waits (an export waiting for
+    // stream lines being built), with the Abort that stops it: left working
+    // as long as it is set (nullptr: none).
+    void SetRunWaitWindow(wxWindow* box);
     // While such a run goes on: shows the message that names it and answers
     // true, and the caller opens, appends, reloads or closes nothing.
     // Commands reach it before their handlers; a drop asks it itself.
@@ -746,6 +750,9 @@ private:
     // The core's data export in progress, and its progress box.
     RunKind dataExport = RunKind::None;
     wxWeakRef<wxWindow> dataExportWindow;
+    // The run's waiting box, and the one the hold left working.
+    wxWeakRef<wxWindow> runWaitWindow;
+    wxWindow* heldWaitWindow = nullptr;
     // The objects behind the two links above, which the window builds.
     FrameViews_cls* frameViews = nullptr;
     StereoGram_cls* stereoSettings = nullptr;

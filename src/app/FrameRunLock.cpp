@@ -222,13 +222,16 @@ bool FrameMain_cls::RefuseKeyDuringRun(const wxKeyEvent& event)
 void FrameMain_cls::UpdateRunHold()
 {
     const RunKind run = GetRunKind();
-    // Another run (an export's questions end and its frames begin) keeps
-    // other parts working: held anew.
-    if (run != heldRun && runHold.IsHeld()) {
+    // Another run (an export's questions end and its frames begin), or one
+    // that shows or closes its waiting box, keeps other parts working: held
+    // anew.
+    wxWindow* const waitBox = run == RunKind::None ? nullptr : runWaitWindow.get();
+    if ((run != heldRun || waitBox != heldWaitWindow) && runHold.IsHeld()) {
         runHold.Release();
         EndRunStatus();
     }
     heldRun = run;
+    heldWaitWindow = waitBox;
     if (run == RunKind::None) return;
     RunWindowHold_cls::Kept kept;
     switch (run) {
@@ -254,6 +257,7 @@ void FrameMain_cls::UpdateRunHold()
     default:
         break;
     }
+    if (waitBox) kept.windows.push_back(waitBox);
     for (int id : {cmd::ExportIsosurfaceSequence, cmd::SaveImageSequence, cmd::PovExportAnimation,
                    cmd::PovRenderAnimation})
         if (IsOwnCommand(run, id)) kept.commands.push_back(id);
@@ -296,6 +300,12 @@ void FrameMain_cls::EndDataExport()
 {
     dataExport = RunKind::None;
     dataExportWindow = nullptr;
+    UpdateRunHold();
+}
+
+void FrameMain_cls::SetRunWaitWindow(wxWindow* box)
+{
+    runWaitWindow = box;
     UpdateRunHold();
 }
 

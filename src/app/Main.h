@@ -126,8 +126,13 @@ public:
     // Has every entry make what it builds in the background or on demand
     // (FilterBase_cls::MakeReadyForScene) and notes, once each, the parts
     // that could not be made: the scene is written without them, and the
-    // export says so instead of telling success.
-    void MakeEntriesReadyForScene();
+    // export says so instead of telling success. What is being built (stream
+    // lines) is waited for first, the window's loop running, with its
+    // progress in a box whose Abort stops the export, as the stop command of
+    // an animation export does. False when the export was stopped so.
+    bool MakeEntriesReadyForScene();
+    // The wait: false when the export was stopped during it.
+    bool WaitForSceneParts();
     std::vector<wxString> missingSceneParts;
     // The box naming the missing parts, once per export; empties the list.
     void TellMissingSceneParts();

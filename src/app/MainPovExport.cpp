@@ -7,7 +7,10 @@
 #include <sstream>
 
 #include <wx/app.h>
+#include <wx/evtloop.h>
 #include <wx/intl.h>
+#include <wx/progdlg.h>
+#include <wx/timer.h>
 
 #include "app/CameraLinkQuestion.h"
 #include "app/FrameMain.h"
@@ -196,8 +199,78 @@ wxString Main_cls::UnreadableShownFrame()
     return {};
 }
 
-void Main_cls::MakeEntriesReadyForScene()
+namespace {
+
+// What the export waits for: the least percent of the builds under way, or
+// -1 when none is (each entry starts the build the scene needs).
+int SceneBuildPercent(DF3SeqCtrl_cls& data)
 {
+    int least = -1;
+    for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
+        auto* list = dynamic_cast<FilterParamList_cls*>(&data.GetSlotParams(slot));
+        for (int32_t i = 0; list && i < list->GetCount(); ++i) {
+            FilterBase_cls* entry = list->GetAt(i);
+            const int percent = entry ? entry->StartReadyForScene() : -1;
+            if (percent >= 0) least = least < 0 ? percent : std::min(least, percent);
+        }
+    }
+    return least;
+}
+
+// How often the wait looks at the builds and moves its bar.
+constexpr int kScenePartPollMs = 100;
+
+} // namespace
+
+bool Main_cls::WaitForSceneParts()
+{
+    int percent = SceneBuildPercent(*dataController);
+    if (percent < 0) return true;
+    PovRay_cls& povRay = *frame->GetPovRay().GetController();
+    const bool animation = povRay.exportRunning != 0;
+    const wxString text = _("Waiting for the stream lines being built...");
+    bool aborted = false;
+    {
+        wxProgressDialog box(animation ? _("PovRay Export Animation") : _("PovRay Export"), text, 100, frame,
+                             wxPD_CAN_ABORT | wxPD_APP_MODAL | wxPD_ELAPSED_TIME);
+        struct WaitBoxScope {
+            FrameMain_cls& frame;
+            ~WaitBoxScope() { frame.SetRunWaitWindow(nullptr); }
+        } waitBox{*frame};
+        frame->SetRunWaitWindow(&box);
+        // The window's own loop runs meanwhile: its paints, its input, the
+        // builds' news; the user's render settings stand there, as between
+        // the frames of an export.
+        wxGUIEventLoop loop;
+        wxTimer poll;
+        poll.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
+            // A loop run inside this one (a box's) ends first.
+            if (wxEventLoopBase::GetActive() != &loop) return;
+            percent = SceneBuildPercent(*dataController);
+            aborted = (animation && !povRay.exportRunning) || !box.Update(std::max(percent, 0), text);
+            if (percent < 0 || aborted) loop.Exit();
+        });
+        poll.Start(kScenePartPollMs);
+        {
+            const PovRunSettings::UserTurn userTurn(povRunSettings);
+            loop.Run();
+        }
+        poll.Stop();
+    }
+    if (!aborted) return true;
+    // The builds go on, as they would have without the export; the export
+    // writes nothing more.
+    if (animation) {
+        povRay.ResetExportAnim();
+    } else {
+        frame->SetStatus(_("PovRay Export stopped while it waited for the stream lines: no file was written."), 0);
+    }
+    return false;
+}
+
+bool Main_cls::MakeEntriesReadyForScene()
+{
+    if (!WaitForSceneParts()) return false;
     for (int32_t slot = 0; slot < DF3SeqCtrl_cls::kSlotCount; ++slot) {
         auto* list = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(slot));
         if (!list) continue;
@@ -210,6 +283,7 @@ void Main_cls::MakeEntriesReadyForScene()
                 missingSceneParts.push_back(part);
         }
     }
+    return true;
 }
 
 wxString Main_cls::WrittenStatus(const wxString& names)
@@ -263,7 +337,10 @@ bool Main_cls::WritePovFrame(const wxString& name, int32_t sceneFrame, wxString&
     // What is built in the background (stream lines) is waited for, or
     // built, first: it may read frames of its own, which must not take the
     // place of the frame's voxels prepared below.
-    MakeEntriesReadyForScene();
+    if (!MakeEntriesReadyForScene()) {
+        if (view0) view0->viewRecord = kept;
+        return false;
+    }
     // The views do not paint while the export runs: the frame's voxels and
     // what the entries derive from them (meshes, slices) are made here, so
     // the scene's objects are of the frame whose data file it names.
@@ -468,6 +545,12 @@ bool Main_cls::ExportPovSequence(int32_t& first, int32_t& last, bool askForMany,
             const PovSideStemScope stem(povRay.GetSideFileStem(true, f));
             wxString unreadable;
             if (!WritePovFrame(name, f, unreadable)) {
+                // Stopped while the frame waited for what it is built of.
+                if (!povRay.exportRunning) {
+                    stopped = true;
+                    result = false;
+                    break;
+                }
                 if (!unreadable.empty()) {
                     lastPovSkips[pass].push_back(f);
                     if (std::find(skippedFrames.begin(), skippedFrames.end(), f) == skippedFrames.end())

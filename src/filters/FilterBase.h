@@ -185,6 +185,14 @@ public:
         (void)why;
         return true;
     }
+    // Called before MakeReadyForScene (GUI thread): an entry whose product
+    // is built in the background starts the build the scene needs, when none
+    // runs yet, and answers how far it is (0..100), so that the export waits
+    // for it with the window answering; -1 when nothing is under way.
+    virtual int StartReadyForScene() { return -1; }
+    // The data of the slot were closed (GUI thread): background work of the
+    // entry that reads them stops, and says so.
+    virtual void SlotDataClosed(int32_t slot) { (void)slot; }
 
     // ---- names
     // Stores the kind, takes a new id suffix from the list and sets the full

@@ -441,11 +441,11 @@ void PovStreamLine_cls::ScheduleBuild()
     CallAfterOnGui([this, entryAlive] {
         if (!entryAlive.lock()) return;
         buildScheduled = false;
-        BuildAsked(false);
+        BuildAsked(false, false);
     });
 }
 
-void PovStreamLine_cls::BuildAsked(bool now)
+void PovStreamLine_cls::BuildAsked(bool now, bool wait)
 {
     if (job || !pendingBuild) return;
     DF3SeqCtrl_cls* controller = GetFilterGlobals().dataController;
@@ -469,7 +469,21 @@ void PovStreamLine_cls::BuildAsked(bool now)
     tried = true;
     triedGenerations = generations;
     // A refusal says why, as the button's does.
-    Construct(built, BuiltFrames(), true, now);
+    Construct(built, BuiltFrames(), true, wait);
+}
+
+int PovStreamLine_cls::StartReadyForScene()
+{
+    if (!IsValid()) return -1;
+    if (!job) {
+        if (!NeedsBuild()) return -1;
+        // Refused, it is told by MakeReadyForScene, in the export's words.
+        forScene = true;
+        BuildAsked(true, false);
+        forScene = false;
+        if (!job) return -1;
+    }
+    return job->IsDone() ? -1 : job->Percent();
 }
 
 bool PovStreamLine_cls::MakeReadyForScene(wxString& why)
@@ -478,11 +492,34 @@ bool PovStreamLine_cls::MakeReadyForScene(wxString& why)
     // The export tells what is missing in its own words, after its own text.
     forScene = true;
     WaitForBuild();
-    if (NeedsBuild()) BuildAsked(true);
+    if (NeedsBuild()) BuildAsked(true, true);
     forScene = false;
     if (!StreamData().linesBuilt.flag || !NeedsBuild()) return true;
     why = constructionMessage.empty() ? wxString(_("Streamlines: the velocity components hold no data")) : constructionMessage;
     return false;
+}
+
+void PovStreamLine_cls::SlotDataClosed(int32_t slot)
+{
+    if (!job || !fromSlots) return;
+    const StreamBuildSettings built = StreamData().GetBuiltSettings();
+    if (std::find(built.slots.begin(), built.slots.end(), static_cast<uint32_t>(slot)) == built.slots.end()) return;
+    // The lines would be of data no slot holds: the construction is given
+    // up (its workers end their group of lines), and its arrays, which may
+    // be gigabytes, go. A project saved now still says what the lines were
+    // built from, and they are built again once that data is open.
+    std::unique_ptr<StreamBuildJob> stopped = std::move(job);
+    stopped->Cancel();
+    stopped->Wait();
+    stopped.reset();
+    arrays = StreamLineArrays();
+    ++buildSerial;
+    pendingBuild = true;
+    rebuild = true;
+    ++constructions;
+    constructionMessage = wxString::Format(_("Streamlines: the construction stopped: Data%d was closed"), slot);
+    SetStatusLater(constructionMessage, 0);
+    PostRefresh();
 }
 
 bool PovStreamLine_cls::AllocateStreams(int32_t length, const int32_t perAxis[3], int32_t colourPeriod)

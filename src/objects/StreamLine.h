@@ -34,9 +34,11 @@
 //
 // Every construction runs on a thread of its own (StreamBuildJob) with the
 // progress in the status bar, the window answering; the entry draws and
-// writes no line until it ends. A scene export first waits for it, or builds
-// the lines it lacks, and tells the lines it could not build
-// (MakeReadyForScene).
+// writes no line until it ends. A scene export first waits for it, or starts
+// the lines it lacks and waits for them, with the window answering
+// (StartReadyForScene), and tells the lines it could not build
+// (MakeReadyForScene). Closing the data of a component slot stops a
+// construction that reads them, and frees what it held.
 //
 // Its parameter "StreamLine" (line opacity, point opacity, point size) starts
 // at (1, 1, 3); the material's alpha is component 0.
@@ -213,10 +215,16 @@ public:
     // always count as current.
     bool HoldsLinesOfShownData();
     bool HoldsProductOfOtherData() override { return !HoldsLinesOfShownData(); }
-    // Before a scene is written: waits for a running construction and builds
-    // (to its end) the lines a read or a data change asks for. False, with
-    // the reason, when lines were built and cannot be had now.
+    // Before a scene is written: starts the lines a read or a data change
+    // asks for, and answers the percent of the construction running (-1
+    // without one, or once it is done).
+    int StartReadyForScene() override;
+    // Then: waits for a running construction and builds (to its end) the
+    // lines still asked for. False, with the reason, when lines were built
+    // and cannot be had now.
     bool MakeReadyForScene(wxString& why) override;
+    // A construction reading the slot stops; the status bar says so.
+    void SlotDataClosed(int32_t slot) override;
     // (Re)allocates the arrays for the shape the settings ask for; false when
     // they cannot be had (the old ones stay).
     bool AllocateStreams(int32_t length, const int32_t perAxis[3], int32_t colourPeriod);
@@ -299,9 +307,9 @@ private:
     bool NeedsBuild();
     // Starts those lines after the event being handled.
     void ScheduleBuild();
-    // Starts them when the slots hold their data (`now`: whatever they hold,
-    // to the end of the construction).
-    void BuildAsked(bool now);
+    // Starts them when the slots hold their data (`now`: whatever they hold;
+    // `wait`: to the end of the construction).
+    void BuildAsked(bool now, bool wait);
 
     void DrawLines(int32_t shown);
     void DrawLinesTextured(int32_t frame, int32_t shown);

@@ -91,12 +91,18 @@ MainGLCanvas_cls::MainGLCanvas_cls(ViewHost_cls* hostIn, GLCanvasCtrl_cls* panel
     Bind(wxEVT_PAINT, &MainGLCanvas_cls::OnPaint, this);
     restTimer.SetOwner(this);
     Bind(wxEVT_TIMER, &MainGLCanvas_cls::OnRestTimer, this, restTimer.GetId());
+    // Its own owner: no identifier to share with the rest timer's.
+    idleRetryTimer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+        idleRetryTimer.Stop();
+        QueueIdleTurn();
+    });
     Bind(wxEVT_SIZE, &MainGLCanvas_cls::OnSize, this);
     BindMouseEvents();
 }
 
 MainGLCanvas_cls::~MainGLCanvas_cls()
 {
+    LeaveIdleQueue();
     ViewProcessState& state = GetViewState();
     if (glReady && state.gl.RemoveUser()) {
         // The last view that set up frees what it built for all, while its
@@ -460,7 +466,7 @@ void MainGLCanvas_cls::CaptureRenderState(int width, int height)
     state.viewAngle = projection.angle;
     state.lensFlags[0] = distortion.flag;
     state.lensFlags[1] = fisheyeGrid.flag;
-    state.targetSize = fboSize.value;
+    state.targetSize = static_cast<uint32_t>(DrawsOffscreen() ? GetOffscreenSize() : 0);
     state.ensembleSamples = EnsembleSamplesAtRest();
     state.focalKey.clear();
     if (state.ensembleSamples > 1) host->AppendFocalSampleKey(state.focalKey);

@@ -44,6 +44,22 @@
 // Corner axes, snapshots, status texts and the manipulator icons follow.
 // Targets are made at the view's first off-screen frame.
 //
+// Long pictures (MainGLCanvasOffscreen.cpp). A camera ensemble draws every
+// layer once per sample, up to 64 times: drawn in one paint it held the
+// window for minutes on a software renderer. So a paint at rest starts the
+// ensemble and draws as many samples as fit a fraction of a second; each
+// further batch is drawn at idle time, once the toolkit has handed over its
+// input and paints, over the mean of the samples so far, and the view shows
+// that mean with its progress at every batch. Anything that changes the picture (the
+// render state, a forced redraw) makes the next paint start it again; an
+// expose meanwhile shows the picture so far. Snapshots and recorded image
+// sequences wait for the whole ensemble. The off-screen targets of all
+// shown views together stay within the texture memory limit of the memory
+// policy ("DF3CritTexMemoryMB=", Preferences > Memory > "Tex Crit"), shared
+// evenly among the views that draw off screen: a view whose "FBO Size" does
+// not fit its share draws at the largest size that does, says so once on the
+// status line, and releases the targets it no longer needs.
+//
 // Mouse (MainGLCanvasNavigate.cpp): the preferences' bindings decide what a
 // drag does: orbit about the pivot (a drag that starts in the outer border
 // rolls instead), dolly, pan with the global anchor, or drag the manipulator;
@@ -132,10 +148,14 @@ public:
     bool PaintView();
     // One frame now. False when it could not draw (not on screen).
     bool Render();
+    // Draws the ensemble samples [first, first + count) of the eye (sample 0
+    // alone for a picture without ensemble).
     void RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
-                   const CameraRecord_cls& eyeRecord, BoxRootList& nodes);
-    void AccumulateSubPass(int face, int subPass, int count);
-    void ComposeEyeTargets(int width, int height, int x = 0, int y = 0);
+                   const CameraRecord_cls& eyeRecord, BoxRootList& nodes, int first, int count);
+    // Adds sample `subPass` (row B) to the eye's mean of the samples before
+    // it, weighted so that the face target holds the mean of all so far.
+    void AccumulateSubPass(int eye, int face, int subPass);
+    void ComposeEyeTargets(int eye, int width, int height, int x = 0, int y = 0);
     // Combines the captured eyes in the window by the eye choice.
     void ComposeStereo(int width, int height, bool reuse);
     void SaveFrameImages(int width, int height);
@@ -171,6 +191,27 @@ public:
     bool DrawsOffscreen();
     // The camera ensemble's samples: drawn off screen only.
     int EnsembleSamplesAtRest();
+    // The side of the square targets the view draws into: the chosen "FBO
+    // Size", halved while the targets it needs would take more than its
+    // share of the texture memory limit.
+    int GetOffscreenSize();
+    // The targets the view needs at size x size, counted in whole targets.
+    int CountNeededTargets();
+    // The bytes one target of that side takes (colour and depth-stencil).
+    static uint64_t TargetBytes(int size);
+    // The bytes the view's targets hold now.
+    uint64_t GetHeldTargetBytes() const;
+    // Frees every off-screen target of the view (the shared context current);
+    // true when it held any.
+    bool ReleaseTargets();
+    // An ensemble whose samples are not all in the picture yet; the samples
+    // the picture holds and those it is drawing towards.
+    bool IsEnsembleDue() const { return ensembleDone < ensembleTotal; }
+    // The view's turn at idle time (the views take turns): the paint a
+    // paint event left to it, else the next batch of its ensemble.
+    void TakeIdleTurn();
+    int GetEnsembleDone() const { return ensembleDone; }
+    int GetEnsembleTotal() const { return ensembleTotal; }
     // The "Global" fog entry's distance (-1 without one) and colour.
     double GetGlobalFog(float colour[3]);
     // Any slot shows a difference object.
@@ -257,11 +298,13 @@ public:
     // all of them again once it rests.
     void RequestMotionPaint();
     // The layer cap of the last paint that drew the scene (0: every layer),
-    // the ensemble samples it drew, and whether a paint for the mouse, or
-    // the one at rest, is still due.
+    // the ensemble samples the picture shown holds, and whether a paint for
+    // the mouse, or the one at rest, is still due.
     int GetLastPaintLayerCap() const { return lastPaintLayerCap; }
-    int GetLastPaintSampleCount() const { return lastPaintSamples; }
+    int GetLastPaintSampleCount() const { return ensembleDone; }
     bool IsMotionPaintDue() const { return motionPaintScheduled || restTimer.IsRunning(); }
+    // Any of those, a paint left to idle time, or the rest of an ensemble.
+    bool IsPaintDue() const { return IsMotionPaintDue() || paintAtIdle || IsEnsembleDue(); }
     bool IsCursorInside(const wxPoint& screenPoint);
     MainGLCanvas_cls* FindViewUnderCursor(const wxPoint& screenPoint);
     bool PassWheelFocus(const wxPoint& screenPoint);
@@ -396,8 +439,26 @@ private:
     // The projection follows the client size at once, so picking between a
     // resize and the next frame projects with the new size.
     void OnSize(wxSizeEvent& event);
-    // The eight row-A and row-B targets at size t, made at first use.
-    void EnsureTargets(int size);
+    // The face targets the view needs at size x size, made at first use;
+    // those it no longer needs are freed, and so are those of hidden views.
+    // True when a target was made or made anew (its picture is gone).
+    bool EnsureTargets(int size);
+    // The side of the "FBO Size" chosen.
+    int ChosenOffscreenSize() const;
+    // Says once on the status line that the chosen size was lowered.
+    void NoteLoweredSize(int chosen, int size);
+    // A new picture: the samples it is to hold (one while the mouse moves).
+    void StartEnsemble();
+    // The samples the next batch draws: as many as fit the time of a step.
+    int EnsembleBatch();
+    void QueueIdleTurn();
+    // Takes the view out of the idle queue (it goes away).
+    void LeaveIdleQueue();
+    // Lays the window's last whole picture in again; false when none of
+    // this size is kept.
+    bool ShowKeptPicture();
+    // Row A, or row C for the right eye of a stereo ensemble.
+    std::array<std::unique_ptr<RenderTarget_cls>, 4>& MeanRow(int eye);
     void AddNote(const wxString& text);
     // The box-tree leaf counts for the status text.
     int32_t CountLeaves(BoxRootList& nodes, bool onlyWithFiles);
@@ -413,11 +474,19 @@ private:
     RenderState_cls wanted;
     RenderState_cls drawn;
 
-    // Row A: one per fish-eye face, also the accumulation targets; row B:
-    // the sub-pass targets.
+    // Per face (four for fish-eye and panoramic views, else one): row A
+    // holds the face's picture, drawn there alone or the mean of the left
+    // eye's ensemble samples; row B takes each sample before it joins the
+    // mean; row C holds the right eye's mean of a stereo ensemble, which
+    // must outlast the left eye's steps.
     std::array<std::unique_ptr<RenderTarget_cls>, 4> rowA;
     std::array<std::unique_ptr<RenderTarget_cls>, 4> rowB;
+    std::array<std::unique_ptr<RenderTarget_cls>, 4> rowC;
     std::unique_ptr<RenderTarget_cls> composeTarget;
+    // The chosen size and the size drawn at when it was last lowered (told
+    // once; a size that fits again clears it).
+    int loweredFrom = 0;
+    int loweredTo = 0;
     std::unique_ptr<RenderTarget_cls> axesTarget;
     // The frame the axes target was last drawn for: an unchanged view shows
     // the same axes, so the target is laid over again without drawing.
@@ -434,14 +503,35 @@ private:
     // can afford.
     double secondsPerLayer = 0.0;
     int lastPaintLayerCap = 0;
-    // The ensemble samples the last paint drew, and those the camera asked
-    // for. A paint for the mouse draws one: each sample is a whole pass of
-    // every layer, so an ensemble of 64 made each drag step take seconds
-    // however few layers it drew.
-    int lastPaintSamples = 1;
+    // The ensemble samples the camera asks for, the samples the picture
+    // under way is to hold and those it holds. A paint for the mouse draws
+    // one: each sample is a whole pass of every layer, so an ensemble of 64
+    // made each drag step take seconds however few layers it drew.
     int lastWantedSamples = 1;
+    int ensembleTotal = 1;
+    int ensembleDone = 1;
+    // Samples (over both eyes) the paint under way drew, and what one took
+    // in the last batch, for the size of the next.
+    int paintSamples = 0;
+    double secondsPerSample = 0.0;
+    // The view waits for its turn at idle time; the paint running is a step
+    // of its ensemble.
+    bool idleTurnQueued = false;
+    bool ensembleStepping = false;
+    // The toolkit paints every view of a window in one pass: four views of
+    // a second each held the window for four. Once the paints of a pass
+    // took a fraction of a second, the views left are drawn at idle time,
+    // one per turn of the loop, and a paint event lays in the window's last
+    // whole picture meanwhile, kept for that at every picture drawn anew.
+    bool paintAtIdle = false;
+    PixelBuffer_cls shownPicture;
+    int shownWidth = 0;
+    int shownHeight = 0;
     bool paintingMotion = false;
     wxTimer restTimer;
+    // Tries a step again that could not paint (another paint, a filter at
+    // work, an export), without spinning.
+    wxTimer idleRetryTimer;
 
     std::unique_ptr<MouseState_cls> mouseState;
     std::unique_ptr<MouseState_cls> inertiaState;
@@ -461,6 +551,12 @@ void DrawTexturedRect(double x0, double y0, double x1, double y1);
 // Raised by a paint for its whole length; tests raise it to play a paint
 // that is already running.
 void SetViewRenderingFlag(bool on);
+
+// What the views' paint events took since the loop was last idle, and one
+// more; the first call also has the views' turns at idle time served.
+double GetPaintPassSeconds();
+void AddPaintPassSeconds(double seconds);
+void WatchIdleTime();
 
 // Flips the manipulator's axis lock between the axis and none.
 void ToggleGizmoAxis(int axis);

@@ -7,6 +7,7 @@
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
+#include <wx/intl.h>
 
 #include "core/DF3Frame.h"
 #include "core/DF3Seq.h"
@@ -151,7 +152,9 @@ void MainGLCanvas_cls::DrawCornerAxesTarget(const CameraRecord_cls& record)
 
 void MainGLCanvas_cls::SaveFrameImages(int width, int height)
 {
-    if (snapshotRequest) {
+    // A snapshot, or a recorded frame, is of the whole ensemble: it waits for
+    // the last batch.
+    if (snapshotRequest && !IsEnsembleDue()) {
         SnapshotWriter_cls& writer = host->GetSnapshotWriter();
         const bool stereo = IsStereo();
         if (recordingImages && host->FeedsImageSequence(*this)) {
@@ -282,6 +285,8 @@ void MainGLCanvas_cls::DrawStatusText(int width, int height)
     }
     if (ShowsDifferenceObject())
         AddNote(wxT("*NOTE* Differential object is experimental. Display of other object breaks down."));
+    if (IsEnsembleDue())
+        AddNote(wxString::Format(_("Ensemble: %d of %d samples drawn"), ensembleDone, ensembleTotal));
     glColor3f(1.0f, 0.4f, 0.4f);
     if (!noteText.empty()) Text(noteText.ToStdString(), 5, height - (16 * noteCount + 32), true);
     ClearNotes();

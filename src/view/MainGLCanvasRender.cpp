@@ -140,11 +140,10 @@ bool MainGLCanvas_cls::PaintView()
     RefilterCurrentFrames();
     bool drawn = false;
     DF3SeqCtrl_cls* data = GetViewState().dataController;
-    // The samples of the picture shown are counted where the scene is drawn:
+    // What a layer and a sample cost is measured where the scene is drawn:
     // a paint that shows the kept picture again (an expose, a frame not read
-    // yet) leaves them as they are, else the rest timer would take a picture
-    // of one sample for the whole ensemble.
-    const int drawsBefore = sceneDrawCount;
+    // yet) leaves the figures as they are.
+    paintSamples = 0;
     auto start = std::chrono::steady_clock::now();
     if (showData.flag && data && !data->PrepareCurrentFrames()) {
         // The frame is not there yet: every view tries again later.
@@ -154,13 +153,14 @@ bool MainGLCanvas_cls::PaintView()
         start = std::chrono::steady_clock::now();
         drawn = Render();
     }
-    if (sceneDrawCount != drawsBefore) {
+    if (paintSamples > 0) {
         const PreviewProperty_cls* preview = GetPreviewProperty();
         const int layers = preview ? preview->GetNormalLayerCount() : 0;
         lastPaintLayerCap = preview ? preview->GetMotionLayerCap() : 0;
-        if (layers > 0)
-            secondsPerLayer = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                              (static_cast<double>(layers) * lastPaintSamples);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (layers > 0) secondsPerLayer = seconds / (static_cast<double>(layers) * paintSamples);
+        // A paint of fewer layers (for the mouse) says little of a whole sample.
+        if (lastPaintLayerCap == 0) secondsPerSample = seconds / paintSamples;
     }
     renderingFlag = false;
     return drawn;
@@ -175,6 +175,9 @@ constexpr double kMotionPaintSeconds = 0.2;
 constexpr int kFewestMotionLayers = PreviewProperty_cls::kNormalLayerCounts[0];
 // The mouse counts as resting once it has moved nothing for this long.
 constexpr int kRestMs = 300;
+// What the views' paints of one pass of the toolkit may take before the
+// views left are drawn at idle time, in turn (MainGLCanvas.h).
+constexpr double kPaintPassSeconds = 0.3;
 
 } // namespace
 
@@ -211,7 +214,7 @@ void MainGLCanvas_cls::OnRestTimer(wxTimerEvent&)
 {
     if (motionPaintScheduled) return;
     // The picture of fewer layers or samples is never kept as the view's last frame.
-    if (lastPaintLayerCap != 0 || lastPaintSamples < lastWantedSamples) {
+    if (lastPaintLayerCap != 0 || ensembleTotal < lastWantedSamples) {
         wanted.ForceRedraw();
         PaintNow();
     }
@@ -220,7 +223,14 @@ void MainGLCanvas_cls::OnRestTimer(wxTimerEvent&)
 void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
+    if (GetPaintPassSeconds() > kPaintPassSeconds && ShowKeptPicture()) {
+        paintAtIdle = true;
+        QueueIdleTurn();
+        return;
+    }
+    const auto start = std::chrono::steady_clock::now();
     PaintView();
+    AddPaintPassSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void MainGLCanvas_cls::OnSize(wxSizeEvent& event)
@@ -248,20 +258,14 @@ void MainGLCanvas_cls::RefilterCurrentFrames()
 
 bool MainGLCanvas_cls::DrawsOffscreen() { return UsesOffscreen() && RenderTargetsAvailable(); }
 
+int MainGLCanvas_cls::ChosenOffscreenSize() const
+{
+    return kTargetSizes[std::min<uint32_t>(fboSize.value, kTargetSizeCount - 1)];
+}
+
 int MainGLCanvas_cls::EnsembleSamplesAtRest()
 {
     return DrawsOffscreen() ? std::clamp(host->GetEnsembleSampleCount(), 1, 64) : 1;
-}
-
-void MainGLCanvas_cls::EnsureTargets(int size)
-{
-    for (auto* row : {&rowA, &rowB}) {
-        for (auto& target : *row) {
-            if (!target) target = std::make_unique<RenderTarget_cls>(size, size);
-            target->SetSize(size, size);
-            target->Create(false);
-        }
-    }
 }
 
 bool MainGLCanvas_cls::Render()
@@ -313,19 +317,37 @@ bool MainGLCanvas_cls::Render()
     drawnSceneFrame = sceneFrame;
     const bool stereo = IsStereo();
     const int eyes = stereo ? 2 : 1;
+    const bool same = wanted.IsSame(drawn) && surfaceSettled;
     // Without pixel buffers there is nothing to reuse.
-    bool reuse = wanted.IsSame(drawn) && BufferObjectsAvailable() && surfaceSettled;
-    for (int eye = 0; eye < eyes; ++eye) reuse = reuse && eyeBuffers[eye].IsCaptured();
+    bool reusable = same && BufferObjectsAvailable();
+    for (int eye = 0; eye < eyes; ++eye) reusable = reusable && eyeBuffers[eye].IsCaptured();
+    // The rest of an ensemble under way, while nothing it shows changed: its
+    // next samples over the picture so far (also for an expose the kept
+    // picture cannot serve).
+    const bool stepping = same && IsEnsembleDue() && (ensembleStepping || !reusable);
+    const bool reuse = reusable && !stepping;
     // Shown, but not kept: the next paint draws again.
     if (!surfaceSettled) wanted.ForceRedraw();
 
     if (!reuse) {
-        ++sceneDrawCount;
         const bool offscreen = DrawsOffscreen();
-        const int size = kTargetSizes[std::min<uint32_t>(fboSize.value, kTargetSizeCount - 1)];
+        const int size = offscreen ? GetOffscreenSize() : 0;
+        bool remade = false;
+        if (offscreen) {
+            NoteLoweredSize(ChosenOffscreenSize(), size);
+            remade = EnsureTargets(size);
+        } else {
+            ReleaseTargets();
+        }
+        // A target made anew holds none of the samples so far.
+        if (!stepping || remade) {
+            ++sceneDrawCount;
+            StartEnsemble();
+        }
+        const int first = ensembleDone;
+        const int batch = EnsembleBatch();
         const bool warped = offscreen && (IsFishEye() || IsPanoramic());
         for (int eye = 0; eye < eyes; ++eye) {
-            if (offscreen) EnsureTargets(size);
             viewRecord = saved;
             if (stereo) OffsetViewForEye(eye + 1);
             const int faces = warped ? 4 : 1;
@@ -333,7 +355,7 @@ bool MainGLCanvas_cls::Render()
             if (offscreen) lineScale *= rowA[0]->GetLineScale(std::max(width, height));
             lineScaleNow = lineScale;
             const double angle = projection.angle;
-            RenderEye(eye, faces, lineScale, distance, sceneScale, saved, nodes);
+            RenderEye(eye, faces, lineScale, distance, sceneScale, saved, nodes, first, batch);
             projection.angle = angle;
             projection.SetSize(width, height);
             // While an image sequence records, the warped picture fills the
@@ -345,7 +367,7 @@ bool MainGLCanvas_cls::Render()
                 composeTarget->SetSize(size, size);
                 composeTarget->Create(false);
                 composeTarget->Begin(1);
-                ComposeEyeTargets(size, size);
+                ComposeEyeTargets(eye, size, size);
                 EndRenderTarget(composeTarget.get());
                 glViewport(0, 0, width, height);
                 SetClearColour(1);
@@ -390,13 +412,14 @@ bool MainGLCanvas_cls::Render()
                 glDisable(GL_TEXTURE_2D);
                 glEnable(GL_DEPTH_TEST);
             } else if (warped) {
-                ComposeEyeTargets(regionWidth, regionHeight, region[0], region[1]);
+                ComposeEyeTargets(eye, regionWidth, regionHeight, region[0], region[1]);
                 glViewport(0, 0, width, height);
             } else {
-                ComposeEyeTargets(width, height);
+                ComposeEyeTargets(eye, width, height);
             }
             eyeBuffers[eye].Capture(width, height);
         }
+        ensembleDone = first + batch;
         viewRecord = saved;
         BeginProjection();
         LoadProjection();
@@ -452,31 +475,36 @@ bool MainGLCanvas_cls::Render()
         End2DOverlay();
     }
 
+    // A view left to idle time shows this picture at paint events meanwhile.
+    if (!reuse && shownPicture.Capture(width, height)) {
+        shownWidth = width;
+        shownHeight = height;
+    }
     SwapBuffers();
     drawnSceneFrame = sceneFrame;
+    // Also after an expose that showed the picture so far: a step that found
+    // the view hidden left the rest for when it is shown again.
+    if (IsEnsembleDue()) QueueIdleTurn();
     return true;
 }
 
 // ---- one eye
 
 void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double distance, double sceneScale,
-                                 const CameraRecord_cls& eyeRecord, BoxRootList& nodes)
+                                 const CameraRecord_cls& eyeRecord, BoxRootList& nodes, int first, int drawn)
 {
     FillFilterCamera(eyeRecord);
     ViewProcessState& shared = GetViewState();
     const bool offscreen = DrawsOffscreen();
-    const int wanted = EnsembleSamplesAtRest();
-    // A paint for the mouse draws the plain sample alone; the ensemble comes back at rest.
-    const int count = paintingMotion ? 1 : wanted;
-    lastPaintSamples = count;
-    lastWantedSamples = wanted;
+    const int count = ensembleTotal;
     auto& targets = count == 1 ? rowA : rowB;
     const bool warped = offscreen && (IsFishEye() || IsPanoramic());
     const bool stereo = IsStereo();
     StereoGram_cls* stereoSettings = GetStereo();
     const double eyeSeparation = stereoSettings ? stereoSettings->distanceOfEyes.GetValue()[0] : 0.0;
-    const int size = kTargetSizes[std::min<uint32_t>(fboSize.value, kTargetSizeCount - 1)];
+    const int size = offscreen ? GetOffscreenSize() : 0;
     const wxSize client = GetClientSize();
+    paintSamples += drawn;
 
     for (int face = 0; face < faces; ++face) {
         CameraRecord_cls faceRecord = viewRecord;
@@ -492,7 +520,7 @@ void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double dis
             else
                 TurnFishEyeFace(faceRecord, face);
         }
-        for (int sample = 0; sample < count; ++sample) {
+        for (int sample = first; sample < first + drawn; ++sample) {
             if (warped) {
                 projection.angle = kFaceAngle;
                 projection.SetSize(kFaceSize, kFaceSize);
@@ -526,55 +554,17 @@ void MainGLCanvas_cls::RenderEye(int eye, int faces, float lineScale, double dis
             StereoGram_cls::ResetColorMask();
             if (target) {
                 EndRenderTarget(target);
-                if (count > 1) AccumulateSubPass(face, sample, count);
+                if (count > 1) AccumulateSubPass(eye, face, sample);
             }
         }
     }
     if (shared.gl.shaderManager) shared.gl.shaderManager->SetEnsembleSample(0);
 }
 
-void MainGLCanvas_cls::AccumulateSubPass(int face, int subPass, int count)
+void MainGLCanvas_cls::ComposeEyeTargets(int eye, int width, int height, int x, int y)
 {
-    RenderTarget_cls* sum = rowA[static_cast<std::size_t>(face)].get();
-    RenderTarget_cls* sample = rowB[static_cast<std::size_t>(face)].get();
-    if (!sum || !sample) return;
-    glDisable(GL_STENCIL_TEST);
-    sum->Begin(subPass == 0 ? 1 : 0);
-    const platform::GLEntryTable& gl = platform::GLEntries();
-    glEnable(GL_BLEND);
-    if (gl.glBlendFuncSeparate)
-        gl.glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ONE, GL_ONE);
-    else
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    glColor4f(1, 1, 1, 1.0f / static_cast<float>(count));
-    ShaderManager_cls* shaders = GetViewState().gl.shaderManager;
-    if (shaders && shaders->IsAvailable()) shaders->BeginBaseColor();
-    glMatrixMode(GL_PROJECTION);
-    glPushMatrix();
-    glLoadIdentity();
-    gluOrtho2D(0, 1, 0, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glPushMatrix();
-    glLoadIdentity();
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_LIGHTING);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
-    sample->Bind();
-    DrawTexturedRect(0, 0, 1, 1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glPopMatrix();
-    glMatrixMode(GL_PROJECTION);
-    glPopMatrix();
-    glMatrixMode(GL_MODELVIEW);
-    if (shaders && shaders->IsAvailable()) shaders->UseFixedFunction();
-    EndRenderTarget(sum);
-}
-
-void MainGLCanvas_cls::ComposeEyeTargets(int width, int height, int x, int y)
-{
-    if (!DrawsOffscreen() || !rowA[0]) return;
+    auto& row = MeanRow(eye);
+    if (!DrawsOffscreen() || !row[0]) return;
     // The targets are laid in as they are: nothing the scene left switched on
     // may light, fog or blend them.
     glDisable(GL_LIGHTING);
@@ -584,7 +574,7 @@ void MainGLCanvas_cls::ComposeEyeTargets(int width, int height, int x, int y)
     SetClearColour(1);
     ViewProjection_cls copy = projection;
     copy.SetSize(width, height);
-    const FaceTargets targets = {rowA[0].get(), rowA[1].get(), rowA[2].get(), rowA[3].get()};
+    const FaceTargets targets = {row[0].get(), row[1].get(), row[2].get(), row[3].get()};
     const bool warped = IsFishEye() || IsPanoramic();
     ComposeTargets(targets, warped ? 4 : 1, copy, IsPanoramic(), x, y);
 }

@@ -17,10 +17,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/checkbox.h>
+#include <wx/progdlg.h>
 #include <wx/spinctrl.h>
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/uiaction.h>
 
 #include "PovSnapKit.h"
 #include "SlotZeroWindow.h"
@@ -29,12 +31,16 @@
 #include "platform/GtkCalls.h"
 #include "support/CheckBoxClick.h"
 #include "support/RealInput.h"
+#include "support/ScopedThreadCount.h"
 #include "widgets/wxCheckBoxEX.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using apptest::Name;
+
+// Seeds per axis of lines of 800 points whose building takes seconds.
+constexpr int32_t kSlowSeeds = 20;
 using vxtest::Flush;
 
 // The tube segments of a scene, in the order written.
@@ -176,8 +182,70 @@ protected:
         fileAnswer.clear();
     }
     wxString Status() { return frame->GetStatusBar()->GetStatusText(0); }
+    // "Construct Streamlines" clicked for lines of `length` points from
+    // seeds^3 seeds, one line in six on each axis drawn and written (a small
+    // scene): the lines are being built when this returns.
+    PovStreamLine_cls* StartLines(int32_t seeds, int32_t length)
+    {
+        PovStreamLine_cls* entry = AddStreamLine();
+        if (!entry) return nullptr;
+        entry->StreamData().intensity.value = 4;
+        for (int32_t& perAxis : entry->StreamData().seedsPerAxis.values) perAxis = seeds;
+        entry->StreamData().length.value = length;
+        wxWindow* button = entry->GetRow()->GetButton(0);
+        wxCommandEvent click(wxEVT_BUTTON, button->GetId());
+        click.SetEventObject(button);
+        button->GetEventHandler()->ProcessEvent(click);
+        EXPECT_TRUE(vxtest::WaitUntil([entry] { return entry->IsBuilding(); })) << Status();
+        return entry;
+    }
+    // The project read: its lines are being built when this answers true.
+    bool OpenWhileBuilding(const fs::path& project)
+    {
+        fileAnswer = Name(project);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+        const bool building = vxtest::WaitUntil([&] { return Entry() && Entry()->IsBuilding(); }, 60000);
+        fileAnswer.clear();
+        return building;
+    }
+    // The wait box of an export, when one is shown.
+    static wxGenericProgressDialog* WaitBox()
+    {
+        for (wxWindow* top : wxTopLevelWindows)
+            if (auto* box = dynamic_cast<wxGenericProgressDialog*>(top); box && box->IsShown()) return box;
+        return nullptr;
+    }
+    // The snapshot's two files, removed first; a file not written is empty.
+    std::string SnapFile(const char* extension) { return vxtest::ReadFileBytes(work / ("povsnap0000" + std::string(extension))); }
+    void RemoveSnapFiles()
+    {
+        for (const char* extension : {".pov", ".ini"}) fs::remove(work / ("povsnap0000" + std::string(extension)));
+    }
 
     fs::path work;
+};
+
+// A timer on the window's loop every 10 ms, from the test: the longest time
+// between two ticks is the longest the window held its input back.
+class LoopPing {
+public:
+    explicit LoopPing(std::function<void()> onTick = {}) : onTick(std::move(onTick))
+    {
+        last = std::chrono::steady_clock::now();
+        timer.Bind(wxEVT_TIMER, [this](wxTimerEvent&) {
+            const auto now = std::chrono::steady_clock::now();
+            longestMs = std::max(longestMs, std::chrono::duration<double, std::milli>(now - last).count());
+            last = now;
+            if (this->onTick) this->onTick();
+        });
+        timer.Start(10);
+    }
+    double longestMs = 0.0;
+
+private:
+    std::function<void()> onTick;
+    wxTimer timer;
+    std::chrono::steady_clock::time_point last;
 };
 
 // Built with lines of 40 points, then: the length halved in "Advanced
@@ -358,4 +426,113 @@ TEST_F(StreamLinesAsBuilt, UnderQuickShowTheExportWritesTheReadLinesOrTellsThemM
     EXPECT_EQ(told, 1) << "one box names the stream lines the scene lacks";
     vxtest::ClickCheckBox(quickShow, false);
     Flush();
+}
+
+// "PovRay Export" asked while a project's lines are being built: it waits
+// for them with the window's loop turning (ticks every 10 ms keep coming,
+// where the export waited on the window's thread) and a box telling their
+// progress, then writes the very files an export writes once they are
+// built. The box's Abort stops the export before any file, and the lines
+// go on.
+TEST_F(StreamLinesAsBuilt, AnExportDuringTheBuildWaitsWithTheWindowAnsweringAndWritesTheSameFiles)
+{
+    OpenField(16);
+    // One worker: the lines take seconds to build, on any machine.
+    const vxtest::ScopedThreadCount oneWorker(1);
+    // A project saved as its lines are being built says they were built.
+    ASSERT_NE(StartLines(kSlowSeeds, 800), nullptr);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !Entry()->IsBuilding(); }, 60000));
+    const fs::path project = dir / "export.nbp";
+    SaveAs(project);
+
+    struct Export {
+        std::string scene, ini;
+        double longestMs = 0.0;
+        int boxPercent = -1;
+        bool stopTold = false;
+    };
+    // "PovRay Export" from the menu; with `abort`, the box's Abort clicked
+    // through the X server as soon as it shows.
+    const auto exportSnap = [&](bool abort) {
+        RemoveSnapFiles();
+        Export result;
+        bool abortSent = false;
+        LoopPing ping([&] {
+            result.stopTold = result.stopTold || Status().Find(wxT("PovRay Export stopped")) != wxNOT_FOUND;
+            wxGenericProgressDialog* box = WaitBox();
+            if (!box) return;
+            result.boxPercent = std::max(result.boxPercent, box->GetValue());
+            wxWindow* button = box->FindWindow(wxID_CANCEL);
+            if (!abort || abortSent || !button || !button->IsShownOnScreen()) return;
+            wxUIActionSimulator input;
+            input.MouseMove(button->ClientToScreen(wxPoint(button->GetClientSize().x / 2, button->GetClientSize().y / 2)));
+            input.MouseClick();
+            abortSent = true;
+        });
+        // The command runs here, and within it the loop while it waits; the
+        // status line is read as the command ends, before the lines' progress
+        // writes over it.
+        wxEvtHandler atEnd;
+        atEnd.Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+            static_cast<wxEvtHandler*>(frame)->ProcessEvent(event);
+            if (event.GetId() == cmd::PovExportSnap)
+                result.stopTold = result.stopTold || Status().Find(wxT("PovRay Export stopped")) != wxNOT_FOUND;
+        });
+        frame->PushEventHandler(&atEnd);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
+        Flush();
+        frame->PopEventHandler();
+        result.longestMs = ping.longestMs;
+        result.scene = SnapFile(".pov");
+        result.ini = SnapFile(".ini");
+        return result;
+    };
+
+    ASSERT_TRUE(OpenWhileBuilding(project));
+    const Export waited = exportSnap(false);
+    EXPECT_LT(waited.longestMs, 2000.0) << "the window answered while the export waited";
+    EXPECT_GE(waited.boxPercent, 0) << "a box told the lines' progress";
+    ASSERT_FALSE(Entry()->IsBuilding());
+    const Export after = exportSnap(false);
+    EXPECT_EQ(after.boxPercent, -1) << "nothing to wait for";
+    ASSERT_GT(TubeLines(after.scene).size(), 1000u) << "the lines are in the scene";
+    EXPECT_TRUE(waited.scene == after.scene) << "the scene the export wrote once the lines were there";
+    EXPECT_TRUE(waited.ini == after.ini);
+
+    ASSERT_TRUE(OpenWhileBuilding(project));
+    const Export aborted = exportSnap(true);
+    EXPECT_LT(aborted.longestMs, 2000.0);
+    EXPECT_GE(aborted.boxPercent, 0);
+    EXPECT_TRUE(aborted.scene.empty() && aborted.ini.empty()) << "an export stopped while it waits writes nothing";
+    EXPECT_TRUE(aborted.stopTold) << "the status bar said so";
+    EXPECT_TRUE(Entry()->IsBuilding()) << "the lines go on";
+}
+
+// Vx's data closed while stream lines are being built from it: the
+// construction stops at once (it went on to its end, and said it built its
+// lines, for an empty slot), the status bar says why, its memory goes, and
+// view 0 draws none of the closed volume (the slots' own colours: Vx's red
+// goes, Vy's green and Vz's blue stay).
+TEST_F(StreamLinesAsBuilt, ClosingAComponentsDataStopsItsBuildAndTheViewDrawsNoneOfIt)
+{
+    OpenField(16);
+    PovStreamLine_cls* entry = StartLines(kSlowSeeds, 800);
+    ASSERT_NE(entry, nullptr);
+    MainGLCanvas_cls* view = frame->GetCanvas(0);
+    const auto red = [](const std::vector<unsigned char>& rgb) {
+        size_t count = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) count += rgb[i] > 100 && rgb[i] > rgb[i + 1] + rgb[i + 2];
+        return count * 100 / std::max<size_t>(rgb.size() / 3, 1);
+    };
+    ASSERT_GT(red(PaintVolume()), 5u) << "Vx's volume is drawn red";
+    ASSERT_TRUE(entry->IsBuilding());
+
+    frame->GetDataController()->SetActiveSlotIndex(0);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::CloseActiveData);
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return !entry->IsBuilding(); }, 5000)) << "the construction stopped";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return Status().Find(wxT("Data0 was closed")) != wxNOT_FOUND; })) << Status();
+    EXPECT_EQ(entry->GetArrays().GetSeedCount(), 0) << "the half-built lines are freed";
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsPaintDue(); }));
+    EXPECT_EQ(red(vxtest::ReadViewPixels(*view)), 0u) << "the picture the view shows";
+    EXPECT_EQ(red(PaintVolume()), 0u) << "a picture drawn anew";
 }

@@ -60,6 +60,19 @@ protected:
         cameras->ensembleSamples.value = samples;
         cameras->useEnsemble.flag = on;
     }
+    // The loop runs until the view has shown its whole picture: the paint
+    // for the mouse, the one at rest and every batch of its ensemble.
+    bool WaitForWholePicture(int limitMs = 120000)
+    {
+        return vxtest::WaitUntil([&] { return !view->IsPaintDue(); }, limitMs);
+    }
+    // A whole paint from where the view stands: forced, and every batch of
+    // its ensemble drawn through the loop.
+    bool PaintWhole()
+    {
+        view->GetWantedState().ForceRedraw();
+        return view->PaintView() && WaitForWholePicture();
+    }
 
     MainGLCanvas_cls* view = nullptr;
     CameraPathCtrl_cls* cameras = nullptr;
@@ -130,13 +143,13 @@ TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
     ShowEnsembleView(kSamples, true);
     if (HasFatalFailure()) return;
 
-    double paintMs = 0.0;
-    for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 120000, 120000)) {
+    // The whole ensemble, batch after batch through the loop.
+    const auto asked = std::chrono::steady_clock::now();
+    for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 120000, 120000))
         ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
-        paintMs = std::max(paintMs, draw.paintMs);
-    }
-    ASSERT_EQ(view->GetLastPaintSampleCount(), kSamples) << "the paint drew the whole ensemble";
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
+    ASSERT_TRUE(WaitForWholePicture());
+    const double paintMs = Since(asked);
+    ASSERT_EQ(view->GetLastPaintSampleCount(), kSamples) << "the view drew the whole ensemble";
     RecordProperty("paintMs", static_cast<int>(paintMs));
 
     const int drawsBefore = view->GetSceneDrawCount();
@@ -154,7 +167,7 @@ TEST_F(ManyLayers, WheelNotchesOverAnEnsembleDrawOneSampleUntilTheWheelRests)
     EXPECT_TRUE(view->PaintView());
     EXPECT_EQ(view->GetSceneDrawCount(), drawsBefore + 1) << "the expose drew no scene of its own";
 
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }, 120000));
+    ASSERT_TRUE(WaitForWholePicture());
     EXPECT_EQ(view->GetLastPaintLayerCap(), 0) << "at rest the view shows every layer";
     EXPECT_EQ(view->GetLastPaintSampleCount(), kSamples) << "and every sample of the ensemble";
 }
@@ -187,6 +200,7 @@ TEST_F(ManyLayers, TheEnsembleBoxRedrawsTheViewWithItsSamples)
         SCOPED_TRACE(on ? "ticked" : "cleared");
         for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 60000, 60000))
             ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
+        ASSERT_TRUE(WaitForWholePicture());
         ASSERT_EQ(view->GetLastPaintSampleCount(), on ? 1 : kSamples);
         const int drawsBefore = view->GetSceneDrawCount();
         vxtest::ClickCheckBox(box);
@@ -195,12 +209,11 @@ TEST_F(ManyLayers, TheEnsembleBoxRedrawsTheViewWithItsSamples)
             << "the view drew after the click";
         view->Refresh(false);
         view->Update();
-        ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+        ASSERT_TRUE(WaitForWholePicture());
         EXPECT_EQ(view->GetLastPaintSampleCount(), on ? kSamples : 1) << "the picture shown has the samples asked for";
 
         const std::vector<unsigned char> shown = vxtest::ReadViewPixels(*view);
-        view->GetWantedState().ForceRedraw();
-        ASSERT_TRUE(view->PaintView());
+        ASSERT_TRUE(PaintWhole());
         EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
             << "the view shows what a whole paint from there shows";
     }
@@ -231,6 +244,7 @@ TEST_F(ManyLayers, FocalBlurChoicesRedrawTheEnsembleAtOnce)
     ASSERT_NE(focal.panel, nullptr) << "the focal blur page is built";
     for (const apptest::ViewDraw& draw : apptest::DrawShownViews(frame, 60000, 60000))
         ASSERT_GE(draw.answeredMs, 0.0) << "view " << draw.view << " drew";
+    ASSERT_TRUE(WaitForWholePicture());
     ASSERT_EQ(view->GetLastPaintSampleCount(), kSamples);
 
     const struct Step {
@@ -241,7 +255,7 @@ TEST_F(ManyLayers, FocalBlurChoicesRedrawTheEnsembleAtOnce)
                  {"focus at a distance", focal.rows.locationType, wxT("Distance")}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
-        ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+        ASSERT_TRUE(WaitForWholePicture());
         const std::vector<unsigned char> before = vxtest::ReadViewPixels(*view);
         const int drawsBefore = view->GetSceneDrawCount();
         auto* box = dynamic_cast<wxComboBox*>(focal.panel->GetItemWindow(step.row));
@@ -251,13 +265,12 @@ TEST_F(ManyLayers, FocalBlurChoicesRedrawTheEnsembleAtOnce)
             << "the view drew after the choice";
         view->Refresh(false);
         view->Update();
-        ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsMotionPaintDue(); }));
+        ASSERT_TRUE(WaitForWholePicture());
         EXPECT_EQ(view->GetLastPaintSampleCount(), kSamples);
 
         const std::vector<unsigned char> shown = vxtest::ReadViewPixels(*view);
         EXPECT_GT(vxtest::CountDifferingPixels(before, shown, view->GetClientSize()), 0) << "the blur moved the picture";
-        view->GetWantedState().ForceRedraw();
-        ASSERT_TRUE(view->PaintView());
+        ASSERT_TRUE(PaintWhole());
         EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
             << "the view shows what a whole paint from there shows";
     }

@@ -506,12 +506,19 @@ TEST_F(ViewRender, EnsembleSubPassesAverage)
     view->useFBO.flag = true;
     view->showItems.flag = true;
     host.ensembleCount = 4;
+    // The window settled first: a paint of a picture not yet kept starts
+    // the ensemble again, and the sub-passes below are counted from one start.
+    ASSERT_TRUE(Paint());
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsPaintDue(); }));
+    host.focalSamples.clear();
     int pass = 0;
     host.drawOverlay = [&pass] {
         // Only the first of every four sub-passes is white.
         if (pass++ % 4 == 0) WhiteViewport();
     };
     ASSERT_TRUE(Paint());
+    // The samples after the first paint's batch are drawn through the loop.
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsEnsembleDue(); }));
     EXPECT_EQ(pass, 4);
     EXPECT_EQ(host.focalSamples, (std::vector<int>{1, 2, 3}));
     const PixelRgb mean = Middle();
