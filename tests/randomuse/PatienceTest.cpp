@@ -1,11 +1,14 @@
 // How long the random user waits for a window: the hang limit stretched by
 // the machine's load as a reference work measures it, never past a ceiling.
-#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "Patience.h"
 
@@ -39,12 +42,16 @@ TEST(RandomUserPatience, TheHangLimitStretchesWithTheLoadUpToItsCeiling)
     }
 }
 
-// The reference on a core shared with a thread that never sleeps takes
-// about one more time its processor time than on that core alone, as the
-// program's threads there do: a reference too short for the scheduler to
-// share the core fairly (a thread woken from sleep first runs ahead) would
-// see no load at all.
-TEST(RandomUserPatience, TheReferenceSeesACoreSharedWithABusyThread)
+// The reference on a core shared with a program that never sleeps takes
+// about one more time its processor time than beside the same program
+// stopped, as the program's threads there do: a reference too short for the
+// scheduler to share the core fairly (a thread woken from sleep first runs
+// ahead) would see no load at all. The busy program has a session of its
+// own, as another program on the machine has: a thread of the test itself
+// would share the test's own part of the core (the kernel shares a core
+// between sessions first). Stopped and going by turns, so load that comes
+// and goes on a shared machine meets both sides alike.
+TEST(RandomUserPatience, TheReferenceSeesACoreSharedWithABusyProgram)
 {
     cpu_set_t one;
     CPU_ZERO(&one);
@@ -54,27 +61,36 @@ TEST(RandomUserPatience, TheReferenceSeesACoreSharedWithABusyThread)
     cpu_set_t before;
     ASSERT_EQ(pthread_getaffinity_np(pthread_self(), sizeof before, &before), 0);
     ASSERT_EQ(pthread_setaffinity_np(pthread_self(), sizeof one, &one), 0);
-    // As while the user waits: a pause, then the reference.
-    const auto stretch = [] {
-        Patience patience(10000);
-        for (int i = 0; i < 8; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            patience.Reference(randomuse::TimeReferenceWork());
-        }
-        return patience.Stretch();
-    };
-    const double alone = stretch();
-    std::atomic<bool> stop{false};
-    std::thread busy([&] {
-        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    const pid_t busy = fork();
+    ASSERT_GE(busy, 0);
+    if (busy == 0) {
+        setsid();
+        sched_setaffinity(0, sizeof one, &one);
         volatile unsigned long spins = 0;
-        while (!stop.load(std::memory_order_relaxed)) spins = spins + 1;
-    });
-    const double shared = stretch();
-    stop = true;
-    busy.join();
+        for (;;) spins = spins + 1;
+    }
+    kill(busy, SIGSTOP);
+    ReferenceTiming alone, shared;
+    const auto add = [](ReferenceTiming& sum) {
+        // As while the user waits: a pause, then the reference.
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        const ReferenceTiming timing = randomuse::TimeReferenceWork();
+        sum.wallSeconds += timing.wallSeconds;
+        sum.cpuSeconds += timing.cpuSeconds;
+    };
+    for (int round = 0; round < 8; ++round) {
+        add(alone);
+        kill(busy, SIGCONT);
+        add(shared);
+        kill(busy, SIGSTOP);
+    }
+    kill(busy, SIGKILL);
+    waitpid(busy, nullptr, 0);
     pthread_setaffinity_np(pthread_self(), sizeof before, &before);
-    EXPECT_GE(shared, alone + 0.5) << "alone " << alone << ", beside a busy thread " << shared;
+    const double aloneStretch = alone.wallSeconds / alone.cpuSeconds;
+    const double sharedStretch = shared.wallSeconds / shared.cpuSeconds;
+    EXPECT_GE(sharedStretch, aloneStretch + 0.5)
+        << "beside the busy program stopped " << aloneStretch << ", running " << sharedStretch;
 }
 
 } // namespace

@@ -1,12 +1,10 @@
 #include "Program.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
-#include <sched.h>
 #include <unistd.h>
 
 namespace randomuse {
@@ -150,14 +148,6 @@ double Program::MainThreadCpuSeconds() const
 {
     const std::string pid = std::to_string(pid_);
     return StatCpuSeconds("/proc/" + pid + "/task/" + pid + "/stat");
-}
-
-int Program::CoreCount() const
-{
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    if (pid_ <= 0 || sched_getaffinity(pid_, sizeof cores, &cores) != 0) return 1;
-    return std::max(1, CPU_COUNT(&cores));
 }
 
 bool Program::ChildRuns(const std::string& name) const

@@ -45,8 +45,6 @@ public:
     // event loop and answers the window), in seconds; -1 when it cannot be
     // read.
     double MainThreadCpuSeconds() const;
-    // The cores the program may run on (at least 1).
-    int CoreCount() const;
     // Whether a program it started, named so (its command name), runs now.
     bool ChildRuns(const std::string& name) const;
     // The lines it wrote on its standard error since the last call.

@@ -82,7 +82,7 @@ Verdict RandomUser::Run()
             largeTyped_ = false;
             if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
             verdict_.actionsDone = action;
-            const WorkClock workBefore = WorkNow();
+            const double workBefore = WorkNow();
             double answeredIn = AnswerTime(Clock::now(), after);
             // The paint a large number asks for may come with the toolkit's
             // next frame, after the loop answered: its time counts too.
@@ -249,7 +249,7 @@ void RandomUser::LookAgainAfterSlowAnswer(const Screen& screen, int action)
         const bool wider = looks % 2 == 1;
         const std::string after = "action " + std::to_string(action) + ", looked at again";
         Note(wider ? "looks at the window again, made a little wider" : "looks at the window again, as wide as before");
-        const WorkClock workBefore = WorkNow();
+        const double workBefore = WorkNow();
         const auto resized = Clock::now();
         x_.Resize(id, wider ? width + 24 : width, height);
         const double answeredIn = AnswerTime(resized, after);
@@ -276,34 +276,29 @@ void RandomUser::Settle(int milliseconds, const std::string& after)
     }
 }
 
-RandomUser::WorkClock RandomUser::WorkNow() const
-{
-    return WorkClock{program_.MainThreadCpuSeconds(), program_.CpuSeconds()};
-}
+double RandomUser::WorkNow() const { return program_.MainThreadCpuSeconds(); }
 
-double RandomUser::WorkSince(const WorkClock& before) const
+double RandomUser::WorkSince(double before) const
 {
-    const WorkClock now = WorkNow();
-    if (before.main < 0 || before.all < 0 || now.main < 0 || now.all < 0) return -1.0;
-    // The main thread's work is done one step after the other; the work of
-    // all threads together at best spread over every core the program has.
-    // A software-GL paint keeps several rasteriser threads busy beside the
-    // main thread, so on two cores it takes about half its processor time.
-    const double main = now.main - before.main;
-    const double spread = (now.all - before.all) / program_.CoreCount();
-    return std::max(main, spread);
+    const double now = WorkNow();
+    // Only the main thread's own time: it answers the window one step after
+    // the other. A software-GL paint hands its pixels to rasteriser threads
+    // as many as there are cores, whose time (more than the clock's on two
+    // cores) is the toolkit's way to paint, not the program grown slow.
+    if (before < 0 || now < 0) return -1.0;
+    return now - before;
 }
 
 void RandomUser::Answered(double seconds, double busySeconds, int action)
 {
     verdict_.answers.push_back(seconds);
     answersSeconds_ += seconds;
-    // An answer is slow by the program's own work: on a machine loaded many
-    // times over (two test binaries per core, compilers beside them) the
-    // program waits for a core longer than it works, and its answers take
-    // several times their processor time. A program that works slowly takes
-    // the processor time too, and a window that stops answering is the
-    // watchdog's.
+    // An answer is slow by the main thread's own work: on a machine loaded
+    // many times over (two test binaries per core, compilers beside them)
+    // the program waits for a core longer than it works, and its answers
+    // take several times their processor time. A program that works slowly
+    // takes the processor time too, and a window that stops answering is
+    // the watchdog's.
     const double judged = busySeconds >= 0.0 ? std::min(seconds, busySeconds) : seconds;
     judged_.push_back(judged);
     if (judged * 1000 < options_.slowAnswerMs) {

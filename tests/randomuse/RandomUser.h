@@ -182,18 +182,14 @@ private:
     void NumberStepLines(size_t first);
     void Focus(const Window& window);
     std::string HangReport();
-    // The program's processor time: its main thread's, and all its threads'.
-    struct WorkClock {
-        double main = -1;
-        double all = -1;
-    };
-    WorkClock WorkNow() const;
-    // The least time the program's work since `before` takes on its cores:
-    // the main thread's own processor time, or all threads' spread over
-    // the cores, whichever is more; -1 when it cannot be read.
-    double WorkSince(const WorkClock& before) const;
-    // How long the window took to answer the action, and the least time the
-    // program's work meanwhile takes; fails the run when it answered slowly,
+    // The processor time of the program's main thread; -1 when it cannot be
+    // read.
+    double WorkNow() const;
+    // The main thread's processor time since `before`; -1 when it cannot be
+    // read.
+    double WorkSince(double before) const;
+    // How long the window took to answer the action, and the main thread's
+    // processor time meanwhile; fails the run when it answered slowly,
     // by the lesser of the two, too many actions in a row.
     void Answered(double seconds, double busySeconds, int action);
     // How long the window took to answer the action sent at `acted`: until
