@@ -180,10 +180,13 @@ FrameMain_cls::FrameMain_cls(const wxString& title, Main_cls* coreIn, const wxPo
     const int widths[kStatusFieldCount] = {-1, -1, 180};
     wxStatusBar* bar = GetStatusBar();
     bar->SetFieldsCount(kStatusFieldCount, widths);
-    // The texts at the bottom of the two fields' stacks: SetStatus pops only
-    // what it pushed itself.
-    bar->PushStatusText(wxT("field_1"), 1);
-    bar->PushStatusText(wxT("field_2"), 2);
+    // The lines at the bottom of the fields: SetStatus takes off only what it
+    // put on.
+    const wxString firstLines[kStatusFieldCount] = {wxT("Powered by wxWidgets"), wxT("field_1"), wxT("field_2")};
+    for (int field = 0; field < kStatusFieldCount; ++field) {
+        statusLines[field].assign(1, firstLines[field]);
+        bar->SetStatusText(firstLines[field], field);
+    }
 
     if (auto* slot0 = dynamic_cast<FilterParamList_cls*>(&dataController->GetSlotParams(0))) {
         slot0->AddVolume(-1, nullptr);
@@ -696,7 +699,8 @@ void FrameMain_cls::PushStatus(const wxString& text, const wxString& line, int f
     // its own from inside this call: the books are kept before each change.
     ++statusCounts[field];
     statusTexts[field] = text;
-    bar->PushStatusText(line, field);
+    statusLines[field].push_back(line);
+    bar->SetStatusText(line, field);
 }
 
 void FrameMain_cls::PopStatus(int field)
@@ -712,7 +716,8 @@ void FrameMain_cls::PopStatus(int field)
     // The field shows the text from before now, so the popped text may be
     // given again.
     statusTexts[field].clear();
-    bar->PopStatusText(field);
+    if (statusLines[field].size() > 1) statusLines[field].pop_back();
+    bar->SetStatusText(statusLines[field].back(), field);
 }
 
 wxString FrameMain_cls::GetSlotFrameFileName(int32_t slot) { return dataController->GetSlot(slot).GetCurrentFileName(); }

@@ -795,6 +795,12 @@ private:
     // Per status field: the last text given and how many texts were pushed.
     wxString statusTexts[kStatusFieldCount];
     int32_t statusCounts[kStatusFieldCount] = {0, 0, 0};
+    // Per status field: the lines pushed on it over its first one; it shows
+    // the last. The bar's own stack is not used: a text set on the bar
+    // between a push and its pop (the help wx shows there while a menu is
+    // open) makes the bar's pop keep what it shows, and a project read after
+    // a command chosen from a menu would show the command's news.
+    std::vector<wxString> statusLines[kStatusFieldCount];
     // The project text of the scene a program just started holds.
     std::string freshScene;
 

@@ -266,7 +266,7 @@ void FrameMain_cls::UpdateRunHold()
     if (first) {
         // SetStatus takes the line's text off before it shows the run's.
         statusBeforeRun = statusCounts[0] > 0 ? statusTexts[0] : wxString();
-        statusLineBeforeRun = GetStatusBar() ? GetStatusBar()->GetStatusText(0) : wxString();
+        statusLineBeforeRun = statusLines[0].empty() ? wxString() : statusLines[0].back();
         runStatusText = wxString::Format(wxGetTranslation(kHeldStatus), GetRunHoldingData());
         SetStatus(runStatusText, 0);
     }

@@ -1,6 +1,7 @@
 #pragma once
 // "PovRay Export" of the current frame into a test's own working directory,
 // as the user starts it from the Pov-Ray menu, and the scene text it wrote.
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -41,13 +42,16 @@ inline PovRay_cls& RenderIntoWorkingDirectory(FrameMain_cls* frame, const std::f
 }
 
 // The snapshot's scene text; empty, after a test failure, when none was written.
+// The snapshot takes the number the session's snapshots have come to.
 inline std::string ExportSnapScene(FrameMain_cls* frame, const std::filesystem::path& work)
 {
-    const std::filesystem::path scene = work / "povsnap0000.pov";
+    char name[32];
+    std::snprintf(name, sizeof name, "povsnap%04d", frame->GetPovRay().GetController()->snapCounter);
+    const std::filesystem::path scene = work / (std::string(name) + ".pov");
     // An earlier snapshot's files would make the export ask before replacing them.
     std::error_code error;
     for (std::filesystem::directory_iterator it(work, error), end; !error && it != end; it.increment(error))
-        if (it->path().filename().string().rfind("povsnap0000", 0) == 0) std::filesystem::remove(it->path());
+        if (it->path().filename().string().rfind(name, 0) == 0) std::filesystem::remove(it->path());
     WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
     vxtest::Flush();
     EXPECT_TRUE(std::filesystem::exists(scene)) << "\"PovRay Export\" wrote its scene";

@@ -9,8 +9,11 @@
 // A (and go to the frame it was made at), open B" and "start, open B (and go
 // to that frame)" must save the same project, write the same "PovRay Export"
 // scene, show the same view and the same status line and tell the same
-// boxes. Everything is drawn from one seed (VOXLUME_PAIR_SEED), so a failing
-// pair repeats.
+// boxes. In two pairs of three the user takes a command from the Pov-Ray
+// menu between the two and opens B by File > Open project, both chosen with
+// the pointer as a user chooses them: neither the command's news nor the
+// menus' help shown on the status line meanwhile may stay there. Everything
+// is drawn from one seed (VOXLUME_PAIR_SEED), so a failing pair repeats.
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -31,6 +34,7 @@
 
 #include "FormNumbers.h"
 #include "PovSnapKit.h"
+#include "RunHoldKit.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
 #include "core/SceneTime.h"
@@ -410,6 +414,38 @@ protected:
         fileAnswer.clear();
     }
 
+    // A menu item chosen with the pointer, as the user chooses it; the
+    // command runs as the menu sends it.
+    void ChooseInMenu(int command)
+    {
+        EXPECT_TRUE(apptest::ChooseWithThePointer(frame->GetMenuBar(), command)) << "the menu item " << command;
+        // Off the window, where the pointer opens nothing.
+        apptest::MovePointerTo(wxPoint(1279, 1023));
+        Flush();
+    }
+
+    // Commands the user takes from the Pov-Ray menu before opening the next
+    // project, by the pair's number: none, "PovRay Export (Snap)", or
+    // "Export and Render (Snap)" (a small picture, its render waited for),
+    // each leaving its word on the status line.
+    std::string UseMenus(int pair)
+    {
+        const int kind = pair % 3;
+        if (kind == 0) return "";
+        const fs::path out = dir / ("menus" + std::to_string(pair));
+        if (kind == 2) apptest::RenderIntoWorkingDirectory(frame, out);
+        else apptest::UsePovWorkingDirectory(frame, out);
+        // A stereo pair is asked about: both pictures.
+        FrameMain_cls::SetPovStereoChoiceAsker([](wxWindow*, const wxString&, const wxString&) { return 0; });
+        ChooseInMenu(kind == 2 ? cmd::PovRenderSnap : cmd::PovExportSnap);
+        FrameMain_cls::SetPovStereoChoiceAsker({});
+        if (kind == 2) {
+            frame->GetPovRay().GetController()->WaitForRenders();
+            Flush();
+        }
+        return kind == 2 ? "Export and Render (Snap)" : "PovRay Export (Snap)";
+    }
+
     // What the program shows and writes at the frame: once its stream
     // lines are built again and view 0 settles.
     Outcome Record(int at)
@@ -421,9 +457,12 @@ protected:
             auto* filters = dynamic_cast<FilterParamList_cls*>(&frame->GetDataController()->GetSlotParams(slot));
             for (int32_t i = 0; filters && i < filters->GetCount(); ++i)
                 if (auto* stream = dynamic_cast<PovStreamLine_cls*>(filters->GetAt(i)))
+                    // The views' paints ask for the lines; a paint forced
+                    // at every check would leave the loop no idle turn to
+                    // start their construction in.
                     vxtest::RunLoopUntil(
                         [&] {
-                            frame->RefreshCanvas(-1, true);
+                            frame->RefreshCanvas(-1, false);
                             return stream->GetArrays().GetSeedCount() > 0;
                         },
                         5000, true);
@@ -507,16 +546,24 @@ TEST_F(ProjectPairWalk, ProjectOpenedAfterAnotherShowsWhatItShowsInAFreshProgram
         ASSERT_TRUE(StartProgram());
         Open(a.file);
         StepTo(a.madeAt);
+        const std::string commands = UseMenus(pair);
         vxtest::Ui().Reset();
         vxtest::Ui().DeliverCommandsTo(frame);
-        Open(b.file);
+        if (commands.empty()) {
+            Open(b.file);
+        } else {
+            fileAnswer = Name(b.file);
+            ChooseInMenu(cmd::OpenProject);
+            fileAnswer.clear();
+        }
         const int at = CurrentFrame();
         const Outcome used = Record(at);
         const Outcome& clean = Fresh(b, at);
         const std::string why = Compare(clean, used);
         if (!why.empty()) {
             ++failing;
-            ADD_FAILURE() << "pair " << pair << ": open " << a.file.filename() << " (" << a.what << "), then "
+            ADD_FAILURE() << "pair " << pair << ": open " << a.file.filename() << " (" << a.what << "), "
+                          << (commands.empty() ? "" : commands + " and File > Open project from the menus, ") << "then "
                           << b.file.filename() << " (" << b.what << ") at frame " << at << " differs from "
                           << b.file.filename() << " opened in a fresh program:\n"
                           << why;

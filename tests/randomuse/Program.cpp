@@ -116,9 +116,12 @@ long Program::ResidentMb() const
     return -1;
 }
 
-double Program::CpuSeconds() const
+namespace {
+
+// utime + stime of a /proc stat file, in seconds; -1 when it cannot be read.
+double StatCpuSeconds(const std::string& path)
 {
-    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::ifstream stat(path);
     std::string text;
     std::getline(stat, text);
     // The command name in parentheses may hold blanks: the fields after it
@@ -135,6 +138,16 @@ double Program::CpuSeconds() const
     }
     if (!fields) return -1.0;
     return static_cast<double>(user + system) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+} // namespace
+
+double Program::CpuSeconds() const { return StatCpuSeconds("/proc/" + std::to_string(pid_) + "/stat"); }
+
+double Program::MainThreadCpuSeconds() const
+{
+    const std::string pid = std::to_string(pid_);
+    return StatCpuSeconds("/proc/" + pid + "/task/" + pid + "/stat");
 }
 
 bool Program::ChildRuns(const std::string& name) const

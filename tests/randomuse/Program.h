@@ -41,6 +41,10 @@ public:
     // The processor time all the program's threads have taken, in seconds;
     // -1 when it cannot be read.
     double CpuSeconds() const;
+    // The processor time of its main thread alone (the one that runs the
+    // event loop and answers the window), in seconds; -1 when it cannot be
+    // read.
+    double MainThreadCpuSeconds() const;
     // Whether a program it started, named so (its command name), runs now.
     bool ChildRuns(const std::string& name) const;
     // The lines it wrote on its standard error since the last call.

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "LogText.h"
+#include "Patience.h"
 #include "platform/Process.h"
 
 namespace randomuse {
@@ -81,12 +82,12 @@ Verdict RandomUser::Run()
             largeTyped_ = false;
             if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
             verdict_.actionsDone = action;
-            const double cpuBefore = program_.CpuSeconds();
+            const double workBefore = WorkNow();
             double answeredIn = AnswerTime(Clock::now(), after);
             // The paint a large number asks for may come with the toolkit's
             // next frame, after the loop answered: its time counts too.
             if (largeTyped_) answeredIn = std::max(answeredIn, AnswerTime(Clock::now(), after));
-            const double busyIn = program_.CpuSeconds() - cpuBefore;
+            const double busyIn = WorkSince(workBefore);
             const Screen settled = Look(after);
             // Slow answers show where the time goes, in the log of a failure.
             if (answeredIn > 2.0 && verdict_.log.size() > acting) {
@@ -193,12 +194,13 @@ std::string RandomUser::HangReport()
 
 void RandomUser::Answering(const std::string& after, int limitMs)
 {
-    if (limitMs <= 0) limitMs = options_.hangLimitMs;
+    // The hang limit follows the machine's load; a limit of its own (the
+    // time work that grows with a typed number may take) stays as it is.
+    WindowWait wait(limitMs > 0 ? limitMs : options_.hangLimitMs, limitMs <= 0);
     // Only a window on the screen keeps the user waiting. One that is gone
     // (the user quit, and the program finishes the POV-Ray frame that runs
     // before it ends) must see the program end within a longer time.
     constexpr int kEndLimitMs = 120000;
-    auto start = Clock::now();
     auto gone = Clock::now();
     bool shown = true;
     const uint32_t ping = x_.Ping(mainWindow_);
@@ -207,12 +209,12 @@ void RandomUser::Answering(const std::string& after, int limitMs)
         const bool mappedNow = x_.Mapped(mainWindow_);
         if (mappedNow != shown) {
             shown = mappedNow;
-            start = gone = Clock::now();
+            wait.Restart();
+            gone = Clock::now();
         }
-        const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
-        if (shown && waited > limitMs)
-            throw Failure{"the window did not answer for " + std::to_string(limitMs / 1000) + " s after " +
-                          after + " (memory " + std::to_string(program_.ResidentMb()) + " MB)" + HangReport()};
+        if (shown && !wait.Within())
+            throw Failure{"the window did not answer for " + wait.Describe() + " after " + after + " (memory " +
+                          std::to_string(program_.ResidentMb()) + " MB)" + HangReport()};
         if (!shown && Clock::now() - gone > std::chrono::milliseconds(kEndLimitMs))
             throw Failure{"the main window is gone, but the program did not end within " +
                           std::to_string(kEndLimitMs / 1000) + " s after " + after + HangReport()};
@@ -247,11 +249,11 @@ void RandomUser::LookAgainAfterSlowAnswer(const Screen& screen, int action)
         const bool wider = looks % 2 == 1;
         const std::string after = "action " + std::to_string(action) + ", looked at again";
         Note(wider ? "looks at the window again, made a little wider" : "looks at the window again, as wide as before");
-        const double cpuBefore = program_.CpuSeconds();
+        const double workBefore = WorkNow();
         const auto resized = Clock::now();
         x_.Resize(id, wider ? width + 24 : width, height);
         const double answeredIn = AnswerTime(resized, after);
-        const double busyIn = program_.CpuSeconds() - cpuBefore;
+        const double busyIn = WorkSince(workBefore);
         if (answeredIn > 2.0) {
             char note[64];
             std::snprintf(note, sizeof note, " (answered after %.1f s)", answeredIn);
@@ -274,16 +276,29 @@ void RandomUser::Settle(int milliseconds, const std::string& after)
     }
 }
 
+double RandomUser::WorkNow() const { return program_.MainThreadCpuSeconds(); }
+
+double RandomUser::WorkSince(double before) const
+{
+    const double now = WorkNow();
+    // Only the main thread's own time: it answers the window one step after
+    // the other. A software-GL paint hands its pixels to rasteriser threads
+    // as many as there are cores, whose time (more than the clock's on two
+    // cores) is the toolkit's way to paint, not the program grown slow.
+    if (before < 0 || now < 0) return -1.0;
+    return now - before;
+}
+
 void RandomUser::Answered(double seconds, double busySeconds, int action)
 {
     verdict_.answers.push_back(seconds);
     answersSeconds_ += seconds;
-    // An answer is slow by the program's own work: on a machine loaded many
-    // times over (two test binaries per core, compilers beside them) the
-    // program waits for a core longer than it works, and its answers take
-    // several times their processor time. A program that works slowly takes
-    // the processor time too, and a window that stops answering is the
-    // watchdog's.
+    // An answer is slow by the main thread's own work: on a machine loaded
+    // many times over (two test binaries per core, compilers beside them)
+    // the program waits for a core longer than it works, and its answers
+    // take several times their processor time. A program that works slowly
+    // takes the processor time too, and a window that stops answering is
+    // the watchdog's.
     const double judged = busySeconds >= 0.0 ? std::min(seconds, busySeconds) : seconds;
     judged_.push_back(judged);
     if (judged * 1000 < options_.slowAnswerMs) {
@@ -298,7 +313,7 @@ void RandomUser::Answered(double seconds, double busySeconds, int action)
                  Format(std::round(busy * 10) / 10) + " of work)";
     throw Failure{"the window answered " + std::to_string(slowRun_.size()) + " actions in a row only after " + times +
                   " s each, up to action " + std::to_string(action) + " (a sound program answers within " +
-                  Format(options_.slowAnswerMs / 1000.0) + " s of its own processor time): the program has grown slow"};
+                  Format(options_.slowAnswerMs / 1000.0) + " s of its own work): the program has grown slow"};
 }
 
 void RandomUser::TimeOver(int done, double seconds)
@@ -328,10 +343,11 @@ void RandomUser::TimeOver(int done, double seconds)
 Screen RandomUser::Look(const std::string& after)
 {
     Screen screen;
-    if (!agent_.List(screen, options_.hangLimitMs)) {
+    WindowWait wait(options_.hangLimitMs);
+    if (!agent_.List(screen, [&wait] { return wait.Within(); })) {
         Watch(after);
-        throw Failure{"the program did not say what it shows within " + std::to_string(options_.hangLimitMs / 1000) +
-                      " s after " + after + HangReport()};
+        throw Failure{"the program did not say what it shows within " + wait.Describe() + " after " + after +
+                      HangReport()};
     }
     return screen;
 }

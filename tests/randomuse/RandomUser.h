@@ -53,7 +53,9 @@ struct RunOptions {
     // The run ends after this many seconds of actions even when actions are
     // left (0: no limit), so a slow machine keeps the test's time.
     int seconds = 0;
-    // The window must answer a ping within this time.
+    // The window must answer a ping within this time; on a loaded machine
+    // within as many times it as a reference work is slowed meanwhile, up
+    // to a ceiling (Patience.h).
     int hangLimitMs = 10000;
     // The limit after large numbers typed into every field of a page at
     // once: a box that grew on every side around the eye fills each view
@@ -180,9 +182,15 @@ private:
     void NumberStepLines(size_t first);
     void Focus(const Window& window);
     std::string HangReport();
-    // How long the window took to answer the action, and the processor time
-    // the program took meanwhile; fails the run when it answered slowly, by
-    // the lesser of the two, too many actions in a row.
+    // The processor time of the program's main thread; -1 when it cannot be
+    // read.
+    double WorkNow() const;
+    // The main thread's processor time since `before`; -1 when it cannot be
+    // read.
+    double WorkSince(double before) const;
+    // How long the window took to answer the action, and the main thread's
+    // processor time meanwhile; fails the run when it answered slowly,
+    // by the lesser of the two, too many actions in a row.
     void Answered(double seconds, double busySeconds, int action);
     // How long the window took to answer the action sent at `acted`: until
     // it answered a ping and its loop was free again.
@@ -245,9 +253,9 @@ private:
     long lastResidentMb_ = 0;
     int slowInARow_ = 0;
     // The slow answers in a row: each one's time and the lesser of its time
-    // and its processor time.
+    // and its work's.
     std::vector<std::pair<double, double>> slowRun_;
-    // Each answer's lesser of time and processor time.
+    // Each answer's lesser of time and its work's.
     std::vector<double> judged_;
     double answersSeconds_ = 0;
     int action_ = 0;

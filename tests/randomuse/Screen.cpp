@@ -30,12 +30,6 @@ int Int(const std::string& text) { return static_cast<int>(std::strtol(text.c_st
 
 using SteadyClock = std::chrono::steady_clock;
 
-int MsLeft(SteadyClock::time_point end)
-{
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - SteadyClock::now()).count();
-    return left < 0 ? 0 : static_cast<int>(left);
-}
-
 } // namespace
 
 const Window* Screen::Main() const
@@ -150,8 +144,13 @@ bool AgentLink::Accept(int limitMs)
 
 bool AgentLink::List(Screen& screen, int limitMs)
 {
-    if (channel_ < 0) return false;
     const auto end = SteadyClock::now() + std::chrono::milliseconds(limitMs);
+    return List(screen, [end] { return SteadyClock::now() < end; });
+}
+
+bool AgentLink::List(Screen& screen, const std::function<bool()>& keepWaiting)
+{
+    if (channel_ < 0) return false;
     const std::string number = std::to_string(++asked_);
     const std::string request = "list " + number + "\n";
     if (send(channel_, request.data(), request.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(request.size()))
@@ -173,7 +172,12 @@ bool AgentLink::List(Screen& screen, int limitMs)
             lineStart = lineEnd + 1;
         }
         pollfd waiting{channel_, POLLIN, 0};
-        if (poll(&waiting, 1, MsLeft(end)) <= 0) return false;
+        const int ready = poll(&waiting, 1, 20);
+        if (ready < 0) return false;
+        if (ready == 0) {
+            if (!keepWaiting()) return false;
+            continue;
+        }
         char buffer[16384];
         const ssize_t got = recv(channel_, buffer, sizeof buffer, 0);
         if (got <= 0) return false;

@@ -3,6 +3,7 @@
 // RandomUseAgent.cpp): the program's shown windows, and in each the
 // controls a user can use, with their places on the screen.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,9 @@ public:
     // Asks what is on the screen; false when no full answer came within the
     // limit (the program's loop did not run) or the program went away.
     bool List(Screen& screen, int limitMs);
+    // The same, waiting as long as `keepWaiting` says, asked every few
+    // milliseconds while no answer has come.
+    bool List(Screen& screen, const std::function<bool()>& keepWaiting);
     void Drop();
 
 private:
