@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "core/CameraRecord.h"
+#include "povray/PovRenderTypePage.h"
 #include "support/RealInput.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -104,6 +105,31 @@ TEST_F(ViewBesideRender, LitBoxesShowTheColoursPovRayRenders)
         ASSERT_GT(seen.both, 1000);
         EXPECT_GT(seen.agree, seen.both * 3 / 4) << seen.agree << " of " << seen.both << " pixels show the rendered value";
     }
+}
+
+// View 0 made orthographic: the render frames the scene as the view does, a
+// box of the same size at the same place.
+TEST_F(ViewBesideRender, OrthographicViewFramesTheSceneAsRendered)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    PovObject_cls* box = AddKind(1);
+    ASSERT_NE(box, nullptr);
+    box->ObjectData().meshOffset.flag = true;
+    const double placement[11] = {0.3, 0.2, 0.0, 0.8, 0.8, 0.8, 0, 0, 30, 0, 1};
+    box->GetParameter()->ClearKeys(placement);
+    View().geometry.value = 1;
+    // The render settings render view 0's camera.
+    frame->GetPovRay().GetController()->GetRenderTypePage().camera.value = 1;
+    frame->ApplySettings();
+    frame->RefreshCanvas(-1, true);
+    Flush();
+    ASSERT_EQ(frame->GetPovRay().GetController()->GetCameraType(), 1) << "the scene's camera is the view's, orthographic";
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*box, "orthographic", inView, inRender, view, render);
+    ExpectSamePlace(inView, inRender, 300, 6.0);
+    EXPECT_NEAR(inRender.Width(), inView.Width(), 0.06 * inView.Width() + 2.0);
+    EXPECT_NEAR(inRender.Height(), inView.Height(), 0.06 * inView.Height() + 2.0);
 }
 
 TEST_F(ViewBesideRender, IsosurfaceIsLitAsPovRayRendersIt)
