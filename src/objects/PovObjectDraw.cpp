@@ -474,23 +474,17 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
         break;
     }
     case 5: DrawText(); break;
-    case 6:
-        glDisable(GL_LIGHTING);
+    case 6: {
+        // The scene's rods in the material, lit as their middle is, which
+        // faces the eye: the lines' normal is turned to the viewer.
+        double modelview[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glNormal3d(modelview[2], modelview[6], modelview[10]);
         glLineWidth(1.0f + shape);
-        glPushMatrix();
-        glTranslated(-0.5, -0.5, -0.5);
-        // The shared outline list sets its own opaque colour: a wire that
-        // lets the scene through is drawn here with the alpha blended above.
-        if (opacity < 1.0 || !Call(links.callBoxOutlineList)) {
-            glColor4d(1.0, 1.0, 0.2, shownAlpha);
-            glPushMatrix();
-            glTranslated(0.5, 0.5, 0.5);
-            DrawWireBox();
-            glPopMatrix();
-        }
-        glPopMatrix();
+        DrawWireBox();
         glLineWidth(1.0f);
         break;
+    }
     case 7: {
         const wxString name = GetMeshFileName(list ? list->CurrentSceneFrame() : 0);
         mesh.LoadFile(name);

@@ -48,8 +48,6 @@ struct PovObjectDrawLinks {
     std::function<bool()> callSphereList;
     std::function<bool()> callCylinderList;
     std::function<bool()> callConeList;
-    // The unit box's outline in the state-4 colour.
-    std::function<bool()> callBoxOutlineList;
     std::function<std::unique_ptr<PovObjectTextTexture>()> makeTextTexture;
 };
 

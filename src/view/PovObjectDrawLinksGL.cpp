@@ -65,7 +65,6 @@ void InstallPovObjectDrawLinks(bool install)
     links.callSphereList = [] { return CallList(GetViewState().gl.sphereList); };
     links.callCylinderList = [] { return CallList(GetViewState().gl.coneLists[0]); };
     links.callConeList = [] { return CallList(GetViewState().gl.coneLists[2]); };
-    links.callBoxOutlineList = [] { return CallList(GetViewState().gl.boxOutlineLists[4]); };
     links.makeTextTexture = [] { return std::unique_ptr<PovObjectTextTexture>(std::make_unique<TextTexture>()); };
     SetPovObjectDrawLinks(std::move(links));
 }
