@@ -11,7 +11,9 @@
 // same in both. One window for every scene; the renders run two at a time.
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ViewBesideRender.h"
@@ -120,20 +122,25 @@ protected:
         job.options.extraArguments = {"+L/usr/share/povray-3.7/include"};
         return job;
     }
-    // Renders the scenes and compares each with its view.
+    // Renders the scenes, each text once (the scenes without their object
+    // are mostly one), and compares each with its view.
     void ExpectAsRendered(const std::vector<Scene>& scenes, double share)
     {
         std::vector<vxtest::PovRayJob> jobs;
-        for (const Scene& scene : scenes) {
-            jobs.push_back(scene.without);
-            jobs.push_back(scene.with);
-        }
+        std::map<std::string, size_t> jobOf;
+        const auto add = [&](const vxtest::PovRayJob& job) {
+            const auto [at, added] = jobOf.emplace(job.scene, jobs.size());
+            if (added) jobs.push_back(job);
+            return at->second;
+        };
+        std::vector<std::pair<size_t, size_t>> runOf;
+        for (const Scene& scene : scenes) runOf.emplace_back(add(scene.without), add(scene.with));
         const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 2);
         for (size_t i = 0; i < scenes.size(); ++i) {
             const Scene& scene = scenes[i];
             SCOPED_TRACE(scene.name);
-            const vxtest::PovRayRun& without = runs[2 * i];
-            const vxtest::PovRayRun& with = runs[2 * i + 1];
+            const vxtest::PovRayRun& without = runs[runOf[i].first];
+            const vxtest::PovRayRun& with = runs[runOf[i].second];
             ASSERT_TRUE(without.Succeeded()) << without.Describe();
             ASSERT_TRUE(with.Succeeded()) << with.Describe() << "\n" << scene.with.scene;
             const Image renderWithout{without.width, without.height, without.rgb};
@@ -187,7 +194,7 @@ TEST_F(PicturesBesideRender, APictureLiesWhereTheRenderLaysIt)
         object->GetParameter()->ClearKeys(c.placement);
         scenes.push_back(Take(*object, std::string("picture ") + c.name));
     }
-    ExpectAsRendered(scenes, 0.12);
+    ExpectAsRendered(scenes, 0.07);
 }
 
 // Every picture with transparency the material dialog takes, on a thin box
@@ -220,7 +227,7 @@ TEST_F(PicturesBesideRender, APictureLetsThroughWhatTheRenderLetsThrough)
         scenes.push_back(Take(*card, "alpha " + picture.name));
     }
     EXPECT_GE(seeThrough, 10);
-    ExpectAsRendered(scenes, 0.08);
+    ExpectAsRendered(scenes, 0.07);
 }
 
 } // namespace beside_render
