@@ -99,8 +99,8 @@ std::string GifOf(const std::string& table, const uint8_t indexes[4], uint8_t tr
 }
 
 // The four texels, and their greys, of most pictures here.
-const AlphaTexel kColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {255, 255, 255, 0}, {255, 255, 0, 64}};
-const AlphaTexel kGreys[4] = {{255, 255, 255, 255}, {128, 128, 128, 128}, {255, 255, 255, 0}, {200, 200, 200, 64}};
+const AlphaTexel kAlphaColours[4] = {{255, 0, 0, 255}, {0, 255, 0, 128}, {255, 255, 255, 0}, {255, 255, 0, 64}};
+const AlphaTexel kAlphaGreys[4] = {{255, 255, 255, 255}, {128, 128, 128, 128}, {255, 255, 255, 0}, {200, 200, 200, 64}};
 
 std::vector<AlphaTexel> Texels(const AlphaTexel* texels, bool opaque = false, bool oneBit = false)
 {
@@ -199,8 +199,8 @@ std::string HandTiff(uint32_t width, uint32_t height, uint16_t samples, uint16_t
 
 std::vector<AlphaPicture> AlphaPictures()
 {
-    const AlphaTexel* c = kColours;
-    const AlphaTexel* g = kGreys;
+    const AlphaTexel* c = kAlphaColours;
+    const AlphaTexel* g = kAlphaGreys;
     std::vector<AlphaPicture> list;
     const auto add = [&](const std::string& name, const std::string& type, std::string bytes,
                          std::vector<AlphaTexel> meant) {
