@@ -231,3 +231,55 @@ TEST_F(PicturesBesideRender, APictureLetsThroughWhatTheRenderLetsThrough)
 }
 
 } // namespace beside_render
+
+namespace beside_render {
+
+// An OBJ whose material names a picture POV-Ray cannot render as it is
+// meant (it crashes at a grey PNG that marks a grey transparent, turns no
+// TIFF a quarter): the scene leaves it out and renders, and the view leaves
+// it out too and tells so once, naming it; view and render show the mesh
+// in its colours. A picture POV-Ray renders is laid in both.
+TEST_F(PicturesBesideRender, AMeshPicturePovRayCannotRenderIsLeftOutOfBoth)
+{
+    OpenHidden("mesh000.df3", 4, 4, 4, 8, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+    std::vector<uint8_t> samples;
+    for (int i = 0; i < 6; ++i) samples.insert(samples.end(), {static_cast<uint8_t>(40 * i), 200, 90});
+    const struct {
+        const char* file;
+        std::string bytes;
+        bool rendered;
+    } pictures[] = {
+        {"grey marked.png", vxtest::AlphaPictures()[4].bytes, false},
+        {"turned.tif", vxtest::HandTiff(3, 2, 3, 8, 2, -1, 6, samples), false},
+        {"upright.tif", vxtest::HandTiff(3, 2, 3, 8, 2, -1, 1, samples), true},
+    };
+    ASSERT_EQ(vxtest::AlphaPictures()[4].name, "grey marked.png");
+    std::vector<Scene> scenes;
+    for (const auto& picture : pictures) {
+        SCOPED_TRACE(picture.file);
+        vxtest::WriteFileBytes(dir / picture.file, picture.bytes);
+        const std::string base = std::string(picture.file).substr(0, std::string(picture.file).find('.'));
+        vxtest::WriteFileBytes(dir / (base + ".mtl"),
+                               "newmtl card\nKa 0.4 0.4 0.4\nKd 0.8 0.6 0.3\nKs 0 0 0\nmap_Kd " + std::string(picture.file) + "\n");
+        vxtest::WriteFileBytes(dir / (base + ".obj"), "mtllib " + base + ".mtl\nusemtl card\n"
+                               "v 0.03 0.04 0.5\nv 1.03 0.04 0.5\nv 1.03 1.04 0.5\nv 0.03 1.04 0.5\n"
+                               "vt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nf 1/1 2/2 3/3 4/4\n");
+        while (list->GetCount() > 1) list->RemoveAt(list->GetCount() - 1);
+        PovObject_cls* mesh = AddKind(7);
+        ASSERT_NE(mesh, nullptr);
+        mesh->ObjectData().meshPath.SetValue(apptest::Name(dir / (base + ".obj")));
+        mesh->ObjectData().meshOffset.flag = true;
+        const size_t told = vxtest::Ui().Messages().size();
+        scenes.push_back(Take(*mesh, std::string("mesh picture ") + picture.file));
+        EXPECT_EQ(scenes.back().with.scene.find(picture.file) != std::string::npos, picture.rendered);
+        const auto shown = vxtest::Ui().Messages();
+        const auto naming = std::count_if(shown.begin() + static_cast<std::ptrdiff_t>(told), shown.end(),
+                                          [&](const vxtest::ShownMessage& message) {
+                                              return message.text.Contains(wxString::FromUTF8(picture.file));
+                                          });
+        EXPECT_EQ(naming, picture.rendered ? 0 : 1) << testing::PrintToString(shown);
+    }
+    ExpectAsRendered(scenes, 0.07);
+}
+
+} // namespace beside_render
