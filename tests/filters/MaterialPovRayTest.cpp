@@ -656,6 +656,36 @@ TEST(MaterialPovRay, EveryPictureWithTransparencyIsTakenExactlyWhenPovRayRenders
     EXPECT_GE(refused, 6u);
 }
 
+// Every picture with transparency cut short at every length, and with each
+// of its bytes turned: the check walks a PNG's chunks and a GIF's blocks
+// within the file, and either takes it or says why (the sanitizer build runs
+// this too).
+TEST(MaterialPovRay, EveryCutOrDamagedPictureIsLookedAtWithinItsBytes)
+{
+    const vxtest::TempDir dir;
+    size_t looked = 0;
+    for (const vxtest::AlphaPicture& picture : vxtest::AlphaPictures()) {
+        const auto look = [&](const std::string& bytes) {
+            // A name of its own: the check keeps its answer for a file as it was.
+            const std::filesystem::path file = dir / (std::to_string(looked) + " " + picture.name);
+            vxtest::WriteFileBytes(file, bytes);
+            const PovImageCheck check = CheckPovImage(wxString::FromUTF8(file.string()));
+            EXPECT_TRUE(check.opened) << picture.name;
+            EXPECT_EQ(check.refusal.empty(), !check.type.empty()) << picture.name << ", " << bytes.size() << " bytes";
+            ++looked;
+        };
+        // Every length through the headers, every third beyond.
+        for (size_t length = 0; length < picture.bytes.size(); length += length < 64 ? 1 : 3)
+            look(picture.bytes.substr(0, length));
+        for (size_t at = 0; at < std::min<size_t>(picture.bytes.size(), 64); ++at) {
+            std::string turned = picture.bytes;
+            turned[at] = static_cast<char>(~turned[at]);
+            look(turned);
+        }
+    }
+    EXPECT_GT(looked, 1000u);
+}
+
 // A TIFF of six colours, three texels wide and two high, in each of the eight
 // orientations its tag may give. POV-Ray lays the rows as stored, mirrored
 // or upside down as the first four ask, but makes no quarter turn: the
