@@ -173,6 +173,8 @@ TEST_F(PicturesBesideRender, APictureLiesWhereTheRenderLaysIt)
         double placement[11];
     };
     const Case cases[] = {
+        // The plane lies across the view, the picture repeated over it.
+        {"planar on a plane", 0, 0, 0, {0.13, 0.07, 0.0, 1.2, 1.2, 1.2, 0, 50, 0, 0, 1}},
         // No face on a texel's border, where the two pictures may take
         // either texel.
         {"planar on a box", 1, 0, 0, {0.13, 0.07, 0.0, 1.2, 1.2, 0.3, 0, 0, 0, 0, 1}},
@@ -229,10 +231,6 @@ TEST_F(PicturesBesideRender, APictureLetsThroughWhatTheRenderLetsThrough)
     EXPECT_GE(seeThrough, 10);
     ExpectAsRendered(scenes, 0.07);
 }
-
-} // namespace beside_render
-
-namespace beside_render {
 
 // An OBJ whose material names a picture POV-Ray cannot render as it is
 // meant (it crashes at a grey PNG that marks a grey transparent, turns no
