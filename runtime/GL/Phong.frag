@@ -11,7 +11,14 @@
 // lightNumber      lights 0..lightNumber-1 of the fixed-function state light
 //                  the surface (at most 7); lightRecieve[i] = 0 leaves light i out
 // textureMode      0 no texture, 1 the 1D texture on textureImage1D (colour
-//                  curves), 2 the 2D texture on textureImage2D
+//                  curves), 2 the 2D texture on textureImage2D, 3 the picture
+//                  on textureImage2D laid as POV-Ray's image map lays it, by
+//                  the point in its pattern space (the first texture
+//                  coordinate): pictureMap 0 planar (x, y), 1 spherical
+//                  (longitude from +x towards +z about y, latitude), 2
+//                  cylindrical (the same longitude, y); its texels hold their
+//                  colours weighed by their alpha, and the highlight is not
+//                  weighed, as POV-Ray lights a texel that lets light through
 // useTexAlpha      1 multiplies the alpha by the texture's alpha
 // fogMode          0 off, 1 GL_EXP, 2 GL_EXP2, 3 GL_LINEAR, with the fixed-function
 //                  fog colour, density, start and end
@@ -28,6 +35,7 @@ uniform int lightNumber;
 uniform sampler1D textureImage1D;
 uniform sampler2D textureImage2D;
 uniform int textureMode;
+uniform int pictureMap;
 uniform int fogMode;
 uniform int lightRecieve[7];
 uniform int useTexAlpha;
@@ -37,6 +45,21 @@ uniform float ensembleParamB;
 
 varying vec3 eyePosition;
 varying vec3 eyeNormal;
+
+// The picture's texture coordinate of a point of its pattern space: the
+// image's top row at v = 1, repeated beyond 0..1.
+vec2 PictureCoordinate(vec3 p)
+{
+    const float pi = 3.14159265;
+    vec2 uv = p.xy;
+    if (pictureMap != 0) {
+        float longitude = atan(p.z, p.x);
+        if (longitude < 0.0) longitude += 2.0 * pi;
+        uv.x = longitude / (2.0 * pi);
+        if (pictureMap == 1) uv.y = 0.5 + asin(clamp(p.y / max(length(p), 1e-20), -1.0, 1.0)) / pi;
+    }
+    return vec2(fract(uv.x), 1.0 - fract(uv.y));
+}
 
 float Noise(vec3 seed)
 {
@@ -87,6 +110,12 @@ void main()
         vec4 texel = texture2D(textureImage2D, gl_TexCoord[0].st);
         base.rgb = texel.rgb;
         if (useTexAlpha != 0) base.a *= texel.a;
+    } else if (textureMode == 3) {
+        vec4 texel = texture2D(textureImage2D, PictureCoordinate(gl_TexCoord[0].xyz / gl_TexCoord[0].w));
+        base.rgb = texel.rgb;
+        base.a *= texel.a;
+        // A dissolved fragment is written whole: its own colour, unweighed.
+        if (dissolveMode != 0 && texel.a > 0.0) base.rgb /= texel.a;
     }
     vec3 ambient = gl_FrontMaterial.ambient.rgb * base.rgb;
     vec3 diffuseColour = gl_FrontMaterial.diffuse.rgb * base.rgb;
@@ -109,7 +138,9 @@ void main()
             f = exp(-(gl_Fog.density * z) * (gl_Fog.density * z));
         else if (fogMode == 3)
             f = (gl_Fog.end - z) * gl_Fog.scale;
-        colour = mix(gl_Fog.color.rgb, colour, clamp(f, 0.0, 1.0));
+        // Over a weighed picture the fog is weighed as its colours are.
+        vec3 fogColour = textureMode == 3 && dissolveMode == 0 ? gl_Fog.color.rgb * base.a : gl_Fog.color.rgb;
+        colour = mix(fogColour, colour, clamp(f, 0.0, 1.0));
     }
 
     float alpha = base.a;

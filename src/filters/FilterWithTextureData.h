@@ -79,7 +79,10 @@ public:
     // they let through as the single colours do (tinted by the curve's
     // middle under "filtered"); an image in its own colours, the
     // grass plug-in and a pattern outside the lists are opaque. An image the
-    // scene leaves out gives way to the mono colour. `isoLevel` given: the
+    // scene leaves out gives way to the mono colour. An image in its own
+    // colours lets light through texel by texel where the picture's own
+    // alpha is below 1 (PovImageCheck::seeThrough), whatever the material's
+    // alpha. `isoLevel` given: the
     // isosurface's texture, which lays a curve by value as the single colour
     // at that level and an image or plug-in as the mono colour.
     // `plainMaps`: the caller writes every colour map in plain rgb, the aoi's
@@ -87,6 +90,10 @@ public:
     struct PigmentThrough {
         double opacity = 1.0;
         std::array<float, 3> behind{0.0f, 0.0f, 0.0f};
+        // The picture's alpha lets through 1 - alpha of what lies behind at
+        // each texel; the opacity holds where it is 1.
+        bool pictureAlpha = false;
+        bool LetsLightThrough() const { return opacity < 1.0 || pictureAlpha; }
     };
     PigmentThrough GetPigmentThrough(const float* isoLevel = nullptr, bool plainMaps = false) const;
     double GetPigmentOpacity() const { return GetPigmentThrough().opacity; }
@@ -126,6 +133,9 @@ public:
     bool HasSubsurface() const;
     // Whether the pigment is an image map of a format without a top texel.
     bool MapsUnboundedImage() const;
+    // Whether the scene lays the image in its own colours: an image map of a
+    // picture it names (not left out for its name or its file).
+    bool MapsPictureInItsColours() const;
     // A pigment body of the caller's (a colour, a macro's colour argument) as
     // it is, or lifted off 0 under a subsurface block.
     std::string GetPovPigmentBody(const std::string& body) const;

@@ -36,6 +36,14 @@ bool FilterWithTextureData_cls::MapsUnboundedImage() const
     return type == "hdr" || type == "exr";
 }
 
+bool FilterWithTextureData_cls::MapsPictureInItsColours() const
+{
+    if (colorType.value == 0 || mappingType.value != 2 || imageColoring.value != 0) return false;
+    // As ImageToWrite decides, without telling of a name it refuses: the
+    // views ask while they paint.
+    return P::IsWritableFileName(imagePath.GetValue().utf8_string()) && !PovImageTypeOf(imagePath.GetValue()).empty();
+}
+
 std::string FilterWithTextureData_cls::GetPovFinish() const
 {
     std::string text = "\tambient rgb " + MaterialFloat(ambient.value) + "*" + P::AppendVec3g("", 1.0f, 1.0f, 1.0f) + "\n";
@@ -156,7 +164,10 @@ FilterWithTextureData_cls::PigmentThrough FilterWithTextureData_cls::GetPigmentT
         // the views ask while they paint.
         const std::string path = imagePath.GetValue().utf8_string();
         if (!P::IsWritableFileName(path) || PovImageTypeOf(imagePath.GetValue()).empty()) return mono();
-        return imageColoring.value != 0 ? entries() : PigmentThrough{};
+        if (imageColoring.value != 0) return entries();
+        PigmentThrough through;
+        through.pictureAlpha = MapsPictureInItsColours() && CheckPovImage(imagePath.GetValue()).seeThrough;
+        return through;
     }
     default: return isoLevel ? mono() : PigmentThrough{};
     }

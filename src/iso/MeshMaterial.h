@@ -77,6 +77,10 @@ public:
     void Apply(bool useFileColours, const float* given = nullptr);
     // The twelve colours: `given` when not nullptr, else this material's own.
     void GetColours(float destination[12], const float* given) const;
+    // Whether the scene lays the material's picture: one it names that
+    // POV-Ray does not refuse to render as it is meant (povray/
+    // PovImageFile.h); a refused one the views leave out too.
+    bool HasRenderedPicture() const;
     // The two layered textures of a material with an image; P is the name of
     // its declared pigment.
     static std::string WriteDiffuseTexture(const std::string& pigment, const float colours[12],
@@ -111,7 +115,9 @@ public:
     // `given` (12 floats) serve every material, nullptr takes each one's own.
     // An image whose name cannot stand in a scene, whose extension has no
     // POV-Ray type, or that is no longer there, is left out (the material is
-    // written without it): POV-Ray refuses the whole scene for it.
+    // written without it): POV-Ray refuses the whole scene for it. So is one
+    // POV-Ray cannot render as it is meant (povray/PovImageFile.h), which
+    // the views then draw without too.
     // With `filtered` the alpha filters ("rgbf") rather than transmits.
     void WriteDeclarations(std::string& text, const std::string& meshName, const float* given,
                            const std::string& finish, const std::string& normal, bool filtered = false) const;

@@ -30,7 +30,7 @@ void MeshMaterial_cls::Apply(bool useFileColours, const float* given)
     if (useFileColours) glColor4fv(diffuse);
     // An image's layers are lit otherwise and keep their ambient.
     float shownAmbient[4] = {colours[0], colours[1], colours[2], colours[3]};
-    if (textureFile.empty()) MeshMaterialList_cls::RenderedAmbient(colours, shownAmbient);
+    if (!HasRenderedPicture()) MeshMaterialList_cls::RenderedAmbient(colours, shownAmbient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, shownAmbient);
     glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, colours + 4);
     glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, colours + 8);

@@ -6,6 +6,7 @@
 
 #include "iso/MeshMaterial.h"
 #include "iso/MeshMaterialText.h"
+#include "povray/PovImageFile.h"
 #include "povray/PovSerialize.h"
 #include "povray/PovSubsurface.h"
 
@@ -20,6 +21,13 @@ std::string TextureName(const std::string& meshName, std::size_t index)
 }
 
 } // namespace
+
+bool MeshMaterial_cls::HasRenderedPicture() const
+{
+    if (textureFile.empty()) return false;
+    const PovImageCheck check = CheckPovImage(textureFile);
+    return !check.opened || !check.type.empty();
+}
 
 void MeshMaterial_cls::GetColours(float destination[12], const float* given) const
 {
@@ -89,6 +97,7 @@ void MeshMaterialList_cls::WriteDeclarations(std::string& text, const std::strin
         std::string imageMap;
         const std::string pigment = name + "_PIGMENT";
         if (material.textureFile.empty() || !wxFileName::FileExists(material.textureFile) ||
+            !material.HasRenderedPicture() ||
             !PovSerialize_cls::AppendImageMap(imageMap, material.textureFile.utf8_string(), AlphaCurve(colours[3]),
                                               1.0f)) {
             text += "#declare " + name + "=\n";

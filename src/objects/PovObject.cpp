@@ -216,6 +216,9 @@ void PovObject_cls::AppendPictureState(std::vector<double>& values)
     const FilterWithTextureData_cls::PigmentThrough through = GetShownThrough();
     values.push_back(through.opacity);
     values.insert(values.end(), through.behind.begin(), through.behind.end());
+    values.push_back(through.pictureAlpha ? 1.0 : 0.0);
+    // A picture laid on the object and written again draws anew.
+    if (LaysPicture()) FileStamp::Of(data.material.imagePath.GetValue()).AppendTo(values);
     if (data.kind.value == 7) {
         // A mesh file written again, or its library, draws anew.
         FileStamp::Of(GetMeshFileName(list ? list->CurrentSceneFrame() : 0)).AppendTo(values);

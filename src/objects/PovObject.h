@@ -125,8 +125,14 @@ public:
     // What the scene's texture of the object lets through, which the views
     // draw it with: its pigment's (FilterWithTextureData_cls::
     // GetPigmentThrough), a mesh's two colour layers' averaged, and nothing
-    // for the tree, which brings its own materials.
+    // for the tree, which brings its own materials. A picture's own alpha
+    // counts where the views lay the picture (LaysPicture).
     FilterWithTextureData_cls::PigmentThrough GetShownThrough();
+    // Whether the views lay the material's picture on the object as the
+    // scene's image map does: the plane, box, sphere, cylinder and arrow, in
+    // the picture's own colours. Text and the wired box show the material's
+    // colour, as before.
+    bool LaysPicture();
     double GetShownOpacity() { return GetShownThrough().opacity; }
     // A mesh's 12 colours in the object's own material (ambient, diffuse,
     // specular RGBA), as its scene writes them.
@@ -138,6 +144,15 @@ public:
     // in the default frame.
     void SetKeyTransform(const Parameter_cls& parameter, int32_t keyIndex, const double* offset,
                          int32_t positionOnly) override;
+
+    // Lays the material's picture for the next draw: the picture bound, the
+    // texture matrix from eye coordinates to the image map's pattern space
+    // (the scene's world, or with local mapping the frame the placement
+    // turns and moves, both given as modelviews), and the surface program
+    // started. False, with nothing changed, when it cannot be had; the
+    // caller then pops the texture matrix only when it answered true.
+    bool BeginPicture(const double worldModelview[16], const double placedModelview[16]);
+    static void EndPicture();
 
     // The selected object in a view: the outline of its kind at the current
     // placement and the manipulator (see PovObjectCommon_cls::DrawShape).

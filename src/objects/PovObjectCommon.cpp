@@ -21,7 +21,7 @@ constexpr double kH = 0.5;
 
 } // namespace
 
-void PovObjectCommon_cls::ApplyObjectTransform(const double* placement, const double* extraAngles)
+void PovObjectCommon_cls::ApplyObjectPlacement(const double* placement, const double* extraAngles)
 {
     double a[4];
     for (int i = 0; i < 4; ++i) a[i] = placement[6 + i] + (extraAngles ? extraAngles[i] : 0.0);
@@ -30,6 +30,11 @@ void PovObjectCommon_cls::ApplyObjectTransform(const double* placement, const do
     glRotated(a[1], 1.0, 0.0, 0.0);
     glRotated(a[2], 0.0, 1.0, 0.0);
     glRotated(a[3], 0.0, 0.0, 1.0);
+}
+
+void PovObjectCommon_cls::ApplyObjectTransform(const double* placement, const double* extraAngles)
+{
+    ApplyObjectPlacement(placement, extraAngles);
     glScaled(placement[3], placement[4], placement[5]);
 }
 

@@ -72,6 +72,9 @@ public:
 
     // Multiplies the current matrix by the placement (extra angles may be null).
     static void ApplyObjectTransform(const double* placement, const double* extraAngles);
+    // The same without the scale: the frame a texture mapped with the object
+    // (local mapping) lies in.
+    static void ApplyObjectPlacement(const double* placement, const double* extraAngles);
     // True when the current modelview matrix mirrors (its determinant is
     // negative, as under an odd number of negative scales): the triangles
     // of a solid then wind the other way round on screen.

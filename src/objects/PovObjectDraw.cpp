@@ -29,6 +29,27 @@ bool TakesMeshOffset(uint32_t kind) { return kind <= 3 || kind == 7; }
 
 bool Call(const std::function<bool()>& link) { return link && link(); }
 
+// The inverse of a modelview of turns, scales and a move (column-major);
+// false when it flattens space.
+bool InvertPlacedModelview(const double m[16], double inverse[16])
+{
+    const double a = m[0], b = m[4], c = m[8];
+    const double d = m[1], e = m[5], f = m[9];
+    const double g = m[2], h = m[6], k = m[10];
+    const double cofactors[9] = {e * k - f * h, c * h - b * k, b * f - c * e,
+                                 f * g - d * k, a * k - c * g, c * d - a * f,
+                                 d * h - e * g, b * g - a * h, a * e - b * d};
+    const double determinant = a * cofactors[0] + b * cofactors[3] + c * cofactors[6];
+    if (!(std::fabs(determinant) > 1e-300) || !std::isfinite(determinant)) return false;
+    for (int r = 0; r < 3; ++r)
+        for (int col = 0; col < 3; ++col) inverse[4 * col + r] = cofactors[3 * r + col] / determinant;
+    for (int r = 0; r < 3; ++r)
+        inverse[12 + r] = -(inverse[r] * m[12] + inverse[4 + r] * m[13] + inverse[8 + r] * m[14]);
+    inverse[3] = inverse[7] = inverse[11] = 0.0;
+    inverse[15] = 1.0;
+    return true;
+}
+
 // The em of `font` in the texture's pixels, as its letters advance along the
 // widest line: measured against the same font many times larger, where the
 // rounding of each advance to whole pixels no longer counts. Pango lays text
@@ -276,7 +297,63 @@ bool PovObject_cls::DrawsBlendedInViews()
 {
     // A dissolving surface keeps or drops each fragment whole and writes it
     // opaque, with its depth, as any opaque one.
-    return GetShownOpacity() < 1.0 && ObjectData().material.dissolve.value == 0;
+    return GetShownThrough().LetsLightThrough() && ObjectData().material.dissolve.value == 0;
+}
+
+bool PovObject_cls::LaysPicture()
+{
+    const PovObjectData_cls& data = ObjectData();
+    const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
+    return data.kind.value <= 4 && data.material.imageMapping.value <= 2 && links.bindPicture &&
+           links.beginPictureShader && data.material.MapsPictureInItsColours();
+}
+
+bool PovObject_cls::BeginPicture(const double worldModelview[16], const double placedModelview[16])
+{
+    const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
+    const FilterWithTextureData_cls& material = ObjectData().material;
+    double eyeToFrame[16];
+    if (!InvertPlacedModelview(material.mappingCoord.value == 0 ? worldModelview : placedModelview, eyeToFrame))
+        return false;
+    glDisable(GL_TEXTURE_1D);
+    glEnable(GL_TEXTURE_2D);
+    if (!links.bindPicture(material.imagePath.GetValue())) {
+        glDisable(GL_TEXTURE_2D);
+        return false;
+    }
+    // The image map's own moves, undone: its texture is moved by -0.5 in x
+    // and y (planar), turned up from y to z (spherical), or turned to its
+    // axis and moved by -0.5 along z (cylindrical).
+    const uint32_t mapType = material.imageMapping.value;
+    glMatrixMode(GL_TEXTURE);
+    glPushMatrix();
+    glLoadIdentity();
+    if (mapType == 0) glTranslated(0.5, 0.5, 0.0);
+    if (mapType == 1) glRotated(-90.0, 1.0, 0.0, 0.0);
+    if (mapType == 2) {
+        const uint32_t axis = std::min(material.mappingAxis.value, 2u);
+        if (axis == 1) glRotated(-90.0, 0.0, 0.0, 1.0);
+        if (axis == 2) glRotated(-90.0, 1.0, 0.0, 0.0);
+        glTranslated(0.0, 0.0, 0.5);
+    }
+    glMultMatrixd(eyeToFrame);
+    glMatrixMode(GL_MODELVIEW);
+    // The finish lights the texel: grey factors times its colour.
+    SetGreyMaterial(material.diffuse.value, material.ambient.value);
+    glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+    if (!links.beginPictureShader(1, static_cast<int>(material.dissolve.value), static_cast<int>(mapType))) {
+        EndPicture();
+        glDisable(GL_TEXTURE_2D);
+        return false;
+    }
+    return true;
+}
+
+void PovObject_cls::EndPicture()
+{
+    glMatrixMode(GL_TEXTURE);
+    glPopMatrix();
+    glMatrixMode(GL_MODELVIEW);
 }
 
 void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const FilterCameraRecord& camera)
@@ -291,6 +368,18 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
     const double* placement = parameter->GetValue();
     lastCamera = camera;
     const PovObjectDrawLinks& links = GetPovObjectDrawLinks();
+    // The frames an image map's texture lies in: the scene's world, and the
+    // one the placement turns and moves (local mapping).
+    const bool laysPicture = LaysPicture();
+    double worldModelview[16];
+    double placedModelview[16];
+    if (laysPicture) {
+        glGetDoublev(GL_MODELVIEW_MATRIX, worldModelview);
+        glPushMatrix();
+        ApplyObjectPlacement(placement, nullptr);
+        glGetDoublev(GL_MODELVIEW_MATRIX, placedModelview);
+        glPopMatrix();
+    }
 
     double clipMin[3] = {0.0, 0.0, 0.0};
     double clipMax[3] = {1.0, 1.0, 1.0};
@@ -345,10 +434,15 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
         // What lies behind comes through tinted where the colour filters.
         BlendAsPigment(through.behind);
     }
+    if (through.pictureAlpha) {
+        // The picture's texels hold their colours weighed by their alpha.
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
     glDisable(GL_CULL_FACE);
     // One side in each of the blended passes (VolumeDrawArgs::faces): every
     // face is drawn once, in the pass its side falls in.
-    if (args.faces != 0 && opacity < 1.0) {
+    if (args.faces != 0 && through.LetsLightThrough()) {
         glEnable(GL_CULL_FACE);
         glCullFace(args.faces == 1 ? GL_FRONT : GL_BACK);
     }
@@ -360,6 +454,9 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
 
     switch (kind) {
     case 4: {
+        // The arrow is lit by the fixed pipeline, but for a picture, which
+        // the surface program lays.
+        const bool pictured = laysPicture && BeginPicture(worldModelview, placedModelview);
         glPushMatrix();
         glTranslated(0.0, 0.0, 0.3 * (2.0 - shape) - 0.6);
         glScaled(0.1, 0.1, 0.3 * (2.0 - shape));
@@ -370,26 +467,24 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
         glScaled(0.25, 0.25, 0.3 * shape);
         if (!Call(links.callConeList)) DrawSolidFrustum(0.0f);
         glPopMatrix();
+        if (pictured) {
+            if (links.endShader) links.endShader();
+            EndPicture();
+        }
         break;
     }
     case 5: DrawText(); break;
-    case 6:
-        glDisable(GL_LIGHTING);
+    case 6: {
+        // The scene's rods in the material, lit as their middle is, which
+        // faces the eye: the lines' normal is turned to the viewer.
+        double modelview[16];
+        glGetDoublev(GL_MODELVIEW_MATRIX, modelview);
+        glNormal3d(modelview[2], modelview[6], modelview[10]);
         glLineWidth(1.0f + shape);
-        glPushMatrix();
-        glTranslated(-0.5, -0.5, -0.5);
-        // The shared outline list sets its own opaque colour: a wire that
-        // lets the scene through is drawn here with the alpha blended above.
-        if (opacity < 1.0 || !Call(links.callBoxOutlineList)) {
-            glColor4d(1.0, 1.0, 0.2, shownAlpha);
-            glPushMatrix();
-            glTranslated(0.5, 0.5, 0.5);
-            DrawWireBox();
-            glPopMatrix();
-        }
-        glPopMatrix();
+        DrawWireBox();
         glLineWidth(1.0f);
         break;
+    }
     case 7: {
         const wxString name = GetMeshFileName(list ? list->CurrentSceneFrame() : 0);
         mesh.LoadFile(name);
@@ -431,7 +526,9 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
         if (data.material.DrawsColourMapInViews()) glColor4f(1.0f, 1.0f, 1.0f, shownAlpha);
         lentVoxels = nullptr;
         const bool coords = UsesTexCoords() && preview.texCoords.size() == preview.VertexCount();
-        if (links.beginSurfaceShader) links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));
+        const bool pictured = laysPicture && BeginPicture(worldModelview, placedModelview);
+        if (!pictured && links.beginSurfaceShader)
+            links.beginSurfaceShader(1, static_cast<int>(data.material.dissolve.value));
         if (preview.HasNormalPerVertex()) {
             glEnableClientState(GL_VERTEX_ARRAY);
             glEnableClientState(GL_NORMAL_ARRAY);
@@ -458,6 +555,7 @@ void PovObject_cls::DrawPovObjectGL(double, const VolumeDrawArgs& args, const Fi
             glEnd();
         }
         if (links.endShader) links.endShader();
+        if (pictured) EndPicture();
         break;
     }
     }

@@ -132,7 +132,13 @@ FilterWithTextureData_cls::PigmentThrough PovObject_cls::GetShownThrough()
 {
     const PovObjectData_cls& data = ObjectData();
     if (data.kind.value == kObjectPlugIn) return {};
-    if (data.kind.value != kObjectMesh) return data.material.GetPigmentThrough();
+    if (data.kind.value != kObjectMesh) {
+        FilterWithTextureData_cls::PigmentThrough through = data.material.GetPigmentThrough();
+        // Where the views show the material's colour in place of the picture,
+        // they show it whole.
+        if (through.pictureAlpha && !LaysPicture()) through.pictureAlpha = false;
+        return through;
+    }
     // Both layers of the average texture let through what the alpha leaves:
     // as it is under rgbt, through the diffuse and the specular colour
     // under rgbf, so a "filtered" mesh lets through their mean.

@@ -9,7 +9,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,7 @@
 #include <wx/intl.h>
 
 #include "core/FileSequence.h"
+#include "core/FileStamp.h"
 #include "platform/RegularFile.h"
 
 namespace {
@@ -80,7 +83,7 @@ uint32_t Big(const unsigned char* p, int size)
     return value;
 }
 
-PovImageCheck Readable(const char* type) { return {type, wxString(), true}; }
+PovImageCheck Readable(const char* type, bool seeThrough = false) { return {type, wxString(), true, seeThrough}; }
 
 PovImageCheck Refused(const wxString& why) { return {std::string(), why, true}; }
 
@@ -121,6 +124,67 @@ bool RunsPaintEveryPixel(const OpenFile& file, uint64_t at, uint32_t width, uint
         if (x > width) return false;
     }
     return false;
+}
+
+// A PNG's chunks before its pixels: a tRNS chunk marks palette entries, or
+// one grey or colour, transparent. POV-Ray 3.7 blends the palette entries
+// and an alpha channel as a viewer does, crashes at a marked grey of 8 bits
+// or fewer, and renders a marked grey of 16 bits or a marked colour opaque.
+PovImageCheck CheckPng(const OpenFile& file, const std::vector<unsigned char>& head)
+{
+    if (head.size() < 26) return Readable("png");
+    const unsigned depth = head[24];
+    const unsigned colourType = head[25];
+    bool marked = false;
+    const uint64_t size = file.Size();
+    // A sound file names its tRNS among its first chunks; the walk is held
+    // to as many as any writer puts before the pixels.
+    uint64_t at = 8;
+    for (int chunks = 0; chunks < 4096 && at + 8 <= size; ++chunks) {
+        const std::vector<unsigned char> chunk = file.Read(at, 8);
+        if (chunk.size() < 8) break;
+        const uint32_t length = Big(chunk.data(), 4);
+        if (std::memcmp(&chunk[4], "IDAT", 4) == 0 || std::memcmp(&chunk[4], "IEND", 4) == 0) break;
+        if (std::memcmp(&chunk[4], "tRNS", 4) == 0) {
+            marked = true;
+            break;
+        }
+        at += uint64_t{length} + 12;
+    }
+    if (marked && colourType == 0 && depth <= 8)
+        return Refused(_("POV-Ray 3.7 crashes at a grey PNG picture of 8 bits or fewer that marks a grey as "
+                         "transparent (a tRNS chunk). Saved with an alpha channel, or with no grey marked, it renders."));
+    if (marked && (colourType == 0 || colourType == 2))
+        return Refused(_("POV-Ray 3.7 renders the colour this PNG picture marks as transparent (a tRNS chunk) "
+                         "opaque. Saved with an alpha channel, it renders see-through."));
+    return Readable("png", colourType == 4 || colourType == 6 || (colourType == 3 && marked));
+}
+
+// A GIF's blocks before its first picture: a graphic control block may mark
+// one index transparent, which POV-Ray lets light through.
+PovImageCheck CheckGif(const OpenFile& file, const std::vector<unsigned char>& head)
+{
+    if (head.size() < 13) return Readable("gif");
+    uint64_t at = 13;
+    if (head[10] & 0x80) at += 3 * (uint64_t{2} << (head[10] & 0x07));
+    const uint64_t size = file.Size();
+    for (int blocks = 0; blocks < 4096 && at < size; ++blocks) {
+        const std::vector<unsigned char> introducer = file.Read(at, 3);
+        if (introducer.size() < 2 || introducer[0] != 0x21) break;
+        if (introducer[1] == 0xF9) {
+            const std::vector<unsigned char> control = file.Read(at + 2, 2);
+            if (control.size() == 2 && control[0] >= 1 && (control[1] & 0x01)) return Readable("gif", true);
+        }
+        // The extension's sub-blocks, each led by its length, up to an empty one.
+        at += 2;
+        for (int sub = 0; sub < 65536 && at < size; ++sub) {
+            const std::vector<unsigned char> length = file.Read(at, 1);
+            if (length.empty()) break;
+            at += 1 + uint64_t{length[0]};
+            if (length[0] == 0) break;
+        }
+    }
+    return Readable("gif");
 }
 
 // POV-Ray reads BMPs of 4, 8 and 24 bits as the view shows them, run-length
@@ -257,6 +321,40 @@ bool ClippedTilesLieStraight(TIFF* t, uint32_t width, uint32_t tileWidth, uint32
     return true;
 }
 
+// What POV-Ray 3.7 makes of the samples beyond a TIFF's colours. It blends
+// an RGB picture's alpha, associated with the colours or not, as a viewer
+// does, but takes a fourth sample the file does not mark as alpha for one
+// all the same (weighing the colours as if they were associated); of a grey
+// picture it blends only an associated alpha of 8 bits as it is meant,
+// lays an unassociated one over the colours unweighed (too bright where it
+// lets light through) and ignores one of 16 bits. Empty when it renders the
+// picture as it is meant; `seeThrough` tells whether it then lets light through.
+wxString AlphaRefusal(TIFF* t, uint16_t photometric, uint16_t samples, uint16_t bits, bool& seeThrough)
+{
+    seeThrough = false;
+    const uint16_t colours = photometric == PHOTOMETRIC_RGB ? 3 : photometric <= PHOTOMETRIC_MINISBLACK ? 1 : 0;
+    if (colours == 0 || samples <= colours) return {};
+    uint16_t extraCount = 0;
+    uint16_t* extraKinds = nullptr;
+    const bool marked = TIFFGetField(t, TIFFTAG_EXTRASAMPLES, &extraCount, &extraKinds) && extraCount > 0 &&
+                        extraKinds && (extraKinds[0] == EXTRASAMPLE_ASSOCALPHA || extraKinds[0] == EXTRASAMPLE_UNASSALPHA);
+    if (colours == 3) {
+        if (!marked)
+            return _("POV-Ray 3.7 takes the fourth sample of this TIFF picture for transparency, which the file does "
+                     "not say it is: it would render the picture see-through where no viewer shows it so.");
+        seeThrough = true;
+        return {};
+    }
+    if (!marked) return {};
+    if (bits == 8 && extraKinds[0] == EXTRASAMPLE_ASSOCALPHA) {
+        seeThrough = true;
+        return {};
+    }
+    return _("POV-Ray 3.7 renders the see-through parts of this grey TIFF picture otherwise than they are (too "
+             "bright, or opaque). Saved in colour with its alpha, or with its alpha associated at 8 bits, it renders "
+             "as it is.");
+}
+
 // POV-Ray 3.7 reads a TIFF with the TIFF library, the way the steps below
 // follow, and checks nothing the library reports:
 //   - it asks for the size of one scan line and aborts the whole program
@@ -309,6 +407,17 @@ PovImageCheck CheckTiff(const OpenFile& file)
     const uint64_t lineBytes = static_cast<uint64_t>(std::max<int64_t>(TIFFScanlineSize64(t), 0));
     const uint64_t bytesPerSample = bits == 16 ? 2 : 1;
     if (lineBytes / width / bytesPerSample != samples) return Refused(stops);
+    // Both its readers lay the stored rows as rows: the orientations that
+    // swap rows and columns (a quarter turn, with or without a mirror) come
+    // out turned over the diagonal.
+    uint16_t orientation = ORIENTATION_TOPLEFT;
+    TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
+    if (orientation >= ORIENTATION_LEFTTOP && orientation <= ORIENTATION_LEFTBOT)
+        return Refused(_("POV-Ray 3.7 renders this TIFF picture turned over its diagonal: it does not make the quarter "
+                         "turn its orientation asks for. Saved the way it is meant to be seen, it renders so."));
+    bool seeThrough = false;
+    const wxString refusedAlpha = AlphaRefusal(t, photometric, samples, bits, seeThrough);
+    if (!refusedAlpha.empty()) return Refused(refusedAlpha);
     if (photometric == PHOTOMETRIC_PALETTE) {
         if (bits != 8 || TIFFIsTiled(t) || !TIFFGetField(t, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip))
             return Refused(_("POV-Ray 3.7 shows TIFF palette pictures of 8-bit indexes stored in strips only; it "
@@ -317,9 +426,7 @@ PovImageCheck CheckTiff(const OpenFile& file)
         // orientation the file gives, where the view turns the picture as
         // libtiff's picture reader does (which takes rows and columns
         // swapped from the top left as they are stored).
-        uint16_t orientation = ORIENTATION_TOPLEFT;
-        TIFFGetFieldDefaulted(t, TIFFTAG_ORIENTATION, &orientation);
-        if (orientation != ORIENTATION_TOPLEFT && orientation != ORIENTATION_LEFTTOP)
+        if (orientation != ORIENTATION_TOPLEFT)
             return Refused(_("POV-Ray 3.7 shows a TIFF palette picture as its rows are stored, not turned as the "
                              "file asks: it would show this one mirrored or upside down."));
         return Readable("tiff");
@@ -347,7 +454,7 @@ PovImageCheck CheckTiff(const OpenFile& file)
             return Refused(_("POV-Ray 3.7 reads the tiles at this TIFF picture's right edge askew: it would show "
                              "their rows shifted. Saved in strips, or in tiles that fit its width, it shows."));
     }
-    return Readable("tiff");
+    return Readable("tiff", seeThrough);
 }
 
 // POV-Ray reads grey and colour JPEGs; it stops at those of four
@@ -374,13 +481,22 @@ PovImageCheck CheckJpeg(const OpenFile& file)
 }
 
 // A TGA has no mark: its type byte names a colour-mapped, true-colour or grey
-// picture, plain or run-length coded.
+// picture, plain or run-length coded. POV-Ray takes the top bit of a 16-bit
+// colour and the fourth byte of a 32-bit one for alpha (in the pixels or in
+// the colour map), whatever the header says of alpha bits.
 PovImageCheck CheckTga(const std::vector<unsigned char>& head)
 {
     const wxString refusal = _("The file is no picture POV-Ray reads.");
     if (head.size() < 18) return Refused(refusal);
+    const auto withAlpha = [](unsigned bits) { return bits == 16 || bits == 32; };
     switch (head[2]) {
-    case 1: case 2: case 3: case 9: case 10: case 11: return Readable("tga");
+    case 1: case 9: return Readable("tga", head[1] != 0 && withAlpha(head[7]));
+    case 2: case 10: return Readable("tga", withAlpha(head[16]));
+    case 3: case 11:
+        if (head[16] != 8)
+            return Refused(_("POV-Ray 3.7 reads a grey TGA picture of other than 8 bits as a colour one: it would "
+                             "render it in other colours."));
+        return Readable("tga");
     default: return Refused(refusal);
     }
 }
@@ -404,14 +520,16 @@ std::string PovImageTypeOfExtension(const wxString& extension)
     return {};
 }
 
-PovImageCheck CheckPovImage(const wxString& path)
+namespace {
+
+PovImageCheck LookAtPovImage(const wxString& path)
 {
     const OpenFile file(path);
     if (!file.IsOpen()) return {std::string(), _("The file cannot be opened."), false};
     const std::vector<unsigned char> head = file.Read(0, kHeadBytes);
-    if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8)) return Readable("png");
+    if (StartsWith(head, "\x89PNG\r\n\x1a\n", 8)) return CheckPng(file, head);
     if (StartsWith(head, "\xFF\xD8\xFF", 3)) return CheckJpeg(file);
-    if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6)) return Readable("gif");
+    if (StartsWith(head, "GIF87a", 6) || StartsWith(head, "GIF89a", 6)) return CheckGif(file, head);
     if (StartsWith(head, "BM", 2)) return CheckBmp(file, head);
     if (StartsWith(head, "II*\0", 4) || StartsWith(head, "MM\0*", 4)) return CheckTiff(file);
     if (StartsWith(head, "#?RADIANCE", 10) || StartsWith(head, "#?RGBE", 6)) return Readable("hdr");
@@ -422,6 +540,34 @@ PovImageCheck CheckPovImage(const wxString& path)
         return Readable("iff");
     if (PovImageTypeOfExtension(PathParts_cls(path).extension) == "tga") return CheckTga(head);
     return Refused(_("The file is no picture POV-Ray reads."));
+}
+
+} // namespace
+
+PovImageCheck CheckPovImage(const wxString& path)
+{
+    struct Kept {
+        FileStamp stamp;
+        PovImageCheck check;
+    };
+    static std::mutex guard;
+    static std::map<std::string, Kept> kept;
+    const std::string key = path.utf8_string();
+    const FileStamp stamp = FileStamp::Of(path);
+    if (stamp.exists) {
+        const std::lock_guard<std::mutex> lock(guard);
+        const auto found = kept.find(key);
+        if (found != kept.end() && found->second.stamp == stamp) return found->second.check;
+    }
+    PovImageCheck check = LookAtPovImage(path);
+    // A file written while it was looked at is looked at again next time.
+    if (check.opened && stamp.exists && FileStamp::Of(path) == stamp) {
+        const std::lock_guard<std::mutex> lock(guard);
+        // The pictures of a session are few; a long one starts over.
+        if (kept.size() >= 256) kept.clear();
+        kept[key] = Kept{stamp, check};
+    }
+    return check;
 }
 
 std::string PovImageTypeOf(const wxString& path)

@@ -8,7 +8,10 @@
 // than 8 or 16 bits per sample, or stored plane by plane, aborts the whole
 // program), and some it renders black or garbled (a TIFF of floating point
 // samples, one of small uncompressed tiles); those are refused with the
-// reason. The type is taken from the file's first bytes, the way its own
+// reason. So are pictures it renders otherwise than every viewer shows them:
+// a TIFF it shows turned over its diagonal (it makes no quarter turn its
+// orientation asks for), transparency it takes where the file marks none or
+// drops where the file marks some. The type is taken from the file's first bytes, the way its own
 // format marks it: any name, any extension in any letter case, or none.
 // Only a Truevision TGA has no mark; it is known by its extension, letter
 // case aside, and a sane header.
@@ -18,7 +21,9 @@
 //
 // No wx GUI here; reads at most the first bytes of the file and, for a TIFF,
 // its first directory (through the TIFF library, as POV-Ray reads it) and,
-// when it is tiled, its first tile. Any thread.
+// when it is tiled, its first tile; a PNG's chunks and a GIF's blocks up to
+// its pixels. A file's answer is kept while the file stays as it was
+// (core/FileStamp.h), since the views ask while they paint. Any thread.
 #include <string>
 
 #include <wx/string.h>
@@ -31,6 +36,11 @@ struct PovImageCheck {
     wxString refusal;
     // Whether the file was there to look at.
     bool opened = false;
+    // Whether POV-Ray lets light through an image map of it where its alpha
+    // is below 1, as an alpha-blended viewer shows it: an alpha channel, a
+    // palette entry or GIF index marked transparent, a TGA's alpha bit. An
+    // image map takes it whatever the material's own transmit.
+    bool seeThrough = false;
 };
 
 // The file as POV-Ray would read it.

@@ -224,6 +224,9 @@ public:
     std::string ProjectionText();
     std::string CameraRightText();
     std::string CameraAngleText();
+    // The right and up vectors of an orthographic camera whose picture is
+    // `height` high, as a view frames it (no angle line).
+    std::string CameraOrthographicText(double height);
     // Render runs (PovRayRun.cpp)
     static constexpr int32_t kRenderSlots = 16;
     // Appends the ".ini" text of scene `name` (no extension); with the render

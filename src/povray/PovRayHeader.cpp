@@ -60,8 +60,12 @@ void PovRay_cls::WritePovCamera(std::string& text, const CameraRecord_cls& recor
     text += "camera {\n";
     text += ProjectionText() + "\n";
     text += viewText;
-    text += CameraRightText();
-    text += CameraAngleText();
+    if (GetCameraType() == 1) {
+        text += CameraOrthographicText(record.AnchorDistance());
+    } else {
+        text += CameraRightText();
+        text += CameraAngleText();
+    }
     text += "\n";
 
     double point[3] = {0.0, 0.0, 0.0};
@@ -133,6 +137,17 @@ std::string PovRay_cls::CameraRightText()
     const PovFormatPage_cls& format = GetFormatPage();
     const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
     return PovSerialize_cls::Format("\tright < %g, 0, 0>\n", -aspect);
+}
+
+std::string PovRay_cls::CameraOrthographicText(double height)
+{
+    // The views' orthographic volume is as high as the eye is far from its
+    // anchor. An angle would size POV-Ray's by the look_at point instead,
+    // which the view texts put one unit ahead.
+    if (!(height > 0.0) || !std::isfinite(height)) height = 1.0;
+    const PovFormatPage_cls& format = GetFormatPage();
+    const double aspect = static_cast<double>(format.GetWidth()) / format.GetHeight();
+    return PovSerialize_cls::Format("\tright < %g, 0, 0>\n\tup < 0, %g, 0>", -aspect * height, height);
 }
 
 std::string PovRay_cls::CameraAngleText()

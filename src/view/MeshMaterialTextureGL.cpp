@@ -9,9 +9,11 @@
 #include <wx/intl.h>
 #include <wx/string.h>
 
+#include "core/FileStamp.h"
 #include "core/MessageBox.h"
 #include "iso/MeshMaterial.h"
 #include "platform/GLEntryPoints.h"
+#include "povray/PovImageFile.h"
 #include "view/GLTexture.h"
 
 namespace {
@@ -49,11 +51,14 @@ public:
     void LoadAndBind(const std::string& file, const std::string& plain) override
     {
         DeleteOrphanNames();
-        texture.LoadFromFile(file, true);
+        const wxString name = wxString::FromUTF8(file);
+        // A picture left out for POV-Ray is not read again while its file
+        // stays as it was.
+        const bool leftOut = !refusedFile.empty() && file == refusedFile && FileStamp::Of(name) == refusedStamp;
+        const bool loaded = !leftOut && texture.LoadFromFile(file, true);
         // Told after the draw that met it, once: the texture does not try the
         // file again while it stays as it is.
         if (texture.LastLoadFailedToDecode()) {
-            const wxString name = wxString::FromUTF8(file);
             const wxString problem = texture.LastLoadProblem();
             ShowMessageBoxLater(
                 nullptr,
@@ -65,14 +70,32 @@ public:
                                        name, problem),
                 wxGetTranslation(wxT("Texture")));
         }
+        // A picture that decodes here but that POV-Ray cannot render as it is
+        // meant: the scene leaves it out, so the views do too, told once.
+        if (loaded && file != plain) {
+            const PovImageCheck check = CheckPovImage(name);
+            if (check.opened && check.type.empty()) {
+                refusedFile = file;
+                refusedStamp = FileStamp::Of(name);
+                ShowMessageBoxLater(nullptr,
+                                    wxString::Format(wxGetTranslation(wxT("The mesh texture %s is left out of the "
+                                                                          "scene and the views: %s")),
+                                                     name, check.refusal),
+                                    wxGetTranslation(wxT("Texture")));
+                texture.LoadFromFile(plain, true);
+            }
+        }
         // A texture without an image samples black: a material whose picture
         // cannot be had is drawn with the plain one, in its own colours.
-        if (texture.GetSourceFile().empty() && file != plain) texture.LoadFromFile(plain, true);
+        if ((leftOut || texture.GetSourceFile().empty()) && file != plain) texture.LoadFromFile(plain, true);
         texture.Bind();
     }
 
 private:
     GLTexture_cls texture;
+    // The picture POV-Ray cannot render, as it was when it was looked at.
+    std::string refusedFile;
+    FileStamp refusedStamp;
 };
 
 std::unique_ptr<MeshMaterialTexture> MakeMeshMaterialTexture()

@@ -6,6 +6,7 @@
 
 #include "objects/PovObjectDrawLinks.h"
 #include "view/GLTexture.h"
+#include "view/ObjectPictureGL.h"
 #include "view/ShaderManager.h"
 #include "view/ViewShared.h"
 
@@ -30,17 +31,30 @@ bool CallList(GLuint list)
     return true;
 }
 
+ObjectPictures_cls& ObjectPictures()
+{
+    static ObjectPictures_cls pictures;
+    return pictures;
+}
+
 } // namespace
 
 void InstallPovObjectDrawLinks(bool install)
 {
     if (!install) {
         SetPovObjectDrawLinks({});
+        // Uninstalled with the context current, as the views free their objects.
+        ObjectPictures().Release();
         return;
     }
     PovObjectDrawLinks links;
     links.beginSurfaceShader = [](int lights, int dissolve) {
         if (ShaderManager_cls* shaders = GetShaderManager()) shaders->BeginPhong(lights, dissolve);
+    };
+    links.bindPicture = [](const wxString& file) { return ObjectPictures().Bind(file); };
+    links.beginPictureShader = [](int lights, int dissolve, int mapType) {
+        ShaderManager_cls* shaders = GetShaderManager();
+        return shaders && shaders->BeginPhongPicture(lights, dissolve, mapType);
     };
     links.beginAlphaClip = [] {
         if (ShaderManager_cls* shaders = GetShaderManager()) shaders->BeginAlphaClip();
@@ -51,7 +65,6 @@ void InstallPovObjectDrawLinks(bool install)
     links.callSphereList = [] { return CallList(GetViewState().gl.sphereList); };
     links.callCylinderList = [] { return CallList(GetViewState().gl.coneLists[0]); };
     links.callConeList = [] { return CallList(GetViewState().gl.coneLists[2]); };
-    links.callBoxOutlineList = [] { return CallList(GetViewState().gl.boxOutlineLists[4]); };
     links.makeTextTexture = [] { return std::unique_ptr<PovObjectTextTexture>(std::make_unique<TextTexture>()); };
     SetPovObjectDrawLinks(std::move(links));
 }

@@ -68,6 +68,7 @@ void ShaderManager_cls::LookupUniforms()
         {&phong, PhongDissolveMode, "dissolveMode"},
         {&phong, PhongEnsembleParamA, "ensembleParamA"},
         {&phong, PhongEnsembleParamB, "ensembleParamB"},
+        {&phong, PhongPictureMap, "pictureMap"},
         {&alphaClip, AlphaClipTextureImage, "textureImage"},
         {&alphaClip, AlphaClipFogMode, "fogMode"},
         {&alphaClip, AlphaClipClipThreshold, "clipThreshold"},
@@ -168,6 +169,18 @@ void ShaderManager_cls::BeginPhong(int lightCount, int dissolveMode)
     gl.glUniform1i(uniforms[PhongLightNumber], lightCount);
     gl.glUniform1iv(uniforms[PhongLightRecieve], kReceiveCount, receive);
     gl.glUniform1i(uniforms[PhongTextureMode], textureMode);
+}
+
+bool ShaderManager_cls::BeginPhongPicture(int lightCount, int dissolveMode, int mapType)
+{
+    if (!phong.valid) return false;
+    BeginPhong(lightCount, dissolveMode);
+    const platform::GLEntryTable& gl = platform::GLEntries();
+    gl.glUniform1i(uniforms[PhongTextureImage2D], 0);
+    gl.glUniform1i(uniforms[PhongTextureImage1D], 1);
+    gl.glUniform1i(uniforms[PhongTextureMode], 3);
+    gl.glUniform1i(uniforms[PhongPictureMap], mapType);
+    return true;
 }
 
 void ShaderManager_cls::BeginAlphaClip()

@@ -17,7 +17,8 @@
 // diagnostics are kept in the log list.
 //
 // Uniform code values shared with the GLSL files: textureMode 0 none, 1 a 1D
-// texture, 2 a 2D texture; fogMode 0 off, 1 GL_EXP, 2 GL_EXP2, 3 GL_LINEAR;
+// texture, 2 a 2D texture, 3 a picture laid by place (pictureMap 0 planar,
+// 1 spherical, 2 cylindrical); fogMode 0 off, 1 GL_EXP, 2 GL_EXP2, 3 GL_LINEAR;
 // dissolveMode 0 none, 1 dissolve, 2 full.
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ public:
         PhongDissolveMode,
         PhongEnsembleParamA,
         PhongEnsembleParamB,
+        PhongPictureMap,
         AlphaClipTextureImage,
         AlphaClipFogMode,
         AlphaClipClipThreshold,
@@ -66,6 +68,11 @@ public:
     void UseFixedFunction() { UseProgram(0); }
 
     void BeginPhong(int lightCount, int dissolveMode);
+    // Phong laying the picture bound on GL_TEXTURE_2D by the surface's place
+    // (textureMode 3): the texture matrix takes eye coordinates to the image
+    // map's pattern space, `mapType` 0 planar, 1 spherical, 2 cylindrical.
+    // False when the program is not there.
+    bool BeginPhongPicture(int lightCount, int dissolveMode, int mapType);
     void BeginAlphaClip();
     void BeginBaseColor();
     void SetEnsembleSample(int k);

@@ -7,6 +7,7 @@
 #include <wx/textctrl.h>
 
 #include "core/CameraRecord.h"
+#include "povray/PovRenderTypePage.h"
 #include "support/RealInput.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -104,6 +105,64 @@ TEST_F(ViewBesideRender, LitBoxesShowTheColoursPovRayRenders)
         ASSERT_GT(seen.both, 1000);
         EXPECT_GT(seen.agree, seen.both * 3 / 4) << seen.agree << " of " << seen.both << " pixels show the rendered value";
     }
+}
+
+// A wired box in lit materials of two colours: its lines show the colour
+// its rods render in, under the light, not one colour of their own.
+TEST_F(ViewBesideRender, WiredBoxShowsTheColourOfItsMaterialAsRendered)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    PovObject_cls* box = AddKind(PovObjectData_cls::kKindWiredBox);
+    ASSERT_NE(box, nullptr);
+    Place(*box, 1.2, 20.0);
+    // Rods thick enough to cover whole pixels in the render.
+    box->ObjectData().shapeParameter.value = 8.0f;
+    const struct {
+        const char* name;
+        float colour[3];
+    } cases[] = {{"blue", {0.2f, 0.4f, 1.0f}}, {"orange", {1.0f, 0.5f, 0.1f}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FilterWithTextureData_cls& material = box->ObjectData().material;
+        std::copy_n(c.colour, 3, material.colorArray.values);
+        material.ambient.value = 0.3f;
+        material.diffuse.value = 0.7f;
+        material.specular.value = 0.0f;
+        Footprint inView, inRender;
+        Image view, render;
+        Footprints(*box, std::string("wired-box-") + c.name, inView, inRender, view, render);
+        ExpectSamePlace(inView, inRender, 300, 8.0);
+        const std::array<double, 3> v = MeanColour(view, inView, inRender);
+        const std::array<double, 3> r = MeanColour(render, inView, inRender);
+        // The lines are lit as the middle of a rod, which faces the eye; the
+        // rods darken towards their edges.
+        for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[k], r[k], 0.3 * r[k] + 12.0) << "channel " << k;
+    }
+}
+
+// View 0 made orthographic: the render frames the scene as the view does, a
+// box of the same size at the same place.
+TEST_F(ViewBesideRender, OrthographicViewFramesTheSceneAsRendered)
+{
+    OpenHidden("cube000.df3", 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 30; });
+    PovObject_cls* box = AddKind(1);
+    ASSERT_NE(box, nullptr);
+    box->ObjectData().meshOffset.flag = true;
+    const double placement[11] = {0.3, 0.2, 0.0, 0.8, 0.8, 0.8, 0, 0, 30, 0, 1};
+    box->GetParameter()->ClearKeys(placement);
+    View().geometry.value = 1;
+    // The render settings render view 0's camera.
+    frame->GetPovRay().GetController()->GetRenderTypePage().camera.value = 1;
+    frame->ApplySettings();
+    frame->RefreshCanvas(-1, true);
+    Flush();
+    ASSERT_EQ(frame->GetPovRay().GetController()->GetCameraType(), 1) << "the scene's camera is the view's, orthographic";
+    Footprint inView, inRender;
+    Image view, render;
+    Footprints(*box, "orthographic", inView, inRender, view, render);
+    ExpectSamePlace(inView, inRender, 300, 6.0);
+    EXPECT_NEAR(inRender.Width(), inView.Width(), 0.06 * inView.Width() + 2.0);
+    EXPECT_NEAR(inRender.Height(), inView.Height(), 0.06 * inView.Height() + 2.0);
 }
 
 TEST_F(ViewBesideRender, IsosurfaceIsLitAsPovRayRendersIt)

@@ -18,6 +18,7 @@
 #include "support/Df3Fixture.h"
 #include "support/LimitedChild.h"
 #include "support/PovRayCheck.h"
+#include "support/AlphaPictures.h"
 #include "support/RecordingPresenter.h"
 #include "support/SoundImages.h"
 #include "support/TestEnv.h"
@@ -282,13 +283,13 @@ std::vector<TableTiff> TiffTable()
 }
 
 // An orthographic view of the picture alone, a texel a pixel, on a surface
-// of one side over black.
+// of one side over black (or over white, `background` 1).
 // Its samples taken as they are (gamma 1), as a material writes it.
-std::string PictureScene(const std::filesystem::path& file, const std::string& type = "tiff")
+std::string PictureScene(const std::filesystem::path& file, const std::string& type = "tiff", int background = 0)
 {
     return "#version 3.7;\nglobal_settings { assumed_gamma 1.0 }\n"
            "camera { orthographic location <0,0,-5> right <2,0,0> up <0,2,0> look_at 0 }\n"
-           "background { rgb 0 }\n"
+           "background { rgb " + std::to_string(background) + " }\n"
            "polygon { 5, <-1,-1>, <1,-1>, <1,1>, <-1,1>, <-1,-1>\n"
            "\tpigment { image_map { " + type + " \"" +
            file.string() + "\" gamma 1 once } scale 2 translate <-1,-1,0> }\n\tfinish { ambient 1 diffuse 0 } }\n";
@@ -345,13 +346,33 @@ std::string FirstPixelOtherThanShown(const vxtest::PovRayRun& run, const std::st
     return {};
 }
 
+// Why the dialog refuses a TIFF that the table below cannot judge by
+// libtiff's reader over black, which lays it as POV-Ray does: a quarter
+// turn, which neither makes, and transparency POV-Ray renders otherwise
+// than meant (a fourth sample of no meaning taken for alpha, a grey
+// picture's alpha). The tests above render each of these; empty for the
+// others.
+std::string RefusedBeyondTheTable(const vxtest::TiffTags& tags, uint32_t width, uint32_t height)
+{
+    if (tags.orientation >= ORIENTATION_LEFTTOP && tags.orientation <= ORIENTATION_LEFTBOT && width != height)
+        return "it is meant turned a quarter";
+    const int colours = tags.photometric == PHOTOMETRIC_RGB ? 3 : tags.photometric <= PHOTOMETRIC_MINISBLACK ? 1 : 0;
+    if (colours == 0 || tags.samples <= colours) return {};
+    const bool alpha = tags.extraSample == EXTRASAMPLE_ASSOCALPHA || tags.extraSample == EXTRASAMPLE_UNASSALPHA;
+    if (colours == 3 && !alpha) return "its fourth sample is no alpha";
+    if (colours == 1 && alpha && !(tags.bits == 8 && tags.extraSample == EXTRASAMPLE_ASSOCALPHA))
+        return "it is grey with an alpha POV-Ray blends otherwise than meant";
+    return {};
+}
+
 // A table of TIFFs made by libtiff's writers (and by hand, for the
 // narrowest ones): the material takes each exactly when POV-Ray itself,
 // naming it a TIFF, shows its picture: every pixel the colour libtiff's own
 // reader gives, the same in two renders (where POV-Ray aborts, stops, or
 // renders black or the stripes a buffer it never filled holds, the dialog
-// refuses it, saying why). Each picture it takes renders through a material
-// as the same picture stored plainly does.
+// refuses it, saying why), and it is no TIFF that RefusedBeyondTheTable
+// names. Each picture it takes renders through a material as the same
+// picture stored plainly does.
 TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
 {
     const vxtest::TempDir dir;
@@ -391,7 +412,7 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
     for (size_t k = 0; k < again.size(); ++k)
         if (secondRuns[k].rgb != firstRuns[again[k]].rgb)
             wrong[again[k]] = "a second render shows other pixels: " + FirstWrongPixel(secondRuns[k], pictures[again[k]]);
-    size_t aborted = 0, black = 0, taken = 0;
+    size_t aborted = 0, black = 0, taken = 0, beyond = 0;
     std::map<std::string, size_t> firstOfPicture; // a taken layout of each picture
     for (size_t i = 0; i < layouts.size(); ++i) {
         const vxtest::PovRayRun& run = firstRuns[i];
@@ -401,6 +422,12 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
         // (support/SoundImages.h): tiles shown are as the view shows them too.
         if (wrong[i].empty() && layouts[i].name.find("tiles") != std::string::npos)
             wrong[i] = FirstPixelOtherThanShown(run, layouts[i].bytes);
+        const std::string refusedBeyond =
+            RefusedBeyondTheTable(vxtest::TiffTagsOf(layouts[i].bytes), pictures[i].width, pictures[i].height);
+        if (wrong[i].empty() && !refusedBeyond.empty()) {
+            wrong[i] = refusedBeyond;
+            ++beyond;
+        }
         const bool shown = wrong[i].empty();
         EXPECT_EQ(checks[i].type == "tiff", shown)
             << layouts[i].name << ": POV-Ray " << (shown ? "shows it" : "does not show it: " + wrong[i])
@@ -417,6 +444,7 @@ TEST(MaterialPovRay, EveryTiffLayoutIsTakenExactlyWhenPovRayShowsIt)
     // it shows.
     EXPECT_GT(aborted, 0u);
     EXPECT_GT(black, 0u);
+    EXPECT_GT(beyond, 0u);
     EXPECT_GT(taken, 10u);
     RecordProperty("layouts", static_cast<int>(layouts.size()));
     RecordProperty("taken", static_cast<int>(taken));
@@ -552,6 +580,169 @@ TEST(MaterialPovRay, EveryTiffTakenRendersAsTheViewShowsIt)
     // The table holds pictures of both kinds.
     EXPECT_GT(taken, 10u);
     EXPECT_GT(refused, 10u);
+}
+
+// Where POV-Ray's render of a picture over black and over white differs
+// from the picture it is meant to be (each texel its colour weighed by its
+// alpha, plus 1 - alpha of the background), as text; empty where it does
+// not. A 16-bit TGA's five-bit channels are within the bound.
+std::string FirstTexelOtherThanMeant(const vxtest::PovRayRun& overBlack, const vxtest::PovRayRun& overWhite,
+                                     const vxtest::AlphaPicture& picture)
+{
+    if (!overBlack.Succeeded() || !overWhite.Succeeded())
+        return overBlack.process.signal != 0 ? "POV-Ray crashes" : "no render";
+    for (uint32_t y = 0; y < picture.height; ++y)
+        for (uint32_t x = 0; x < picture.width; ++x) {
+            const vxtest::AlphaTexel& texel = picture.meant[y * picture.width + x];
+            const uint8_t colour[3] = {texel.r, texel.g, texel.b};
+            for (const auto* run : {&overBlack, &overWhite}) {
+                const int behind = run == &overBlack ? 0 : 255;
+                const vxtest::Rgb got = run->Pixel(static_cast<int>(x), static_cast<int>(y));
+                for (int c = 0; c < 3; ++c) {
+                    const int meant = (colour[c] * texel.a + behind * (255 - texel.a) + 127) / 255;
+                    if (std::abs(got[c] - meant) > 8)
+                        return "texel " + std::to_string(x) + "," + std::to_string(y) + " over " +
+                               (behind ? "white" : "black") + " renders " + std::to_string(got[0]) + " " +
+                               std::to_string(got[1]) + " " + std::to_string(got[2]) + ", meant channel " +
+                               std::to_string(c) + " " + std::to_string(meant);
+                }
+            }
+        }
+    return {};
+}
+
+// Pictures that carry transparency in every form their formats hold it
+// (support/AlphaPictures.h): the material dialog takes each exactly when
+// POV-Ray renders it as it is meant, over black and over white, and says
+// why where it does not (POV-Ray crashes at a marked grey PNG, renders a
+// marked colour opaque, takes a TIFF's sample of no meaning for alpha,
+// blends a grey TIFF's alpha otherwise than meant, reads a grey TGA of 16
+// bits as colours). Of those it takes, it tells that they let light
+// through exactly when the picture does: the views then blend them.
+TEST(MaterialPovRay, EveryPictureWithTransparencyIsTakenExactlyWhenPovRayRendersItAsMeant)
+{
+    const vxtest::TempDir dir;
+    const std::vector<vxtest::AlphaPicture> pictures = vxtest::AlphaPictures();
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (const vxtest::AlphaPicture& picture : pictures) {
+        const std::filesystem::path file = dir / picture.name;
+        vxtest::WriteFileBytes(file, picture.bytes);
+        checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
+        for (int background : {0, 1}) {
+            vxtest::PovRayJob job{PictureScene(file, picture.type, background), {}};
+            job.options.width = static_cast<int>(picture.width);
+            job.options.height = static_cast<int>(picture.height);
+            jobs.push_back(job);
+        }
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 16);
+    size_t taken = 0, refused = 0;
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        const std::string wrong = FirstTexelOtherThanMeant(runs[2 * i], runs[2 * i + 1], pictures[i]);
+        const PovImageCheck& check = checks[i];
+        EXPECT_EQ(check.type == pictures[i].type, wrong.empty())
+            << pictures[i].name << ": POV-Ray " << (wrong.empty() ? "renders it as meant" : "renders it otherwise: " + wrong)
+            << "; the material dialog " << (check.type.empty() ? "refuses it: " + check.refusal.utf8_string() : "takes it");
+        EXPECT_EQ(check.refusal.empty(), !check.type.empty()) << pictures[i].name;
+        if (check.type.empty()) {
+            ++refused;
+            continue;
+        }
+        ++taken;
+        EXPECT_EQ(check.seeThrough, pictures[i].LetsLightThrough()) << pictures[i].name;
+    }
+    EXPECT_GE(taken, 10u);
+    EXPECT_GE(refused, 6u);
+}
+
+// Every picture with transparency cut short at every length, and with each
+// of its bytes turned: the check walks a PNG's chunks and a GIF's blocks
+// within the file, and either takes it or says why (the sanitizer build runs
+// this too).
+TEST(MaterialPovRay, EveryCutOrDamagedPictureIsLookedAtWithinItsBytes)
+{
+    const vxtest::TempDir dir;
+    size_t looked = 0;
+    for (const vxtest::AlphaPicture& picture : vxtest::AlphaPictures()) {
+        const auto look = [&](const std::string& bytes) {
+            // A name of its own: the check keeps its answer for a file as it was.
+            const std::filesystem::path file = dir / (std::to_string(looked) + " " + picture.name);
+            vxtest::WriteFileBytes(file, bytes);
+            const PovImageCheck check = CheckPovImage(wxString::FromUTF8(file.string()));
+            EXPECT_TRUE(check.opened) << picture.name;
+            EXPECT_EQ(check.refusal.empty(), !check.type.empty()) << picture.name << ", " << bytes.size() << " bytes";
+            ++looked;
+        };
+        // Every length through the headers, every third beyond.
+        for (size_t length = 0; length < picture.bytes.size(); length += length < 64 ? 1 : 3)
+            look(picture.bytes.substr(0, length));
+        for (size_t at = 0; at < std::min<size_t>(picture.bytes.size(), 64); ++at) {
+            std::string turned = picture.bytes;
+            turned[at] = static_cast<char>(~turned[at]);
+            look(turned);
+        }
+    }
+    EXPECT_GT(looked, 1000u);
+}
+
+// A TIFF of six colours, three texels wide and two high, in each of the eight
+// orientations its tag may give. POV-Ray lays the rows as stored, mirrored
+// or upside down as the first four ask, but makes no quarter turn: the
+// material dialog takes a picture in exactly the orientations POV-Ray
+// renders as the tag means them, each rendered here beside the picture the
+// tag means.
+TEST(MaterialPovRay, ATiffIsTakenInTheOrientationsPovRayRendersAsMeant)
+{
+    const vxtest::TempDir dir;
+    constexpr uint32_t kWide = 3, kHigh = 2;
+    const uint8_t stored[kHigh][kWide][3] = {{{255, 0, 0}, {0, 255, 0}, {0, 0, 255}},
+                                             {{255, 255, 0}, {0, 255, 255}, {255, 0, 255}}};
+    std::vector<uint8_t> samples;
+    for (const auto& row : stored)
+        for (const auto& texel : row) samples.insert(samples.end(), texel, texel + 3);
+    std::vector<PovImageCheck> checks;
+    std::vector<vxtest::PovRayJob> jobs;
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        const std::filesystem::path file = dir / ("turned " + std::to_string(orientation) + ".tif");
+        vxtest::WriteFileBytes(file, vxtest::HandTiff(kWide, kHigh, 3, 8, 2, -1, orientation, samples));
+        checks.push_back(CheckPovImage(wxString::FromUTF8(file.string())));
+        vxtest::PovRayJob job{PictureScene(file), {}};
+        // The picture as it is meant to be seen, a texel a pixel.
+        job.options.width = static_cast<int>(orientation <= 4 ? kWide : kHigh);
+        job.options.height = static_cast<int>(orientation <= 4 ? kHigh : kWide);
+        jobs.push_back(job);
+    }
+    const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 8);
+    for (uint16_t orientation = 1; orientation <= 8; ++orientation) {
+        const vxtest::PovRayRun& run = runs[orientation - 1];
+        ASSERT_TRUE(run.Succeeded()) << "orientation " << orientation << ": " << run.Describe();
+        // Where the tag puts stored row r, column c: TIFF's orientations
+        // name the side the first row lies on, then the side the first column does.
+        const uint32_t wide = orientation <= 4 ? kWide : kHigh, high = orientation <= 4 ? kHigh : kWide;
+        bool asMeant = true;
+        for (uint32_t y = 0; y < high; ++y)
+            for (uint32_t x = 0; x < wide; ++x) {
+                uint32_t r = y, c = x;
+                switch (orientation) {
+                case 2: c = kWide - 1 - x; break;
+                case 3: r = kHigh - 1 - y, c = kWide - 1 - x; break;
+                case 4: r = kHigh - 1 - y; break;
+                case 5: r = x, c = y; break;
+                case 6: r = wide - 1 - x, c = y; break;
+                case 7: r = wide - 1 - x, c = high - 1 - y; break;
+                case 8: r = x, c = high - 1 - y; break;
+                default: break;
+                }
+                const vxtest::Rgb got = run.Pixel(static_cast<int>(x), static_cast<int>(y));
+                for (int k = 0; k < 3; ++k) asMeant = asMeant && std::abs(got[k] - stored[r][c][k]) <= 3;
+            }
+        EXPECT_EQ(checks[orientation - 1].type == "tiff", asMeant)
+            << "orientation " << orientation << ": POV-Ray " << (asMeant ? "renders it as meant" : "does not")
+            << "; the material dialog "
+            << (checks[orientation - 1].type.empty() ? "refuses it: " + checks[orientation - 1].refusal.utf8_string()
+                                                     : "takes it");
+    }
 }
 
 TEST(MaterialPovRay, APictureNotFoundHereGoesByItsExtension)

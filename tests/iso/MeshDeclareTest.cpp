@@ -169,7 +169,7 @@ TEST_F(MeshDeclare, ExactTexts)
         // An image: its pigment, and transmit only for an ambient alpha below 1.
         auto image = Load(TwoQuadsObj("opaque", "glass"),
                           {{"pair.mtl", "newmtl opaque\nmap_Kd red.png\nnewmtl glass\nd 0.75\nmap_Kd red.png\n"},
-                           {"red.png", "not read"}});
+                           {"red.png", PngBytes(255, 0, 0, wxBITMAP_TYPE_PNG)}});
         const std::string imageText = Declare(*image, "i");
         const std::string redPath = (dir / "red.png").string();
         cases.push_back({"opaque image pigment",

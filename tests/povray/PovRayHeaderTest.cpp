@@ -176,12 +176,15 @@ TEST_F(PovRayHeaderTest, RightAndAngleFollowTheSizeAndTheChosenCamera)
                 << c.choice;
         }
     }
-    // An orthographic camera still has its right and angle lines.
+    // An orthographic camera is as high as the view's: the eye's distance
+    // from its anchor; an angle would size it at the look_at point instead.
     ChooseCamera(2);
     std::string block;
     povRay->WritePovCamera(block, Record(), ViewText(), 0.0);
-    EXPECT_EQ(block, "camera {\n\torthographic\n" + ViewText() + "\tright < -1.33333, 0, 0>\n" +
-                         povRay->CameraAngleText() + "\n}\n");
+    const double height = Record().AnchorDistance();
+    ASSERT_GT(height, 1.0);
+    EXPECT_EQ(block, "camera {\n\torthographic\n" + ViewText() +
+                         FormatC("\tright < %g, 0, 0>\n\tup < 0, %g, 0>", -4.0 / 3.0 * height, height) + "\n}\n");
 
     // A projection outside 0..3 writes no projection line.
     scene.active.projection = 7;

@@ -295,6 +295,25 @@ RgbaPicture LibtiffPicture(const std::string& bytes)
     return picture;
 }
 
+TiffTags TiffTagsOf(const std::string& bytes)
+{
+    TiffTags tags;
+    MemoryTiff file;
+    file.bytes = bytes;
+    TIFF* tiff = OpenMemoryTiff(file, "r");
+    if (!tiff) return tags;
+    tags.read = true;
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_PHOTOMETRIC, &tags.photometric);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &tags.samples);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_BITSPERSAMPLE, &tags.bits);
+    TIFFGetFieldDefaulted(tiff, TIFFTAG_ORIENTATION, &tags.orientation);
+    uint16_t count = 0;
+    uint16_t* kinds = nullptr;
+    if (TIFFGetField(tiff, TIFFTAG_EXTRASAMPLES, &count, &kinds) && count > 0 && kinds) tags.extraSample = kinds[0];
+    TIFFClose(tiff);
+    return tags;
+}
+
 std::string AssociatedRgbaTiff(const RgbaPicture& picture)
 {
     MemoryTiff file;

@@ -71,6 +71,15 @@ std::string WriteTiffLayout(const TiffLayout& layout);
 // libtiff's whole-picture reader (TIFFReadRGBAImageOriented, top left).
 RgbaPicture LibtiffPicture(const std::string& bytes);
 
+// What a TIFF's first directory says of its samples, as libtiff reads it
+// (its defaults where a tag is missing); `read` false when it reads none.
+struct TiffTags {
+    bool read = false;
+    uint16_t photometric = 1, samples = 1, bits = 1, orientation = 1;
+    int extraSample = -1; // the ExtraSamples kind of the first extra sample, or none
+};
+TiffTags TiffTagsOf(const std::string& bytes);
+
 // The picture as libtiff writes it plainly: RGBA of 8 bits, uncompressed,
 // one strip, its alpha marked associated (its colours already times it, as
 // libtiff's picture reader gives them).
