@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include <wx/intl.h>
 
@@ -81,14 +82,15 @@ bool FilterParamList_cls::IsBlendOn() { return sequence && sequence->IsTimeRemap
 
 // ---- processing
 
-void FilterParamList_cls::PrepareScratch(size_t count)
+uint8_t* FilterParamList_cls::Scratch(int32_t which)
 {
-    if (scratchCount == count) return;
-    for (auto& buffer : scratch) {
-        buffer.assign(count, 0);
-        buffer.shrink_to_fit();
+    VoxelBlock& block = scratch[which];
+    if (!block) {
+        block = AllocateVoxelBlock(scratchCount);
+        if (!block) throw std::bad_alloc();
     }
-    scratchCount = count;
+    scratchUsed[which] = true;
+    return block.get();
 }
 
 void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, uint32_t sizeX, uint32_t sizeY,
@@ -103,13 +105,18 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
 {
     const uint64_t count = static_cast<uint64_t>(dims[0]) * dims[1] * dims[2];
     if (!output || !input || count == 0) return;
-    PrepareScratch(static_cast<size_t>(count));
+    if (scratchCount != count) {
+        scratch[0].reset();
+        scratch[1].reset();
+        scratchCount = static_cast<size_t>(count);
+    }
+    scratchUsed[0] = scratchUsed[1] = false;
     nextBuffer = 0;
 
     const uint8_t* current = input;
     if (blend && alpha != 0.0 && next) {
         const float weight = static_cast<float>(alpha);
-        uint8_t* mixed = scratch[0].data();
+        uint8_t* mixed = Scratch(0);
         for (size_t k = 0; k < scratchCount; ++k)
             mixed[k] = static_cast<uint8_t>(input[k] * (1.0f - weight) + next[k] * weight);
         current = mixed;
@@ -139,12 +146,14 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
         if (OutputGoesToVolume(static_cast<int32_t>(i)) && current != output) {
             destination = output;
         } else {
-            destination = scratch[nextBuffer].data();
+            destination = Scratch(nextBuffer);
             nextBuffer ^= 1;
         }
         entry.ApplyToVoxels(destination, current, dims);
         lastResult = destination;
     }
+    for (int32_t which = 0; which < 2; ++which)
+        if (!scratchUsed[which]) scratch[which].reset();
 }
 
 bool FilterParamList_cls::OutputGoesToVolume(int32_t position)

@@ -6,11 +6,16 @@
 // entries before it produced, readers (isosurface, object, cross section,
 // fix position, centre of mass, three-view) see the voxels as they stand at
 // their place, and a Volume entry marks the point whose voxels become the
-// frame's filtered block. The list keeps two scratch blocks of the frame's
-// size and alternates between them, so no filter allocates its destination;
-// a filter whose result goes straight to a Volume entry writes into the
-// output block and saves the copy there. With blending on, the input is
-// first mixed with the next frame (single precision, truncated).
+// frame's filtered block. A filter whose result goes straight to a Volume
+// entry writes into the output block and saves the copy there; any other
+// result, and the input mixed with the next frame when blending is on
+// (single precision, truncated), goes into one of two scratch blocks of the
+// frame's size, used in turn. A scratch block is made when a pass first
+// needs it and kept while each pass uses it, so that playback through a
+// list allocates nothing per frame; one that a pass did not use is freed at
+// its end. A list that only hands the voxels on (a Volume entry, readers)
+// thus holds none: a large picture takes its voxels and the filtered block,
+// not twice that again.
 //
 // No filter ever runs with its input as its destination: when a voxel
 // filter would write the output block that it is reading (two Volume entries
@@ -39,6 +44,7 @@
 #include <wx/string.h>
 
 #include "core/SlotServices.h"
+#include "core/VoxelBlock.h"
 #include "filters/FilterBase.h"
 
 class DF3Seq_cls;
@@ -233,15 +239,18 @@ private:
     // Lets the filter panel lay its rows out again after rows came or went.
     void RelayoutOwner();
     bool IsBlendOn();
-    // Makes both scratch blocks hold n voxels.
-    void PrepareScratch(size_t count);
+    // Scratch block 0 or 1 of the pass's voxel count, made when missing. Not
+    // zeroed: a filter writes the whole of its destination, as it must the
+    // output block.
+    uint8_t* Scratch(int32_t which);
 
     int32_t slotIndex;
     int32_t preferredKind = kNoKind;
     wxString preferredId;
     DF3Seq_cls* sequence;
     FilterPanelHost_cls* ownerPanel = nullptr;
-    std::vector<uint8_t> scratch[2];
+    VoxelBlock scratch[2];
+    bool scratchUsed[2] = {false, false};
     size_t scratchCount = 0;
     int32_t nextBuffer = 0;
     std::vector<wxString> frameSignatures;
