@@ -57,12 +57,14 @@ public:
         wxSplitterWindow::RemoveChild(child);
     }
 
-    // A layout splits at the middle again.
+    // A layout splits at the middle again. The views are laid out at once:
+    // no size event may follow (the layout changed, the size did not), and
+    // the views would stay where the split put them, a pixel off the share.
     void SplitEvenly()
     {
         share = 0.5;
         dragged = false;
-        PlaceSash();
+        PlaceSash(true);
     }
 
 private:
@@ -72,9 +74,9 @@ private:
         return GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
     }
 
-    void PlaceSash()
+    void PlaceSash(bool layOut = false)
     {
-        if (IsSplit() && Length() > 0) SetSashPosition(static_cast<int>(std::lround(share * Length())), false);
+        if (IsSplit() && Length() > 0) SetSashPosition(static_cast<int>(std::lround(share * Length())), layOut);
     }
 
     double share = 0.5;

@@ -177,14 +177,18 @@ TEST_F(MainWindowResize, ShrinkAndGrowGiveBackTheLayoutOfThatSize)
     const wxSize large(1000, 760);
     // A frame drag that takes height only, and one that takes both.
     const std::array<wxSize, 2> smaller = {wxSize(1000, 600), wxSize(860, 560)};
-    for (int layout : {0, 3}) {
+    // Every layout, each chosen while the window already has the large
+    // size (but the first): what it shows then is what it shows after a
+    // resize away and back.
+    for (int layout = 0; layout < PreviewPanel_cls::kLayoutCount; ++layout) {
         SCOPED_TRACE("panel layout " + std::to_string(layout));
         WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst + layout);
         Flush();
         const Layout atLarge = PlainResize(large);
-        // Four views: their own splitters, in one of the sizes.
-        for (const wxSize& small : layout == 0 ? std::vector<wxSize>(smaller.begin(), smaller.end())
-                                               : std::vector<wxSize>{smaller[0]}) {
+        // One view, and four in rows: both sizes; the others the one that
+        // takes from both lengths.
+        for (const wxSize& small : layout == 0 || layout == 3 ? std::vector<wxSize>(smaller.begin(), smaller.end())
+                                                              : std::vector<wxSize>{smaller[1]}) {
             std::ostringstream sizes;
             sizes << "shrunk from " << SizeText(large) << " to " << SizeText(small);
             SCOPED_TRACE(sizes.str());
@@ -192,12 +196,14 @@ TEST_F(MainWindowResize, ShrinkAndGrowGiveBackTheLayoutOfThatSize)
             EXPECT_NE(atSmall, atLarge) << "the parts follow the size";
             EXPECT_EQ(PlainResize(large), atLarge) << "SetSize grown back";
             ExpectWhole("at " + sizes.str());
-            if (!managed) continue;
+            // The window manager's ways for the two layouts of one splitter
+            // and of three.
+            if (!managed || (layout != 0 && layout != 3)) continue;
             EXPECT_EQ(DragTo(small), atSmall) << "a frame drag";
             EXPECT_EQ(SizeText(Shown()), SizeText(small));
             EXPECT_EQ(DragTo(large), atLarge) << "a frame drag back";
         }
-        if (!managed) continue;
+        if (!managed || (layout != 0 && layout != 3)) continue;
         // Maximised straight away, and after a frame drag took some height.
         const Layout maximised = Maximise(true);
         EXPECT_EQ(Maximise(false), atLarge) << "restored from maximised";
