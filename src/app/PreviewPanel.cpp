@@ -35,14 +35,16 @@ public:
             event.Skip();
         });
         // Only a drag by the user sends "changing"; the share is taken when
-        // it ends.
+        // it ends. An inner splitter's events pass up through this one.
         Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
-            dragged = true;
+            if (event.GetEventObject() == this) dragged = true;
             event.Skip();
         });
         Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
-            if (dragged && Length() > 0) share = static_cast<double>(event.GetSashPosition()) / Length();
-            dragged = false;
+            if (event.GetEventObject() == this) {
+                if (dragged && Length() > 0) share = static_cast<double>(event.GetSashPosition()) / Length();
+                dragged = false;
+            }
             event.Skip();
         });
     }
@@ -76,6 +78,11 @@ private:
 
     void PlaceSash(bool layOut = false)
     {
+        // A view keeps its least length whatever the share, and a drag onto
+        // the edge no longer takes a view away: wx unsplits at a least pane
+        // of none.
+        SetMinimumPaneSize(GetSplitMode() == wxSPLIT_VERTICAL ? PreviewPanel_cls::kLeastViewWidth
+                                                               : PreviewPanel_cls::kLeastViewHeight);
         if (IsSplit() && Length() > 0) SetSashPosition(static_cast<int>(std::lround(share * Length())), layOut);
     }
 

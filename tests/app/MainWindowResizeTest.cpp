@@ -253,4 +253,60 @@ TEST_F(MainWindowResize, StopsAtTheLeastSizeAtWhichItsLayoutHolds)
     }
 }
 
+// A view's sash dragged by the user moves that sash alone: the time line
+// and the other splitters keep their room, the views stay split and each at
+// no less than its least, at the size of the drag and at the least size;
+// resized away and back, the window shows the views as the user left them.
+TEST_F(MainWindowResize, AViewSashDraggedMovesThatSashAlone)
+{
+    const wxSize large(1000, 760);
+    // Four views in rows: the upper splitter's sash lies inside the outer
+    // splitter, inside the frame's.
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst + 3);
+    Flush();
+    const Layout atLarge = PlainResize(large);
+    wxSplitterWindow* upper = frame->GetPreviewPanel()->GetUpperSplitter();
+    struct Drag {
+        const char* name;
+        int to;
+    };
+    for (const Drag& drag : {Drag{"to a third", upper->GetClientSize().x / 3}, Drag{"onto the edge", 1}}) {
+        SCOPED_TRACE(std::string("the upper views' sash dragged ") + drag.name);
+        wxUIActionSimulator input;
+        const wxPoint grip =
+            upper->ClientToScreen(wxPoint(upper->GetSashPosition() + upper->GetSashSize() / 2, upper->GetClientSize().y / 2));
+        input.MouseMove(grip);
+        vxtest::LetInputArrive();
+        input.MouseDown();
+        vxtest::LetInputArrive();
+        const int steps = 4;
+        for (int step = 1; step <= steps; ++step) {
+            input.MouseMove(grip + wxPoint((drag.to - upper->GetSashPosition()) * step / steps, 0));
+            vxtest::LetInputArrive();
+        }
+        input.MouseUp();
+        vxtest::LetInputArrive();
+        const Layout dragged = Settle();
+        EXPECT_TRUE(upper->IsSplit()) << dragged;
+        EXPECT_NE(dragged.views[0], atLarge.views[0]) << "the drag moved the sash";
+        EXPECT_GE(dragged.views[0].x, PreviewPanel_cls::kLeastViewWidth) << dragged;
+        for (size_t other : {size_t{2}, size_t{3}})
+            EXPECT_EQ(SizeText(dragged.views[other]), SizeText(atLarge.views[other])) << "view " << other;
+        EXPECT_EQ(SizeText(dragged.timeLine), SizeText(atLarge.timeLine)) << "the time line";
+        PlainResize(wxSize(860, 560));
+        EXPECT_EQ(PlainResize(large), dragged) << "resized away and back";
+        frame->SetSize(wxSize(300, 100));
+        const Layout least = Settle();
+        ExpectWhole(std::string("at the least size after a drag ") + drag.name);
+        for (const wxSize& view : least.views) {
+            EXPECT_GE(view.x, PreviewPanel_cls::kLeastViewWidth) << least;
+            EXPECT_GE(view.y, PreviewPanel_cls::kLeastViewHeight) << least;
+        }
+        PlainResize(large);
+    }
+    // The next cases' window as they expect it.
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+    Flush();
+}
+
 } // namespace
