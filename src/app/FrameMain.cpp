@@ -338,8 +338,14 @@ void FrameMain_cls::CreateSplitter()
 void FrameMain_cls::OnSashMoved(wxSplitterEvent& event)
 {
     if (event.GetEventObject() == splitter) {
-        if (sashDragged && splitter->GetClientSize().y > 0)
+        if (sashDragged && splitter->GetClientSize().y > 0) {
             timeLineHeight = splitter->GetClientSize().y - event.GetSashPosition();
+            // The splitter's own least pane is the time line's: a drag stops
+            // where the views keep their least height, and the time line
+            // keeps the height the user sees.
+            KeepTimeLineHeight();
+            timeLineHeight = splitter->GetClientSize().y - splitter->GetSashPosition();
+        }
         sashDragged = false;
     }
     if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)

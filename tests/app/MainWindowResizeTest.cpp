@@ -309,4 +309,37 @@ TEST_F(MainWindowResize, AViewSashDraggedMovesThatSashAlone)
     Flush();
 }
 
+// The time line's sash dragged up as far as the mouse goes stops where the
+// views (two rows of them) keep their least height; resized away and back,
+// the window shows what the drag left.
+TEST_F(MainWindowResize, TheTimeLineSashStopsAtTheViewsLeastHeight)
+{
+    const wxSize large(1000, 760);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst + 3);
+    Flush();
+    const Layout atLarge = PlainResize(large);
+    wxSplitterWindow* split = frame->GetSplitter();
+    wxUIActionSimulator input;
+    const wxPoint grip =
+        split->ClientToScreen(wxPoint(split->GetClientSize().x / 3, split->GetSashPosition() + split->GetSashSize() / 2));
+    input.MouseMove(grip);
+    vxtest::LetInputArrive();
+    input.MouseDown();
+    vxtest::LetInputArrive();
+    const int steps = 4;
+    for (int step = 1; step <= steps; ++step) {
+        input.MouseMove(grip - wxPoint(0, (split->GetSashPosition() - 2) * step / steps));
+        vxtest::LetInputArrive();
+    }
+    input.MouseUp();
+    vxtest::LetInputArrive();
+    const Layout dragged = Settle();
+    EXPECT_GT(dragged.timeLine.y, atLarge.timeLine.y) << "the drag moved the sash";
+    for (const wxSize& view : dragged.views) EXPECT_GE(view.y, PreviewPanel_cls::kLeastViewHeight) << dragged;
+    PlainResize(wxSize(860, 560));
+    EXPECT_EQ(PlainResize(large), dragged) << "resized away and back";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+    Flush();
+}
+
 } // namespace
