@@ -321,9 +321,10 @@ void FrameMain_cls::CreateSplitter()
     // the splitter's gravity.
     splitter->SetSashGravity(0.0);
     splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, &FrameMain_cls::OnSashMoved, this);
-    // Only a drag by the user sends "changing".
+    // Only a drag by the user sends "changing". The views' splitters inside
+    // send theirs up through this one.
     splitter->Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
-        sashDragged = true;
+        if (event.GetEventObject() == splitter) sashDragged = true;
         event.Skip();
     });
     // Before the splitter's own handler, which lays the panes out.
@@ -339,9 +340,17 @@ void FrameMain_cls::CreateSplitter()
 
 void FrameMain_cls::OnSashMoved(wxSplitterEvent& event)
 {
-    if (sashDragged && splitter->GetClientSize().y > 0)
-        timeLineHeight = splitter->GetClientSize().y - event.GetSashPosition();
-    sashDragged = false;
+    if (event.GetEventObject() == splitter) {
+        if (sashDragged && splitter->GetClientSize().y > 0) {
+            timeLineHeight = splitter->GetClientSize().y - event.GetSashPosition();
+            // The splitter's own least pane is the time line's: a drag stops
+            // where the views keep their least height, and the time line
+            // keeps the height the user sees.
+            KeepTimeLineHeight();
+            timeLineHeight = splitter->GetClientSize().y - splitter->GetSashPosition();
+        }
+        sashDragged = false;
+    }
     if (TimeLineLink_cls* timeLine = dataController ? dataController->GetTimeLineGUI() : nullptr)
         timeLine->UpdateScrollbars();
     event.Skip();

@@ -35,14 +35,16 @@ public:
             event.Skip();
         });
         // Only a drag by the user sends "changing"; the share is taken when
-        // it ends.
+        // it ends. An inner splitter's events pass up through this one.
         Bind(wxEVT_SPLITTER_SASH_POS_CHANGING, [this](wxSplitterEvent& event) {
-            dragged = true;
+            if (event.GetEventObject() == this) dragged = true;
             event.Skip();
         });
         Bind(wxEVT_SPLITTER_SASH_POS_CHANGED, [this](wxSplitterEvent& event) {
-            if (dragged && Length() > 0) share = static_cast<double>(event.GetSashPosition()) / Length();
-            dragged = false;
+            if (event.GetEventObject() == this) {
+                if (dragged && Length() > 0) share = static_cast<double>(event.GetSashPosition()) / Length();
+                dragged = false;
+            }
             event.Skip();
         });
     }
@@ -57,12 +59,14 @@ public:
         wxSplitterWindow::RemoveChild(child);
     }
 
-    // A layout splits at the middle again.
+    // A layout splits at the middle again. The views are laid out at once:
+    // no size event may follow (the layout changed, the size did not), and
+    // the views would stay where the split put them, a pixel off the share.
     void SplitEvenly()
     {
         share = 0.5;
         dragged = false;
-        PlaceSash();
+        PlaceSash(true);
     }
 
 private:
@@ -72,9 +76,14 @@ private:
         return GetSplitMode() == wxSPLIT_VERTICAL ? size.x : size.y;
     }
 
-    void PlaceSash()
+    void PlaceSash(bool layOut = false)
     {
-        if (IsSplit() && Length() > 0) SetSashPosition(static_cast<int>(std::lround(share * Length())), false);
+        // A view keeps its least length whatever the share, and a drag onto
+        // the edge no longer takes a view away: wx unsplits at a least pane
+        // of none.
+        SetMinimumPaneSize(GetSplitMode() == wxSPLIT_VERTICAL ? PreviewPanel_cls::kLeastViewWidth
+                                                               : PreviewPanel_cls::kLeastViewHeight);
+        if (IsSplit() && Length() > 0) SetSashPosition(static_cast<int>(std::lround(share * Length())), layOut);
     }
 
     double share = 0.5;

@@ -177,14 +177,18 @@ TEST_F(MainWindowResize, ShrinkAndGrowGiveBackTheLayoutOfThatSize)
     const wxSize large(1000, 760);
     // A frame drag that takes height only, and one that takes both.
     const std::array<wxSize, 2> smaller = {wxSize(1000, 600), wxSize(860, 560)};
-    for (int layout : {0, 3}) {
+    // Every layout, each chosen while the window already has the large
+    // size (but the first): what it shows then is what it shows after a
+    // resize away and back.
+    for (int layout = 0; layout < PreviewPanel_cls::kLayoutCount; ++layout) {
         SCOPED_TRACE("panel layout " + std::to_string(layout));
         WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst + layout);
         Flush();
         const Layout atLarge = PlainResize(large);
-        // Four views: their own splitters, in one of the sizes.
-        for (const wxSize& small : layout == 0 ? std::vector<wxSize>(smaller.begin(), smaller.end())
-                                               : std::vector<wxSize>{smaller[0]}) {
+        // One view, and four in rows: both sizes; the others the one that
+        // takes from both lengths.
+        for (const wxSize& small : layout == 0 || layout == 3 ? std::vector<wxSize>(smaller.begin(), smaller.end())
+                                                              : std::vector<wxSize>{smaller[1]}) {
             std::ostringstream sizes;
             sizes << "shrunk from " << SizeText(large) << " to " << SizeText(small);
             SCOPED_TRACE(sizes.str());
@@ -192,12 +196,14 @@ TEST_F(MainWindowResize, ShrinkAndGrowGiveBackTheLayoutOfThatSize)
             EXPECT_NE(atSmall, atLarge) << "the parts follow the size";
             EXPECT_EQ(PlainResize(large), atLarge) << "SetSize grown back";
             ExpectWhole("at " + sizes.str());
-            if (!managed) continue;
+            // The window manager's ways for the two layouts of one splitter
+            // and of three.
+            if (!managed || (layout != 0 && layout != 3)) continue;
             EXPECT_EQ(DragTo(small), atSmall) << "a frame drag";
             EXPECT_EQ(SizeText(Shown()), SizeText(small));
             EXPECT_EQ(DragTo(large), atLarge) << "a frame drag back";
         }
-        if (!managed) continue;
+        if (!managed || (layout != 0 && layout != 3)) continue;
         // Maximised straight away, and after a frame drag took some height.
         const Layout maximised = Maximise(true);
         EXPECT_EQ(Maximise(false), atLarge) << "restored from maximised";
@@ -245,6 +251,95 @@ TEST_F(MainWindowResize, StopsAtTheLeastSizeAtWhichItsLayoutHolds)
         haveFirst = true;
         EXPECT_EQ(PlainResize(large), atLarge) << "grown back";
     }
+}
+
+// A view's sash dragged by the user moves that sash alone: the time line
+// and the other splitters keep their room, the views stay split and each at
+// no less than its least, at the size of the drag and at the least size;
+// resized away and back, the window shows the views as the user left them.
+TEST_F(MainWindowResize, AViewSashDraggedMovesThatSashAlone)
+{
+    const wxSize large(1000, 760);
+    // Four views in rows: the upper splitter's sash lies inside the outer
+    // splitter, inside the frame's.
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst + 3);
+    Flush();
+    const Layout atLarge = PlainResize(large);
+    wxSplitterWindow* upper = frame->GetPreviewPanel()->GetUpperSplitter();
+    struct Drag {
+        const char* name;
+        int to;
+    };
+    for (const Drag& drag : {Drag{"to a third", upper->GetClientSize().x / 3}, Drag{"onto the edge", 1}}) {
+        SCOPED_TRACE(std::string("the upper views' sash dragged ") + drag.name);
+        wxUIActionSimulator input;
+        const wxPoint grip =
+            upper->ClientToScreen(wxPoint(upper->GetSashPosition() + upper->GetSashSize() / 2, upper->GetClientSize().y / 2));
+        input.MouseMove(grip);
+        vxtest::LetInputArrive();
+        input.MouseDown();
+        vxtest::LetInputArrive();
+        const int steps = 4;
+        for (int step = 1; step <= steps; ++step) {
+            input.MouseMove(grip + wxPoint((drag.to - upper->GetSashPosition()) * step / steps, 0));
+            vxtest::LetInputArrive();
+        }
+        input.MouseUp();
+        vxtest::LetInputArrive();
+        const Layout dragged = Settle();
+        EXPECT_TRUE(upper->IsSplit()) << dragged;
+        EXPECT_NE(dragged.views[0], atLarge.views[0]) << "the drag moved the sash";
+        EXPECT_GE(dragged.views[0].x, PreviewPanel_cls::kLeastViewWidth) << dragged;
+        for (size_t other : {size_t{2}, size_t{3}})
+            EXPECT_EQ(SizeText(dragged.views[other]), SizeText(atLarge.views[other])) << "view " << other;
+        EXPECT_EQ(SizeText(dragged.timeLine), SizeText(atLarge.timeLine)) << "the time line";
+        PlainResize(wxSize(860, 560));
+        EXPECT_EQ(PlainResize(large), dragged) << "resized away and back";
+        frame->SetSize(wxSize(300, 100));
+        const Layout least = Settle();
+        ExpectWhole(std::string("at the least size after a drag ") + drag.name);
+        for (const wxSize& view : least.views) {
+            EXPECT_GE(view.x, PreviewPanel_cls::kLeastViewWidth) << least;
+            EXPECT_GE(view.y, PreviewPanel_cls::kLeastViewHeight) << least;
+        }
+        PlainResize(large);
+    }
+    // The next cases' window as they expect it.
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+    Flush();
+}
+
+// The time line's sash dragged up as far as the mouse goes stops where the
+// views (two rows of them) keep their least height; resized away and back,
+// the window shows what the drag left.
+TEST_F(MainWindowResize, TheTimeLineSashStopsAtTheViewsLeastHeight)
+{
+    const wxSize large(1000, 760);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst + 3);
+    Flush();
+    const Layout atLarge = PlainResize(large);
+    wxSplitterWindow* split = frame->GetSplitter();
+    wxUIActionSimulator input;
+    const wxPoint grip =
+        split->ClientToScreen(wxPoint(split->GetClientSize().x / 3, split->GetSashPosition() + split->GetSashSize() / 2));
+    input.MouseMove(grip);
+    vxtest::LetInputArrive();
+    input.MouseDown();
+    vxtest::LetInputArrive();
+    const int steps = 4;
+    for (int step = 1; step <= steps; ++step) {
+        input.MouseMove(grip - wxPoint(0, (split->GetSashPosition() - 2) * step / steps));
+        vxtest::LetInputArrive();
+    }
+    input.MouseUp();
+    vxtest::LetInputArrive();
+    const Layout dragged = Settle();
+    EXPECT_GT(dragged.timeLine.y, atLarge.timeLine.y) << "the drag moved the sash";
+    for (const wxSize& view : dragged.views) EXPECT_GE(view.y, PreviewPanel_cls::kLeastViewHeight) << dragged;
+    PlainResize(wxSize(860, 560));
+    EXPECT_EQ(PlainResize(large), dragged) << "resized away and back";
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PanelLayoutFirst);
+    Flush();
 }
 
 } // namespace
