@@ -83,13 +83,13 @@ protected:
         material.colorArray.values[1] = g;
         material.colorArray.values[2] = b;
     }
-    // Custom map 0 is red from end to end.
-    void UseRedCurve()
+    // Custom map 0 is red from end to end, at the alpha given.
+    void UseRedCurve(double alpha = 1.0)
     {
         CustomColor_cls& maps = *core->GetCustomColours();
         while (maps.GetCount() < 1) maps.AddNewItem();
         Parameter_cls& curve = maps.GetItem(0);
-        const double red[4] = {1.0, 0.0, 0.0, 1.0};
+        const double red[4] = {1.0, 0.0, 0.0, alpha};
         curve.ClearKeys(red);
         curve.SetTimeDependentFlag(true);
         curve.InsertKey(1.0, red, KeyFrameType::LINEAR, nullptr, nullptr);
@@ -165,6 +165,9 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         uint32_t colorType, mappingType, pattern;
         uint32_t transmit;
         double alpha;
+        // The entry's blue (its mono colour magenta) and its curve's own alpha.
+        float blue = 0.0f;
+        double curveAlpha = 1.0;
     };
     constexpr uint32_t kAoi = 1, kBozo = 2, kChecker = 5, kHexagon = 11;
     const Case cases[] = {
@@ -182,6 +185,11 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         {"three-view, mono, transmit, alpha 0.5", true, 0, 0, 0, 1, 0.5},
         {"three-view, mono, no transmit, alpha 0.5", true, 0, 0, 0, 0, 0.5},
         {"three-view, hexagon, filtered, alpha 0.5", true, 1, 1, kHexagon, 2, 0.5},
+        {"section, magenta, filtered, alpha 0.5", false, 0, 0, 0, 2, 0.5, 1.0f},
+        {"section, mono, transmit, alpha 1", false, 0, 0, 0, 1, 1.0},
+        {"section, by density, transmit, alpha 0.5, curve alpha 0.3", false, 1, 0, 0, 1, 0.5, 0.0f, 0.3},
+        {"section, checker, transmit, alpha 0.5, curve alpha 0.3", false, 1, 1, kChecker, 1, 0.5, 0.0f, 0.3},
+        {"three-view, bozo, transmit, alpha 0.5, curve alpha 0.3", true, 1, 1, kBozo, 1, 0.5, 0.0f, 0.3},
     };
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
@@ -190,7 +198,8 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         FilterWithParameter_cls& entry = c.threeView ? static_cast<FilterWithParameter_cls&>(*threeView)
                                                      : static_cast<FilterWithParameter_cls&>(*section);
         FilterWithTextureData_cls& material = *entry.GetTextureData();
-        SelfLit(material, 1.0f, 0.0f, 0.0f);
+        SelfLit(material, 1.0f, 0.0f, c.blue);
+        UseRedCurve(c.curveAlpha);
         material.colorType.value = c.colorType;
         material.mappingType.value = c.mappingType;
         material.patternType.value = c.pattern;
@@ -372,6 +381,20 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
              const float green[3] = {0.0f, 1.0f, 0.0f};
              std::copy(green, green + 3, fog->GetFogData().color.values);
          }},
+        // The scene written before remembers nothing of the fog's colour.
+        {"the fog turned red after an export", [&] {
+             const float red[3] = {1.0f, 0.0f, 0.0f};
+             std::copy(red, red + 3, fog->GetFogData().color.values);
+         }},
+        {"a second fog, blue, aimed at the volume", [&] {
+             auto* second = AddFromMenu<PovFog_cls>(cmd::AddFog);
+             ASSERT_NE(second, nullptr);
+             ASSERT_EQ(second->GetTargetName(), wxT("Volume"));
+             second->GetFogData().emission.value = 0.5f;
+             const float blue[3] = {0.0f, 0.0f, 1.0f};
+             std::copy(blue, blue + 3, second->GetFogData().color.values);
+         }},
+        {"the volume off, its fogs kept", [&] { list->GetAt(0)->GetData()->SetValid(false); }},
     };
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
