@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,19 @@ std::vector<char> SeeThroughBlueInBoth(const Image& view, const Image& render)
         both[i] = view.rgb[3 * i + 2] > 200 && view.rgb[3 * i] < 40 && render.rgb[3 * i + 2] > 200 &&
                   render.rgb[3 * i] < 40;
     return both;
+}
+
+// POV-Ray's warnings but the two every scene of the program draws and that
+// change no picture (as the material walk beside the render keeps them).
+std::string SeeThroughWarnings(const vxtest::PovRayRun& run)
+{
+    std::string kept;
+    std::istringstream lines(run.Warnings());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Should have at least 2 objects in csg") == std::string::npos &&
+            line.find("other declarations preceding the first #version") == std::string::npos)
+            kept += line + "\n";
+    return kept;
 }
 
 } // namespace
@@ -220,6 +234,7 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "see-through-" + std::to_string(i) + "-pov");
@@ -319,6 +334,7 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "iso-curve-" + std::to_string(i) + "-pov");
@@ -405,10 +421,13 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
         views.push_back(Settled("volume-" + std::to_string(views.size())));
         jobs.push_back(SceneJob());
     }
+    // Written again, the scene is the same text.
+    EXPECT_EQ(core->WritePovScene(0), jobs.back().scene);
     const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "volume-" + std::to_string(i) + "-pov");
