@@ -313,12 +313,19 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
         uint32_t mappingType, pattern, axis;
         float scale;
         bool noise;
+        // Let through under "transmit" at this alpha: the curve's colours
+        // over the black behind, and the far side's through the near one.
+        double alpha = 1.0;
     };
     const Case cases[] = {
         {"by density", 0, 0, 2, 1.0f, false}, {"gradient x", 1, 9, 0, 0.3f, false},
         {"gradient z", 1, 9, 2, 0.5f, false}, {"checker", 1, 5, 2, 0.3f, false},
         {"bozo", 1, 2, 2, 0.3f, true},
+        {"gradient x, transmit, alpha 0.5", 1, 9, 0, 0.3f, false, 0.5},
+        {"gradient z, transmit, alpha 0.5", 1, 9, 2, 0.5f, false, 0.5},
     };
+    const double* shownValues = surface->GetParameter()->GetValue();
+    const std::vector<double> surfaceValues(shownValues, shownValues + surface->GetParameter()->GetDimension());
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
     for (const Case& c : cases) {
@@ -326,6 +333,10 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
         material.patternType.value = c.pattern;
         material.mappingAxis.value = c.axis;
         material.mappingScale.value = c.scale;
+        material.transmitType.value = c.alpha < 1.0 ? 1 : 0;
+        std::vector<double> isoValues(surfaceValues);
+        isoValues[1] = c.alpha;
+        surface->GetParameter()->ClearKeys(isoValues.data());
         Edited();
         views.push_back(Settled(std::string("iso-curve-") + std::to_string(views.size())));
         jobs.push_back(SceneJob());
