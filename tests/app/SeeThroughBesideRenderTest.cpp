@@ -182,6 +182,8 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         // The entry's blue (its mono colour magenta) and its curve's own alpha.
         float blue = 0.0f;
         double curveAlpha = 1.0;
+        // The three-view's opposite face too, the two one behind the other.
+        bool bothFaces = false;
     };
     constexpr uint32_t kAoi = 1, kBozo = 2, kChecker = 5, kHexagon = 11;
     const Case cases[] = {
@@ -204,6 +206,8 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         {"section, by density, transmit, alpha 0.5, curve alpha 0.3", false, 1, 0, 0, 1, 0.5, 0.0f, 0.3},
         {"section, checker, transmit, alpha 0.5, curve alpha 0.3", false, 1, 1, kChecker, 1, 0.5, 0.0f, 0.3},
         {"three-view, bozo, transmit, alpha 0.5, curve alpha 0.3", true, 1, 1, kBozo, 1, 0.5, 0.0f, 0.3},
+        {"three-view, both faces, mono, transmit, alpha 0.5", true, 0, 0, 0, 1, 0.5, 0.0f, 1.0, true},
+        {"three-view, both faces, mono, transmit, alpha 0", true, 0, 0, 0, 1, 0.0, 0.0f, 1.0, true},
     };
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
@@ -214,6 +218,7 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         FilterWithTextureData_cls& material = *entry.GetTextureData();
         SelfLit(material, 1.0f, 0.0f, c.blue);
         UseRedCurve(c.curveAlpha);
+        faces.showPlus.flags[0] = c.bothFaces;
         material.colorType.value = c.colorType;
         material.mappingType.value = c.mappingType;
         material.patternType.value = c.pattern;
@@ -244,6 +249,17 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         const SeeThroughLight inRender = SeeThroughLightOver(render, behind);
         EXPECT_NEAR(inView.blue, inRender.blue, 0.1 * inRender.blue + 12.0) << "the box through the entry";
         EXPECT_NEAR(inView.red, inRender.red, 0.1 * inRender.red + 12.0) << "the entry over the box";
+        // Where the render shows the entry brightest, opaque or two faces one
+        // over the other, and the view shows it, the view shows it as bright.
+        std::vector<char> brightest(behind.size(), 0);
+        for (size_t k = 0; k < brightest.size(); ++k)
+            brightest[k] = render.rgb[3 * k] > 170 && render.rgb[3 * k + 1] < 40 && render.rgb[3 * k + 2] < 40 &&
+                           views[i].rgb[3 * k] > 60 && views[i].rgb[3 * k + 1] < 40 && views[i].rgb[3 * k + 2] < 40;
+        const SeeThroughLight brightInRender = SeeThroughLightOver(render, brightest);
+        if (brightInRender.pixels > 200)
+            EXPECT_NEAR(SeeThroughLightOver(views[i], brightest).red, brightInRender.red,
+                        0.1 * brightInRender.red + 12.0)
+                << "the entry where the render shows it brightest, over " << brightInRender.pixels << " pixels";
     }
 }
 
