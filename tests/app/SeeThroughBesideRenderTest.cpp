@@ -414,7 +414,10 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
              boxMaterial->mappingType.value = 1;
              boxMaterial->patternType.value = 2;
          }},
+        {"the box's material by bozo, filtered", [&] { boxMaterial->transmitType.value = 2; }},
+        {"the box's material by density, filtered", [&] { boxMaterial->mappingType.value = 0; }},
         {"a green fog aimed at the volume", [&] {
+             boxMaterial->transmitType.value = 1;
              boxMaterial->colorType.value = 0;
              boxMaterial->mappingType.value = 0;
              fog = AddFromMenu<PovFog_cls>(cmd::AddFog);
