@@ -453,6 +453,24 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
     }
     // Written again, the scene is the same text.
     EXPECT_EQ(core->WritePovScene(0), jobs.back().scene);
+    // Saved and opened again, the project writes the same scene.
+    const std::filesystem::path project = dir / "fogs.nbp";
+    ASSERT_TRUE(frame->SaveProject(apptest::Name(project), true));
+    fileAnswer = apptest::Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    Flush();
+    EXPECT_TRUE(vxtest::WaitUntil([] { return !ProjectLoadPending; }));
+    fileAnswer.clear();
+    Edited();
+    // The project keeps the camera to six decimals: its lines aside.
+    const auto withoutCamera = [](const std::string& scene) {
+        std::string kept;
+        std::istringstream lines(scene);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("look_at<") == std::string::npos && line.find("sky<") == std::string::npos) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(withoutCamera(core->WritePovScene(0)), withoutCamera(jobs.back().scene)) << "the project opened again";
     const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
