@@ -137,6 +137,21 @@ public:
     // Absorption and emission of the valid Fog entry on the target "Volume"; 0 without one.
     virtual double GetVolumeFogAbsorption() { return 0.0; }
     virtual double GetVolumeFogEmission() { return 0.0; }
+    // What the valid Fog entries on the target "Volume" together absorb and
+    // emit, per channel (colour times coefficient, summed: the scene names
+    // each fog's medium in the volume's box). By default the one fog that
+    // GetFogForTarget, GetVolumeFogAbsorption and GetVolumeFogEmission give.
+    virtual void GetVolumeFogLight(float absorbed[3], float emitted[3])
+    {
+        float colour[3] = {0.0f, 0.0f, 0.0f};
+        const bool fog = GetFogForTarget(colour, wxT("Volume")) >= 0.0;
+        const double absorption = fog ? GetVolumeFogAbsorption() : 0.0;
+        const double emission = fog ? GetVolumeFogEmission() : 0.0;
+        for (int c = 0; c < 3; ++c) {
+            absorbed[c] = static_cast<float>(colour[c] * absorption);
+            emitted[c] = static_cast<float>(colour[c] * emission);
+        }
+    }
     // 0 emission, 1 absorption, 2 scattering of the valid Volume entry; 0 without one.
     virtual double GetVolumeCoefficient(int which) { return 0.0; }
     // The valid Volume entry, or a Fog entry on the target "Volume".

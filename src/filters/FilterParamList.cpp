@@ -331,14 +331,32 @@ double FilterParamList_cls::GetVolumeFogEmission()
     return fog ? fog->GetFogData().emission.value : 0.0;
 }
 
+void FilterParamList_cls::GetVolumeFogLight(float absorbed[3], float emitted[3])
+{
+    std::fill(absorbed, absorbed + 3, 0.0f);
+    std::fill(emitted, emitted + 3, 0.0f);
+    const wxString volume = TranslatedVolume();
+    for (auto& entry : entries) {
+        if (entry->GetKind() != kKindFog || !entry->IsValid()) continue;
+        auto* fog = dynamic_cast<PovFog_cls*>(entry.get());
+        if (!fog || fog->GetTargetName() != volume) continue;
+        const PovFogData_cls& data = fog->GetFogData();
+        for (int c = 0; c < 3; ++c) {
+            absorbed[c] += data.color.values[c] * data.absorption.value;
+            emitted[c] += data.color.values[c] * data.emission.value;
+        }
+    }
+}
+
 bool FilterParamList_cls::UsesVolumeMedia()
 {
     if (IsVolumeValid()) return true;
+    // The target the row shows: a fog added since the project was read has
+    // stored none yet, and the view fills the box with it all the same.
     const wxString volume = TranslatedVolume();
     for (auto& entry : entries) {
-        if (entry->GetKind() != kKindFog) continue;
-        auto* fog = dynamic_cast<PovFog_cls*>(entry.get());
-        if (fog && fog->GetFogData().target.GetValue().Matches(volume)) return true;
+        if (entry->GetKind() != kKindFog || !entry->IsValid()) continue;
+        if (entry->GetTargetName() == volume) return true;
     }
     return false;
 }

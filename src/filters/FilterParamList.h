@@ -99,6 +99,7 @@ public:
     double GetVolumeCoefficient(int which) override;
     double GetVolumeFogAbsorption() override;
     double GetVolumeFogEmission() override;
+    void GetVolumeFogLight(float absorbed[3], float emitted[3]) override;
     bool UsesVolumeMedia() override;
     double GetFogForTarget(float colour[3], const wxString& target) override;
     bool HasValidIsosurfaceOn(const wxString& target);

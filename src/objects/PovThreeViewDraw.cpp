@@ -87,13 +87,29 @@ void PovThreeView_cls::DrawGL(const VolumeDrawArgs& args, int32_t)
     for (int k = 0; k < 3; ++k) origin[k] = args.centre[k] - size[k] / 2.0;
     SetGLMaterial(&data, 0.0f);
     SetupGLTexture(&data, origin, size, data.shade.flag, true, data.multiply.flag);
+    // The faces farthest from the eye first: a face that lets light through
+    // blends over those behind it, which its depth would otherwise hide, as
+    // the render shows one face through another.
+    GLdouble eye[16];
+    glGetDoublev(GL_MODELVIEW_MATRIX, eye);
+    struct Shown {
+        int axis, side;
+        double depth;
+    };
+    std::vector<Shown> shown;
     for (int side : {-1, 1}) {
         for (int axis = 0; axis < 3; ++axis) {
-            const bool shown = side < 0 ? data.showMinus.flags[axis] : data.showPlus.flags[axis];
-            if (!shown || !faces[axis].Computed()) continue;
-            DrawFace(axis, side, size);
-            if (data.addFiller.flag) DrawFiller(axis, side);
+            const bool on = side < 0 ? data.showMinus.flags[axis] : data.showPlus.flags[axis];
+            if (!on || !faces[axis].Computed()) continue;
+            double centre[3] = {0.5, 0.5, 0.5};
+            centre[axis] = FacePlane(axis, side);
+            shown.push_back({axis, side, eye[2] * centre[0] + eye[6] * centre[1] + eye[10] * centre[2] + eye[14]});
         }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const Shown& a, const Shown& b) { return a.depth < b.depth; });
+    for (const Shown& face : shown) {
+        DrawFace(face.axis, face.side, size);
+        if (data.addFiller.flag) DrawFiller(face.axis, face.side);
     }
     glLightModeli(GL_LIGHT_MODEL_TWO_SIDE, GL_FALSE);
     glDisable(GL_CLIP_PLANE0);

@@ -66,10 +66,9 @@ struct NormalLayerFrame {
     double alpha = 0.0;
     bool enabled = false;
     uint32_t texture = 0;
-    // Volume fog of the frame's slot: colour, absorption, emission.
-    float fogColour[3] = {0.0f, 0.0f, 0.0f};
-    double fogAbsorption = 0.0;
-    double fogEmission = 0.0;
+    // What the volume fogs of the frame's slot absorb and emit per channel.
+    float fogAbsorbed[3] = {0.0f, 0.0f, 0.0f};
+    float fogEmitted[3] = {0.0f, 0.0f, 0.0f};
     // True in RGBA mode for a slot coloured by a map: drawn white.
     bool whiteInRGBA = false;
 };

@@ -46,21 +46,22 @@ void NormalLayerRenderer_cls::Draw(std::vector<NormalLayerFrame>& frames, uint32
         for (size_t i = 0; i < frames.size(); ++i) {
             const NormalLayerFrame& frame = frames[i];
             if (k % 4 == 0) {
-                if (frame.fogAbsorption != 0.0 && blendColour) {
+                const float* absorbed = frame.fogAbsorbed;
+                const float* emitted = frame.fogEmitted;
+                if ((absorbed[0] != 0.0f || absorbed[1] != 0.0f || absorbed[2] != 0.0f) && blendColour) {
                     glBlendFunc(GL_ZERO, GL_CONSTANT_COLOR);
                     glDisable(GL_TEXTURE_3D);
-                    blendColour(static_cast<float>(1.0 - frame.fogColour[0] * frame.fogAbsorption * q),
-                                static_cast<float>(1.0 - frame.fogColour[1] * frame.fogAbsorption * q),
-                                static_cast<float>(1.0 - frame.fogColour[2] * frame.fogAbsorption * q), 1.0f);
+                    blendColour(static_cast<float>(1.0 - absorbed[0] * q), static_cast<float>(1.0 - absorbed[1] * q),
+                                static_cast<float>(1.0 - absorbed[2] * q), 1.0f);
                     DrawLayer(k, kNoOffset);
                     glEnable(GL_TEXTURE_3D);
                 }
-                if (frame.fogEmission != 0.0) {
-                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                if (emitted[0] != 0.0f || emitted[1] != 0.0f || emitted[2] != 0.0f) {
+                    glBlendFunc(GL_ONE, GL_ONE);
                     glDisable(GL_TEXTURE_3D);
                     glDisable(GL_TEXTURE_2D);
-                    glColor4f(frame.fogColour[0], frame.fogColour[1], frame.fogColour[2],
-                              static_cast<float>(frame.fogEmission * q));
+                    glColor4f(static_cast<float>(emitted[0] * q), static_cast<float>(emitted[1] * q),
+                              static_cast<float>(emitted[2] * q), 1.0f);
                     DrawLayer(k, kNoOffset);
                     glEnable(GL_TEXTURE_2D);
                     glEnable(GL_TEXTURE_3D);

@@ -347,10 +347,7 @@ void PreviewVolumeDrawer_cls::DrawNormalLayers(const std::vector<DF3Frame_cls*>&
         entry.enabled = list.IsVolumeValid() && frames[i]->texture3D != 0;
         entry.texture = entry.enabled ? frames[i]->texture3D : 0;
         entry.whiteInRGBA = list.GetVolumeColorMode() != 0;
-        if (list.GetFogForTarget(entry.fogColour, "Volume") >= 0.0) {
-            entry.fogAbsorption = list.GetVolumeFogAbsorption();
-            entry.fogEmission = list.GetVolumeFogEmission();
-        }
+        list.GetVolumeFogLight(entry.fogAbsorbed, entry.fogEmitted);
     }
     normalRenderer->Draw(listed, settings.GetTexFilter(), 6.8 / layerCount * weight, args.shadeOffset,
                          args.depthSlab);

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -62,6 +63,19 @@ std::vector<char> SeeThroughBlueInBoth(const Image& view, const Image& render)
     return both;
 }
 
+// POV-Ray's warnings but the two every scene of the program draws and that
+// change no picture (as the material walk beside the render keeps them).
+std::string SeeThroughWarnings(const vxtest::PovRayRun& run)
+{
+    std::string kept;
+    std::istringstream lines(run.Warnings());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Should have at least 2 objects in csg") == std::string::npos &&
+            line.find("other declarations preceding the first #version") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
 } // namespace
 
 class SeeThroughBesideRender : public ViewBesideRender {
@@ -83,13 +97,13 @@ protected:
         material.colorArray.values[1] = g;
         material.colorArray.values[2] = b;
     }
-    // Custom map 0 is red from end to end.
-    void UseRedCurve()
+    // Custom map 0 is red from end to end, at the alpha given.
+    void UseRedCurve(double alpha = 1.0)
     {
         CustomColor_cls& maps = *core->GetCustomColours();
         while (maps.GetCount() < 1) maps.AddNewItem();
         Parameter_cls& curve = maps.GetItem(0);
-        const double red[4] = {1.0, 0.0, 0.0, 1.0};
+        const double red[4] = {1.0, 0.0, 0.0, alpha};
         curve.ClearKeys(red);
         curve.SetTimeDependentFlag(true);
         curve.InsertKey(1.0, red, KeyFrameType::LINEAR, nullptr, nullptr);
@@ -165,6 +179,11 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         uint32_t colorType, mappingType, pattern;
         uint32_t transmit;
         double alpha;
+        // The entry's blue (its mono colour magenta) and its curve's own alpha.
+        float blue = 0.0f;
+        double curveAlpha = 1.0;
+        // The three-view's opposite face too, the two one behind the other.
+        bool bothFaces = false;
     };
     constexpr uint32_t kAoi = 1, kBozo = 2, kChecker = 5, kHexagon = 11;
     const Case cases[] = {
@@ -182,6 +201,13 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         {"three-view, mono, transmit, alpha 0.5", true, 0, 0, 0, 1, 0.5},
         {"three-view, mono, no transmit, alpha 0.5", true, 0, 0, 0, 0, 0.5},
         {"three-view, hexagon, filtered, alpha 0.5", true, 1, 1, kHexagon, 2, 0.5},
+        {"section, magenta, filtered, alpha 0.5", false, 0, 0, 0, 2, 0.5, 1.0f},
+        {"section, mono, transmit, alpha 1", false, 0, 0, 0, 1, 1.0},
+        {"section, by density, transmit, alpha 0.5, curve alpha 0.3", false, 1, 0, 0, 1, 0.5, 0.0f, 0.3},
+        {"section, checker, transmit, alpha 0.5, curve alpha 0.3", false, 1, 1, kChecker, 1, 0.5, 0.0f, 0.3},
+        {"three-view, bozo, transmit, alpha 0.5, curve alpha 0.3", true, 1, 1, kBozo, 1, 0.5, 0.0f, 0.3},
+        {"three-view, both faces, mono, transmit, alpha 0.5", true, 0, 0, 0, 1, 0.5, 0.0f, 1.0, true},
+        {"three-view, both faces, mono, transmit, alpha 0", true, 0, 0, 0, 1, 0.0, 0.0f, 1.0, true},
     };
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
@@ -190,7 +216,9 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         FilterWithParameter_cls& entry = c.threeView ? static_cast<FilterWithParameter_cls&>(*threeView)
                                                      : static_cast<FilterWithParameter_cls&>(*section);
         FilterWithTextureData_cls& material = *entry.GetTextureData();
-        SelfLit(material, 1.0f, 0.0f, 0.0f);
+        SelfLit(material, 1.0f, 0.0f, c.blue);
+        UseRedCurve(c.curveAlpha);
+        faces.showPlus.flags[0] = c.bothFaces;
         material.colorType.value = c.colorType;
         material.mappingType.value = c.mappingType;
         material.patternType.value = c.pattern;
@@ -211,6 +239,7 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "see-through-" + std::to_string(i) + "-pov");
@@ -220,6 +249,17 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
         const SeeThroughLight inRender = SeeThroughLightOver(render, behind);
         EXPECT_NEAR(inView.blue, inRender.blue, 0.1 * inRender.blue + 12.0) << "the box through the entry";
         EXPECT_NEAR(inView.red, inRender.red, 0.1 * inRender.red + 12.0) << "the entry over the box";
+        // Where the render shows the entry brightest, opaque or two faces one
+        // over the other, and the view shows it, the view shows it as bright.
+        std::vector<char> brightest(behind.size(), 0);
+        for (size_t k = 0; k < brightest.size(); ++k)
+            brightest[k] = render.rgb[3 * k] > 170 && render.rgb[3 * k + 1] < 40 && render.rgb[3 * k + 2] < 40 &&
+                           views[i].rgb[3 * k] > 60 && views[i].rgb[3 * k + 1] < 40 && views[i].rgb[3 * k + 2] < 40;
+        const SeeThroughLight brightInRender = SeeThroughLightOver(render, brightest);
+        if (brightInRender.pixels > 200)
+            EXPECT_NEAR(SeeThroughLightOver(views[i], brightest).red, brightInRender.red,
+                        0.1 * brightInRender.red + 12.0)
+                << "the entry where the render shows it brightest, over " << brightInRender.pixels << " pixels";
     }
 }
 
@@ -289,12 +329,19 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
         uint32_t mappingType, pattern, axis;
         float scale;
         bool noise;
+        // Let through under "transmit" at this alpha: the curve's colours
+        // over the black behind, and the far side's through the near one.
+        double alpha = 1.0;
     };
     const Case cases[] = {
         {"by density", 0, 0, 2, 1.0f, false}, {"gradient x", 1, 9, 0, 0.3f, false},
         {"gradient z", 1, 9, 2, 0.5f, false}, {"checker", 1, 5, 2, 0.3f, false},
         {"bozo", 1, 2, 2, 0.3f, true},
+        {"gradient x, transmit, alpha 0.5", 1, 9, 0, 0.3f, false, 0.5},
+        {"gradient z, transmit, alpha 0.5", 1, 9, 2, 0.5f, false, 0.5},
     };
+    const double* shownValues = surface->GetParameter()->GetValue();
+    const std::vector<double> surfaceValues(shownValues, shownValues + surface->GetParameter()->GetDimension());
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
     for (const Case& c : cases) {
@@ -302,6 +349,10 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
         material.patternType.value = c.pattern;
         material.mappingAxis.value = c.axis;
         material.mappingScale.value = c.scale;
+        material.transmitType.value = c.alpha < 1.0 ? 1 : 0;
+        std::vector<double> isoValues(surfaceValues);
+        isoValues[1] = c.alpha;
+        surface->GetParameter()->ClearKeys(isoValues.data());
         Edited();
         views.push_back(Settled(std::string("iso-curve-") + std::to_string(views.size())));
         jobs.push_back(SceneJob());
@@ -310,6 +361,7 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "iso-curve-" + std::to_string(i) + "-pov");
@@ -362,7 +414,10 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
              boxMaterial->mappingType.value = 1;
              boxMaterial->patternType.value = 2;
          }},
+        {"the box's material by bozo, filtered", [&] { boxMaterial->transmitType.value = 2; }},
+        {"the box's material by density, filtered", [&] { boxMaterial->mappingType.value = 0; }},
         {"a green fog aimed at the volume", [&] {
+             boxMaterial->transmitType.value = 1;
              boxMaterial->colorType.value = 0;
              boxMaterial->mappingType.value = 0;
              fog = AddFromMenu<PovFog_cls>(cmd::AddFog);
@@ -372,6 +427,20 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
              const float green[3] = {0.0f, 1.0f, 0.0f};
              std::copy(green, green + 3, fog->GetFogData().color.values);
          }},
+        // The scene written before remembers nothing of the fog's colour.
+        {"the fog turned red after an export", [&] {
+             const float red[3] = {1.0f, 0.0f, 0.0f};
+             std::copy(red, red + 3, fog->GetFogData().color.values);
+         }},
+        {"a second fog, blue, aimed at the volume", [&] {
+             auto* second = AddFromMenu<PovFog_cls>(cmd::AddFog);
+             ASSERT_NE(second, nullptr);
+             ASSERT_EQ(second->GetTargetName(), wxT("Volume"));
+             second->GetFogData().emission.value = 0.5f;
+             const float blue[3] = {0.0f, 0.0f, 1.0f};
+             std::copy(blue, blue + 3, second->GetFogData().color.values);
+         }},
+        {"the volume off, its fogs kept", [&] { list->GetAt(0)->GetData()->SetValid(false); }},
     };
     std::vector<Image> views;
     std::vector<vxtest::PovRayJob> jobs;
@@ -382,10 +451,31 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
         views.push_back(Settled("volume-" + std::to_string(views.size())));
         jobs.push_back(SceneJob());
     }
+    // Written again, the scene is the same text.
+    EXPECT_EQ(core->WritePovScene(0), jobs.back().scene);
+    // Saved and opened again, the project writes the same scene.
+    const std::filesystem::path project = dir / "fogs.nbp";
+    ASSERT_TRUE(frame->SaveProject(apptest::Name(project), true));
+    fileAnswer = apptest::Name(project);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenProject);
+    Flush();
+    EXPECT_TRUE(vxtest::WaitUntil([] { return !ProjectLoadPending; }));
+    fileAnswer.clear();
+    Edited();
+    // The project keeps the camera to six decimals: its lines aside.
+    const auto withoutCamera = [](const std::string& scene) {
+        std::string kept;
+        std::istringstream lines(scene);
+        for (std::string line; std::getline(lines, line);)
+            if (line.find("look_at<") == std::string::npos && line.find("sky<") == std::string::npos) kept += line + "\n";
+        return kept;
+    };
+    EXPECT_EQ(withoutCamera(core->WritePovScene(0)), withoutCamera(jobs.back().scene)) << "the project opened again";
     const std::vector<vxtest::PovRayRun> runs = vxtest::RenderAllWithPovRay(jobs, 2);
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
+        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "volume-" + std::to_string(i) + "-pov");
