@@ -1,9 +1,9 @@
 #include "RandomUser.h"
 
 #include <algorithm>
-#include <csignal>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <thread>
