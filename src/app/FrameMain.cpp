@@ -729,6 +729,20 @@ void FrameMain_cls::PopStatus(int field)
     bar->SetStatusText(statusLines[field].back(), field);
 }
 
+void FrameMain_cls::DoGiveHelp(const wxString& help, bool show)
+{
+    const int field = GetStatusBarPane();
+    wxStatusBar* bar = GetStatusBar();
+    if (!bar || field < 0 || field >= kStatusFieldCount || field >= bar->GetFieldsCount()) return;
+    if (show) {
+        bar->SetStatusText(help, field);
+        return;
+    }
+    // The toolkit would bring back the line from before the menu opened: a
+    // line given while it was open (a run's end, lines built) is newer.
+    if (!statusLines[field].empty()) bar->SetStatusText(statusLines[field].back(), field);
+}
+
 wxString FrameMain_cls::GetSlotFrameFileName(int32_t slot) { return dataController->GetSlot(slot).GetCurrentFileName(); }
 
 wxString FrameMain_cls::GetSlotNextFrameFileName(int32_t slot)

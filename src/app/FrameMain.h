@@ -576,6 +576,13 @@ protected:
     // The status bar whose texts the paint guard sees.
     wxStatusBar* OnCreateStatusBar(int number, long style, wxWindowID id, const wxString& name) override;
 
+public:
+    // A menu item's help on the status line while the pointer or the keys
+    // are on it; once the menu closes, the line the program gave last.
+    void DoGiveHelp(const wxString& help, bool show) override;
+
+protected:
+
 private:
     // Shows the line on the status field as the given text, over what it showed.
     void PushStatus(const wxString& text, const wxString& line, int field);

@@ -2,7 +2,9 @@
 // shows again what it showed before the run: the text and its time of day.
 // A menu the user opens and closes meanwhile (F10, then Escape, typed
 // through the X server) changes nothing of that; Escape closes the menu
-// rather than running the window's Escape shortcut behind it.
+// rather than running the window's Escape shortcut behind it. A line the
+// program gives while a menu is open (a run's end, lines built) stays when
+// the menu closes: the line from before the menu does not come back.
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -97,6 +99,39 @@ TEST_F(StatusLineAfterARun, AfterAnIsosurfaceSequenceWithAMenuOpenedMeanwhileThe
     ASSERT_TRUE(vxtest::WaitUntil([this] { return !Running(); }, 60000)) << "the run ended";
     Flush();
     EXPECT_EQ(Status(), before) << "the status line after the run";
+}
+
+// The user opens "File" with F10 and walks its items, whose help the line
+// shows; the program gives a line of its own meanwhile; Escape closes the
+// menu. Once with the program's line given before any item is walked
+// over, once after.
+TEST_F(StatusLineAfterARun, ALineGivenWhileAMenuIsOpenStaysWhenItCloses)
+{
+    struct Case {
+        const char* what;
+        int downsBefore;
+        int downsAfter;
+    };
+    const Case cases[] = {{"given between two items' help", 1, 1}, {"given after the last item's help", 2, 0}};
+    ASSERT_TRUE(apptest::ActivateWindow(frame));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        frame->SetStatus(wxT("before the menu"), 0);
+        Flush();
+        const wxString before = Status();
+        vxtest::TypeKey(WXK_F10);
+        ASSERT_TRUE(vxtest::WaitUntil([this] { return FileMenuShown(); })) << "F10 opened the \"File\" menu";
+        for (int i = 0; i < c.downsBefore; ++i) vxtest::TypeKey(WXK_DOWN);
+        Flush();
+        ASSERT_NE(Status(), before) << "the line shows the items' help";
+        frame->SetStatus(wxString::Format(wxT("given while the menu is open (%s)"), c.what), 0);
+        const wxString given = frame->GetStatusBar()->GetStatusText(0);
+        for (int i = 0; i < c.downsAfter; ++i) vxtest::TypeKey(WXK_DOWN);
+        vxtest::TypeKey(WXK_ESCAPE);
+        ASSERT_TRUE(vxtest::WaitUntil([this] { return !FileMenuShown(); })) << "Escape closed it";
+        Flush();
+        EXPECT_EQ(Status(), given) << "the line after the menu closed";
+    }
 }
 
 } // namespace statusafterrun

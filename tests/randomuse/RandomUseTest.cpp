@@ -25,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -32,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "Patience.h"
 #include "RandomUser.h"
 #include "support/Df3Fixture.h"
 #include "support/TestEnv.h"
@@ -218,6 +221,11 @@ struct Plan {
     int seconds = 0;
     std::string scenario;
     const char* ctestName = "";
+    // The window's hang limit (0: the user's own).
+    int hangLimitMs = 0;
+    // What is done with each seed's verdict; none: a failed run fails the
+    // test, with all it needs to be replayed.
+    std::function<void(const randomuse::Verdict&)> judge;
 };
 
 // Runs each seed as its own program run; a failed run is reported with all
@@ -262,6 +270,7 @@ void RunSeeds(const Plan& plan)
             options.checkKeys = chosen.find(",keys,") != std::string::npos;
             options.checkStatus = chosen.find(",status,") != std::string::npos;
         }
+        if (plan.hangLimitMs > 0) options.hangLimitMs = plan.hangLimitMs;
         options.project = folder / "data" / "start.nbp";
         options.openable = {folder / "data" / "series0000.df3", folder / "data" / "cube0000.df3", options.project};
         randomuse::RandomUser user(setup, options);
@@ -276,7 +285,9 @@ void RunSeeds(const Plan& plan)
                     verdict.peakMb, share(0.5), share(0.9), share(1.0), verdict.fieldsChecked, verdict.keysChecked,
                     verdict.runsChecked, verdict.checkSeconds, verdict.stopped.empty() ? "" : "; ", verdict.stopped.c_str());
         std::fflush(stdout);
-        if (verdict.failed) {
+        if (plan.judge) {
+            plan.judge(verdict);
+        } else if (verdict.failed) {
             std::string log;
             for (const std::string& line : verdict.log) log += "  " + line + "\n";
             ADD_FAILURE() << "seed " << seed << (plan.scenario.empty() ? "" : ", scenario " + plan.scenario) << ": "
@@ -285,9 +296,8 @@ void RunSeeds(const Plan& plan)
                           << (plan.scenario.empty() ? "" : " VOXLUME_RANDOM_SCENARIO=" + plan.scenario)
                           << " ctest -R " << plan.ctestName << " --output-on-failure\nactions:\n"
                           << log;
-        } else {
-            fs::remove_all(folder, ignored);
         }
+        if (!verdict.failed || plan.judge) fs::remove_all(folder, ignored);
     }
 }
 
@@ -309,6 +319,38 @@ TEST(RandomUse, TheProgramAnswersThroughRandomActionsOfAUser)
     // has without one.
     if (UnderWindowManager()) RunSeeds(Given({3}, 120, 40, Text("VOXLUME_RANDOM_SCENARIO"), "random-use-wm"));
     else RunSeeds(Given({1, 2}, 120, 40, Text("VOXLUME_RANDOM_SCENARIO"), "random-use"));
+}
+
+// A window that never answers fails the run on any machine: the program is
+// stopped after the user's first action (as a paint that spins or a handler
+// that waits for itself stops it), and the run fails with the hang's message
+// within the limit stretched by the load, at most its ceiling, telling the
+// seconds the window kept the user waiting (not those the debugger took to
+// say where the program stands). A short limit keeps the test cheap.
+TEST(RandomUse, AWindowThatNeverAnswersFailsTheRunWithinItsStretchedLimit)
+{
+    constexpr int kLimitMs = 2000;
+    Plan plan = Given({1}, 3, 0, "hang", "random-use-hang");
+    plan.hangLimitMs = kLimitMs;
+    bool judged = false;
+    plan.judge = [&](const randomuse::Verdict& verdict) {
+        judged = true;
+        std::printf("[ random   ] told: %s\n", verdict.reason.substr(0, verdict.reason.find('\n')).c_str());
+        ASSERT_TRUE(verdict.failed) << "the run went on past a stopped program";
+        EXPECT_EQ(verdict.actionsDone, 1) << verdict.reason;
+        // "... for 2 s after ..." or "... for 3 s (the 2 s limit stretched 1.6 times: ...".
+        const std::regex told(R"((did not answer for|did not say what it shows within) (\d+) s( \(the 2 s limit stretched ([0-9.]+) times)?)");
+        std::smatch found;
+        ASSERT_TRUE(std::regex_search(verdict.reason, found, told)) << verdict.reason;
+        const double waited = std::stod(found[2].str());
+        const double stretch = found[4].matched ? std::stod(found[4].str()) : 1.0;
+        EXPECT_LE(stretch, randomuse::Patience::kMostStretch) << verdict.reason;
+        // Whole seconds, and the stretch rounded to a tenth.
+        EXPECT_LE(waited, kLimitMs / 1000.0 * (stretch + 0.05) + 1.0) << verdict.reason;
+        EXPECT_GE(waited, kLimitMs / 1000.0 - 1.0) << verdict.reason;
+    };
+    RunSeeds(plan);
+    EXPECT_TRUE(judged || IsSkipped());
 }
 
 // A user who types large numbers wherever a number goes: the class of faults

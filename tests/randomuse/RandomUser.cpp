@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <sstream>
 #include <thread>
@@ -81,6 +82,12 @@ Verdict RandomUser::Run()
             const size_t acting = verdict_.log.size();
             largeTyped_ = false;
             if (walk_.empty() || !TypeIntoNextField(screen)) Act(screen);
+            // The window that never answers again, as a paint that spins
+            // leaves it: the run must fail by the watchdog.
+            if (options_.scenario == "hang") {
+                Note("stops the program");
+                ::kill(static_cast<pid_t>(program_.Pid()), SIGSTOP);
+            }
             verdict_.actionsDone = action;
             const double workBefore = WorkNow();
             double answeredIn = AnswerTime(Clock::now(), after);
@@ -212,9 +219,13 @@ void RandomUser::Answering(const std::string& after, int limitMs)
             wait.Restart();
             gone = Clock::now();
         }
-        if (shown && !wait.Within())
-            throw Failure{"the window did not answer for " + wait.Describe() + " after " + after + " (memory " +
+        if (shown && !wait.Within()) {
+            // Told before the debugger looks at the program: its seconds are
+            // not the window's.
+            const std::string waited = wait.Describe();
+            throw Failure{"the window did not answer for " + waited + " after " + after + " (memory " +
                           std::to_string(program_.ResidentMb()) + " MB)" + HangReport()};
+        }
         if (!shown && Clock::now() - gone > std::chrono::milliseconds(kEndLimitMs))
             throw Failure{"the main window is gone, but the program did not end within " +
                           std::to_string(kEndLimitMs / 1000) + " s after " + after + HangReport()};
@@ -345,9 +356,9 @@ Screen RandomUser::Look(const std::string& after)
     Screen screen;
     WindowWait wait(options_.hangLimitMs);
     if (!agent_.List(screen, [&wait] { return wait.Within(); })) {
+        const std::string waited = wait.Describe();
         Watch(after);
-        throw Failure{"the program did not say what it shows within " + wait.Describe() + " after " + after +
-                      HangReport()};
+        throw Failure{"the program did not say what it shows within " + waited + " after " + after + HangReport()};
     }
     return screen;
 }

@@ -72,6 +72,8 @@ struct RunOptions {
     // the seed, each put back before the next, and then wherever the user
     // goes. A large number answered slowly is looked at
     // again until the answer is quick or the slow answers fail the run.
+    // "hang": the user stops the program after each action, so that its
+    // window never answers (the watchdog's own test).
     std::string scenario;
     // An action the window answers later than this is a slow one (an answer
     // lasts until the program's loop turns again after the action, and
