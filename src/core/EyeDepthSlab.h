@@ -31,3 +31,14 @@ struct EyeDepthSlab {
 };
 
 std::vector<EyeDepthSlab> CutEyeDepth(double farthest, double nearest, int count);
+
+// How many ranges a volume's span `depth` deep is cut into when its
+// camera-facing layers stand 2/layers apart in the scene and it gets at most
+// `mostLayers` of them: about one per layer, and never more than
+// kMostEyeDepthSlabs. Every range draws each see-through entry once more and
+// walks the volume's slices once more, so a count that followed a typed
+// layer count of thousands would make one paint take seconds; the cap keeps
+// what lies in a surface's range in front of it below a sixty-fourth of the
+// volume's depth. A span of no depth takes a single range.
+constexpr int kMostEyeDepthSlabs = 64;
+int EyeDepthSlabCount(double depth, int layers, double mostLayers);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 double Dot(const double* a, const double* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
@@ -67,12 +68,34 @@ double NormalLayerRenderer_cls::BuildLayers(const double direction[3], const dou
                                             int layerCount, const double clipLower[3], const double clipUpper[3],
                                             const std::vector<std::array<double, 3>>* seen)
 {
+    (void)side;
+    std::vector<double> from(direction, direction + 3);
+    from.insert(from.end(), up, up + 3);
+    from.push_back(layerCount);
+    from.insert(from.end(), clipLower, clipLower + 3);
+    from.insert(from.end(), clipUpper, clipUpper + 3);
+    from.push_back(seen ? 1.0 : 0.0);
+    if (seen)
+        for (const std::array<double, 3>& point : *seen) from.insert(from.end(), point.begin(), point.end());
+    // Compared bit for bit: a NaN never equals itself.
+    const bool same = from.size() == builtFrom.size() &&
+                      std::memcmp(from.data(), builtFrom.data(), from.size() * sizeof(double)) == 0;
+    if (!same) {
+        builtWeight = CutLayers(direction, up, layerCount, clipLower, clipUpper, seen);
+        builtFrom = std::move(from);
+    }
+    return builtWeight;
+}
+
+double NormalLayerRenderer_cls::CutLayers(const double direction[3], const double up[3], int layerCount,
+                                          const double clipLower[3], const double clipUpper[3],
+                                          const std::vector<std::array<double, 3>>* seen)
+{
     layers.clear();
     const double length = Length(direction);
     if (layerCount <= 0 || !(length > 0.0) || !std::isfinite(length)) return 1.0;
     double normal[3], unitUp[3], unitSide[3];
     if (!OrthonormalLayerFrame(direction, up, normal, unitUp, unitSide)) return 1.0;
-    (void)side;
     // The unit cube's depth along the normal; the box's own depth is this
     // times the direction's length, as the direction carries the box's size.
     const double cubeDepth = std::fabs(normal[0]) + std::fabs(normal[1]) + std::fabs(normal[2]);
@@ -124,6 +147,8 @@ double NormalLayerRenderer_cls::BuildLayers(const double direction[3], const dou
 void NormalLayerRenderer_cls::CutPlane(const double normal[3], const double up[3], const double side[3],
                                        const double point[3], const double clipLower[3], const double clipUpper[3])
 {
+    // The list no longer is what it was built from.
+    builtFrom.clear();
     double lo[3], hi[3];
     for (int i = 0; i < 3; ++i) {
         lo[i] = clipLower[i] - 0.5;

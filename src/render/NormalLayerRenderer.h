@@ -109,12 +109,20 @@ public:
     const std::vector<Polygon>& GetLayers() const { return layers; }
 
 private:
+    double CutLayers(const double direction[3], const double up[3], int layerCount, const double clipLower[3],
+                     const double clipUpper[3], const std::vector<std::array<double, 3>>* seen);
     // The bound settings, or the program's object when bound before it existed.
     const PreviewProperty_cls* Settings() const;
 
     DF3SeqCtrl_cls* dataControl;
     PreviewProperty_cls* settings;
     std::vector<Polygon> layers;
+    // What the layers were last built from, and the weight they answered:
+    // a view that draws see-through entries among the layers draws them in
+    // ranges of depth, a hundred and more a paint, each asking for the same
+    // layers again.
+    std::vector<double> builtFrom;
+    double builtWeight = 1.0;
 };
 
 // Direction, up and side made orthonormal (side = direction x up); false

@@ -42,16 +42,15 @@ double CurrentSceneTime()
 // How many ranges a volume's depth span is cut into for the entries that
 // let light through: about one per camera-facing layer, which stand 2/n
 // apart in the scene for n layers, and never more than the most layers a
-// box gets; so what lies in a surface's range in front of it is one layer of
-// the media at most, and the surface shows no steps where its ranges meet.
-// Fewer while the paints that follow the mouse draw fewer layers.
+// box gets nor the bound of core/EyeDepthSlab.h; so what lies in a
+// surface's range in front of it is a thin part of the media, and the
+// surface shows no steps where its ranges meet. Fewer while the paints that
+// follow the mouse draw fewer layers.
 int SeeThroughSlabCount(double depth)
 {
     const PreviewProperty_cls* settings = GetPreviewProperty();
     const int layers = settings ? settings->GetNormalLayerCount() : 128;
-    if (!(depth > 0.0)) return 1;
-    const double most = std::ceil(NormalLayerRenderer_cls::kMostLayersPerCount * layers);
-    return static_cast<int>(std::clamp(std::ceil(depth * layers / 2.0), 1.0, most));
+    return EyeDepthSlabCount(depth, layers, NormalLayerRenderer_cls::kMostLayersPerCount * layers);
 }
 
 // The eye-space depths between the projection's near and far planes.

@@ -63,3 +63,24 @@ TEST(EyeDepthSlab, SpanWithoutDepthGivesOneWholeRange)
         EXPECT_TRUE(slabs[0].Holds(1e300));
     }
 }
+
+// The count of ranges follows the layers (about one per layer across the
+// depth, never more than the box's most layers) and stops at a bound
+// whatever layer count is typed or chosen: each range draws the see-through
+// entries and walks the slices again. A span of no depth takes one range.
+TEST(EyeDepthSlab, CountFollowsTheLayersUpToABound)
+{
+    const struct {
+        double depth;
+        int layers;
+        int count;
+    } cases[] = {
+        {0.5, 32, 8},       {2.0, 32, 32},      {3.4641, 32, 56},    {2.0, 48, 48},   {2.0, 64, 64},
+        {3.4641, 128, 64},  {2.0, 2048, 64},    {40.0, 2048, 64},    {1e-9, 128, 1},  {0.0, 128, 1},
+        {-1.0, 128, 1},     {HUGE_VAL, 128, 1}, {std::nan(""), 128, 1}, {2.0, 0, 1},  {2.0, 1000000, 64},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "depth " << c.depth << ", " << c.layers << " layers");
+        EXPECT_EQ(EyeDepthSlabCount(c.depth, c.layers, 1.7320508075688772 * c.layers), c.count);
+    }
+}
