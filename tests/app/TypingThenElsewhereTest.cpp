@@ -494,4 +494,33 @@ TEST_F(TypingThenElsewhere, KeepsWhatWasTypedIntoEveryWindow)
     EXPECT_GE(checked, 6) << "windows with a field the project keeps";
 }
 
+// Escape, the window's Cancel, with the caret still in the field just typed
+// into: what was typed and not taken is thrown away, as the window's Cancel
+// promises. The project keeps what it held, the history gains no step, and
+// the field shows the value its item holds.
+TEST_F(TypingThenElsewhere, EscapeThrowsAwayWhatWasTypedAndNotTaken)
+{
+    for (const NamedField& named : {kNamedFields[0], kNamedFields[1]}) {
+        SCOPED_TRACE(wxString(named.window).utf8_string());
+        const Row row = RowLabelled(named.window, named.label, 1);
+        ASSERT_NE(row.entry, nullptr);
+        wxWindow* top = wxGetTopLevelParent(row.entry);
+        const std::string before = Saved();
+        const int32_t steps = GetCommandHistory().GetPosition();
+        wxString held;
+        ASSERT_TRUE(apptest::ModelText(*row.item, held));
+        ASSERT_TRUE(TypeInto(row, OtherValue(row)));
+        vxtest::TypeKeyQuickly(WXK_ESCAPE);
+        ASSERT_TRUE(vxtest::WaitUntil([top] { return !top->IsShown(); }, 5000)) << "Escape closed no window";
+        Flush();
+        EXPECT_EQ(GetCommandHistory().GetPosition(), steps) << "an undo step was made";
+        EXPECT_EQ(vxtest::ShownText(row.entry), held);
+        EXPECT_EQ(vxtest::FirstDifferingLine(before, Saved(), "before", "after Escape"), std::string());
+        // Open again, as the tests after this one find the windows: without
+        // a window manager the window closed took the X server's focus.
+        top->Show();
+        EXPECT_TRUE(apptest::ActivateWindow(top));
+    }
+}
+
 } // namespace
