@@ -516,10 +516,6 @@ TEST_F(TypingThenElsewhere, EscapeThrowsAwayWhatWasTypedAndNotTaken)
         EXPECT_EQ(GetCommandHistory().GetPosition(), steps) << "an undo step was made";
         EXPECT_EQ(vxtest::ShownText(row.entry), held);
         EXPECT_EQ(vxtest::FirstDifferingLine(before, Saved(), "before", "after Escape"), std::string());
-        // Open again, as the tests after this one find the windows: without
-        // a window manager the window closed took the X server's focus.
-        top->Show();
-        EXPECT_TRUE(apptest::ActivateWindow(top));
     }
 }
 
