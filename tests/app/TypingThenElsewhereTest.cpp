@@ -38,6 +38,7 @@
 #include "support/QuickInput.h"
 #include "support/RealInput.h"
 #include "support/ShownText.h"
+#include "support/X11Windows.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/IconSelector.h"
 
@@ -494,15 +495,20 @@ TEST_F(TypingThenElsewhere, KeepsWhatWasTypedIntoEveryWindow)
     EXPECT_GE(checked, 6) << "windows with a field the project keeps";
 }
 
-// Escape, the window's Cancel, with the caret still in the field just typed
-// into: what was typed and not taken is thrown away, as the window's Cancel
-// promises. The project keeps what it held, the history gains no step, and
-// the field shows the value its item holds.
-TEST_F(TypingThenElsewhere, EscapeThrowsAwayWhatWasTypedAndNotTaken)
+// Escape, the window's Cancel, or the close request its title bar's X sends,
+// with the caret still in the field just typed into: what was typed and not
+// taken is thrown away, as the window's Cancel promises. The project keeps
+// what it held, the history gains no step, and the field shows the value its
+// item holds.
+TEST_F(TypingThenElsewhere, EscapeOrCloseThrowsAwayWhatWasTypedAndNotTaken)
 {
-    for (const NamedField& named : {kNamedFields[0], kNamedFields[1]}) {
-        SCOPED_TRACE(wxString(named.window).utf8_string());
-        const Row row = RowLabelled(named.window, named.label, 1);
+    struct Case {
+        NamedField field;
+        bool byEscape;
+    };
+    for (const Case& c : {Case{kNamedFields[0], true}, Case{kNamedFields[1], false}}) {
+        SCOPED_TRACE(wxString(c.field.window).utf8_string() + (c.byEscape ? ", Escape" : ", the title bar's X"));
+        const Row row = RowLabelled(c.field.window, c.field.label, 1);
         ASSERT_NE(row.entry, nullptr);
         wxWindow* top = wxGetTopLevelParent(row.entry);
         const std::string before = Saved();
@@ -510,12 +516,21 @@ TEST_F(TypingThenElsewhere, EscapeThrowsAwayWhatWasTypedAndNotTaken)
         wxString held;
         ASSERT_TRUE(apptest::ModelText(*row.item, held));
         ASSERT_TRUE(TypeInto(row, OtherValue(row)));
-        vxtest::TypeKeyQuickly(WXK_ESCAPE);
-        ASSERT_TRUE(vxtest::WaitUntil([top] { return !top->IsShown(); }, 5000)) << "Escape closed no window";
+        if (c.byEscape) {
+            vxtest::TypeKeyQuickly(WXK_ESCAPE);
+        } else {
+            using GetWindow = void* (*)(void*);
+            using Xid = unsigned long (*)(void*);
+            static const auto windowOf = vxtest::LookUpGtk<GetWindow>("gtk_widget_get_window");
+            static const auto xidOf = vxtest::LookUpGtk<Xid>("gdk_x11_window_get_xid");
+            ASSERT_TRUE(windowOf && xidOf && windowOf(top->GetHandle()));
+            ASSERT_TRUE(vxtest::RequestClose(xidOf(windowOf(top->GetHandle()))));
+        }
+        ASSERT_TRUE(vxtest::WaitUntil([top] { return !top->IsShown(); }, 5000)) << "the window stayed open";
         Flush();
         EXPECT_EQ(GetCommandHistory().GetPosition(), steps) << "an undo step was made";
         EXPECT_EQ(vxtest::ShownText(row.entry), held);
-        EXPECT_EQ(vxtest::FirstDifferingLine(before, Saved(), "before", "after Escape"), std::string());
+        EXPECT_EQ(vxtest::FirstDifferingLine(before, Saved(), "before", "after the close"), std::string());
     }
 }
 
