@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "app/Scene.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 #include "widgets/wxButtonEX.h"
@@ -71,6 +72,7 @@ void SceneGUI_cls::OnCancel(wxCommandEvent&) { UpdateAndClose(wxID_CANCEL); }
 
 void SceneGUI_cls::UpdateAndClose(int code)
 {
+    if (code == wxID_CANCEL) DropTypedText(this);
     if (inputs) inputs->UpdateAllControls(false);
     CloseDialog(code);
 }

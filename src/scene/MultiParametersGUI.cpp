@@ -12,6 +12,7 @@
 #include "scene/PathDrawParams.h"
 #include "view/GLGlyphs.h"
 #include "view/GizmoPlacement.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/IconSelector.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -109,6 +110,8 @@ bool MultiParametersGUI_cls::ConfirmRemoveItem()
 
 void MultiParametersGUI_cls::OnClose(wxCommandEvent&)
 {
+    // Closing by Cancel keeps nothing typed and not taken.
+    DropTypedText(this);
     if (pointPanel) pointPanel->UpdateControls(MultiNumericalInputsBase_cls::kAll, MultiNumericalInputsBase_cls::kNoId,
                                                false);
     CloseDialog(wxID_CANCEL);

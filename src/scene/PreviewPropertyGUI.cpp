@@ -9,6 +9,7 @@
 #include "core/FrameHistogram.h"
 #include "core/UserPresenter.h"
 #include "filters/FilterGlobals.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/GraphPanel.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -236,6 +237,7 @@ void PreviewPropertyGUI_cls::OnShadeToggle()
 
 void PreviewPropertyGUI_cls::OnClose(wxCommandEvent&)
 {
+    DropTypedText(this);
     if (controller) controller->UpdateGUI(false);
     CloseDialog(wxID_CANCEL);
 }

@@ -17,6 +17,7 @@
 #include "view/SnapshotSaver.h"
 #include "view/ViewHost.h"
 #include "widgets/ControlSize.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/FileDialogEX.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
@@ -183,6 +184,7 @@ void ImgSequenceGUI_cls::OnReference(wxCommandEvent&)
 
 void ImgSequenceGUI_cls::OnClose(wxCommandEvent&)
 {
+    DropTypedText(this);
     // Edits not taken yet are dropped: the next opening shows the values in use.
     if (owner) owner->UpdateGUI(true);
     CloseDialog(wxID_CANCEL);

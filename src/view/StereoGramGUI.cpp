@@ -6,6 +6,7 @@
 
 #include "core/MessageBox.h"
 #include "view/StereoGram.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -110,6 +111,7 @@ void StereoGramGUI_cls::OnSetDefault(wxCommandEvent&)
 
 void StereoGramGUI_cls::OnClose(wxCommandEvent&)
 {
+    DropTypedText(this);
     if (owner) owner->UpdateGUI(false);
     CloseDialog(kCloseButtonId);
 }

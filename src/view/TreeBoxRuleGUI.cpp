@@ -9,6 +9,7 @@
 #include "povray/PovVolumeCommon.h"
 #include "view/DrawingBoxNode.h"
 #include "view/TreeBoxRule.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/InputForms.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
@@ -216,6 +217,7 @@ void TreeBoxRuleGUI_cls::UpdateAliasPreview()
 
 void TreeBoxRuleGUI_cls::OnClose(wxCommandEvent&)
 {
+    DropTypedText(this);
     if (owner) owner->UpdateGUI(false);
     CloseDialog(wxID_CANCEL);
 }

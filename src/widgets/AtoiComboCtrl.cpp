@@ -104,9 +104,11 @@ void AtoiComboCtrl_cls::ActOnChoiceOnly()
 
 void AtoiComboCtrl_cls::OnSelected(wxCommandEvent& event)
 {
+    const int32_t before = value_;
     GetValue();
     if (actsOnChoiceOnly_ && stepping_) {
         // Shown, not yet chosen: the owner hears of it when it is taken.
+        if (!stepped_) unsteppedValue_ = before;
         stepping_ = false;
         stepped_ = true;
         NoteFieldTyped(this);
@@ -114,6 +116,13 @@ void AtoiComboCtrl_cls::OnSelected(wxCommandEvent& event)
     }
     stepped_ = false;
     event.Skip();
+}
+
+void AtoiComboCtrl_cls::DropStep()
+{
+    if (!stepped_) return;
+    stepped_ = false;
+    SetValue(unsteppedValue_);
 }
 
 void AtoiComboCtrl_cls::TakeStep()

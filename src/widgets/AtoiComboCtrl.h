@@ -46,6 +46,9 @@ public:
     void ActOnChoiceOnly();
     // An entry stepped to and not yet taken.
     bool HasStepped() const { return stepped_; }
+    // The entry stepped to is not to be taken (the window's Cancel): the
+    // box shows again the entry it showed before the steps.
+    void DropStep();
 
 private:
     void OnSelected(wxCommandEvent& event);
@@ -67,5 +70,7 @@ private:
     // A key that steps was pressed: the change it makes is a step.
     bool stepping_ = false;
     bool stepped_ = false;
+    // The entry shown before the first step not yet taken.
+    int32_t unsteppedValue_ = 0;
     bool listShown_ = false;
 };

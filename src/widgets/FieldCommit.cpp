@@ -12,6 +12,7 @@
 #include <wx/weakref.h>
 #include <wx/window.h>
 
+#include "widgets/AtoiComboCtrl.h"
 #include "widgets/TextCtrlEX.h"
 
 namespace {
@@ -188,6 +189,24 @@ bool TakeTypedText()
     }
     taking = false;
     return took;
+}
+
+void DropTypedText(const wxWindow* top)
+{
+    const auto inTop = [top](wxWindow* window) {
+        return window && top && wxGetTopLevelParent(window) == top;
+    };
+    const auto drop = [](wxWindow* window) {
+        if (auto* text = dynamic_cast<TextCtrlEX_cls*>(window)) text->DropTyping();
+        if (auto* box = dynamic_cast<AtoiComboCtrl_cls*>(window)) box->DropStep();
+    };
+    wxWindow* typed = TypedField().get();
+    if (inTop(typed)) {
+        TypedField() = nullptr;
+        drop(typed);
+    }
+    wxWindow* focus = wxWindow::FindFocus();
+    if (inTop(focus)) drop(focus);
 }
 
 bool TakeTypedTextBeforeWrite(const wxWindow* control)

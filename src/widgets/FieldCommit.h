@@ -78,6 +78,14 @@ bool HoldsUntakenText(const wxWindow* control);
 // itself makes goes ahead.
 bool TakeTypedText();
 
+// A window's Cancel (its button, or Escape with the caret still in a field)
+// throws away what was typed in it and not taken: the text the caret is in,
+// or a choice box's entry stepped to. A field left before (its commit's
+// news may still wait in the queue) was taken when the user left it and
+// keeps its value. Then the window's controls can be written back from the
+// model without taking the typing first.
+void DropTypedText(const wxWindow* top);
+
 // Called before a control is written from the model or bound to another
 // variable: when it holds untaken text, every field's is taken first. True
 // when the control's own text was taken then; its owner has handled it, so

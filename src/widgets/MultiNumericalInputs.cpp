@@ -4,6 +4,7 @@
 #include <wx/sizer.h>
 
 #include "core/UserPresenter.h"
+#include "widgets/FieldCommit.h"
 
 // clang-format off
 wxBEGIN_EVENT_TABLE(MultiNumericalInputs_cls, wxDialogEXKey)
@@ -94,7 +95,10 @@ void MultiNumericalInputs_cls::OnCancel(wxCommandEvent&)
 {
     const int32_t main = buttonFlags & 3;
     // Throws away edits not yet read; what the controls already wrote stays.
-    if (main == 2 || main == 3) UpdateAllControls(false);
+    if (main == 2 || main == 3) {
+        DropTypedText(this);
+        UpdateAllControls(false);
+    }
     CloseDialog(wxID_CANCEL);
     if (GetParent()) SendPaintEvent(GetParent());
 }

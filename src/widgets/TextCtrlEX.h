@@ -73,6 +73,9 @@ public:
     // The user changed the text since the program last wrote it or the field
     // last committed.
     bool IsTyped() const;
+    // The text typed is not to be taken (the window's Cancel): the field
+    // holds no typing until the user types again.
+    void DropTyping() { Settle(); }
 
 protected:
     // The toolkit's multi-line field swaps its text buffer for an empty one

@@ -21,6 +21,7 @@
 #include <wx/slider.h>
 
 #include "CoreFixture.h"
+#include "WindowActivation.h"
 #include "app/FrameMain.h"
 #include "core/AnimationContext.h"
 #include "core/CommandHistory.h"
@@ -441,6 +442,8 @@ TEST_F(ColourDialogs, TheTemplateKeysStepToATemplateThatAppliesOnceTaken)
         Undo();
         ASSERT_EQ(KeyValues(), values);
 
+        // The window active, where the toolkit gives a control the focus.
+        ASSERT_TRUE(apptest::ActivateWindow(&dialog));
         choice->SetFocus();
         ASSERT_TRUE(vxtest::WaitUntil([choice] { return wxWindow::FindFocus() == choice; }));
         // A user types once the window has handled the focus change (the
@@ -467,6 +470,49 @@ TEST_F(ColourDialogs, TheTemplateKeysStepToATemplateThatAppliesOnceTaken)
         Undo();
         EXPECT_EQ(KeyTimes(), times) << "one undo step";
         EXPECT_EQ(KeyValues(), values) << "one undo step";
+    }
+}
+
+// The template box stepped through by the keys that move a closed box's
+// entry (Down, Up, Page Down), then Escape, the window's Cancel: the entry
+// stepped to is thrown away, not applied; the map and the history stay as
+// they were, and the box shows "-- select --" when the window opens again.
+TEST_F(ColourDialogs, EscapeAfterTemplateStepsKeepsTheMap)
+{
+    struct Case {
+        std::vector<int> keys;
+        const char* name;
+    };
+    const Case cases[] = {{{WXK_DOWN, WXK_DOWN}, "Down, Down"},
+                          {{WXK_DOWN, WXK_DOWN, WXK_DOWN, WXK_UP}, "Down three times, Up"},
+                          {{WXK_PAGEDOWN}, "Page Down"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CustomColorGUI_cls& dialog = OpenCustomColor();
+        auto* choice = dynamic_cast<wxComboBox*>(dialog.GetInputPanel()->GetItemWindow(0));
+        ASSERT_NE(choice, nullptr);
+        const auto times = KeyTimes();
+        const auto values = KeyValues();
+        const int32_t steps = GetCommandHistory().GetPosition();
+        // The window active, where the toolkit gives a control the focus.
+        ASSERT_TRUE(apptest::ActivateWindow(&dialog));
+        choice->SetFocus();
+        ASSERT_TRUE(vxtest::WaitUntil([choice] { return wxWindow::FindFocus() == choice; }));
+        Flush();
+        {
+            const vxtest::KeyboardGrab grab(&dialog);
+            ASSERT_TRUE(grab.IsHeld());
+            for (int key : c.keys) vxtest::TypeKeyQuickly(key);
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return choice->GetSelection() > 0; }, 5000))
+                << "the box shows \"" << choice->GetStringSelection() << "\"";
+            vxtest::TypeKeyQuickly(WXK_ESCAPE);
+            ASSERT_TRUE(vxtest::WaitUntil([&] { return !dialog.IsShown(); }, 5000)) << "Escape closed no window";
+        }
+        Flush();
+        EXPECT_EQ(KeyTimes(), times) << "the template stepped to was applied";
+        EXPECT_EQ(KeyValues(), values) << "the template stepped to was applied";
+        EXPECT_EQ(GetCommandHistory().GetPosition(), steps) << "an undo step was made";
+        EXPECT_EQ(choice->GetSelection(), 0) << "the box shows a template";
     }
 }
 

@@ -38,6 +38,7 @@
 #include "support/QuickInput.h"
 #include "support/RealInput.h"
 #include "support/ShownText.h"
+#include "support/X11Windows.h"
 #include "view/MainGLCanvas.h"
 #include "widgets/IconSelector.h"
 
@@ -492,6 +493,45 @@ TEST_F(TypingThenElsewhere, KeepsWhatWasTypedIntoEveryWindow)
     }
     std::printf("%d of %d tries kept the typed value, in %d windows\n", kept, tries, checked);
     EXPECT_GE(checked, 6) << "windows with a field the project keeps";
+}
+
+// Escape, the window's Cancel, or the close request its title bar's X sends,
+// with the caret still in the field just typed into: what was typed and not
+// taken is thrown away, as the window's Cancel promises. The project keeps
+// what it held, the history gains no step, and the field shows the value its
+// item holds.
+TEST_F(TypingThenElsewhere, EscapeOrCloseThrowsAwayWhatWasTypedAndNotTaken)
+{
+    struct Case {
+        NamedField field;
+        bool byEscape;
+    };
+    for (const Case& c : {Case{kNamedFields[0], true}, Case{kNamedFields[1], false}}) {
+        SCOPED_TRACE(wxString(c.field.window).utf8_string() + (c.byEscape ? ", Escape" : ", the title bar's X"));
+        const Row row = RowLabelled(c.field.window, c.field.label, 1);
+        ASSERT_NE(row.entry, nullptr);
+        wxWindow* top = wxGetTopLevelParent(row.entry);
+        const std::string before = Saved();
+        const int32_t steps = GetCommandHistory().GetPosition();
+        wxString held;
+        ASSERT_TRUE(apptest::ModelText(*row.item, held));
+        ASSERT_TRUE(TypeInto(row, OtherValue(row)));
+        if (c.byEscape) {
+            vxtest::TypeKeyQuickly(WXK_ESCAPE);
+        } else {
+            using GetWindow = void* (*)(void*);
+            using Xid = unsigned long (*)(void*);
+            static const auto windowOf = vxtest::LookUpGtk<GetWindow>("gtk_widget_get_window");
+            static const auto xidOf = vxtest::LookUpGtk<Xid>("gdk_x11_window_get_xid");
+            ASSERT_TRUE(windowOf && xidOf && windowOf(top->GetHandle()));
+            ASSERT_TRUE(vxtest::RequestClose(xidOf(windowOf(top->GetHandle()))));
+        }
+        ASSERT_TRUE(vxtest::WaitUntil([top] { return !top->IsShown(); }, 5000)) << "the window stayed open";
+        Flush();
+        EXPECT_EQ(GetCommandHistory().GetPosition(), steps) << "an undo step was made";
+        EXPECT_EQ(vxtest::ShownText(row.entry), held);
+        EXPECT_EQ(vxtest::FirstDifferingLine(before, Saved(), "before", "after the close"), std::string());
+    }
 }
 
 } // namespace
