@@ -11,6 +11,7 @@
 // same in both. One window for every scene; the renders run two at a time.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -230,6 +231,39 @@ TEST_F(PicturesBesideRender, APictureLetsThroughWhatTheRenderLetsThrough)
     }
     EXPECT_GE(seeThrough, 10);
     ExpectAsRendered(scenes, 0.07);
+}
+
+// A picture rewritten in place at once, its length kept (a TGA turned upside
+// down by its header): where the file system's clock ticks coarsely the file
+// keeps its time, set back here as such a clock leaves it. The view draws
+// the picture as it is now, as the render does.
+TEST_F(PicturesBesideRender, APictureRewrittenAtOnceIsDrawnAsItIsNow)
+{
+    OpenHidden("again000.df3", 4, 4, 4, 8, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+    PovObject_cls* card = AddKind(1);
+    ASSERT_NE(card, nullptr);
+    const double over[11] = {0.03, 0.04, 0.0, 1.0, 1.0, 0.05, 0, 0, 0, 0, 1};
+    card->GetParameter()->ClearKeys(over);
+    FilterWithTextureData_cls& material = card->ObjectData().material;
+    SelfLit(material, 0.5f, 0.5f, 0.5f);
+    const std::vector<vxtest::AlphaPicture> pictures = vxtest::AlphaPictures();
+    std::string upright = std::find_if(pictures.begin(), pictures.end(), [](const vxtest::AlphaPicture& picture) {
+                              return picture.name == "top down.tga";
+                          })->bytes;
+    ASSERT_EQ(upright[17], '\x20');
+    std::string upsideDown = upright;
+    upsideDown[17] = '\0';
+    const std::filesystem::path file = dir / "rewritten.tga";
+    vxtest::WriteFileBytes(file, upright);
+    const auto written = std::filesystem::last_write_time(file);
+    LayPicture(material, file, 0, 0);
+    ExpectAsRendered({Take(*card, "rewritten upright")}, 0.07);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+        out << upsideDown;
+    }
+    std::filesystem::last_write_time(file, written);
+    ExpectAsRendered({Take(*card, "rewritten upside down")}, 0.07);
 }
 
 // An OBJ whose material names a picture POV-Ray cannot render as it is
