@@ -32,21 +32,6 @@ bool HasTgaAlphaBit(const wxImage& image, std::string_view head)
     }
 }
 
-// A TGA of 15-bit colours, in its pixels or its colour map. The toolkit
-// reads none; POV-Ray reads them as 16-bit ones whose top bit means nothing.
-// Only bytes none of the program's own decoders knows are asked, so any
-// other picture whose bytes happened to look so is left alone.
-bool IsFifteenBitTga(std::string_view head)
-{
-    if (head.size() < 18) return false;
-    const auto byte = [&](size_t at) { return static_cast<unsigned char>(head[at]); };
-    switch (byte(2)) {
-    case 1: case 9: return byte(1) != 0 && byte(7) == 15;
-    case 2: case 10: return byte(16) == 15;
-    default: return false;
-    }
-}
-
 // Whether OpenGL takes an RGBA texture of the size: its proxy answers for the
 // memory as well as the largest side.
 bool PictureFitsOpenGL(int width, int height)
@@ -72,12 +57,10 @@ std::vector<unsigned char> PictureTexelsAsRendered(const wxImage& image, std::st
     const unsigned char mask[3] = {image.GetMaskRed(), image.GetMaskGreen(), image.GetMaskBlue()};
     const bool weighed = IsTiffHead(head);
     const bool turned = alpha && HasTgaAlphaBit(image, head);
-    // Read as 16 bits (Bind), a 15-bit TGA's top bit came as alpha.
-    const bool meaningless = image.GetType() == wxBITMAP_TYPE_TGA && IsFifteenBitTga(head);
     for (size_t i = 0; i < texels; ++i) {
         const unsigned char* in = rgb + 3 * i;
         unsigned a = 255;
-        if (alpha && !meaningless) a = turned ? 255u - alpha[i] : alpha[i];
+        if (alpha) a = turned ? 255u - alpha[i] : alpha[i];
         if (masked && in[0] == mask[0] && in[1] == mask[1] && in[2] == mask[2]) a = 0;
         unsigned char* out = &rgba[4 * i];
         for (int c = 0; c < 3; ++c)
@@ -122,19 +105,14 @@ bool ObjectPictures_cls::Bind(const wxString& path)
         !PictureFitsOpenGL(static_cast<int>(std::min<uint64_t>(measured.claim.width, 1u << 30)),
                            static_cast<int>(std::min<uint64_t>(measured.claim.height, 1u << 30))))
         return fail(wxGetTranslation(wxT("is larger than OpenGL takes for a texture")));
-    const std::string head = bytes.substr(0, 64);
-    if (measured.verdict == ImageVerdict::NotThisFormat && IsFifteenBitTga(head)) {
-        // Handed to the toolkit as the 16-bit picture POV-Ray reads it as.
-        const bool mapped = head[2] == 1 || head[2] == 9;
-        bytes[mapped ? 7 : 16] = 16;
-    }
     wxImage image;
     wxString problem;
     if (!DecodeImageBytes(image, bytes, wxBITMAP_TYPE_ANY, &problem))
         return fail(problem.empty() ? wxGetTranslation(wxT("is no picture this program can decode")) : problem);
     if (!PictureFitsOpenGL(image.GetWidth(), image.GetHeight()))
         return fail(wxGetTranslation(wxT("is larger than OpenGL takes for a texture")));
-    const std::vector<unsigned char> texels = PictureTexelsAsRendered(image, head);
+    const std::vector<unsigned char> texels =
+        PictureTexelsAsRendered(image, std::string_view(bytes).substr(0, 64));
     GLuint name = picture.name;
     if (name == 0) glGenTextures(1, &name);
     picture.name = name;

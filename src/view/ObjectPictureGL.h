@@ -16,9 +16,7 @@
 //     weighed here;
 //   - a GIF's transparent index comes from the toolkit as a mask colour;
 //   - the toolkit reads a TGA's 16-bit alpha bit the other way round from
-//     POV-Ray, which takes 1 for opaque: it is turned;
-//   - a TGA of 15-bit colours the toolkit reads only named as 16-bit: it is
-//     handed over so, and the top bit, which means nothing, is dropped.
+//     POV-Ray, which takes 1 for opaque: it is turned.
 // Rows come top first, texel (0, 0) the picture's top left.
 //
 // The textures are kept per file name and made again when the file changes
