@@ -245,7 +245,7 @@ std::vector<AlphaPicture> AlphaPictures()
         // Grey 128 marked transparent.
         std::vector<AlphaTexel> meant = Texels(g, true);
         meant[1].a = 0;
-        add("grey marked.png", "png", PngOf(2, 2, 0, 8, {"\xFF\x80", "\x00\xC8"}, {}, std::string("\0\x80", 2)), meant);
+        add("grey marked.png", "png", PngOf(2, 2, 0, 8, {"\xFF\x80", std::string("\x00\xC8", 2)}, {}, std::string("\0\x80", 2)), meant);
         add("grey16 marked.png", "png",
             PngOf(2, 2, 0, 16, {std::string("\xFF\xFF\x80\x80", 4), std::string("\x00\x00\xC8\xC8", 4)}, {},
                   std::string("\x80\x80", 2)),
