@@ -349,8 +349,12 @@ std::vector<AlphaPicture> AlphaPictures()
         add("colour map of sixteen bits.tga", "tga",
             TgaOf(1, 8, 0x20, std::string("\0\1\2\3", 4), packed(c[0]) + packed(c[1]) + packed(c[2]) + packed(c[3]), 16, 4),
             Texels(c, false, true));
-        // Fifteen bits name no alpha: the top bit of each pixel means nothing.
+        // Fifteen bits name no alpha: the top bit of each pixel or colour map
+        // entry means nothing.
         add("fifteen bits.tga", "tga", TgaOf(2, 15, 0x20, packed(c[0]) + packed(c[1]) + packed(c[2]) + packed(c[3])),
+            Texels(c, true));
+        add("colour map of fifteen bits.tga", "tga",
+            TgaOf(1, 8, 0x20, std::string("\0\1\2\3", 4), packed(c[0]) + packed(c[1]) + packed(c[2]) + packed(c[3]), 15, 4),
             Texels(c, true));
         add("run-length colour map.tga", "tga",
             TgaOf(9, 8, 0x20, std::string("\x81\0\x01\2\3", 5), bgra(c[0]) + bgra(c[1]) + bgra(c[2]) + bgra(c[3]), 32, 4),
