@@ -1,6 +1,7 @@
 #include "core/FileStamp.h"
 
 #include <sys/stat.h>
+#include <time.h>
 
 FileStamp FileStamp::Of(const wxString& name)
 {
@@ -13,6 +14,15 @@ FileStamp FileStamp::Of(const wxString& name)
     stamp.size = static_cast<std::uint64_t>(status.st_size);
     stamp.modifiedNs = static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 + status.st_mtim.tv_nsec;
     return stamp;
+}
+
+bool FileStamp::IsSettled() const
+{
+    constexpr std::int64_t kCoarsestTickNs = 2'000'000'000;
+    timespec now {};
+    if (!exists || ::clock_gettime(CLOCK_REALTIME, &now) != 0) return false;
+    const std::int64_t nowNs = static_cast<std::int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+    return nowNs - modifiedNs > kCoarsestTickNs;
 }
 
 void FileStamp::AppendTo(std::vector<double>& values) const

@@ -17,6 +17,12 @@ struct FileStamp {
     std::int64_t modifiedNs = 0;
 
     static FileStamp Of(const wxString& name);
+    // Whether the file was last written long enough ago that a write now
+    // would give it another time. A file system's clock may tick coarsely
+    // (in whole seconds, or two, on some), so a file rewritten within its
+    // tick keeps its stamp when its length stays: an answer about a file
+    // written since then is no answer about it for keeps.
+    bool IsSettled() const;
     bool operator==(const FileStamp&) const = default;
     // The stamp as numbers for a picture's key (each in a double's exact range).
     void AppendTo(std::vector<double>& values) const;

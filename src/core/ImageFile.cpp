@@ -118,8 +118,25 @@ bool DecodeImageBytes(wxImage& image, std::string_view bytes, wxBitmapType type,
         if (check.verdict != ImageVerdict::NotThisFormat || *format != ImageFormat::Any) return false;
     }
     wxLogNull quiet;
-    wxMemoryInputStream stream(bytes.data(), bytes.size());
-    return image.LoadFile(stream, type) && image.IsOk();
+    {
+        wxMemoryInputStream stream(bytes.data(), bytes.size());
+        if (image.LoadFile(stream, type) && image.IsOk()) return true;
+    }
+    // The toolkit reads no TGA of 15-bit colours, in its pixels or its colour
+    // map; named as 16-bit it reads them, and the top bit, which means
+    // nothing at 15 bits, is dropped. Tried only after the bytes as they are,
+    // and taken only as a TGA.
+    if ((type != wxBITMAP_TYPE_ANY && type != wxBITMAP_TYPE_TGA) || bytes.size() < 18) return false;
+    const auto byte = [&](size_t at) { return static_cast<unsigned char>(bytes[at]); };
+    const bool mapped = (byte(2) == 1 || byte(2) == 9) && byte(1) != 0 && byte(7) == 15;
+    const bool trueColour = (byte(2) == 2 || byte(2) == 10) && byte(16) == 15;
+    if (!mapped && !trueColour) return false;
+    std::string asSixteen(bytes);
+    asSixteen[mapped ? 7 : 16] = 16;
+    wxMemoryInputStream stream(asSixteen.data(), asSixteen.size());
+    if (!image.LoadFile(stream, wxBITMAP_TYPE_TGA) || !image.IsOk()) return false;
+    image.ClearAlpha();
+    return true;
 }
 
 wxIcon LoadIconFile(const wxString& name)

@@ -560,8 +560,9 @@ PovImageCheck CheckPovImage(const wxString& path)
         if (found != kept.end() && found->second.stamp == stamp) return found->second.check;
     }
     PovImageCheck check = LookAtPovImage(path);
-    // A file written while it was looked at is looked at again next time.
-    if (check.opened && stamp.exists && FileStamp::Of(path) == stamp) {
+    // A file written while it was looked at, or so lately that a rewrite
+    // may keep its stamp, is looked at again next time.
+    if (check.opened && stamp.IsSettled() && FileStamp::Of(path) == stamp) {
         const std::lock_guard<std::mutex> lock(guard);
         // The pictures of a session are few; a long one starts over.
         if (kept.size() >= 256) kept.clear();

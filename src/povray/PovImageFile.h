@@ -22,8 +22,9 @@
 // No wx GUI here; reads at most the first bytes of the file and, for a TIFF,
 // its first directory (through the TIFF library, as POV-Ray reads it) and,
 // when it is tiled, its first tile; a PNG's chunks and a GIF's blocks up to
-// its pixels. A file's answer is kept while the file stays as it was
-// (core/FileStamp.h), since the views ask while they paint. Any thread.
+// its pixels. A file's answer is kept while the file stays as it was, once
+// it was written long enough ago (core/FileStamp.h), since the views ask
+// while they paint. Any thread.
 #include <string>
 
 #include <wx/string.h>

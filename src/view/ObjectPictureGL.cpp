@@ -75,16 +75,21 @@ bool ObjectPictures_cls::Bind(const wxString& path)
     const std::string key = path.utf8_string();
     const FileStamp stamp = FileStamp::Of(path);
     Picture& picture = pictures[key];
-    if (picture.stamp == stamp && (picture.name != 0 || picture.failed)) {
+    const bool same = picture.stamp == stamp && (picture.name != 0 || picture.failed);
+    if (same && picture.settled) {
         if (picture.failed) return false;
         glBindTexture(GL_TEXTURE_2D, picture.name);
         return true;
     }
+    // Read while a rewrite could keep its stamp, the picture is read again
+    // at the next paint; what was told of it is not told again.
+    const bool told = same && picture.failed;
     picture.stamp = stamp;
+    picture.settled = stamp.IsSettled();
     picture.failed = true;
     const auto fail = [&](const wxString& why) {
         // A missing file is the scene's to name: POV-Ray says it.
-        if (stamp.exists)
+        if (stamp.exists && !told)
             ShowMessageBoxLater(nullptr,
                                 wxString::Format(wxGetTranslation(wxT("The picture %s %s. The object is drawn in "
                                                                       "one colour.")),

@@ -20,7 +20,8 @@
 // Rows come top first, texel (0, 0) the picture's top left.
 //
 // The textures are kept per file name and made again when the file changes
-// (core/FileStamp.h). They sample the nearest texel, as POV-Ray does without
+// (core/FileStamp.h), or at each paint while it was written too lately to
+// tell a rewrite by its stamp. They sample the nearest texel, as POV-Ray does without
 // "interpolate", and repeat, as an image map without "once" does. GUI thread,
 // with the program's context current.
 #include <map>
@@ -56,6 +57,8 @@ public:
 private:
     struct Picture {
         FileStamp stamp;
+        // Whether the file was settled when it was read (FileStamp::IsSettled).
+        bool settled = false;
         unsigned name = 0;
         bool failed = false;
     };

@@ -11,6 +11,7 @@
 // same in both. One window for every scene; the renders run two at a time.
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -232,16 +233,58 @@ TEST_F(PicturesBesideRender, APictureLetsThroughWhatTheRenderLetsThrough)
     ExpectAsRendered(scenes, 0.07);
 }
 
+// A picture rewritten in place at once, its length kept (a TGA turned upside
+// down by its header): where the file system's clock ticks coarsely the file
+// keeps its time, set back here as such a clock leaves it. The view draws
+// the picture as it is now, as the render does.
+TEST_F(PicturesBesideRender, APictureRewrittenAtOnceIsDrawnAsItIsNow)
+{
+    OpenHidden("again000.df3", 4, 4, 4, 8, [](uint32_t, uint32_t, uint32_t) { return 0u; });
+    PovObject_cls* card = AddKind(1);
+    ASSERT_NE(card, nullptr);
+    const double over[11] = {0.03, 0.04, 0.0, 1.0, 1.0, 0.05, 0, 0, 0, 0, 1};
+    card->GetParameter()->ClearKeys(over);
+    FilterWithTextureData_cls& material = card->ObjectData().material;
+    SelfLit(material, 0.5f, 0.5f, 0.5f);
+    const std::vector<vxtest::AlphaPicture> pictures = vxtest::AlphaPictures();
+    std::string upright = std::find_if(pictures.begin(), pictures.end(), [](const vxtest::AlphaPicture& picture) {
+                              return picture.name == "top down.tga";
+                          })->bytes;
+    ASSERT_EQ(upright[17], '\x20');
+    std::string upsideDown = upright;
+    upsideDown[17] = '\0';
+    const std::filesystem::path file = dir / "rewritten.tga";
+    vxtest::WriteFileBytes(file, upright);
+    const auto written = std::filesystem::last_write_time(file);
+    LayPicture(material, file, 0, 0);
+    ExpectAsRendered({Take(*card, "rewritten upright")}, 0.07);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+        out << upsideDown;
+    }
+    std::filesystem::last_write_time(file, written);
+    ExpectAsRendered({Take(*card, "rewritten upside down")}, 0.07);
+}
+
 // An OBJ whose material names a picture POV-Ray cannot render as it is
 // meant (it crashes at a grey PNG that marks a grey transparent, turns no
 // TIFF a quarter): the scene leaves it out and renders, and the view leaves
 // it out too and tells so once, naming it; view and render show the mesh
-// in its colours. A picture POV-Ray renders is laid in both.
+// in its colours. A picture POV-Ray renders is laid in both, one of 15-bit
+// colours too.
 TEST_F(PicturesBesideRender, AMeshPicturePovRayCannotRenderIsLeftOutOfBoth)
 {
     OpenHidden("mesh000.df3", 4, 4, 4, 8, [](uint32_t, uint32_t, uint32_t) { return 0u; });
     std::vector<uint8_t> samples;
     for (int i = 0; i < 6; ++i) samples.insert(samples.end(), {static_cast<uint8_t>(40 * i), 200, 90});
+    // The same texels in a TGA of 15-bit colours, top row first; the top bit,
+    // which means nothing there, set in every other one.
+    std::string fifteenBits = std::string("\0\0\2", 3) + std::string(9, '\0') + std::string("\3\0\2\0\x0F\x20", 6);
+    for (int i = 0; i < 6; ++i) {
+        const uint8_t* t = &samples[3 * static_cast<size_t>(i)];
+        const unsigned packed = (t[0] >> 3) << 10 | (t[1] >> 3) << 5 | t[2] >> 3 | (i % 2 ? 0x8000u : 0u);
+        fifteenBits += {static_cast<char>(packed & 0xFF), static_cast<char>(packed >> 8)};
+    }
     const struct {
         const char* file;
         std::string bytes;
@@ -250,9 +293,11 @@ TEST_F(PicturesBesideRender, AMeshPicturePovRayCannotRenderIsLeftOutOfBoth)
         {"grey marked.png", vxtest::AlphaPictures()[4].bytes, false},
         {"turned.tif", vxtest::HandTiff(3, 2, 3, 8, 2, -1, 6, samples), false},
         {"upright.tif", vxtest::HandTiff(3, 2, 3, 8, 2, -1, 1, samples), true},
+        // 15-bit colours, which the toolkit reads only named as 16-bit ones.
+        {"fifteen bits.tga", fifteenBits, true},
     };
     ASSERT_EQ(vxtest::AlphaPictures()[4].name, "grey marked.png");
-    std::vector<Scene> scenes;
+    std::vector<Scene> scenes, fiveBitScenes;
     for (const auto& picture : pictures) {
         SCOPED_TRACE(picture.file);
         vxtest::WriteFileBytes(dir / picture.file, picture.bytes);
@@ -268,8 +313,11 @@ TEST_F(PicturesBesideRender, AMeshPicturePovRayCannotRenderIsLeftOutOfBoth)
         mesh->ObjectData().meshPath.SetValue(apptest::Name(dir / (base + ".obj")));
         mesh->ObjectData().meshOffset.flag = true;
         const size_t told = vxtest::Ui().Messages().size();
-        scenes.push_back(Take(*mesh, std::string("mesh picture ") + picture.file));
-        EXPECT_EQ(scenes.back().with.scene.find(picture.file) != std::string::npos, picture.rendered);
+        // Five-bit channels the toolkit widens a few levels brighter than
+        // POV-Ray does: the seam grows by a few pixels that cross the bound.
+        std::vector<Scene>& into = picture.bytes == fifteenBits ? fiveBitScenes : scenes;
+        into.push_back(Take(*mesh, std::string("mesh picture ") + picture.file));
+        EXPECT_EQ(into.back().with.scene.find(picture.file) != std::string::npos, picture.rendered);
         const auto shown = vxtest::Ui().Messages();
         const auto naming = std::count_if(shown.begin() + static_cast<std::ptrdiff_t>(told), shown.end(),
                                           [&](const vxtest::ShownMessage& message) {
@@ -278,6 +326,7 @@ TEST_F(PicturesBesideRender, AMeshPicturePovRayCannotRenderIsLeftOutOfBoth)
         EXPECT_EQ(naming, picture.rendered ? 0 : 1) << testing::PrintToString(shown);
     }
     ExpectAsRendered(scenes, 0.07);
+    ExpectAsRendered(fiveBitScenes, 0.1);
 }
 
 } // namespace beside_render

@@ -157,12 +157,21 @@ TEST_F(ViewBesideRender, OrthographicViewFramesTheSceneAsRendered)
     frame->RefreshCanvas(-1, true);
     Flush();
     ASSERT_EQ(frame->GetPovRay().GetController()->GetCameraType(), 1) << "the scene's camera is the view's, orthographic";
-    Footprint inView, inRender;
-    Image view, render;
-    Footprints(*box, "orthographic", inView, inRender, view, render);
-    ExpectSamePlace(inView, inRender, 300, 6.0);
-    EXPECT_NEAR(inRender.Width(), inView.Width(), 0.06 * inView.Width() + 2.0);
-    EXPECT_NEAR(inRender.Height(), inView.Height(), 0.06 * inView.Height() + 2.0);
+    // As it opens, then zoomed in: the eye at 0.6 of its distance from the
+    // anchor, off its line of sight.
+    for (const double zoom : {1.0, 0.6}) {
+        SCOPED_TRACE(zoom);
+        CameraRecord_cls& eye = View().viewRecord;
+        for (int axis = 0; axis < 3; ++axis)
+            eye.position[axis] = eye.anchor[axis] + zoom * (eye.position[axis] - eye.anchor[axis]);
+        View().Refresh();
+        Footprint inView, inRender;
+        Image view, render;
+        Footprints(*box, "orthographic-" + std::to_string(zoom), inView, inRender, view, render);
+        ExpectSamePlace(inView, inRender, 300, 6.0);
+        EXPECT_NEAR(inRender.Width(), inView.Width(), 0.06 * inView.Width() + 2.0);
+        EXPECT_NEAR(inRender.Height(), inView.Height(), 0.06 * inView.Height() + 2.0);
+    }
 }
 
 TEST_F(ViewBesideRender, IsosurfaceIsLitAsPovRayRendersIt)

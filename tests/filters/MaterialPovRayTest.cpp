@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -654,6 +655,40 @@ TEST(MaterialPovRay, EveryPictureWithTransparencyIsTakenExactlyWhenPovRayRenders
     }
     EXPECT_GE(taken, 10u);
     EXPECT_GE(refused, 6u);
+}
+
+// A picture rewritten in place, at once, with other bytes of the same
+// length: where the file system's clock ticks coarsely the file keeps its
+// time (set back here to the first write's, as such a clock leaves it). The
+// dialog answers for the file as it is now, each time, never for the one it
+// looked at before.
+TEST(MaterialPovRay, APictureRewrittenAtOnceIsLookedAtAsItIsNow)
+{
+    const vxtest::TempDir dir;
+    const std::vector<vxtest::AlphaPicture> pictures = vxtest::AlphaPictures();
+    const auto named = [&](const std::string& name) {
+        return *std::find_if(pictures.begin(), pictures.end(),
+                             [&](const vxtest::AlphaPicture& picture) { return picture.name == name; });
+    };
+    // The grey one marked as transparent, which POV-Ray crashes at, and the
+    // same bytes with its mark renamed to a chunk nobody reads.
+    const std::string marked = named("grey marked.png").bytes;
+    std::string unmarked = marked;
+    unmarked.replace(unmarked.find("tRNS"), 4, "teST");
+    const std::filesystem::path file = dir / "rewritten.png";
+    std::filesystem::file_time_type firstWritten;
+    for (int round = 0; round < 6; ++round) {
+        const bool refused = round % 2 == 0;
+        {
+            // In place: the same file, truncated and written again.
+            std::ofstream out(file, std::ios::binary | std::ios::in | std::ios::out | std::ios::trunc);
+            out << (refused ? marked : unmarked);
+        }
+        if (round == 0) firstWritten = std::filesystem::last_write_time(file);
+        std::filesystem::last_write_time(file, firstWritten);
+        const PovImageCheck check = CheckPovImage(wxString::FromUTF8(file.string()));
+        ASSERT_EQ(check.type.empty(), refused) << "round " << round;
+    }
 }
 
 // Every picture with transparency cut short at every length, and with each

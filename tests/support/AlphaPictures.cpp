@@ -28,10 +28,10 @@ std::string PngChunk(const std::string& type, const std::string& body)
     return Be32Of(static_cast<uint32_t>(body.size())) + type + body + Be32Of(Crc32Of(type + body));
 }
 
-// A PNG of the rows given (each without its filter byte), stored in one
-// uncompressed deflate block.
+// A PNG of the rows given (each without its filter byte; interlaced, the
+// rows of each pass in turn), stored in one uncompressed deflate block.
 std::string PngOf(uint32_t width, uint32_t height, int colourType, int depth, const std::vector<std::string>& rows,
-                  const std::string& palette = {}, const std::string& transparency = {})
+                  const std::string& palette = {}, const std::string& transparency = {}, bool interlaced = false)
 {
     std::string raw;
     for (const std::string& row : rows) raw += '\0' + row;
@@ -44,7 +44,7 @@ std::string PngOf(uint32_t width, uint32_t height, int colourType, int depth, co
     const std::string stored =
         std::string("\x78\x01\x01", 3) + Le16Of(size) + Le16Of(static_cast<uint16_t>(~size)) + raw + Be32Of(b << 16 | a);
     std::string header = Be32Of(width) + Be32Of(height);
-    header += {static_cast<char>(depth), static_cast<char>(colourType), 0, 0, 0};
+    header += {static_cast<char>(depth), static_cast<char>(colourType), 0, 0, static_cast<char>(interlaced ? 1 : 0)};
     std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header);
     if (!palette.empty()) bytes += PngChunk("PLTE", palette);
     if (!transparency.empty()) bytes += PngChunk("tRNS", transparency);
@@ -67,12 +67,13 @@ std::string TgaOf(uint8_t imageType, uint8_t bits, uint8_t descriptor, const std
     return bytes + colourMap + pixels;
 }
 
-// A 2 x 2 GIF of a four-colour table, one index marked transparent; each
-// index is coded after a clear code, so every code stays three bits wide.
-std::string GifOf(const std::string& table, const uint8_t indexes[4], uint8_t transparent)
+// A 2 x 2 picture of a GIF: its graphic control block, marking one index
+// transparent (-1 none), and its pixels; each index is coded after a clear
+// code, so every code stays three bits wide.
+std::string GifFrameOf(const uint8_t indexes[4], int transparent)
 {
-    std::string bytes = "GIF89a" + Le16Of(2) + Le16Of(2) + std::string("\x81\x00\x00", 3) + table;
-    bytes += std::string("\x21\xF9\x04\x01\x00\x00", 6) + static_cast<char>(transparent) + '\0';
+    std::string bytes = std::string("\x21\xF9\x04", 3) + static_cast<char>(transparent >= 0 ? 1 : 0) +
+                        std::string("\x00\x00", 2) + static_cast<char>(transparent >= 0 ? transparent : 0) + '\0';
     bytes += '\x2C' + Le16Of(0) + Le16Of(0) + Le16Of(2) + Le16Of(2) + '\0';
     std::vector<uint8_t> codes;
     for (int i = 0; i < 4; ++i) {
@@ -95,7 +96,16 @@ std::string GifOf(const std::string& table, const uint8_t indexes[4], uint8_t tr
     if (count > 0) data += static_cast<char>(held & 0xFF);
     bytes += '\x02';
     bytes += static_cast<char>(data.size());
-    return bytes + data + '\0' + ';';
+    return bytes + data + '\0';
+}
+
+// A 2 x 2 GIF of a four-colour table and the frames given, after the blocks
+// `lead` (an animation's looping block).
+std::string GifOf(const std::string& table, const std::vector<std::string>& frames, const std::string& lead = {})
+{
+    std::string bytes = "GIF89a" + Le16Of(2) + Le16Of(2) + std::string("\x81\x00\x00", 3) + table + lead;
+    for (const std::string& frame : frames) bytes += frame;
+    return bytes + ';';
 }
 
 // The four texels, and their greys, of most pictures here.
@@ -235,7 +245,7 @@ std::vector<AlphaPicture> AlphaPictures()
         // Grey 128 marked transparent.
         std::vector<AlphaTexel> meant = Texels(g, true);
         meant[1].a = 0;
-        add("grey marked.png", "png", PngOf(2, 2, 0, 8, {"\xFF\x80", "\x00\xC8"}, {}, std::string("\0\x80", 2)), meant);
+        add("grey marked.png", "png", PngOf(2, 2, 0, 8, {"\xFF\x80", std::string("\x00\xC8", 2)}, {}, std::string("\0\x80", 2)), meant);
         add("grey16 marked.png", "png",
             PngOf(2, 2, 0, 16, {std::string("\xFF\xFF\x80\x80", 4), std::string("\x00\x00\xC8\xC8", 4)}, {},
                   std::string("\x80\x80", 2)),
@@ -258,7 +268,7 @@ std::vector<AlphaPicture> AlphaPictures()
         const uint8_t indexes[4] = {0, 1, 2, 3};
         std::vector<AlphaTexel> meant = Texels(c, true);
         meant[2].a = 0;
-        add("clear index.gif", "gif", GifOf(table, indexes, 2), meant);
+        add("clear index.gif", "gif", GifOf(table, {GifFrameOf(indexes, 2)}), meant);
     }
     // TGA: 32 bits from the bottom and from the top (whatever alpha bits the
     // header names), a colour map of 32-bit entries, and 16 bits with their
@@ -294,6 +304,62 @@ std::vector<AlphaPicture> AlphaPictures()
         Texels(g));
     add("grey16 and associated alpha.tif", "tiff", HandTiff(2, 2, 2, 16, 1, 1, 1, SamplesOf(g, true, true, true)),
         Texels(g));
+    // Forms a file takes on the way: a PNG interlaced (the passes of a 2 x 2
+    // picture hold the top left, the top right, then the bottom row) and of
+    // 16-bit grey and alpha; an animated GIF, its looping block first and a
+    // second frame clear where the first is not; TGAs run-length coded, of a
+    // colour map of 16-bit entries, and of a colour map run-length coded.
+    add("interlaced.png", "png",
+        PngOf(2, 2, 6, 8, {RgbaRow(c[0], c[0], true, false).substr(0, 4), RgbaRow(c[1], c[1], true, false).substr(0, 4),
+                           RgbaRow(c[2], c[3], true, false)},
+              {}, {}, true),
+        Texels(c));
+    {
+        std::string rows[2];
+        for (int i = 0; i < 4; ++i)
+            rows[i / 2] += {static_cast<char>(g[i].r), static_cast<char>(g[i].r), static_cast<char>(g[i].a),
+                            static_cast<char>(g[i].a)};
+        add("grey16 and alpha.png", "png", PngOf(2, 2, 4, 16, {rows[0], rows[1]}), Texels(g));
+    }
+    {
+        std::string table;
+        for (int i = 0; i < 4; ++i)
+            table += {static_cast<char>(c[i].r), static_cast<char>(c[i].g), static_cast<char>(c[i].b)};
+        const uint8_t first[4] = {0, 1, 2, 3};
+        const uint8_t second[4] = {3, 2, 1, 0};
+        const std::string looping = std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+        std::vector<AlphaTexel> meant = Texels(c, true);
+        meant[2].a = 0;
+        add("animated.gif", "gif", GifOf(table, {GifFrameOf(first, 2), GifFrameOf(second, 0)}, looping), meant);
+        add("animated opaque first.gif", "gif", GifOf(table, {GifFrameOf(first, -1), GifFrameOf(second, 2)}, looping),
+            Texels(c, true));
+    }
+    {
+        const auto bgra = [&](const AlphaTexel& t) {
+            return std::string{static_cast<char>(t.b), static_cast<char>(t.g), static_cast<char>(t.r),
+                               static_cast<char>(t.a)};
+        };
+        const auto packed = [&](const AlphaTexel& t) {
+            return Le16Of(static_cast<uint32_t>((t.r >> 3) << 10 | (t.g >> 3) << 5 | (t.b >> 3) | (t.a >= 128 ? 0x8000 : 0)));
+        };
+        // A raw packet of one, a run of one, a raw packet of two.
+        add("run-length.tga", "tga",
+            TgaOf(10, 32, 0x28, '\0' + bgra(c[0]) + '\x80' + bgra(c[1]) + '\x01' + bgra(c[2]) + bgra(c[3])),
+            Texels(c));
+        add("colour map of sixteen bits.tga", "tga",
+            TgaOf(1, 8, 0x20, std::string("\0\1\2\3", 4), packed(c[0]) + packed(c[1]) + packed(c[2]) + packed(c[3]), 16, 4),
+            Texels(c, false, true));
+        // Fifteen bits name no alpha: the top bit of each pixel or colour map
+        // entry means nothing.
+        add("fifteen bits.tga", "tga", TgaOf(2, 15, 0x20, packed(c[0]) + packed(c[1]) + packed(c[2]) + packed(c[3])),
+            Texels(c, true));
+        add("colour map of fifteen bits.tga", "tga",
+            TgaOf(1, 8, 0x20, std::string("\0\1\2\3", 4), packed(c[0]) + packed(c[1]) + packed(c[2]) + packed(c[3]), 15, 4),
+            Texels(c, true));
+        add("run-length colour map.tga", "tga",
+            TgaOf(9, 8, 0x20, std::string("\x81\0\x01\2\3", 5), bgra(c[0]) + bgra(c[1]) + bgra(c[2]) + bgra(c[3]), 32, 4),
+            {c[0], c[0], c[2], c[3]});
+    }
     return list;
 }
 
