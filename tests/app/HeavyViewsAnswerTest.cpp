@@ -18,18 +18,22 @@
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
 #include <wx/uiaction.h>
 
 #include "AnswerKit.h"
 #include "SlotZeroWindow.h"
 #include "app/CameraPathGUI.h"
+#include "app/Preference.h"
+#include "app/PreferenceGUI.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
 #include "support/RealInput.h"
 #include "support/ViewPixels.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
 
@@ -173,6 +177,68 @@ TEST_F(HeavyViews, FourViewsAtTheLargestTargetStayWithinTheMemoryLimitAndAnswer)
     EXPECT_EQ(view->GetOffscreenSize(), side);
     EXPECT_EQ(vxtest::CountDifferingPixels(lowered, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
         << "the view lowered draws what the size chosen draws";
+}
+
+// "Tex Crit" typed in Preferences > Memory while a view draws lowered below
+// its "FBO Size": raised, the view draws at the chosen size again at once (the
+// dialog open, nothing else asking for a paint) and the status line no longer
+// says it is lowered; lowered again, the view follows the other way.
+TEST_F(HeavyViews, TheTextureLimitTypedInPreferencesResizesTheTargetsAtOnceAndTheStatusLineFollows)
+{
+    MainGLCanvas_cls* view = ShowCloud(0);
+    ASSERT_NE(view, nullptr);
+    DF3SeqCtrl_cls& data = *frame->GetDataController();
+    const uint32_t limitBefore = data.textureLimit.value;
+    struct LimitBack {
+        DF3SeqCtrl_cls& data;
+        uint32_t value;
+        ~LimitBack() { data.textureLimit.value = value; }
+    } limitBack{data, limitBefore};
+    // One target of 1024 takes 12 MB, one of 512 3 MB.
+    data.textureLimit.value = 4;
+    view->useFBO.flag = true;
+    view->fboSize.value = TargetIndex(1024);
+    ASSERT_TRUE(DrawWhole(view));
+    ASSERT_EQ(view->GetOffscreenSize(), 512);
+    const wxString lowered = wxT("draws off screen at 512 x 512, not the FBO Size 1024 x 1024");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetStatusBar()->GetStatusText(0).Find(lowered) != wxNOT_FOUND; }));
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Preference);
+    Flush();
+    auto* dialog = dynamic_cast<PreferenceGUI_cls*>(frame->GetPreferences()->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    wxNotebook* book = dialog->GetNotebook();
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        if (book->GetPageText(page) == wxT("Memory")) book->SetSelection(page);
+    auto* texCrit = dynamic_cast<wxTextCtrl*>(dialog->GetMemoryPage()->GetItemWindow(1));
+    ASSERT_NE(texCrit, nullptr);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return texCrit->IsShownOnScreen(); }));
+    const auto type = [&](const wxString& value) {
+        vxtest::ClickMiddle(texCrit);
+        vxtest::WaitUntil([&] { return texCrit->HasFocus(); });
+        texCrit->SelectAll();
+        vxtest::TypeText(value);
+        vxtest::TypeKey(WXK_RETURN);
+    };
+    const struct {
+        const char* typed;
+        int side;
+        bool saysLowered;
+    } steps[] = {{"100", 1024, false}, {"4", 512, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        type(wxString::FromUTF8(step.typed));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return data.textureLimit.value == static_cast<uint32_t>(std::stoi(step.typed)); }));
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            return view->GetHeldTargetBytes() == view->CountNeededTargets() * MainGLCanvas_cls::TargetBytes(step.side) &&
+                   !view->IsPaintDue();
+        }, 10000)) << "the view draws at " << step.side << " without another reason to paint";
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            return (frame->GetStatusBar()->GetStatusText(0).Find(lowered) != wxNOT_FOUND) == step.saysLowered;
+        })) << frame->GetStatusBar()->GetStatusText(0);
+    }
+    dialog->Close();
+    Flush();
 }
 
 // An ensemble at the slider's end (255, of which a view draws 64) of a
