@@ -9,6 +9,7 @@
 // draws.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -20,11 +21,13 @@
 #include <wx/statusbr.h>
 #include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/image.h>
 #include <wx/uiaction.h>
 
 #include "AnswerKit.h"
 #include "SlotZeroWindow.h"
 #include "app/CameraPathGUI.h"
+#include "app/Main.h"
 #include "app/Preference.h"
 #include "app/PreferenceGUI.h"
 #include "core/CommandIds.h"
@@ -33,6 +36,7 @@
 #include "scene/CameraPathCtrl.h"
 #include "support/RealInput.h"
 #include "support/ViewPixels.h"
+#include "view/SnapshotSaver.h"
 #include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
@@ -292,6 +296,64 @@ TEST_F(HeavyViews, AnEnsembleIsDrawnInBatchesWithTheWindowAnsweringAndAChangeSta
     ASSERT_TRUE(DrawWhole(view));
     EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
         << "the ensemble drawn in batches is the one drawn whole";
+}
+
+// "Save Snapshot" asked while an ensemble is drawn, then the view turned by
+// a drag before the last batch: the file holds the whole ensemble at rest,
+// the picture a snapshot asked at rest saves (not the one sample of fewer
+// layers a paint for the mouse draws).
+TEST_F(HeavyViews, ASnapshotAskedDuringAnEnsembleHoldsTheWholeEnsembleThoughTheMouseTurnsTheView)
+{
+    namespace fs = std::filesystem;
+    MainGLCanvas_cls* view = ShowCloud(0);
+    ASSERT_NE(view, nullptr);
+    view->useFBO.flag = true;
+    view->fboSize.value = TargetIndex(512);
+    view->showOtherCam.flag = false;
+    GetPreviewProperty()->normalQuality.value = 2;
+    UseEnsemble(16);
+    if (HasFatalFailure()) return;
+    const auto snapshot = [&](const fs::path& file, const std::function<void()>& meanwhile) {
+        fileAnswer = wxString(file.string());
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveSnapshot);
+        meanwhile();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return fs::exists(file); }, 120000)) << file;
+        core->GetSnapshotSaver().Shutdown();
+        fileAnswer.clear();
+        wxImage image;
+        return image.LoadFile(wxString(file.string()), wxBITMAP_TYPE_PNG) ? image : wxImage();
+    };
+    // The drag is under way (a paint for the mouse drawn) when the snapshot
+    // is asked; it moves on once the snapshot's ensemble has started.
+    wxUIActionSimulator input;
+    const wxSize size = view->GetClientSize();
+    const auto moveTo = [&](int step) {
+        input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2 + 10 * step, size.y / 2)));
+        vxtest::LetInputArrive();
+    };
+    moveTo(0);
+    input.MouseDown();
+    moveTo(1);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsEnsembleDue(); }));
+    int doneAtMove = -1;
+    const wxImage turned = snapshot(dir / "turned.png", [&] {
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return view->GetEnsembleTotal() == 16 && view->IsEnsembleDue(); }));
+        doneAtMove = view->GetEnsembleDone();
+        for (int step = 2; step <= 4; ++step) moveTo(step);
+        input.MouseUp();
+        vxtest::LetInputArrive();
+    });
+    EXPECT_LT(doneAtMove, 16);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsPaintDue(); }, 120000));
+    ASSERT_TRUE(turned.IsOk());
+    const wxImage atRest = snapshot(dir / "rest.png", [] {});
+    ASSERT_TRUE(atRest.IsOk());
+    ASSERT_EQ(turned.GetSize(), atRest.GetSize());
+    int differing = 0;
+    const unsigned char* a = turned.GetData();
+    const unsigned char* b = atRest.GetData();
+    for (int i = 0; i < turned.GetWidth() * turned.GetHeight() * 3; ++i) differing += std::abs(a[i] - b[i]) > 2;
+    EXPECT_EQ(differing, 0) << "the snapshot asked before the drag is the whole ensemble the view rests at";
 }
 
 // The Ensemble samples slider of View and Camera Configure dragged end to
