@@ -227,6 +227,13 @@ void PreferenceGUI_cls::BuildMemoryPage()
     page.Build();
     page.UpdateAllControls(true);
     notebook->AddPage(&page, wxGetTranslation(wxT("Memory")));
+    // The views' off-screen targets share "Tex Crit": a view drawn at a size
+    // lowered for it draws at the size the new limit allows, now.
+    page.AddCallback(
+        [this](void*, void*) {
+            if (FrameMain_cls* main = preferences.GetMainWindow()) main->RefreshCanvas(-1, false);
+        },
+        MultiNumericalInputsBase_cls::kValueChanged);
 }
 
 void PreferenceGUI_cls::BuildPerformancePage(int glMajor)

@@ -17,12 +17,15 @@ void SetPovSceneLink(PovSceneLink_cls* link) { installedLink = link; }
 
 void SetStatusLater(const wxString& text, int field)
 {
-    if (!wxTheApp) {
+    // The console base: a program (or test) without a window has an app of
+    // its own kind, which is no wxApp.
+    wxAppConsole* app = wxAppConsole::GetInstance();
+    if (!app) {
         GetPovSceneLink().SetStatus(text, field);
         return;
     }
     const uint64_t epoch = statusLaterEpoch;
-    wxTheApp->CallAfter([text, field, epoch] {
+    app->CallAfter([text, field, epoch] {
         if (epoch == statusLaterEpoch) GetPovSceneLink().SetStatus(text, field);
     });
 }

@@ -53,7 +53,8 @@
 // that mean with its progress at every batch. Anything that changes the picture (the
 // render state, a forced redraw) makes the next paint start it again; an
 // expose meanwhile shows the picture so far. Snapshots and recorded image
-// sequences wait for the whole ensemble. The off-screen targets of all
+// sequences wait for the whole ensemble, and for the paint at rest after a
+// paint for the mouse. The off-screen targets of all
 // shown views together stay within the texture memory limit of the memory
 // policy ("DF3CritTexMemoryMB=", Preferences > Memory > "Tex Crit"), shared
 // evenly among the views that draw off screen: a view whose "FBO Size" does

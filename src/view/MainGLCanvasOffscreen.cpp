@@ -154,7 +154,13 @@ bool MainGLCanvas_cls::ReleaseTargets()
 
 void MainGLCanvas_cls::NoteLoweredSize(int chosen, int size)
 {
+    // Named as View and Camera Configure names the view's page.
+    const wxString view = panelIndex == kExtraViewIndex ? wxString(wxT("Extra")) : wxString::Format(wxT("View%d"), panelIndex);
     if (size >= chosen) {
+        // The line that said it was lowered would stay, and be wrong.
+        if (loweredFrom != 0)
+            CallAfter([this, text = wxString::Format(_("%s draws off screen at the FBO Size %d x %d again."), view,
+                                                      chosen, chosen)] { host->SetStatus(text, 0); });
         loweredFrom = loweredTo = 0;
         return;
     }
@@ -163,8 +169,6 @@ void MainGLCanvas_cls::NoteLoweredSize(int chosen, int size)
     loweredTo = size;
     const DF3SeqCtrl_cls* data = GetViewState().dataController;
     const unsigned limit = data ? static_cast<unsigned>(data->textureLimit.value) : 0u;
-    // Named as View and Camera Configure names the view's page.
-    const wxString view = panelIndex == kExtraViewIndex ? wxString(wxT("Extra")) : wxString::Format(wxT("View%d"), panelIndex);
     const wxString text =
         wxString::Format(_("%s draws off screen at %d x %d, not the FBO Size %d x %d: the views' off-screen "
                            "pictures stay within the texture memory limit (Tex Crit, %u MB)."),

@@ -152,9 +152,10 @@ void MainGLCanvas_cls::DrawCornerAxesTarget(const CameraRecord_cls& record)
 
 void MainGLCanvas_cls::SaveFrameImages(int width, int height)
 {
-    // A snapshot, or a recorded frame, is of the whole ensemble: it waits for
-    // the last batch.
-    if (snapshotRequest && !IsEnsembleDue()) {
+    // A snapshot, or a recorded frame, is of the whole picture at rest: it
+    // waits for the last batch of the ensemble, and a paint for the mouse
+    // (one sample, maybe fewer layers) leaves it to the paint at rest.
+    if (snapshotRequest && !IsEnsembleDue() && !paintingMotion) {
         SnapshotWriter_cls& writer = host->GetSnapshotWriter();
         const bool stereo = IsStereo();
         if (recordingImages && host->FeedsImageSequence(*this)) {

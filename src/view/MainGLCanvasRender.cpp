@@ -213,8 +213,9 @@ void MainGLCanvas_cls::PaintMotion()
 void MainGLCanvas_cls::OnRestTimer(wxTimerEvent&)
 {
     if (motionPaintScheduled) return;
-    // The picture of fewer layers or samples is never kept as the view's last frame.
-    if (lastPaintLayerCap != 0 || ensembleTotal < lastWantedSamples) {
+    // The picture of fewer layers or samples is never kept as the view's last
+    // frame; a snapshot asked meanwhile is taken of the picture at rest.
+    if (lastPaintLayerCap != 0 || ensembleTotal < lastWantedSamples || snapshotRequest) {
         wanted.ForceRedraw();
         PaintNow();
     }

@@ -9,6 +9,7 @@
 // draws.
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -18,18 +19,25 @@
 #include <wx/notebook.h>
 #include <wx/slider.h>
 #include <wx/statusbr.h>
+#include <wx/textctrl.h>
 #include <wx/timer.h>
+#include <wx/image.h>
 #include <wx/uiaction.h>
 
 #include "AnswerKit.h"
 #include "SlotZeroWindow.h"
 #include "app/CameraPathGUI.h"
+#include "app/Main.h"
+#include "app/Preference.h"
+#include "app/PreferenceGUI.h"
 #include "core/CommandIds.h"
 #include "core/DF3SeqCtrl.h"
 #include "render/PreviewProperty.h"
 #include "scene/CameraPathCtrl.h"
 #include "support/RealInput.h"
 #include "support/ViewPixels.h"
+#include "view/SnapshotSaver.h"
+#include "widgets/MultiNumericalInputsPanel.h"
 
 namespace {
 
@@ -175,6 +183,68 @@ TEST_F(HeavyViews, FourViewsAtTheLargestTargetStayWithinTheMemoryLimitAndAnswer)
         << "the view lowered draws what the size chosen draws";
 }
 
+// "Tex Crit" typed in Preferences > Memory while a view draws lowered below
+// its "FBO Size": raised, the view draws at the chosen size again at once (the
+// dialog open, nothing else asking for a paint) and the status line no longer
+// says it is lowered; lowered again, the view follows the other way.
+TEST_F(HeavyViews, TheTextureLimitTypedInPreferencesResizesTheTargetsAtOnceAndTheStatusLineFollows)
+{
+    MainGLCanvas_cls* view = ShowCloud(0);
+    ASSERT_NE(view, nullptr);
+    DF3SeqCtrl_cls& data = *frame->GetDataController();
+    const uint32_t limitBefore = data.textureLimit.value;
+    struct LimitBack {
+        DF3SeqCtrl_cls& data;
+        uint32_t value;
+        ~LimitBack() { data.textureLimit.value = value; }
+    } limitBack{data, limitBefore};
+    // One target of 1024 takes 12 MB, one of 512 3 MB.
+    data.textureLimit.value = 4;
+    view->useFBO.flag = true;
+    view->fboSize.value = TargetIndex(1024);
+    ASSERT_TRUE(DrawWhole(view));
+    ASSERT_EQ(view->GetOffscreenSize(), 512);
+    const wxString lowered = wxT("draws off screen at 512 x 512, not the FBO Size 1024 x 1024");
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return frame->GetStatusBar()->GetStatusText(0).Find(lowered) != wxNOT_FOUND; }));
+
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Preference);
+    Flush();
+    auto* dialog = dynamic_cast<PreferenceGUI_cls*>(frame->GetPreferences()->GetDialog());
+    ASSERT_NE(dialog, nullptr);
+    wxNotebook* book = dialog->GetNotebook();
+    for (size_t page = 0; page < book->GetPageCount(); ++page)
+        if (book->GetPageText(page) == wxT("Memory")) book->SetSelection(page);
+    auto* texCrit = dynamic_cast<wxTextCtrl*>(dialog->GetMemoryPage()->GetItemWindow(1));
+    ASSERT_NE(texCrit, nullptr);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return texCrit->IsShownOnScreen(); }));
+    const auto type = [&](const wxString& value) {
+        vxtest::ClickMiddle(texCrit);
+        vxtest::WaitUntil([&] { return texCrit->HasFocus(); });
+        texCrit->SelectAll();
+        vxtest::TypeText(value);
+        vxtest::TypeKey(WXK_RETURN);
+    };
+    const struct {
+        const char* typed;
+        int side;
+        bool saysLowered;
+    } steps[] = {{"100", 1024, false}, {"4", 512, true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.typed);
+        type(wxString::FromUTF8(step.typed));
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return data.textureLimit.value == static_cast<uint32_t>(std::stoi(step.typed)); }));
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            return view->GetHeldTargetBytes() == view->CountNeededTargets() * MainGLCanvas_cls::TargetBytes(step.side) &&
+                   !view->IsPaintDue();
+        }, 10000)) << "the view draws at " << step.side << " without another reason to paint";
+        EXPECT_TRUE(vxtest::WaitUntil([&] {
+            return (frame->GetStatusBar()->GetStatusText(0).Find(lowered) != wxNOT_FOUND) == step.saysLowered;
+        })) << frame->GetStatusBar()->GetStatusText(0);
+    }
+    dialog->Close();
+    Flush();
+}
+
 // An ensemble at the slider's end (255, of which a view draws 64) of a
 // view whose sample takes a good part of a second: drawn a batch at a time
 // with the window answering, the picture so far shown at several counts on
@@ -226,6 +296,64 @@ TEST_F(HeavyViews, AnEnsembleIsDrawnInBatchesWithTheWindowAnsweringAndAChangeSta
     ASSERT_TRUE(DrawWhole(view));
     EXPECT_EQ(vxtest::CountDifferingPixels(shown, vxtest::ReadViewPixels(*view), view->GetClientSize()), 0)
         << "the ensemble drawn in batches is the one drawn whole";
+}
+
+// "Save Snapshot" asked while an ensemble is drawn, then the view turned by
+// a drag before the last batch: the file holds the whole ensemble at rest,
+// the picture a snapshot asked at rest saves (not the one sample of fewer
+// layers a paint for the mouse draws).
+TEST_F(HeavyViews, ASnapshotAskedDuringAnEnsembleHoldsTheWholeEnsembleThoughTheMouseTurnsTheView)
+{
+    namespace fs = std::filesystem;
+    MainGLCanvas_cls* view = ShowCloud(0);
+    ASSERT_NE(view, nullptr);
+    view->useFBO.flag = true;
+    view->fboSize.value = TargetIndex(512);
+    view->showOtherCam.flag = false;
+    GetPreviewProperty()->normalQuality.value = 2;
+    UseEnsemble(16);
+    if (HasFatalFailure()) return;
+    const auto snapshot = [&](const fs::path& file, const std::function<void()>& meanwhile) {
+        fileAnswer = wxString(file.string());
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::SaveSnapshot);
+        meanwhile();
+        EXPECT_TRUE(vxtest::WaitUntil([&] { return fs::exists(file); }, 120000)) << file;
+        core->GetSnapshotSaver().Shutdown();
+        fileAnswer.clear();
+        wxImage image;
+        return image.LoadFile(wxString(file.string()), wxBITMAP_TYPE_PNG) ? image : wxImage();
+    };
+    // The drag is under way (a paint for the mouse drawn) when the snapshot
+    // is asked; it moves on once the snapshot's ensemble has started.
+    wxUIActionSimulator input;
+    const wxSize size = view->GetClientSize();
+    const auto moveTo = [&](int step) {
+        input.MouseMove(view->ClientToScreen(wxPoint(size.x / 2 + 10 * step, size.y / 2)));
+        vxtest::LetInputArrive();
+    };
+    moveTo(0);
+    input.MouseDown();
+    moveTo(1);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsEnsembleDue(); }));
+    int doneAtMove = -1;
+    const wxImage turned = snapshot(dir / "turned.png", [&] {
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return view->GetEnsembleTotal() == 16 && view->IsEnsembleDue(); }));
+        doneAtMove = view->GetEnsembleDone();
+        for (int step = 2; step <= 4; ++step) moveTo(step);
+        input.MouseUp();
+        vxtest::LetInputArrive();
+    });
+    EXPECT_LT(doneAtMove, 16);
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsPaintDue(); }, 120000));
+    ASSERT_TRUE(turned.IsOk());
+    const wxImage atRest = snapshot(dir / "rest.png", [] {});
+    ASSERT_TRUE(atRest.IsOk());
+    ASSERT_EQ(turned.GetSize(), atRest.GetSize());
+    int differing = 0;
+    const unsigned char* a = turned.GetData();
+    const unsigned char* b = atRest.GetData();
+    for (int i = 0; i < turned.GetWidth() * turned.GetHeight() * 3; ++i) differing += std::abs(a[i] - b[i]) > 2;
+    EXPECT_EQ(differing, 0) << "the snapshot asked before the drag is the whole ensemble the view rests at";
 }
 
 // The Ensemble samples slider of View and Camera Configure dragged end to

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "PovSnapKit.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
+#include "core/SceneTime.h"
 #include "objects/StreamLine.h"
 #include "platform/GtkCalls.h"
 #include "support/CheckBoxClick.h"
@@ -535,4 +537,113 @@ TEST_F(StreamLinesAsBuilt, ClosingAComponentsDataStopsItsBuildAndTheViewDrawsNon
     ASSERT_TRUE(vxtest::WaitUntil([&] { return !view->IsPaintDue(); }));
     EXPECT_EQ(red(vxtest::ReadViewPixels(*view)), 0u) << "the picture the view shows";
     EXPECT_EQ(red(PaintVolume()), 0u) << "a picture drawn anew";
+}
+
+// Data the lines do not read (a fourth slot) closed during their build: the
+// build goes on to its end. Then Vy's data closed after the build: an export
+// writes no line of it; Vy's file opened again: the lines are built again,
+// and the export writes the scene and the points of before.
+TEST_F(StreamLinesAsBuilt, ClosingOtherDataLetsTheBuildGoOnAndReopenedDataBuildsTheSameLinesAgain)
+{
+    OpenField(16);
+    const fs::path other = dir / "other000.df3";
+    vxtest::WriteDf3(other, 8, 8, 8, 8, [](uint32_t x, uint32_t, uint32_t) { return x * 20; });
+    frame->GetDataController()->SetActiveSlotIndex(3);
+    fileAnswer = Name(other);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+    Flush();
+    fileAnswer.clear();
+    ASSERT_FALSE(frame->GetDataController()->GetSlot(3).GetSequences().empty());
+    const vxtest::ScopedThreadCount oneWorker(1);
+    PovStreamLine_cls* entry = StartLines(kSlowSeeds, 800);
+    ASSERT_NE(entry, nullptr);
+
+    // The percent the status bar tells ("building N lines, P %"), -1 when
+    // it tells none: a construction stopped and started anew goes back.
+    const auto percent = [this] {
+        const wxString text = Status();
+        const int comma = text.Find(wxT("lines, "));
+        long value = -1;
+        if (comma == wxNOT_FOUND || !text.Mid(comma + 7).BeforeFirst(wxT(' ')).ToLong(&value)) return -1L;
+        return value;
+    };
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return percent() >= 10; }, 60000)) << Status();
+    long told = percent();
+    bool wentBack = false;
+    {
+        LoopPing watch([&] {
+            const long now = percent();
+            wentBack = wentBack || (now >= 0 && now < told);
+            told = std::max(told, now);
+        });
+        frame->GetDataController()->SetActiveSlotIndex(3);
+        WidgetCommon_cls::PostCommandEvent(frame, cmd::CloseActiveData);
+        Flush();
+        ASSERT_TRUE(frame->GetDataController()->GetSlot(3).GetSequences().empty());
+        EXPECT_TRUE(entry->IsBuilding()) << "closing data the lines do not read leaves them building";
+        ASSERT_TRUE(vxtest::WaitUntil([&] { return !entry->IsBuilding(); }, 60000));
+    }
+    EXPECT_FALSE(wentBack) << "the construction went on from where it stood";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return Status().Find(wxT("lines built")) != wxNOT_FOUND; })) << Status();
+    EXPECT_EQ(entry->GetArrays().GetSeedCount(), kSlowSeeds * kSlowSeeds * kSlowSeeds);
+    const std::string points = LineBytes(*entry);
+    const std::string scene = apptest::ExportSnapScene(frame, work);
+    ASSERT_GT(TubeLines(scene).size(), 100u);
+
+    frame->GetDataController()->SetActiveSlotIndex(1);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::CloseActiveData);
+    Flush();
+    EXPECT_TRUE(TubeLines(apptest::ExportSnapScene(frame, work)).empty()) << "no line of data that is gone";
+    fileAnswer = Name(dir / "v1000.df3");
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+    Flush();
+    fileAnswer.clear();
+    const std::string again = apptest::ExportSnapScene(frame, work);
+    EXPECT_FALSE(entry->IsBuilding());
+    EXPECT_TRUE(LineBytes(*entry) == points) << "the lines built again are those of before";
+    EXPECT_TRUE(again == scene) << "and so is the scene";
+}
+
+// "PovRay Export" asked while the scene plays (three frames, a sequence in a
+// fourth slot) and the lines build: the scene stands at its frame while the
+// export waits, the scene written is the one a program that does not play
+// writes at that frame, and the play goes on afterwards.
+TEST_F(StreamLinesAsBuilt, AnExportAskedDuringPlayWaitsForTheLinesAtTheFrameItStandsAt)
+{
+    OpenField(16);
+    for (int f = 0; f < 4; ++f)
+        vxtest::WriteDf3(dir / ("seq00" + std::to_string(f) + ".df3"), 8, 8, 8, 8,
+                         [f](uint32_t x, uint32_t, uint32_t) { return x * 20 + f * 10; });
+    frame->GetDataController()->SetActiveSlotIndex(3);
+    fileAnswer = Name(dir / "seq000.df3");
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
+    Flush();
+    fileAnswer.clear();
+    SceneTime_cls& time = frame->GetSceneTime();
+    ASSERT_EQ(time.GetSceneLength(), 3);
+    const vxtest::ScopedThreadCount oneWorker(1);
+    PovStreamLine_cls* entry = StartLines(kSlowSeeds, 800);
+    ASSERT_NE(entry, nullptr);
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::Play);
+    Flush();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return time.playing != 0; }));
+    std::set<int> framesDuringWait;
+    LoopPing watch([&] {
+        if (WaitBox()) framesDuringWait.insert(time.GetCurrentFrame());
+    });
+    RemoveSnapFiles();
+    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
+    Flush();
+    ASSERT_TRUE(vxtest::WaitUntil([&] { return fs::exists(work / "povsnap0000.pov") && !WaitBox(); }, 60000));
+    const std::string played = SnapFile(".pov");
+    ASSERT_EQ(framesDuringWait.size(), 1u) << "the scene stood while the export waited";
+    EXPECT_TRUE(vxtest::WaitUntil([&] { return time.GetCurrentFrame() != *framesDuringWait.begin(); }))
+        << "and plays on after";
+    if (time.playing) WidgetCommon_cls::PostCommandEvent(frame, cmd::Play);
+    Flush();
+    ASSERT_FALSE(time.playing);
+    time.SetCurrentFrame(*framesDuringWait.begin());
+    Flush();
+    const std::string fresh = apptest::ExportSnapScene(frame, work);
+    EXPECT_TRUE(played == fresh) << "the scene of the frame it stood at";
 }
