@@ -246,4 +246,44 @@ TEST_F(ImageFirstFrame, AStackWithADamagedOrStoppedSliceLeavesTheSlotAsItWas)
     }
 }
 
+// The same five pictures opened as a frame each: only the first is read
+// before the slot changes, into frame 0; the damaged third is told, naming
+// it, when its frame is read, and the frames around it read their own.
+TEST_F(ImageFirstFrame, ASequenceWithADamagedMemberTellsThatMemberWhenItsFrameIsRead)
+{
+    constexpr uint32_t kWidth = 64, kHeight = 48;
+    const auto member = [&](int n) { return dir / ("frame" + std::to_string(100 + n) + ".tif"); };
+    for (int n = 0; n < 5; ++n) {
+        std::string bytes = vxtest::GreyTiff(kWidth, kHeight, 8, static_cast<uint16_t>(20 + n));
+        if (n == 2) bytes.resize(bytes.size() - kWidth * kHeight / 2);
+        vxtest::WriteFileBytes(member(n), bytes);
+    }
+    vxtest::Ui().Reset();
+    slottest::FakeDialogs dialogs;
+    SetSlotDialogs(&dialogs);
+    DF3Seq_cls slot(1, &controller, &time);
+    DF3Seq_cls::SequenceChoice choice;
+    ASSERT_TRUE(slot.CheckFirstMember(Name(member(0)), 0));
+    ASSERT_TRUE(slot.ChooseFileSequence(Name(member(0)), false, true, 0, 0, choice));
+    choice.oneImageEach = true;
+    ASSERT_TRUE(slot.FirstFrameFits(choice));
+    slot.Clear();
+    slot.AddChosenSequence(choice);
+    slot.AssignFrames();
+    ASSERT_EQ(slot.GetLastFrameIndex(), 4);
+    EXPECT_TRUE(slot.GetFrame(0).HoldsCurrentVoxels()) << "frame 0 took the picture read before";
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    for (const int32_t f : {1, 2, 3}) slot.PrepareFrame(f, true, true);
+    for (const int32_t f : {0, 1, 3}) {
+        const DF3Frame_cls& frame = slot.GetFrame(f);
+        ASSERT_TRUE(frame.HoldsCurrentVoxels()) << f;
+        EXPECT_EQ(frame.volume[frame.GetVoxelIndex(kWidth - 1, kHeight - 1, 0)], 20 + f) << f;
+    }
+    EXPECT_FALSE(slot.GetFrame(2).HoldsCurrentVoxels());
+    const std::vector<vxtest::ShownMessage> told = vxtest::Ui().Messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.StartsWith(Name(member(2)))) << told[0].text;
+    SetSlotDialogs(nullptr);
+}
+
 } // namespace
