@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -189,11 +190,6 @@ TEST_F(Pipeline, ScratchBuffersFollowTheFrameSize)
 // poison byte; any byte that differs was left unwritten.
 TEST_F(Pipeline, EveryFilterWritesEachByteOfItsDestination)
 {
-    constexpr uint32_t dims[3] = {21, 17, 11};
-    const size_t count = size_t{dims[0]} * dims[1] * dims[2];
-    std::vector<uint8_t> voxels(count);
-    for (size_t k = 0; k < count; ++k)
-        voxels[k] = static_cast<uint8_t>((k % dims[0]) * 9 + (k / dims[0] % dims[1]) * 5 + (k * 7919 >> 3) % 23);
     FilterParamList_cls filters{nullptr, 0};
     struct Case {
         std::string name;
@@ -256,8 +252,17 @@ TEST_F(Pipeline, EveryFilterWritesEachByteOfItsDestination)
             cases.push_back({"morphology " + std::to_string(type) + " " + std::to_string(shape),
                              settings.CreateFilter(-1, filters), false, type > 5});
         }
+    // A block of some depth, a picture (one voxel deep, as a picture opened
+    // as data is), a thin strip and a single voxel.
+    const std::array<uint32_t, 3> sizes[] = {{21, 17, 11}, {23, 19, 1}, {9, 1, 2}, {1, 1, 1}};
+    for (const auto& size : sizes)
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
+        const uint32_t dims[3] = {size[0], size[1], size[2]};
+        const size_t count = size_t{dims[0]} * dims[1] * dims[2];
+        std::vector<uint8_t> voxels(count);
+        for (size_t k = 0; k < count; ++k)
+            voxels[k] = static_cast<uint8_t>((k % dims[0]) * 9 + (k / dims[0] % dims[1]) * 5 + (k * 7919 >> 3) % 23);
+        SCOPED_TRACE(testing::Message() << c.name << ", " << dims[0] << " x " << dims[1] << " x " << dims[2]);
         ASSERT_NE(c.entry, nullptr);
         ASSERT_TRUE(c.entry->ModifiesVoxels() && c.entry->IsValid());
         std::vector<uint8_t> results[2];
@@ -275,7 +280,7 @@ TEST_F(Pipeline, EveryFilterWritesEachByteOfItsDestination)
         EXPECT_EQ(unwritten, 0u) << "first at voxel " << first;
         if (c.copies)
             EXPECT_EQ(results[0], voxels);
-        else
+        else if (&size == sizes) // thinner blocks some filters pass through whole
             EXPECT_NE(results[0], voxels) << "the filter changed nothing: the case shows nothing";
     }
 }
