@@ -205,7 +205,8 @@ struct CraftedTiff {
 // wrong when asked, and each stream then changed by `mangle` (a unit of
 // stream `unit`, as the file lists it).
 CraftedTiff Crafted(UnitKind kind, int change, bool wrongCheck,
-                    const std::function<void(uint32_t unit, std::vector<uint8_t>& stream)>& mangle = {})
+                    const std::function<void(uint32_t unit, std::vector<uint8_t>& stream)>& mangle = {},
+                    bool lastStripWhole = false)
 {
     constexpr uint32_t width = 40, height = 20, tile = 16, stripRows = 8;
     const uint16_t samples = kind == UnitKind::PlanesApart ? 3 : 1;
@@ -230,6 +231,11 @@ CraftedTiff Crafted(UnitKind kind, int change, bool wrongCheck,
         std::vector<uint8_t> raw;
         for (uint32_t y = y0; y < y0 + down; ++y)
             for (uint32_t x = x0; x < x0 + across; ++x) raw.push_back(Sample(x, y, plane));
+        // A writer may code the last strip whole, its rows past the
+        // picture's end included.
+        if (lastStripWhole && kind != UnitKind::Tiles && y0 + down == height)
+            for (uint32_t y = height; y < y0 + stripRows; ++y)
+                for (uint32_t x = x0; x < x0 + across; ++x) raw.push_back(Sample(x, y, plane));
         const uint64_t bytes = raw.size();
         if (change > 0)
             for (int i = 0; i < change; ++i) raw.push_back(static_cast<uint8_t>(i * 37 + 5));
@@ -468,8 +474,8 @@ TEST(DamagedImageDeflate, SoundFilesOfTheOtherFillOrderAndOf16BitPredictorsReadA
 }
 
 // Units whose stream is sound but whose listed length is not the stream's:
-// bytes after the stream's end (a writer's padding) read as the sound
-// picture; a length shorter than the stream, a unit of no bytes and a bit
+// bytes after the stream's end (a writer's padding), and a last strip coded
+// with the rows of a whole strip, read as the sound picture; a length shorter than the stream, a unit of no bytes and a bit
 // flipped in the stream's two header bytes or in its check value's last
 // byte are refused, naming the unit.
 TEST(DamagedImageDeflate, AUnitsLengthAndHeaderAreHeldToItsStream)
@@ -478,10 +484,12 @@ TEST(DamagedImageDeflate, AUnitsLengthAndHeaderAreHeldToItsStream)
         const char* name;
         bool sound;
         std::function<void(uint32_t, std::vector<uint8_t>&)> mangle;
+        bool lastStripWhole = false;
     };
     std::vector<Case> cases = {
         {"3 bytes after the stream", true, [](uint32_t, auto& s) { s.insert(s.end(), {0x00, 0xff, 0x5a}); }},
         {"300 bytes after the stream", true, [](uint32_t, auto& s) { s.insert(s.end(), 300, 0x77); }},
+        {"the last strip coded whole", true, {}, true},
         {"a length one byte short", false, [](uint32_t unit, auto& s) { if (unit == 0) s.pop_back(); }},
         {"a length of half the stream", false, [](uint32_t unit, auto& s) { if (unit == 0) s.resize(s.size() / 2); }},
         {"a unit of no bytes", false, [](uint32_t unit, auto& s) { if (unit == 0) s.clear(); }},
@@ -494,7 +502,7 @@ TEST(DamagedImageDeflate, AUnitsLengthAndHeaderAreHeldToItsStream)
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(kind) << ": " << c.name << " "
                                             << (&c - cases.data()));
-            const CraftedTiff crafted = Crafted(kind, 0, false, c.mangle);
+            const CraftedTiff crafted = Crafted(kind, 0, false, c.mangle, c.lastStripWhole);
             ASSERT_FALSE(crafted.bytes.empty());
             const Decoded ours = Decode(crafted.bytes);
             if (c.sound) {
