@@ -15,6 +15,8 @@
 #include "filters/LevelAndGamma.h"
 #include "filters/MorphOpenClose.h"
 #include "filters/PovVolume.h"
+#include "support/LimitedChild.h"
+#include "support/RecordingPresenter.h"
 
 using namespace filtertest;
 
@@ -283,4 +285,30 @@ TEST_F(Pipeline, EveryFilterWritesEachByteOfItsDestination)
         else if (&size == sizes) // thinner blocks some filters pass through whole
             EXPECT_NE(results[0], voxels) << "the filter changed nothing: the case shows nothing";
     }
+}
+
+// A scratch block the memory cannot hold (a pass over a block of 2^48
+// voxels) leaves its filter out, as a filter short of its own working memory
+// does: one box says so, the pass goes on without that filter and the list
+// throws nothing out to the window's loop, which would end the program.
+TEST_F(Pipeline, AScratchBlockThatCannotBeMadeLeavesItsFilterOutWithOneBox)
+{
+    if (sizeof(void*) < 8) GTEST_SKIP() << "a 32-bit block count cannot name so many voxels";
+    if (vxtest::UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's allocator stops at a request this large";
+    vxtest::Ui().Reset();
+    SmearFilter& first = AddSmear(list, 1);
+    SmearFilter& second = AddSmear(list, 2);
+    const uint32_t huge[3] = {1u << 16, 1u << 16, 1u << 16};
+    EXPECT_NO_THROW(list.ApplyFilters(output.data(), input.data(), huge, true, 0.5, input.data()));
+    EXPECT_TRUE(first.calls.empty());
+    EXPECT_TRUE(second.calls.empty());
+    ASSERT_EQ(vxtest::Ui().Messages().size(), 1u);
+    EXPECT_EQ(vxtest::Ui().Messages()[0].text,
+              wxT("There is not enough memory for the filters' working blocks; the data pass through unchanged."));
+    EXPECT_EQ(output, std::vector<uint8_t>(kCount, 7)) << "no Volume entry: the output is not written";
+    // The list works again at the frame's own size.
+    list.AddVolume(-1, nullptr);
+    Apply();
+    EXPECT_EQ(output, SmearOutOfPlace(SmearOutOfPlace(input, 1), 2));
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
 }
