@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 #include <wx/intl.h>
 
 #include "core/CFormat.h"
 #include "core/DF3Seq.h"
+#include "core/MessageBox.h"
 #include "core/SceneTime.h"
 #include "filters/FilterGlobals.h"
 #include "filters/FilterKinds.h"
@@ -85,9 +85,16 @@ bool FilterParamList_cls::IsBlendOn() { return sequence && sequence->IsTimeRemap
 uint8_t* FilterParamList_cls::Scratch(int32_t which)
 {
     VoxelBlock& block = scratch[which];
+    if (!block) block = AllocateVoxelBlock(scratchCount);
     if (!block) {
-        block = AllocateVoxelBlock(scratchCount);
-        if (!block) throw std::bad_alloc();
+        // Told once a pass; the window's loop must not meet a throw.
+        if (!scratchMissing)
+            ShowMessageBox(nullptr,
+                           _("There is not enough memory for the filters' working blocks; the data pass through "
+                             "unchanged."),
+                           _("Error!"));
+        scratchMissing = true;
+        return nullptr;
     }
     scratchUsed[which] = true;
     return block.get();
@@ -111,12 +118,12 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
         scratchCount = static_cast<size_t>(count);
     }
     scratchUsed[0] = scratchUsed[1] = false;
+    scratchMissing = false;
     nextBuffer = 0;
 
     const uint8_t* current = input;
-    if (blend && alpha != 0.0 && next) {
+    if (uint8_t* mixed = blend && alpha != 0.0 && next ? Scratch(0) : nullptr) {
         const float weight = static_cast<float>(alpha);
-        uint8_t* mixed = Scratch(0);
         for (size_t k = 0; k < scratchCount; ++k)
             mixed[k] = static_cast<uint8_t>(input[k] * (1.0f - weight) + next[k] * weight);
         current = mixed;
@@ -146,7 +153,10 @@ void FilterParamList_cls::ApplyFilters(uint8_t* output, const uint8_t* input, co
         if (OutputGoesToVolume(static_cast<int32_t>(i)) && current != output) {
             destination = output;
         } else {
+            // Without a block to write into, the filter is left out: the
+            // voxels pass through it unchanged.
             destination = Scratch(nextBuffer);
+            if (!destination) continue;
             nextBuffer ^= 1;
         }
         entry.ApplyToVoxels(destination, current, dims);

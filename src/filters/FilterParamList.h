@@ -15,7 +15,8 @@
 // list allocates nothing per frame; one that a pass did not use is freed at
 // its end. A list that only hands the voxels on (a Volume entry, readers)
 // thus holds none: a large picture takes its voxels and the filtered block,
-// not twice that again.
+// not twice that again. A scratch block the memory cannot hold leaves its
+// filter (or the blending) out of the pass, told in one box.
 //
 // No filter ever runs with its input as its destination: when a voxel
 // filter would write the output block that it is reading (two Volume entries
@@ -242,7 +243,7 @@ private:
     bool IsBlendOn();
     // Scratch block 0 or 1 of the pass's voxel count, made when missing. Not
     // zeroed: a filter writes the whole of its destination, as it must the
-    // output block.
+    // output block. Null when the memory cannot hold it, told once a pass.
     uint8_t* Scratch(int32_t which);
 
     int32_t slotIndex;
@@ -252,6 +253,7 @@ private:
     FilterPanelHost_cls* ownerPanel = nullptr;
     VoxelBlock scratch[2];
     bool scratchUsed[2] = {false, false};
+    bool scratchMissing = false;
     size_t scratchCount = 0;
     int32_t nextBuffer = 0;
     std::vector<wxString> frameSignatures;

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -201,8 +202,11 @@ struct CraftedTiff {
 // with planes apart, or grey in strips of 8 rows) whose every unit is a zlib
 // stream of the unit's sound bytes followed by `change` more bytes (the
 // stream ends `-change` bytes early when negative), its check value made
-// wrong when asked.
-CraftedTiff Crafted(UnitKind kind, int change, bool wrongCheck)
+// wrong when asked, and each stream then changed by `mangle` (a unit of
+// stream `unit`, as the file lists it).
+CraftedTiff Crafted(UnitKind kind, int change, bool wrongCheck,
+                    const std::function<void(uint32_t unit, std::vector<uint8_t>& stream)>& mangle = {},
+                    bool lastStripWhole = false)
 {
     constexpr uint32_t width = 40, height = 20, tile = 16, stripRows = 8;
     const uint16_t samples = kind == UnitKind::PlanesApart ? 3 : 1;
@@ -227,6 +231,11 @@ CraftedTiff Crafted(UnitKind kind, int change, bool wrongCheck)
         std::vector<uint8_t> raw;
         for (uint32_t y = y0; y < y0 + down; ++y)
             for (uint32_t x = x0; x < x0 + across; ++x) raw.push_back(Sample(x, y, plane));
+        // A writer may code the last strip whole, its rows past the
+        // picture's end included.
+        if (lastStripWhole && kind != UnitKind::Tiles && y0 + down == height)
+            for (uint32_t y = height; y < y0 + stripRows; ++y)
+                for (uint32_t x = x0; x < x0 + across; ++x) raw.push_back(Sample(x, y, plane));
         const uint64_t bytes = raw.size();
         if (change > 0)
             for (int i = 0; i < change; ++i) raw.push_back(static_cast<uint8_t>(i * 37 + 5));
@@ -237,6 +246,7 @@ CraftedTiff Crafted(UnitKind kind, int change, bool wrongCheck)
         compress2(stream.data(), &length, raw.data(), static_cast<uLong>(raw.size()), 6);
         stream.resize(length);
         if (wrongCheck) stream.back() ^= 0x01;
+        if (mangle) mangle(unit, stream);
         out.units.push_back({0, stream.size(), bytes});
         if (kind == UnitKind::Tiles)
             TIFFWriteRawTile(tiff, unit, stream.data(), static_cast<tmsize_t>(stream.size()));
@@ -415,3 +425,94 @@ TEST(DamagedImageDeflate, EveryFlipInTheDataDecodesToTheSoundPictureOrIsRefused)
 }
 
 } // namespace
+
+namespace {
+
+// The same picture of the layout written again with no coding.
+std::string PlainTwin(vxtest::TiffLayout layout)
+{
+    layout.compression = COMPRESSION_NONE;
+    layout.predictor = PREDICTOR_NONE;
+    return vxtest::WriteTiffLayout(layout);
+}
+
+} // namespace
+
+// Deflate layouts the flip sweep does not make, each sound: bits stored in
+// the other fill order (which libtiff reverses before the coder sees them,
+// as the unit's check must), the horizontal predictor of 16-bit samples
+// together and planes apart, tiles and strips alike. (Floating samples are
+// no picture here, whatever their coding.) Each reads as the same
+// picture written with no coding does.
+TEST(DamagedImageDeflate, SoundFilesOfTheOtherFillOrderAndOf16BitPredictorsReadAsTheirPlainTwin)
+{
+    constexpr uint16_t grey = PHOTOMETRIC_MINISBLACK, rgb = PHOTOMETRIC_RGB;
+    constexpr uint16_t together = PLANARCONFIG_CONTIG, apart = PLANARCONFIG_SEPARATE;
+    std::vector<vxtest::TiffLayout> layouts;
+    for (const uint32_t tile : {0u, 16u}) {
+        const uint32_t strip = tile == 0 ? 8 : 0;
+        for (const uint16_t compression : {uint16_t{COMPRESSION_ADOBE_DEFLATE}, uint16_t{COMPRESSION_DEFLATE}}) {
+            vxtest::TiffLayout reversed = Layout("grey 8 bits", grey, 1, 8, compression, together, 1, strip, tile, 45, 31);
+            reversed.fillOrder = FILLORDER_LSB2MSB;
+            layouts.push_back(reversed);
+        }
+        layouts.push_back(Layout("grey 16 bits", grey, 1, 16, COMPRESSION_ADOBE_DEFLATE, together,
+                                 PREDICTOR_HORIZONTAL, strip, tile, 45, 31));
+        layouts.push_back(Layout("RGB 16 bits", rgb, 3, 16, COMPRESSION_ADOBE_DEFLATE, apart, PREDICTOR_HORIZONTAL,
+                                 strip, tile, 45, 31));
+    }
+    for (const vxtest::TiffLayout& layout : layouts) {
+        SCOPED_TRACE(layout.Name());
+        const std::string file = vxtest::WriteTiffLayout(layout);
+        EXPECT_FALSE(file.empty());
+        if (file.empty()) continue;
+        const Decoded ours = Decode(file), plain = Decode(PlainTwin(layout));
+        EXPECT_EQ(plain.verdict, ImageVerdict::Decoded) << plain.detail;
+        EXPECT_EQ(ours.verdict, ImageVerdict::Decoded) << ours.detail;
+        EXPECT_EQ(ours.pixels, plain.pixels);
+    }
+}
+
+// Units whose stream is sound but whose listed length is not the stream's:
+// bytes after the stream's end (a writer's padding), and a last strip coded
+// with the rows of a whole strip, read as the sound picture; a length shorter than the stream, a unit of no bytes and a bit
+// flipped in the stream's two header bytes or in its check value's last
+// byte are refused, naming the unit.
+TEST(DamagedImageDeflate, AUnitsLengthAndHeaderAreHeldToItsStream)
+{
+    struct Case {
+        const char* name;
+        bool sound;
+        std::function<void(uint32_t, std::vector<uint8_t>&)> mangle;
+        bool lastStripWhole = false;
+    };
+    std::vector<Case> cases = {
+        {"3 bytes after the stream", true, [](uint32_t, auto& s) { s.insert(s.end(), {0x00, 0xff, 0x5a}); }},
+        {"300 bytes after the stream", true, [](uint32_t, auto& s) { s.insert(s.end(), 300, 0x77); }},
+        {"the last strip coded whole", true, {}, true},
+        {"a length one byte short", false, [](uint32_t unit, auto& s) { if (unit == 0) s.pop_back(); }},
+        {"a length of half the stream", false, [](uint32_t unit, auto& s) { if (unit == 0) s.resize(s.size() / 2); }},
+        {"a unit of no bytes", false, [](uint32_t unit, auto& s) { if (unit == 0) s.clear(); }},
+        {"the last byte of the check value flipped", false, [](uint32_t unit, auto& s) { if (unit == 0) s.back() ^= 0x80; }},
+    };
+    for (int bit = 0; bit < 16; ++bit)
+        cases.push_back({"bit of the header flipped", false,
+                         [bit](uint32_t unit, auto& s) { if (unit == 0) s[bit / 8] ^= static_cast<uint8_t>(1 << bit % 8); }});
+    for (const UnitKind kind : {UnitKind::Tiles, UnitKind::PlanesApart, UnitKind::StripsRowByRow})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "layout " << static_cast<int>(kind) << ": " << c.name << " "
+                                            << (&c - cases.data()));
+            const CraftedTiff crafted = Crafted(kind, 0, false, c.mangle, c.lastStripWhole);
+            ASSERT_FALSE(crafted.bytes.empty());
+            const Decoded ours = Decode(crafted.bytes);
+            if (c.sound) {
+                ASSERT_EQ(ours.verdict, ImageVerdict::Decoded) << ours.detail;
+                EXPECT_EQ(ours.pixels, crafted.rgb);
+                continue;
+            }
+            EXPECT_FALSE(ZlibTakes(crafted.bytes, crafted.units[0]));
+            EXPECT_EQ(ours.verdict, ImageVerdict::Damaged) << ours.detail;
+            const std::string unitName = kind == UnitKind::Tiles ? "tile 0" : "strip 0";
+            EXPECT_NE(ours.detail.find(unitName), std::string::npos) << ours.detail;
+        }
+}

@@ -8,6 +8,10 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -155,6 +159,136 @@ TEST_F(ImageFirstFrame, APictureWhoseDecodingCannotGetItsMemoryLeavesTheSlotAsIt
     const vxtest::ChildOutcome read = run(false);
     ASSERT_TRUE(read.failure.empty()) << read.failure;
     EXPECT_EQ(read.text, "opened|15");
+}
+
+// The box's Cancel, as the work sees it: `stop` is set once `after` rows
+// were decoded (0: at once); then it waits as the box does.
+class StoppingDialogs : public slottest::FakeDialogs {
+public:
+    void WaitForWork(const wxString& title, const std::function<bool()>& done, const std::function<int()>&,
+                     std::atomic<bool>& stop) override
+    {
+        titles.push_back(title);
+        late = done();
+        stop.store(true);
+        while (!done()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    std::vector<wxString> titles;
+    // The work had ended before the box was asked for: nothing was stopped.
+    bool late = false;
+};
+
+// A stack of five TIFF slices opened by name as one volume, its slices read
+// on reader threads before the slot changes: a damaged slice among them is
+// told in one box naming that slice, not the first; the same stack stopped
+// from the progress box is told nothing. Either way slot 1's series, frames
+// and project text stay. The sound stack reads whole.
+TEST_F(ImageFirstFrame, AStackWithADamagedOrStoppedSliceLeavesTheSlotAsItWas)
+{
+    constexpr uint32_t kWidth = 512, kHeight = 384;
+    WriteSequence("s", 0, 3, 4, 3, 2, 10);
+    const auto slice = [&](int n) { return dir / ("slice" + std::to_string(100 + n) + ".tif"); };
+    struct Case {
+        const char* name;
+        int damaged; // the slice cut short, or none
+        bool stop;
+        const char* told;
+    };
+    const Case cases[] = {{"sound", -1, false, "opened"},
+                          {"slice 2 of 5 cut short", 2, false, "refused|Open Error|slice102.tif"},
+                          {"the last slice cut short", 4, false, "refused|Open Error|slice104.tif"},
+                          {"stopped from the box", -1, true, "refused"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int n = 0; n < 5; ++n) {
+            std::string bytes = vxtest::GreyTiff(kWidth, kHeight, 8, static_cast<uint16_t>(20 + n));
+            if (n == c.damaged) bytes.resize(bytes.size() - kWidth * kHeight / 2);
+            vxtest::WriteFileBytes(slice(n), bytes);
+        }
+        vxtest::Ui().Reset();
+        StoppingDialogs dialogs;
+        slottest::FakeDialogs plain;
+        SetSlotDialogs(c.stop ? static_cast<SlotDialogs_cls*>(&dialogs) : &plain);
+        DF3Seq_cls slot(1, &controller, &time);
+        slot.AddFileSequence(Name(File("s", 0)), false, true);
+        slot.AssignFrames();
+        const wxString before = slot.ToConfigText();
+        const uint64_t generation = slot.GetDataGeneration();
+        DF3Seq_cls::SequenceChoice choice;
+        // Slice 0 is sound: the name's check passes.
+        ASSERT_TRUE(slot.CheckFirstMember(Name(slice(0)), 0));
+        ASSERT_TRUE(slot.ChooseFileSequence(Name(slice(0)), false, true, 0, 0, choice));
+        choice.oneImageEach = false;
+        const bool opened = slot.FirstFrameFits(choice);
+        std::string told = opened ? "opened" : "refused";
+        for (const vxtest::ShownMessage& message : vxtest::Ui().Messages()) {
+            told += "|" + message.caption.utf8_string() + "|";
+            const std::string text = message.text.utf8_string();
+            // The name of the slice the text begins with.
+            const std::string first = text.substr(0, text.find_first_of("\n "));
+            told += fs::path(first).filename().string();
+        }
+        if (c.stop && dialogs.late) {
+            RecordProperty("stop_came_late", 1);
+            continue;
+        }
+        EXPECT_EQ(told, c.told);
+        if (c.stop) EXPECT_EQ(dialogs.titles, std::vector<wxString>{wxT("Reading ") + Name(slice(0))});
+        if (opened) {
+            slot.Clear();
+            slot.AddChosenSequence(choice);
+            slot.AssignFrames();
+            const DF3Frame_cls& frame = slot.GetFrame(0);
+            ASSERT_TRUE(frame.HoldsCurrentVoxels());
+            ASSERT_EQ(frame.GetDim(2), 5u);
+            for (uint32_t z = 0; z < 5; ++z) EXPECT_EQ(frame.volume[frame.GetVoxelIndex(kWidth - 1, kHeight - 1, z)], 20 + z);
+        } else {
+            EXPECT_EQ(slot.ToConfigText(), before);
+            EXPECT_EQ(slot.GetDataGeneration(), generation);
+            EXPECT_EQ(slot.GetFrame(0).GetFileName(), Name(File("s", 0)));
+        }
+        SetSlotDialogs(nullptr);
+    }
+}
+
+// The same five pictures opened as a frame each: only the first is read
+// before the slot changes, into frame 0; the damaged third is told, naming
+// it, when its frame is read, and the frames around it read their own.
+TEST_F(ImageFirstFrame, ASequenceWithADamagedMemberTellsThatMemberWhenItsFrameIsRead)
+{
+    constexpr uint32_t kWidth = 64, kHeight = 48;
+    const auto member = [&](int n) { return dir / ("frame" + std::to_string(100 + n) + ".tif"); };
+    for (int n = 0; n < 5; ++n) {
+        std::string bytes = vxtest::GreyTiff(kWidth, kHeight, 8, static_cast<uint16_t>(20 + n));
+        if (n == 2) bytes.resize(bytes.size() - kWidth * kHeight / 2);
+        vxtest::WriteFileBytes(member(n), bytes);
+    }
+    vxtest::Ui().Reset();
+    slottest::FakeDialogs dialogs;
+    SetSlotDialogs(&dialogs);
+    DF3Seq_cls slot(1, &controller, &time);
+    DF3Seq_cls::SequenceChoice choice;
+    ASSERT_TRUE(slot.CheckFirstMember(Name(member(0)), 0));
+    ASSERT_TRUE(slot.ChooseFileSequence(Name(member(0)), false, true, 0, 0, choice));
+    choice.oneImageEach = true;
+    ASSERT_TRUE(slot.FirstFrameFits(choice));
+    slot.Clear();
+    slot.AddChosenSequence(choice);
+    slot.AssignFrames();
+    ASSERT_EQ(slot.GetLastFrameIndex(), 4);
+    EXPECT_TRUE(slot.GetFrame(0).HoldsCurrentVoxels()) << "frame 0 took the picture read before";
+    EXPECT_TRUE(vxtest::Ui().Messages().empty());
+    for (const int32_t f : {1, 2, 3}) slot.PrepareFrame(f, true, true);
+    for (const int32_t f : {0, 1, 3}) {
+        const DF3Frame_cls& frame = slot.GetFrame(f);
+        ASSERT_TRUE(frame.HoldsCurrentVoxels()) << f;
+        EXPECT_EQ(frame.volume[frame.GetVoxelIndex(kWidth - 1, kHeight - 1, 0)], 20 + f) << f;
+    }
+    EXPECT_FALSE(slot.GetFrame(2).HoldsCurrentVoxels());
+    const std::vector<vxtest::ShownMessage> told = vxtest::Ui().Messages();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_TRUE(told[0].text.StartsWith(Name(member(2)))) << told[0].text;
+    SetSlotDialogs(nullptr);
 }
 
 } // namespace

@@ -1,11 +1,22 @@
+#include <algorithm>
+#include <array>
 #include <numeric>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "filters/FilterParamList.h"
 #include "filters/FilterTestKit.h"
+#include "filters/BlurGauss.h"
+#include "filters/DataRotate.h"
+#include "filters/InvDiffuse.h"
+#include "filters/LayerColorCurve.h"
+#include "filters/LevelAndGamma.h"
+#include "filters/MorphOpenClose.h"
 #include "filters/PovVolume.h"
+#include "support/LimitedChild.h"
+#include "support/RecordingPresenter.h"
 
 using namespace filtertest;
 
@@ -173,4 +184,131 @@ TEST_F(Pipeline, ScratchBuffersFollowTheFrameSize)
     std::vector<uint8_t> bigOutput(125, 0);
     list.ApplyFilters(bigOutput.data(), bigInput.data(), bigger, false, 0.0, nullptr);
     EXPECT_EQ(bigOutput, SmearOutOfPlace(SmearOutOfPlace(bigInput, 1), 2));
+}
+
+// The list hands a filter a scratch block as it comes from the allocator, not
+// zeroed: every filter, in every mode, must write each byte of its
+// destination. Each is run into a destination of zeros and into one of a
+// poison byte; any byte that differs was left unwritten.
+TEST_F(Pipeline, EveryFilterWritesEachByteOfItsDestination)
+{
+    FilterParamList_cls filters{nullptr, 0};
+    struct Case {
+        std::string name;
+        FilterBase_cls* entry;
+        bool sse = false;
+        bool copies = false; // an operation the filter has not: the input is copied
+    };
+    std::vector<Case> cases;
+    for (uint32_t shape : {0u, 1u})
+        for (bool sse : {false, true}) {
+            BlurGaussData_cls settings;
+            settings.kernelType.value = shape;
+            settings.kernelSize.value = 3.0f;
+            settings.assymSize.values[0] = 2.0f, settings.assymSize.values[1] = 0.0f, settings.assymSize.values[2] = 5.0f;
+            cases.push_back({"Gauss blur " + std::to_string(shape) + (sse ? " float" : " integer"),
+                             settings.CreateFilter(-1, filters), sse});
+        }
+    for (int iterations : {1, 3}) {
+        InvDiffuseData_cls settings;
+        settings.iterations.value = iterations;
+        cases.push_back({"inverse diffuse " + std::to_string(iterations), settings.CreateFilter(-1, filters)});
+    }
+    for (uint32_t axis : {0u, 1u, 2u})
+        for (bool trim : {false, true})
+            for (bool bilinear : {false, true}) {
+                DataRotateData_cls settings(&filters, true);
+                settings.axis.value = axis;
+                settings.trim.flag = trim;
+                settings.bilinear.flag = bilinear;
+                auto* rotate = static_cast<DataRotate_cls*>(settings.CreateFilter(-1, filters));
+                double degrees = 33.0;
+                rotate->GetParameter()->ClearKeys(&degrees);
+                cases.push_back({"data rotate " + std::to_string(axis) + (trim ? " trim" : "") +
+                                     (bilinear ? " bilinear" : ""),
+                                 rotate});
+            }
+    for (uint32_t type = 0; type < 4; ++type) { // each composite mode
+        LayerColorCurveData_cls settings(&filters, true);
+        settings.type.value = type;
+        auto* curve = static_cast<LayerColorCurve_cls*>(settings.CreateFilter(-1, filters));
+        const double points[] = {0.9, 0.1, 0.2, 0.05, 0.8, 0.95};
+        curve->GetParameter()->ClearKeys(points);
+        cases.push_back({"density curve " + std::to_string(type), curve});
+    }
+    for (bool smooth : {false, true}) {
+        LevelAndGammaData_cls settings(&filters, true);
+        settings.smooth.flag = smooth;
+        auto* level = static_cast<LevelAndGamma_cls*>(settings.CreateFilter(-1, filters));
+        const double curve[] = {0.2, 0.6, 0, 1, 1, 0};
+        level->GetParameter()->ClearKeys(curve);
+        cases.push_back({std::string("level gamma") + (smooth ? " smooth" : ""), level});
+    }
+    for (uint32_t type = 0; type <= 6; ++type)
+        for (uint32_t shape : {0u, 1u}) {
+            MorphOpenCloseData_cls settings;
+            settings.type.value = type;
+            settings.kernelType.value = shape;
+            settings.kernelSize.value = 2;
+            settings.asymSize.values[0] = 1, settings.asymSize.values[1] = 0, settings.asymSize.values[2] = 3;
+            cases.push_back({"morphology " + std::to_string(type) + " " + std::to_string(shape),
+                             settings.CreateFilter(-1, filters), false, type > 5});
+        }
+    // A block of some depth, a picture (one voxel deep, as a picture opened
+    // as data is), a thin strip and a single voxel.
+    const std::array<uint32_t, 3> sizes[] = {{21, 17, 11}, {23, 19, 1}, {9, 1, 2}, {1, 1, 1}};
+    for (const auto& size : sizes)
+    for (const Case& c : cases) {
+        const uint32_t dims[3] = {size[0], size[1], size[2]};
+        const size_t count = size_t{dims[0]} * dims[1] * dims[2];
+        std::vector<uint8_t> voxels(count);
+        for (size_t k = 0; k < count; ++k)
+            voxels[k] = static_cast<uint8_t>((k % dims[0]) * 9 + (k / dims[0] % dims[1]) * 5 + (k * 7919 >> 3) % 23);
+        SCOPED_TRACE(testing::Message() << c.name << ", " << dims[0] << " x " << dims[1] << " x " << dims[2]);
+        ASSERT_NE(c.entry, nullptr);
+        ASSERT_TRUE(c.entry->ModifiesVoxels() && c.entry->IsValid());
+        std::vector<uint8_t> results[2];
+        for (uint8_t fill : {uint8_t{0x00}, uint8_t{0xA5}}) {
+            std::vector<uint8_t>& result = results[fill != 0];
+            result.assign(count, fill);
+            if (auto* blur = dynamic_cast<BlurGauss_cls*>(c.entry))
+                blur->Apply(result.data(), voxels.data(), dims, count, c.sse);
+            else
+                c.entry->ApplyToVoxels(result.data(), voxels.data(), dims);
+        }
+        size_t unwritten = 0, first = count;
+        for (size_t k = 0; k < count; ++k)
+            if (results[0][k] != results[1][k]) ++unwritten, first = std::min(first, k);
+        EXPECT_EQ(unwritten, 0u) << "first at voxel " << first;
+        if (c.copies)
+            EXPECT_EQ(results[0], voxels);
+        else if (&size == sizes) // thinner blocks some filters pass through whole
+            EXPECT_NE(results[0], voxels) << "the filter changed nothing: the case shows nothing";
+    }
+}
+
+// A scratch block the memory cannot hold (a pass over a block of 2^48
+// voxels) leaves its filter out, as a filter short of its own working memory
+// does: one box says so, the pass goes on without that filter and the list
+// throws nothing out to the window's loop, which would end the program.
+TEST_F(Pipeline, AScratchBlockThatCannotBeMadeLeavesItsFilterOutWithOneBox)
+{
+    if (sizeof(void*) < 8) GTEST_SKIP() << "a 32-bit block count cannot name so many voxels";
+    if (vxtest::UnderAddressSanitizer()) GTEST_SKIP() << "the sanitizer's allocator stops at a request this large";
+    vxtest::Ui().Reset();
+    SmearFilter& first = AddSmear(list, 1);
+    SmearFilter& second = AddSmear(list, 2);
+    const uint32_t huge[3] = {1u << 16, 1u << 16, 1u << 16};
+    EXPECT_NO_THROW(list.ApplyFilters(output.data(), input.data(), huge, true, 0.5, input.data()));
+    EXPECT_TRUE(first.calls.empty());
+    EXPECT_TRUE(second.calls.empty());
+    ASSERT_EQ(vxtest::Ui().Messages().size(), 1u);
+    EXPECT_EQ(vxtest::Ui().Messages()[0].text,
+              wxT("There is not enough memory for the filters' working blocks; the data pass through unchanged."));
+    EXPECT_EQ(output, std::vector<uint8_t>(kCount, 7)) << "no Volume entry: the output is not written";
+    // The list works again at the frame's own size.
+    list.AddVolume(-1, nullptr);
+    Apply();
+    EXPECT_EQ(output, SmearOutOfPlace(SmearOutOfPlace(input, 1), 2));
+    EXPECT_EQ(vxtest::Ui().Messages().size(), 1u);
 }

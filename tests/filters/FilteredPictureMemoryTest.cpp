@@ -122,7 +122,8 @@ TEST_F(FilteredPicture, TakesItsVoxelsTheFilteredBlockAndOnlyTheScratchItsFilter
         SCOPED_TRACE(c.list);
         uint64_t growth = 0, resident = 0;
         ASSERT_TRUE(told >> growth >> resident) << outcome.text;
-        if (&c == &cases[3])
+        // The sanitizer keeps a freed block resident in its quarantine.
+        if (&c == &cases[3] && !vxtest::UnderAddressSanitizer())
             EXPECT_GT(residentBefore, resident + kVoxels * 3 / 4) << "the scratch block went back";
         residentBefore = resident;
         // Beyond the blocks: the reader's buffers and threads, the heap's
