@@ -27,6 +27,7 @@
 #include "widgets/ControlSize.h"
 #include "widgets/GlobalFonts.h"
 #include "widgets/OutsidePaint.h"
+#include "widgets/FieldCommit.h"
 #include "widgets/TextCtrlEX.h"
 
 // The rows' window: it holds the row list at its own offset, so that the
@@ -536,8 +537,12 @@ void DF3SeqGUI_cls::ShowFrame(int32_t frame)
     // frame replaces it. The background loading of a sequence refreshes the
     // time line all the time, so "new" is measured against what the field
     // showed last, not against its last commit (Enter does not commit).
+    // The field moves the scene when its text is taken, so a typing that a
+    // frame set elsewhere (play, a step, a row) replaces is dropped, not
+    // taken: taking it would undo the move that just happened.
     if (frameField->HasFocus() && frame == shownFrame) return;
     shownFrame = frame;
+    DropTypedTextOf(frameField);
     if (frameField->GetValue() != frame) frameField->SetValue(frame);
 }
 

@@ -209,6 +209,12 @@ void DropTypedText(const wxWindow* top)
     if (inTop(focus)) drop(focus);
 }
 
+void DropTypedTextOf(wxWindow* field)
+{
+    if (TypedField().get() == field) TypedField() = nullptr;
+    if (auto* text = dynamic_cast<TextCtrlEX_cls*>(field)) text->DropTyping();
+}
+
 bool TakeTypedTextBeforeWrite(const wxWindow* control)
 {
     return HoldsUntakenText(control) && TakeTypedText() && !HoldsUntakenText(control);

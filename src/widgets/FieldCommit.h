@@ -85,6 +85,9 @@ bool TakeTypedText();
 // keeps its value. Then the window's controls can be written back from the
 // model without taking the typing first.
 void DropTypedText(const wxWindow* top);
+// The same for one field alone: a field whose text asks for a move (a
+// frame number) drops its typing when the move happens elsewhere.
+void DropTypedTextOf(wxWindow* field);
 
 // Called before a control is written from the model or bound to another
 // variable: when it holds untaken text, every field's is taken first. True

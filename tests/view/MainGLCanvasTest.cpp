@@ -221,7 +221,9 @@ TEST_F(ViewPanels, SectionRoundTripsUnderACommaLocale)
 {
     MainGLCanvas_cls* source = View(2);
     source->viewRecord.position[0] = 0.25;
-    source->projection.angle = 33.5;
+    // The view's own angle, as View Angle sets it; the projection follows it
+    // at the next paint.
+    source->persAngle.value = 33.5f;
     const float colour[3] = {0.25f, 0.5f, 0.75f};
     source->SetBGColor(colour, 1);
     source->gridType.value = 2;
