@@ -145,21 +145,6 @@ std::vector<char> WalkLitInBoth(const Image& a, const Image& b, const std::vecto
     return both;
 }
 
-// POV-Ray's warnings but two that every scene of the program draws, whatever
-// its materials, and that change no picture: a union of a single object (the
-// light's sphere, each object's own union), and the #version of an include
-// file read after the scene's first declarations.
-std::string WalkWarnings(const vxtest::PovRayRun& run)
-{
-    std::string kept;
-    std::istringstream lines(run.Warnings());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Should have at least 2 objects in csg") == std::string::npos &&
-            line.find("other declarations preceding the first #version") == std::string::npos)
-            kept += line + "\n";
-    return kept;
-}
-
 uint32_t WalkSeed()
 {
     const char* given = std::getenv("VOXLUME_MATERIAL_WALK_SEED");
@@ -171,13 +156,6 @@ uint32_t WalkSeed()
 class MaterialWalkBesideRender : public ViewBesideRender {
 protected:
     MaterialWalkBesideRender() { leastWindowWidth = 0; }
-    void Edited()
-    {
-        frame->ApplySettings();
-        frame->GetSceneTime().Update(false);
-        frame->RefreshCanvas(-1, true);
-        Flush();
-    }
     static void SelfLit(FilterWithTextureData_cls& material, float grey)
     {
         material.ambient.value = 1.0f;
@@ -389,7 +367,7 @@ TEST_F(MaterialWalkBesideRender, EveryMaterialAndOrderLetsThroughWhatTheRenderDo
         const WalkCombination& c = sample[i];
         SCOPED_TRACE(testing::Message() << "seed " << seed << ", combination " << i << ": " << c.Describe());
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
-        EXPECT_EQ(WalkWarnings(runs[i]), "") << jobs[i].scene;
+        EXPECT_EQ(WarningsButTheSceneOwn(runs[i]), "") << jobs[i].scene;
         const Image& view = views[i];
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),

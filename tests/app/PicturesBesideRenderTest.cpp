@@ -65,22 +65,6 @@ std::string EightColourPicture()
 class PicturesBesideRender : public ViewBesideRender {
 protected:
     PicturesBesideRender() { leastWindowWidth = 0; }
-    void Edited()
-    {
-        frame->ApplySettings();
-        frame->GetSceneTime().Update(false);
-        frame->RefreshCanvas(-1, true);
-        Flush();
-    }
-    static void SelfLit(FilterWithTextureData_cls& material, float r, float g, float b)
-    {
-        material.ambient.value = 1.0f;
-        material.diffuse.value = 0.0f;
-        material.specular.value = 0.0f;
-        material.colorArray.values[0] = r;
-        material.colorArray.values[1] = g;
-        material.colorArray.values[2] = b;
-    }
     static void LayPicture(FilterWithTextureData_cls& material, const std::filesystem::path& file, uint32_t mapType,
                            uint32_t coordinates)
     {

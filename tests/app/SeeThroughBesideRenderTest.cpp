@@ -63,40 +63,11 @@ std::vector<char> SeeThroughBlueInBoth(const Image& view, const Image& render)
     return both;
 }
 
-// POV-Ray's warnings but the two every scene of the program draws and that
-// change no picture (as the material walk beside the render keeps them).
-std::string SeeThroughWarnings(const vxtest::PovRayRun& run)
-{
-    std::string kept;
-    std::istringstream lines(run.Warnings());
-    for (std::string line; std::getline(lines, line);)
-        if (line.find("Should have at least 2 objects in csg") == std::string::npos &&
-            line.find("other declarations preceding the first #version") == std::string::npos)
-            kept += line + "\n";
-    return kept;
-}
-
 } // namespace
 
 class SeeThroughBesideRender : public ViewBesideRender {
 protected:
     SeeThroughBesideRender() { leastWindowWidth = 0; }
-    void Edited()
-    {
-        frame->ApplySettings();
-        frame->GetSceneTime().Update(false);
-        frame->RefreshCanvas(-1, true);
-        Flush();
-    }
-    static void SelfLit(FilterWithTextureData_cls& material, float r, float g, float b)
-    {
-        material.ambient.value = 1.0f;
-        material.diffuse.value = 0.0f;
-        material.specular.value = 0.0f;
-        material.colorArray.values[0] = r;
-        material.colorArray.values[1] = g;
-        material.colorArray.values[2] = b;
-    }
     // Custom map 0 is red from end to end, at the alpha given.
     void UseRedCurve(double alpha = 1.0)
     {
@@ -239,7 +210,7 @@ TEST_F(SeeThroughBesideRender, CrossSectionsAndThreeViewsLetThroughWhatTheirScen
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
-        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
+        EXPECT_EQ(WarningsButTheSceneOwn(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "see-through-" + std::to_string(i) + "-pov");
@@ -361,7 +332,7 @@ TEST_F(SeeThroughBesideRender, IsosurfaceShowsItsColourCurveByDensityAndByPatter
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
-        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
+        EXPECT_EQ(WarningsButTheSceneOwn(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "iso-curve-" + std::to_string(i) + "-pov");
@@ -475,7 +446,7 @@ TEST_F(SeeThroughBesideRender, VolumeShowsItsBoxMaterialAndFogAsRendered)
     for (size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].name);
         ASSERT_TRUE(runs[i].Succeeded()) << runs[i].Describe();
-        EXPECT_EQ(SeeThroughWarnings(runs[i]), "");
+        EXPECT_EQ(WarningsButTheSceneOwn(runs[i]), "");
         const Image render{runs[i].width, runs[i].height, runs[i].rgb};
         vxtest::DumpViewPixels(UpsideDown(render), wxSize(render.width, render.height),
                                "volume-" + std::to_string(i) + "-pov");

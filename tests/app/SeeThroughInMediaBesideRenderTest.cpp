@@ -76,24 +76,11 @@ double MediaMean(const Image& picture, const std::vector<char>& where, int chann
 class SeeThroughInMediaBesideRender : public ViewBesideRender {
 protected:
     SeeThroughInMediaBesideRender() { leastWindowWidth = 0; }
-    void Edited()
-    {
-        frame->ApplySettings();
-        frame->GetSceneTime().Update(false);
-        frame->RefreshCanvas(-1, true);
-        Flush();
-    }
-    // Lit by its ambient alone, in one colour: the same light in the view
-    // and the render wherever it faces.
+    // Self-lit in one mono colour.
     static void SelfLit(FilterWithTextureData_cls& material, float r, float g, float b)
     {
-        material.ambient.value = 1.0f;
-        material.diffuse.value = 0.0f;
-        material.specular.value = 0.0f;
+        ViewBesideRender::SelfLit(material, r, g, b);
         material.colorType.value = 0;
-        material.colorArray.values[0] = r;
-        material.colorArray.values[1] = g;
-        material.colorArray.values[2] = b;
     }
     static void PlaceAt(PovObject_cls& entry, const std::array<double, 11>& placement)
     {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -173,6 +174,21 @@ inline const std::vector<std::pair<std::string, std::string>> kTreeIncludes = {
      "}\n"},
 };
 
+// POV-Ray's warnings but two that every scene of the program draws, whatever
+// its materials, and that change no picture: a union of a single object (the
+// light's sphere, each object's own union), and the #version of an include
+// file read after the scene's first declarations.
+inline std::string WarningsButTheSceneOwn(const vxtest::PovRayRun& run)
+{
+    std::string kept;
+    std::istringstream lines(run.Warnings());
+    for (std::string line; std::getline(lines, line);)
+        if (line.find("Should have at least 2 objects in csg") == std::string::npos &&
+            line.find("other declarations preceding the first #version") == std::string::npos)
+            kept += line + "\n";
+    return kept;
+}
+
 class ViewBesideRender : public apptest::SlotZeroWindow {
 protected:
     void SetUp() override
@@ -201,6 +217,26 @@ protected:
         frame->GetPovRay().GetController()->workingDir.SetValue(apptest::Name(dir / "work") + wxT("/"));
     }
     MainGLCanvas_cls& View() { return *frame->GetCanvas(0); }
+    // An entry edited in code: the settings applied and the views drawn
+    // again, as the dialogs do after an edit.
+    void Edited()
+    {
+        frame->ApplySettings();
+        frame->GetSceneTime().Update(false);
+        frame->RefreshCanvas(-1, true);
+        Flush();
+    }
+    // Lit by its ambient alone, in one colour: the same light in the view
+    // and the render wherever it faces.
+    static void SelfLit(FilterWithTextureData_cls& material, float r, float g, float b)
+    {
+        material.ambient.value = 1.0f;
+        material.diffuse.value = 0.0f;
+        material.specular.value = 0.0f;
+        material.colorArray.values[0] = r;
+        material.colorArray.values[1] = g;
+        material.colorArray.values[2] = b;
+    }
     int leastWindowWidth = 1200;
     // Opens a volume into slot 0 and turns its Volume entry off, so that
     // the objects stand on the background in the view and the render.
