@@ -455,9 +455,6 @@ private:
     void QueueIdleTurn();
     // Takes the view out of the idle queue (it goes away).
     void LeaveIdleQueue();
-    // Lays the window's last whole picture in again; false when none of
-    // this size is kept.
-    bool ShowKeptPicture();
     // Row A, or row C for the right eye of a stereo ensemble.
     std::array<std::unique_ptr<RenderTarget_cls>, 4>& MeanRow(int eye);
     void AddNote(const wxString& text);
@@ -553,10 +550,8 @@ void DrawTexturedRect(double x0, double y0, double x1, double y1);
 // that is already running.
 void SetViewRenderingFlag(bool on);
 
-// What the views' paint events took since the loop was last idle, and one
-// more; the first call also has the views' turns at idle time served.
-double GetPaintPassSeconds();
-void AddPaintPassSeconds(double seconds);
+// Has the views' turns at idle time served (the rest of an ensemble, a
+// paint a busy moment left).
 void WatchIdleTime();
 
 // Flips the manipulator's axis lock between the axis and none.

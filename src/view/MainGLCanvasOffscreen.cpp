@@ -42,14 +42,9 @@ std::deque<MainGLCanvas_cls*>& DueViews()
     return views;
 }
 
-// What the views' paint events took since the loop was last idle: the
-// toolkit's paint pass of a window lies between two idle times.
-double paintPassSeconds = 0.0;
-
 void StepNextDueView(wxIdleEvent& event)
 {
     event.Skip();
-    paintPassSeconds = 0.0;
     std::deque<MainGLCanvas_cls*>& due = DueViews();
     if (due.empty()) return;
     MainGLCanvas_cls* view = due.front();
@@ -223,14 +218,6 @@ void WatchIdleTime()
     bound = true;
 }
 
-double GetPaintPassSeconds() { return paintPassSeconds; }
-
-void AddPaintPassSeconds(double seconds)
-{
-    WatchIdleTime();
-    paintPassSeconds += seconds;
-}
-
 void MainGLCanvas_cls::LeaveIdleQueue()
 {
     std::deque<MainGLCanvas_cls*>& due = DueViews();
@@ -258,25 +245,6 @@ void MainGLCanvas_cls::TakeIdleTurn()
     // read): once more a little later.
     if (!IsEnsembleDue()) paintAtIdle = true;
     idleRetryTimer.StartOnce(kIdleRetryMs);
-}
-
-bool MainGLCanvas_cls::ShowKeptPicture()
-{
-    const wxSize client = GetClientSize();
-    if (!shownPicture.IsCaptured() || client.x != shownWidth || client.y != shownHeight || IsViewRendering() ||
-        !MakeCurrent())
-        return false;
-    glViewport(0, 0, shownWidth, shownHeight);
-    for (const GLenum state : {GL_DEPTH_TEST, GL_LIGHTING, GL_BLEND, GL_FOG, GL_STENCIL_TEST, GL_TEXTURE_1D,
-                               GL_TEXTURE_2D, GL_TEXTURE_3D, GL_CULL_FACE})
-        glDisable(state);
-    glColorMask(1, 1, 1, 1);
-    ShaderManager_cls* shaders = GetViewState().gl.shaderManager;
-    if (shaders && shaders->IsAvailable()) shaders->UseFixedFunction();
-    glColor4f(1, 1, 1, 1);
-    if (!shownPicture.Draw(shownWidth, shownHeight, 0, 0)) return false;
-    SwapBuffers();
-    return true;
 }
 
 void MainGLCanvas_cls::AccumulateSubPass(int eye, int face, int subPass)

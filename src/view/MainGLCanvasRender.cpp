@@ -175,9 +175,6 @@ constexpr double kMotionPaintSeconds = 0.2;
 constexpr int kFewestMotionLayers = PreviewProperty_cls::kNormalLayerCounts[0];
 // The mouse counts as resting once it has moved nothing for this long.
 constexpr int kRestMs = 300;
-// What the views' paints of one pass of the toolkit may take before the
-// views left are drawn at idle time, in turn (MainGLCanvas.h).
-constexpr double kPaintPassSeconds = 0.3;
 
 } // namespace
 
@@ -224,14 +221,11 @@ void MainGLCanvas_cls::OnRestTimer(wxTimerEvent&)
 void MainGLCanvas_cls::OnPaint(wxPaintEvent& event)
 {
     wxPaintDC dc(this);
-    if (GetPaintPassSeconds() > kPaintPassSeconds && ShowKeptPicture()) {
-        paintAtIdle = true;
-        QueueIdleTurn();
-        return;
-    }
-    const auto start = std::chrono::steady_clock::now();
+    // Every paint draws the view as it stands: a view that showed its last
+    // picture while others drew was out of date until the loop went idle,
+    // which a busy loop may not be for a long time.
+    WatchIdleTime();
     PaintView();
-    AddPaintPassSeconds(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
 }
 
 void MainGLCanvas_cls::OnSize(wxSizeEvent& event)

@@ -60,14 +60,30 @@ case ${VOXLUME_TEST_WM:-} in
 openbox)
   # Its own settings folder: no menu or session of the user's reaches it.
   mkdir -p "$work/.wm"
-  HOME=$work/.wm XDG_CONFIG_HOME=$work/.wm XDG_CACHE_HOME=$work/.wm XDG_DATA_HOME=$work/.wm \
-    openbox --sm-disable >"$work/.wm/log" 2>&1 &
-  wm=$!
+  # The display answers a client before the manager starts: on a loaded
+  # machine openbox once found it not yet open and gave up at once.
+  for ((i = 0; i < 600; ++i)); do
+    xprop -root >/dev/null 2>&1 && break
+    sleep 0.05
+  done
+  startWm() {
+    HOME=$work/.wm XDG_CONFIG_HOME=$work/.wm XDG_CACHE_HOME=$work/.wm XDG_DATA_HOME=$work/.wm \
+      openbox --sm-disable >"$work/.wm/log" 2>&1 &
+    wm=$!
+  }
+  startWm
+  tries=1
   # The manager says it is at work by naming its check window on the root
   # window; windows mapped before then would start unmanaged.
   for ((i = 0; i < 600; ++i)); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
     if ! kill -0 "$wm" 2>/dev/null; then
+      if ((tries < 3)) && grep -q "Failed to open the display" "$work/.wm/log"; then
+        tries=$((tries + 1))
+        sleep 0.2
+        startWm
+        continue
+      fi
       echo "own-display: openbox did not start:" >&2
       cat "$work/.wm/log" >&2
       exit 1
