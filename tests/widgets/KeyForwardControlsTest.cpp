@@ -2,6 +2,7 @@
 #include <wx/valgen.h>
 
 #include "WidgetFixture.h"
+#include "support/KeyboardGrab.h"
 #include "support/RealInput.h"
 #include "widgets/wxButtonEX.h"
 #include "widgets/wxCheckBoxEX.h"
@@ -55,9 +56,16 @@ TEST_F(KeyForwardControls, TabIsPassedOnAndStillMovesTheFocus)
     ASSERT_TRUE(vxtest::YieldUntil([&] { return button->IsShownOnScreen(); }));
     button->SetFocus();
     ASSERT_TRUE(vxtest::YieldUntil([&] { return button->HasFocus(); })) << "no keyboard focus under this display";
-    wxUIActionSimulator keys;
-    keys.Char(WXK_TAB);
-    EXPECT_TRUE(vxtest::YieldUntil([&] { return next->HasFocus(); })) << "a consumed Tab would trap the focus";
+    {
+        // A window manager gives the frame the keyboard some time after it
+        // was shown: a Tab typed before then goes nowhere.
+        ASSERT_TRUE(vxtest::WaitUntil([this] { return vxtest::KeyboardGrab(frame).IsHeld(); }));
+        const vxtest::KeyboardGrab grab(frame);
+        ASSERT_TRUE(grab.IsHeld());
+        wxUIActionSimulator keys;
+        keys.Char(WXK_TAB);
+        EXPECT_TRUE(vxtest::YieldUntil([&] { return next->HasFocus(); })) << "a consumed Tab would trap the focus";
+    }
     Flush();
     const auto seen = log.Of(wxEVT_KEY_DOWN);
     ASSERT_FALSE(seen.empty());
