@@ -411,8 +411,20 @@ TEST_F(StreamLinesAsBuilt, UnderQuickShowTheExportWritesTheReadLinesOrTellsThemM
     Flush();
     ASSERT_NE(frame->GetDataController()->quickShow, 0) << "QuickShow is ticked";
     Open(project);
-    EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), shown);
-    EXPECT_NE(Status().Find(wxT("Suceed")), wxNOT_FOUND) << Status();
+    {
+        // The status line is read as the command ends: news of the lines,
+        // still on its way from the read, may write over it after.
+        wxString told;
+        wxEvtHandler atEnd;
+        atEnd.Bind(wxEVT_MENU, [&](wxCommandEvent& event) {
+            static_cast<wxEvtHandler*>(frame)->ProcessEvent(event);
+            if (event.GetId() == cmd::PovExportSnap) told = Status();
+        });
+        frame->PushEventHandler(&atEnd);
+        EXPECT_EQ(TubeLines(apptest::ExportSnapScene(frame, work)), shown);
+        frame->PopEventHandler();
+        EXPECT_NE(told.Find(wxT("Suceed")), wxNOT_FOUND) << told;
+    }
 
     // Vy's file of another size, the project read again.
     vxtest::WriteDf3(dir / "v1000.df3", 9, 9, 8, 8, [](uint32_t, uint32_t, uint32_t) { return 128u; });
