@@ -238,14 +238,6 @@ bool Main_cls::WaitForSceneParts()
             ~WaitBoxScope() { frame.SetRunWaitWindow(nullptr); }
         } waitBox{*frame};
         frame->SetRunWaitWindow(&box);
-        // The scene is written of the frame it was asked at: a playback
-        // running stands still meanwhile, and goes on after.
-        struct PlayHold {
-            uint8_t& playing;
-            const uint8_t kept;
-            ~PlayHold() { playing = kept; }
-        } playHold{sceneTime->playing, sceneTime->playing};
-        sceneTime->playing = 0;
         // The window's own loop runs meanwhile: its paints, its input, the
         // builds' news; the user's render settings stand there, as between
         // the frames of an export.

@@ -11,7 +11,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +27,6 @@
 #include "PovSnapKit.h"
 #include "SlotZeroWindow.h"
 #include "app/ControlPanel.h"
-#include "core/SceneTime.h"
 #include "objects/StreamLine.h"
 #include "platform/GtkCalls.h"
 #include "support/CheckBoxClick.h"
@@ -614,48 +612,4 @@ TEST_F(StreamLinesAsBuilt, ClosingOtherDataLetsTheBuildGoOnAndReopenedDataBuilds
     EXPECT_FALSE(entry->IsBuilding());
     EXPECT_TRUE(LineBytes(*entry) == points) << "the lines built again are those of before";
     EXPECT_TRUE(again == scene) << "and so is the scene";
-}
-
-// "PovRay Export" asked while the scene plays (three frames, a sequence in a
-// fourth slot) and the lines build: the scene stands at its frame while the
-// export waits, the scene written is the one a program that does not play
-// writes at that frame, and the play goes on afterwards.
-TEST_F(StreamLinesAsBuilt, AnExportAskedDuringPlayWaitsForTheLinesAtTheFrameItStandsAt)
-{
-    OpenField(16);
-    for (int f = 0; f < 4; ++f)
-        vxtest::WriteDf3(dir / ("seq00" + std::to_string(f) + ".df3"), 8, 8, 8, 8,
-                         [f](uint32_t x, uint32_t, uint32_t) { return x * 20 + f * 10; });
-    frame->GetDataController()->SetActiveSlotIndex(3);
-    fileAnswer = Name(dir / "seq000.df3");
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::OpenDataFile);
-    Flush();
-    fileAnswer.clear();
-    SceneTime_cls& time = frame->GetSceneTime();
-    ASSERT_EQ(time.GetSceneLength(), 3);
-    const vxtest::ScopedThreadCount oneWorker(1);
-    PovStreamLine_cls* entry = StartLines(kSlowSeeds, 800);
-    ASSERT_NE(entry, nullptr);
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::Play);
-    Flush();
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return time.playing != 0; }));
-    std::set<int> framesDuringWait;
-    LoopPing watch([&] {
-        if (WaitBox()) framesDuringWait.insert(time.GetCurrentFrame());
-    });
-    RemoveSnapFiles();
-    WidgetCommon_cls::PostCommandEvent(frame, cmd::PovExportSnap);
-    Flush();
-    ASSERT_TRUE(vxtest::WaitUntil([&] { return fs::exists(work / "povsnap0000.pov") && !WaitBox(); }, 60000));
-    const std::string played = SnapFile(".pov");
-    ASSERT_EQ(framesDuringWait.size(), 1u) << "the scene stood while the export waited";
-    EXPECT_TRUE(vxtest::WaitUntil([&] { return time.GetCurrentFrame() != *framesDuringWait.begin(); }))
-        << "and plays on after";
-    if (time.playing) WidgetCommon_cls::PostCommandEvent(frame, cmd::Play);
-    Flush();
-    ASSERT_FALSE(time.playing);
-    time.SetCurrentFrame(*framesDuringWait.begin());
-    Flush();
-    const std::string fresh = apptest::ExportSnapScene(frame, work);
-    EXPECT_TRUE(played == fresh) << "the scene of the frame it stood at";
 }
