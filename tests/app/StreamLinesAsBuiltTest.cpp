@@ -40,7 +40,7 @@ namespace fs = std::filesystem;
 using apptest::Name;
 
 // Seeds per axis of lines of 800 points whose building takes seconds.
-constexpr int32_t kSlowSeeds = 20;
+constexpr int32_t kSlowSeeds = 28;
 using vxtest::Flush;
 
 // The tube segments of a scene, in the order written.
