@@ -79,25 +79,6 @@ protected:
         curve.SetTimeDependentFlag(true);
         curve.InsertKey(1.0, red, KeyFrameType::LINEAR, nullptr, nullptr);
     }
-    // The scene as "Output .pov file" writes it, with the height fields it
-    // reads beside it, to be rendered at the view's size.
-    vxtest::PovRayJob SceneJob()
-    {
-        vxtest::PovRayJob job;
-        job.scene = core->WritePovScene(0);
-        EXPECT_TRUE(WaitForSideImages().empty());
-        const wxSize size = View().GetClientSize();
-        job.options.width = size.x;
-        job.options.height = size.y;
-        const std::filesystem::path folder = dir / "work";
-        for (size_t at = job.scene.find("png \""); at != std::string::npos; at = job.scene.find("png \"", at + 1)) {
-            const size_t start = at + 5;
-            const std::string file = job.scene.substr(start, job.scene.find('"', start) - start);
-            if (std::filesystem::exists(folder / file))
-                job.options.files.emplace_back(file, vxtest::ReadFileBytes(folder / file));
-        }
-        return job;
-    }
 };
 
 // A cross section or the top face of a three-view before the box, in each of

@@ -187,21 +187,7 @@ TEST_F(SeeThroughInMediaBesideRender, MediaAndSectionsInFrontCoverEntriesAsRende
     // The scene as the fixture renders it, with the section's height field
     // from the working folder beside it; its index among the renders.
     const auto job = [&] {
-        vxtest::PovRayJob made;
-        made.scene = core->WritePovScene(0);
-        EXPECT_TRUE(WaitForSideImages().empty());
-        const wxSize size = View().GetClientSize();
-        made.options.width = size.x;
-        made.options.height = size.y;
-        made.options.extraArguments = {"+L/usr/share/povray-3.7/include"};
-        const std::filesystem::path folder = dir / "work";
-        for (size_t at = made.scene.find("png \""); at != std::string::npos; at = made.scene.find("png \"", at + 1)) {
-            const size_t start = at + 5;
-            const std::string file = made.scene.substr(start, made.scene.find('"', start) - start);
-            if (std::filesystem::exists(folder / file))
-                made.options.files.emplace_back(file, vxtest::ReadFileBytes(folder / file));
-        }
-        jobs.push_back(made);
+        jobs.push_back(SceneJob());
         return jobs.size() - 1;
     };
 

@@ -266,26 +266,35 @@ protected:
                         &image.rgb[static_cast<size_t>(y) * size.x * 3]);
         return image;
     }
+    // The scene as "Output .pov file" writes it, to be rendered at the view's
+    // size, with the height fields it reads from the working folder beside it.
+    vxtest::PovRayJob SceneJob()
+    {
+        vxtest::PovRayJob job;
+        job.scene = core->WritePovScene(0);
+        EXPECT_TRUE(WaitForSideImages().empty());
+        const wxSize size = View().GetClientSize();
+        job.options.width = size.x;
+        job.options.height = size.y;
+        job.options.extraArguments = {"+L/usr/share/povray-3.7/include"};
+        const std::filesystem::path folder = dir / "work";
+        for (size_t at = job.scene.find("png \""); at != std::string::npos; at = job.scene.find("png \"", at + 1)) {
+            const size_t start = at + 5;
+            const std::string file = job.scene.substr(start, job.scene.find('"', start) - start);
+            if (std::filesystem::exists(folder / file))
+                job.options.files.emplace_back(file, vxtest::ReadFileBytes(folder / file));
+        }
+        return job;
+    }
     // The scene as "Output .pov file" writes it, rendered at the view's size,
     // with the files (name and bytes) beside it that the scene includes.
     Image Rendered(const std::string& name, const std::vector<std::pair<std::string, std::string>>& besides = {})
     {
-        const std::string scene = core->WritePovScene(0);
-        EXPECT_TRUE(WaitForSideImages().empty());
-        vxtest::PovRayRunOptions options;
+        vxtest::PovRayJob job = SceneJob();
+        job.options.files.insert(job.options.files.begin(), besides.begin(), besides.end());
+        const std::string& scene = job.scene;
         const wxSize size = View().GetClientSize();
-        options.width = size.x;
-        options.height = size.y;
-        options.extraArguments = {"+L/usr/share/povray-3.7/include"};
-        options.files = besides;
-        const std::filesystem::path folder = (dir / "work");
-        for (size_t at = scene.find("png \""); at != std::string::npos; at = scene.find("png \"", at + 1)) {
-            const size_t start = at + 5;
-            const std::string file = scene.substr(start, scene.find('"', start) - start);
-            if (std::filesystem::exists(folder / file))
-                options.files.emplace_back(file, vxtest::ReadFileBytes(folder / file));
-        }
-        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, options);
+        const vxtest::PovRayRun run = vxtest::RenderWithPovRay(scene, job.options);
         EXPECT_TRUE(run.Succeeded()) << run.Describe() << "\n" << scene;
         Image image{run.width, run.height, run.rgb};
         vxtest::DumpViewPixels(UpsideDown(image), size, name + "-pov");
